@@ -10,7 +10,7 @@ bash scripts/bootstrap.sh
 
 WHICH=${1:-both}
 SEED=${AUTHOR_SEED:-1}
-BUDGET=${AUTHOR_BUDGET:-6000}
+BUDGET=${AUTHOR_BUDGET:-60000}
 JOBS=${AUTHOR_JOBS:-6}
 if [ "$JOBS" -gt 6 ]; then JOBS=6; fi
 BUILD=${VELLOMAR_AUTHOR_BUILD:-build/author}

@@ -576,8 +576,12 @@ RoomJudgement judge_room(const RoomPlan& plan, const RoomDefinition& room, bool 
     }
     if (plan.sticky_cells > 0 && (plan.cue == "sticky" || plan.index < 24)) {
         if (!sticky_stop) fault("no sticky stop on the route", 200.0);
+        // Two swipes are too few for a coating to be the only way: a reshaped body passes
+        // wherever the square one it keeps would, so short rooms only have to use it.
         int moves = solve_moves(engine, without_sticky(room));
-        if (moves >= 0 && moves <= j.moves) fault("sticky walls not needed", 120.0);
+        if (j.moves > 2 && moves >= 0 && moves <= j.moves) {
+            fault("sticky walls not needed", 120.0);
+        }
     } else if (plan.sticky_cells > 0 && !sticky_stop) {
         score -= 20.0;  // coatings that the route never meets are only decoration
     }
@@ -595,6 +599,13 @@ RoomJudgement judge_room(const RoomPlan& plan, const RoomDefinition& room, bool 
             fault(std::string("route never takes the ") + cue + " shape", 250.0);
     }
     if (plan.cue == "shapes" && j.required_forms.empty()) score -= 40.0;
+    // The form changes one step at a time, so a form two steps from square is only ever needed
+    // together with the one between.
+    const std::vector<int>& needed = j.required_forms;
+    if ((contains(needed, FORM_TALLER) && !contains(needed, FORM_TALL)) ||
+        (contains(needed, FORM_FLATTER) && !contains(needed, FORM_FLAT))) {
+        fault("forced forms skip a step", 200.0);
+    }
 
     // Preferences among good rooms.
     if (j.required_forms != plan.wanted_required) score -= 35.0;
@@ -623,9 +634,10 @@ AuthoredRoom author_room(const RoomPlan& plan, const AuthorOptions& options) {
     const int stall_limit = 400;
     // What is good enough loosens as the evaluations pass these marks: first we hold out for
     // the wished-for forced forms, a route that forgives a slip now and then and the planned
-    // length, later any room without a fault will do.
-    const int strict_until = options.budget * 2 / 5;
-    const int relaxed_until = options.budget * 7 / 10;
+    // length, later any room without a fault will do. The marks are counts of their own, not
+    // shares of the budget, so a smaller budget that a room never reaches changes nothing.
+    const int strict_until = STRICT_EVALUATIONS;
+    const int relaxed_until = RELAXED_EVALUATIONS;
     auto good_enough = [&](const RoomJudgement& j) {
         if (!j.faults.empty()) return false;
         bool easy_ok = j.moves <= 2 || (j.forgiveness >= 1.1 && j.forgiveness <= 2.0);

@@ -101,9 +101,14 @@ class AuthorRandom {
     uint64_t _state;
 };
 
+// The search holds out for its best rooms until STRICT_EVALUATIONS candidates have been judged,
+// for good ones until RELAXED_EVALUATIONS, and then takes any room without a fault.
+inline constexpr int STRICT_EVALUATIONS = 24000;
+inline constexpr int RELAXED_EVALUATIONS = 42000;
+
 struct AuthorOptions {
     uint64_t seed = 1;
-    int budget = 6000;  // candidate evaluations per room
+    int budget = 60000;  // candidate evaluations per room at most
     // The earlier revision copies rows and takes its targets from the current table.
     const std::vector<RoomDefinition>* current_rooms = nullptr;
 };
