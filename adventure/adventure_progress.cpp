@@ -5,24 +5,18 @@
 #include <limits>
 #include <string_view>
 
+#include "adventure/adventure_campaign.h"
+
 namespace vellomar {
 
 namespace {
 
-// Stand-in room rows until the campaign tables are in: the progression needs only each row's
-// id and par.
-constexpr int ROOM_COUNT = 200;
-
-std::string row_id(int index) {
-    std::string id = "room_000";
-    id[5] = static_cast<char>('0' + index / 100);
-    id[6] = static_cast<char>('0' + index / 10 % 10);
-    id[7] = static_cast<char>('0' + index % 10);
-    return id;
+int room_count() {
+    return static_cast<int>(AdventureCampaign::ROOMS.size());
 }
 
 int64_t row_par(int index) {
-    return 1 + index % 26;
+    return AdventureCampaign::ROOMS[static_cast<size_t>(index)].target;
 }
 
 constexpr std::string_view ROOM_KEY_PREFIX = "gardens:";
@@ -58,11 +52,12 @@ int64_t AdventureProgress::gate_stars(int index) {
 }
 
 bool AdventureProgress::_valid(int index) {
-    return index >= 0 && index < ROOM_COUNT;
+    return index >= 0 && index < room_count();
 }
 
-std::string AdventureProgress::_id(int index) {
-    return _valid(index) ? row_id(index) : "";
+const std::string& AdventureProgress::_id(int index) {
+    static const std::string none;
+    return _valid(index) ? AdventureCampaign::ROOMS[static_cast<size_t>(index)].id : none;
 }
 
 bool AdventureProgress::_legacy_clear(const BestMoves& best, int index) {
@@ -109,8 +104,8 @@ void AdventureProgress::load_data(const SavedProgression& saved, const BestMoves
     _best_stars.clear();
     _opened.clear();
 
-    for (int index = 0; index < ROOM_COUNT; ++index) {
-        const std::string id = _id(index);
+    for (int index = 0; index < room_count(); ++index) {
+        const std::string& id = _id(index);
         int64_t taken = 0;
         if (saved.best_stars) {
             auto it = saved.best_stars->find(id);

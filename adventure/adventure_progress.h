@@ -110,7 +110,8 @@ class AdventureProgress {
 
   private:
     static bool _valid(int index);
-    static std::string _id(int index);
+    // The row's id; empty for an invalid index.
+    static const std::string& _id(int index);
     static bool _legacy_clear(const BestMoves& best, int index);
     // A saved time counts only when it is an integer of at least 0.
     static int64_t _timestamp(const std::optional<int64_t>& saved, int64_t fallback);

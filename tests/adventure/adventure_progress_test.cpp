@@ -3,19 +3,20 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <limits>
+
+#include "adventure/adventure_campaign.h"
 
 namespace vellomar {
 namespace {
 
+// The campaign's room count; a test below checks it against the table, which is built at start-up
+// and so cannot seed a constant here.
 constexpr int ROOMS = 200;
 constexpr int64_t T = 1'700'000'000;  // an arbitrary wall-clock second
 
-std::string room_id(int index) {
-    char id[16];
-    std::snprintf(id, sizeof id, "room_%03d", index);
-    return id;
+const std::string& room_id(int index) {
+    return AdventureCampaign::ROOMS.at(index).id;
 }
 
 std::string room_key(int index) {
@@ -83,16 +84,22 @@ TEST(AdventureProgressRules, InvalidRoomsGiveNothingWhateverTheTarget) {
 
 TEST(AdventureProgressRules, NegativeTargetMeansTheRoomsOwnPar) {
     for (int index = 0; index < ROOMS; ++index) {
-        const int64_t cap = AdventureProgress::move_cap(index);
-        const int64_t par = cap - std::max<int64_t>(5, cap / 2);
+        const int64_t par = AdventureCampaign::ROOMS[index].target;
+        const int64_t cap = AdventureProgress::move_cap(index, par);
         SCOPED_TRACE(index);
-        ASSERT_GE(par, 1);
+        EXPECT_EQ(AdventureProgress::move_cap(index), cap);
         EXPECT_EQ(AdventureProgress::move_cap(index, -7), cap);
         EXPECT_EQ(AdventureProgress::star_limits(index),
                   AdventureProgress::star_limits(index, par));
         EXPECT_EQ(AdventureProgress::star_rating(index, cap), 1);
         EXPECT_EQ(AdventureProgress::star_rating(index, cap + 1), 0);
     }
+}
+
+TEST(AdventureProgressRules, RoomsAreTheCampaignsRows) {
+    ASSERT_EQ(AdventureCampaign::ROOMS.size(), size_t{ROOMS});
+    EXPECT_GT(AdventureProgress::move_cap(ROOMS - 1), 0);
+    EXPECT_EQ(AdventureProgress::move_cap(ROOMS), 0);
 }
 
 TEST(AdventureProgressRules, GatesGuardEveryTenthRoom) {
