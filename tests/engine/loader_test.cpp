@@ -326,6 +326,7 @@ TEST(SectionQueries, SpikeTestNeedsPositiveOverlap) {
     EXPECT_FALSE(p._bounds_hit_spike(0, {{16, 16}, {8, 8}}));  // touches a corner
     EXPECT_TRUE(p._bounds_hit_spike(0, {{1, 8}, {8, 8}}));     // one unit in
     EXPECT_TRUE(p._bounds_hit_spike(0, {{15, 0}, {2, 9}}));
+    EXPECT_FALSE(p._bounds_hit_spike(0, {{INT_MAX - 1, INT_MIN}, {8, 8}}));  // nowhere near
 }
 
 TEST(SectionQueries, LatchingAddsTheBitOfEveryPlateUnderTheRectangle) {
