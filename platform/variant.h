@@ -28,8 +28,8 @@ class Dictionary {
     Dictionary() = default;
     Dictionary(std::initializer_list<std::pair<Variant, Variant>> entries);
 
-    size_t size() const { return _entries.size(); }
-    bool empty() const { return _entries.empty(); }
+    size_t size() const;
+    bool empty() const;
     bool has(const Variant& key) const;
     // The stored value, or nullptr when the key is absent.
     const Variant* find(const Variant& key) const;
@@ -39,7 +39,7 @@ class Dictionary {
     // The value under key, inserted as null at the end when absent.
     Variant& operator[](const Variant& key);
     bool erase(const Variant& key);
-    void clear() { _entries.clear(); }
+    void clear();
     Array keys() const;
     Array values() const;
 
@@ -68,21 +68,22 @@ class Variant {
         BYTE_ARRAY
     };
 
+    // Bodies below, where a dictionary's entries are a complete type.
     Variant() = default;
-    Variant(std::nullptr_t) {}
-    Variant(bool value) : _value(value) {}
+    Variant(std::nullptr_t);
+    Variant(bool value);
     template <std::integral T>
-    requires(!std::same_as<T, bool>) Variant(T value) : _value(static_cast<int64_t>(value)) {}
-    Variant(double value) : _value(value) {}
-    Variant(float value) : _value(static_cast<double>(value)) {}
-    Variant(const char* value) : _value(std::string(value)) {}
-    Variant(std::string value) : _value(std::move(value)) {}
-    Variant(std::string_view value) : _value(std::string(value)) {}
-    Variant(Vector2i value) : _value(value) {}
-    Variant(Vector2 value) : _value(value) {}
-    Variant(Array value) : _value(std::move(value)) {}
+    requires(!std::same_as<T, bool>) Variant(T value);
+    Variant(double value);
+    Variant(float value);
+    Variant(const char* value);
+    Variant(std::string value);
+    Variant(std::string_view value);
+    Variant(Vector2i value);
+    Variant(Vector2 value);
+    Variant(Array value);
     Variant(Dictionary value);
-    Variant(ByteArray value) : _value(std::move(value)) {}
+    Variant(ByteArray value);
 
     Type type() const { return static_cast<Type>(_value.index()); }
     static const char* type_name(Type type);
@@ -155,8 +156,32 @@ struct DictionaryEntry {
     Variant value;
 };
 
-// Defined here, where a dictionary's entries are a complete type.
+// Bodies that need a dictionary's entries complete.
+inline size_t Dictionary::size() const {
+    return _entries.size();
+}
+inline bool Dictionary::empty() const {
+    return _entries.empty();
+}
+inline void Dictionary::clear() {
+    _entries.clear();
+}
+
+inline Variant::Variant(std::nullptr_t) {}
+inline Variant::Variant(bool value) : _value(value) {}
+template <std::integral T>
+requires(!std::same_as<T, bool>) inline Variant::Variant(T value)
+    : _value(static_cast<int64_t>(value)) {}
+inline Variant::Variant(double value) : _value(value) {}
+inline Variant::Variant(float value) : _value(static_cast<double>(value)) {}
+inline Variant::Variant(const char* value) : _value(std::string(value)) {}
+inline Variant::Variant(std::string value) : _value(std::move(value)) {}
+inline Variant::Variant(std::string_view value) : _value(std::string(value)) {}
+inline Variant::Variant(Vector2i value) : _value(value) {}
+inline Variant::Variant(Vector2 value) : _value(value) {}
+inline Variant::Variant(Array value) : _value(std::move(value)) {}
 inline Variant::Variant(Dictionary value) : _value(std::move(value)) {}
+inline Variant::Variant(ByteArray value) : _value(std::move(value)) {}
 
 // Float text that reads back to the same double and always shows it is a float: "2.0", "0.1",
 // "1.0e+20", "inf", "-inf", "nan".

@@ -296,5 +296,19 @@ TEST_F(ConfigFileTest, SaveReportsAFailedWrite) {
     EXPECT_TRUE(config.save(files, "vellomar.cfg"));
 }
 
+// The fuzzer's seeds are the shapes of real saves; each must read, or the fuzzer starts from junk.
+TEST(ConfigFile, FuzzSeedsRead) {
+    fs::path seeds = fs::path(VELLOMAR_SOURCE_DIR) / "tests/platform/fuzz_corpus/config_file";
+    int count = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(seeds)) {
+        UserFiles files(seeds);
+        ConfigFile config;
+        ConfigResult result = config.load(files, entry.path().filename().string());
+        EXPECT_TRUE(result.ok()) << entry.path() << ":" << result.line << " " << result.message;
+        ++count;
+    }
+    EXPECT_GE(count, 3);
+}
+
 }  // namespace
 }  // namespace vellomar::platform

@@ -431,6 +431,36 @@ TEST_F(HttpTest, ACallbackMayStartTheNextRequest) {
     EXPECT_EQ(statuses, (std::vector<int>{404, 200}));
 }
 
+TEST(FakeHttp, AnswersInOrderFromThePumpAndKeepsTheRules) {
+    FakeHttpTransport fake;
+    fake.queue_reply(200, "{\"a\":1}");
+    fake.queue_reply(HttpResult{HttpOutcome::TIMEOUT, 0, ""});
+    std::vector<std::string> heard;
+    auto record = [&](const HttpResult& r) {
+        heard.push_back(std::string(http_outcome_name(r.outcome)) + " " + std::to_string(r.status) +
+                        " " + r.body);
+    };
+    EXPECT_EQ(fake.start(get("http://example.org/"), record), 0u);
+    HttpRequest post = make_request(HttpMethod::POST, "https://example.org/commit");
+    post.body = "{}";
+    EXPECT_NE(fake.start(post, record), 0u);
+    HttpRequestId cancelled = fake.start(get("https://example.org/cancelled"), record);
+    fake.start(get("https://example.org/b"), [&](const HttpResult& r) {
+        record(r);
+        fake.start(get("https://example.org/c"), record);
+    });
+    fake.cancel(cancelled);
+    EXPECT_TRUE(heard.empty());
+    fake.pump();
+    EXPECT_EQ(heard, (std::vector<std::string>{"completed 200 {\"a\":1}", "timeout 0 "}));
+    fake.pump();
+    EXPECT_EQ(heard.back(), "connection failed 0 ");
+    ASSERT_EQ(fake.requests().size(), 4u);
+    EXPECT_EQ(fake.requests()[0].body, "{}");
+    EXPECT_EQ(fake.requests()[3].url, "https://example.org/c");
+    EXPECT_EQ(fake.active(), 0u);
+}
+
 TEST(PercentEncode, EncodesEverythingButUnreservedCharacters) {
     struct Case {
         std::string text;
