@@ -4,6 +4,9 @@
 #include <string>
 #include <utility>
 
+#include "ads/platform_ads_environment.h"
+#include "platform/scene_tree.h"
+
 namespace vellomar {
 
 namespace {
@@ -18,7 +21,39 @@ constexpr std::string_view TRACKING_UNCHECKED_WARNING =
     "Ads disabled: tracking permission could not be checked.";
 constexpr int64_t MAX_RETRIES = int64_t(VellomarAdManager::RETRY_DELAYS_SECONDS.size());
 
+VellomarAdManager::BackendFactory& default_backend_factory() {
+    static VellomarAdManager::BackendFactory factory;
+    return factory;
+}
+
+VellomarAdManager::EnvironmentFactory& default_environment_factory() {
+    static VellomarAdManager::EnvironmentFactory factory;
+    return factory;
+}
+
 }  // namespace
+
+void VellomarAdManager::OneShotTimer::start(double seconds) {
+    stop();
+    platform::SceneTree* tree = _owner->tree();
+    if (tree == nullptr) {
+        // Out of the tree nothing counts time; a retry then waits for the next demand.
+        return;
+    }
+    _timer = tree->create_timer(seconds, _process_while_paused);
+    _timer->timeout.connect(_owner->_life, [this] {
+        _timer.reset();
+        auto on_timeout = _on_timeout;
+        on_timeout();
+    });
+}
+
+void VellomarAdManager::OneShotTimer::stop() {
+    if (_timer) {
+        _timer->cancel();
+        _timer.reset();
+    }
+}
 
 template <typename... Args, typename F>
 std::function<void(Args...)> VellomarAdManager::_guard(F fn) {
@@ -30,17 +65,33 @@ std::function<void(Args...)> VellomarAdManager::_guard(F fn) {
     };
 }
 
+VellomarAdManager::VellomarAdManager()
+    : VellomarAdManager(default_backend_factory() ? default_backend_factory()() : nullptr,
+                        default_environment_factory()
+                            ? default_environment_factory()()
+                            : std::make_shared<PlatformAdsEnvironment>()) {}
+
 VellomarAdManager::VellomarAdManager(std::shared_ptr<AdsBackend> backend,
                                      std::shared_ptr<AdsEnvironment> environment)
-    : _backend(std::move(backend)), _environment(std::move(environment)) {}
+    : platform::Node("AdManager"),
+      _backend(std::move(backend)),
+      _environment(std::move(environment)) {}
 
 VellomarAdManager::~VellomarAdManager() {
     shutdown();
 }
 
-void VellomarAdManager::connect_privacy_options_availability_changed(AvailabilityHandler handler) {
-    if (handler) {
-        _availability_handlers.push_back(std::move(handler));
+void VellomarAdManager::set_default_backend_factory(BackendFactory factory) {
+    default_backend_factory() = std::move(factory);
+}
+
+void VellomarAdManager::set_default_environment_factory(EnvironmentFactory factory) {
+    default_environment_factory() = std::move(factory);
+}
+
+void VellomarAdManager::notification(platform::Notification what) {
+    if (what == platform::Notification::EXIT_TREE) {
+        shutdown();
     }
 }
 
@@ -64,17 +115,9 @@ std::string VellomarAdManager::_app_store_receipt_name() const {
 }
 
 bool VellomarAdManager::_emit_availability() {
-    const bool required = privacy_options_required();
-    // A copy: a handler may connect another.
-    const auto handlers = _availability_handlers;
     std::weak_ptr<int> life = _life;
-    for (const auto& handler : handlers) {
-        handler(required);
-        if (life.expired()) {
-            return false;
-        }
-    }
-    return true;
+    privacy_options_availability_changed.emit(privacy_options_required());
+    return !life.expired();
 }
 
 bool VellomarAdManager::_consent_allows_ads_now() const {
@@ -96,11 +139,11 @@ void VellomarAdManager::initialize() {
     _units = _environment->ad_unit_settings();
     if (!_retry_timer) {
         _retry_timer =
-            _environment->create_timer(_guard<>([this] { _load_interstitial(); }), false);
+            std::make_unique<OneShotTimer>(this, false, [this] { _load_interstitial(); });
         for (std::string_view purpose : REWARD_PURPOSES) {
             RewardPurpose key(purpose);
             _reward_retry_timers[key] =
-                _environment->create_timer(_guard<>([this, key] { _load_rewarded(key); }), false);
+                std::make_unique<OneShotTimer>(this, false, [this, key] { _load_rewarded(key); });
             _reward_retry_indexes[key] = 0;
         }
     }
@@ -236,8 +279,8 @@ void VellomarAdManager::_on_tracking_authorization_finished(int64_t request, int
         // Asked again every half second until the user answers the system prompt, which may
         // come up while the game is paused.
         if (!_tracking_retry_timer) {
-            _tracking_retry_timer = _environment->create_timer(
-                _guard<>([this] { _initialize_mobile_ads_if_allowed(); }), true);
+            _tracking_retry_timer = std::make_unique<OneShotTimer>(
+                this, true, [this] { _initialize_mobile_ads_if_allowed(); });
         }
         _tracking_retry_timer->start(TRACKING_RETRY_SECONDS);
         return;

@@ -15,13 +15,17 @@
 #include "ads/ads_backend.h"
 #include "ads/ads_environment.h"
 #include "ads/vellomar_tracking.h"
+#include "platform/node.h"
+#include "platform/signal.h"
+#include "platform/tween.h"
 
 namespace vellomar {
 
 // Works on iOS only; elsewhere it stays inert. Every call is safe in every state, and every
 // callback of the package, the plug-in or a timer that arrives late, twice, for an older request
-// or after shutdown does nothing.
-class VellomarAdManager {
+// or after shutdown does nothing. Its timers run on the scene tree, so it must be in the tree
+// for failed loads to be retried; leaving the tree shuts it down for good.
+class VellomarAdManager : public platform::Node {
   public:
     static constexpr std::array<double, 6> RETRY_DELAYS_SECONDS = {10.0, 20.0, 30.0,
                                                                    40.0, 50.0, 60.0};
@@ -35,13 +39,21 @@ class VellomarAdManager {
 
     using EarnedCallback = VellomarAdPacing::EarnedCallback;
     using ClosedCallback = VellomarAdPacing::ClosedCallback;
-    using AvailabilityHandler = std::function<void(bool required)>;
+    using BackendFactory = std::function<std::shared_ptr<AdsBackend>()>;
+    using EnvironmentFactory = std::function<std::shared_ptr<AdsEnvironment>()>;
 
-    // Without a back-end the manager stays inert: the advertising package is not part of every
-    // build.
-    explicit VellomarAdManager(std::shared_ptr<AdsBackend> backend,
-                               std::shared_ptr<AdsEnvironment> environment);
-    ~VellomarAdManager();
+    // The front-ends make it without arguments: the back-end and the environment then come from
+    // the factories below. Without a back-end the manager stays inert, since the advertising
+    // package is not part of every build.
+    VellomarAdManager();
+    VellomarAdManager(std::shared_ptr<AdsBackend> backend,
+                      std::shared_ptr<AdsEnvironment> environment);
+    ~VellomarAdManager() override;
+
+    // What a manager made without arguments uses. By default: no back-end (this build carries
+    // no advertising package) and the platform's environment. Tests of the front-ends set both.
+    static void set_default_backend_factory(BackendFactory factory);
+    static void set_default_environment_factory(EnvironmentFactory factory);
     VellomarAdManager(const VellomarAdManager&) = delete;
     VellomarAdManager& operator=(const VellomarAdManager&) = delete;
 
@@ -49,8 +61,8 @@ class VellomarAdManager {
     VellomarAdPacing pacing;
 
     // Emitted after each consent step with whether privacy options are required; the value may
-    // repeat.
-    void connect_privacy_options_availability_changed(AvailabilityHandler handler);
+    // repeat, so receivers act only on a change.
+    platform::Signal<bool> privacy_options_availability_changed;
 
     void initialize();
     bool privacy_options_required() const;
@@ -66,7 +78,27 @@ class VellomarAdManager {
                        ClosedCallback on_closed = nullptr);
     void shutdown();
 
+    void notification(platform::Notification what) override;
+
   private:
+    // A one-shot timer on the scene tree, restartable; it never fires after this manager is gone.
+    class OneShotTimer {
+      public:
+        OneShotTimer(VellomarAdManager* owner, bool process_while_paused,
+                     std::function<void()> on_timeout)
+            : _owner(owner),
+              _process_while_paused(process_while_paused),
+              _on_timeout(std::move(on_timeout)) {}
+        void start(double seconds);
+        void stop();
+
+      private:
+        VellomarAdManager* _owner;
+        bool _process_while_paused;
+        std::function<void()> _on_timeout;
+        std::shared_ptr<platform::SceneTimer> _timer;
+    };
+
     // Wraps a member call so that it does nothing once this manager is gone.
     template <typename... Args, typename F>
     std::function<void(Args...)> _guard(F fn);
@@ -106,7 +138,6 @@ class VellomarAdManager {
     std::shared_ptr<AdsEnvironment> _environment;
     // Callbacks handed out hold a weak reference to this, so none reaches a freed manager.
     std::shared_ptr<int> _life = std::make_shared<int>(0);
-    std::vector<AvailabilityHandler> _availability_handlers;
 
     AdUnitSettings _units;
     bool _use_test_ads = true;
@@ -129,14 +160,14 @@ class VellomarAdManager {
     std::shared_ptr<VellomarTracking> _tracking_bridge;
     bool _tracking_pending = false;
     bool _tracking_resolved = false;
-    std::unique_ptr<AdTimer> _tracking_retry_timer;
+    std::unique_ptr<OneShotTimer> _tracking_retry_timer;
 
     std::shared_ptr<InterstitialAdLoader> _interstitial_loader;
     std::shared_ptr<InterstitialAd> _loaded_ad;
     int64_t _loaded_ad_serial = 0;
     std::shared_ptr<InterstitialAd> _active_ad;
     int64_t _active_ad_serial = 0;
-    std::unique_ptr<AdTimer> _retry_timer;
+    std::unique_ptr<OneShotTimer> _retry_timer;
     int64_t _retry_index = 0;
 
     struct RewardLoad {
@@ -145,7 +176,7 @@ class VellomarAdManager {
     };
     std::map<RewardPurpose, RewardLoad, std::less<>> _reward_loaders;
     std::map<RewardPurpose, std::shared_ptr<RewardedAd>, std::less<>> _loaded_rewarded_ads;
-    std::map<RewardPurpose, std::unique_ptr<AdTimer>, std::less<>> _reward_retry_timers;
+    std::map<RewardPurpose, std::unique_ptr<OneShotTimer>, std::less<>> _reward_retry_timers;
     std::map<RewardPurpose, int64_t, std::less<>> _reward_retry_indexes;
     std::shared_ptr<RewardedAd> _active_rewarded_ad;
     RewardPurpose _active_reward_purpose;

@@ -1,9 +1,7 @@
-// What the ad manager needs of the system around it: OS, build, clock, files, plug-ins, timers,
-// log.
+// What the ad manager needs of the system around it: OS, build, clock, files, plug-ins, log.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,15 +10,6 @@
 #include "ads/vellomar_tracking.h"
 
 namespace vellomar {
-
-// A one-shot timer that the environment drives; its timeout callback runs on the main thread.
-class AdTimer {
-  public:
-    virtual ~AdTimer() = default;
-    virtual void start(double seconds) = 0;
-    virtual void stop() = 0;
-    virtual bool is_stopped() const = 0;
-};
 
 // Kept apart from the manager so that it can run over the platform in the game and over a fake
 // in tests; the console lines and warnings go through log_line and log_warning, which tests read.
@@ -40,9 +29,6 @@ class AdsEnvironment {
     virtual AdUnitSettings ad_unit_settings() const { return {}; }
     // A new instance of the tracking plug-in, or null when no plug-in of that class is known.
     virtual std::shared_ptr<VellomarTracking> create_tracking() const = 0;
-    // A one-shot timer; one that processes while paused keeps counting while the game is paused.
-    virtual std::unique_ptr<AdTimer> create_timer(std::function<void()> on_timeout,
-                                                  bool process_while_paused) = 0;
 
     // Console output: stdout and stderr unless a subclass routes them elsewhere.
     virtual void log_line(std::string_view line);

@@ -64,21 +64,21 @@ TEST_F(AdvertsTest, InterstitialRetriesWaitTenToSixtySecondsThenRest) {
     for (double delay : delays) {
         const size_t before = backend->interstitial_loads.size();
         backend->interstitial_loads.back().fail();
-        env->advance(delay - 0.001);
+        advance(delay - 0.01);
         EXPECT_EQ(backend->interstitial_loads.size(), before) << delay;
-        env->advance(0.001);
+        advance(0.02);
         EXPECT_EQ(backend->interstitial_loads.size(), before + 1) << delay;
     }
     // The seventh failure in a row sets no timer.
     backend->interstitial_loads.back().fail();
-    env->advance(3600);
+    advance(3600);
     EXPECT_EQ(backend->interstitial_loads.size(), 7u);
 
     // A room start asks again, without a timer after it fails.
     manager->start_with_interstitial(continuation("a"));
     ASSERT_EQ(backend->interstitial_loads.size(), 8u);
     backend->interstitial_loads.back().fail();
-    env->advance(3600);
+    advance(3600);
     EXPECT_EQ(backend->interstitial_loads.size(), 8u);
     manager->start_with_interstitial(continuation("b"));
     ASSERT_EQ(backend->interstitial_loads.size(), 9u);
@@ -89,7 +89,7 @@ TEST_F(AdvertsTest, InterstitialRetriesWaitTenToSixtySecondsThenRest) {
     backend->interstitial_ads.back()->dismiss();
     ASSERT_EQ(backend->interstitial_loads.size(), 10u);
     backend->interstitial_loads.back().fail();
-    env->advance(10);
+    advance(10);
     EXPECT_EQ(backend->interstitial_loads.size(), 11u);
 }
 
@@ -103,13 +103,13 @@ TEST_F(AdvertsTest, EachPurposeRetriesOnItsOwn) {
         const size_t before = backend->rewarded_loads.size();
         backend->rewarded_loads[route_load].fail();
         route_load = before;
-        env->advance(delay - 0.001);
+        advance(delay - 0.01);
         EXPECT_EQ(backend->rewarded_loads.size(), before) << delay;
-        env->advance(0.001);
+        advance(0.02);
         EXPECT_EQ(backend->rewarded_loads.size(), before + 1) << delay;
     }
     backend->rewarded_loads.back().fail();
-    env->advance(3600);
+    advance(3600);
     EXPECT_EQ(backend->rewarded_loads.size(), 9u);
     EXPECT_FALSE(manager->is_rewarded_ready("route_hint"));
     EXPECT_TRUE(manager->is_rewarded_ready("store_stars"));
@@ -125,13 +125,13 @@ TEST_F(AdvertsTest, EachPurposeRetriesOnItsOwn) {
 TEST_F(AdvertsTest, RetriesOfDifferentKindsRunSideBySide) {
     backend->interstitial_loads.back().fail();
     backend->rewarded_loads[0].fail();
-    env->advance(10);
+    advance(10);
     backend->interstitial_loads.back().fail();
-    env->advance(10);
+    advance(10);
     // store_stars has waited its 10 s; the interstitial waits 20 s from its second failure.
     EXPECT_EQ(backend->interstitial_loads.size(), 2u);
     EXPECT_EQ(backend->rewarded_loads.size(), 4u);
-    env->advance(10);
+    advance(10);
     EXPECT_EQ(backend->interstitial_loads.size(), 3u);
 }
 
@@ -169,7 +169,10 @@ TEST_F(AdvertsTest, PrivacyChangeDuringALoadMakesItsResultStale) {
     for (const char* p : {"store_stars", "route_hint", "adventure_life"}) {
         EXPECT_TRUE(manager->is_rewarded_ready(p)) << p;
     }
-    EXPECT_EQ(env->running_timers(), 0u);
+    // No retry timer was left behind.
+    advance(120);
+    EXPECT_EQ(backend->interstitial_loads.size(), 2u);
+    EXPECT_EQ(backend->rewarded_loads.size(), 6u);
 }
 
 TEST_F(AdvertsTest, PrivacyChangeReplacesLoadedAdvertsAndResetsRetries) {
@@ -188,15 +191,15 @@ TEST_F(AdvertsTest, PrivacyChangeReplacesLoadedAdvertsAndResetsRetries) {
 
     // Retry counts start again from 10 s.
     backend->interstitial_loads.back().fail();
-    env->advance(10);
+    advance(10);
     backend->interstitial_loads.back().fail();
     manager->show_privacy_options();
     backend->privacy_form_shows.back().dismiss();
     EXPECT_EQ(backend->interstitial_loads.size(), 4u);
-    env->advance(20);
+    advance(20);
     EXPECT_EQ(backend->interstitial_loads.size(), 4u);
     backend->interstitial_loads.back().fail();
-    env->advance(10);
+    advance(10);
     EXPECT_EQ(backend->interstitial_loads.size(), 5u);
 }
 
@@ -254,7 +257,7 @@ TEST_F(AdvertsTest, InterstitialPacingBeforeRoomStarts) {
     for (const auto& step : steps) {
         ++n;
         SCOPED_TRACE("start " + std::to_string(n));
-        env->advance(step.seconds_later);
+        advance(step.seconds_later);
         if (step.loaded_before && !manager->is_interstitial_ready()) {
             backend->interstitial_loads.back().succeed();
         }
@@ -329,7 +332,7 @@ TEST_F(AdvertsTest, LateReportOfAnEarlierInterstitialLeavesTheCurrentOneAlone) {
     InterstitialPtr first = backend->interstitial_ads.back();
     first->dismiss();
     backend->interstitial_loads.back().succeed();
-    env->advance(600);
+    advance(600);
     count_two_starts();
     manager->start_with_interstitial(continuation("second"));
     InterstitialPtr second = backend->interstitial_ads.back();
@@ -352,7 +355,7 @@ TEST_F(AdvertsTest, NoSecondInterstitialWhileOneIsOnScreen) {
     backend->privacy_form_shows.back().dismiss();
     backend->interstitial_loads.back().succeed();
     ASSERT_TRUE(manager->is_interstitial_ready());
-    env->advance(600);
+    advance(600);
     count_two_starts();
     manager->start_with_interstitial(continuation("third"));
     EXPECT_EQ(events, (Strings{"start third"}));
@@ -481,15 +484,15 @@ TEST_F(AdvertsTest, ClosedCallbackMayStartTheNextVideo) {
 TEST_F(AdvertsTest, EarnedVideoRestartsTheInterstitialCooldown) {
     load_everything();
     count_two_starts();
-    env->advance(60);
+    advance(60);
     ASSERT_TRUE(manager->show_rewarded("route_hint", earned(), closed()));
     backend->rewarded_ads[1]->earn();
     backend->rewarded_ads[1]->dismiss();
     events.clear();
-    env->advance(179.999);
+    advance(179.5);
     manager->start_with_interstitial(continuation("skipped"));
     EXPECT_EQ(events, (Strings{"start skipped"}));
-    env->advance(0.001);
+    advance(0.5);
     manager->start_with_interstitial(continuation("shown"));
     EXPECT_EQ(events, (Strings{"start skipped"}));
     EXPECT_EQ(backend->interstitial_ads[0]->shows, 1);
@@ -498,7 +501,7 @@ TEST_F(AdvertsTest, EarnedVideoRestartsTheInterstitialCooldown) {
     backend->interstitial_ads[0]->dismiss();
     backend->interstitial_loads.back().succeed();
     backend->rewarded_loads.back().succeed();
-    env->advance(600);
+    advance(600);
     count_two_starts();
     ASSERT_TRUE(manager->show_rewarded("route_hint", earned(), closed()));
     backend->rewarded_ads.back()->dismiss();
@@ -540,7 +543,7 @@ TEST_F(AdvertsTest, ShutdownWithARewardedVideoOnScreenAndLoadsInFlight) {
     RewardedPtr late = backend->rewarded_loads[1].succeed();
     EXPECT_TRUE(late->destroyed);
     backend->rewarded_loads[2].fail();
-    env->advance(3600);
+    advance(3600);
     EXPECT_EQ(backend->interstitial_loads.size(), 1u);
     EXPECT_EQ(backend->rewarded_loads.size(), 3u);
     EXPECT_FALSE(manager->show_rewarded("route_hint", earned(), closed()));
@@ -554,7 +557,9 @@ TEST_F(AdvertsTest, ShutdownWithARewardedVideoOnScreenAndLoadsInFlight) {
 TEST_F(AdvertsTest, FreedManagerIgnoresEveryLateCallback) {
     backend->rewarded_loads[0].succeed();
     ASSERT_TRUE(manager->show_rewarded("store_stars", earned(), closed()));
-    manager.reset();
+    // Out of the tree and freed.
+    root->remove_child(manager).reset();
+    manager = nullptr;
     // None of these may reach the freed manager; adverts loaded now go straight back.
     InterstitialPtr late = backend->interstitial_loads[0].succeed();
     EXPECT_TRUE(late->destroyed);
@@ -563,7 +568,7 @@ TEST_F(AdvertsTest, FreedManagerIgnoresEveryLateCallback) {
     backend->rewarded_ads[0]->dismiss();
     backend->consent_updates[0].succeed();
     backend->initializations[0].complete();
-    env->advance(3600);
+    advance(3600);
     EXPECT_TRUE(events.empty());
     EXPECT_TRUE(backend->rewarded_ads[0]->destroyed);
 }

@@ -1,8 +1,9 @@
-// A manager over the simulated back-end and a fake environment forced to iOS, with helpers.
+// A manager in a scene tree over the simulated back-end and a fake environment forced to iOS.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "ads/ad_manager.h"
 #include "ads/simulated_ads_backend.h"
 #include "fake_ads_environment.h"
+#include "platform/node.h"
+#include "platform/scene_tree.h"
 
 namespace vellomar::testing {
 
@@ -22,18 +25,31 @@ inline constexpr const char* TRACKING_UNCHECKED =
 
 class AdManagerFixture : public ::testing::Test {
   protected:
+    platform::SceneTree tree;
+    platform::Node* root = tree.set_root(std::make_unique<platform::Node>("Root"));
     std::shared_ptr<SimulatedAdsBackend> backend = std::make_shared<SimulatedAdsBackend>();
     std::shared_ptr<FakeAdsEnvironment> env = std::make_shared<FakeAdsEnvironment>();
-    std::unique_ptr<VellomarAdManager> manager;
+    // Owned by the tree.
+    VellomarAdManager* manager = nullptr;
     std::vector<bool> emitted;
 
-    void make_manager() {
-        manager = std::make_unique<VellomarAdManager>(backend, env);
-        manager->connect_privacy_options_availability_changed(
+    void SetUp() override {
+        env->tree = &tree;
+        manager = root->add_child(std::make_unique<VellomarAdManager>(backend, env));
+        manager->privacy_options_availability_changed.connect(
             [this](bool required) { emitted.push_back(required); });
     }
 
-    void SetUp() override { make_manager(); }
+    // Runs frames of the virtual clock, none longer than a tenth of a second. The last frame
+    // runs a microsecond long, so a timer due exactly at the end fires despite rounding in the
+    // sum of the frames.
+    void advance(double seconds) {
+        while (seconds > 0.1) {
+            tree.process_frame(0.1);
+            seconds -= 0.1;
+        }
+        tree.process_frame(seconds + 1e-6);
+    }
 
     // Consent not required, tracking authorised, SDK started: the first loads are asked for.
     void start_sdk() {
@@ -57,11 +73,8 @@ class AdManagerFixture : public ::testing::Test {
     }
 
     size_t count_calls(const std::string& prefix) const {
-        size_t n = 0;
-        for (const auto& c : backend->calls) {
-            n += c.rfind(prefix, 0) == 0 ? 1 : 0;
-        }
-        return n;
+        return size_t(std::count_if(backend->calls.begin(), backend->calls.end(),
+                                    [&](const std::string& c) { return c.rfind(prefix, 0) == 0; }));
     }
 };
 

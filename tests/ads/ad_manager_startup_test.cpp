@@ -142,7 +142,7 @@ TEST(AdManagerStartupTest, ConsentPathsCrossedWithTrackingAnswers) {
             }
             VellomarAdManager manager(backend, env);
             std::vector<bool> emitted;
-            manager.connect_privacy_options_availability_changed(
+            manager.privacy_options_availability_changed.connect(
                 [&](bool required) { emitted.push_back(required); });
 
             path.drive(*backend, manager);
@@ -192,21 +192,21 @@ TEST_F(AdManagerFixture, UndeterminedTrackingIsAskedAgainEveryHalfSecondEvenWhil
     manager->initialize();
     backend->consent_updates.back().succeed();
     env->tracking->answer(0);
-    env->advance(0.499);
+    advance(0.45);
     EXPECT_EQ(env->tracking->requests.size(), 1u);
-    env->advance(0.001);
+    advance(0.1);
     ASSERT_EQ(env->tracking->requests.size(), 2u);
 
     env->tracking->answer(0);
-    env->paused = true;
-    env->advance(0.5);
+    tree.set_paused(true);
+    advance(0.5);
     ASSERT_EQ(env->tracking->requests.size(), 3u);
-    env->paused = false;
+    tree.set_paused(false);
 
     env->tracking->answer(2);
     EXPECT_EQ(env->lines, (Strings{"Vellomar ATT resolved: 2", INITIALIZING_LINE}));
     EXPECT_TRUE(env->warnings.empty());
-    env->advance(10);
+    advance(10);
     EXPECT_EQ(env->tracking->requests.size(), 3u);
 }
 
@@ -278,7 +278,9 @@ TEST_F(AdManagerFixture, RepeatedAndLateAnswersDoNothing) {
     env->tracking->answer(3);
     env->tracking->answer(0);
     EXPECT_EQ(env->lines, (Strings{"Vellomar ATT resolved: 3", INITIALIZING_LINE}));
-    EXPECT_EQ(env->running_timers(), 0u);
+    // The late "undetermined" set no re-ask.
+    advance(1);
+    EXPECT_EQ(env->tracking->requests.size(), 1u);
 
     backend->initializations.back().complete();
     backend->initializations.back().complete();
@@ -333,7 +335,7 @@ TEST_F(AdManagerFixture, ShutdownDuringTheTrackingReAskStopsIt) {
     backend->consent_updates.back().succeed();
     env->tracking->answer(0);
     manager->shutdown();
-    env->advance(5);
+    advance(5);
     EXPECT_EQ(env->tracking->requests.size(), 1u);
 }
 
@@ -346,7 +348,7 @@ TEST(AdManagerOffIosTest, InitializeDoesNothingAndNoPrivacyOptions) {
         env->os = os;
         VellomarAdManager manager(backend, env);
         int emissions = 0;
-        manager.connect_privacy_options_availability_changed([&](bool) { ++emissions; });
+        manager.privacy_options_availability_changed.connect([&](bool) { ++emissions; });
         manager.initialize();
         EXPECT_FALSE(manager.privacy_options_required());
         EXPECT_FALSE(manager.show_privacy_options());
