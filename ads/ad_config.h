@@ -1,5 +1,4 @@
-// Advert unit ids: the network's sample units, the deployment's production units, and which a build
-// uses.
+// Advert unit ids: sample units, the deployment's production units, and which a build uses.
 #pragma once
 
 #include <string>

@@ -54,8 +54,6 @@ class VellomarAdManager : public platform::Node {
     // no advertising package) and the platform's environment. Tests of the front-ends set both.
     static void set_default_backend_factory(BackendFactory factory);
     static void set_default_environment_factory(EnvironmentFactory factory);
-    VellomarAdManager(const VellomarAdManager&) = delete;
-    VellomarAdManager& operator=(const VellomarAdManager&) = delete;
 
     // Interstitial pacing of this manager; pacing starts afresh with every manager.
     VellomarAdPacing pacing;

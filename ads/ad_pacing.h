@@ -1,5 +1,4 @@
-// Reward purposes, interstitial pacing between room starts, reward cooldowns and the reward
-// session.
+// Reward purposes, interstitial pacing, reward cooldowns and the rewarded-video session.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,4 @@
-// The ad manager's environment over the platform: OS, build, clock, plug-in registry, deployment
-// file.
+// The ad manager's environment over the platform: OS, clock, plug-ins, deployment file.
 #pragma once
 
 #include <filesystem>

@@ -1,5 +1,4 @@
-// A scriptable stand-in for the advertising package and the tracking plug-in, for tests and desktop
-// runs.
+// A scriptable stand-in for the advertising package and the tracking plug-in.
 #pragma once
 
 #include <cstdint>
