@@ -4,21 +4,24 @@
 #include <algorithm>
 #include <atomic>
 
+#include "engine/level_literal.h"
 #include "engine/puzzle_logic.h"
 
 namespace vellomar {
 
 namespace {
+// The entries are initialisers in the level generator's output layout, one per level, so that a
+// generated entry can be pasted in unchanged; they are constant data until first use.
+constexpr LevelLiteral CLASSIC_LEVEL_LITERALS[] = {
+#include "engine/classic_levels_data.inc"
+};
+
 // Engines built in this process. Tools may build probes from several threads of their own.
 std::atomic<int> construction_counter{0};
 }  // namespace
 
 const std::vector<LevelDefinition>& classic_level_table() {
-    // The entries are aggregate initialisers in the level generator's output layout, one per
-    // level, so that a generated entry can be pasted in unchanged.
-    static const std::vector<LevelDefinition> table = {
-#include "engine/classic_levels_data.inc"
-    };
+    static const std::vector<LevelDefinition> table = to_definitions(CLASSIC_LEVEL_LITERALS);
     return table;
 }
 

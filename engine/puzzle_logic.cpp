@@ -26,6 +26,11 @@ bool anchor_in_reach(IntVec a) {
     return a.x > -ANCHOR_LIMIT && a.x < ANCHOR_LIMIT && a.y > -ANCHOR_LIMIT && a.y < ANCHOR_LIMIT;
 }
 
+bool rect_in_reach(const IntRect& r) {
+    return anchor_in_reach(r.position) && r.size.x >= 0 && r.size.y >= 0 &&
+           r.size.x < ANCHOR_LIMIT && r.size.y < ANCHOR_LIMIT;
+}
+
 bool is_spike_symbol(char c) {
     return c == '^' || c == '>' || c == 'v' || c == '<';
 }
@@ -462,10 +467,14 @@ bool VellomarPuzzle::_body_fits(int section_index, IntVec candidate_anchor, int 
 }
 
 bool VellomarPuzzle::_bounds_hit_spike(int section_index, const IntRect& bounds) const {
+    // A rectangle from outside (a saved position, say) may be anywhere; one that far off lies in
+    // no section, and skipping it keeps the sums of its corners inside int.
+    if (!rect_in_reach(bounds)) return false;
     return hits_spike(_section_model(section_index), bounds);
 }
 
 int VellomarPuzzle::_latch_switches(int section_index, const IntRect& bounds, int mask) const {
+    if (!rect_in_reach(bounds)) return mask;
     return latch_under(_section_model(section_index), bounds, mask);
 }
 

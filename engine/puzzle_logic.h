@@ -57,7 +57,8 @@ class VellomarPuzzle {
     // inside a swipe do not count). None of them changes the engine.
     SolveResult solve(const std::vector<int>& forbidden_forms = {}) const;
     SolveResult solve_current(const std::vector<int>& forbidden_forms = {}) const;
-    // The search itself, from any state, at exactly the mask given (there is no live-mask value).
+    // The search itself, from any state, at exactly the mask given (there is no live-mask value:
+    // pass switch_mask for the engine's own; a negative mask reaches nothing and is unsolved).
     SolveResult _solve_from(int from_section, IntVec from_anchor, int from_form,
                             const std::vector<int>& forbidden_forms, int from_mask) const;
     static StateKey _state_key(int state_section, IntVec state_anchor, int state_form, int mask);

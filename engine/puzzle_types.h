@@ -277,6 +277,7 @@ struct SwipeResult {
     }
     // Whether the record holds the key of that name ("changed", "path", "contact_anchor", ...).
     bool has_key(std::string_view key) const;
+    bool operator==(const SwipeResult&) const = default;
 };
 
 // What stops a slide in one section (internal to the rules; exposed for tests and tools).

@@ -120,9 +120,12 @@ TEST(ClassicLevels, HardModeOnLevelZeroEndsAtItsPar) {
 
     puzzle.load_level(0);
     ASSERT_TRUE(puzzle.hard_mode);
-    ASSERT_TRUE(puzzle.swipe(UP).changed);
-    ASSERT_TRUE(puzzle.swipe(DOWN).changed);
-    const SwipeResult third = puzzle.swipe(UP);
+    const std::vector<IntVec> wander = testing::wandering_moves(puzzle, 3);
+    ASSERT_EQ(wander.size(), 3u);
+    ASSERT_TRUE(puzzle.swipe(wander[0]).changed);
+    ASSERT_TRUE(puzzle.swipe(wander[1]).changed);
+    EXPECT_FALSE(puzzle.dead);
+    const SwipeResult third = puzzle.swipe(wander[2]);
     ASSERT_TRUE(third.changed);
     EXPECT_FALSE(third.complete);
     EXPECT_TRUE(third.dead);
@@ -131,7 +134,7 @@ TEST(ClassicLevels, HardModeOnLevelZeroEndsAtItsPar) {
 
     puzzle.hard_mode = false;
     puzzle.load_level(0);
-    for (IntVec d : {UP, DOWN, UP}) puzzle.swipe(d);
+    for (IntVec d : wander) puzzle.swipe(d);
     EXPECT_FALSE(puzzle.dead);
 }
 

@@ -179,6 +179,81 @@ TEST(Loader, RefusesEveryBrokenRuleWithItsMessage) {
     }
 }
 
+// Wild definitions, as a damaged or hand-edited table might hold: each loads or is refused, and
+// a loaded one plays, all without a fault that the sanitizers would report.
+TEST(Loader, WildDefinitionsLoadOrAreRefusedCleanly) {
+    uint64_t state = 12345;
+    auto roll = [&](int lo, int hi) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        const int64_t span = int64_t{hi} - lo + 1;
+        return static_cast<int>(lo + static_cast<int64_t>((state >> 33) % span));
+    };
+    auto wild = [&]() { return roll(0, 9) == 0 ? roll(INT_MIN / 2, INT_MAX / 2) : roll(-3, 12); };
+    int loaded_count = 0;
+    for (int i = 0; i < 3000; ++i) {
+        // A sound level first ...
+        LevelDefinition def;
+        const int count = roll(1, 3);
+        for (int k = 0; k < count; ++k) {
+            SectionDefinition s;
+            const int w = roll(2, 8), h = roll(2, 6);
+            for (int y = 0; y < h; ++y) {
+                std::string row;
+                for (int x = 0; x < w; ++x) row += "#....^v<>"[roll(0, 8)];
+                s.map.push_back(row);
+            }
+            const IntVec dir = DIRECTIONS[roll(0, 3)];
+            const int cells = dir.x != 0 ? h : w;
+            const int first = roll(0, cells - 1);
+            s.gates.push_back({dir, {first, roll(first + 1, cells)}, k + 1 < count ? k + 1 : -1});
+            for (int c = roll(0, 2); c > 0; --c)
+                s.switches.push_back({{roll(0, w - 1), roll(0, h - 1)}, roll(0, 7)});
+            for (int c = roll(0, 2); c > 0; --c)
+                s.doors.push_back({{roll(0, w - 1), roll(0, h - 1)}, roll(0, 7)});
+            def.sections.push_back(s);
+        }
+        def.sections[0].map[0][0] = 'S';
+        // ... then a few wild changes to it.
+        for (int c = roll(0, 3); c > 0; --c) {
+            SectionDefinition& s = def.sections[roll(0, count - 1)];
+            switch (roll(0, 7)) {
+                case 0:
+                    if (!s.map.empty()) s.map[roll(0, static_cast<int>(s.map.size()) - 1)] += "#";
+                    break;
+                case 1:
+                    s.gates.push_back({{roll(-1, 1), roll(-1, 1)}, {wild(), wild()}, roll(-2, 3)});
+                    break;
+                case 2:
+                    s.gates[0].span = {wild(), wild()};
+                    break;
+                case 3:
+                    s.gates[0].to = wild();
+                    break;
+                case 4:
+                    s.sticky_cells.push_back({wild(), wild()});
+                    break;
+                case 5:
+                    s.switches.push_back({{wild(), wild()}, wild()});
+                    break;
+                case 6:
+                    s.doors.push_back({{wild(), wild()}, wild()});
+                    break;
+                default:
+                    s.map.clear();
+                    break;
+            }
+        }
+        VellomarPuzzle p;
+        if (!p.load_definition(def, wild())) {
+            EXPECT_FALSE(p.load_error().empty());
+            continue;
+        }
+        ++loaded_count;
+        for (int m = 0; m < 12 && !p.dead && !p.complete; ++m) p.swipe(DIRECTIONS[roll(0, 3)]);
+    }
+    EXPECT_GT(loaded_count, 0);
+}
+
 TEST(Loader, RefusalKeepsTheLevelAndStateHeldBefore) {
     VellomarPuzzle p = loaded(level({room()}), 7);
     ASSERT_TRUE(p.swipe(DOWN).changed);
@@ -251,6 +326,7 @@ TEST(SectionQueries, SpikeTestNeedsPositiveOverlap) {
     EXPECT_FALSE(p._bounds_hit_spike(0, {{16, 16}, {8, 8}}));  // touches a corner
     EXPECT_TRUE(p._bounds_hit_spike(0, {{1, 8}, {8, 8}}));     // one unit in
     EXPECT_TRUE(p._bounds_hit_spike(0, {{15, 0}, {2, 9}}));
+    EXPECT_FALSE(p._bounds_hit_spike(0, {{INT_MAX - 1, INT_MIN}, {8, 8}}));  // nowhere near
 }
 
 TEST(SectionQueries, LatchingAddsTheBitOfEveryPlateUnderTheRectangle) {

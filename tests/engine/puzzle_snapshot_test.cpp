@@ -126,7 +126,10 @@ TEST(Snapshot, RefusalsAfterTheLoadLeaveTheSnapshotsLevelAtItsStart) {
     with("section past the last", true, screens, [](PuzzleSnapshot& d) { d.section = 2; });
     with("no section", false, classic,
          [](PuzzleSnapshot& d) { d.section = PuzzleSnapshot{}.section; });
-    with("body in a wall", false, classic, [](PuzzleSnapshot& d) { d.anchor = IntVec{4, 4}; });
+    const IntRect wall = on_level_two.section_walls(0).front();
+    with("body in a wall", false, classic, [&](PuzzleSnapshot& d) {
+        d.anchor = wall.position + IntVec{4, 4};
+    });
     with("body beyond the edge", true, screens, [](PuzzleSnapshot& d) {
         d.anchor = IntVec{-4, 12};
     });
@@ -198,27 +201,30 @@ TEST(Snapshot, RoundTripsFromLiveDeadAndCompleteStates) {
         const char* name;
         std::vector<IntVec> moves;
         bool hard;
+        bool complete;
+        bool dead;
     };
+    const VellomarPuzzle level_zero(0);
+    const int par = level_zero.par();
     const Case classic_cases[] = {
-        {"at the start", {}, false},
-        {"after a move", {UP}, false},
-        {"complete", {UP, DOWN, LEFT}, false},
-        {"killed by the Hard limit", {UP, DOWN, UP}, true},
+        {"at the start", {}, false, false, false},
+        {"after a move", testing::wandering_moves(level_zero, 1), false, false, false},
+        {"complete", level_zero.solve().path, false, true, false},
+        {"killed by the Hard limit", testing::wandering_moves(level_zero, par), true, false, true},
     };
     for (const Case& c : classic_cases) {
         SCOPED_TRACE(c.name);
         VellomarPuzzle p(0, c.hard);
         for (IntVec d : c.moves) ASSERT_TRUE(p.swipe(d).changed);
         const PuzzleSnapshot s = p.snapshot();
+        ASSERT_EQ(s.complete, c.complete);
+        ASSERT_EQ(s.dead, c.dead);
         VellomarPuzzle other(3);
         EXPECT_TRUE(other.restore(s));
         EXPECT_EQ(other.snapshot(), s);
         EXPECT_TRUE(p.restore(p.snapshot()));
         EXPECT_EQ(p.snapshot(), s);
     }
-    VellomarPuzzle engine_dead = VellomarPuzzle(0, true);
-    for (IntVec d : {UP, DOWN, UP}) engine_dead.swipe(d);
-    EXPECT_TRUE(engine_dead.dead);
 
     // In a level from a definition: in screen 1 with the switch latched, viewing screen 0, and
     // dead on the spike.

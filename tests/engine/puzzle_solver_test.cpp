@@ -111,6 +111,8 @@ TEST(PuzzleSolver, SolveCurrentSearchesFromThePlayState) {
     EXPECT_EQ(path_text(puzzle.solve_current().path), "R");
     EXPECT_EQ(puzzle.solve_current(), puzzle._solve_from(puzzle.section, puzzle.anchor, puzzle.form,
                                                          {}, puzzle.switch_mask));
+    // There is no "live mask" value: a negative mask is no state the rules reach.
+    EXPECT_FALSE(puzzle._solve_from(puzzle.section, puzzle.anchor, puzzle.form, {}, -1).solved);
 }
 
 TEST(PuzzleSolver, ForbiddenFormsTestOnlyTheFormASwipeEndsIn) {

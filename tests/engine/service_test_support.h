@@ -130,6 +130,24 @@ inline StartPosition start_of(const VellomarPuzzle& p) {
     return {copy.section, copy.anchor};
 }
 
+// Up to `count` swipes from the engine's state, each the first in direction order that moves the
+// body without finishing or killing it: a way to spend moves on any level without leaving it.
+inline std::vector<IntVec> wandering_moves(const VellomarPuzzle& p, int count) {
+    std::vector<IntVec> moves;
+    int section = p.section, form = p.form, mask = p.switch_mask;
+    IntVec anchor = p.anchor;
+    for (int i = 0; i < count; ++i) {
+        for (IntVec d : DIRECTIONS) {
+            const SwipeResult r = p._transition(section, anchor, form, d, mask);
+            if (!r.changed || r.dead || r.complete) continue;
+            moves.push_back(d);
+            section = r.section, anchor = r.anchor, form = r.form, mask = r.switch_mask;
+            break;
+        }
+    }
+    return moves;
+}
+
 // ---- Reference searches, as plain as they can be written.
 
 using Key = std::array<int, 4>;
