@@ -197,10 +197,10 @@ TEST(AdventureRoomTables, RequiredFormSetsFollowThePlan) {
         {{}, 56},     {{-1}, 34},       {{1}, 33},       {{-2, -1}, 22},      {{-1, 1}, 22},
         {{1, 2}, 16}, {{-2, -1, 1}, 7}, {{-1, 1, 2}, 7}, {{-2, -1, 1, 2}, 3},
     };
-    int off = 0;
-    for (const auto& [set, count] : expected) off += std::abs(sets[set] - count);
-    // The forced forms are measured on the authored layouts; they may miss the plan by a room.
-    EXPECT_LE(off, 2);
+    for (const auto& [set, count] : expected) {
+        EXPECT_EQ(sets[set], count) << "rooms needing " << set.size() << " forms";
+    }
+    EXPECT_EQ(sets.size(), expected.size());
     EXPECT_EQ(current()[0].required_forms, std::vector<int>{});
 }
 
