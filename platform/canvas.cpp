@@ -9,6 +9,14 @@
 namespace vellomar::platform {
 
 namespace {
+// Reused point buffers: shapes are built here and copied into the list's pool, so recording a
+// circle or rectangle allocates nothing once the pools have grown.
+std::vector<Vector2>& scratch() {
+    static thread_local std::vector<Vector2> buf;
+    buf.clear();
+    return buf;
+}
+
 int circle_points_for(double radius) {
     return std::clamp(int(std::ceil(radius * 0.9)) + 10, 12, 96);
 }
@@ -116,7 +124,8 @@ void Canvas::draw_closed_polyline(const std::vector<Vector2>& points, Color colo
 void Canvas::draw_arc(Vector2 center, double radius, double start_angle, double end_angle,
                       int point_count, Color color, double width, bool antialiased) {
     if (point_count < 2) point_count = 2;
-    std::vector<Vector2> pts(static_cast<size_t>(point_count));
+    std::vector<Vector2>& pts = scratch();
+    pts.resize(static_cast<size_t>(point_count));
     for (int i = 0; i < point_count; ++i) {
         double a = start_angle + (end_angle - start_angle) * double(i) / double(point_count - 1);
         pts[size_t(i)] = center + Vector2{std::cos(a), std::sin(a)} * radius;
@@ -127,7 +136,8 @@ void Canvas::draw_arc(Vector2 center, double radius, double start_angle, double 
 void Canvas::draw_circle(Vector2 center, double radius, Color color, int point_count) {
     if (radius <= 0) return;
     int n = point_count > 2 ? point_count : circle_points_for(radius);
-    std::vector<Vector2> pts(static_cast<size_t>(n));
+    std::vector<Vector2>& pts = scratch();
+    pts.resize(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         double a = 2.0 * std::numbers::pi * i / n;
         pts[size_t(i)] = center + Vector2{std::cos(a), std::sin(a)} * radius;
@@ -139,7 +149,8 @@ void Canvas::draw_circle_outline(Vector2 center, double radius, Color color, dou
                                  int point_count) {
     if (radius <= 0) return;
     int n = point_count > 2 ? point_count : circle_points_for(radius);
-    std::vector<Vector2> pts(static_cast<size_t>(n));
+    std::vector<Vector2>& pts = scratch();
+    pts.resize(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         double a = 2.0 * std::numbers::pi * i / n;
         pts[size_t(i)] = center + Vector2{std::cos(a), std::sin(a)} * radius;
@@ -149,7 +160,8 @@ void Canvas::draw_circle_outline(Vector2 center, double radius, Color color, dou
 
 void Canvas::draw_rect(const Rect2& r, Color color, bool filled, double width) {
     Vector2 a = r.position, b = r.end();
-    std::vector<Vector2> pts{{a.x, a.y}, {b.x, a.y}, {b.x, b.y}, {a.x, b.y}};
+    std::vector<Vector2>& pts = scratch();
+    pts.insert(pts.end(), {{a.x, a.y}, {b.x, a.y}, {b.x, b.y}, {a.x, b.y}});
     if (filled) {
         draw_polygon(pts, color);
     } else {
@@ -159,14 +171,15 @@ void Canvas::draw_rect(const Rect2& r, Color color, bool filled, double width) {
 }
 
 namespace {
-std::vector<Vector2> rounded_rect_points(const Rect2& r, double radius, int corner_points) {
+const std::vector<Vector2>& rounded_rect_points(const Rect2& r, double radius, int corner_points) {
     radius = std::clamp(radius, 0.0, std::min(r.size.x, r.size.y) * 0.5);
     if (radius <= 0.0 || corner_points < 2) {
         Vector2 a = r.position, b = r.end();
-        return {{a.x, a.y}, {b.x, a.y}, {b.x, b.y}, {a.x, b.y}};
+        std::vector<Vector2>& pts = scratch();
+        pts.insert(pts.end(), {{a.x, a.y}, {b.x, a.y}, {b.x, b.y}, {a.x, b.y}});
+        return pts;
     }
-    std::vector<Vector2> pts;
-    pts.reserve(size_t(corner_points) * 4);
+    std::vector<Vector2>& pts = scratch();
     const Vector2 centers[4] = {
         r.position + Vector2{radius, radius}, Vector2{r.end().x - radius, r.position.y + radius},
         r.end() - Vector2{radius, radius}, Vector2{r.position.x + radius, r.end().y - radius}};
@@ -221,9 +234,12 @@ void Canvas::draw_string(const FontRef& font_in, Vector2 at, std::string_view te
         double w = font->string_width(text, size);
         at.x += align == HAlign::CENTER ? (width - w) * 0.5 : (width - w);
     }
-    DrawCommand& c = _push(DrawOp::TEXT, {at});
+    std::vector<Vector2>& at_pt = scratch();
+    at_pt.push_back(at);
+    DrawCommand& c = _push(DrawOp::TEXT, at_pt);
     c.font = font;
     c.text = std::string(text);
+    c.run = font->shape_shared(text, size);
     c.width = size;
     c.color = color;
 }
@@ -240,9 +256,12 @@ TextLayout Canvas::draw_multiline_string(const FontRef& font_in, Vector2 at, std
         if (width > 0 && align == HAlign::CENTER) x += (width - line.width) * 0.5;
         if (width > 0 && align == HAlign::RIGHT) x += width - line.width;
         if (!line.text.empty()) {
-            DrawCommand& c = _push(DrawOp::TEXT, {{x, y}});
+            std::vector<Vector2>& at_pt = scratch();
+            at_pt.push_back({x, y});
+            DrawCommand& c = _push(DrawOp::TEXT, at_pt);
             c.font = font;
             c.text = line.text;
+            c.run = font->shape_shared(line.text, size);
             c.width = size;
             c.color = color;
         }

@@ -115,8 +115,8 @@ void Tessellator::_fill(const Vector2* pts_in, const Color* colors, Color color,
     // Drop repeated points, which would give zero-length edges and undefined normals.
     std::vector<Vector2>& p = _inner;
     p.clear();
-    std::vector<size_t> keep;
-    keep.reserve(n_in);
+    std::vector<size_t>& keep = _keep;
+    keep.clear();
     for (size_t i = 0; i < n_in; ++i) {
         if (!p.empty() && (pts_in[i] - p.back()).length_squared() < 1e-12) continue;
         p.push_back(pts_in[i]);
@@ -132,7 +132,8 @@ void Tessellator::_fill(const Vector2* pts_in, const Color* colors, Color color,
     if (std::fabs(area) < 1e-9) return;
     auto col = [&](size_t i) { return colors ? colors[keep[i]] : color; };
     auto uv = [&](size_t i) { return uvs ? uvs[keep[i]] : Vector2{}; };
-    std::vector<uint32_t> tris;
+    std::vector<uint32_t>& tris = _tris;
+    tris.clear();
     bool convex = polygon_is_convex(p);
     if (!convex) {
         tris = triangulate_polygon(p);
@@ -199,7 +200,8 @@ void Tessellator::_polyline(const Vector2* p, const Color* colors, Color color, 
     }
     _normals.resize(n);
     Vector2 last_dir{1, 0};
-    std::vector<Vector2> seg_n(segs);
+    std::vector<Vector2>& seg_n = _seg_normals;
+    seg_n.resize(segs);
     for (size_t i = 0; i < segs; ++i) {
         Vector2 d = p[(i + 1) % n] - p[i];
         if (d.length_squared() > 1e-18) last_dir = d.normalized();
@@ -270,7 +272,7 @@ void Tessellator::_polyline(const Vector2* p, const Color* colors, Color color, 
 
 void Tessellator::_text(const DrawCommand& c, const Vector2& at, DrawList& out) {
     if (!c.font || c.text.empty()) return;
-    const ShapedRun& run = c.font->shape(c.text, c.width);
+    const ShapedRun& run = c.run ? *c.run : c.font->shape(c.text, c.width);
     int px = int(std::lround(c.width * _scale));
     if (px <= 0) return;
     const TextureRef& atlas = Font::atlas_texture();
@@ -278,7 +280,8 @@ void Tessellator::_text(const DrawCommand& c, const Vector2& at, DrawList& out) 
     const double inv = 1.0 / atlas->width();
     // Rasterising glyphs may clear a full atlas; make sure every glyph of the run is present
     // before any quad is emitted, so a run never mixes old and new atlas contents.
-    std::vector<const AtlasGlyph*> glyphs(run.glyphs.size());
+    std::vector<const AtlasGlyph*>& glyphs = _glyphs;
+    glyphs.resize(run.glyphs.size());
     bool complete = false;
     for (int attempt = 0; attempt < 2 && !complete; ++attempt) {
         uint64_t generation = Font::atlas_generation();
