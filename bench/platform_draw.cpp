@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/node.h"
+#include "platform/rasterizer.h"
 #include "platform/renderer.h"
 
 namespace vp = vellomar::platform;
@@ -127,5 +128,25 @@ void BM_TessellateRecordedFrame(benchmark::State& state) {
     state.counters["triangles"] = double(list.triangle_count());
 }
 BENCHMARK(BM_TessellateRecordedFrame)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// The software back-end drawing that frame at 1280 x 720 (headless screenshots, and the SDL
+// path for frames with palette or surface materials).
+void BM_RasteriseFrame(benchmark::State& state) {
+    Scene scene;
+    scene.root->set_scale({1.0, 1.0});
+    vp::Renderer renderer;
+    vp::DrawList list;
+    vp::SoftwareRasterizer raster;
+    renderer.build(scene.root.get(), {1280, 720}, list);
+    for (auto _ : state) {
+        vp::Image img = raster.render(list, 1280, 720);
+        benchmark::DoNotOptimize(img.pixels.data());
+    }
+}
+BENCHMARK(BM_RasteriseFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,6 +2,8 @@
 // lists with SDL_RenderGeometry, or through the software rasteriser where a material needs it.
 #pragma once
 
+#include <SDL_render.h>
+
 #include <map>
 #include <optional>
 #include <string>
@@ -15,6 +17,7 @@
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Vertex;
 
 namespace vellomar::platform {
 
@@ -44,6 +47,8 @@ class SdlBackend {
   private:
     SDL_Texture* _texture_for(const Texture* t);
     std::optional<Image> _read_pixels();
+    SDL_Texture* _variant_for(const Texture* t, int flag);
+    SDL_Texture* _shade_for(const Material& m, int w, int h);
     std::optional<Image> _captured;
     SDL_Window* _window = nullptr;
     SDL_Renderer* _renderer = nullptr;
@@ -54,6 +59,10 @@ class SdlBackend {
         uint64_t version = 0;
     };
     std::map<uint64_t, Cached> _textures;
+    std::map<uint64_t, Cached> _variants;
+    std::map<std::string, SDL_Texture*> _shades;
+    std::vector<SDL_Vertex> _verts, _shade_verts;
+    std::vector<int> _idx;
     std::map<long long, int> _fingers;
     SoftwareRasterizer _raster;
     std::string _path = "none";

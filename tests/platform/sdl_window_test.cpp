@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -124,14 +125,68 @@ TEST(SdlWindow, OpensUnderXvfbDrawsAndReadsBack) {
         EXPECT_LT(red.g, 0.1);
         EXPECT_GT(green.g, 0.7);
         EXPECT_LT(bg.r + bg.g + bg.b, 0.05);
-        // A palette material needs the software path; the picture must match.
+        // Palette and surface materials stay on the GPU path and match the software picture.
+        vp::Image ramp(16, 1);
+        for (int x = 0; x < 16; ++x) {
+            uint8_t* p = ramp.at(x, 0);
+            p[0] = p[1] = p[2] = uint8_t(40 + x * 13);
+            p[3] = 255;
+        }
+        auto ramp_tex = std::make_shared<vp::Texture>(ramp);
+        layer->set_painter([ramp_tex](vp::DrawLayer&, vp::Canvas& c) {
+            c.draw_texture_rect(ramp_tex, {10, 10, 300, 60},
+                                {0.9, 0.4, 0.3 + 2.0, 1});  // hero flag
+            c.draw_texture_rect(ramp_tex, {10, 80, 300, 60},
+                                {0.3 + 2.0, 0.8, 0.6, 1});        // mineral flag
+            c.draw_rect({10, 150, 300, 20}, {0.2, 0.6, 0.9, 1});  // plain colour
+        });
         layer->set_material(vp::Material::palette());
+        auto* surface =
+            root->create_child<vp::DrawLayer>("surface", [](vp::DrawLayer&, vp::Canvas& c) {
+                c.draw_rect({0, 180, 320, 60}, {0.7, 0.75, 0.7, 1});
+            });
+        surface->set_size({320, 240});
+        surface->set_material(vp::Material::surface(0.1, 0.6));
+        app.run_frame(1.0 / 60.0);
+        EXPECT_EQ(app.last_present_path(), "geometry");
+        frame = app.read_back();
+        ASSERT_TRUE(frame.has_value());
+        vp::Image soft = app.render_frame();
+        vp::save_png(*frame, std::string(VELLOMAR_BINARY_DIR) + "/test_output/sdl_gpu_frame.png");
+        vp::save_png(soft,
+                     std::string(VELLOMAR_BINARY_DIR) + "/test_output/sdl_software_frame.png");
+        // Inside the shapes (edges differ by SDL's own fill convention at the fringe).
+        int far = 0;
+        for (int y : {20, 35, 50, 62, 95, 110, 125, 157, 162}) {
+            for (int x = 14; x < 306; x += 3) {
+                vp::Color a = frame->pixel(x, y), b = soft.pixel(x, y);
+                if (std::fabs(a.r - b.r) > 0.04 || std::fabs(a.g - b.g) > 0.04 ||
+                    std::fabs(a.b - b.b) > 0.04)
+                    ++far;
+            }
+        }
+        EXPECT_LT(far, 20) << "GPU and software pictures differ";
+        // Grain is per pixel noise: compare the surface layer's average shade and its vignette.
+        auto mean = [](const vp::Image& img, int x0, int x1) {
+            double sum = 0;
+            int n = 0;
+            for (int y = 190; y < 236; ++y) {
+                for (int x = x0; x < x1; ++x, ++n) sum += img.pixel(x, y).g;
+            }
+            return sum / n;
+        };
+        EXPECT_NEAR(mean(*frame, 120, 200), mean(soft, 120, 200), 0.02);
+        EXPECT_NEAR(mean(*frame, 0, 30), mean(soft, 0, 30), 0.02);
+        EXPECT_LT(mean(*frame, 0, 30), mean(*frame, 120, 200) - 0.03);
+        EXPECT_GT(frame->pixel(250, 40).r, frame->pixel(250, 40).b + 0.2);  // tinted, not blue
+        // Group opacity needs an offscreen target: that frame goes through the rasteriser.
+        root->set_opacity(0.5);
+        root->set_group_opacity(true);
         app.run_frame(1.0 / 60.0);
         EXPECT_EQ(app.last_present_path(), "software");
         frame = app.read_back();
         ASSERT_TRUE(frame.has_value());
-        EXPECT_GT(frame->pixel(60, 60).r, 0.9);
-        EXPECT_GT(frame->pixel(220, 120).g, 0.7);
+        EXPECT_NEAR(frame->pixel(100, 160).b, 0.45, 0.05);
         // Closing the window ends the loop.
         app.request_close();
         EXPECT_TRUE(app.quit_requested());
