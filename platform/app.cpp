@@ -171,6 +171,11 @@ void App::run_frame(double delta) {
         if (ev.close_request) request_close();
     }
     _dispatch_pending();
+    if (_sdl) {
+        // The pointer shows the hovered control's cursor (a hand over buttons).
+        Control* hovered = _tree.hovered_control();
+        _sdl->set_cursor(hovered ? int(hovered->cursor_shape()) : 0);
+    }
     _tree.process_frame(delta);
     _renderer.build(_tree.root(), viewport_size(), _list);
     if (_sdl) _sdl->present(_list, _config.clear_color, capture_frames);

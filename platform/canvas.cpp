@@ -17,6 +17,20 @@ std::vector<Vector2>& scratch() {
     return buf;
 }
 
+// Unit circle points for n segments, computed once per n.
+const std::vector<Vector2>& unit_circle(int n) {
+    static thread_local std::vector<std::vector<Vector2>> tables;
+    if (size_t(n) >= tables.size()) tables.resize(size_t(n) + 1);
+    std::vector<Vector2>& t = tables[size_t(n)];
+    if (t.empty()) {
+        for (int i = 0; i < n; ++i) {
+            double a = 2.0 * std::numbers::pi * i / n;
+            t.push_back({std::cos(a), std::sin(a)});
+        }
+    }
+    return t;
+}
+
 int circle_points_for(double radius) {
     return std::clamp(int(std::ceil(radius * 0.9)) + 10, 12, 96);
 }
@@ -135,26 +149,22 @@ void Canvas::draw_arc(Vector2 center, double radius, double start_angle, double 
 
 void Canvas::draw_circle(Vector2 center, double radius, Color color, int point_count) {
     if (radius <= 0) return;
-    int n = point_count > 2 ? point_count : circle_points_for(radius);
+    int n = std::min(point_count > 2 ? point_count : circle_points_for(radius), 4096);
+    const std::vector<Vector2>& unit = unit_circle(n);
     std::vector<Vector2>& pts = scratch();
     pts.resize(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        double a = 2.0 * std::numbers::pi * i / n;
-        pts[size_t(i)] = center + Vector2{std::cos(a), std::sin(a)} * radius;
-    }
+    for (int i = 0; i < n; ++i) pts[size_t(i)] = center + unit[size_t(i)] * radius;
     draw_polygon(pts, color);
 }
 
 void Canvas::draw_circle_outline(Vector2 center, double radius, Color color, double width,
                                  int point_count) {
     if (radius <= 0) return;
-    int n = point_count > 2 ? point_count : circle_points_for(radius);
+    int n = std::min(point_count > 2 ? point_count : circle_points_for(radius), 4096);
+    const std::vector<Vector2>& unit = unit_circle(n);
     std::vector<Vector2>& pts = scratch();
     pts.resize(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        double a = 2.0 * std::numbers::pi * i / n;
-        pts[size_t(i)] = center + Vector2{std::cos(a), std::sin(a)} * radius;
-    }
+    for (int i = 0; i < n; ++i) pts[size_t(i)] = center + unit[size_t(i)] * radius;
     draw_closed_polyline(pts, color, width);
 }
 
@@ -183,11 +193,14 @@ const std::vector<Vector2>& rounded_rect_points(const Rect2& r, double radius, i
     const Vector2 centers[4] = {
         r.position + Vector2{radius, radius}, Vector2{r.end().x - radius, r.position.y + radius},
         r.end() - Vector2{radius, radius}, Vector2{r.position.x + radius, r.end().y - radius}};
+    // Corner c runs from angle pi (1 + c/2) through a quarter turn: steps of the circle table
+    // with 4 (corner_points - 1) segments.
+    int steps = corner_points - 1;
+    const std::vector<Vector2>& unit = unit_circle(4 * steps);
     for (int c = 0; c < 4; ++c) {
-        double a0 = std::numbers::pi * (1.0 + 0.5 * c);
+        int first = (2 + c) * steps;
         for (int i = 0; i < corner_points; ++i) {
-            double a = a0 + 0.5 * std::numbers::pi * i / (corner_points - 1);
-            pts.push_back(centers[c] + Vector2{std::cos(a), std::sin(a)} * radius);
+            pts.push_back(centers[c] + unit[size_t((first + i) % (4 * steps))] * radius);
         }
     }
     return pts;

@@ -129,7 +129,23 @@ void SoftwareRasterizer::_triangles(const DrawList& list, const Batch& b, Target
         double inv_area = 1.0 / area;
         for (int y = y0; y <= y1; ++y) {
             double py = y + 0.5;
-            for (int x = x0; x <= x1; ++x) {
+            // The span of this row inside all three edges, so thin fringe triangles do not
+            // walk their whole bounding box; the exact test below still decides each pixel.
+            double lo = x0, hi = x1;
+            bool empty = false;
+            for (int i = 0; i < 3; ++i) {
+                double k = eb[i] * py + ec[i];
+                if (ea[i] > 0) {
+                    lo = std::max(lo, std::floor(-k / ea[i] - 0.5));
+                } else if (ea[i] < 0) {
+                    hi = std::min(hi, std::ceil(-k / ea[i] - 0.5));
+                } else if (k < 0) {
+                    empty = true;
+                }
+            }
+            if (empty || lo > hi) continue;
+            int sx0 = int(lo), sx1 = int(hi);
+            for (int x = sx0; x <= sx1; ++x) {
                 double px = x + 0.5;
                 double w[3];
                 bool inside = true;

@@ -18,6 +18,9 @@ SdlBackend::~SdlBackend() {
         if (c.tex) SDL_DestroyTexture(c.tex);
     }
     for (auto& [k, tex] : _shades) SDL_DestroyTexture(tex);
+    for (SDL_Cursor* c : _cursors) {
+        if (c) SDL_FreeCursor(c);
+    }
     if (_frame) SDL_DestroyTexture(_frame);
     if (_renderer) SDL_DestroyRenderer(_renderer);
     if (_window) SDL_DestroyWindow(_window);
@@ -52,6 +55,17 @@ bool SdlBackend::open(const std::string& title, int width, int height, bool soft
     }
     SDL_StartTextInput();
     return true;
+}
+
+void SdlBackend::set_cursor(int shape) {
+    if (shape < 0 || shape > 2 || shape == _cursor) return;
+    if (!_cursors[shape]) {
+        SDL_SystemCursor ids[3] = {SDL_SYSTEM_CURSOR_ARROW, SDL_SYSTEM_CURSOR_HAND,
+                                   SDL_SYSTEM_CURSOR_IBEAM};
+        _cursors[shape] = SDL_CreateSystemCursor(ids[shape]);
+    }
+    if (_cursors[shape]) SDL_SetCursor(_cursors[shape]);
+    _cursor = shape;
 }
 
 std::string SdlBackend::renderer_name() const {
@@ -259,6 +273,9 @@ SDL_Texture* SdlBackend::_shade_for(const Material& m, int w, int h) {
     if (it != _shades.end()) return it->second;
     if (_shades.size() >= 8) {
         for (auto& [k, tex] : _shades) SDL_DestroyTexture(tex);
+        for (SDL_Cursor* c : _cursors) {
+            if (c) SDL_FreeCursor(c);
+        }
         _shades.clear();
     }
     SDL_Texture* tex =

@@ -17,6 +17,7 @@
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Cursor;
 struct SDL_Vertex;
 
 namespace vellomar::platform {
@@ -42,6 +43,8 @@ class SdlBackend {
     void present(const DrawList& list, Color clear, bool capture = false);
     std::optional<Image> read_back();
     const std::string& path() const { return _path; }
+    // 0 arrow, 1 pointing hand, 2 text beam.
+    void set_cursor(int shape);
     std::string renderer_name() const;
 
   private:
@@ -63,6 +66,8 @@ class SdlBackend {
     std::map<std::string, SDL_Texture*> _shades;
     std::vector<SDL_Vertex> _verts, _shade_verts;
     std::vector<int> _idx;
+    ::SDL_Cursor* _cursors[3] = {nullptr, nullptr, nullptr};
+    int _cursor = -1;
     std::map<long long, int> _fingers;
     SoftwareRasterizer _raster;
     std::string _path = "none";

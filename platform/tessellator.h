@@ -131,7 +131,7 @@ class Tessellator {
     std::vector<Vector2> _pts, _normals, _inner;
     std::vector<Vector2> _uvs;
     std::vector<Color> _cols;
-    std::vector<Vector2> _seg_normals;
+    std::vector<Vector2> _seg_normals, _inner_off;
     std::vector<size_t> _keep;
     std::vector<uint32_t> _tris;
     std::vector<const AtlasGlyph*> _glyphs;

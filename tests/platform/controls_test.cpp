@@ -122,6 +122,7 @@ TEST_F(Ui, KeyboardFocusNeighboursAndActivation) {
     app.step(1);
     EXPECT_TRUE(c->has_focus());
     app.inject_key(vp::Key::ENTER, true);
+    app.inject_key(vp::Key::ENTER, true, /*echo=*/true);  // held key repeating: no extra press
     app.inject_key(vp::Key::ENTER, false);
     app.step(1);
     EXPECT_EQ(cc.pressed, 1);
