@@ -18,6 +18,9 @@ SdlBackend::~SdlBackend() {
         if (c.tex) SDL_DestroyTexture(c.tex);
     }
     for (auto& [k, tex] : _shades) SDL_DestroyTexture(tex);
+    for (SDL_Texture* t : _group_targets) {
+        if (t) SDL_DestroyTexture(t);
+    }
     for (SDL_Cursor* c : _cursors) {
         if (c) SDL_FreeCursor(c);
     }
@@ -52,6 +55,19 @@ bool SdlBackend::open(const std::string& title, int width, int height, bool soft
     if (!_renderer) {
         error = std::string("no renderer: ") + SDL_GetError();
         return false;
+    }
+    // Groups go through render targets when the renderer has them and can blend premultiplied
+    // colour (the GPU renderers can; SDL's software renderer cannot).
+    _premultiplied = SDL_ComposeCustomBlendMode(
+        SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+        SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+    if (SDL_RenderTargetSupported(_renderer)) {
+        SDL_Texture* probe =
+            SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, 1, 1);
+        if (probe) {
+            _gpu_groups = SDL_SetTextureBlendMode(probe, _premultiplied) == 0;
+            SDL_DestroyTexture(probe);
+        }
     }
     SDL_StartTextInput();
     return true;
@@ -273,6 +289,9 @@ SDL_Texture* SdlBackend::_shade_for(const Material& m, int w, int h) {
     if (it != _shades.end()) return it->second;
     if (_shades.size() >= 8) {
         for (auto& [k, tex] : _shades) SDL_DestroyTexture(tex);
+        for (SDL_Texture* t : _group_targets) {
+            if (t) SDL_DestroyTexture(t);
+        }
         for (SDL_Cursor* c : _cursors) {
             if (c) SDL_FreeCursor(c);
         }
@@ -300,11 +319,11 @@ SDL_Texture* SdlBackend::_shade_for(const Material& m, int w, int h) {
 void SdlBackend::present(const DrawList& list, Color clear, bool capture) {
     _captured.reset();
     if (!_renderer) return;
-    // Offscreen groups need render targets with premultiplied blending; those frames are drawn
-    // by the software rasteriser instead.
+    // Offscreen groups need render targets with premultiplied blending; on a renderer without
+    // them such frames are drawn by the software rasteriser instead.
     bool needs_software = false;
     for (const Batch& b : list.batches) {
-        if (b.kind != BatchKind::TRIANGLES) {
+        if (b.kind != BatchKind::TRIANGLES && !_gpu_groups) {
             needs_software = true;
             break;
         }
@@ -352,7 +371,43 @@ void SdlBackend::present(const DrawList& list, Color clear, bool capture) {
         SDL_SetTextureBlendMode(tex, mode);
         SDL_RenderGeometry(_renderer, tex, vs, nv, ids, n);
     };
+    std::vector<SDL_Texture*> targets;  // the groups open now, innermost last
     for (const Batch& b : list.batches) {
+        if (b.kind == BatchKind::BEGIN_GROUP) {
+            // A transparent target the size of the frame; drawing into it with straight-alpha
+            // blending leaves premultiplied colour there.
+            if (_group_targets.size() <= targets.size()) _group_targets.push_back(nullptr);
+            SDL_Texture*& t = _group_targets[targets.size()];
+            int tw = 0, th = 0;
+            if (t) SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
+            if (!t || tw != w || th != h) {
+                if (t) SDL_DestroyTexture(t);
+                t = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
+                                      w, h);
+            }
+            targets.push_back(t);
+            SDL_SetRenderTarget(_renderer, t);
+            SDL_RenderSetClipRect(_renderer, nullptr);
+            SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 0);
+            SDL_RenderClear(_renderer);
+            continue;
+        }
+        if (b.kind == BatchKind::END_GROUP) {
+            if (targets.empty()) continue;
+            SDL_Texture* t = targets.back();
+            targets.pop_back();
+            SDL_SetRenderTarget(_renderer, targets.empty() ? nullptr : targets.back());
+            SDL_RenderSetClipRect(_renderer, nullptr);
+            if (t) {
+                Uint8 op = to8(float(b.group_opacity));
+                SDL_SetTextureBlendMode(t, _premultiplied);
+                SDL_SetTextureColorMod(t, op, op, op);
+                SDL_SetTextureAlphaMod(t, op);
+                SDL_RenderCopy(_renderer, t, nullptr, nullptr);
+            }
+            continue;
+        }
         if (b.index_count == 0) continue;
         if (b.clipped) {
             SDL_Rect r{int(b.clip.position.x), int(b.clip.position.y),
@@ -414,6 +469,7 @@ void SdlBackend::present(const DrawList& list, Color clear, bool capture) {
             }
         }
     }
+    if (!targets.empty()) SDL_SetRenderTarget(_renderer, nullptr);  // an unbalanced group
     SDL_RenderSetClipRect(_renderer, nullptr);
     // The back buffer is undefined after presenting, so a capture reads it just before.
     if (capture) _captured = _read_pixels();

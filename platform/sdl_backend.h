@@ -46,6 +46,7 @@ class SdlBackend {
     // 0 arrow, 1 pointing hand, 2 text beam.
     void set_cursor(int shape);
     std::string renderer_name() const;
+    bool draws_groups_on_gpu() const { return _gpu_groups; }
 
   private:
     SDL_Texture* _texture_for(const Texture* t);
@@ -68,6 +69,9 @@ class SdlBackend {
     std::vector<int> _idx;
     ::SDL_Cursor* _cursors[3] = {nullptr, nullptr, nullptr};
     int _cursor = -1;
+    std::vector<SDL_Texture*> _group_targets;
+    SDL_BlendMode _premultiplied = SDL_BLENDMODE_BLEND;
+    bool _gpu_groups = false;
     std::map<long long, int> _fingers;
     SoftwareRasterizer _raster;
     std::string _path = "none";

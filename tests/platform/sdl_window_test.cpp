@@ -86,27 +86,23 @@ struct Xvfb {
 
 }  // namespace
 
-TEST(SdlWindow, OpensUnderXvfbDrawsAndReadsBack) {
-    if (!xvfb_path()) GTEST_SKIP() << "Xvfb is not installed (scripts/bootstrap.sh installs it)";
-    Xvfb x;
-    ASSERT_TRUE(x.start()) << "Xvfb did not start";
-    setenv("DISPLAY", x.display.c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    if (__lsan_disable) __lsan_disable();
+namespace {
+
+// One window session: plain shapes, materials and a group, each read back and checked.
+void exercise_window(bool software) {
+    SCOPED_TRACE(software ? "software renderer" : "default renderer");
     {
         vp::AppConfig cfg;
         cfg.headless = false;
         cfg.width = 320;
         cfg.height = 240;
         cfg.vsync = false;
-        // Xvfb has no GPU: SDL's software renderer is the fallback there (and GL drivers under
-        // a virtual display hold allocations the leak checker cannot attribute).
-        cfg.software_renderer = true;
+        cfg.software_renderer = software;
         cfg.clear_color = {0, 0, 0, 1};
         vp::App app(cfg);
         ASSERT_TRUE(app.ok()) << app.error();
         app.capture_frames = true;
-        RecordProperty("renderer", app.renderer_name());
+        ::testing::Test::RecordProperty("renderer", app.renderer_name());
         std::printf("SDL renderer: %s\n", app.renderer_name().c_str());
         EXPECT_EQ(app.viewport_size(), vp::Vector2(320, 240));
         auto* root = app.set_root(std::make_unique<vp::Node2D>("root"));
@@ -183,7 +179,9 @@ TEST(SdlWindow, OpensUnderXvfbDrawsAndReadsBack) {
         root->set_opacity(0.5);
         root->set_group_opacity(true);
         app.run_frame(1.0 / 60.0);
-        EXPECT_EQ(app.last_present_path(), "software");
+        // SDL's software renderer has no premultiplied blending: the rasteriser draws that frame.
+        EXPECT_EQ(app.last_present_path(),
+                  app.renderer_name() == "software" ? "software" : "geometry");
         frame = app.read_back();
         ASSERT_TRUE(frame.has_value());
         EXPECT_NEAR(frame->pixel(100, 160).b, 0.45, 0.05);
@@ -192,5 +190,20 @@ TEST(SdlWindow, OpensUnderXvfbDrawsAndReadsBack) {
         EXPECT_TRUE(app.quit_requested());
         EXPECT_EQ(app.run(), 0);
     }
+}
+
+}  // namespace
+
+TEST(SdlWindow, OpensUnderXvfbDrawsAndReadsBack) {
+    if (!xvfb_path()) GTEST_SKIP() << "Xvfb is not installed (scripts/bootstrap.sh installs it)";
+    Xvfb x;
+    ASSERT_TRUE(x.start()) << "Xvfb did not start";
+    setenv("DISPLAY", x.display.c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    if (__lsan_disable) __lsan_disable();
+    // Xvfb has no GPU: SDL's software renderer is the fallback there; the default renderer is
+    // whatever SDL finds (a GL driver drawing in software, where one is installed).
+    exercise_window(true);
+    exercise_window(false);
     if (__lsan_enable) __lsan_enable();
 }
