@@ -72,14 +72,22 @@ void Renderer::_walk(Node* n, const Transform2D& parent_xf, const Color& parent_
         mod.a = 1.0;
     }
     // Children in z order, stable in tree order; negative z goes behind the item's own drawing.
+    // Children in tree order unless some sibling has a z of its own.
     std::vector<Node*> kids;
     kids.reserve(n->child_count());
-    for (size_t i = 0; i < n->child_count(); ++i) kids.push_back(n->child(i));
-    std::stable_sort(kids.begin(), kids.end(), [](Node* a, Node* b) {
-        auto* ca = dynamic_cast<CanvasItem*>(a);
-        auto* cb = dynamic_cast<CanvasItem*>(b);
-        return (ca ? ca->z_index() : 0) < (cb ? cb->z_index() : 0);
-    });
+    bool any_z = false;
+    for (size_t i = 0; i < n->child_count(); ++i) {
+        Node* k = n->child(i);
+        kids.push_back(k);
+        if (auto* kc = dynamic_cast<CanvasItem*>(k); kc && kc->z_index() != 0) any_z = true;
+    }
+    if (any_z) {
+        std::stable_sort(kids.begin(), kids.end(), [](Node* a, Node* b) {
+            auto* ca = dynamic_cast<CanvasItem*>(a);
+            auto* cb = dynamic_cast<CanvasItem*>(b);
+            return (ca ? ca->z_index() : 0) < (cb ? cb->z_index() : 0);
+        });
+    }
     bool child_clipped = clipped;
     Rect2 child_clip = clip;
     if (ci && ci->clips_children()) {

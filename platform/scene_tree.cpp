@@ -67,6 +67,12 @@ void SceneTree::set_viewport_size(Vector2 size) {
     }
 }
 
+Rect2 SceneTree::safe_area() const {
+    if (_safe_override.size.x > 0 && _safe_override.size.y > 0) return _safe_override;
+    if (_display_safe.size.x > 0 && _display_safe.size.y > 0) return _display_safe;
+    return {{0, 0}, _viewport};
+}
+
 void SceneTree::_node_exiting(Node* node) {
     if (_focus == node) _focus = nullptr;
     if (_hover == node) _hover = nullptr;
