@@ -51,7 +51,8 @@ vp::TextureRef checker_texture() {
     EXPECT_TRUE(vp::save_png(img, path));
     EXPECT_TRUE(vp::resource_exists(path));
     // The extension may be left off, as asset paths are written.
-    EXPECT_TRUE(vp::resource_exists(std::string(VELLOMAR_BINARY_DIR) + "/test_output/checker_" + name));
+    EXPECT_TRUE(
+        vp::resource_exists(std::string(VELLOMAR_BINARY_DIR) + "/test_output/checker_" + name));
     EXPECT_FALSE(
         vp::resource_exists(std::string(VELLOMAR_BINARY_DIR) + "/test_output/nothing_here"));
     EXPECT_EQ(vp::Texture::load(std::string(VELLOMAR_BINARY_DIR) + "/test_output/nothing_here"),
