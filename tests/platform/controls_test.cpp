@@ -254,3 +254,38 @@ TEST_F(Ui, TextFieldPlaceholderLimitChangeAndSubmit) {
     field->set_text("1234567");
     EXPECT_EQ(field->text(), "12345");
 }
+
+TEST(ScrollScaled, DeadZoneInViewportPixelsAndFocusFollows) {
+    vp::App app;
+    app.resize(800, 600);
+    auto* stage = app.set_root(std::make_unique<vp::Node2D>("stage"));
+    stage->set_scale({2, 2});  // design units onto twice as many pixels
+    auto* scroll = stage->create_child<vp::ScrollContainer>("scroll", vp::Axis::HORIZONTAL);
+    scroll->set_rect({0, 0, 300, 100});
+    auto* content = scroll->create_child<vp::Control>("content");
+    content->set_size({3000, 100});
+    content->set_mouse_filter(vp::MouseFilter::PASS);
+    auto* far = content->create_child<vp::Button>("far", "far");
+    far->set_rect({1000, 10, 80, 80});
+    // 12 px on screen is 6 design units: within the dead zone, no scroll.
+    app.inject_touch(0, {400, 100}, true);
+    app.inject_touch_drag(0, {388, 100});
+    app.inject_touch(0, {388, 100}, false);
+    app.step(1);
+    EXPECT_EQ(scroll->scroll(), 0.0);
+    // 40 px on screen: a scroll of 20 design units.
+    app.inject_touch(0, {400, 100}, true);
+    app.inject_touch_drag(0, {385, 100});
+    app.inject_touch_drag(0, {360, 100});
+    app.inject_touch(0, {360, 100}, false);
+    app.step(1);
+    EXPECT_EQ(scroll->scroll(), 20.0);
+    // Keyboard focus on a room out of view scrolls it into view.
+    far->grab_focus();
+    EXPECT_EQ(scroll->scroll(), 1080.0 - 300.0);
+    scroll->follow_focus = false;
+    far->release_focus();
+    scroll->set_scroll(0);
+    far->grab_focus();
+    EXPECT_EQ(scroll->scroll(), 0.0);
+}

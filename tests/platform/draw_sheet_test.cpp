@@ -45,11 +45,14 @@ vp::TextureRef checker_texture() {
             p[3] = 255;
         }
     }
-    std::string path = std::string(VELLOMAR_BINARY_DIR) + "/test_output/checker.png";
+    // One file per test: ctest runs the tests of this file in parallel processes.
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::string path = std::string(VELLOMAR_BINARY_DIR) + "/test_output/checker_" + name + ".png";
     EXPECT_TRUE(vp::save_png(img, path));
     EXPECT_TRUE(vp::resource_exists(path));
     // The extension may be left off, as asset paths are written.
-    EXPECT_TRUE(vp::resource_exists(std::string(VELLOMAR_BINARY_DIR) + "/test_output/checker"));
+    EXPECT_TRUE(
+        vp::resource_exists(std::string(VELLOMAR_BINARY_DIR) + "/test_output/checker_" + name));
     EXPECT_FALSE(
         vp::resource_exists(std::string(VELLOMAR_BINARY_DIR) + "/test_output/nothing_here"));
     EXPECT_EQ(vp::Texture::load(std::string(VELLOMAR_BINARY_DIR) + "/test_output/nothing_here"),
