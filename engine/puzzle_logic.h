@@ -9,6 +9,9 @@
 
 #include "engine/puzzle_types.h"
 // ---- services includes
+#include "engine/classic_levels.h"
+#include "engine/level_metadata.h"
+#include "engine/service_records.h"
 
 namespace vellomar {
 
@@ -25,6 +28,68 @@ class VellomarPuzzle {
     static constexpr const FormTable<std::string_view>& FORM_NAMES = vellomar::FORM_NAMES;
 
     // ---- BEGIN services block (classic table, metadata, solver, hints, analysis, snapshots)
+
+    // ---- Classic table and construction (classic_levels.cpp). Every engine starts on a classic
+    // level; the counter counts the engines built in this process.
+    explicit VellomarPuzzle(int initial_level = 0, bool initial_hard_mode = false);
+    // The classic levels in level order. Code that runs before main() calls
+    // classic_level_table() instead, which does not depend on static initialisation order.
+    static const std::vector<LevelDefinition>& LEVELS;
+    // Loads classic level `requested_level`, clamped into the table; hard_mode is left alone.
+    void load_level(int requested_level);
+    static int construction_count();
+
+    // ---- Classic metadata and par (classic_levels.cpp). Indices outside 0..179, such as the
+    // display index of a loaded room, are clamped into the table rather than read past it.
+    static constexpr const std::array<LevelMetadataRow, CLASSIC_LEVEL_COUNT>& LEVEL_METADATA =
+        vellomar::LEVEL_METADATA;
+    static const LevelMetadataRow& level_metadata(int requested_level);
+    static int level_par(int requested_level);
+    std::string_view level_name() const;
+    std::string_view teaching_text() const;
+    int par() const;
+    // The Hard mode's move limit: par itself.
+    int hard_limit() const;
+
+    // ---- Breadth-first solver (puzzle_solver.cpp). A shortest solution, first in the order
+    // up, right, down, left; swipes that change nothing or kill are never steps, and a swipe is
+    // dropped when the form it ends in is listed in forbidden_forms (start form and forms taken
+    // inside a swipe do not count). None of them changes the engine.
+    SolveResult solve(const std::vector<int>& forbidden_forms = {}) const;
+    SolveResult solve_current(const std::vector<int>& forbidden_forms = {}) const;
+    // The search itself, from any state, at exactly the mask given (there is no live-mask value:
+    // pass switch_mask for the engine's own; a negative mask reaches nothing and is unsolved).
+    SolveResult _solve_from(int from_section, IntVec from_anchor, int from_form,
+                            const std::vector<int>& forbidden_forms, int from_mask) const;
+    static StateKey _state_key(int state_section, IntVec state_anchor, int state_form, int mask);
+
+    // ---- Shape Shift and route hints (puzzle_hints.cpp).
+    ShapeShiftQuery shape_shift_query(int candidate_form) const;
+    // Runs the query again and, when it allows the shift, changes form, switch_mask and moves.
+    ShapeShiftResult apply_shape_shift(int candidate_form);
+    HintRoute hint_route() const;
+
+    // ---- Level analyses (puzzle_analysis.cpp), all from the level's start in the square form
+    // with no switch latched, whatever the attempt in progress.
+    ReachabilityReport reachability_report() const;
+    int count_dead_states() const;
+    double route_forgiveness() const;
+    bool has_reachable_lethal_swipe() const;
+
+    // ---- Snapshots (puzzle_snapshot.cpp).
+    PuzzleSnapshot snapshot() const;
+    // Takes over the state of `data` on the classic level it names, or on `definition` loaded
+    // with the snapshot's level as display index. False at the first failed check. A refusal
+    // found before loading (version, level, form, anchor, moves, or a definition that does not
+    // load) leaves the engine exactly as it was. A refusal found after loading (switch mask,
+    // section, or a body that does not fit) leaves the engine on the snapshot's level at its
+    // start, with hard_mode as before: callers that want their former state back restore a
+    // snapshot of their own taken before the call.
+    bool restore(const PuzzleSnapshot& data);
+    bool restore(const PuzzleSnapshot& data, const LevelDefinition& definition);
+    // The steps of restore after the load: mask, section and fit checks, then the take-over.
+    bool _restore_state(const PuzzleSnapshot& data);
+
     // ---- END services block
 
     // ---- Play state. Callers read these directly; the adventure front-end writes a whole
@@ -100,9 +165,10 @@ class VellomarPuzzle {
     // limit (hard_limit()).
     SwipeResult swipe(IntVec direction);
     // Pure resolution of one swipe from any state, at exactly the given mask (there is no "live
-    // mask" value). Writes nothing, so searches may run it on a const engine. The state should be
-    // one the rules reach (a section of the level, a fitting body); for a section index, form or
-    // direction outside the rules it answers the unchanged record.
+    // mask" value: pass switch_mask for the engine's own). Writes nothing, so searches may run it
+    // on a const engine. The state should be one the rules reach (a section of the level, a
+    // fitting body); for a section index, form, direction or negative mask outside the rules it
+    // answers the unchanged record.
     SwipeResult _transition(int from_section, IntVec from_anchor, int from_form, IntVec direction,
                             int from_mask) const;
 

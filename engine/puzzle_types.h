@@ -181,8 +181,8 @@ struct SectionGrid {
     std::vector<int> spike_sum;  // the same for spike cells
     // Nearest wall / spike cell in a row or column, for slides. Row tables hold (width + 1)
     // entries per row, column tables (height + 1) per column.
-    std::vector<int16_t> wall_right, wall_left, wall_down, wall_up;
-    std::vector<int16_t> spike_right, spike_left, spike_down, spike_up;
+    std::vector<int> wall_right, wall_left, wall_down, wall_up;
+    std::vector<int> spike_right, spike_left, spike_down, spike_up;
 };
 
 struct SectionModel {
@@ -277,6 +277,7 @@ struct SwipeResult {
     }
     // Whether the record holds the key of that name ("changed", "path", "contact_anchor", ...).
     bool has_key(std::string_view key) const;
+    bool operator==(const SwipeResult&) const = default;
 };
 
 // What stops a slide in one section (internal to the rules; exposed for tests and tools).

@@ -1,0 +1,68 @@
+// The ad manager's environment over the platform: OS, clock, plug-ins, deployment file.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "ads/ads_environment.h"
+#include "platform/config_file.h"
+#include "platform/plugins.h"
+
+namespace vellomar {
+
+// The deployment file beside the executable that names the production advert units:
+//
+//   [ads]
+//   production_interstitial_id="ca-app-pub-0000000000000000/0000000000"
+//   production_store_rewarded_id="..."
+//   production_route_rewarded_id="..."
+//
+// A key that is missing, empty or not a string keeps its sample unit.
+inline constexpr const char* AD_DEPLOYMENT_FILE_NAME = "vellomar_deployment.cfg";
+inline constexpr const char* AD_DEPLOYMENT_SECTION = "ads";
+
+AdUnitSettings ad_unit_settings_from_config(const platform::ConfigFile& config);
+
+// The tracking plug-in as the platform's registry hands it out: a native instance whose
+// "request_authorization" method answers later through its "authorization_finished" signal,
+// with the status as the first argument.
+class NativeTrackingBridge : public VellomarTracking {
+  public:
+    static constexpr const char* REQUEST_METHOD = "request_authorization";
+    static constexpr const char* ANSWER_SIGNAL = "authorization_finished";
+
+    explicit NativeTrackingBridge(std::shared_ptr<platform::NativePlugin> plugin);
+    void request_authorization(std::function<void(int64_t status)> callback) override;
+
+  private:
+    struct Pending {
+        std::function<void(int64_t)> callback;
+    };
+    std::shared_ptr<platform::NativePlugin> _plugin;
+    std::shared_ptr<Pending> _pending = std::make_shared<Pending>();
+};
+
+class PlatformAdsEnvironment : public AdsEnvironment {
+  public:
+    // executable_directory: the folder that holds the app's executable, where the store puts
+    // its receipt and the deployment puts its file; empty when unknown (then no receipt is found
+    // and the sample units are used).
+    explicit PlatformAdsEnvironment(std::filesystem::path executable_directory = {});
+
+    // Stands in for the system's name, for runs that play another system.
+    std::optional<std::string> os_override;
+
+    std::string os_name() const override;
+    bool is_debug_build() const override;
+    int64_t ticks_msec() const override;
+    bool file_exists_beside_executable(const std::string& relative_path) const override;
+    AdUnitSettings ad_unit_settings() const override;
+    std::shared_ptr<VellomarTracking> create_tracking() const override;
+
+  private:
+    std::filesystem::path _executable_directory;
+};
+
+}  // namespace vellomar

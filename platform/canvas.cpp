@@ -1,0 +1,482 @@
+// Canvas recording: each primitive becomes one command over shared point pools; also polygon
+// clipping, triangulation and cubic curve sampling.
+#include "platform/canvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace vellomar::platform {
+
+namespace {
+int circle_points_for(double radius) {
+    return std::clamp(int(std::ceil(radius * 0.9)) + 10, 12, 96);
+}
+}  // namespace
+
+DrawCommand& Canvas::_push(DrawOp op, const std::vector<Vector2>& points) {
+    DrawCommand& c = _list.commands.emplace_back();
+    c.op = op;
+    c.first = uint32_t(_list.points.size());
+    c.count = uint32_t(points.size());
+    _list.points.insert(_list.points.end(), points.begin(), points.end());
+    return c;
+}
+
+void Canvas::draw_polygon(const std::vector<Vector2>& points, Color color, bool antialiased) {
+    if (points.size() < 3) return;
+    DrawCommand& c = _push(DrawOp::POLYGON, points);
+    c.color = color;
+    c.antialiased = antialiased;
+}
+
+void Canvas::draw_polygon(const std::vector<Vector2>& points, const std::vector<Color>& colors,
+                          bool antialiased) {
+    if (points.size() < 3) return;
+    if (colors.size() != points.size()) {
+        draw_polygon(points, colors.empty() ? Color{1, 1, 1, 1} : colors[0], antialiased);
+        return;
+    }
+    // Per-point colours (and uvs) live in their pools at the same index as the points.
+    DrawCommand& c = _push(DrawOp::POLYGON, points);
+    _list.colors.resize(c.first);
+    _list.colors.insert(_list.colors.end(), colors.begin(), colors.end());
+    c.per_point_colors = true;
+    c.antialiased = antialiased;
+}
+
+void Canvas::draw_textured_polygon(const std::vector<Vector2>& points,
+                                   const std::vector<Vector2>& uvs, const TextureRef& texture,
+                                   Color modulate) {
+    if (points.size() < 3) return;
+    if (uvs.size() != points.size()) return;
+    DrawCommand& c = _push(DrawOp::TEXTURED_POLYGON, points);
+    c.color = modulate;
+    c.texture = texture;
+    // uvs share the point index space: pad the uv pool up to this command's first point.
+    _list.uvs.resize(c.first);
+    _list.uvs.insert(_list.uvs.end(), uvs.begin(), uvs.end());
+}
+
+void Canvas::draw_textured_polygon(const std::vector<Vector2>& points,
+                                   const std::vector<Vector2>& uvs, const TextureRef& texture,
+                                   const std::vector<Color>& colors) {
+    if (points.size() < 3 || uvs.size() != points.size()) return;
+    if (colors.size() != points.size()) {
+        draw_textured_polygon(points, uvs, texture, colors.empty() ? Color{1, 1, 1, 1} : colors[0]);
+        return;
+    }
+    DrawCommand& c = _push(DrawOp::TEXTURED_POLYGON, points);
+    _list.colors.resize(c.first);
+    _list.colors.insert(_list.colors.end(), colors.begin(), colors.end());
+    c.texture = texture;
+    c.per_point_colors = true;
+    _list.uvs.resize(c.first);
+    _list.uvs.insert(_list.uvs.end(), uvs.begin(), uvs.end());
+}
+
+void Canvas::draw_line(Vector2 from, Vector2 to, Color color, double width, bool antialiased) {
+    draw_polyline({from, to}, color, width, antialiased);
+}
+
+void Canvas::draw_polyline(const std::vector<Vector2>& points, Color color, double width,
+                           bool antialiased) {
+    if (points.size() < 2) return;
+    DrawCommand& c = _push(DrawOp::POLYLINE, points);
+    c.color = color;
+    c.width = width;
+    c.antialiased = antialiased;
+}
+
+void Canvas::draw_polyline(const std::vector<Vector2>& points, const std::vector<Color>& colors,
+                           double width, bool antialiased) {
+    if (points.size() < 2) return;
+    if (colors.size() != points.size()) {
+        draw_polyline(points, colors.empty() ? Color{1, 1, 1, 1} : colors[0], width, antialiased);
+        return;
+    }
+    DrawCommand& c = _push(DrawOp::POLYLINE, points);
+    _list.colors.resize(c.first);
+    _list.colors.insert(_list.colors.end(), colors.begin(), colors.end());
+    c.per_point_colors = true;
+    c.width = width;
+    c.antialiased = antialiased;
+}
+
+void Canvas::draw_closed_polyline(const std::vector<Vector2>& points, Color color, double width,
+                                  bool antialiased) {
+    if (points.size() < 2) return;
+    DrawCommand& c = _push(DrawOp::POLYLINE, points);
+    c.color = color;
+    c.width = width;
+    c.closed = true;
+    c.antialiased = antialiased;
+}
+
+void Canvas::draw_arc(Vector2 center, double radius, double start_angle, double end_angle,
+                      int point_count, Color color, double width, bool antialiased) {
+    if (point_count < 2) point_count = 2;
+    std::vector<Vector2> pts(static_cast<size_t>(point_count));
+    for (int i = 0; i < point_count; ++i) {
+        double a = start_angle + (end_angle - start_angle) * double(i) / double(point_count - 1);
+        pts[size_t(i)] = center + Vector2{std::cos(a), std::sin(a)} * radius;
+    }
+    draw_polyline(pts, color, width, antialiased);
+}
+
+void Canvas::draw_circle(Vector2 center, double radius, Color color, int point_count) {
+    if (radius <= 0) return;
+    int n = point_count > 2 ? point_count : circle_points_for(radius);
+    std::vector<Vector2> pts(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        double a = 2.0 * std::numbers::pi * i / n;
+        pts[size_t(i)] = center + Vector2{std::cos(a), std::sin(a)} * radius;
+    }
+    draw_polygon(pts, color);
+}
+
+void Canvas::draw_circle_outline(Vector2 center, double radius, Color color, double width,
+                                 int point_count) {
+    if (radius <= 0) return;
+    int n = point_count > 2 ? point_count : circle_points_for(radius);
+    std::vector<Vector2> pts(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        double a = 2.0 * std::numbers::pi * i / n;
+        pts[size_t(i)] = center + Vector2{std::cos(a), std::sin(a)} * radius;
+    }
+    draw_closed_polyline(pts, color, width);
+}
+
+void Canvas::draw_rect(const Rect2& r, Color color, bool filled, double width) {
+    Vector2 a = r.position, b = r.end();
+    std::vector<Vector2> pts{{a.x, a.y}, {b.x, a.y}, {b.x, b.y}, {a.x, b.y}};
+    if (filled) {
+        draw_polygon(pts, color);
+    } else {
+        // The outline is centred on the rectangle's edge, like every other line.
+        draw_closed_polyline(pts, color, width);
+    }
+}
+
+namespace {
+std::vector<Vector2> rounded_rect_points(const Rect2& r, double radius, int corner_points) {
+    radius = std::clamp(radius, 0.0, std::min(r.size.x, r.size.y) * 0.5);
+    if (radius <= 0.0 || corner_points < 2) {
+        Vector2 a = r.position, b = r.end();
+        return {{a.x, a.y}, {b.x, a.y}, {b.x, b.y}, {a.x, b.y}};
+    }
+    std::vector<Vector2> pts;
+    pts.reserve(size_t(corner_points) * 4);
+    const Vector2 centers[4] = {
+        r.position + Vector2{radius, radius}, Vector2{r.end().x - radius, r.position.y + radius},
+        r.end() - Vector2{radius, radius}, Vector2{r.position.x + radius, r.end().y - radius}};
+    for (int c = 0; c < 4; ++c) {
+        double a0 = std::numbers::pi * (1.0 + 0.5 * c);
+        for (int i = 0; i < corner_points; ++i) {
+            double a = a0 + 0.5 * std::numbers::pi * i / (corner_points - 1);
+            pts.push_back(centers[c] + Vector2{std::cos(a), std::sin(a)} * radius);
+        }
+    }
+    return pts;
+}
+}  // namespace
+
+void Canvas::draw_rounded_rect(const Rect2& rect, double radius, Color color, int corner_points) {
+    if (rect.size.x <= 0 || rect.size.y <= 0) return;
+    draw_polygon(rounded_rect_points(rect, radius, corner_points), color);
+}
+
+void Canvas::draw_rounded_rect_outline(const Rect2& rect, double radius, Color color, double width,
+                                       int corner_points) {
+    if (rect.size.x <= 0 || rect.size.y <= 0) return;
+    draw_closed_polyline(rounded_rect_points(rect, radius, corner_points), color, width);
+}
+
+void Canvas::draw_texture_rect(const TextureRef& texture, const Rect2& rect, Color modulate) {
+    Vector2 a = rect.position, b = rect.end();
+    draw_textured_polygon({{a.x, a.y}, {b.x, a.y}, {b.x, b.y}, {a.x, b.y}},
+                          {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, texture, modulate);
+}
+
+void Canvas::draw_texture_rect_region(const TextureRef& texture, const Rect2& rect,
+                                      const Rect2& src, Color modulate) {
+    if (!texture || texture->width() <= 0 || texture->height() <= 0) {
+        draw_texture_rect(texture, rect, modulate);
+        return;
+    }
+    Vector2 a = rect.position, b = rect.end();
+    double tw = texture->width(), th = texture->height();
+    Vector2 u0{src.position.x / tw, src.position.y / th};
+    Vector2 u1{src.end().x / tw, src.end().y / th};
+    draw_textured_polygon({{a.x, a.y}, {b.x, a.y}, {b.x, b.y}, {a.x, b.y}},
+                          {{u0.x, u0.y}, {u1.x, u0.y}, {u1.x, u1.y}, {u0.x, u1.y}}, texture,
+                          modulate);
+}
+
+void Canvas::draw_string(const FontRef& font_in, Vector2 at, std::string_view text, double size,
+                         Color color, HAlign align, double width) {
+    const FontRef& font = font_in ? font_in : Font::fallback();
+    if (!font || text.empty() || size <= 0) return;
+    if (width > 0 && align != HAlign::LEFT) {
+        double w = font->string_width(text, size);
+        at.x += align == HAlign::CENTER ? (width - w) * 0.5 : (width - w);
+    }
+    DrawCommand& c = _push(DrawOp::TEXT, {at});
+    c.font = font;
+    c.text = std::string(text);
+    c.width = size;
+    c.color = color;
+}
+
+TextLayout Canvas::draw_multiline_string(const FontRef& font_in, Vector2 at, std::string_view text,
+                                         double size, double width, Color color, HAlign align,
+                                         int max_lines) {
+    const FontRef& font = font_in ? font_in : Font::fallback();
+    if (!font) return {};
+    TextLayout layout = font->layout(text, size, width, max_lines);
+    double y = at.y + layout.ascent;
+    for (const auto& line : layout.lines) {
+        double x = at.x;
+        if (width > 0 && align == HAlign::CENTER) x += (width - line.width) * 0.5;
+        if (width > 0 && align == HAlign::RIGHT) x += width - line.width;
+        if (!line.text.empty()) {
+            DrawCommand& c = _push(DrawOp::TEXT, {{x, y}});
+            c.font = font;
+            c.text = line.text;
+            c.width = size;
+            c.color = color;
+        }
+        y += layout.line_height;
+    }
+    return layout;
+}
+
+void Canvas::set_transform(const Transform2D& transform) {
+    _transform = transform;
+    DrawCommand& c = _list.commands.emplace_back();
+    c.op = DrawOp::SET_TRANSFORM;
+    c.transform = transform;
+}
+
+// Geometry -------------------------------------------------------------------------------------
+
+double polygon_signed_area(const std::vector<Vector2>& p) {
+    double a = 0.0;
+    for (size_t i = 0, n = p.size(); i < n; ++i) a += p[i].cross(p[(i + 1) % n]);
+    return a * 0.5;
+}
+
+bool polygon_is_convex(const std::vector<Vector2>& p) {
+    size_t n = p.size();
+    if (n < 4) return true;
+    int sign = 0;
+    for (size_t i = 0; i < n; ++i) {
+        Vector2 d1 = p[(i + 1) % n] - p[i];
+        Vector2 d2 = p[(i + 2) % n] - p[(i + 1) % n];
+        double c = d1.cross(d2);
+        if (std::fabs(c) < 1e-12) continue;
+        int s = c > 0 ? 1 : -1;
+        if (sign == 0)
+            sign = s;
+        else if (s != sign)
+            return false;
+    }
+    return true;
+}
+
+std::vector<uint32_t> triangulate_polygon(const std::vector<Vector2>& p) {
+    std::vector<uint32_t> out;
+    size_t n = p.size();
+    if (n < 3) return out;
+    std::vector<uint32_t> idx(n);
+    double area = polygon_signed_area(p);
+    for (size_t i = 0; i < n; ++i)
+        idx[i] = uint32_t(area >= 0 ? i : n - 1 - i);  // make CCW (y down: positive)
+    auto inside = [](Vector2 a, Vector2 b, Vector2 c, Vector2 q) {
+        double d1 = (b - a).cross(q - a), d2 = (c - b).cross(q - b), d3 = (a - c).cross(q - c);
+        return d1 >= 0 && d2 >= 0 && d3 >= 0;
+    };
+    size_t guard = 0;
+    while (idx.size() > 3 && guard < n * n + 8) {
+        ++guard;
+        bool cut = false;
+        size_t m = idx.size();
+        for (size_t i = 0; i < m; ++i) {
+            uint32_t ia = idx[(i + m - 1) % m], ib = idx[i], ic = idx[(i + 1) % m];
+            Vector2 a = p[ia], b = p[ib], c = p[ic];
+            double cr = (b - a).cross(c - b);
+            if (cr <= 1e-12) continue;  // reflex or flat corner: not an ear
+            bool blocked = false;
+            for (size_t k = 0; k < m && !blocked; ++k) {
+                uint32_t iq = idx[k];
+                if (iq == ia || iq == ib || iq == ic) continue;
+                if (p[iq] == a || p[iq] == b || p[iq] == c) continue;
+                blocked = inside(a, b, c, p[iq]);
+            }
+            if (blocked) continue;
+            out.insert(out.end(), {ia, ib, ic});
+            idx.erase(idx.begin() + long(i));
+            cut = true;
+            break;
+        }
+        if (!cut) {
+            // Degenerate or self-touching outline: drop a flat corner, else fan the rest.
+            bool dropped = false;
+            for (size_t i = 0; i < m; ++i) {
+                Vector2 a = p[idx[(i + m - 1) % m]], b = p[idx[i]], c = p[idx[(i + 1) % m]];
+                if (std::fabs((b - a).cross(c - b)) <= 1e-12) {
+                    idx.erase(idx.begin() + long(i));
+                    dropped = true;
+                    break;
+                }
+            }
+            if (!dropped) {
+                for (size_t i = 1; i + 1 < idx.size(); ++i)
+                    out.insert(out.end(), {idx[0], idx[i], idx[i + 1]});
+                return out;
+            }
+        }
+    }
+    if (idx.size() == 3) out.insert(out.end(), {idx[0], idx[1], idx[2]});
+    return out;
+}
+
+std::vector<std::vector<Vector2>> clip_polygon_to_rect(const std::vector<Vector2>& polygon,
+                                                       const Rect2& rect) {
+    std::vector<Vector2> out = polygon;
+    const double x0 = rect.position.x, y0 = rect.position.y, x1 = rect.end().x, y1 = rect.end().y;
+    // Sutherland-Hodgman against the four edges; each pass keeps the side inside.
+    auto pass = [&](auto inside, auto intersect) {
+        std::vector<Vector2> in = std::move(out);
+        out.clear();
+        for (size_t i = 0, n = in.size(); i < n; ++i) {
+            Vector2 cur = in[i], prev = in[(i + n - 1) % n];
+            bool ci = inside(cur), pi = inside(prev);
+            if (ci) {
+                if (!pi) out.push_back(intersect(prev, cur));
+                out.push_back(cur);
+            } else if (pi) {
+                out.push_back(intersect(prev, cur));
+            }
+        }
+    };
+    auto lerp_x = [](Vector2 a, Vector2 b, double x) {
+        double t = (x - a.x) / (b.x - a.x);
+        return Vector2{x, a.y + (b.y - a.y) * t};
+    };
+    auto lerp_y = [](Vector2 a, Vector2 b, double y) {
+        double t = (y - a.y) / (b.y - a.y);
+        return Vector2{a.x + (b.x - a.x) * t, y};
+    };
+    pass([&](Vector2 p) { return p.x >= x0; },
+         [&](Vector2 a, Vector2 b) { return lerp_x(a, b, x0); });
+    pass([&](Vector2 p) { return p.x <= x1; },
+         [&](Vector2 a, Vector2 b) { return lerp_x(a, b, x1); });
+    pass([&](Vector2 p) { return p.y >= y0; },
+         [&](Vector2 a, Vector2 b) { return lerp_y(a, b, y0); });
+    pass([&](Vector2 p) { return p.y <= y1; },
+         [&](Vector2 a, Vector2 b) { return lerp_y(a, b, y1); });
+    // Drop repeated points.
+    std::vector<Vector2> clean;
+    for (const auto& p : out) {
+        if (clean.empty() || (p - clean.back()).length_squared() > 1e-18) clean.push_back(p);
+    }
+    while (clean.size() > 1 && (clean.front() - clean.back()).length_squared() <= 1e-18)
+        clean.pop_back();
+    if (clean.size() < 3 || std::fabs(polygon_signed_area(clean)) < 1e-12) return {};
+    // A concave outline that leaves and re-enters the rectangle comes back as pieces joined by
+    // runs along the rectangle's edge that go there and back; cut the outline at those runs.
+    std::vector<std::vector<Vector2>> pieces;
+    std::vector<std::vector<Vector2>> stack{clean};
+    auto on_edge = [&](Vector2 a, Vector2 b) {
+        const double e = 1e-9;
+        return (std::fabs(a.x - b.x) < e && (std::fabs(a.x - x0) < e || std::fabs(a.x - x1) < e)) ||
+               (std::fabs(a.y - b.y) < e && (std::fabs(a.y - y0) < e || std::fabs(a.y - y1) < e));
+    };
+    while (!stack.empty()) {
+        auto poly = std::move(stack.back());
+        stack.pop_back();
+        size_t n = poly.size();
+        bool split = false;
+        // Look for two edge segments on the same rectangle side that overlap in opposite
+        // directions: the outline crosses itself there with zero width.
+        for (size_t i = 0; i < n && !split; ++i) {
+            Vector2 a = poly[i], b = poly[(i + 1) % n];
+            if (!on_edge(a, b)) continue;
+            for (size_t j = i + 2; j < n && !split; ++j) {
+                if ((j + 1) % n == i) continue;
+                Vector2 c = poly[j], d = poly[(j + 1) % n];
+                if (!on_edge(c, d)) continue;
+                bool same_line = (std::fabs(a.x - b.x) < 1e-9 && std::fabs(c.x - d.x) < 1e-9 &&
+                                  std::fabs(a.x - c.x) < 1e-9) ||
+                                 (std::fabs(a.y - b.y) < 1e-9 && std::fabs(c.y - d.y) < 1e-9 &&
+                                  std::fabs(a.y - c.y) < 1e-9);
+                if (!same_line) continue;
+                Vector2 dir = b - a;
+                if (dir.dot(d - c) >= 0) continue;
+                // Overlap along the line?
+                double t0 = 0, t1 = dir.dot(dir);
+                double tc = (c - a).dot(dir), td = (d - a).dot(dir);
+                if (std::max(std::min(tc, td), t0) >= std::min(std::max(tc, td), t1) - 1e-12)
+                    continue;
+                // Split into the loop b..c and the loop d..a.
+                std::vector<Vector2> first, second;
+                for (size_t k = i + 1; k <= j; ++k) first.push_back(poly[k % n]);
+                for (size_t k = j + 1; k <= i + n; ++k) second.push_back(poly[k % n]);
+                for (auto* part : {&first, &second}) {
+                    if (part->size() >= 3 && std::fabs(polygon_signed_area(*part)) > 1e-12) {
+                        stack.push_back(std::move(*part));
+                    }
+                }
+                split = true;
+            }
+        }
+        if (!split) pieces.push_back(std::move(poly));
+    }
+    return pieces;
+}
+
+Vector2 CubicCurve::point(double t) const {
+    double u = 1.0 - t;
+    return p0 * (u * u * u) + c0 * (3 * u * u * t) + c1 * (3 * u * t * t) + p1 * (t * t * t);
+}
+
+namespace {
+constexpr int CURVE_STEPS = 64;
+}
+
+double CubicCurve::length() const {
+    double len = 0.0;
+    Vector2 prev = p0;
+    for (int i = 1; i <= CURVE_STEPS; ++i) {
+        Vector2 q = point(double(i) / CURVE_STEPS);
+        len += (q - prev).length();
+        prev = q;
+    }
+    return len;
+}
+
+Vector2 CubicCurve::point_at_length(double distance) const {
+    if (distance <= 0) return p0;
+    double len = 0.0;
+    Vector2 prev = p0;
+    for (int i = 1; i <= CURVE_STEPS; ++i) {
+        Vector2 q = point(double(i) / CURVE_STEPS);
+        double seg = (q - prev).length();
+        if (len + seg >= distance && seg > 0) return prev.lerp(q, (distance - len) / seg);
+        len += seg;
+        prev = q;
+    }
+    return p1;
+}
+
+std::vector<Vector2> CubicCurve::sample_by_length(double step) const {
+    double len = length();
+    int n = std::max(1, int(std::ceil(len / std::max(step, 1e-6))));
+    std::vector<Vector2> pts;
+    pts.reserve(size_t(n) + 1);
+    for (int i = 0; i <= n; ++i) pts.push_back(point_at_length(len * i / n));
+    return pts;
+}
+
+}  // namespace vellomar::platform

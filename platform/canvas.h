@@ -1,0 +1,139 @@
+// The drawing interface of draw layers and controls: primitives recorded into a command list
+// that the renderer replays (tessellates) every frame, plus the geometry helpers painters use.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/font.h"
+#include "platform/image.h"
+#include "platform/transform2d.h"
+#include "platform/types.h"
+
+namespace vellomar::platform {
+
+enum class DrawOp : uint8_t {
+    POLYGON,           // filled polygon, convex or concave; one colour or one per point
+    TEXTURED_POLYGON,  // filled polygon with uvs and a texture, modulated per point
+    POLYLINE,          // open or closed line strip of a width, one colour or one per point
+    TEXT,              // one line of shaped text at a baseline point
+    SET_TRANSFORM,     // later commands use this transform (relative to the item)
+};
+
+struct DrawCommand {
+    DrawOp op = DrawOp::POLYGON;
+    bool closed = false;  // polylines
+    bool per_point_colors = false;
+    bool antialiased = true;
+    uint32_t first = 0;  // into the list's points (and colors / uvs)
+    uint32_t count = 0;
+    double width = 1.0;  // polylines; text size for TEXT
+    Color color;         // single colour or modulate
+    TextureRef texture;
+    FontRef font;
+    std::string text;
+    Transform2D transform;  // SET_TRANSFORM
+};
+
+// A recorded list: commands plus the point, colour and uv pools they index.
+struct CommandList {
+    std::vector<DrawCommand> commands;
+    std::vector<Vector2> points;
+    std::vector<Color> colors;
+    std::vector<Vector2> uvs;
+    void clear() {
+        commands.clear();
+        points.clear();
+        colors.clear();
+        uvs.clear();
+    }
+    bool empty() const { return commands.empty(); }
+};
+
+// Records primitives in the item's local units. Lengths, widths and text sizes scale with the
+// item's transform when replayed, so a hairline under a 2.5x scale is 2.5 pixels wide.
+class Canvas {
+  public:
+    explicit Canvas(CommandList& list) : _list(list) {}
+
+    void draw_polygon(const std::vector<Vector2>& points, Color color, bool antialiased = true);
+    void draw_polygon(const std::vector<Vector2>& points, const std::vector<Color>& colors,
+                      bool antialiased = true);
+    // uvs are 0..1 over the texture; modulate multiplies the texel (its channels above 1 reach a
+    // palette material untouched). A null texture draws the modulate colour.
+    void draw_textured_polygon(const std::vector<Vector2>& points, const std::vector<Vector2>& uvs,
+                               const TextureRef& texture, Color modulate = {1, 1, 1, 1});
+    void draw_textured_polygon(const std::vector<Vector2>& points, const std::vector<Vector2>& uvs,
+                               const TextureRef& texture, const std::vector<Color>& colors);
+    void draw_line(Vector2 from, Vector2 to, Color color, double width = 1.0,
+                   bool antialiased = true);
+    void draw_polyline(const std::vector<Vector2>& points, Color color, double width = 1.0,
+                       bool antialiased = true);
+    void draw_polyline(const std::vector<Vector2>& points, const std::vector<Color>& colors,
+                       double width = 1.0, bool antialiased = true);
+    void draw_closed_polyline(const std::vector<Vector2>& points, Color color, double width = 1.0,
+                              bool antialiased = true);
+    // An arc from start to end angle (radians, y down) through point_count points.
+    void draw_arc(Vector2 center, double radius, double start_angle, double end_angle,
+                  int point_count, Color color, double width = 1.0, bool antialiased = true);
+    void draw_circle(Vector2 center, double radius, Color color, int point_count = 0);
+    void draw_circle_outline(Vector2 center, double radius, Color color, double width = 1.0,
+                             int point_count = 0);
+    void draw_rect(const Rect2& rect, Color color, bool filled = true, double width = 1.0);
+    void draw_rounded_rect(const Rect2& rect, double radius, Color color, int corner_points = 8);
+    void draw_rounded_rect_outline(const Rect2& rect, double radius, Color color,
+                                   double width = 1.0, int corner_points = 8);
+    void draw_texture_rect(const TextureRef& texture, const Rect2& rect,
+                           Color modulate = {1, 1, 1, 1});
+    // src is in texture pixels.
+    void draw_texture_rect_region(const TextureRef& texture, const Rect2& rect, const Rect2& src,
+                                  Color modulate = {1, 1, 1, 1});
+    // One line of text; at is the baseline's left end, or its centre/right end by alignment
+    // within width when width > 0.
+    void draw_string(const FontRef& font, Vector2 at, std::string_view text, double size,
+                     Color color, HAlign align = HAlign::LEFT, double width = -1.0);
+    // Wrapped text: the first baseline at at.y + ascent, lines aligned within width.
+    // Returns the layout used, so callers can read its height.
+    TextLayout draw_multiline_string(const FontRef& font, Vector2 at, std::string_view text,
+                                     double size, double width, Color color,
+                                     HAlign align = HAlign::LEFT, int max_lines = 0);
+    void set_transform(const Transform2D& transform);
+    void set_transform(Vector2 position, double rotation = 0.0, Vector2 scale = {1, 1}) {
+        set_transform(Transform2D::make(position, rotation, scale));
+    }
+    void reset_transform() { set_transform(Transform2D{}); }
+    const Transform2D& current_transform() const { return _transform; }
+
+    CommandList& list() { return _list; }
+
+  private:
+    DrawCommand& _push(DrawOp op, const std::vector<Vector2>& points);
+    CommandList& _list;
+    Transform2D _transform;
+};
+
+// Geometry helpers -------------------------------------------------------------------------------
+
+// The parts of a polygon inside a rectangle: one polygon per separate piece, none when nothing is
+// inside.
+std::vector<std::vector<Vector2>> clip_polygon_to_rect(const std::vector<Vector2>& polygon,
+                                                       const Rect2& rect);
+double polygon_signed_area(const std::vector<Vector2>& polygon);
+bool polygon_is_convex(const std::vector<Vector2>& polygon);
+// Triangle indices (ear clipping); empty when the polygon is degenerate.
+std::vector<uint32_t> triangulate_polygon(const std::vector<Vector2>& polygon);
+
+// A cubic Bezier curve with length-based sampling.
+struct CubicCurve {
+    Vector2 p0, c0, c1, p1;
+    Vector2 point(double t) const;
+    double length() const;
+    // The point at a distance along the curve from p0, clamped to its ends.
+    Vector2 point_at_length(double distance) const;
+    // Points spaced evenly by length, about step apart, both ends included.
+    std::vector<Vector2> sample_by_length(double step) const;
+};
+
+}  // namespace vellomar::platform

@@ -1,0 +1,120 @@
+// PNG reading and writing through libpng, resource path resolution and texture identities.
+#include "platform/image.h"
+
+#include <png.h>
+
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+
+namespace vellomar::platform {
+
+void Image::fill(uint32_t rgba) {
+    for (size_t i = 0; i + 3 < pixels.size(); i += 4) {
+        pixels[i] = (rgba >> 24) & 0xff;
+        pixels[i + 1] = (rgba >> 16) & 0xff;
+        pixels[i + 2] = (rgba >> 8) & 0xff;
+        pixels[i + 3] = rgba & 0xff;
+    }
+}
+
+Color Image::pixel(int x, int y) const {
+    const uint8_t* p = at(x, y);
+    return {p[0] / 255.0, p[1] / 255.0, p[2] / 255.0, p[3] / 255.0};
+}
+
+std::optional<Image> load_png(const std::string& path) {
+    png_image img{};
+    img.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&img, path.c_str())) return std::nullopt;
+    img.format = PNG_FORMAT_RGBA;
+    // Refuse absurd sizes before allocating: a hostile file must not exhaust memory.
+    if (img.width == 0 || img.height == 0 || img.width > 16384 || img.height > 16384) {
+        png_image_free(&img);
+        return std::nullopt;
+    }
+    Image out;
+    out.width = int(img.width);
+    out.height = int(img.height);
+    out.pixels.resize(PNG_IMAGE_SIZE(img));
+    if (!png_image_finish_read(&img, nullptr, out.pixels.data(), 0, nullptr)) {
+        png_image_free(&img);
+        return std::nullopt;
+    }
+    return out;
+}
+
+bool save_png(const Image& image, const std::string& path) {
+    if (image.empty()) return false;
+    std::error_code ec;
+    auto parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+    png_image img{};
+    img.version = PNG_IMAGE_VERSION;
+    img.width = png_uint_32(image.width);
+    img.height = png_uint_32(image.height);
+    img.format = PNG_FORMAT_RGBA;
+    return png_image_write_to_file(&img, path.c_str(), 0, image.pixels.data(), 0, nullptr) != 0;
+}
+
+namespace {
+std::string& root_storage() {
+#ifdef VELLOMAR_SOURCE_DIR
+    static std::string root = VELLOMAR_SOURCE_DIR;
+#else
+    static std::string root = ".";
+#endif
+    return root;
+}
+}  // namespace
+
+void set_resource_root(const std::string& root) {
+    root_storage() = root;
+}
+const std::string& resource_root() {
+    return root_storage();
+}
+
+std::optional<std::string> resolve_resource(const std::string& path,
+                                            const std::vector<std::string>& extensions) {
+    namespace fs = std::filesystem;
+    if (path.empty()) return std::nullopt;
+    fs::path p(path);
+    if (p.is_relative()) p = fs::path(resource_root()) / p;
+    std::error_code ec;
+    if (fs::is_regular_file(p, ec)) return p.string();
+    fs::path stem = p;
+    stem.replace_extension();
+    for (const auto& ext : extensions) {
+        fs::path candidate = stem;
+        candidate += ext;
+        if (fs::is_regular_file(candidate, ec)) return candidate.string();
+    }
+    return std::nullopt;
+}
+
+bool resource_exists(const std::string& path) {
+    return resolve_resource(path, {".png", ".ttf", ".otf", ".woff2", ".woff", ".tres", ".res"})
+        .has_value();
+}
+
+namespace {
+std::atomic<uint64_t> next_texture_id{1};
+}
+
+Texture::Texture(Image image) : _image(std::move(image)), _id(next_texture_id++) {}
+
+std::shared_ptr<Texture> Texture::load(const std::string& path) {
+    auto resolved = resolve_resource(path, {".png"});
+    if (!resolved) return nullptr;
+    auto img = load_png(*resolved);
+    if (!img) return nullptr;
+    return std::make_shared<Texture>(std::move(*img));
+}
+
+const std::shared_ptr<Texture>& Texture::white() {
+    static std::shared_ptr<Texture> tex = std::make_shared<Texture>(Image(1, 1, 0xffffffffu));
+    return tex;
+}
+
+}  // namespace vellomar::platform

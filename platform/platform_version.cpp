@@ -1,1 +1,0 @@
-// Placeholder so the platform library has a translation unit until its first module lands.

@@ -1,0 +1,111 @@
+// The scene tree: the root, the frame step (process, timers, tweens, deferred calls, frees),
+// input routing (nodes, then controls, then unhandled input) and the GUI's focus and pointers.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/input_event.h"
+#include "platform/node.h"
+#include "platform/tween.h"
+
+namespace vellomar::platform {
+
+class Control;
+
+class SceneTree {
+  public:
+    SceneTree();
+    ~SceneTree();
+    SceneTree(const SceneTree&) = delete;
+    SceneTree& operator=(const SceneTree&) = delete;
+
+    // Replaces the root; the old root leaves the tree and is deleted.
+    template <typename T>
+    T* set_root(std::unique_ptr<T> root) {
+        T* raw = root.get();
+        _set_root(std::unique_ptr<Node>(std::move(root)));
+        return raw;
+    }
+    Node* root() const { return _root.get(); }
+
+    Vector2 viewport_size() const { return _viewport; }
+    // Root-level controls that fill their parent follow the viewport and get RESIZED.
+    void set_viewport_size(Vector2 size);
+
+    void set_paused(bool paused) { _paused = paused; }
+    bool is_paused() const { return _paused; }
+
+    // Seconds of frames processed so far, and frames processed.
+    double time() const { return _time; }
+    uint64_t frame_count() const { return _frames; }
+
+    // One frame: node process callbacks, timers, tweens, then deferred calls in FIFO order, then
+    // the frees queued during the frame.
+    void process_frame(double delta);
+
+    // Routes one event: every node's input (last child first), then the controls under the
+    // pointer or with focus, then every node's unhandled input while nobody handled it.
+    void push_input(InputEvent event);
+
+    // Sends a notification to every node in the tree, parents before children.
+    void notify_all(Notification what);
+
+    // FIFO; a call queued by a deferred call runs in the same flush. owner: skipped once freed.
+    void call_deferred(std::function<void()> fn, const LifeToken& owner = nullptr);
+    size_t pending_deferred_calls() const { return _deferred.size(); }
+    void flush_deferred();
+    void flush_frees();
+
+    std::shared_ptr<SceneTimer> create_timer(double seconds, bool process_always = false);
+    std::shared_ptr<Tween> create_tween();
+
+    // GUI state.
+    Control* focus_owner() const;
+    Control* hovered_control() const;
+    // The control that took a pointer's press and receives its motion and release.
+    Control* pointer_owner(int pointer_id) const;
+    // Hands a pointer over (a scroll container taking a drag): the old owner is told the press
+    // was cancelled and gets no release.
+    void steal_pointer(int pointer_id, Control* new_owner);
+    // The control on top under a viewport point (mouse filter IGNORE skipped), or null.
+    Control* control_at(Vector2 point) const;
+
+  private:
+    friend class Node;
+    friend class Control;
+    void _set_root(std::unique_ptr<Node> root);
+    void _node_exiting(Node* node);
+    void _queue_free(std::unique_ptr<Node> node);
+    void _set_focus(Control* c);
+    void _gui_input(InputEvent& e);
+    void _gui_pointer(InputEvent& e);
+    void _gui_key(InputEvent& e);
+    void _update_hover(Vector2 point);
+    bool _deliver(Control* target, InputEvent& e, bool bubble);
+    void _focus_next(bool backwards);
+    void _focus_direction(int side);
+
+    std::unique_ptr<Node> _root;
+    Vector2 _viewport{1280, 720};
+    bool _paused = false;
+    double _time = 0.0;
+    uint64_t _frames = 0;
+    struct Deferred {
+        std::function<void()> fn;
+        WeakLife owner;
+        bool tracked;
+    };
+    std::deque<Deferred> _deferred;
+    std::vector<std::unique_ptr<Node>> _free_list;
+    std::vector<std::shared_ptr<SceneTimer>> _timers;
+    std::vector<std::shared_ptr<Tween>> _tweens;
+    Control* _focus = nullptr;
+    Control* _hover = nullptr;
+    std::map<int, Control*> _pointer_owner;
+};
+
+}  // namespace vellomar::platform

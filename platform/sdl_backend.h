@@ -1,0 +1,63 @@
+// The SDL back-end: a window and renderer, SDL events mapped to scene input, and presenting draw
+// lists with SDL_RenderGeometry, or through the software rasteriser where a material needs it.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/image.h"
+#include "platform/input_event.h"
+#include "platform/rasterizer.h"
+#include "platform/tessellator.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace vellomar::platform {
+
+struct SdlEvents {
+    std::vector<InputEvent> input;
+    bool resized = false;
+    bool paused = false;
+    bool resumed = false;
+    bool close_request = false;
+};
+
+class SdlBackend {
+  public:
+    ~SdlBackend();
+    // Opens the window; false (with error set) when SDL or the window cannot start.
+    bool open(const std::string& title, int width, int height, bool software, bool vsync,
+              std::string& error);
+    SdlEvents poll();
+    Vector2 output_size() const;
+    Vector2 window_size() const;
+    // capture: keep a copy of the frame, read from the renderer just before presenting.
+    void present(const DrawList& list, Color clear, bool capture = false);
+    std::optional<Image> read_back();
+    const std::string& path() const { return _path; }
+    std::string renderer_name() const;
+
+  private:
+    SDL_Texture* _texture_for(const Texture* t);
+    std::optional<Image> _read_pixels();
+    std::optional<Image> _captured;
+    SDL_Window* _window = nullptr;
+    SDL_Renderer* _renderer = nullptr;
+    SDL_Texture* _frame = nullptr;
+    int _frame_w = 0, _frame_h = 0;
+    struct Cached {
+        SDL_Texture* tex = nullptr;
+        uint64_t version = 0;
+    };
+    std::map<uint64_t, Cached> _textures;
+    std::map<long long, int> _fingers;
+    SoftwareRasterizer _raster;
+    std::string _path = "none";
+    bool _sdl_started = false;
+};
+
+}  // namespace vellomar::platform

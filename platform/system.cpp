@@ -1,0 +1,184 @@
+// Clocks, UTC date text, the desktop and recording devices, and the process's system services.
+#include "platform/system.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+#if defined(__APPLE__)
+#include <TargetConditionals.h>
+#endif
+
+namespace vellomar::platform {
+
+namespace {
+
+int64_t steady_ns() {
+    using namespace std::chrono;
+    return duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+int64_t floor_div(int64_t a, int64_t b) {
+    int64_t q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+struct CivilTime {
+    int64_t year;
+    int month, day, hour, minute, second;
+};
+
+// Days since 1970-01-01 to a proleptic Gregorian date, by 400-year eras (146097 days each).
+CivilTime civil_from_unix(int64_t unix_seconds) {
+    int64_t days = floor_div(unix_seconds, 86400);
+    int64_t secs = unix_seconds - days * 86400;
+    int64_t z = days + 719468;  // shift the epoch to 0000-03-01
+    int64_t era = floor_div(z, 146097);
+    int64_t doe = z - era * 146097;
+    int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    int64_t mp = (5 * doy + 2) / 153;
+    int day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    int month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    int64_t year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+    return {year,
+            month,
+            day,
+            static_cast<int>(secs / 3600),
+            static_cast<int>(secs / 60 % 60),
+            static_cast<int>(secs % 60)};
+}
+
+class DesktopDevice : public Device {
+  public:
+    bool set_clipboard(const std::string& text) override {
+        if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return false;
+        return SDL_SetClipboardText(text.c_str()) == 0;
+    }
+    bool open_link(const std::string& url) override { return SDL_OpenURL(url.c_str()) == 0; }
+    void vibrate(int, double) override {}
+};
+
+}  // namespace
+
+SystemClock::SystemClock() : _start_ns(steady_ns()) {}
+
+double SystemClock::unix_time() const {
+    using namespace std::chrono;
+    return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+
+int64_t SystemClock::ticks_msec() const {
+    return (steady_ns() - _start_ns) / 1000000;
+}
+
+void ManualClock::advance(double seconds) {
+    _unix += seconds;
+    _ticks += static_cast<int64_t>(std::llround(seconds * 1000.0));
+}
+
+std::string utc_date_text(int64_t unix_seconds) {
+    CivilTime t = civil_from_unix(unix_seconds);
+    char buffer[64];
+    std::snprintf(buffer, sizeof(buffer), "%04lld-%02d-%02d", static_cast<long long>(t.year),
+                  t.month, t.day);
+    return buffer;
+}
+
+std::string utc_datetime_text(int64_t unix_seconds) {
+    CivilTime t = civil_from_unix(unix_seconds);
+    char buffer[80];
+    std::snprintf(buffer, sizeof(buffer), "%04lld-%02d-%02dT%02d:%02d:%02d",
+                  static_cast<long long>(t.year), t.month, t.day, t.hour, t.minute, t.second);
+    return buffer;
+}
+
+std::shared_ptr<Device> desktop_device() {
+    return std::make_shared<DesktopDevice>();
+}
+
+bool RecordingDevice::set_clipboard(const std::string& text) {
+    if (!clipboard_works) return false;
+    clipboard = text;
+    return true;
+}
+
+bool RecordingDevice::open_link(const std::string& url) {
+    links.push_back(url);
+    return true;
+}
+
+System::System()
+    : _clock(std::make_shared<SystemClock>()),
+      _device(desktop_device()),
+      _random(system_random_source()) {}
+
+void System::set_clock(std::shared_ptr<Clock> clock) {
+    _clock = clock ? std::move(clock) : std::make_shared<SystemClock>();
+}
+
+int64_t System::unix_seconds() const {
+    double t = _clock->unix_time();
+    return std::isfinite(t) ? static_cast<int64_t>(std::floor(t)) : 0;
+}
+
+void System::set_device(std::shared_ptr<Device> device) {
+    _device = device ? std::move(device) : desktop_device();
+}
+
+void System::vibrate(int duration_ms, double amplitude) {
+    _vibrations.push_back({duration_ms, amplitude});
+    while (_vibrations.size() > MAX_VIBRATIONS) _vibrations.pop_front();
+    _device->vibrate(duration_ms, amplitude);
+}
+
+std::string System::os_name() {
+#if defined(__ANDROID__)
+    return "Android";
+#elif defined(__APPLE__)
+#if TARGET_OS_IPHONE
+    return "iOS";
+#else
+    return "macOS";
+#endif
+#elif defined(_WIN32)
+    return "Windows";
+#elif defined(__linux__)
+    return "Linux";
+#else
+    return "Unknown";
+#endif
+}
+
+bool System::is_debug_build() {
+#ifdef NDEBUG
+    return false;
+#else
+    return true;
+#endif
+}
+
+void System::set_command_line(int argc, const char* const* argv) {
+    _args.clear();
+    for (int i = 1; i < argc; ++i) _args.emplace_back(argv[i] ? argv[i] : "");
+}
+
+std::vector<std::string> System::user_args() const {
+    for (size_t i = 0; i < _args.size(); ++i) {
+        if (_args[i] == "--") return {_args.begin() + static_cast<long>(i) + 1, _args.end()};
+    }
+    return _args;
+}
+
+void System::set_random_source(std::shared_ptr<RandomSource> source) {
+    _random = source ? std::move(source) : system_random_source();
+}
+
+System& system_services() {
+    static System services;
+    return services;
+}
+
+}  // namespace vellomar::platform

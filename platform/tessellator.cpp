@@ -1,0 +1,309 @@
+// Tessellation of canvas commands into screen-space triangles. Fills and lines get a one-pixel
+// feather fringe whose outer vertices are transparent, which is how every edge is antialiased.
+#include "platform/tessellator.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vellomar::platform {
+
+namespace {
+constexpr double AA = 1.0;  // fringe width in screen pixels
+
+Vertex make_vertex(Vector2 p, const Color& c, Vector2 uv = {}) {
+    return {float(p.x), float(p.y), float(c.r),  float(c.g),
+            float(c.b), float(c.a), float(uv.x), float(uv.y)};
+}
+Color transparent(Color c) {
+    return {c.r, c.g, c.b, 0.0};
+}
+}  // namespace
+
+uint32_t Tessellator::_begin(DrawList& out, const Texture* texture, const TextureRef& keep) {
+    const ReplayState& st = *_state;
+    bool reuse = false;
+    if (!out.batches.empty()) {
+        const Batch& b = out.batches.back();
+        reuse = b.kind == BatchKind::TRIANGLES && b.texture == texture &&
+                b.material == st.material && b.clipped == st.clipped &&
+                (!st.clipped || b.clip == st.clip);
+    }
+    if (!reuse) {
+        Batch b;
+        b.first_index = uint32_t(out.indices.size());
+        b.texture = texture;
+        b.material = st.material;
+        b.clipped = st.clipped;
+        b.clip = st.clip;
+        out.batches.push_back(b);
+        if (keep && (out.textures.empty() || out.textures.back() != keep))
+            out.textures.push_back(keep);
+    }
+    return uint32_t(out.vertices.size());
+}
+
+static void commit(DrawList& out) {
+    Batch& b = out.batches.back();
+    b.index_count = uint32_t(out.indices.size()) - b.first_index;
+}
+
+void Tessellator::begin_group(DrawList& out, const ReplayState& state) {
+    Batch b;
+    b.kind = BatchKind::BEGIN_GROUP;
+    b.first_index = uint32_t(out.indices.size());
+    b.clipped = state.clipped;
+    b.clip = state.clip;
+    out.batches.push_back(b);
+}
+
+void Tessellator::end_group(DrawList& out, double opacity) {
+    Batch b;
+    b.kind = BatchKind::END_GROUP;
+    b.first_index = uint32_t(out.indices.size());
+    b.group_opacity = opacity;
+    out.batches.push_back(b);
+}
+
+void Tessellator::replay(const CommandList& list, const ReplayState& state, DrawList& out) {
+    _state = &state;
+    Transform2D local;
+    _xf = state.transform;
+    _scale = _xf.length_scale();
+    const Color& mod = state.modulate;
+    for (const DrawCommand& c : list.commands) {
+        if (c.op == DrawOp::SET_TRANSFORM) {
+            local = c.transform;
+            _xf = state.transform * local;
+            _scale = _xf.length_scale();
+            continue;
+        }
+        const Vector2* src = list.points.data() + c.first;
+        if (c.op == DrawOp::TEXT) {
+            _text(c, src[0], out);
+            continue;
+        }
+        size_t n = c.count;
+        _pts.resize(n);
+        for (size_t i = 0; i < n; ++i) _pts[i] = _xf.xform(src[i]);
+        const Color* cols = nullptr;
+        if (c.per_point_colors) {
+            _cols.resize(n);
+            for (size_t i = 0; i < n; ++i) _cols[i] = list.colors[c.first + i] * mod;
+            cols = _cols.data();
+        }
+        Color color = c.color * mod;
+        switch (c.op) {
+            case DrawOp::POLYGON:
+                _fill(_pts.data(), cols, color, nullptr, n, c.antialiased, nullptr, out);
+                break;
+            case DrawOp::TEXTURED_POLYGON:
+                _fill(_pts.data(), cols, color, list.uvs.data() + c.first, n, c.antialiased,
+                      c.texture, out);
+                break;
+            case DrawOp::POLYLINE:
+                _polyline(_pts.data(), cols, color, n, c.closed, c.width, c.antialiased, out);
+                break;
+            default:
+                break;
+        }
+    }
+    _state = nullptr;
+}
+
+void Tessellator::_fill(const Vector2* pts_in, const Color* colors, Color color, const Vector2* uvs,
+                        size_t n_in, bool aa, const TextureRef& texture, DrawList& out) {
+    // Drop repeated points, which would give zero-length edges and undefined normals.
+    std::vector<Vector2>& p = _inner;
+    p.clear();
+    std::vector<size_t> keep;
+    keep.reserve(n_in);
+    for (size_t i = 0; i < n_in; ++i) {
+        if (!p.empty() && (pts_in[i] - p.back()).length_squared() < 1e-12) continue;
+        p.push_back(pts_in[i]);
+        keep.push_back(i);
+    }
+    while (p.size() > 1 && (p.front() - p.back()).length_squared() < 1e-12) {
+        p.pop_back();
+        keep.pop_back();
+    }
+    size_t n = p.size();
+    if (n < 3) return;
+    double area = polygon_signed_area(p);
+    if (std::fabs(area) < 1e-9) return;
+    auto col = [&](size_t i) { return colors ? colors[keep[i]] : color; };
+    auto uv = [&](size_t i) { return uvs ? uvs[keep[i]] : Vector2{}; };
+    std::vector<uint32_t> tris;
+    bool convex = polygon_is_convex(p);
+    if (!convex) {
+        tris = triangulate_polygon(p);
+        if (tris.empty()) return;
+    }
+    const Texture* tex = texture ? texture.get() : nullptr;
+    uint32_t base = _begin(out, tex, texture);
+    if (!aa) {
+        for (size_t i = 0; i < n; ++i) out.vertices.push_back(make_vertex(p[i], col(i), uv(i)));
+        if (convex) {
+            for (size_t i = 1; i + 1 < n; ++i)
+                out.indices.insert(out.indices.end(),
+                                   {base, base + uint32_t(i), base + uint32_t(i + 1)});
+        } else {
+            for (uint32_t t : tris) out.indices.push_back(base + t);
+        }
+        commit(out);
+        return;
+    }
+    // Edge normals pointing out of the polygon, then mitred vertex normals.
+    double s = area > 0 ? 1.0 : -1.0;
+    _normals.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        Vector2 d = (p[(i + 1) % n] - p[i]).normalized();
+        _normals[i] = Vector2{d.y, -d.x} * s;
+    }
+    for (size_t i = 0; i < n; ++i) {
+        Vector2 n0 = _normals[(i + n - 1) % n], n1 = _normals[i];
+        Vector2 dm = (n0 + n1) * 0.5;
+        double len2 = dm.length_squared();
+        if (len2 > 1e-6) dm = dm * std::min(1.0 / len2, 4.0);
+        Vector2 off = dm * (AA * 0.5);
+        out.vertices.push_back(make_vertex(p[i] - off, col(i), uv(i)));               // inner 2i
+        out.vertices.push_back(make_vertex(p[i] + off, transparent(col(i)), uv(i)));  // outer 2i+1
+    }
+    if (convex) {
+        for (size_t i = 1; i + 1 < n; ++i) {
+            out.indices.insert(out.indices.end(),
+                               {base, base + uint32_t(2 * i), base + uint32_t(2 * (i + 1))});
+        }
+    } else {
+        for (uint32_t t : tris) out.indices.push_back(base + 2 * t);
+    }
+    for (size_t i = 0; i < n; ++i) {
+        uint32_t a = base + uint32_t(2 * i), b = base + uint32_t(2 * ((i + 1) % n));
+        out.indices.insert(out.indices.end(), {a, b, b + 1, a, b + 1, a + 1});
+    }
+    commit(out);
+}
+
+void Tessellator::_polyline(const Vector2* p, const Color* colors, Color color, size_t n,
+                            bool closed, double width, bool aa, DrawList& out) {
+    if (n < 2) return;
+    if (closed && n < 3) closed = false;
+    size_t segs = closed ? n : n - 1;
+    double w = width * _scale;
+    if (!(w > 0)) return;
+    double alpha_scale = 1.0;
+    bool thin = aa && w <= AA;
+    if (thin) {
+        // Sub-pixel widths draw one pixel wide at proportionally less opacity.
+        alpha_scale = w / AA;
+        w = AA;
+    }
+    _normals.resize(n);
+    Vector2 last_dir{1, 0};
+    std::vector<Vector2> seg_n(segs);
+    for (size_t i = 0; i < segs; ++i) {
+        Vector2 d = p[(i + 1) % n] - p[i];
+        if (d.length_squared() > 1e-18) last_dir = d.normalized();
+        seg_n[i] = {last_dir.y, -last_dir.x};
+    }
+    for (size_t i = 0; i < n; ++i) {
+        Vector2 n0, n1;
+        if (closed) {
+            n0 = seg_n[(i + segs - 1) % segs];
+            n1 = seg_n[i % segs];
+        } else {
+            n0 = seg_n[i == 0 ? 0 : i - 1];
+            n1 = seg_n[std::min(i, segs - 1)];
+        }
+        Vector2 dm = (n0 + n1) * 0.5;
+        double len2 = dm.length_squared();
+        dm = len2 > 1e-6 ? dm * std::min(1.0 / len2, 4.0) : n1;
+        _normals[i] = dm;
+    }
+    auto col = [&](size_t i) {
+        Color c = colors ? colors[i] : color;
+        c.a *= alpha_scale;
+        return c;
+    };
+    uint32_t base = _begin(out, nullptr, nullptr);
+    if (!aa) {
+        double h = w * 0.5;
+        for (size_t i = 0; i < n; ++i) {
+            out.vertices.push_back(make_vertex(p[i] + _normals[i] * h, col(i)));
+            out.vertices.push_back(make_vertex(p[i] - _normals[i] * h, col(i)));
+        }
+        for (size_t s = 0; s < segs; ++s) {
+            uint32_t a = base + uint32_t(2 * s), b = base + uint32_t(2 * ((s + 1) % n));
+            out.indices.insert(out.indices.end(), {a, b, b + 1, a, b + 1, a + 1});
+        }
+    } else if (thin) {
+        for (size_t i = 0; i < n; ++i) {
+            Color c = col(i);
+            out.vertices.push_back(make_vertex(p[i], c));
+            out.vertices.push_back(make_vertex(p[i] + _normals[i] * AA, transparent(c)));
+            out.vertices.push_back(make_vertex(p[i] - _normals[i] * AA, transparent(c)));
+        }
+        for (size_t s = 0; s < segs; ++s) {
+            uint32_t a = base + uint32_t(3 * s), b = base + uint32_t(3 * ((s + 1) % n));
+            out.indices.insert(out.indices.end(), {a, b, b + 1, a, b + 1, a + 1,  // upper fringe
+                                                   a, a + 2, b + 2, a, b + 2, b});
+        }
+    } else {
+        double h = (w - AA) * 0.5;
+        for (size_t i = 0; i < n; ++i) {
+            Color c = col(i), t = transparent(c);
+            Vector2 nm = _normals[i];
+            out.vertices.push_back(make_vertex(p[i] + nm * (h + AA), t));
+            out.vertices.push_back(make_vertex(p[i] + nm * h, c));
+            out.vertices.push_back(make_vertex(p[i] - nm * h, c));
+            out.vertices.push_back(make_vertex(p[i] - nm * (h + AA), t));
+        }
+        for (size_t s = 0; s < segs; ++s) {
+            uint32_t a = base + uint32_t(4 * s), b = base + uint32_t(4 * ((s + 1) % n));
+            for (uint32_t k = 0; k < 3; ++k) {
+                out.indices.insert(out.indices.end(),
+                                   {a + k, b + k, b + k + 1, a + k, b + k + 1, a + k + 1});
+            }
+        }
+    }
+    commit(out);
+}
+
+void Tessellator::_text(const DrawCommand& c, const Vector2& at, DrawList& out) {
+    if (!c.font || c.text.empty()) return;
+    const ShapedRun& run = c.font->shape(c.text, c.width);
+    int px = int(std::lround(c.width * _scale));
+    if (px <= 0) return;
+    const TextureRef& atlas = Font::atlas_texture();
+    Color color = c.color * _state->modulate;
+    const double inv = 1.0 / atlas->width();
+    // Rasterising glyphs may clear a full atlas; make sure every glyph of the run is present
+    // before any quad is emitted, so a run never mixes old and new atlas contents.
+    std::vector<const AtlasGlyph*> glyphs(run.glyphs.size());
+    bool complete = false;
+    for (int attempt = 0; attempt < 2 && !complete; ++attempt) {
+        uint64_t generation = Font::atlas_generation();
+        for (size_t i = 0; i < run.glyphs.size(); ++i)
+            glyphs[i] = c.font->atlas_glyph(run.glyphs[i].glyph, px);
+        complete = Font::atlas_generation() == generation;
+    }
+    if (!complete) return;  // a run too large for the whole atlas is not drawn
+    uint32_t base = _begin(out, atlas.get(), atlas);
+    uint32_t v = base;
+    for (size_t i = 0; i < run.glyphs.size(); ++i) {
+        const AtlasGlyph* g = glyphs[i];
+        if (!g || g->w == 0 || g->h == 0) continue;
+        Vector2 pen = _xf.xform(at + Vector2{run.glyphs[i].x, -run.glyphs[i].y});
+        double x0 = std::round(pen.x) + g->left, y0 = std::round(pen.y) - g->top;
+        double x1 = x0 + g->w, y1 = y0 + g->h;
+        double u0 = g->x * inv, v0 = g->y * inv, u1 = (g->x + g->w) * inv, v1 = (g->y + g->h) * inv;
+        out.vertices.push_back(make_vertex({x0, y0}, color, {u0, v0}));
+        out.vertices.push_back(make_vertex({x1, y0}, color, {u1, v0}));
+        out.vertices.push_back(make_vertex({x1, y1}, color, {u1, v1}));
+        out.vertices.push_back(make_vertex({x0, y1}, color, {u0, v1}));
+        out.indices.insert(out.indices.end(), {v, v + 1, v + 2, v, v + 2, v + 3});
+        v += 4;
+    }
+    commit(out);
+}
+
+}  // namespace vellomar::platform

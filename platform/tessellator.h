@@ -1,0 +1,102 @@
+// Turns recorded command lists into triangle lists in screen pixels: antialiased fills and
+// lines with a feather fringe, textured polygons, text quads from the glyph atlas, batched by
+// texture, material and clip. Both back-ends draw the same lists.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/canvas.h"
+#include "platform/image.h"
+#include "platform/transform2d.h"
+#include "platform/types.h"
+
+namespace vellomar::platform {
+
+struct Vertex {
+    float x = 0, y = 0;
+    float r = 1, g = 1, b = 1, a = 1;  // unclamped: a palette material reads channels above 1
+    float u = 0, v = 0;
+};
+
+enum class MaterialKind : uint8_t {
+    NONE,
+    PALETTE,   // recolour flags: blue raised by 2 tints a texture, red raised by 2 paints a mineral
+    SURFACE,   // grain over what the layer draws, darkened toward the layer's edges
+    ADDITIVE,  // adds the layer's colours to what lies behind it
+};
+
+struct Material {
+    MaterialKind kind = MaterialKind::NONE;
+    double grain_strength = 0.0;
+    double vignette_strength = 0.0;
+    Rect2 vignette_rect;  // the layer's own rectangle in screen pixels (SURFACE)
+    static Material palette() { return {MaterialKind::PALETTE}; }
+    static Material surface(double grain, double vignette) {
+        return {MaterialKind::SURFACE, grain, vignette};
+    }
+    static Material additive() { return {MaterialKind::ADDITIVE}; }
+    bool operator==(const Material&) const = default;
+};
+
+enum class BatchKind : uint8_t { TRIANGLES, BEGIN_GROUP, END_GROUP };
+
+struct Batch {
+    BatchKind kind = BatchKind::TRIANGLES;
+    uint32_t first_index = 0;
+    uint32_t index_count = 0;
+    const Texture* texture = nullptr;  // null: untextured (white)
+    Material material;
+    bool clipped = false;
+    Rect2 clip;                  // screen pixels
+    double group_opacity = 1.0;  // END_GROUP: composite the group at this opacity
+};
+
+// One frame's geometry. Textures named by batches are kept alive by `textures`.
+struct DrawList {
+    std::vector<Vertex> vertices;
+    std::vector<uint32_t> indices;
+    std::vector<Batch> batches;
+    std::vector<TextureRef> textures;
+    void clear() {
+        vertices.clear();
+        indices.clear();
+        batches.clear();
+        textures.clear();
+    }
+    size_t triangle_count() const { return indices.size() / 3; }
+};
+
+// The state an item is replayed with.
+struct ReplayState {
+    Transform2D transform;
+    Color modulate{1, 1, 1, 1};
+    Material material;
+    bool clipped = false;
+    Rect2 clip;
+};
+
+class Tessellator {
+  public:
+    // Appends the commands of one item to the list.
+    void replay(const CommandList& list, const ReplayState& state, DrawList& out);
+    void begin_group(DrawList& out, const ReplayState& state);
+    void end_group(DrawList& out, double opacity);
+
+  private:
+    void _fill(const Vector2* pts, const Color* colors, Color color, const Vector2* uvs, size_t n,
+               bool aa, const TextureRef& texture, DrawList& out);
+    void _polyline(const Vector2* pts, const Color* colors, Color color, size_t n, bool closed,
+                   double width, bool aa, DrawList& out);
+    void _text(const DrawCommand& c, const Vector2& at, DrawList& out);
+    uint32_t _begin(DrawList& out, const Texture* texture, const TextureRef& keep);
+
+    const ReplayState* _state = nullptr;
+    Transform2D _xf;
+    double _scale = 1.0;
+    std::vector<Vector2> _pts, _normals, _inner;
+    std::vector<Vector2> _uvs;
+    std::vector<Color> _cols;
+};
+
+}  // namespace vellomar::platform

@@ -1,0 +1,339 @@
+// Scene rules: draw order with z, deferred calls after the frame, deferred frees, timers and
+// tweens on the virtual clock, signals tied to owners, notifications and input routing.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/app.h"
+#include "platform/control.h"
+#include "platform/node.h"
+#include "platform/scene_tree.h"
+
+namespace vp = vellomar::platform;
+
+namespace {
+
+// A layer that fills one rectangle in a colour, for reading the draw order from pixels.
+std::unique_ptr<vp::DrawLayer> solid(const std::string& name, vp::Rect2 r, vp::Color c, int z = 0) {
+    auto layer = std::make_unique<vp::DrawLayer>(
+        name, [r, c](vp::DrawLayer&, vp::Canvas& canvas) { canvas.draw_rect(r, c); });
+    layer->set_z_index(z);
+    return layer;
+}
+
+vp::Color px(const vp::Image& img, int x, int y) {
+    return img.pixel(x, y);
+}
+
+}  // namespace
+
+TEST(SceneDrawOrder, ZOrderAmongSiblingsAndNegativeZBehindParent) {
+    vp::App app;
+    app.resize(100, 100);
+    auto* root = app.set_root(std::make_unique<vp::Node2D>("root"));
+    // The parent draws red over the middle; its child with z -1 draws blue over the same area
+    // and must end up behind; a z 2 child added before a z 1 sibling still draws on top.
+    auto* parent = root->add_child(solid("parent", {20, 20, 60, 60}, {1, 0, 0, 1}));
+    parent->add_child(solid("behind", {10, 10, 80, 80}, {0, 0, 1, 1}, -1));
+    root->add_child(solid("top", {0, 0, 50, 50}, {0, 1, 0, 1}, 2));
+    root->add_child(solid("middle", {0, 0, 60, 60}, {1, 1, 0, 1}, 1));
+    vp::Image img = app.render_frame();
+    EXPECT_EQ(px(img, 15, 15), vp::Color(0, 1, 0, 1));  // top wins over middle
+    EXPECT_EQ(px(img, 55, 55), vp::Color(1, 1, 0, 1));  // middle over parent
+    EXPECT_EQ(px(img, 70, 70), vp::Color(1, 0, 0, 1));  // parent over its negative-z child
+    EXPECT_EQ(px(img, 85, 85), vp::Color(0, 0, 1, 1));  // the child shows where parent does not
+}
+
+TEST(SceneDrawOrder, RecordsOnlyAfterRedrawRequest) {
+    vp::App app;
+    auto* root = app.set_root(std::make_unique<vp::Node2D>("root"));
+    int painted = 0;
+    auto* layer = root->add_child(
+        std::make_unique<vp::DrawLayer>("layer", [&](vp::DrawLayer&, vp::Canvas& c) {
+            ++painted;
+            c.draw_rect({0, 0, 10, 10}, {1, 1, 1, 1});
+        }));
+    app.step(5);
+    EXPECT_EQ(painted, 1);
+    // Moving the layer replays the same commands at the new place without re-recording.
+    layer->set_position({30, 0});
+    vp::Image img = app.render_frame();
+    EXPECT_EQ(painted, 1);
+    EXPECT_EQ(px(img, 35, 5), vp::Color(1, 1, 1, 1));
+    layer->queue_redraw();
+    app.step(3);
+    EXPECT_EQ(painted, 2);
+}
+
+TEST(SceneDeferred, RunsInFifoOrderAfterTheFrame) {
+    vp::App app;
+    struct Recorder : vp::Node {
+        std::vector<std::string>* log;
+        explicit Recorder(std::vector<std::string>* l) : vp::Node("rec"), log(l) {}
+        void process(double) override {
+            log->push_back("process");
+            tree()->call_deferred([this] {
+                log->push_back("a");
+                // Queued from a deferred call: runs in the same flush, after b.
+                tree()->call_deferred([this] { log->push_back("c"); });
+            });
+            tree()->call_deferred([this] { log->push_back("b"); });
+        }
+    };
+    std::vector<std::string> log;
+    auto* rec = app.set_root(std::make_unique<Recorder>(&log));
+    app.step(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"process", "a", "b", "c"}));
+    rec->set_process(false);
+    // A deferred call owned by a node that is freed before the flush does not run.
+    auto* child = rec->create_child<vp::Node>("child");
+    bool ran = false;
+    child->call_deferred([&] { ran = true; });
+    child->queue_free();
+    app.step(1);
+    EXPECT_FALSE(ran);
+}
+
+TEST(SceneFree, ButtonFreesItselfFromItsPressedHandler) {
+    vp::App app;
+    app.resize(200, 200);
+    auto* root = app.set_root(std::make_unique<vp::Control>("root"));
+    root->set_fill_parent(true);
+    auto* button = root->create_child<vp::Button>("b", "Go");
+    button->set_rect({10, 10, 100, 50});
+    int pressed = 0, ups = 0;
+    button->button_up.connect([&] { ++ups; });
+    button->pressed.connect([&] {
+        ++pressed;
+        button->queue_free();  // out of the tree at once, deleted at the end of the frame
+    });
+    // A second handler on the same signal still runs safely after the free was queued.
+    bool second = false;
+    button->pressed.connect([&] { second = true; });
+    app.inject_touch(0, {50, 30}, true);
+    app.inject_touch(0, {50, 30}, false);
+    app.step(1);
+    EXPECT_EQ(pressed, 1);
+    EXPECT_EQ(ups, 1);
+    EXPECT_TRUE(second);
+    EXPECT_EQ(root->find_child("b"), nullptr);
+    // Later input at the same place finds nothing (ASan would flag a use after free).
+    app.inject_touch(0, {50, 30}, true);
+    app.inject_touch(0, {50, 30}, false);
+    app.step(1);
+    EXPECT_EQ(pressed, 1);
+}
+
+TEST(SceneSignals, OwnedConnectionsStopWhenOwnerIsFreed) {
+    vp::Signal<int> sig;
+    int got = 0;
+    {
+        auto owner = std::make_unique<vp::Node>("owner");
+        sig.connect(owner->life(), [&](int v) { got += v; });
+        sig.emit(2);
+    }
+    sig.emit(5);
+    EXPECT_EQ(got, 2);
+    EXPECT_EQ(sig.connection_count(), 0u);
+    // Disconnecting from inside a handler is safe; the handler is not called again.
+    uint64_t id = 0;
+    int calls = 0;
+    id = sig.connect([&](int) {
+        ++calls;
+        sig.disconnect(id);
+    });
+    sig.emit(1);
+    sig.emit(1);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST(SceneTimers, OneShotOnVirtualClockAndPauseRules) {
+    vp::App app;
+    app.set_root(std::make_unique<vp::Node>("root"));
+    auto& tree = app.tree();
+    int normal = 0, always = 0, cancelled = 0;
+    tree.create_timer(0.5)->timeout.connect([&] { ++normal; });
+    tree.create_timer(0.5, true)->timeout.connect([&] { ++always; });
+    auto c = tree.create_timer(0.2);
+    c->timeout.connect([&] { ++cancelled; });
+    c->cancel();
+    tree.set_paused(true);
+    app.step(40, 0.025);  // one second paused
+    EXPECT_EQ(normal, 0);
+    EXPECT_EQ(always, 1);  // process-while-paused timers run on
+    tree.set_paused(false);
+    app.step(19, 0.025);
+    EXPECT_EQ(normal, 0);  // 0.475 s
+    app.step(2, 0.025);
+    EXPECT_EQ(normal, 1);
+    app.step(40, 0.025);
+    EXPECT_EQ(normal, 1);  // one-shot
+    EXPECT_EQ(cancelled, 0);
+}
+
+TEST(SceneTweens, EasedSequentialParallelAndStop) {
+    vp::App app;
+    app.set_root(std::make_unique<vp::Node>("root"));
+    double a = -1, b = -1, c = -1;
+    bool finished = false;
+    auto tw = app.tree().create_tween();
+    tw->set_parallel(true);
+    tw->tween_method([&](double v) { a = v; }, 0, 1, 0.2, vp::Ease::LINEAR);
+    tw->tween_method([&](double v) { b = v; }, 0, 1, 0.2, vp::Ease::CUBIC_OUT);
+    tw->chain().tween_method([&](double v) { c = v; }, 10, 20, 0.1);
+    tw->finished.connect([&] { finished = true; });
+    app.step(5, 0.02);  // 0.1 s: half way through the parallel step
+    EXPECT_NEAR(a, 0.5, 1e-9);
+    EXPECT_NEAR(b, 0.875, 1e-9);  // cubic ease-out of 0.5
+    EXPECT_EQ(c, -1);
+    app.step(5, 0.02);
+    EXPECT_NEAR(a, 1.0, 1e-9);
+    app.step(5, 0.02);
+    EXPECT_NEAR(c, 20, 1e-9);
+    EXPECT_TRUE(finished);
+
+    double d = 0;
+    auto stopped = app.tree().create_tween();
+    stopped->tween_method([&](double v) { d = v; }, 0, 100, 1.0);
+    app.step(10, 0.01);
+    stopped->stop();
+    double at_stop = d;
+    app.step(50, 0.01);
+    EXPECT_EQ(d, at_stop);
+    EXPECT_FALSE(stopped->is_running());
+
+    // A tween bound to a node ends quietly when the node is freed.
+    auto* n = app.tree().root()->create_child<vp::Node>("n");
+    double e = 0;
+    auto bound = app.tree().create_tween();
+    bound->bind(n->life()).tween_method([&](double v) { e = v; }, 0, 1, 1.0);
+    app.step(10, 0.01);
+    n->queue_free();
+    app.step(1, 0.01);
+    double at_free = e;
+    app.step(20, 0.01);
+    EXPECT_EQ(e, at_free);
+}
+
+TEST(SceneEasing, CurvesHitTheirEnds) {
+    for (auto curve :
+         {vp::Ease::LINEAR, vp::Ease::SINE_IN_OUT, vp::Ease::QUAD_OUT, vp::Ease::CUBIC_IN,
+          vp::Ease::CUBIC_OUT, vp::Ease::CUBIC_IN_OUT, vp::Ease::BACK_OUT, vp::Ease::EXPO_OUT}) {
+        EXPECT_NEAR(vp::ease(curve, 0.0), 0.0, 1e-9);
+        EXPECT_NEAR(vp::ease(curve, 1.0), 1.0, 1e-9);
+        EXPECT_NEAR(vp::ease(curve, 2.0), 1.0, 1e-9);  // clamped
+    }
+    EXPECT_GT(vp::ease(vp::Ease::BACK_OUT, 0.6), 1.0);  // overshoots
+}
+
+TEST(SceneNotifications, PauseResumeCloseResizeAndExit) {
+    struct Watcher : vp::Control {
+        std::vector<vp::Notification>* seen;
+        explicit Watcher(std::vector<vp::Notification>* s) : vp::Control("w"), seen(s) {}
+        void notification(vp::Notification n) override {
+            if (n != vp::Notification::ENTER_TREE && n != vp::Notification::READY)
+                seen->push_back(n);
+        }
+    };
+    std::vector<vp::Notification> seen;
+    {
+        vp::App app;
+        auto* w = app.set_root(std::make_unique<Watcher>(&seen));
+        w->set_fill_parent(true);
+        seen.clear();
+        app.resize(640, 480);
+        EXPECT_EQ(w->size(), vp::Vector2(640, 480));
+        app.notify_app_paused();
+        app.notify_app_resumed();
+        app.request_close();
+        EXPECT_TRUE(app.quit_requested());
+    }
+    EXPECT_EQ(seen, (std::vector<vp::Notification>{
+                        vp::Notification::RESIZED, vp::Notification::APP_PAUSED,
+                        vp::Notification::APP_RESUMED, vp::Notification::CLOSE_REQUEST,
+                        vp::Notification::EXIT_TREE}));
+}
+
+TEST(SceneTree, ReadyOrderNamesAndPaths) {
+    std::vector<std::string> order;
+    struct R : vp::Node {
+        std::vector<std::string>* o;
+        R(std::string n, std::vector<std::string>* o_) : vp::Node(std::move(n)), o(o_) {}
+        void ready() override { o->push_back(name()); }
+    };
+    auto root = std::make_unique<R>("root", &order);
+    auto* a = root->create_child<R>("a", &order);
+    a->create_child<R>("leaf", &order);
+    auto* dup = root->create_child<R>("a", &order);
+    EXPECT_EQ(dup->name(), "a2");  // names stay unique among siblings
+    vp::App app;
+    app.set_root(std::move(root));
+    EXPECT_EQ(order, (std::vector<std::string>{"leaf", "a", "a2", "root"}));  // children first
+    EXPECT_EQ(app.tree().root()->get_node("a/leaf")->name(), "leaf");
+}
+
+TEST(SceneInput, ControlsFirstThenUnhandledWithHandledFlag) {
+    struct Root : vp::Control {
+        std::vector<std::string> log;
+        Root() : vp::Control("root") {}
+        void input(vp::InputEvent& e) override {
+            if (e.kind == vp::InputKind::KEY) log.push_back("input");
+        }
+        void unhandled_input(vp::InputEvent& e) override {
+            if (e.kind == vp::InputKind::TOUCH)
+                log.push_back(e.pressed ? "unhandled-press" : "unhandled-release");
+            if (e.kind == vp::InputKind::KEY) log.push_back("unhandled-key");
+            if (e.kind == vp::InputKind::MOUSE_BUTTON && e.emulated_from_touch)
+                log.push_back("emulated");
+        }
+    };
+    vp::App app;
+    app.resize(300, 300);
+    auto* root = app.set_root(std::make_unique<Root>());
+    root->set_fill_parent(true);
+    root->set_mouse_filter(vp::MouseFilter::PASS);  // lets taps through to unhandled input
+    auto* button = root->create_child<vp::Button>("b", "B");
+    button->set_rect({0, 0, 100, 100});
+    auto* pass = root->create_child<vp::Control>("pass");
+    pass->set_rect({150, 0, 100, 100});
+    pass->set_mouse_filter(vp::MouseFilter::PASS);
+    int pass_seen = 0;
+    struct Counter : vp::Control {
+        int* n;
+        explicit Counter(int* n_) : vp::Control("counter"), n(n_) {}
+        void gui_input(vp::InputEvent&) override { ++*n; }
+    };
+    auto* counter = pass->add_child(std::make_unique<Counter>(&pass_seen));
+    counter->set_rect({0, 0, 100, 100});
+    counter->set_mouse_filter(vp::MouseFilter::PASS);
+    auto* ignore = root->create_child<vp::Control>("ignore");
+    ignore->set_rect({0, 150, 100, 100});
+    ignore->set_mouse_filter(vp::MouseFilter::IGNORE);
+
+    // On the button (STOP): consumed, nothing reaches unhandled input but the emulated mouse.
+    app.inject_touch(0, {50, 50}, true);
+    app.inject_touch(0, {50, 50}, false);
+    app.step(1);
+    EXPECT_EQ(root->log, (std::vector<std::string>{"emulated", "emulated"}));
+    root->log.clear();
+    // Through a PASS control: it sees the event, then unhandled input does too.
+    app.inject_touch(0, {200, 50}, true);
+    app.step(1);
+    EXPECT_EQ(pass_seen, 1);
+    EXPECT_EQ(root->log, (std::vector<std::string>{"unhandled-press", "emulated"}));
+    app.inject_touch(0, {200, 50}, false);
+    app.step(1);
+    root->log.clear();
+    // An IGNORE control is not hit at all.
+    app.inject_touch(1, {50, 200}, true);
+    app.step(1);
+    EXPECT_EQ(root->log, (std::vector<std::string>{"unhandled-press"}));
+    app.inject_touch(1, {50, 200}, false);
+    app.step(1);
+    root->log.clear();
+    // Keys: every node's input first, then (nothing focused takes it) unhandled input.
+    app.inject_key(vp::Key::LEFT, true);
+    app.step(1);
+    EXPECT_EQ(root->log, (std::vector<std::string>{"input", "unhandled-key"}));
+}

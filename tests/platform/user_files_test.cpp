@@ -1,0 +1,172 @@
+// User files: the file operations on disk, short writes, and the crash-safe replacement under
+// a fault at every step.
+#include "platform/user_files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/config_file.h"
+
+namespace vellomar::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+class UserFilesTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        _root = fs::path(VELLOMAR_BINARY_DIR) / "test_output" / "user_files" / info->name();
+        fs::remove_all(_root);
+        fs::create_directories(_root);
+    }
+    void TearDown() override { fs::remove_all(_root); }
+
+    std::string read(UserFiles& files, const std::string& name) {
+        ReadResult r = files.read_text(name);
+        EXPECT_TRUE(r.ok()) << name;
+        return r.data;
+    }
+
+    fs::path _root;
+};
+
+TEST_F(UserFilesTest, WholeFileOperations) {
+    UserFiles files(_root);
+    EXPECT_FALSE(files.exists("a.cfg"));
+    EXPECT_EQ(files.read_text("a.cfg").status, ReadStatus::ABSENT);
+    ASSERT_TRUE(files.write_text("a.cfg", "first"));
+    EXPECT_TRUE(files.exists("a.cfg"));
+    EXPECT_EQ(read(files, "a.cfg"), "first");
+
+    // A shorter write truncates.
+    ASSERT_TRUE(files.write_text("a.cfg", "1"));
+    EXPECT_EQ(read(files, "a.cfg"), "1");
+
+    ASSERT_TRUE(files.write_text("b.cfg", "second, longer text"));
+    EXPECT_TRUE(files.copy("b.cfg", "a.cfg")) << "copy overwrites";
+    EXPECT_EQ(read(files, "a.cfg"), "second, longer text");
+    EXPECT_FALSE(files.copy("missing", "c.cfg"));
+    EXPECT_FALSE(files.exists("c.cfg"));
+
+    ASSERT_TRUE(files.write_text("c.cfg", "third"));
+    EXPECT_TRUE(files.rename("c.cfg", "a.cfg")) << "rename replaces an existing file";
+    EXPECT_EQ(read(files, "a.cfg"), "third");
+    EXPECT_FALSE(files.exists("c.cfg"));
+    EXPECT_FALSE(files.rename("c.cfg", "a.cfg"));
+
+    EXPECT_TRUE(files.remove("a.cfg"));
+    EXPECT_FALSE(files.remove("a.cfg"));
+    EXPECT_FALSE(files.exists("a.cfg"));
+
+    EXPECT_EQ(files.read_text("b.cfg", 4).status, ReadStatus::TOO_LARGE);
+}
+
+TEST_F(UserFilesTest, CreatesItsFolderOnFirstWrite) {
+    UserFiles files(_root / "nested" / "deeper");
+    EXPECT_TRUE(files.write_text("x.cfg", "x"));
+    EXPECT_TRUE(fs::exists(_root / "nested" / "deeper" / "x.cfg"));
+}
+
+TEST(DiskFileSystem, AShortWriteOnAFullDiskIsReported) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    UserFiles files("/dev");
+    EXPECT_FALSE(files.write_text("full", std::string(100000, 'x')));
+}
+
+TEST_F(UserFilesTest, WriteFlushesBeforeTheRename) {
+    auto faulty = std::make_shared<FaultyFileSystem>();
+    UserFiles files(_root, faulty);
+    ASSERT_TRUE(files.replace_text("save.cfg", "text"));
+    EXPECT_EQ(faulty->log(),
+              (std::vector<FileStep>{FileStep::OPEN, FileStep::WRITE, FileStep::FLUSH,
+                                     FileStep::CLOSE, FileStep::RENAME}));
+    EXPECT_FALSE(files.exists("save.cfg.tmp"));
+}
+
+TEST_F(UserFilesTest, FailingWriteIsShortAndReported) {
+    auto faulty = std::make_shared<FaultyFileSystem>();
+    UserFiles files(_root, faulty);
+    faulty->fail_step(FileStep::WRITE);
+    EXPECT_FALSE(files.write_text("a.cfg", "0123456789"));
+    // Nothing is flushed after a short write, but the file is still closed.
+    EXPECT_EQ(faulty->log(),
+              (std::vector<FileStep>{FileStep::OPEN, FileStep::WRITE, FileStep::CLOSE}));
+    EXPECT_EQ(read(files, "a.cfg"), "01234") << "half the bytes, as a full disk leaves them";
+}
+
+// The previous good save must stay whole and readable whichever step of a replacement fails,
+// whether the process carries on after the failure or dies right there.
+TEST_F(UserFilesTest, ReplacementKeepsThePreviousFileUnderAFaultAtEveryStep) {
+    ConfigFile previous;
+    previous.set_value("save", "version", 3);
+    previous.set_value("progress", "best", Dictionary{{"classic:001", 12}});
+    ConfigFile next = previous;
+    next.set_value("progress", "best", Dictionary{{"classic:001", 9}, {"classic:002", 4}});
+    const std::string next_text = next.to_text() + std::string(50000, ';');  // a long comment
+
+    auto faulty = std::make_shared<FaultyFileSystem>();
+    UserFiles files(_root, faulty);
+    faulty->clear_log();
+    ASSERT_TRUE(files.replace_text("save.cfg", previous.to_text()));
+    const size_t steps = faulty->log().size();
+    ASSERT_EQ(steps, 5u);
+
+    for (bool crash : {false, true}) {
+        for (size_t step = 1; step <= steps; ++step) {
+            SCOPED_TRACE(std::string(crash ? "crash at " : "fail at ") +
+                         file_step_name(faulty->log()[step - 1]));
+            faulty->clear_faults();
+            ASSERT_TRUE(files.replace_text("save.cfg", previous.to_text()));
+            faulty->clear_log();
+            faulty->fail_operation(static_cast<int>(step), crash);
+
+            EXPECT_FALSE(files.replace_text("save.cfg", next_text));
+            faulty->clear_faults();
+
+            ConfigFile loaded;
+            ConfigResult result = loaded.load(files, "save.cfg");
+            ASSERT_TRUE(result.ok()) << result.message;
+            EXPECT_EQ(loaded, previous);
+        }
+    }
+
+    // With no fault the new text lands, and no temporary file is left.
+    faulty->clear_faults();
+    ASSERT_TRUE(files.replace_text("save.cfg", next_text));
+    ConfigFile loaded;
+    ASSERT_TRUE(loaded.load(files, "save.cfg").ok());
+    EXPECT_EQ(loaded, next);
+    EXPECT_FALSE(files.exists("save.cfg.tmp"));
+}
+
+TEST_F(UserFilesTest, FaultsHitTheChosenCallOnly) {
+    auto faulty = std::make_shared<FaultyFileSystem>();
+    UserFiles files(_root, faulty);
+    ASSERT_TRUE(files.write_text("a", "a"));
+    ASSERT_TRUE(files.write_text("b", "b"));
+
+    faulty->fail_step(FileStep::COPY, 2);
+    EXPECT_TRUE(files.copy("a", "c"));
+    EXPECT_FALSE(files.copy("a", "d"));
+    EXPECT_TRUE(files.copy("a", "e"));
+    EXPECT_FALSE(files.exists("d"));
+
+    faulty->fail_step(FileStep::RENAME);
+    EXPECT_FALSE(files.rename("b", "a"));
+    EXPECT_EQ(read(files, "a"), "a");
+    EXPECT_TRUE(files.exists("b"));
+
+    faulty->fail_step(FileStep::REMOVE);
+    EXPECT_FALSE(files.remove("b"));
+    EXPECT_TRUE(files.exists("b"));
+    EXPECT_TRUE(files.remove("b"));
+
+    faulty->fail_step(FileStep::FLUSH);
+    EXPECT_FALSE(files.write_text("f", "f"));
+    EXPECT_EQ(faulty->failures(), 4);
+}
+
+}  // namespace
+}  // namespace vellomar::platform
