@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/puzzle_types.h"
+
 namespace vellomar {
 
 // One world of the campaign: a run of consecutive rooms with its name, backdrop, accent colour
@@ -20,9 +22,9 @@ struct WorldRow {
     std::string ending;      // closing narration after the world's last room
 };
 
-// One adventure room. The layout keys arrive with the rules engine's level definition; until
-// then a row carries the keys that the front-end and the progression read by room.
-struct RoomDefinition {
+// One adventure room: a level definition that the rules engine loads as it stands (its one or
+// two sections), with the keys that the front-end and the progression read by room.
+struct RoomDefinition : LevelDefinition {
     std::string id;      // stable key of the room's saved progress ("gardens:" + id)
     std::string title;   // the room's name as the player sees it
     std::string lesson;  // the hint shown with the room

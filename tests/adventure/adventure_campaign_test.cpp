@@ -395,7 +395,9 @@ TEST(AdventureRooms, CuesFollowTheThemeTable) {
         }
         if (listed_room) continue;
         EXPECT_TRUE(cue == "shapes" || cue == "sticky" || cue == "switch") << i;
-        if (i >= 185) EXPECT_EQ(cue, "switch") << i;
+        if (i >= 185) {
+            EXPECT_EQ(cue, "switch") << i;
+        }
     }
 }
 
