@@ -2,6 +2,7 @@
 // paths and reads them back from the renderer.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -38,40 +39,56 @@ const char* xvfb_path() {
     return nullptr;
 }
 
-// Starts Xvfb on the first free display from 97 up; the process ends with the fixture.
+// Starts Xvfb on a display it picks itself; the process ends with the fixture. With -displayfd
+// the server writes its display number once it accepts connections, so neither a busy display
+// nor a half-started server can be mistaken for ours.
 struct Xvfb {
     pid_t pid = -1;
     std::string display;
     bool start() {
         const char* exe = xvfb_path();
         if (!exe) return false;
-        for (int n = 97; n < 160; ++n) {
-            std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-            std::string sock = "/tmp/.X11-unix/X" + std::to_string(n);
-            struct stat st {};
-            if (stat(lock.c_str(), &st) == 0 || stat(sock.c_str(), &st) == 0) continue;
-            std::string disp = ":" + std::to_string(n);
-            const char* argv[] = {exe,          disp.c_str(), "-screen", "0",
-                                  "800x600x24", "-nolisten",  "tcp",     nullptr};
-            posix_spawn_file_actions_t fa;
-            posix_spawn_file_actions_init(&fa);
-            posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-            posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-            int rc = posix_spawn(&pid, exe, &fa, nullptr, const_cast<char* const*>(argv), environ);
-            posix_spawn_file_actions_destroy(&fa);
-            if (rc != 0) return false;
-            for (int i = 0; i < 100; ++i) {
-                if (stat(sock.c_str(), &st) == 0) {
-                    display = disp;
-                    return true;
-                }
-                int status = 0;
-                if (waitpid(pid, &status, WNOHANG) == pid) break;  // lost the race: next display
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            }
-            stop();
+        int fds[2];
+        if (pipe(fds) != 0) return false;
+        const std::string write_fd = std::to_string(fds[1]);
+        // -noreset: by default the server regenerates when its last client leaves, and a
+        // window opened in that moment fails to connect.
+        const char* argv[] = {exe,        "-displayfd", write_fd.c_str(), "-screen",
+                              "0",        "800x600x24", "-nolisten",      "tcp",
+                              "-noreset", nullptr};
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_addclose(&fa, fds[0]);
+        posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+        int rc = posix_spawn(&pid, exe, &fa, nullptr, const_cast<char* const*>(argv), environ);
+        posix_spawn_file_actions_destroy(&fa);
+        close(fds[1]);
+        if (rc != 0) {
+            pid = -1;
+            close(fds[0]);
+            return false;
         }
-        return false;
+        std::string number;
+        pollfd pfd{fds[0], POLLIN, 0};
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (poll(&pfd, 1, 100) <= 0) continue;
+            char buf[16];
+            ssize_t n = read(fds[0], buf, sizeof buf);
+            if (n <= 0) break;  // the server exited without a display
+            number.append(buf, static_cast<size_t>(n));
+            if (number.find('\n') != std::string::npos) break;
+        }
+        close(fds[0]);
+        while (!number.empty() && (number.back() == '\n' || number.back() == '\r'))
+            number.pop_back();
+        if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) {
+            stop();
+            return false;
+        }
+        display = ":" + number;
+        return true;
     }
     void stop() {
         if (pid > 0) {
