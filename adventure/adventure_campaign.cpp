@@ -1,6 +1,8 @@
 // The adventure campaign's worlds and rooms as constant data.
 #include "adventure/adventure_campaign.h"
 
+#include "adventure/room_literal.h"
+
 namespace vellomar {
 
 const std::vector<WorldRow> AdventureCampaign::WORLDS = {
@@ -51,8 +53,14 @@ const std::vector<WorldRow> AdventureCampaign::WORLDS = {
      "All 200 levels are complete. Glomby has carried the light home to the heart of the ruins."},
 };
 
-const std::vector<RoomDefinition> AdventureCampaign::ROOMS = {
+namespace {
+// One entry per room in the room-authoring program's layout; constant data until the table
+// is built.
+constexpr RoomLiteral CURRENT_ROOM_LITERALS[] = {
 #include "adventure/adventure_campaign_rooms.inc"
 };
+}  // namespace
+
+const std::vector<RoomDefinition> AdventureCampaign::ROOMS = to_definitions(CURRENT_ROOM_LITERALS);
 
 }  // namespace vellomar

@@ -1,10 +1,18 @@
 // The earlier revision's 110 room layouts as constant data.
 #include "adventure/adventure_legacy_campaign.h"
 
+#include "adventure/room_literal.h"
+
 namespace vellomar {
 
-const std::vector<RoomDefinition> LegacyCampaign::ROOMS = {
+namespace {
+// One entry per room in the room-authoring program's layout; constant data until the table
+// is built.
+constexpr RoomLiteral LEGACY_ROOM_LITERALS[] = {
 #include "adventure/adventure_legacy_campaign_rooms.inc"
 };
+}  // namespace
+
+const std::vector<RoomDefinition> LegacyCampaign::ROOMS = to_definitions(LEGACY_ROOM_LITERALS);
 
 }  // namespace vellomar

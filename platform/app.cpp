@@ -22,7 +22,10 @@ App::App(AppConfig config) : _config(std::move(config)) {
             return;
         }
         _tree.set_viewport_size(_sdl->output_size());
+        _tree.set_window_size(_sdl->window_size());
+        // SDL 2 reports no safe-area insets on desktop systems: the whole viewport is safe.
     }
+    _tree.set_headless(_config.headless);
 }
 
 App::~App() {
@@ -138,13 +141,9 @@ Vector2 App::window_size() const {
 }
 
 void App::resize(int width, int height) {
-    _tree.set_viewport_size({double(std::max(width, 0)), double(std::max(height, 0))});
-}
-
-Rect2 App::safe_area() const {
-    if (_safe_override.size.x > 0 && _safe_override.size.y > 0) return _safe_override;
-    // Desktop windows and headless runs have no insets: the whole viewport is safe.
-    return {{0, 0}, viewport_size()};
+    Vector2 size{double(std::max(width, 0)), double(std::max(height, 0))};
+    if (!_sdl) _tree.set_window_size(size);
+    _tree.set_viewport_size(size);
 }
 
 void App::notify_app_paused() {
@@ -162,13 +161,21 @@ void App::request_close() {
 void App::run_frame(double delta) {
     if (_sdl) {
         SdlEvents ev = _sdl->poll();
-        if (ev.resized) _tree.set_viewport_size(_sdl->output_size());
+        if (ev.resized) {
+            _tree.set_window_size(_sdl->window_size());
+            _tree.set_viewport_size(_sdl->output_size());
+        }
         if (ev.paused) notify_app_paused();
         if (ev.resumed) notify_app_resumed();
         for (auto& e : ev.input) _pending.push_back(e);
         if (ev.close_request) request_close();
     }
     _dispatch_pending();
+    if (_sdl) {
+        // The pointer shows the hovered control's cursor (a hand over buttons).
+        Control* hovered = _tree.hovered_control();
+        _sdl->set_cursor(hovered ? int(hovered->cursor_shape()) : 0);
+    }
     _tree.process_frame(delta);
     _renderer.build(_tree.root(), viewport_size(), _list);
     if (_sdl) _sdl->present(_list, _config.clear_color, capture_frames);

@@ -73,9 +73,9 @@ class App {
     void resize(int width, int height);
     // The safe area in viewport pixels: the override when it has an area, else the display's
     // (the whole viewport on desktop and headless).
-    Rect2 safe_area() const;
-    void set_safe_area_override(const Rect2& r) { _safe_override = r; }
-    void clear_safe_area_override() { _safe_override = {}; }
+    Rect2 safe_area() const { return _tree.safe_area(); }
+    void set_safe_area_override(const Rect2& r) { _tree.set_safe_area_override(r); }
+    void clear_safe_area_override() { _tree.set_safe_area_override({}); }
 
     void notify_app_paused();
     void notify_app_resumed();
@@ -106,7 +106,6 @@ class App {
     DrawList _list;
     std::vector<InputEvent> _pending;
     std::vector<Vector2> _touch_pos;
-    Rect2 _safe_override;
     std::unique_ptr<SdlBackend> _sdl;
     bool _ok = true;
     bool _quit = false;

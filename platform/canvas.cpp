@@ -9,6 +9,28 @@
 namespace vellomar::platform {
 
 namespace {
+// Reused point buffers: shapes are built here and copied into the list's pool, so recording a
+// circle or rectangle allocates nothing once the pools have grown.
+std::vector<Vector2>& scratch() {
+    static thread_local std::vector<Vector2> buf;
+    buf.clear();
+    return buf;
+}
+
+// Unit circle points for n segments, computed once per n.
+const std::vector<Vector2>& unit_circle(int n) {
+    static thread_local std::vector<std::vector<Vector2>> tables;
+    if (size_t(n) >= tables.size()) tables.resize(size_t(n) + 1);
+    std::vector<Vector2>& t = tables[size_t(n)];
+    if (t.empty()) {
+        for (int i = 0; i < n; ++i) {
+            double a = 2.0 * std::numbers::pi * i / n;
+            t.push_back({std::cos(a), std::sin(a)});
+        }
+    }
+    return t;
+}
+
 int circle_points_for(double radius) {
     return std::clamp(int(std::ceil(radius * 0.9)) + 10, 12, 96);
 }
@@ -116,7 +138,8 @@ void Canvas::draw_closed_polyline(const std::vector<Vector2>& points, Color colo
 void Canvas::draw_arc(Vector2 center, double radius, double start_angle, double end_angle,
                       int point_count, Color color, double width, bool antialiased) {
     if (point_count < 2) point_count = 2;
-    std::vector<Vector2> pts(static_cast<size_t>(point_count));
+    std::vector<Vector2>& pts = scratch();
+    pts.resize(static_cast<size_t>(point_count));
     for (int i = 0; i < point_count; ++i) {
         double a = start_angle + (end_angle - start_angle) * double(i) / double(point_count - 1);
         pts[size_t(i)] = center + Vector2{std::cos(a), std::sin(a)} * radius;
@@ -126,30 +149,29 @@ void Canvas::draw_arc(Vector2 center, double radius, double start_angle, double 
 
 void Canvas::draw_circle(Vector2 center, double radius, Color color, int point_count) {
     if (radius <= 0) return;
-    int n = point_count > 2 ? point_count : circle_points_for(radius);
-    std::vector<Vector2> pts(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        double a = 2.0 * std::numbers::pi * i / n;
-        pts[size_t(i)] = center + Vector2{std::cos(a), std::sin(a)} * radius;
-    }
+    int n = std::min(point_count > 2 ? point_count : circle_points_for(radius), 4096);
+    const std::vector<Vector2>& unit = unit_circle(n);
+    std::vector<Vector2>& pts = scratch();
+    pts.resize(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) pts[size_t(i)] = center + unit[size_t(i)] * radius;
     draw_polygon(pts, color);
 }
 
 void Canvas::draw_circle_outline(Vector2 center, double radius, Color color, double width,
                                  int point_count) {
     if (radius <= 0) return;
-    int n = point_count > 2 ? point_count : circle_points_for(radius);
-    std::vector<Vector2> pts(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        double a = 2.0 * std::numbers::pi * i / n;
-        pts[size_t(i)] = center + Vector2{std::cos(a), std::sin(a)} * radius;
-    }
+    int n = std::min(point_count > 2 ? point_count : circle_points_for(radius), 4096);
+    const std::vector<Vector2>& unit = unit_circle(n);
+    std::vector<Vector2>& pts = scratch();
+    pts.resize(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) pts[size_t(i)] = center + unit[size_t(i)] * radius;
     draw_closed_polyline(pts, color, width);
 }
 
 void Canvas::draw_rect(const Rect2& r, Color color, bool filled, double width) {
     Vector2 a = r.position, b = r.end();
-    std::vector<Vector2> pts{{a.x, a.y}, {b.x, a.y}, {b.x, b.y}, {a.x, b.y}};
+    std::vector<Vector2>& pts = scratch();
+    pts.insert(pts.end(), {{a.x, a.y}, {b.x, a.y}, {b.x, b.y}, {a.x, b.y}});
     if (filled) {
         draw_polygon(pts, color);
     } else {
@@ -159,22 +181,26 @@ void Canvas::draw_rect(const Rect2& r, Color color, bool filled, double width) {
 }
 
 namespace {
-std::vector<Vector2> rounded_rect_points(const Rect2& r, double radius, int corner_points) {
+const std::vector<Vector2>& rounded_rect_points(const Rect2& r, double radius, int corner_points) {
     radius = std::clamp(radius, 0.0, std::min(r.size.x, r.size.y) * 0.5);
     if (radius <= 0.0 || corner_points < 2) {
         Vector2 a = r.position, b = r.end();
-        return {{a.x, a.y}, {b.x, a.y}, {b.x, b.y}, {a.x, b.y}};
+        std::vector<Vector2>& pts = scratch();
+        pts.insert(pts.end(), {{a.x, a.y}, {b.x, a.y}, {b.x, b.y}, {a.x, b.y}});
+        return pts;
     }
-    std::vector<Vector2> pts;
-    pts.reserve(size_t(corner_points) * 4);
+    std::vector<Vector2>& pts = scratch();
     const Vector2 centers[4] = {
         r.position + Vector2{radius, radius}, Vector2{r.end().x - radius, r.position.y + radius},
         r.end() - Vector2{radius, radius}, Vector2{r.position.x + radius, r.end().y - radius}};
+    // Corner c runs from angle pi (1 + c/2) through a quarter turn: steps of the circle table
+    // with 4 (corner_points - 1) segments.
+    int steps = corner_points - 1;
+    const std::vector<Vector2>& unit = unit_circle(4 * steps);
     for (int c = 0; c < 4; ++c) {
-        double a0 = std::numbers::pi * (1.0 + 0.5 * c);
+        int first = (2 + c) * steps;
         for (int i = 0; i < corner_points; ++i) {
-            double a = a0 + 0.5 * std::numbers::pi * i / (corner_points - 1);
-            pts.push_back(centers[c] + Vector2{std::cos(a), std::sin(a)} * radius);
+            pts.push_back(centers[c] + unit[size_t((first + i) % (4 * steps))] * radius);
         }
     }
     return pts;
@@ -221,9 +247,12 @@ void Canvas::draw_string(const FontRef& font_in, Vector2 at, std::string_view te
         double w = font->string_width(text, size);
         at.x += align == HAlign::CENTER ? (width - w) * 0.5 : (width - w);
     }
-    DrawCommand& c = _push(DrawOp::TEXT, {at});
+    std::vector<Vector2>& at_pt = scratch();
+    at_pt.push_back(at);
+    DrawCommand& c = _push(DrawOp::TEXT, at_pt);
     c.font = font;
     c.text = std::string(text);
+    c.run = font->shape_shared(text, size);
     c.width = size;
     c.color = color;
 }
@@ -240,9 +269,12 @@ TextLayout Canvas::draw_multiline_string(const FontRef& font_in, Vector2 at, std
         if (width > 0 && align == HAlign::CENTER) x += (width - line.width) * 0.5;
         if (width > 0 && align == HAlign::RIGHT) x += width - line.width;
         if (!line.text.empty()) {
-            DrawCommand& c = _push(DrawOp::TEXT, {{x, y}});
+            std::vector<Vector2>& at_pt = scratch();
+            at_pt.push_back({x, y});
+            DrawCommand& c = _push(DrawOp::TEXT, at_pt);
             c.font = font;
             c.text = line.text;
+            c.run = font->shape_shared(line.text, size);
             c.width = size;
             c.color = color;
         }

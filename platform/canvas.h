@@ -34,7 +34,8 @@ struct DrawCommand {
     TextureRef texture;
     FontRef font;
     std::string text;
-    Transform2D transform;  // SET_TRANSFORM
+    std::shared_ptr<const ShapedRun> run;  // TEXT: shaped once when recorded
+    Transform2D transform;                 // SET_TRANSFORM
 };
 
 // A recorded list: commands plus the point, colour and uv pools they index.

@@ -405,6 +405,7 @@ bool ScrollContainer::observe_pointer(InputEvent& e, Control* target) {
         _dragging = false;
         _pointer = e.pointer_id();
         _press_pos = local;
+        _press_screen = e.position;
         _press_scroll = _scroll;
         return false;
     }
@@ -416,7 +417,7 @@ bool ScrollContainer::observe_pointer(InputEvent& e, Control* target) {
     }
     if (e.is_pointer_drag()) {
         double along = _axis == Axis::HORIZONTAL ? local.x - _press_pos.x : local.y - _press_pos.y;
-        if (!_dragging && std::fabs(along) > dead_zone) {
+        if (!_dragging && _screen_along(e.position) > dead_zone) {
             // The drag has become a scroll: the press below is cancelled and the pointer is ours.
             _dragging = true;
             if (tree()) tree()->steal_pointer(_pointer, this);
@@ -455,11 +456,12 @@ void ScrollContainer::gui_input(InputEvent& e) {
         _dragging = false;
         _pointer = e.pointer_id();
         _press_pos = e.local;
+        _press_screen = e.position;
         _press_scroll = _scroll;
     } else if (_tracking && e.pointer_id() == _pointer && e.is_pointer_drag()) {
         double along =
             _axis == Axis::HORIZONTAL ? e.local.x - _press_pos.x : e.local.y - _press_pos.y;
-        if (!_dragging && std::fabs(along) > dead_zone) _dragging = true;
+        if (!_dragging && _screen_along(e.position) > dead_zone) _dragging = true;
         if (_dragging) {
             set_scroll(_press_scroll - along);
             e.handled = true;
@@ -470,11 +472,21 @@ void ScrollContainer::gui_input(InputEvent& e) {
     }
 }
 
+double ScrollContainer::_screen_along(Vector2 position) const {
+    // The dead zone is in viewport pixels along the scroll axis, whatever the scale above.
+    Vector2 axis =
+        global_transform().basis_xform(_axis == Axis::HORIZONTAL ? Vector2{1, 0} : Vector2{0, 1});
+    return std::fabs((position - _press_screen).dot(axis.normalized()));
+}
+
 void ScrollContainer::ensure_visible(Control* d) {
     Control* c = content();
     if (!c) return;
-    Rect2 r = d->global_rect();
-    Rect2 me = global_rect();
+    // Both rectangles in this container's own units, the units the scroll offset is in.
+    Transform2D to_local = global_transform().inverse() * d->global_transform();
+    Vector2 a = to_local.xform({0, 0}), b = to_local.xform(d->size());
+    Rect2 r{{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::fabs(b.x - a.x), std::fabs(b.y - a.y)}};
+    Rect2 me = local_rect();
     if (_axis == Axis::HORIZONTAL) {
         if (r.position.x < me.position.x)
             set_scroll(_scroll - (me.position.x - r.position.x));

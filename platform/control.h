@@ -254,8 +254,8 @@ class TextField : public Control {
 enum class Axis { HORIZONTAL, VERTICAL };
 
 // Scrolls its first control child along one axis. A press inside stays with the control under it
-// until the pointer has moved more than the dead zone along the axis; then the press is
-// cancelled (a button is not pressed) and the drag scrolls.
+// until the pointer has moved more than the dead zone (viewport pixels) along the axis; then the
+// press is cancelled (a button is not pressed) and the drag scrolls.
 class ScrollContainer : public Control {
   public:
     explicit ScrollContainer(std::string name = "ScrollContainer", Axis axis = Axis::VERTICAL);
@@ -287,6 +287,8 @@ class ScrollContainer : public Control {
     bool _dragging = false;
     int _pointer = -2;
     Vector2 _press_pos;
+    Vector2 _press_screen;
+    double _screen_along(Vector2 position) const;
     double _press_scroll = 0.0;
 };
 

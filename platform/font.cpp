@@ -24,7 +24,7 @@ size_t utf8_char_length(std::string_view s, size_t i) {
     if (i >= s.size()) return 0;
     unsigned char c = static_cast<unsigned char>(s[i]);
     size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xe ? 3 : (c >> 3) == 0x1e ? 4 : 1;
-    if (i + n > s.size()) return s.size() - i;
+    if (i + n > s.size()) return 1;  // cut short: one broken byte at a time
     for (size_t k = 1; k < n; ++k) {
         if ((static_cast<unsigned char>(s[i + k]) & 0xc0) != 0x80) return 1;  // broken sequence
     }
@@ -177,9 +177,9 @@ double Font::line_height(double size) const {
     return (ext.ascender - ext.descender + ext.line_gap) / _face->upem * size;
 }
 
-const ShapedRun& Font::shape(std::string_view text, double size) const {
-    std::string key = std::to_string(size);
-    key += '|';
+std::shared_ptr<const ShapedRun> Font::shape_shared(std::string_view text, double size) const {
+    std::string& key = _key;
+    key.assign(reinterpret_cast<const char*>(&size), sizeof size);
     key.append(text);
     auto it = _shape_cache.find(key);
     if (it != _shape_cache.end()) return it->second;
@@ -203,7 +203,9 @@ const ShapedRun& Font::shape(std::string_view text, double size) const {
     }
     run.width = pen;
     hb_buffer_destroy(buf);
-    return _shape_cache.emplace(std::move(key), std::move(run)).first->second;
+    auto shared = std::make_shared<const ShapedRun>(std::move(run));
+    _shape_cache.emplace(key, shared);
+    return shared;
 }
 
 double Font::string_width(std::string_view text, double size) const {
@@ -292,7 +294,7 @@ constexpr int ATLAS_SIZE = 1024;
 
 struct Atlas {
     TextureRef texture = std::make_shared<Texture>(Image(ATLAS_SIZE, ATLAS_SIZE, 0xffffff00u));
-    std::map<std::tuple<uint64_t, uint32_t, int>, AtlasGlyph> glyphs;
+    std::unordered_map<uint64_t, AtlasGlyph> glyphs;
     int shelf_x = 1, shelf_y = 1, shelf_h = 0;
     uint64_t generation = 0;
 
@@ -337,7 +339,7 @@ uint64_t Font::atlas_generation() {
 const AtlasGlyph* Font::atlas_glyph(uint32_t glyph, int pixel_size) const {
     pixel_size = std::clamp(pixel_size, 1, 400);
     Atlas& a = atlas();
-    auto key = std::make_tuple(_id, glyph, pixel_size);
+    uint64_t key = (_id << 40) ^ (uint64_t(glyph) << 12) ^ uint64_t(pixel_size);
     auto it = a.glyphs.find(key);
     if (it != a.glyphs.end()) return &it->second;
     FT_Face f = _face->face;

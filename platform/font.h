@@ -72,7 +72,10 @@ class Font {
     Vector2 string_size(std::string_view text, double size) const {
         return {string_width(text, size), line_height(size)};
     }
-    const ShapedRun& shape(std::string_view text, double size) const;
+    const ShapedRun& shape(std::string_view text, double size) const {
+        return *shape_shared(text, size);
+    }
+    std::shared_ptr<const ShapedRun> shape_shared(std::string_view text, double size) const;
     // Breaks text into lines no wider than width (explicit "\n" always breaks; words break
     // inside only when a word alone is too wide). max_lines <= 0 means no limit; past the limit
     // the last shown line ends in an ellipsis that fits within the width.
@@ -90,7 +93,8 @@ class Font {
     std::unique_ptr<FontFace> _face;
     double _weight = 400.0;
     uint64_t _id = 0;
-    mutable std::unordered_map<std::string, ShapedRun> _shape_cache;
+    mutable std::unordered_map<std::string, std::shared_ptr<const ShapedRun>> _shape_cache;
+    mutable std::string _key;
 };
 
 using FontRef = std::shared_ptr<Font>;

@@ -145,10 +145,14 @@ class CanvasItem : public Node {
     // Transform from local units to viewport pixels.
     Transform2D global_transform() const;
 
-    // Children are drawn in z order among their siblings (ties in tree order); a negative z
-    // draws behind the parent's own drawing.
+    // Items draw in order of z, ties in tree order (a parent before its children). A child's z
+    // adds to its parent's unless z_as_relative is off, so a negative z draws behind the
+    // parent's own drawing and a control with z 30 inside a container draws above a sibling
+    // layer of that container with z 20.
     int z_index() const { return _z; }
     void set_z_index(int z) { _z = z; }
+    bool z_as_relative() const { return _z_relative; }
+    void set_z_as_relative(bool on) { _z_relative = on; }
 
     bool is_visible() const { return _visible; }
     void set_visible(bool v);
@@ -194,6 +198,7 @@ class CanvasItem : public Node {
     Vector2 _position, _scale{1, 1}, _pivot;
     double _rotation = 0.0;
     int _z = 0;
+    bool _z_relative = true;
     bool _visible = true;
     Color _modulate{1, 1, 1, 1}, _self_modulate{1, 1, 1, 1};
     Material _material;

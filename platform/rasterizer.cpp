@@ -12,18 +12,6 @@ inline float clamp01(float v) {
     return v < 0.f ? 0.f : (v > 1.f ? 1.f : v);
 }
 
-// Stable per-pixel noise for the grain material.
-inline float hash2(int x, int y) {
-    uint32_t h = uint32_t(x) * 374761393u + uint32_t(y) * 668265263u;
-    h = (h ^ (h >> 13)) * 1274126177u;
-    h ^= h >> 16;
-    return float(h & 0xffffff) / float(0xffffff);
-}
-
-inline float smoothstep(float a, float b, float x) {
-    float t = clamp01((x - a) / (b - a));
-    return t * t * (3.f - 2.f * t);
-}
 }  // namespace
 
 const SoftwareRasterizer::TexCache& SoftwareRasterizer::_texture(const Texture* t) {
@@ -141,7 +129,23 @@ void SoftwareRasterizer::_triangles(const DrawList& list, const Batch& b, Target
         double inv_area = 1.0 / area;
         for (int y = y0; y <= y1; ++y) {
             double py = y + 0.5;
-            for (int x = x0; x <= x1; ++x) {
+            // The span of this row inside all three edges, so thin fringe triangles do not
+            // walk their whole bounding box; the exact test below still decides each pixel.
+            double lo = x0, hi = x1;
+            bool empty = false;
+            for (int i = 0; i < 3; ++i) {
+                double k = eb[i] * py + ec[i];
+                if (ea[i] > 0) {
+                    lo = std::max(lo, std::floor(-k / ea[i] - 0.5));
+                } else if (ea[i] < 0) {
+                    hi = std::min(hi, std::ceil(-k / ea[i] - 0.5));
+                } else if (k < 0) {
+                    empty = true;
+                }
+            }
+            if (empty || lo > hi) continue;
+            int sx0 = int(lo), sx1 = int(hi);
+            for (int x = sx0; x <= sx1; ++x) {
                 double px = x + 0.5;
                 double w[3];
                 bool inside = true;
@@ -181,32 +185,18 @@ void SoftwareRasterizer::_triangles(const DrawList& list, const Batch& b, Target
                     ta = s[3];
                 }
                 float sr, sg, sb, sa;  // premultiplied source
-                if (m.kind == MaterialKind::PALETTE && (bl > 1.5f || r > 1.5f)) {
-                    // Recolour: shade the texture's luminance with the flagged tint.
+                int flag = m.kind == MaterialKind::PALETTE ? palette_flag(r, bl) : 0;
+                if (flag != 0) {
+                    // Recolour: the texel's luminance painted in the flag's tint.
                     float inv_ta = ta > 0.f ? 1.f / ta : 0.f;
                     float lum = (0.299f * tr + 0.587f * tg + 0.114f * tb) * inv_ta;
-                    float kr, kg, kb;
-                    if (bl > 1.5f) {  // hero: the tint carries the body, highlights stay bright
-                        kr = clamp01(r);
-                        kg = clamp01(g);
-                        kb = clamp01(bl - 2.f);
-                        float hi = std::max(0.f, lum - 0.72f) * 1.6f;
-                        sr = clamp01(kr * (0.28f + 0.95f * lum) + hi);
-                        sg = clamp01(kg * (0.28f + 0.95f * lum) + hi);
-                        sb = clamp01(kb * (0.28f + 0.95f * lum) + hi);
-                    } else {  // mineral: a dark-to-pale ramp of the tint
-                        kr = clamp01(r - 2.f);
-                        kg = clamp01(g);
-                        kb = clamp01(bl);
-                        float d = 0.38f, l = 0.62f;
-                        sr = clamp01(kr * d + (kr + (1 - kr) * l - kr * d) * lum);
-                        sg = clamp01(kg * d + (kg + (1 - kg) * l - kg * d) * lum);
-                        sb = clamp01(kb * d + (kb + (1 - kb) * l - kb * d) * lum);
-                    }
+                    float k = flag == 1 ? palette_hero_shade(lum) : palette_mineral_shade(lum);
+                    float kr = clamp01(flag == 2 ? r - 2.f : r), kg = clamp01(g),
+                          kb = clamp01(flag == 1 ? bl - 2.f : bl);
                     sa = a * ta;
-                    sr *= sa;
-                    sg *= sa;
-                    sb *= sa;
+                    sr = kr * k * sa;
+                    sg = kg * k * sa;
+                    sb = kb * k * sa;
                 } else {
                     sa = a * ta;
                     sr = clamp01(r) * a * tr;
@@ -214,15 +204,10 @@ void SoftwareRasterizer::_triangles(const DrawList& list, const Batch& b, Target
                     sb = clamp01(bl) * a * tb;
                 }
                 if (m.kind == MaterialKind::SURFACE) {
-                    float f = 1.f + float(m.grain_strength) * (hash2(x, y) * 2.f - 1.f) * 2.f;
-                    if (m.vignette_strength > 0) {
-                        float dx = float((px - vc.x) / vhx), dy = float((py - vc.y) / vhy);
-                        f *= 1.f - float(m.vignette_strength) *
-                                       smoothstep(0.3f, 1.35f, std::sqrt(dx * dx + dy * dy));
-                    }
-                    sr = std::min(sr * f, sa);
-                    sg = std::min(sg * f, sa);
-                    sb = std::min(sb * f, sa);
+                    float f = surface_shade(m, x, y);
+                    sr *= f;
+                    sg *= f;
+                    sb *= f;
                 }
                 float* d = &dst[(size_t(y) * _w + x) * 4];
                 if (m.kind == MaterialKind::ADDITIVE) {

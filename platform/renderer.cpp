@@ -1,5 +1,6 @@
-// Scene traversal for drawing: z-sorted children around each item's own drawing, inherited and
-// own-only opacity, clip rectangles and offscreen groups for group opacity.
+// Scene traversal for drawing: items collected with their transforms, inherited and own-only
+// opacity and clips, sorted by accumulated z (stable in tree order), with offscreen groups for
+// group opacity drawn as one unit in their place.
 #include "platform/renderer.h"
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 namespace vellomar::platform {
 
 namespace {
+
 int record_walk(Node* n) {
     int count = 0;
     auto* ci = dynamic_cast<CanvasItem*>(n);
@@ -37,7 +39,129 @@ Rect2 intersect(const Rect2& a, const Rect2& b) {
     double x1 = std::min(a.end().x, b.end().x), y1 = std::min(a.end().y, b.end().y);
     return {x0, y0, std::max(0.0, x1 - x0), std::max(0.0, y1 - y0)};
 }
+
+// An entry is an item, or a group of entries drawn offscreen and laid over at an opacity.
+struct Entry {
+    OrderedItem item;
+    int group = -1;
+};
+struct Group {
+    std::vector<Entry> entries;
+    double alpha = 1.0;
+    ReplayState state;
+};
+
+struct Collector {
+    Vector2 viewport;
+    bool for_input = false;
+    std::vector<std::unique_ptr<Group>> groups;
+
+    void collect(Node* n, const Transform2D& parent_xf, const Color& parent_mod, bool clipped,
+                 const Rect2& clip, int parent_z, std::vector<Entry>& out) {
+        auto* ci = dynamic_cast<CanvasItem*>(n);
+        if (!ci) {
+            for (size_t i = 0; i < n->child_count(); ++i) {
+                collect(n->child(i), parent_xf, parent_mod, clipped, clip, parent_z, out);
+            }
+            return;
+        }
+        if (!ci->is_visible()) return;
+        Transform2D xf = parent_xf * ci->local_transform();
+        Color mod = parent_mod * ci->modulate();
+        // Wholly transparent: nothing of the subtree shows (it still takes input, as a control
+        // fading in does).
+        if (mod.a <= 0.0 && !for_input) return;
+        int z = ci->z_as_relative() ? parent_z + ci->z_index() : ci->z_index();
+        std::vector<Entry>* target = &out;
+        if (!for_input && ci->group_opacity() && mod.a < 1.0 - 1e-9) {
+            // The subtree is drawn at full opacity offscreen, sorted within itself.
+            auto g = std::make_unique<Group>();
+            g->alpha = mod.a;
+            g->state.clipped = clipped;
+            g->state.clip = clip;
+            int index = int(groups.size());
+            groups.push_back(std::move(g));
+            Entry e;
+            e.item.item = ci;
+            e.item.z = z;
+            e.group = index;
+            out.push_back(e);
+            mod.a = 1.0;
+            target = &groups[size_t(index)]->entries;
+        }
+        Entry own;
+        own.item.item = ci;
+        own.item.z = z;
+        own.item.state.transform = xf;
+        own.item.state.modulate = mod * ci->self_modulate();
+        own.item.state.material = ci->material();
+        own.item.state.clipped = clipped;
+        own.item.state.clip = clip;
+        if (own.item.state.material.kind == MaterialKind::SURFACE) {
+            Rect2 lr = ci->local_rect();
+            own.item.state.material.vignette_rect =
+                lr.size.x > 0 && lr.size.y > 0 ? bounds(xf, lr) : Rect2{{0, 0}, viewport};
+        }
+        target->push_back(own);
+        bool child_clipped = clipped;
+        Rect2 child_clip = clip;
+        if (ci->clips_children()) {
+            Rect2 r = bounds(xf, ci->local_rect());
+            child_clip = clipped ? intersect(clip, r) : r;
+            child_clipped = true;
+        }
+        // Children of a group go into the group (groups live on the heap, so the pointer
+        // stays good while more groups are added).
+        for (size_t i = 0; i < n->child_count(); ++i) {
+            collect(n->child(i), xf, mod, child_clipped, child_clip, z, *target);
+        }
+    }
+
+    static void sort(std::vector<Entry>& entries) {
+        std::stable_sort(entries.begin(), entries.end(),
+                         [](const Entry& a, const Entry& b) { return a.item.z < b.item.z; });
+    }
+
+    void flatten(std::vector<Entry>& entries, std::vector<OrderedItem>& out) {
+        sort(entries);
+        for (auto& e : entries) {
+            if (e.group >= 0)
+                flatten(groups[size_t(e.group)]->entries, out);
+            else
+                out.push_back(e.item);
+        }
+    }
+};
+
+void emit(Collector& c, std::vector<Entry>& entries, Tessellator& tess, DrawList& out) {
+    Collector::sort(entries);
+    for (auto& e : entries) {
+        if (e.group >= 0) {
+            Group& g = *c.groups[size_t(e.group)];
+            tess.begin_group(out, g.state);
+            emit(c, g.entries, tess, out);
+            tess.end_group(out, g.alpha);
+            continue;
+        }
+        CanvasItem* ci = e.item.item;
+        if (ci->commands().empty() || e.item.state.modulate.a <= 0.0) continue;
+        tess.replay(ci->commands(), e.item.state, out);
+    }
+}
+
 }  // namespace
+
+std::vector<OrderedItem> draw_order(Node* root, Vector2 viewport, bool include_transparent) {
+    std::vector<OrderedItem> out;
+    if (!root) return out;
+    Collector c;
+    c.viewport = viewport;
+    c.for_input = include_transparent;
+    std::vector<Entry> top;
+    c.collect(root, Transform2D{}, Color{1, 1, 1, 1}, false, Rect2{}, 0, top);
+    c.flatten(top, out);
+    return out;
+}
 
 int Renderer::record(Node* root) {
     return root ? record_walk(root) : 0;
@@ -45,67 +169,13 @@ int Renderer::record(Node* root) {
 
 void Renderer::build(Node* root, Vector2 viewport, DrawList& out) {
     out.clear();
-    _viewport = viewport;
     if (!root) return;
     record(root);
-    _walk(root, Transform2D{}, Color{1, 1, 1, 1}, false, Rect2{}, out);
-}
-
-void Renderer::_walk(Node* n, const Transform2D& parent_xf, const Color& parent_mod, bool clipped,
-                     const Rect2& clip, DrawList& out) {
-    auto* ci = dynamic_cast<CanvasItem*>(n);
-    Transform2D xf = parent_xf;
-    Color mod = parent_mod;
-    if (ci) {
-        if (!ci->is_visible()) return;
-        xf = parent_xf * ci->local_transform();
-        mod = parent_mod * ci->modulate();
-    }
-    if (ci && mod.a <= 0.0) return;  // wholly transparent: nothing of the subtree shows
-    bool group = ci && ci->group_opacity() && mod.a < 1.0 - 1e-9;
-    double group_alpha = mod.a;
-    ReplayState st;
-    st.clipped = clipped;
-    st.clip = clip;
-    if (group) {
-        _tess.begin_group(out, st);
-        mod.a = 1.0;
-    }
-    // Children in z order, stable in tree order; negative z goes behind the item's own drawing.
-    std::vector<Node*> kids;
-    kids.reserve(n->child_count());
-    for (size_t i = 0; i < n->child_count(); ++i) kids.push_back(n->child(i));
-    std::stable_sort(kids.begin(), kids.end(), [](Node* a, Node* b) {
-        auto* ca = dynamic_cast<CanvasItem*>(a);
-        auto* cb = dynamic_cast<CanvasItem*>(b);
-        return (ca ? ca->z_index() : 0) < (cb ? cb->z_index() : 0);
-    });
-    bool child_clipped = clipped;
-    Rect2 child_clip = clip;
-    if (ci && ci->clips_children()) {
-        Rect2 r = bounds(xf, ci->local_rect());
-        child_clip = clipped ? intersect(clip, r) : r;
-        child_clipped = true;
-    }
-    size_t i = 0;
-    for (; i < kids.size(); ++i) {
-        auto* kc = dynamic_cast<CanvasItem*>(kids[i]);
-        if (!kc || kc->z_index() >= 0) break;
-        _walk(kids[i], xf, mod, child_clipped, child_clip, out);
-    }
-    if (ci && !ci->commands().empty()) {
-        st.transform = xf;
-        st.modulate = mod * ci->self_modulate();
-        st.material = ci->material();
-        if (st.material.kind == MaterialKind::SURFACE) {
-            Rect2 lr = ci->local_rect();
-            st.material.vignette_rect =
-                lr.size.x > 0 && lr.size.y > 0 ? bounds(xf, lr) : Rect2{{0, 0}, _viewport};
-        }
-        if (st.modulate.a > 0.0) _tess.replay(ci->commands(), st, out);
-    }
-    for (; i < kids.size(); ++i) _walk(kids[i], xf, mod, child_clipped, child_clip, out);
-    if (group) _tess.end_group(out, group_alpha);
+    Collector c;
+    c.viewport = viewport;
+    std::vector<Entry> top;
+    c.collect(root, Transform2D{}, Color{1, 1, 1, 1}, false, Rect2{}, 0, top);
+    emit(c, top, _tess, out);
 }
 
 }  // namespace vellomar::platform

@@ -1,11 +1,26 @@
-// Walks the scene: records pending drawings, then replays every visible item's commands with its
-// current transform, opacity, material and clip into one draw list, in z order.
+// Walks the scene: records pending drawings, orders every visible item by z, and replays each
+// item's commands with its current transform, opacity, material and clip into one draw list.
 #pragma once
+
+#include <memory>
+#include <vector>
 
 #include "platform/node.h"
 #include "platform/tessellator.h"
 
 namespace vellomar::platform {
+
+// One visible item in draw order, with the state it is drawn with.
+struct OrderedItem {
+    CanvasItem* item = nullptr;
+    ReplayState state;  // transform, modulate (own included), material, clip
+    int z = 0;
+};
+
+// Every visible item in the order it is drawn, back to front (a group's subtree in its place).
+// Hit tests walk this backwards so input meets what is drawn on top; they include items faded
+// to opacity 0, which still take input.
+std::vector<OrderedItem> draw_order(Node* root, Vector2 viewport, bool include_transparent = false);
 
 class Renderer {
   public:
@@ -15,10 +30,7 @@ class Renderer {
     void build(Node* root, Vector2 viewport, DrawList& out);
 
   private:
-    void _walk(Node* n, const Transform2D& xf, const Color& mod, bool clipped, const Rect2& clip,
-               DrawList& out);
     Tessellator _tess;
-    Vector2 _viewport;
 };
 
 }  // namespace vellomar::platform

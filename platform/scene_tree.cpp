@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "platform/control.h"
+#include "platform/renderer.h"
 
 namespace vellomar::platform {
 
@@ -65,6 +66,12 @@ void SceneTree::set_viewport_size(Vector2 size) {
         if (!c || !c->fills_parent()) continue;
         if (!dynamic_cast<Control*>(c->parent())) c->set_size(size);
     }
+}
+
+Rect2 SceneTree::safe_area() const {
+    if (_safe_override.size.x > 0 && _safe_override.size.y > 0) return _safe_override;
+    if (_display_safe.size.x > 0 && _display_safe.size.y > 0) return _display_safe;
+    return {{0, 0}, _viewport};
 }
 
 void SceneTree::_node_exiting(Node* node) {
@@ -191,45 +198,17 @@ void SceneTree::steal_pointer(int pointer_id, Control* new_owner) {
     }
 }
 
-namespace {
-// Top-most control under a viewport point, walking children in reverse draw order.
-Control* hit(Node* n, Vector2 p) {
-    auto* ci = dynamic_cast<CanvasItem*>(n);
-    if (ci && !ci->is_visible()) return nullptr;
-    auto* ctl = dynamic_cast<Control*>(n);
-    if (ci && ci->clips_children()) {
-        Vector2 local = ci->global_transform().inverse().xform(p);
-        if (!ci->local_rect().has_point(local)) {
-            // Children are cut away here; only the item itself may still be hit.
-            if (ctl && ctl->mouse_filter() != MouseFilter::IGNORE && ctl->has_point(local))
-                return ctl;
-            return nullptr;
-        }
-    }
-    // Same order as drawing: stable by z; check from the top down.
-    std::vector<Node*> kids;
-    for (auto& c : n->children()) kids.push_back(c.get());
-    std::stable_sort(kids.begin(), kids.end(), [](Node* a, Node* b) {
-        auto* ca = dynamic_cast<CanvasItem*>(a);
-        auto* cb = dynamic_cast<CanvasItem*>(b);
-        return (ca ? ca->z_index() : 0) < (cb ? cb->z_index() : 0);
-    });
-    Control* own = nullptr;
-    if (ctl && ctl->mouse_filter() != MouseFilter::IGNORE) {
-        Vector2 local = ctl->global_transform().inverse().xform(p);
-        if (ctl->has_point(local)) own = ctl;
-    }
-    for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
-        auto* kc = dynamic_cast<CanvasItem*>(*it);
-        if (own && kc && kc->z_index() < 0) return own;  // behind the parent's own drawing
-        if (Control* h = hit(*it, p)) return h;
-    }
-    return own;
-}
-}  // namespace
-
 Control* SceneTree::control_at(Vector2 point) const {
-    return _root ? hit(_root.get(), point) : nullptr;
+    if (!_root) return nullptr;
+    // The same order as drawing, walked from the top: what is drawn on top is hit first.
+    auto order = draw_order(_root.get(), _viewport, true);
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        auto* c = dynamic_cast<Control*>(it->item);
+        if (!c || c->mouse_filter() == MouseFilter::IGNORE) continue;
+        if (it->state.clipped && !it->state.clip.has_point(point)) continue;
+        if (c->has_point(it->state.transform.inverse().xform(point))) return c;
+    }
+    return nullptr;
 }
 
 bool SceneTree::_deliver(Control* target, InputEvent& e, bool bubble) {

@@ -36,6 +36,18 @@ class SceneTree {
     // Root-level controls that fill their parent follow the viewport and get RESIZED.
     void set_viewport_size(Vector2 size);
 
+    // What nodes may ask of the display (the app keeps these current).
+    // The window's size in screen pixels (the viewport's on a headless run).
+    Vector2 window_size() const { return _window.size.x > 0 ? _window.size : _viewport; }
+    void set_window_size(Vector2 s) { _window.size = s; }
+    bool is_headless() const { return _headless; }
+    void set_headless(bool h) { _headless = h; }
+    // The safe area in viewport pixels: the override when it has an area, else the display's
+    // (the whole viewport where the display reports none, as on desktops and headless runs).
+    Rect2 safe_area() const;
+    void set_safe_area_override(const Rect2& r) { _safe_override = r; }
+    void set_display_safe_area(const Rect2& r) { _display_safe = r; }
+
     void set_paused(bool paused) { _paused = paused; }
     bool is_paused() const { return _paused; }
 
@@ -91,6 +103,9 @@ class SceneTree {
 
     std::unique_ptr<Node> _root;
     Vector2 _viewport{1280, 720};
+    Rect2 _window;
+    Rect2 _safe_override, _display_safe;
+    bool _headless = true;
     bool _paused = false;
     double _time = 0.0;
     uint64_t _frames = 0;

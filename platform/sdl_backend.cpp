@@ -6,12 +6,23 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace vellomar::platform {
 
 SdlBackend::~SdlBackend() {
     for (auto& [id, c] : _textures) {
         if (c.tex) SDL_DestroyTexture(c.tex);
+    }
+    for (auto& [id, c] : _variants) {
+        if (c.tex) SDL_DestroyTexture(c.tex);
+    }
+    for (auto& [k, tex] : _shades) SDL_DestroyTexture(tex);
+    for (SDL_Texture* t : _group_targets) {
+        if (t) SDL_DestroyTexture(t);
+    }
+    for (SDL_Cursor* c : _cursors) {
+        if (c) SDL_FreeCursor(c);
     }
     if (_frame) SDL_DestroyTexture(_frame);
     if (_renderer) SDL_DestroyRenderer(_renderer);
@@ -45,8 +56,32 @@ bool SdlBackend::open(const std::string& title, int width, int height, bool soft
         error = std::string("no renderer: ") + SDL_GetError();
         return false;
     }
+    // Groups go through render targets when the renderer has them and can blend premultiplied
+    // colour (the GPU renderers can; SDL's software renderer cannot).
+    _premultiplied = SDL_ComposeCustomBlendMode(
+        SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+        SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+    if (SDL_RenderTargetSupported(_renderer)) {
+        SDL_Texture* probe =
+            SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, 1, 1);
+        if (probe) {
+            _gpu_groups = SDL_SetTextureBlendMode(probe, _premultiplied) == 0;
+            SDL_DestroyTexture(probe);
+        }
+    }
     SDL_StartTextInput();
     return true;
+}
+
+void SdlBackend::set_cursor(int shape) {
+    if (shape < 0 || shape > 2 || shape == _cursor) return;
+    if (!_cursors[shape]) {
+        SDL_SystemCursor ids[3] = {SDL_SYSTEM_CURSOR_ARROW, SDL_SYSTEM_CURSOR_HAND,
+                                   SDL_SYSTEM_CURSOR_IBEAM};
+        _cursors[shape] = SDL_CreateSystemCursor(ids[shape]);
+    }
+    if (_cursors[shape]) SDL_SetCursor(_cursors[shape]);
+    _cursor = shape;
 }
 
 std::string SdlBackend::renderer_name() const {
@@ -207,6 +242,7 @@ SDL_Texture* SdlBackend::_texture_for(const Texture* t) {
                                   t->width(), t->height());
         if (!c.tex) return nullptr;
         SDL_SetTextureBlendMode(c.tex, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(c.tex, SDL_ScaleModeLinear);  // as the rasteriser samples
         c.version = 0;
     }
     if (c.version != t->version()) {
@@ -216,13 +252,78 @@ SDL_Texture* SdlBackend::_texture_for(const Texture* t) {
     return c.tex;
 }
 
+SDL_Texture* SdlBackend::_variant_for(const Texture* t, int flag) {
+    // The palette material on the GPU: a copy of the texture holding the shade of each texel's
+    // luminance, which the vertex colour (the flag's tint) then modulates.
+    uint64_t key = (t->id() << 2) | uint64_t(flag);
+    Cached& c = _variants[key];
+    if (c.tex && c.version == t->version()) return c.tex;
+    if (!c.tex) {
+        c.tex = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                  t->width(), t->height());
+        if (!c.tex) return nullptr;
+        SDL_SetTextureScaleMode(c.tex, SDL_ScaleModeLinear);
+    }
+    Image img = t->image();
+    for (size_t i = 0; i + 3 < img.pixels.size(); i += 4) {
+        float lum =
+            (0.299f * img.pixels[i] + 0.587f * img.pixels[i + 1] + 0.114f * img.pixels[i + 2]) /
+            255.f;
+        float k = flag == 1 ? palette_hero_shade(lum) : palette_mineral_shade(lum);
+        uint8_t v = uint8_t(std::lround(k * 255.f));
+        img.pixels[i] = img.pixels[i + 1] = img.pixels[i + 2] = v;
+    }
+    SDL_UpdateTexture(c.tex, nullptr, img.pixels.data(), t->width() * 4);
+    c.version = t->version();
+    return c.tex;
+}
+
+SDL_Texture* SdlBackend::_shade_for(const Material& m, int w, int h) {
+    // The surface material on the GPU: the per-pixel factor as a viewport-sized texture that
+    // multiplies what the layer drew, drawn over the layer's own triangles.
+    char key[160];
+    std::snprintf(key, sizeof key, "%g/%g/%g,%g,%g,%g/%dx%d", m.grain_strength, m.vignette_strength,
+                  m.vignette_rect.position.x, m.vignette_rect.position.y, m.vignette_rect.size.x,
+                  m.vignette_rect.size.y, w, h);
+    auto it = _shades.find(key);
+    if (it != _shades.end()) return it->second;
+    if (_shades.size() >= 8) {
+        for (auto& [k, tex] : _shades) SDL_DestroyTexture(tex);
+        for (SDL_Texture* t : _group_targets) {
+            if (t) SDL_DestroyTexture(t);
+        }
+        for (SDL_Cursor* c : _cursors) {
+            if (c) SDL_FreeCursor(c);
+        }
+        _shades.clear();
+    }
+    SDL_Texture* tex =
+        SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!tex) return nullptr;
+    std::vector<uint8_t> px(size_t(w) * h * 4);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            uint8_t v = uint8_t(std::lround(surface_shade(m, x, y) * 255.f));
+            uint8_t* p = &px[(size_t(y) * w + x) * 4];
+            p[0] = p[1] = p[2] = v;
+            p[3] = 255;
+        }
+    }
+    SDL_UpdateTexture(tex, nullptr, px.data(), w * 4);
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_MOD);
+    _shades[key] = tex;
+    return tex;
+}
+
 void SdlBackend::present(const DrawList& list, Color clear, bool capture) {
     _captured.reset();
     if (!_renderer) return;
+    // Offscreen groups need render targets with premultiplied blending; on a renderer without
+    // them such frames are drawn by the software rasteriser instead.
     bool needs_software = false;
     for (const Batch& b : list.batches) {
-        if (b.kind != BatchKind::TRIANGLES || b.material.kind == MaterialKind::PALETTE ||
-            b.material.kind == MaterialKind::SURFACE) {
+        if (b.kind != BatchKind::TRIANGLES && !_gpu_groups) {
             needs_software = true;
             break;
         }
@@ -254,15 +355,59 @@ void SdlBackend::present(const DrawList& list, Color clear, bool capture) {
     SDL_SetRenderDrawColor(_renderer, to8(float(clear.r)), to8(float(clear.g)), to8(float(clear.b)),
                            255);
     SDL_RenderClear(_renderer);
-    std::vector<SDL_Vertex> verts(list.vertices.size());
+    std::vector<SDL_Vertex>& verts = _verts;
+    verts.resize(list.vertices.size());
     for (size_t i = 0; i < verts.size(); ++i) {
         const Vertex& v = list.vertices[i];
         verts[i].position = {v.x, v.y};
         verts[i].color = {to8(v.r), to8(v.g), to8(v.b), to8(v.a)};
         verts[i].tex_coord = {v.u, v.v};
     }
-    std::vector<int> idx;
+    std::vector<int>& idx = _idx;
+    auto draw = [&](SDL_Texture* tex, SDL_BlendMode mode, const SDL_Vertex* vs, int nv,
+                    const int* ids, int n) {
+        if (!tex) tex = _texture_for(Texture::white().get());
+        if (!tex || n <= 0) return;
+        SDL_SetTextureBlendMode(tex, mode);
+        SDL_RenderGeometry(_renderer, tex, vs, nv, ids, n);
+    };
+    std::vector<SDL_Texture*> targets;  // the groups open now, innermost last
     for (const Batch& b : list.batches) {
+        if (b.kind == BatchKind::BEGIN_GROUP) {
+            // A transparent target the size of the frame; drawing into it with straight-alpha
+            // blending leaves premultiplied colour there.
+            if (_group_targets.size() <= targets.size()) _group_targets.push_back(nullptr);
+            SDL_Texture*& t = _group_targets[targets.size()];
+            int tw = 0, th = 0;
+            if (t) SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
+            if (!t || tw != w || th != h) {
+                if (t) SDL_DestroyTexture(t);
+                t = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
+                                      w, h);
+            }
+            targets.push_back(t);
+            SDL_SetRenderTarget(_renderer, t);
+            SDL_RenderSetClipRect(_renderer, nullptr);
+            SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 0);
+            SDL_RenderClear(_renderer);
+            continue;
+        }
+        if (b.kind == BatchKind::END_GROUP) {
+            if (targets.empty()) continue;
+            SDL_Texture* t = targets.back();
+            targets.pop_back();
+            SDL_SetRenderTarget(_renderer, targets.empty() ? nullptr : targets.back());
+            SDL_RenderSetClipRect(_renderer, nullptr);
+            if (t) {
+                Uint8 op = to8(float(b.group_opacity));
+                SDL_SetTextureBlendMode(t, _premultiplied);
+                SDL_SetTextureColorMod(t, op, op, op);
+                SDL_SetTextureAlphaMod(t, op);
+                SDL_RenderCopy(_renderer, t, nullptr, nullptr);
+            }
+            continue;
+        }
         if (b.index_count == 0) continue;
         if (b.clipped) {
             SDL_Rect r{int(b.clip.position.x), int(b.clip.position.y),
@@ -271,24 +416,60 @@ void SdlBackend::present(const DrawList& list, Color clear, bool capture) {
         } else {
             SDL_RenderSetClipRect(_renderer, nullptr);
         }
-        SDL_Texture* tex = b.texture ? _texture_for(b.texture) : nullptr;
+        const Texture* base_tex = b.texture ? b.texture : Texture::white().get();
         SDL_BlendMode mode =
             b.material.kind == MaterialKind::ADDITIVE ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
-        if (tex)
-            SDL_SetTextureBlendMode(tex, mode);
-        else
-            SDL_SetRenderDrawBlendMode(_renderer, mode);
-        idx.assign(list.indices.begin() + b.first_index,
-                   list.indices.begin() + b.first_index + b.index_count);
-        if (!tex) {
-            // Untextured geometry takes its blend mode from a 1x1 white texture, so additive
-            // batches blend alike on every renderer.
-            tex = _texture_for(Texture::white().get());
-            if (tex) SDL_SetTextureBlendMode(tex, mode);
+        const uint32_t* ib = list.indices.data() + b.first_index;
+        if (b.material.kind == MaterialKind::PALETTE) {
+            // Runs of triangles by flag, in order, each with its texture variant and the tint.
+            uint32_t start = 0;
+            while (start + 2 < b.index_count) {
+                const Vertex& lead = list.vertices[ib[start]];
+                int flag = palette_flag(lead.r, lead.b);
+                uint32_t end = start + 3;
+                while (end + 2 < b.index_count) {
+                    const Vertex& v = list.vertices[ib[end]];
+                    if (palette_flag(v.r, v.b) != flag) break;
+                    end += 3;
+                }
+                idx.assign(ib + start, ib + end);
+                if (flag != 0) {
+                    for (int k : idx) {
+                        const Vertex& v = list.vertices[size_t(k)];
+                        verts[size_t(k)].color = {to8(flag == 2 ? v.r - 2.f : v.r), to8(v.g),
+                                                  to8(flag == 1 ? v.b - 2.f : v.b), to8(v.a)};
+                    }
+                }
+                draw(flag ? _variant_for(base_tex, flag) : _texture_for(base_tex), mode,
+                     verts.data(), int(verts.size()), idx.data(), int(idx.size()));
+                start = end;
+            }
+            continue;
         }
-        SDL_RenderGeometry(_renderer, tex, verts.data(), int(verts.size()), idx.data(),
-                           int(idx.size()));
+        idx.assign(ib, ib + b.index_count);
+        draw(_texture_for(base_tex), mode, verts.data(), int(verts.size()), idx.data(),
+             int(idx.size()));
+        if (b.material.kind == MaterialKind::SURFACE) {
+            SDL_Texture* shade = _shade_for(b.material, w, h);
+            if (shade) {
+                // The same triangles again, multiplying by the shade sampled at each pixel.
+                std::vector<SDL_Vertex>& sv = _shade_verts;
+                sv.resize(verts.size());
+                for (int k : idx) {
+                    const SDL_Vertex& v = verts[size_t(k)];
+                    sv[size_t(k)].position = v.position;
+                    sv[size_t(k)].color = {255, 255, 255, 255};
+                    // SDL refuses uvs outside 0..1; fringe points past the edge draw nothing
+                    // anyway.
+                    sv[size_t(k)].tex_coord = {std::clamp(v.position.x / float(w), 0.f, 1.f),
+                                               std::clamp(v.position.y / float(h), 0.f, 1.f)};
+                }
+                SDL_RenderGeometry(_renderer, shade, sv.data(), int(sv.size()), idx.data(),
+                                   int(idx.size()));
+            }
+        }
     }
+    if (!targets.empty()) SDL_SetRenderTarget(_renderer, nullptr);  // an unbalanced group
     SDL_RenderSetClipRect(_renderer, nullptr);
     // The back buffer is undefined after presenting, so a capture reads it just before.
     if (capture) _captured = _read_pixels();

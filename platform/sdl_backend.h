@@ -2,6 +2,8 @@
 // lists with SDL_RenderGeometry, or through the software rasteriser where a material needs it.
 #pragma once
 
+#include <SDL_render.h>
+
 #include <map>
 #include <optional>
 #include <string>
@@ -15,6 +17,8 @@
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Cursor;
+struct SDL_Vertex;
 
 namespace vellomar::platform {
 
@@ -39,11 +43,16 @@ class SdlBackend {
     void present(const DrawList& list, Color clear, bool capture = false);
     std::optional<Image> read_back();
     const std::string& path() const { return _path; }
+    // 0 arrow, 1 pointing hand, 2 text beam.
+    void set_cursor(int shape);
     std::string renderer_name() const;
+    bool draws_groups_on_gpu() const { return _gpu_groups; }
 
   private:
     SDL_Texture* _texture_for(const Texture* t);
     std::optional<Image> _read_pixels();
+    SDL_Texture* _variant_for(const Texture* t, int flag);
+    SDL_Texture* _shade_for(const Material& m, int w, int h);
     std::optional<Image> _captured;
     SDL_Window* _window = nullptr;
     SDL_Renderer* _renderer = nullptr;
@@ -54,6 +63,15 @@ class SdlBackend {
         uint64_t version = 0;
     };
     std::map<uint64_t, Cached> _textures;
+    std::map<uint64_t, Cached> _variants;
+    std::map<std::string, SDL_Texture*> _shades;
+    std::vector<SDL_Vertex> _verts, _shade_verts;
+    std::vector<int> _idx;
+    ::SDL_Cursor* _cursors[3] = {nullptr, nullptr, nullptr};
+    int _cursor = -1;
+    std::vector<SDL_Texture*> _group_targets;
+    SDL_BlendMode _premultiplied = SDL_BLENDMODE_BLEND;
+    bool _gpu_groups = false;
     std::map<long long, int> _fingers;
     SoftwareRasterizer _raster;
     std::string _path = "none";

@@ -17,6 +17,15 @@ Vertex make_vertex(Vector2 p, const Color& c, Vector2 uv = {}) {
 Color transparent(Color c) {
     return {c.r, c.g, c.b, 0.0};
 }
+
+// Grows a buffer by k elements and hands back where they start, so the loops below write in
+// place instead of checking capacity per element.
+template <typename T>
+T* grow(std::vector<T>& v, size_t k) {
+    size_t old = v.size();
+    v.resize(old + k);
+    return v.data() + old;
+}
 }  // namespace
 
 uint32_t Tessellator::_begin(DrawList& out, const Texture* texture, const TextureRef& keep) {
@@ -115,8 +124,8 @@ void Tessellator::_fill(const Vector2* pts_in, const Color* colors, Color color,
     // Drop repeated points, which would give zero-length edges and undefined normals.
     std::vector<Vector2>& p = _inner;
     p.clear();
-    std::vector<size_t> keep;
-    keep.reserve(n_in);
+    std::vector<size_t>& keep = _keep;
+    keep.clear();
     for (size_t i = 0; i < n_in; ++i) {
         if (!p.empty() && (pts_in[i] - p.back()).length_squared() < 1e-12) continue;
         p.push_back(pts_in[i]);
@@ -132,7 +141,8 @@ void Tessellator::_fill(const Vector2* pts_in, const Color* colors, Color color,
     if (std::fabs(area) < 1e-9) return;
     auto col = [&](size_t i) { return colors ? colors[keep[i]] : color; };
     auto uv = [&](size_t i) { return uvs ? uvs[keep[i]] : Vector2{}; };
-    std::vector<uint32_t> tris;
+    std::vector<uint32_t>& tris = _tris;
+    tris.clear();
     bool convex = polygon_is_convex(p);
     if (!convex) {
         tris = triangulate_polygon(p);
@@ -141,13 +151,18 @@ void Tessellator::_fill(const Vector2* pts_in, const Color* colors, Color color,
     const Texture* tex = texture ? texture.get() : nullptr;
     uint32_t base = _begin(out, tex, texture);
     if (!aa) {
-        for (size_t i = 0; i < n; ++i) out.vertices.push_back(make_vertex(p[i], col(i), uv(i)));
+        Vertex* vw = grow(out.vertices, n);
+        for (size_t i = 0; i < n; ++i) vw[i] = make_vertex(p[i], col(i), uv(i));
         if (convex) {
-            for (size_t i = 1; i + 1 < n; ++i)
-                out.indices.insert(out.indices.end(),
-                                   {base, base + uint32_t(i), base + uint32_t(i + 1)});
+            uint32_t* iw = grow(out.indices, 3 * (n - 2));
+            for (size_t i = 1; i + 1 < n; ++i, iw += 3) {
+                iw[0] = base;
+                iw[1] = base + uint32_t(i);
+                iw[2] = base + uint32_t(i + 1);
+            }
         } else {
-            for (uint32_t t : tris) out.indices.push_back(base + t);
+            uint32_t* iw = grow(out.indices, tris.size());
+            for (uint32_t t : tris) *iw++ = base + t;
         }
         commit(out);
         return;
@@ -159,26 +174,39 @@ void Tessellator::_fill(const Vector2* pts_in, const Color* colors, Color color,
         Vector2 d = (p[(i + 1) % n] - p[i]).normalized();
         _normals[i] = Vector2{d.y, -d.x} * s;
     }
+    _inner_off.resize(n);
     for (size_t i = 0; i < n; ++i) {
         Vector2 n0 = _normals[(i + n - 1) % n], n1 = _normals[i];
         Vector2 dm = (n0 + n1) * 0.5;
         double len2 = dm.length_squared();
         if (len2 > 1e-6) dm = dm * std::min(1.0 / len2, 4.0);
-        Vector2 off = dm * (AA * 0.5);
-        out.vertices.push_back(make_vertex(p[i] - off, col(i), uv(i)));               // inner 2i
-        out.vertices.push_back(make_vertex(p[i] + off, transparent(col(i)), uv(i)));  // outer 2i+1
+        _inner_off[i] = dm * (AA * 0.5);
     }
+    Vertex* vw = grow(out.vertices, 2 * n);
+    for (size_t i = 0; i < n; ++i) {
+        Color c = col(i);
+        Vector2 t = uv(i);
+        vw[2 * i] = make_vertex(p[i] - _inner_off[i], c, t);                   // inner
+        vw[2 * i + 1] = make_vertex(p[i] + _inner_off[i], transparent(c), t);  // outer
+    }
+    uint32_t* iw = grow(out.indices, (convex ? 3 * (n - 2) : tris.size()) + 6 * n);
     if (convex) {
-        for (size_t i = 1; i + 1 < n; ++i) {
-            out.indices.insert(out.indices.end(),
-                               {base, base + uint32_t(2 * i), base + uint32_t(2 * (i + 1))});
+        for (size_t i = 1; i + 1 < n; ++i, iw += 3) {
+            iw[0] = base;
+            iw[1] = base + uint32_t(2 * i);
+            iw[2] = base + uint32_t(2 * (i + 1));
         }
     } else {
-        for (uint32_t t : tris) out.indices.push_back(base + 2 * t);
+        for (uint32_t t : tris) *iw++ = base + 2 * t;
     }
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = 0; i < n; ++i, iw += 6) {
         uint32_t a = base + uint32_t(2 * i), b = base + uint32_t(2 * ((i + 1) % n));
-        out.indices.insert(out.indices.end(), {a, b, b + 1, a, b + 1, a + 1});
+        iw[0] = a;
+        iw[1] = b;
+        iw[2] = b + 1;
+        iw[3] = a;
+        iw[4] = b + 1;
+        iw[5] = a + 1;
     }
     commit(out);
 }
@@ -199,7 +227,8 @@ void Tessellator::_polyline(const Vector2* p, const Color* colors, Color color, 
     }
     _normals.resize(n);
     Vector2 last_dir{1, 0};
-    std::vector<Vector2> seg_n(segs);
+    std::vector<Vector2>& seg_n = _seg_normals;
+    seg_n.resize(segs);
     for (size_t i = 0; i < segs; ++i) {
         Vector2 d = p[(i + 1) % n] - p[i];
         if (d.length_squared() > 1e-18) last_dir = d.normalized();
@@ -225,44 +254,56 @@ void Tessellator::_polyline(const Vector2* p, const Color* colors, Color color, 
         return c;
     };
     uint32_t base = _begin(out, nullptr, nullptr);
+    auto quad = [](uint32_t*& iw, uint32_t a, uint32_t b) {
+        iw[0] = a;
+        iw[1] = b;
+        iw[2] = b + 1;
+        iw[3] = a;
+        iw[4] = b + 1;
+        iw[5] = a + 1;
+        iw += 6;
+    };
     if (!aa) {
         double h = w * 0.5;
+        Vertex* vw = grow(out.vertices, 2 * n);
         for (size_t i = 0; i < n; ++i) {
-            out.vertices.push_back(make_vertex(p[i] + _normals[i] * h, col(i)));
-            out.vertices.push_back(make_vertex(p[i] - _normals[i] * h, col(i)));
+            vw[2 * i] = make_vertex(p[i] + _normals[i] * h, col(i));
+            vw[2 * i + 1] = make_vertex(p[i] - _normals[i] * h, col(i));
         }
+        uint32_t* iw = grow(out.indices, 6 * segs);
         for (size_t s = 0; s < segs; ++s) {
-            uint32_t a = base + uint32_t(2 * s), b = base + uint32_t(2 * ((s + 1) % n));
-            out.indices.insert(out.indices.end(), {a, b, b + 1, a, b + 1, a + 1});
+            quad(iw, base + uint32_t(2 * s), base + uint32_t(2 * ((s + 1) % n)));
         }
     } else if (thin) {
+        Vertex* vw = grow(out.vertices, 3 * n);
         for (size_t i = 0; i < n; ++i) {
             Color c = col(i);
-            out.vertices.push_back(make_vertex(p[i], c));
-            out.vertices.push_back(make_vertex(p[i] + _normals[i] * AA, transparent(c)));
-            out.vertices.push_back(make_vertex(p[i] - _normals[i] * AA, transparent(c)));
+            vw[3 * i] = make_vertex(p[i], c);
+            vw[3 * i + 1] = make_vertex(p[i] + _normals[i] * AA, transparent(c));
+            vw[3 * i + 2] = make_vertex(p[i] - _normals[i] * AA, transparent(c));
         }
+        uint32_t* iw = grow(out.indices, 12 * segs);
         for (size_t s = 0; s < segs; ++s) {
             uint32_t a = base + uint32_t(3 * s), b = base + uint32_t(3 * ((s + 1) % n));
-            out.indices.insert(out.indices.end(), {a, b, b + 1, a, b + 1, a + 1,  // upper fringe
-                                                   a, a + 2, b + 2, a, b + 2, b});
+            quad(iw, a, b);  // upper fringe
+            uint32_t lower[6] = {a, a + 2, b + 2, a, b + 2, b};
+            for (uint32_t k : lower) *iw++ = k;
         }
     } else {
         double h = (w - AA) * 0.5;
+        Vertex* vw = grow(out.vertices, 4 * n);
         for (size_t i = 0; i < n; ++i) {
             Color c = col(i), t = transparent(c);
             Vector2 nm = _normals[i];
-            out.vertices.push_back(make_vertex(p[i] + nm * (h + AA), t));
-            out.vertices.push_back(make_vertex(p[i] + nm * h, c));
-            out.vertices.push_back(make_vertex(p[i] - nm * h, c));
-            out.vertices.push_back(make_vertex(p[i] - nm * (h + AA), t));
+            vw[4 * i] = make_vertex(p[i] + nm * (h + AA), t);
+            vw[4 * i + 1] = make_vertex(p[i] + nm * h, c);
+            vw[4 * i + 2] = make_vertex(p[i] - nm * h, c);
+            vw[4 * i + 3] = make_vertex(p[i] - nm * (h + AA), t);
         }
+        uint32_t* iw = grow(out.indices, 18 * segs);
         for (size_t s = 0; s < segs; ++s) {
             uint32_t a = base + uint32_t(4 * s), b = base + uint32_t(4 * ((s + 1) % n));
-            for (uint32_t k = 0; k < 3; ++k) {
-                out.indices.insert(out.indices.end(),
-                                   {a + k, b + k, b + k + 1, a + k, b + k + 1, a + k + 1});
-            }
+            for (uint32_t k = 0; k < 3; ++k) quad(iw, a + k, b + k);
         }
     }
     commit(out);
@@ -270,7 +311,7 @@ void Tessellator::_polyline(const Vector2* p, const Color* colors, Color color, 
 
 void Tessellator::_text(const DrawCommand& c, const Vector2& at, DrawList& out) {
     if (!c.font || c.text.empty()) return;
-    const ShapedRun& run = c.font->shape(c.text, c.width);
+    const ShapedRun& run = c.run ? *c.run : c.font->shape(c.text, c.width);
     int px = int(std::lround(c.width * _scale));
     if (px <= 0) return;
     const TextureRef& atlas = Font::atlas_texture();
@@ -278,7 +319,8 @@ void Tessellator::_text(const DrawCommand& c, const Vector2& at, DrawList& out) 
     const double inv = 1.0 / atlas->width();
     // Rasterising glyphs may clear a full atlas; make sure every glyph of the run is present
     // before any quad is emitted, so a run never mixes old and new atlas contents.
-    std::vector<const AtlasGlyph*> glyphs(run.glyphs.size());
+    std::vector<const AtlasGlyph*>& glyphs = _glyphs;
+    glyphs.resize(run.glyphs.size());
     bool complete = false;
     for (int attempt = 0; attempt < 2 && !complete; ++attempt) {
         uint64_t generation = Font::atlas_generation();

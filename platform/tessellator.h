@@ -3,6 +3,8 @@
 // texture, material and clip. Both back-ends draw the same lists.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -39,6 +41,19 @@ struct Material {
     bool operator==(const Material&) const = default;
 };
 
+// How the materials shade a pixel; both back-ends use these, so they draw alike.
+// Palette: a flagged colour paints the texel's luminance in the flag's tint.
+inline float palette_hero_shade(float lum) {
+    return std::clamp(0.3f + 0.9f * lum, 0.f, 1.f);
+}
+inline float palette_mineral_shade(float lum) {
+    return std::clamp(0.42f + 0.78f * lum, 0.f, 1.f);
+}
+// The flag a colour carries: 1 hero (blue raised by 2), 2 mineral (red raised by 2), else 0.
+inline int palette_flag(float r, float b) {
+    return b > 1.5f ? 1 : (r > 1.5f ? 2 : 0);
+}
+
 enum class BatchKind : uint8_t { TRIANGLES, BEGIN_GROUP, END_GROUP };
 
 struct Batch {
@@ -51,6 +66,25 @@ struct Batch {
     Rect2 clip;                  // screen pixels
     double group_opacity = 1.0;  // END_GROUP: composite the group at this opacity
 };
+
+// Surface: the factor a layer's own pixel at (x, y) is multiplied by; grain only darkens, so a
+// GPU can apply it by multiplying what the layer drew.
+inline float surface_shade(const Material& m, int x, int y) {
+    uint32_t h = uint32_t(x) * 374761393u + uint32_t(y) * 668265263u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    h ^= h >> 16;
+    float noise = float(h & 0xffffff) / float(0xffffff);
+    float f = 1.f - float(m.grain_strength) * 2.f * noise;
+    if (m.vignette_strength > 0) {
+        Vector2 c = m.vignette_rect.center();
+        double hx = std::max(1.0, m.vignette_rect.size.x * 0.5),
+               hy = std::max(1.0, m.vignette_rect.size.y * 0.5);
+        float dx = float((x + 0.5 - c.x) / hx), dy = float((y + 0.5 - c.y) / hy);
+        float t = std::clamp((std::sqrt(dx * dx + dy * dy) - 0.3f) / 1.05f, 0.f, 1.f);
+        f *= 1.f - float(m.vignette_strength) * t * t * (3.f - 2.f * t);
+    }
+    return std::clamp(f, 0.f, 1.f);
+}
 
 // One frame's geometry. Textures named by batches are kept alive by `textures`.
 struct DrawList {
@@ -97,6 +131,10 @@ class Tessellator {
     std::vector<Vector2> _pts, _normals, _inner;
     std::vector<Vector2> _uvs;
     std::vector<Color> _cols;
+    std::vector<Vector2> _seg_normals, _inner_off;
+    std::vector<size_t> _keep;
+    std::vector<uint32_t> _tris;
+    std::vector<const AtlasGlyph*> _glyphs;
 };
 
 }  // namespace vellomar::platform

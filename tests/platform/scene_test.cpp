@@ -45,6 +45,36 @@ TEST(SceneDrawOrder, ZOrderAmongSiblingsAndNegativeZBehindParent) {
     EXPECT_EQ(px(img, 85, 85), vp::Color(0, 0, 1, 1));  // the child shows where parent does not
 }
 
+TEST(SceneDrawOrder, ZAddsUpThroughParentsForDrawingAndHits) {
+    vp::App app;
+    app.resize(200, 100);
+    auto* stage = app.set_root(std::make_unique<vp::Node2D>("stage"));
+    auto* ui = stage->create_child<vp::Control>("ui");
+    ui->set_size({200, 100});
+    ui->set_mouse_filter(vp::MouseFilter::IGNORE);
+    auto* plain = ui->create_child<vp::Button>("plain", "");
+    plain->set_rect({0, 0, 100, 100});
+    auto* skip = ui->create_child<vp::Button>("skip", "");
+    skip->set_rect({100, 0, 100, 100});
+    skip->set_z_index(30);  // above the tutorial layer, a sibling of its container
+    for (auto* b : {plain, skip}) b->style_normal = vp::StyleBox::flat({0, 0, 1, 1});
+    stage->add_child(solid("tutorial", {0, 0, 200, 100}, {1, 0, 0, 1}, 20));
+    vp::Image img = app.render_frame();
+    EXPECT_EQ(px(img, 50, 50), vp::Color(1, 0, 0, 1));   // covered by the tutorial layer
+    EXPECT_EQ(px(img, 150, 50), vp::Color(0, 0, 1, 1));  // drawn above it
+    EXPECT_EQ(app.tree().control_at({150, 50}), skip);
+    // A draw layer takes no input: the covered button is still the one under the pointer.
+    EXPECT_EQ(app.tree().control_at({50, 50}), plain);
+    // With z not relative the button's own z counts alone: 30 still beats 20, 10 does not.
+    skip->set_z_as_relative(false);
+    skip->set_z_index(10);
+    img = app.render_frame();
+    EXPECT_EQ(px(img, 150, 50), vp::Color(1, 0, 0, 1));
+    // A control faded to nothing still takes input, as one fading in does.
+    plain->set_opacity(0.0);
+    EXPECT_EQ(app.tree().control_at({50, 50}), plain);
+}
+
 TEST(SceneDrawOrder, RecordsOnlyAfterRedrawRequest) {
     vp::App app;
     auto* root = app.set_root(std::make_unique<vp::Node2D>("root"));

@@ -1,0 +1,116 @@
+// Geometry helpers and tessellation rules: transforms, polygon clipping and triangulation, cubic
+// curves by length, line widths under scale, and the display's safe area.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/app.h"
+#include "platform/canvas.h"
+#include "platform/tessellator.h"
+
+namespace vp = vellomar::platform;
+using vp::Vector2;
+
+TEST(Geometry, TransformsComposeAndInvert) {
+    auto t = vp::Transform2D::make({10, 20}, 0.3, {2, 3}, {5, 5});
+    Vector2 p{7, -4};
+    Vector2 back = t.inverse().xform(t.xform(p));
+    EXPECT_NEAR(back.x, p.x, 1e-9);
+    EXPECT_NEAR(back.y, p.y, 1e-9);
+    // The pivot stays put under scale and rotation.
+    Vector2 pivot = t.xform({5, 5});
+    EXPECT_NEAR(pivot.x, 15, 1e-9);
+    EXPECT_NEAR(pivot.y, 25, 1e-9);
+    EXPECT_NEAR(vp::Transform2D::scaling({2.5, 2.5}).length_scale(), 2.5, 1e-12);
+}
+
+TEST(Geometry, ClipPolygonToRect) {
+    std::vector<Vector2> square{{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    auto inside = vp::clip_polygon_to_rect(square, {-5, -5, 30, 30});
+    ASSERT_EQ(inside.size(), 1u);
+    EXPECT_NEAR(std::fabs(vp::polygon_signed_area(inside[0])), 100, 1e-9);
+    EXPECT_TRUE(vp::clip_polygon_to_rect(square, {20, 20, 5, 5}).empty());
+    auto half = vp::clip_polygon_to_rect(square, {5, -1, 10, 20});
+    ASSERT_EQ(half.size(), 1u);
+    EXPECT_NEAR(std::fabs(vp::polygon_signed_area(half[0])), 50, 1e-9);
+    // A U shape cut across its two arms comes back as two pieces.
+    std::vector<Vector2> u{{0, 0}, {3, 0}, {3, 7}, {7, 7}, {7, 0}, {10, 0}, {10, 10}, {0, 10}};
+    auto arms = vp::clip_polygon_to_rect(u, {-1, 1, 12, 4});
+    ASSERT_EQ(arms.size(), 2u);
+    double total = 0;
+    for (auto& a : arms) total += std::fabs(vp::polygon_signed_area(a));
+    EXPECT_NEAR(total, 2 * 3 * 4, 1e-9);
+}
+
+TEST(Geometry, TriangulatesConcaveOutlines) {
+    std::vector<Vector2> l{{0, 0}, {4, 0}, {4, 1}, {1, 1}, {1, 4}, {0, 4}};
+    auto tris = vp::triangulate_polygon(l);
+    ASSERT_EQ(tris.size(), 3u * (l.size() - 2));
+    double area = 0;
+    for (size_t i = 0; i < tris.size(); i += 3) {
+        area += std::fabs((l[tris[i + 1]] - l[tris[i]]).cross(l[tris[i + 2]] - l[tris[i]])) * 0.5;
+    }
+    EXPECT_NEAR(area, std::fabs(vp::polygon_signed_area(l)), 1e-9);
+    EXPECT_FALSE(vp::polygon_is_convex(l));
+    EXPECT_TRUE(vp::polygon_is_convex({{0, 0}, {1, 0}, {1, 1}, {0, 1}}));
+}
+
+TEST(Geometry, CubicCurvesByLength) {
+    vp::CubicCurve line{{0, 0}, {10, 0}, {20, 0}, {30, 0}};
+    EXPECT_NEAR(line.length(), 30, 1e-6);
+    EXPECT_NEAR(line.point_at_length(12).x, 12, 1e-6);
+    EXPECT_EQ(line.point_at_length(-3), Vector2(0, 0));
+    EXPECT_EQ(line.point_at_length(99), Vector2(30, 0));
+    vp::CubicCurve bend{{0, 0}, {50, 0}, {50, 100}, {100, 100}};
+    auto pts = bend.sample_by_length(10);
+    ASSERT_GE(pts.size(), 10u);
+    double step = (pts[1] - pts[0]).length();
+    for (size_t i = 1; i < pts.size(); ++i) EXPECT_NEAR((pts[i] - pts[i - 1]).length(), step, 0.6);
+    EXPECT_EQ(pts.back(), Vector2(100, 100));
+}
+
+TEST(Geometry, LineWidthsScaleAndHairlinesFade) {
+    vp::CommandList list;
+    vp::Canvas canvas(list);
+    canvas.draw_line({0, 0}, {100, 0}, {1, 1, 1, 1}, 0.25);
+    vp::Tessellator tess;
+    vp::DrawList out;
+    vp::ReplayState st;
+    tess.replay(list, st, out);
+    // A quarter-unit line is one pixel wide at a quarter of the opacity.
+    float max_alpha = 0;
+    for (auto& v : out.vertices) max_alpha = std::max(max_alpha, v.a);
+    EXPECT_NEAR(max_alpha, 0.25, 1e-6);
+    // Under a 4x scale the same line is one pixel of full opacity; a 2-unit line is 8 pixels.
+    out.clear();
+    st.transform = vp::Transform2D::scaling({4, 4});
+    tess.replay(list, st, out);
+    max_alpha = 0;
+    for (auto& v : out.vertices) max_alpha = std::max(max_alpha, v.a);
+    EXPECT_NEAR(max_alpha, 1.0, 1e-6);
+    vp::CommandList thick;
+    vp::Canvas c2(thick);
+    c2.draw_line({0, 0}, {10, 0}, {1, 1, 1, 1}, 2.0);
+    out.clear();
+    tess.replay(thick, st, out);
+    float y0 = 1e9f, y1 = -1e9f;
+    for (auto& v : out.vertices) {
+        if (v.a > 0) {
+            y0 = std::min(y0, v.y);
+            y1 = std::max(y1, v.y);
+        }
+    }
+    EXPECT_NEAR(y1 - y0, 8.0 - 1.0, 1e-4);  // the opaque core; the fringe adds half a pixel a side
+}
+
+TEST(Geometry, SafeAreaOverrideAndSizes) {
+    vp::App app;
+    app.resize(2532, 1170);
+    EXPECT_EQ(app.safe_area(), vp::Rect2(0, 0, 2532, 1170));
+    EXPECT_EQ(app.tree().window_size(), Vector2(2532, 1170));
+    EXPECT_TRUE(app.tree().is_headless());
+    app.set_safe_area_override({141, 0, 2250, 1107});
+    EXPECT_EQ(app.tree().safe_area(), vp::Rect2(141, 0, 2250, 1107));
+    app.set_safe_area_override({10, 10, 0, 100});  // no area: ignored
+    EXPECT_EQ(app.safe_area(), vp::Rect2(0, 0, 2532, 1170));
+}

@@ -1,0 +1,226 @@
+// Opens a real SDL window on a private Xvfb display, draws frames through both presentation
+// paths and reads them back from the renderer.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "platform/app.h"
+#include "platform/node.h"
+
+namespace vp = vellomar::platform;
+
+extern char** environ;
+
+// The X libraries that SDL loads at run time keep a few allocations past SDL_Quit and are
+// unloaded before the leak check runs, so their reports name no module and cannot be
+// suppressed. The window test therefore runs with leak checking paused; the rest of the
+// drawing code it calls is leak-checked by the headless tests.
+extern "C" void __lsan_disable() __attribute__((weak));
+extern "C" void __lsan_enable() __attribute__((weak));
+
+namespace {
+
+const char* xvfb_path() {
+    for (const char* p : {"/usr/bin/Xvfb", "/usr/local/bin/Xvfb", "/bin/Xvfb"}) {
+        if (access(p, X_OK) == 0) return p;
+    }
+    return nullptr;
+}
+
+// Starts Xvfb on a display it picks itself; the process ends with the fixture. With -displayfd
+// the server writes its display number once it accepts connections, so neither a busy display
+// nor a half-started server can be mistaken for ours.
+struct Xvfb {
+    pid_t pid = -1;
+    std::string display;
+    bool start() {
+        const char* exe = xvfb_path();
+        if (!exe) return false;
+        int fds[2];
+        if (pipe(fds) != 0) return false;
+        const std::string write_fd = std::to_string(fds[1]);
+        // -noreset: by default the server regenerates when its last client leaves, and a
+        // window opened in that moment fails to connect.
+        const char* argv[] = {exe,        "-displayfd", write_fd.c_str(), "-screen",
+                              "0",        "800x600x24", "-nolisten",      "tcp",
+                              "-noreset", nullptr};
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_addclose(&fa, fds[0]);
+        posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+        int rc = posix_spawn(&pid, exe, &fa, nullptr, const_cast<char* const*>(argv), environ);
+        posix_spawn_file_actions_destroy(&fa);
+        close(fds[1]);
+        if (rc != 0) {
+            pid = -1;
+            close(fds[0]);
+            return false;
+        }
+        std::string number;
+        pollfd pfd{fds[0], POLLIN, 0};
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (poll(&pfd, 1, 100) <= 0) continue;
+            char buf[16];
+            ssize_t n = read(fds[0], buf, sizeof buf);
+            if (n <= 0) break;  // the server exited without a display
+            number.append(buf, static_cast<size_t>(n));
+            if (number.find('\n') != std::string::npos) break;
+        }
+        close(fds[0]);
+        while (!number.empty() && (number.back() == '\n' || number.back() == '\r'))
+            number.pop_back();
+        if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) {
+            stop();
+            return false;
+        }
+        display = ":" + number;
+        return true;
+    }
+    void stop() {
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            int status = 0;
+            waitpid(pid, &status, 0);
+        }
+        pid = -1;
+    }
+    ~Xvfb() { stop(); }
+};
+
+}  // namespace
+
+namespace {
+
+// One window session: plain shapes, materials and a group, each read back and checked.
+void exercise_window(bool software) {
+    SCOPED_TRACE(software ? "software renderer" : "default renderer");
+    {
+        vp::AppConfig cfg;
+        cfg.headless = false;
+        cfg.width = 320;
+        cfg.height = 240;
+        cfg.vsync = false;
+        cfg.software_renderer = software;
+        cfg.clear_color = {0, 0, 0, 1};
+        vp::App app(cfg);
+        ASSERT_TRUE(app.ok()) << app.error();
+        app.capture_frames = true;
+        ::testing::Test::RecordProperty("renderer", app.renderer_name());
+        std::printf("SDL renderer: %s\n", app.renderer_name().c_str());
+        EXPECT_EQ(app.viewport_size(), vp::Vector2(320, 240));
+        auto* root = app.set_root(std::make_unique<vp::Node2D>("root"));
+        auto* layer = root->create_child<vp::DrawLayer>("layer", [](vp::DrawLayer&, vp::Canvas& c) {
+            c.draw_rect({20, 20, 100, 80}, {1, 0, 0, 1});
+            c.draw_circle({220, 120}, 50, {0, 0.8, 0.2, 1});
+        });
+        app.run_frame(1.0 / 60.0);
+        EXPECT_EQ(app.last_present_path(), "geometry");
+        auto frame = app.read_back();
+        ASSERT_TRUE(frame.has_value());
+        EXPECT_EQ(frame->width, 320);
+        vp::Color red = frame->pixel(60, 60), green = frame->pixel(220, 120),
+                  bg = frame->pixel(300, 10);
+        EXPECT_GT(red.r, 0.9);
+        EXPECT_LT(red.g, 0.1);
+        EXPECT_GT(green.g, 0.7);
+        EXPECT_LT(bg.r + bg.g + bg.b, 0.05);
+        // Palette and surface materials stay on the GPU path and match the software picture.
+        vp::Image ramp(16, 1);
+        for (int x = 0; x < 16; ++x) {
+            uint8_t* p = ramp.at(x, 0);
+            p[0] = p[1] = p[2] = uint8_t(40 + x * 13);
+            p[3] = 255;
+        }
+        auto ramp_tex = std::make_shared<vp::Texture>(ramp);
+        layer->set_painter([ramp_tex](vp::DrawLayer&, vp::Canvas& c) {
+            c.draw_texture_rect(ramp_tex, {10, 10, 300, 60},
+                                {0.9, 0.4, 0.3 + 2.0, 1});  // hero flag
+            c.draw_texture_rect(ramp_tex, {10, 80, 300, 60},
+                                {0.3 + 2.0, 0.8, 0.6, 1});        // mineral flag
+            c.draw_rect({10, 150, 300, 20}, {0.2, 0.6, 0.9, 1});  // plain colour
+        });
+        layer->set_material(vp::Material::palette());
+        auto* surface =
+            root->create_child<vp::DrawLayer>("surface", [](vp::DrawLayer&, vp::Canvas& c) {
+                c.draw_rect({0, 180, 320, 60}, {0.7, 0.75, 0.7, 1});
+            });
+        surface->set_size({320, 240});
+        surface->set_material(vp::Material::surface(0.1, 0.6));
+        app.run_frame(1.0 / 60.0);
+        EXPECT_EQ(app.last_present_path(), "geometry");
+        frame = app.read_back();
+        ASSERT_TRUE(frame.has_value());
+        vp::Image soft = app.render_frame();
+        vp::save_png(*frame, std::string(VELLOMAR_BINARY_DIR) + "/test_output/sdl_gpu_frame.png");
+        vp::save_png(soft,
+                     std::string(VELLOMAR_BINARY_DIR) + "/test_output/sdl_software_frame.png");
+        // Inside the shapes (edges differ by SDL's own fill convention at the fringe).
+        int far = 0;
+        for (int y : {20, 35, 50, 62, 95, 110, 125, 157, 162}) {
+            for (int x = 14; x < 306; x += 3) {
+                vp::Color a = frame->pixel(x, y), b = soft.pixel(x, y);
+                if (std::fabs(a.r - b.r) > 0.04 || std::fabs(a.g - b.g) > 0.04 ||
+                    std::fabs(a.b - b.b) > 0.04)
+                    ++far;
+            }
+        }
+        EXPECT_LT(far, 20) << "GPU and software pictures differ";
+        // Grain is per pixel noise: compare the surface layer's average shade and its vignette.
+        auto mean = [](const vp::Image& img, int x0, int x1) {
+            double sum = 0;
+            int n = 0;
+            for (int y = 190; y < 236; ++y) {
+                for (int x = x0; x < x1; ++x, ++n) sum += img.pixel(x, y).g;
+            }
+            return sum / n;
+        };
+        EXPECT_NEAR(mean(*frame, 120, 200), mean(soft, 120, 200), 0.02);
+        EXPECT_NEAR(mean(*frame, 0, 30), mean(soft, 0, 30), 0.02);
+        EXPECT_LT(mean(*frame, 0, 30), mean(*frame, 120, 200) - 0.03);
+        EXPECT_GT(frame->pixel(250, 40).r, frame->pixel(250, 40).b + 0.2);  // tinted, not blue
+        // Group opacity needs an offscreen target: that frame goes through the rasteriser.
+        root->set_opacity(0.5);
+        root->set_group_opacity(true);
+        app.run_frame(1.0 / 60.0);
+        // SDL's software renderer has no premultiplied blending: the rasteriser draws that frame.
+        EXPECT_EQ(app.last_present_path(),
+                  app.renderer_name() == "software" ? "software" : "geometry");
+        frame = app.read_back();
+        ASSERT_TRUE(frame.has_value());
+        EXPECT_NEAR(frame->pixel(100, 160).b, 0.45, 0.05);
+        // Closing the window ends the loop.
+        app.request_close();
+        EXPECT_TRUE(app.quit_requested());
+        EXPECT_EQ(app.run(), 0);
+    }
+}
+
+}  // namespace
+
+TEST(SdlWindow, OpensUnderXvfbDrawsAndReadsBack) {
+    if (!xvfb_path()) GTEST_SKIP() << "Xvfb is not installed (scripts/bootstrap.sh installs it)";
+    Xvfb x;
+    ASSERT_TRUE(x.start()) << "Xvfb did not start";
+    setenv("DISPLAY", x.display.c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    if (__lsan_disable) __lsan_disable();
+    // Xvfb has no GPU: SDL's software renderer is the fallback there; the default renderer is
+    // whatever SDL finds (a GL driver drawing in software, where one is installed).
+    exercise_window(true);
+    exercise_window(false);
+    if (__lsan_enable) __lsan_enable();
+}
