@@ -559,7 +559,7 @@ RoomJudgement judge_room(const RoomPlan& plan, const RoomDefinition& room, bool 
         score -= weight;
     };
     if (j.dead > 0) fault("dead states " + std::to_string(j.dead), 150.0 + 2.0 * j.dead);
-    if (j.reachable < 10 * plan.sections && plan.target_max > 2) fault("too few states", 100.0);
+    if (j.reachable < 10 * plan.sections) fault("too few states", 100.0);
     for (int form : forms) {
         if (!contains(plan.allowed_forms, form)) fault("route uses a form not yet taught", 300.0);
     }

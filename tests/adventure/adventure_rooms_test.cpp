@@ -159,6 +159,27 @@ TEST(AdventureRoomTables, EveryEarlierRoomLoadsAndSolvesInItsTarget) {
     expect_loads_and_solves(legacy(), "earlier");
 }
 
+// Every state a player can reach alive can still finish the room, and the route forgives a
+// slip now and then without leaving every swipe right.
+void expect_fair_rooms(const std::vector<RoomDefinition>& rooms) {
+    VellomarPuzzle engine;
+    for (std::size_t i = 0; i < rooms.size(); ++i) {
+        SCOPED_TRACE("room " + std::to_string(i));
+        ASSERT_TRUE(engine.load_definition(rooms[i], static_cast<int>(i)));
+        ReachabilityReport report = engine.reachability_report();
+        EXPECT_EQ(report.dead, 0);
+        EXPECT_GE(report.reachable, 10 * engine.section_count());
+        double ease = engine.route_forgiveness();
+        EXPECT_GE(ease, 1.0);
+        EXPECT_TRUE(rooms[i].target <= 2 || ease <= 2.2) << ease;
+    }
+}
+
+TEST(AdventureRoomTables, RoomsHaveNoDeadStatesAndAFairRoute) {
+    expect_fair_rooms(current());
+    expect_fair_rooms(legacy());
+}
+
 // The forced forms a row lists are the ones without which the room has no solution, they are
 // taught by then, and a form two steps from square comes with the one between.
 void expect_required_forms_hold(const std::vector<RoomDefinition>& rooms) {
@@ -739,6 +760,20 @@ TEST(EarlierRoomLayouts, RowsAgainstTheCurrentRevision) {
     EXPECT_EQ(current()[77].target, 9);
     EXPECT_EQ(legacy()[89].target, 12);
     EXPECT_EQ(current()[89].target, 10);
+}
+
+TEST(EarlierRoomLayouts, LessonsKeepTheirForm) {
+    for (std::size_t i = 0; i < legacy().size(); ++i) {
+        SCOPED_TRACE("row " + std::to_string(i));
+        const std::string& lesson = legacy()[i].lesson;
+        EXPECT_GE(lesson.size(), 33u);
+        EXPECT_LE(lesson.size(), 78u);
+        EXPECT_GE(word_count(lesson), 6);
+        EXPECT_LE(word_count(lesson), 15);
+        EXPECT_EQ(lesson.back(), '.');
+        int sentences = sentence_count(lesson);
+        EXPECT_TRUE(sentences == 1 || sentences == 2);
+    }
 }
 
 TEST(EarlierRoomLayouts, CountsOfTheRevision) {
