@@ -262,11 +262,13 @@ TEST(AdventureRoomTables, SectionsAreTwelveByEightWithTheirSymbols) {
     EXPECT_EQ(sections, 301);
 }
 
-TEST(AdventureRoomTables, RingIsWallExceptAtOpenings) {
+// The ring is wall but at gate spans and at the arrival edge of a one-way passage; the one open
+// corner lies in room 9's second section, within its exit. Both revisions keep this.
+void expect_ring_walls(const std::vector<RoomDefinition>& rooms) {
     int open_corners = 0;
-    for (std::size_t i = 0; i < current().size(); ++i) {
+    for (std::size_t i = 0; i < rooms.size(); ++i) {
         SCOPED_TRACE("room " + std::to_string(i));
-        const RoomDefinition& room = current()[i];
+        const RoomDefinition& room = rooms[i];
         for (std::size_t k = 0; k < room.sections.size(); ++k) {
             const SectionDefinition& s = room.sections[k];
             std::set<std::pair<int, int>> openings;
@@ -305,6 +307,47 @@ TEST(AdventureRoomTables, RingIsWallExceptAtOpenings) {
         }
     }
     EXPECT_EQ(open_corners, 1);
+}
+
+TEST(AdventureRoomTables, RingIsWallExceptAtOpenings) {
+    expect_ring_walls(current());
+    expect_ring_walls(legacy());
+}
+
+// One start, in section 0 off the ring; one exit, in the last section; section 0 of a
+// two-section room leads only into section 1.
+void expect_starts_and_exits(const std::vector<RoomDefinition>& rooms) {
+    for (std::size_t i = 0; i < rooms.size(); ++i) {
+        SCOPED_TRACE("room " + std::to_string(i));
+        const RoomDefinition& room = rooms[i];
+        int starts = 0, exits = 0;
+        for (std::size_t k = 0; k < room.sections.size(); ++k) {
+            for (int y = 0; y < ROWS; ++y) {
+                for (int x = 0; x < COLS; ++x) {
+                    if (at(room.sections[k], {x, y}) != 'S') continue;
+                    ++starts;
+                    EXPECT_EQ(k, 0u);
+                    EXPECT_FALSE(on_ring({x, y}));
+                }
+            }
+            for (const GateDefinition& g : room.sections[k].gates) {
+                if (g.to != -1) continue;
+                ++exits;
+                EXPECT_EQ(k, room.sections.size() - 1);
+            }
+        }
+        EXPECT_EQ(starts, 1);
+        EXPECT_EQ(exits, 1);
+        if (room.sections.size() == 2) {
+            ASSERT_EQ(room.sections[0].gates.size(), 1u);
+            EXPECT_EQ(room.sections[0].gates[0].to, 1);
+        }
+    }
+}
+
+TEST(AdventureRoomTables, OneStartAndOneExitPerRoom) {
+    expect_starts_and_exits(current());
+    expect_starts_and_exits(legacy());
 }
 
 TEST(AdventureRoomTables, StartsExitsAndPassages) {
