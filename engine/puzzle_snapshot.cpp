@@ -14,6 +14,11 @@ bool passes_record_checks(const PuzzleSnapshot& data, bool has_definition, int t
     return true;
 }
 
+bool definition_is_empty(const LevelDefinition& d) {
+    return d.requires_forms.empty() && d.sections.empty() && d.map.empty() &&
+           d.exit_dir == IntVec{} && d.exit_cells == IntVec{};
+}
+
 }  // namespace
 
 PuzzleSnapshot VellomarPuzzle::snapshot() const {
@@ -39,6 +44,8 @@ bool VellomarPuzzle::restore(const PuzzleSnapshot& data) {
 }
 
 bool VellomarPuzzle::restore(const PuzzleSnapshot& data, const LevelDefinition& definition) {
+    // An empty definition is the default argument's value: the record names a classic level.
+    if (definition_is_empty(definition)) return restore(data);
     if (!passes_record_checks(data, true, 0)) return false;
     // A definition that the loader refuses leaves the engine on the level it held.
     if (!load_definition(definition, data.level)) return false;

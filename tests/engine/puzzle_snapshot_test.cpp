@@ -244,5 +244,24 @@ TEST(Snapshot, RoundTripsFromLiveDeadAndCompleteStates) {
     EXPECT_EQ(p.snapshot(), s);
 }
 
+// An empty definition is the same as none: the record names a classic level.
+TEST(Snapshot, AnEmptyDefinitionMeansAClassicLevel) {
+    VellomarPuzzle source(4);
+    ASSERT_TRUE(source.swipe(source.solve().path[0]).changed);
+    const PuzzleSnapshot s = source.snapshot();
+    VellomarPuzzle p = engine_mid_attempt();
+    EXPECT_TRUE(p.restore(s, LevelDefinition{}));
+    EXPECT_EQ(p.snapshot(), s);
+    EXPECT_EQ(p.level_index, 4);
+
+    // And the classic table bounds the level again, before any load.
+    PuzzleSnapshot beyond = s;
+    beyond.level = CLASSIC_LEVEL_COUNT;
+    VellomarPuzzle q = engine_mid_attempt();
+    const Observed before = observe(q);
+    EXPECT_FALSE(q.restore(beyond, LevelDefinition{}));
+    EXPECT_EQ(observe(q), before);
+}
+
 }  // namespace
 }  // namespace vellomar
