@@ -45,6 +45,18 @@ DrawCommand& Canvas::_push(DrawOp op, const std::vector<Vector2>& points) {
     return c;
 }
 
+// Per-point colours and uvs share the point index space: each pool is padded up to the command's
+// first point before its values go in, so the tessellator reads them at the points' indices.
+void Canvas::_put_colors(const DrawCommand& c, const std::vector<Color>& colors) {
+    _list.colors.resize(c.first);
+    _list.colors.insert(_list.colors.end(), colors.begin(), colors.end());
+}
+
+void Canvas::_put_uvs(const DrawCommand& c, const std::vector<Vector2>& uvs) {
+    _list.uvs.resize(c.first);
+    _list.uvs.insert(_list.uvs.end(), uvs.begin(), uvs.end());
+}
+
 void Canvas::draw_polygon(const std::vector<Vector2>& points, Color color, bool antialiased) {
     if (points.size() < 3) return;
     DrawCommand& c = _push(DrawOp::POLYGON, points);
@@ -59,10 +71,8 @@ void Canvas::draw_polygon(const std::vector<Vector2>& points, const std::vector<
         draw_polygon(points, colors.empty() ? Color{1, 1, 1, 1} : colors[0], antialiased);
         return;
     }
-    // Per-point colours (and uvs) live in their pools at the same index as the points.
     DrawCommand& c = _push(DrawOp::POLYGON, points);
-    _list.colors.resize(c.first);
-    _list.colors.insert(_list.colors.end(), colors.begin(), colors.end());
+    _put_colors(c, colors);
     c.per_point_colors = true;
     c.antialiased = antialiased;
 }
@@ -75,9 +85,7 @@ void Canvas::draw_textured_polygon(const std::vector<Vector2>& points,
     DrawCommand& c = _push(DrawOp::TEXTURED_POLYGON, points);
     c.color = modulate;
     c.texture = texture;
-    // uvs share the point index space: pad the uv pool up to this command's first point.
-    _list.uvs.resize(c.first);
-    _list.uvs.insert(_list.uvs.end(), uvs.begin(), uvs.end());
+    _put_uvs(c, uvs);
 }
 
 void Canvas::draw_textured_polygon(const std::vector<Vector2>& points,
@@ -89,12 +97,10 @@ void Canvas::draw_textured_polygon(const std::vector<Vector2>& points,
         return;
     }
     DrawCommand& c = _push(DrawOp::TEXTURED_POLYGON, points);
-    _list.colors.resize(c.first);
-    _list.colors.insert(_list.colors.end(), colors.begin(), colors.end());
+    _put_colors(c, colors);
     c.texture = texture;
     c.per_point_colors = true;
-    _list.uvs.resize(c.first);
-    _list.uvs.insert(_list.uvs.end(), uvs.begin(), uvs.end());
+    _put_uvs(c, uvs);
 }
 
 void Canvas::draw_line(Vector2 from, Vector2 to, Color color, double width, bool antialiased) {
@@ -118,8 +124,7 @@ void Canvas::draw_polyline(const std::vector<Vector2>& points, const std::vector
         return;
     }
     DrawCommand& c = _push(DrawOp::POLYLINE, points);
-    _list.colors.resize(c.first);
-    _list.colors.insert(_list.colors.end(), colors.begin(), colors.end());
+    _put_colors(c, colors);
     c.per_point_colors = true;
     c.width = width;
     c.antialiased = antialiased;

@@ -111,6 +111,8 @@ class Canvas {
 
   private:
     DrawCommand& _push(DrawOp op, const std::vector<Vector2>& points);
+    void _put_colors(const DrawCommand& c, const std::vector<Color>& colors);
+    void _put_uvs(const DrawCommand& c, const std::vector<Vector2>& uvs);
     CommandList& _list;
     Transform2D _transform;
 };
