@@ -96,6 +96,8 @@ class App {
     // SDL: which path drew the last frame ("geometry" or "software").
     std::string last_present_path() const;
     std::string renderer_name() const;
+    // SDL: the back-end drawing the window (null headless), for tests and benchmarks.
+    SdlBackend* sdl_backend() { return _sdl.get(); }
 
   private:
     void _dispatch_pending();
