@@ -94,6 +94,22 @@ bool SdlBackend::shows_cursor(int shape) const {
     return shape >= 0 && shape <= 2 && _cursors[shape] && SDL_GetCursor() == _cursors[shape];
 }
 
+bool SdlBackend::presents_with_vsync() const {
+    SDL_RendererInfo info{};
+    return _renderer && SDL_GetRendererInfo(_renderer, &info) == 0 &&
+           (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+}
+
+int SdlBackend::refresh_rate() const {
+    SDL_DisplayMode mode{};
+    if (_window && SDL_GetWindowDisplayMode(_window, &mode) == 0 && mode.refresh_rate > 0)
+        return mode.refresh_rate;
+    int display = _window ? SDL_GetWindowDisplayIndex(_window) : 0;
+    if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 && mode.refresh_rate > 0)
+        return mode.refresh_rate;
+    return 60;
+}
+
 std::string SdlBackend::renderer_name() const {
     SDL_RendererInfo info{};
     if (_renderer && SDL_GetRendererInfo(_renderer, &info) == 0 && info.name) return info.name;

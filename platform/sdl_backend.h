@@ -48,6 +48,10 @@ class SdlBackend {
     // Whether SDL shows the cursor that set_cursor(shape) made.
     bool shows_cursor(int shape) const;
     std::string renderer_name() const;
+    // Whether presenting waits for the display's refresh.
+    bool presents_with_vsync() const;
+    // The refresh rate of the window's display in Hz; 60 when the display does not say.
+    int refresh_rate() const;
     bool draws_groups_on_gpu() const { return _gpu_groups; }
     // How many grain and vignette textures were ever made: a handful for a whole run, however
     // the surface layers move.

@@ -227,7 +227,7 @@ TEST(SdlWindow, OpensUnderXvfbDrawsAndReadsBack) {
     if (__lsan_enable) __lsan_enable();
 }
 
-TEST(SdlWindow, MovingSurfaceLayersReuseTheirShadesAndFreeNothingElse) {
+TEST(SdlWindow, MovingSurfaceLayersReuseTheirShadesFreeNothingElseAndFramesArePaced) {
     if (!xvfb_path()) GTEST_SKIP() << "Xvfb is not installed (scripts/bootstrap.sh installs it)";
     Xvfb x;
     ASSERT_TRUE(x.start()) << "Xvfb did not start";
@@ -287,7 +287,33 @@ TEST(SdlWindow, MovingSurfaceLayersReuseTheirShadesAndFreeNothingElse) {
         app.inject_mouse_motion({480, 240});
         app.run_frame(1.0 / 60.0);
         EXPECT_TRUE(app.sdl_backend()->shows_cursor(1)) << "the hand cursor was freed";
+
+        // Without vsync the loop keeps to the display's rate instead of spinning a core.
+        const double cap = app.frame_cap_seconds();
+        ASSERT_GT(cap, 0.0);
+        EXPECT_LE(cap, 1.0 / 30.0);
+        struct Counter : vp::Node {
+            vp::App* app = nullptr;
+            int frames = 0;
+            Counter() : vp::Node("counter") { set_process(true); }
+            void process(double) override {
+                if (++frames == 13) app->quit();
+            }
+        };
+        auto* counter = root->create_child<Counter>();
+        counter->app = &app;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(app.run(), 0);
+        const double took =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_EQ(counter->frames, 13);
+        EXPECT_GE(took, 12 * cap * 0.9) << "frames were not paced";
         // The window goes down here: every texture and cursor freed once (ASan checks).
     }
     if (__lsan_enable) __lsan_enable();
+}
+
+TEST(SdlWindow, HeadlessRunsAreNotPaced) {
+    vp::App app;
+    EXPECT_EQ(app.frame_cap_seconds(), 0.0);
 }
