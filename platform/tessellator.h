@@ -167,7 +167,7 @@ class Tessellator {
     std::vector<Vector2> _seg_normals, _inner_off;
     std::vector<size_t> _keep;
     std::vector<uint32_t> _tris;
-    std::vector<const AtlasGlyph*> _glyphs;
+    std::vector<AtlasGlyph> _glyphs;
 };
 
 }  // namespace vellomar::platform
