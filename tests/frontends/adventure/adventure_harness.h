@@ -275,4 +275,53 @@ inline std::optional<IntVec> find_direction(const VellomarPuzzle& p,
     return std::nullopt;
 }
 
+// The shortest list of swipes (at most max_depth, breadth first in the engine's order) from the
+// engine's position whose last swipe's result satisfies pred; earlier swipes must change the
+// position and neither win nor kill. Nothing when none is found.
+inline std::optional<std::vector<IntVec>> find_moves(
+    const VellomarPuzzle& start, const std::function<bool(const SwipeResult&)>& pred,
+    int max_depth = 4) {
+    struct Node {
+        VellomarPuzzle engine;
+        std::vector<IntVec> path;
+    };
+    std::vector<Node> frontier{{start, {}}};
+    for (int depth = 0; depth < max_depth; ++depth) {
+        std::vector<Node> next;
+        for (const Node& n : frontier) {
+            for (IntVec d : DIRECTIONS) {
+                VellomarPuzzle e = n.engine;
+                SwipeResult r = e._transition(e.section, e.anchor, e.form, d, e.switch_mask);
+                std::vector<IntVec> path = n.path;
+                path.push_back(d);
+                if (pred(r)) return path;
+                if (!r.changed || r.dead || r.complete) continue;
+                e.swipe(d);
+                next.push_back({e, path});
+            }
+        }
+        frontier = std::move(next);
+        if (frontier.size() > 4096) frontier.resize(4096);
+    }
+    return std::nullopt;
+}
+
+// A room of the adventure and a route in it whose last swipe satisfies pred.
+struct RoomRoute {
+    int room = -1;
+    std::vector<IntVec> moves;
+};
+inline std::optional<RoomRoute> find_room_route(
+    const std::function<bool(const SwipeResult&)>& pred, int max_depth = 3,
+    const std::function<bool(const VellomarPuzzle&, const RoomDefinition&)>& room_pred = nullptr) {
+    const auto& rooms = AdventureCampaign::ROOMS;
+    for (size_t i = 0; i < rooms.size(); ++i) {
+        VellomarPuzzle p;
+        if (!p.load_definition(rooms[i], int(i))) continue;
+        if (room_pred && !room_pred(p, rooms[i])) continue;
+        if (auto path = find_moves(p, pred, max_depth)) return RoomRoute{int(i), *path};
+    }
+    return std::nullopt;
+}
+
 }  // namespace vellomar::testing
