@@ -1,6 +1,7 @@
 // libFuzzer target for the adventure save: any bytes as the live save (and, apart, as the
-// classic save an import reads) must load or be refused without a crash, a refused save must
-// stay untouched, and what a load writes must read back to the same state.
+// classic save an import reads, a ".tmp" beside a good save and a ".bak" beside a bad one) must
+// load or be refused without a crash, a refused save must stay untouched, and what a load writes
+// must read back to the same state.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -19,9 +20,15 @@ namespace {
 
 constexpr int64_t NOW = 1'800'000'000;
 
-void check(const std::string& name, const std::string& bytes) {
+// A save that reads, to stand beside the bytes as the live file.
+const std::string GOOD_LIVE =
+    "[save]\nversion=3\n[progress]\nbest={\"classic:000\": 4}\n[playtest]\njournal={}\n";
+
+void check(const std::string& name, const std::string& bytes, const std::string& live = "") {
     auto memory = std::make_shared<MemoryFileSystem>();
     UserFiles files("/user", memory);
+    if (!live.empty())
+        memory->files[files.path_for(std::string(AdventureSaveFiles::SAVE_NAME))] = live;
     memory->files[files.path_for(name)] = bytes;
     const auto before = memory->files;
 
@@ -52,5 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     check(std::string(AdventureSaveFiles::SAVE_NAME), bytes);
     check(std::string(AdventureSaveFiles::LEGACY_SAVE_NAME), bytes);
+    // The same bytes as a write in progress beside a good save, and as the backup of a live
+    // file that does not read.
+    check(std::string(AdventureSaveFiles::TEMPORARY_NAME), bytes, GOOD_LIVE);
+    check(std::string(AdventureSaveFiles::BACKUP_NAME), bytes, "[save\n");
     return 0;
 }
