@@ -7,7 +7,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 OUT=${1:-build/fuzz}
 RUN_SECONDS=${2:-30}
-TARGETS=(config_file_fuzz json_fuzz)
+# Each target as the test folder that builds it and holds its seeds in fuzz_corpus/<name>.
+FUZZ=(platform/config_file_fuzz platform/json_fuzz frontends/adventure/adventure_save_fuzz)
+TARGETS=()
+for entry in "${FUZZ[@]}"; do TARGETS+=("${entry##*/}"); done
 mkdir -p "$OUT"
 
 cmake -S . -B "$OUT" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
@@ -20,14 +23,16 @@ pids=()
 cleanup() { for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done; }
 trap cleanup EXIT INT TERM
 
-for target in "${TARGETS[@]}"; do
+for entry in "${FUZZ[@]}"; do
+  target=${entry##*/}
+  folder=${entry%/*}
   name=${target%_fuzz}
   # New inputs go to the first folder, which persists between runs; the seeds stay untouched.
   mkdir -p "$OUT/corpus/$name"
   ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-    "$OUT/tests/platform/$target" -max_total_time="$RUN_SECONDS" -max_len=4096 -timeout=10 \
+    "$OUT/tests/$folder/$target" -max_total_time="$RUN_SECONDS" -max_len=4096 -timeout=10 \
     -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$OUT/$target-" \
-    "$OUT/corpus/$name" "tests/platform/fuzz_corpus/$name" >"$OUT/$target.log" 2>&1 &
+    "$OUT/corpus/$name" "tests/$folder/fuzz_corpus/$name" >"$OUT/$target.log" 2>&1 &
   pids+=($!)
 done
 
