@@ -430,7 +430,10 @@ ClassicSaveFile::Candidate ClassicSaveFile::_read(UserFiles& files, const std::s
 bool ClassicSaveFile::_keep_unreadable(UserFiles& files, ClassicLoadReport& report) {
     for (int n = 1; n <= MAX_UNREADABLE_COPIES; ++n) {
         std::string name = UNREADABLE_NAME;
-        if (n > 1) name += "." + std::to_string(n);
+        if (n > 1) {
+            name += '.';
+            name += std::to_string(n);
+        }
         if (files.exists(name)) continue;
         if (!files.copy(SAVE_NAME, name)) {
             files.remove(name);
