@@ -12,6 +12,8 @@
 namespace vellomar::platform {
 
 App::App(AppConfig config) : _config(std::move(config)) {
+    // The one headless flag: System's, which the tree reads too.
+    _tree.set_headless(_config.headless);
     _tree.set_viewport_size({double(_config.width), double(_config.height)});
     if (!_config.headless) {
         _sdl = std::make_unique<SdlBackend>();
@@ -25,7 +27,6 @@ App::App(AppConfig config) : _config(std::move(config)) {
         _tree.set_window_size(_sdl->window_size());
         // SDL 2 reports no safe-area insets on desktop systems: the whole viewport is safe.
     }
-    _tree.set_headless(_config.headless);
 }
 
 App::~App() {

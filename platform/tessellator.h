@@ -33,11 +33,11 @@ struct Material {
     double grain_strength = 0.0;
     double vignette_strength = 0.0;
     Rect2 vignette_rect;  // the layer's own rectangle in screen pixels (SURFACE)
-    static Material palette() { return {MaterialKind::PALETTE}; }
+    static Material palette() { return {MaterialKind::PALETTE, 0.0, 0.0, {}}; }
     static Material surface(double grain, double vignette) {
-        return {MaterialKind::SURFACE, grain, vignette};
+        return {MaterialKind::SURFACE, grain, vignette, {}};
     }
-    static Material additive() { return {MaterialKind::ADDITIVE}; }
+    static Material additive() { return {MaterialKind::ADDITIVE, 0.0, 0.0, {}}; }
     bool operator==(const Material&) const = default;
 };
 
