@@ -349,6 +349,7 @@ bool ClassicSaveFile::same_fields(const ClassicSaveFile& o) const {
 
 bool ClassicSaveFile::level_open(int level, bool hard) const {
     if (level < 0 || level >= LEVEL_COUNT) return false;
+    if (all_levels_open) return true;
     if (hard) return normal_cleared[static_cast<size_t>(level)];
     return level == 0 || normal_cleared[static_cast<size_t>(level - 1)];
 }

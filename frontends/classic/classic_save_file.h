@@ -113,6 +113,9 @@ class ClassicSaveFile {
 
     // Not stored: the mode of the stored attempt, set as the session loads.
     bool resume_hard_mode = false;
+    // Every level in range counts as open in both modes (a debug build on a phone); set by the
+    // game before it loads.
+    bool all_levels_open = false;
 
     // Every field back to its default, settings included.
     void reset_fields();
