@@ -16,6 +16,7 @@
 #include "adventure/adventure_campaign.h"
 #include "adventure/adventure_progress.h"
 #include "engine/puzzle_logic.h"
+#include "frontends/adventure/adventure_art.h"
 #include "frontends/adventure/adventure_audio.h"
 #include "frontends/adventure/adventure_journal.h"
 #include "frontends/adventure/adventure_layout.h"
@@ -104,16 +105,6 @@ struct SplashMark {
 struct TrailPoint {
     platform::Vector2 point;
     int section = 0;
-    double age = 0.0;
-};
-
-// A slime mark left on a wall by an impact; the board painting stamps and draws them, the frame
-// loop ages them.
-struct WallSmear {
-    platform::Rect2 body;  // the body's rectangle in engine units
-    IntVec direction;
-    int section = 0;
-    int serial = 0;
     double age = 0.0;
 };
 
