@@ -17,6 +17,10 @@ void BM_AdventureStartupToFirstFrame(benchmark::State& state) {
     std::filesystem::path folder = std::filesystem::temp_directory_path() / "vellomar_bench";
     std::filesystem::create_directories(folder);
     for (auto _ : state) {
+        // A cold start every time: the textures are read and decoded again.
+        state.PauseTiming();
+        vellomar::AdventureGame::_forget_textures();
+        state.ResumeTiming();
         auto app = std::make_unique<vp::App>();
         app->set_root(std::make_unique<vellomar::AdventureGame>(vp::UserFiles(folder)));
         app->step(1);

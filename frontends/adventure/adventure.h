@@ -16,6 +16,7 @@
 #include "adventure/adventure_campaign.h"
 #include "adventure/adventure_progress.h"
 #include "engine/puzzle_logic.h"
+#include "frontends/adventure/adventure_art.h"
 #include "frontends/adventure/adventure_audio.h"
 #include "frontends/adventure/adventure_journal.h"
 #include "frontends/adventure/adventure_layout.h"
@@ -104,16 +105,6 @@ struct SplashMark {
 struct TrailPoint {
     platform::Vector2 point;
     int section = 0;
-    double age = 0.0;
-};
-
-// A slime mark left on a wall by an impact; the board painting stamps and draws them, the frame
-// loop ages them.
-struct WallSmear {
-    platform::Rect2 body;  // the body's rectangle in engine units
-    IntVec direction;
-    int section = 0;
-    int serial = 0;
     double age = 0.0;
 };
 
@@ -315,7 +306,14 @@ class AdventureGame : public platform::Control {
 
     // ---- Start-up and layout (adventure_startup.cpp, adventure_room_model.cpp).
     platform::FontRef _font(const std::string& path, double weight);
+    // Loads by resource path, once per process; none when the resource does not exist.
     platform::TextureRef _texture(const std::string& path);
+    // Takes every world backdrop that is already loaded and, when load_one, loads the next one
+    // that is not; true once every world has its backdrop (or knows it has none).
+    bool _load_world_textures(bool load_one);
+    size_t _world_textures_pending = 0;
+    // Drops the shared textures, so the next start-up loads them afresh (a cold start).
+    static void _forget_textures();
     void _build_tree();
     void _layout();
     // The safe area the layout uses, in viewport pixels.
