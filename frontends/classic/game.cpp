@@ -210,6 +210,7 @@ void VellomarGame::_load_progress() {
 
 void VellomarGame::_save_progress() {
     // Writing comes with the save module; nothing reaches the disk yet.
+    ++save_requests;
 }
 
 void VellomarGame::_capture_active_attempt() {

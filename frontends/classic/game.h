@@ -323,6 +323,8 @@ class VellomarGame : public platform::Control {
     // How many layouts ran and how many were skipped for want of an area (tests, diagnostics).
     int layout_count = 0;
     int layouts_skipped = 0;
+    // How many saves were asked for; the writes themselves come with the save module.
+    int save_requests = 0;
 
     // Buttons.
     std::map<std::string, platform::Button*> ui;

@@ -210,4 +210,46 @@ inline LevelDefinition open_room(IntVec start = {3, 5}, int width = 20, int heig
     return def;
 }
 
+// A walled box of width x height cells, its start at `start` (none when x is negative).
+inline std::vector<std::string> walled_box(int width, int height, IntVec start) {
+    std::vector<std::string> map;
+    for (int y = 0; y < height; ++y) {
+        std::string row(size_t(width), '.');
+        if (y == 0 || y == height - 1) row.assign(size_t(width), '#');
+        map.push_back(row);
+    }
+    if (start.x >= 0) map[size_t(start.y)][size_t(start.x)] = 'S';
+    return map;
+}
+
+// Two 20 x 12 sections side by side: one swipe right from the start passes the inner gate
+// (a paired shift) and leaves through the exit of the second.
+inline LevelDefinition paired_room() {
+    std::vector<std::string> s0 = walled_box(20, 12, {3, 5});
+    for (auto& row : s0) row[0] = '#';
+    std::vector<std::string> s1 = walled_box(20, 12, {-1, 0});
+    for (int y = 1; y < 11; ++y) {
+        if (y < 4 || y >= 8) s1[size_t(y)][19] = '#';
+    }
+    LevelDefinition def;
+    def.sections.push_back({s0, {{vellomar::RIGHT, {1, 11}, 1}}});
+    def.sections.push_back({s1, {{vellomar::RIGHT, {4, 8}, -1}}});
+    return def;
+}
+
+// Sections of unequal sizes and a squeeze before the exit: swipe up (the hero turns FLAT against
+// the ceiling), then right: through a gate into a chamber one cell wide, where the FLAT body
+// has no room and is squeezed SQUARE, on through a second gate and out of the third chamber.
+inline LevelDefinition squeeze_room() {
+    std::vector<std::string> s0 = walled_box(20, 12, {3, 5});
+    for (auto& row : s0) row[0] = '#';
+    std::vector<std::string> s2 = walled_box(20, 12, {-1, 0});
+    for (int y = 3; y < 11; ++y) s2[size_t(y)][19] = '#';
+    LevelDefinition def;
+    def.sections.push_back({s0, {{vellomar::RIGHT, {1, 11}, 1}}});
+    def.sections.push_back({walled_box(1, 12, {-1, 0}), {{vellomar::RIGHT, {1, 11}, 2}}});
+    def.sections.push_back({s2, {{vellomar::RIGHT, {1, 3}, -1}}});
+    return def;
+}
+
 }  // namespace classic_test

@@ -77,5 +77,123 @@ TEST(ClassicFrame, PlayStartsTheFirstUnfinishedLevel) {
     h.screenshot("rest");
 }
 
+TEST(ClassicFrame, EasingCurves) {
+    using G = vc::VellomarGame;
+    EXPECT_NEAR(G::_ease_out_cubic(0.5), 0.875, 1e-12);
+    EXPECT_NEAR(G::_ease_back_out(0.5), 1.04375, 1e-12);
+    EXPECT_NEAR(G::_ease_sine(0.5), 0.5, 1e-12);
+    for (auto f : {&G::_ease_out_cubic, &G::_ease_back_out, &G::_ease_sine}) {
+        EXPECT_NEAR(f(0.0), 0.0, 1e-12);
+        EXPECT_NEAR(f(1.0), 1.0, 1e-12);
+        EXPECT_NEAR(f(-3.0), 0.0, 1e-12);
+        EXPECT_NEAR(f(7.0), 1.0, 1e-12);
+    }
+    // The back-out overshoots 1 from 1 / 2.35 on, peaking near 1.066 at about 0.617.
+    EXPECT_LT(G::_ease_back_out(1.0 / 2.35 - 0.01), 1.0);
+    double peak = 0.0, at = 0.0;
+    for (double v = 1.0 / 2.35 + 1e-6; v < 1.0; v += 0.001) {
+        EXPECT_GT(G::_ease_back_out(v), 1.0) << v;
+        if (G::_ease_back_out(v) > peak) peak = G::_ease_back_out(v), at = v;
+    }
+    EXPECT_NEAR(peak, 1.066, 0.001);
+    EXPECT_NEAR(at, 0.617, 0.002);
+}
+
+TEST(ClassicFrame, AResizeBeforeStartUpChangesNothingAndOneAfterRelaysOut) {
+    TempUserDir dir;
+    vc::VellomarGame early(dir.path());
+    early.notification(vp::Notification::RESIZED);
+    EXPECT_EQ(early.layout_count, 0);
+    EXPECT_EQ(early.design_root, nullptr);
+
+    ClassicHarness h;
+    h.start(2);
+    const int laid_out = h.game->layout_count;
+    const int board = h.game->layer(vc::WorldLayer::BOARD)->record_count();
+    const int buttons_before = int(h.game->ui_buttons.size());
+    vp::Button* old_play = h.button("play");
+    h.app->resize(1600, 900);
+    h.step();
+    EXPECT_EQ(h.game->layout_count, laid_out + 1);
+    EXPECT_EQ(h.game->layout_scale, 1.25);
+    EXPECT_EQ(h.game->layer(vc::WorldLayer::BOARD)->record_count(), board + 1);
+    EXPECT_EQ(int(h.game->ui_buttons.size()), buttons_before);
+    EXPECT_NE(h.button("play"), old_play);  // rebuilt
+}
+
+TEST(ClassicFrame, PauseCloseAndLeavingSaveAndKeepTheAttempt) {
+    ClassicHarness h;
+    h.game->level_definition_override = open_room({3, 5});
+    h.start();
+    // On home: a save, the stored attempt untouched.
+    int saves = h.game->save_requests;
+    h.app->notify_app_paused();
+    EXPECT_EQ(h.game->save_requests, saves + 1);
+    EXPECT_FALSE(h.game->resume_snapshot.has_value());
+    // Resuming does nothing else.
+    h.app->notify_app_resumed();
+    EXPECT_EQ(h.game->save_requests, saves + 1);
+
+    ASSERT_TRUE(h.press("play"));
+    h.swipe_touch(vellomar::UP);
+    ASSERT_TRUE(h.settle());
+    h.game->_clear_active_attempt();
+    saves = h.game->save_requests;
+    h.app->notify_app_paused();
+    ASSERT_TRUE(h.game->resume_snapshot.has_value());
+    EXPECT_EQ(h.game->resume_snapshot->moves, 1);
+    EXPECT_EQ(h.game->resume_hard_mode, false);
+    EXPECT_EQ(h.game->resume_hint_states, std::vector<int>{-1});
+    EXPECT_EQ(h.game->save_requests, saves + 1);
+
+    // With the dead modal open: a save without a capture.
+    LevelDefinition spiky = open_room({3, 5});
+    spiky.sections[0].map[5][10] = '^';
+    h.game->level_definition_override = spiky;
+    h.game->_start_level(0);
+    h.swipe_touch(vellomar::RIGHT);
+    ASSERT_TRUE(h.settle());
+    ASSERT_EQ(h.game->modal, "dead");
+    EXPECT_FALSE(h.game->resume_snapshot.has_value());
+    saves = h.game->save_requests;
+    h.app->auto_quit = false;
+    h.app->request_close();
+    EXPECT_EQ(h.game->save_requests, saves + 1);
+    EXPECT_FALSE(h.game->resume_snapshot.has_value());
+
+    // Leaving the tree mid-attempt stores the attempt and saves.
+    h.game->level_definition_override = open_room({3, 5});
+    h.game->_start_level(0);
+    h.swipe_touch(vellomar::DOWN);
+    ASSERT_TRUE(h.settle());
+    h.game->_clear_active_attempt();
+    saves = h.game->save_requests;
+    h.game->notification(vp::Notification::EXIT_TREE);
+    EXPECT_EQ(h.game->save_requests, saves + 1);
+    EXPECT_TRUE(h.game->resume_snapshot.has_value());
+}
+
+TEST(ClassicFrame, ProgramCommandLine) {
+    std::string error;
+    auto o = vc::parse_classic_options(
+        {"--headless", "--frames=12", "--size=800x600", "--screenshot=x.png", "--user-dir=/tmp/u"},
+        error);
+    ASSERT_TRUE(o.has_value()) << error;
+    EXPECT_TRUE(o->headless);
+    EXPECT_EQ(o->frames, 12);
+    EXPECT_EQ(o->width, 800);
+    EXPECT_EQ(o->height, 600);
+    EXPECT_EQ(o->screenshot, "x.png");
+    EXPECT_EQ(o->user_dir, "/tmp/u");
+    for (const char* bad : {"--frames=-1", "--frames=x", "--size=800", "--size=0x600",
+                            "--size=800x600x2", "--screenshot=", "--window"}) {
+        EXPECT_FALSE(vc::parse_classic_options({bad}, error).has_value()) << bad;
+        EXPECT_FALSE(error.empty());
+    }
+    std::ostringstream out, err;
+    EXPECT_EQ(vc::run_classic_program({"--nope"}, out, err), 2);
+    EXPECT_NE(err.str().find("usage"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace classic_test
