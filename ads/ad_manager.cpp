@@ -6,6 +6,7 @@
 
 #include "ads/platform_ads_environment.h"
 #include "platform/scene_tree.h"
+#include "platform/system.h"
 
 namespace vellomar {
 
@@ -21,12 +22,12 @@ constexpr std::string_view TRACKING_UNCHECKED_WARNING =
     "Ads disabled: tracking permission could not be checked.";
 constexpr int64_t MAX_RETRIES = int64_t(VellomarAdManager::RETRY_DELAYS_SECONDS.size());
 
-VellomarAdManager::BackendFactory& default_backend_factory() {
+VellomarAdManager::BackendFactory& backend_factory_slot() {
     static VellomarAdManager::BackendFactory factory;
     return factory;
 }
 
-VellomarAdManager::EnvironmentFactory& default_environment_factory() {
+VellomarAdManager::EnvironmentFactory& environment_factory_slot() {
     static VellomarAdManager::EnvironmentFactory factory;
     return factory;
 }
@@ -66,10 +67,10 @@ std::function<void(Args...)> VellomarAdManager::_guard(F fn) {
 }
 
 VellomarAdManager::VellomarAdManager()
-    : VellomarAdManager(default_backend_factory() ? default_backend_factory()() : nullptr,
-                        default_environment_factory()
-                            ? default_environment_factory()()
-                            : std::make_shared<PlatformAdsEnvironment>()) {}
+    : VellomarAdManager(backend_factory_slot() ? backend_factory_slot()() : nullptr,
+                        environment_factory_slot() ? environment_factory_slot()()
+                                                   : std::make_shared<PlatformAdsEnvironment>(
+                                                         platform::System::executable_dir())) {}
 
 VellomarAdManager::VellomarAdManager(std::shared_ptr<AdsBackend> backend,
                                      std::shared_ptr<AdsEnvironment> environment)
@@ -82,11 +83,19 @@ VellomarAdManager::~VellomarAdManager() {
 }
 
 void VellomarAdManager::set_default_backend_factory(BackendFactory factory) {
-    default_backend_factory() = std::move(factory);
+    backend_factory_slot() = std::move(factory);
 }
 
 void VellomarAdManager::set_default_environment_factory(EnvironmentFactory factory) {
-    default_environment_factory() = std::move(factory);
+    environment_factory_slot() = std::move(factory);
+}
+
+const VellomarAdManager::BackendFactory& VellomarAdManager::default_backend_factory() {
+    return backend_factory_slot();
+}
+
+const VellomarAdManager::EnvironmentFactory& VellomarAdManager::default_environment_factory() {
+    return environment_factory_slot();
 }
 
 void VellomarAdManager::notification(platform::Notification what) {

@@ -51,9 +51,13 @@ class VellomarAdManager : public platform::Node {
     ~VellomarAdManager() override;
 
     // What a manager made without arguments uses. By default: no back-end (this build carries
-    // no advertising package) and the platform's environment. Tests of the front-ends set both.
+    // no advertising package) and the platform's environment over the executable's folder.
+    // Tests of the front-ends set both. The getters answer what is set (empty: the default);
+    // a test can wrap the one in force and put it back afterwards.
     static void set_default_backend_factory(BackendFactory factory);
     static void set_default_environment_factory(EnvironmentFactory factory);
+    static const BackendFactory& default_backend_factory();
+    static const EnvironmentFactory& default_environment_factory();
 
     // Interstitial pacing of this manager; pacing starts afresh with every manager.
     VellomarAdPacing pacing;

@@ -49,9 +49,12 @@ class PlatformAdsEnvironment : public AdsEnvironment {
     // executable_directory: the folder that holds the app's executable, where the store puts
     // its receipt and the deployment puts its file; empty when unknown (then no receipt is found
     // and the sample units are used).
+    // The ad manager's default passes platform::System::executable_dir().
     explicit PlatformAdsEnvironment(std::filesystem::path executable_directory = {});
 
-    // Stands in for the system's name, for runs that play another system.
+    // Stands in for the system's name for this one environment. Tests should prefer
+    // platform::System::set_os_name_override, which the front-ends read as well; when both are
+    // set this one wins.
     std::optional<std::string> os_override;
 
     std::string os_name() const override;

@@ -1,9 +1,10 @@
 // Audio players of in-memory 16-bit mono PCM with polyphony, pitch, volume in dB, holding and
 // forward looping, mixed by one mixer onto SDL audio or onto a null device that counts frames.
 //
-// Nothing here runs on a thread of its own: the frame loop calls AudioOutput::pump(delta), which
-// mixes on the main thread and hands the samples to SDL's queue (or, headless, drops them after
-// counting), so the players need no locks.
+// Nothing here runs on a thread of its own: AudioOutput::pump(delta) mixes on the main thread and
+// hands the samples to SDL's queue (or, headless, drops them after counting), so the players need
+// no locks. Register the output with SceneTree::register_audio_output and the frame step pumps it
+// once per frame; nothing else calls pump (tests may call it by hand).
 #pragma once
 
 #include <cstdint>
@@ -137,7 +138,8 @@ class AudioPlayer {
     std::vector<Voice> _voices;
 };
 
-// Where mixed frames go. pump(delta) is called once per frame by the frame loop.
+// Where mixed frames go. pump(delta) is called once per frame by the scene tree the output is
+// registered with (SceneTree::register_audio_output), or by hand.
 class AudioOutput {
   public:
     virtual ~AudioOutput() = default;

@@ -1,8 +1,10 @@
 // Asynchronous HTTPS requests on libcurl's multi interface, pumped from the frame loop, behind a
 // transport interface that tests replace with a fake; and percent-encoding for form bodies.
 //
-// No threads: start() only queues the transfer; pump(), called once a frame, moves every transfer
-// on without blocking and runs the callbacks of those that ended. Nothing here logs a URL, a
+// No threads: start() only queues the transfer; pump() moves every transfer on without blocking
+// and runs the callbacks of those that ended. A transport registered with
+// SceneTree::register_http_transport is pumped once per frame by the frame step; an unregistered
+// one only when its owner (or a test) calls pump(). Nothing here logs a URL, a
 // header or a body.
 #pragma once
 
@@ -59,6 +61,7 @@ class HttpTransport {
     // request is cancelled first.
     virtual HttpRequestId start(HttpRequest request, HttpCallback on_done) = 0;
     virtual void cancel(HttpRequestId id) = 0;
+    // Called once a frame by the scene tree it is registered with, or by hand.
     virtual void pump() = 0;
     virtual size_t active() const = 0;
 };

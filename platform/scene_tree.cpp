@@ -6,8 +6,11 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/audio.h"
 #include "platform/control.h"
+#include "platform/http.h"
 #include "platform/renderer.h"
+#include "platform/system.h"
 
 namespace vellomar::platform {
 
@@ -66,6 +69,40 @@ void SceneTree::set_viewport_size(Vector2 size) {
         if (!c || !c->fills_parent()) continue;
         if (!dynamic_cast<Control*>(c->parent())) c->set_size(size);
     }
+}
+
+bool SceneTree::is_headless() const {
+    return system_services().headless();
+}
+
+void SceneTree::set_headless(bool h) {
+    system_services().set_headless(h);
+}
+
+void SceneTree::register_audio_output(AudioOutput* output, bool pause_with_tree) {
+    if (!output) return;
+    for (auto& a : _audio_outputs) {
+        if (a.output == output) {
+            a.pause_with_tree = pause_with_tree;
+            return;
+        }
+    }
+    _audio_outputs.push_back({output, pause_with_tree});
+}
+
+void SceneTree::unregister_audio_output(AudioOutput* output) {
+    std::erase_if(_audio_outputs, [output](const AudioPump& a) { return a.output == output; });
+}
+
+void SceneTree::register_http_transport(HttpTransport* transport) {
+    if (!transport) return;
+    if (std::find(_http_transports.begin(), _http_transports.end(), transport) ==
+        _http_transports.end())
+        _http_transports.push_back(transport);
+}
+
+void SceneTree::unregister_http_transport(HttpTransport* transport) {
+    std::erase(_http_transports, transport);
 }
 
 Rect2 SceneTree::safe_area() const {
@@ -128,6 +165,14 @@ std::shared_ptr<Tween> SceneTree::create_tween() {
 void SceneTree::process_frame(double delta) {
     if (!_paused) _time += delta;
     ++_frames;
+    // Replies first, so the nodes see this frame what arrived since the last one. A callback may
+    // unregister transports: walk a copy and skip the ones gone meanwhile.
+    auto transports = _http_transports;
+    for (HttpTransport* t : transports) {
+        if (std::find(_http_transports.begin(), _http_transports.end(), t) !=
+            _http_transports.end())
+            t->pump();
+    }
     for (auto& a : snapshot(_root.get())) {
         if (a.life.expired() || !a.node->is_inside_tree()) continue;
         if (a.node->is_processing() && a.node->can_process()) a.node->process(delta);
@@ -147,6 +192,16 @@ void SceneTree::process_frame(double delta) {
     std::erase_if(_tweens, [](const std::shared_ptr<Tween>& t) { return !t->is_running(); });
     flush_deferred();
     flush_frees();
+    // Last, so the voices started during this frame are mixed without a frame's delay.
+    // Mixing reports player events, whose receivers may unregister outputs: walk a copy.
+    auto outputs = _audio_outputs;
+    for (const AudioPump& a : outputs) {
+        if (_paused && a.pause_with_tree) continue;
+        auto still = [&](const AudioPump& b) { return b.output == a.output; };
+        if (std::find_if(_audio_outputs.begin(), _audio_outputs.end(), still) !=
+            _audio_outputs.end())
+            a.output->pump(delta);
+    }
 }
 
 void SceneTree::notify_all(Notification what) {
@@ -296,36 +351,26 @@ void SceneTree::_gui_pointer(InputEvent& e) {
         }
     }
     if (e.is_pointer_press()) {
-        // The control that takes the press owns the pointer until the release.
-        Control* taker = nullptr;
-        for (Control* c = target; c;) {
-            if (c->mouse_filter() == MouseFilter::STOP) {
-                taker = c;
-                break;
-            }
-            Node* p = c->parent();
-            c = nullptr;
-            for (; p; p = p->parent()) {
-                if (auto* pc = dynamic_cast<Control*>(p)) {
-                    c = pc;
-                    break;
-                }
-            }
-        }
+        // The control under the pointer takes the press and owns the pointer until the release,
+        // whatever its ancestors' filters: PASS means it handles the event and its ancestors see
+        // it too, so a PASS button inside a STOP scroll container still gets its release.
+        // (control_at never answers an IGNORE control.)
         // A press does not move keyboard focus (a text field takes it itself): arrow keys
         // stay moves for the game after a tap on a button.
-        if (taker) _pointer_owner[id] = taker;
+        _pointer_owner[id] = target;
         _deliver(target, e, true);
         return;
     }
+    // The owner's motion and release go on up to its ancestors when it lets events pass.
+    bool bubble = owner == nullptr || owner->mouse_filter() == MouseFilter::PASS;
     if (e.is_pointer_release()) {
-        _deliver(target, e, owner == nullptr);
+        _deliver(target, e, bubble);
         _pointer_owner.erase(id);
-        if (owner) e.handled = true;
+        if (owner && !bubble) e.handled = true;
         return;
     }
-    _deliver(target, e, owner == nullptr);
-    if (owner) e.handled = true;
+    _deliver(target, e, bubble);
+    if (owner && !bubble) e.handled = true;
 }
 
 void SceneTree::_gui_key(InputEvent& e) {

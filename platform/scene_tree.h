@@ -14,7 +14,9 @@
 
 namespace vellomar::platform {
 
+class AudioOutput;
 class Control;
+class HttpTransport;
 
 class SceneTree {
   public:
@@ -40,8 +42,9 @@ class SceneTree {
     // The window's size in screen pixels (the viewport's on a headless run).
     Vector2 window_size() const { return _window.size.x > 0 ? _window.size : _viewport; }
     void set_window_size(Vector2 s) { _window.size = s; }
-    bool is_headless() const { return _headless; }
-    void set_headless(bool h) { _headless = h; }
+    // Whether the run has no display: the one flag of the process's System, which the App sets.
+    bool is_headless() const;
+    void set_headless(bool h);
     // The safe area in viewport pixels: the override when it has an area, else the display's
     // (the whole viewport where the display reports none, as on desktops and headless runs).
     Rect2 safe_area() const;
@@ -55,9 +58,20 @@ class SceneTree {
     double time() const { return _time; }
     uint64_t frame_count() const { return _frames; }
 
-    // One frame: node process callbacks, timers, tweens, then deferred calls in FIFO order, then
-    // the frees queued during the frame.
+    // One frame: registered HTTP transports pumped (their callbacks run here), node process
+    // callbacks, timers, tweens, then deferred calls in FIFO order, the frees queued during the
+    // frame, and last the registered audio outputs pumped with the frame's delta.
     void process_frame(double delta);
+
+    // Outputs and transports the frame step pumps once per frame, so nobody has to call their
+    // pump() by hand (tests still may). The tree does not own them: unregister one before it is
+    // destroyed. Registering twice pumps once. An audio output keeps being pumped while the tree
+    // is paused (a pause menu keeps its music) unless pause_with_tree is true; then it is not
+    // pumped while paused, and its players advance no further until the tree runs again.
+    void register_audio_output(AudioOutput* output, bool pause_with_tree = false);
+    void unregister_audio_output(AudioOutput* output);
+    void register_http_transport(HttpTransport* transport);
+    void unregister_http_transport(HttpTransport* transport);
 
     // Routes one event: every node's input (last child first), then the controls under the
     // pointer or with focus, then every node's unhandled input while nobody handled it.
@@ -105,7 +119,6 @@ class SceneTree {
     Vector2 _viewport{1280, 720};
     Rect2 _window;
     Rect2 _safe_override, _display_safe;
-    bool _headless = true;
     bool _paused = false;
     double _time = 0.0;
     uint64_t _frames = 0;
@@ -121,6 +134,12 @@ class SceneTree {
     Control* _focus = nullptr;
     Control* _hover = nullptr;
     std::map<int, Control*> _pointer_owner;
+    struct AudioPump {
+        AudioOutput* output;
+        bool pause_with_tree;
+    };
+    std::vector<AudioPump> _audio_outputs;
+    std::vector<HttpTransport*> _http_transports;
 };
 
 }  // namespace vellomar::platform

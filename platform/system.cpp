@@ -51,6 +51,16 @@ CivilTime civil_from_unix(int64_t unix_seconds) {
             static_cast<int>(secs % 60)};
 }
 
+std::optional<std::string>& os_name_override() {
+    static std::optional<std::string> name;
+    return name;
+}
+
+std::optional<bool>& debug_build_override() {
+    static std::optional<bool> debug;
+    return debug;
+}
+
 class DesktopDevice : public Device {
   public:
     bool set_clipboard(const std::string& text) override {
@@ -135,6 +145,7 @@ void System::vibrate(int duration_ms, double amplitude) {
 }
 
 std::string System::os_name() {
+    if (os_name_override()) return *os_name_override();
 #if defined(__ANDROID__)
     return "Android";
 #elif defined(__APPLE__)
@@ -153,11 +164,29 @@ std::string System::os_name() {
 }
 
 bool System::is_debug_build() {
+    if (debug_build_override()) return *debug_build_override();
 #ifdef NDEBUG
     return false;
 #else
     return true;
 #endif
+}
+
+void System::set_os_name_override(std::optional<std::string> name) {
+    os_name_override() = std::move(name);
+}
+
+void System::set_debug_build_override(std::optional<bool> debug) {
+    debug_build_override() = debug;
+}
+
+std::string System::executable_dir() {
+    // SDL answers without being initialised; it reads the system's record of the executable.
+    char* base = SDL_GetBasePath();
+    if (!base) return {};
+    std::string dir = base;
+    SDL_free(base);
+    return dir;
 }
 
 void System::set_command_line(int argc, const char* const* argv) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -111,9 +112,20 @@ class System {
     const std::deque<Vibration>& vibrations() const { return _vibrations; }
     void clear_vibrations() { _vibrations.clear(); }
 
-    // "Linux", "macOS", "Windows", "iOS", "Android", or "Unknown".
+    // "Linux", "macOS", "Windows", "iOS", "Android", or "Unknown"; the override when one is set.
     static std::string os_name();
+    // Whether this is a debug build; the override when one is set.
     static bool is_debug_build();
+    // Let a test play another system or build kind (the iOS paths of a front-end, a release
+    // build's choices). Set before the code under test starts; nullopt puts the real answer back.
+    static void set_os_name_override(std::optional<std::string> name);
+    static void set_debug_build_override(std::optional<bool> debug);
+    // The folder that holds the executable, ending in the path separator, where the deployment
+    // and store files sit; empty when the system cannot tell.
+    static std::string executable_dir();
+
+    // Whether the run has no display. The App sets it when it starts; the scene tree's
+    // is_headless() reads this same flag.
     bool headless() const { return _headless; }
     void set_headless(bool headless) { _headless = headless; }
     // Empty unless the program configures one.

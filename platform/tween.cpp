@@ -50,7 +50,9 @@ double ease(Ease curve, double t) {
 bool SceneTimer::advance(double delta) {
     if (done()) return true;
     _left -= delta;
-    if (_left <= 0.0) {
+    // Frame deltas rarely add up exactly (0.1 s is four 1/40 s frames less a rounding
+    // remainder): a timer within a microsecond of its end fires this frame, not the next.
+    if (_left <= TIMER_TOLERANCE_SECONDS) {
         _left = 0.0;
         _fired = true;
         timeout.emit();

@@ -32,6 +32,10 @@ double ease(Ease curve, double t);
 
 class SceneTimer {
   public:
+    // A timer this close to its end counts as run out, so rounding in the frame deltas never
+    // costs it a frame.
+    static constexpr double TIMER_TOLERANCE_SECONDS = 1e-6;
+
     SceneTimer(double seconds, bool process_always) : _left(seconds), _always(process_always) {}
     Signal<> timeout;
     double time_left() const { return _left; }

@@ -125,6 +125,42 @@ TEST_F(PlatformAdsEnvironmentTest, OsNameCanBeOverridden) {
     EXPECT_EQ(env.os_name(), "iOS");
 }
 
+TEST_F(PlatformAdsEnvironmentTest, ReadsTheSystemOverrides) {
+    PlatformAdsEnvironment env;
+    platform::System::set_os_name_override("iOS");
+    platform::System::set_debug_build_override(false);
+    EXPECT_EQ(env.os_name(), "iOS");
+    EXPECT_FALSE(env.is_debug_build());
+    platform::System::set_debug_build_override(true);
+    EXPECT_TRUE(env.is_debug_build());
+    // The environment's own override, where a caller sets it, still wins.
+    env.os_override = "Android";
+    EXPECT_EQ(env.os_name(), "Android");
+    platform::System::set_os_name_override(std::nullopt);
+    platform::System::set_debug_build_override(std::nullopt);
+    EXPECT_EQ(env.is_debug_build(), platform::System::is_debug_build());
+}
+
+TEST_F(PlatformAdsEnvironmentTest, DefaultFactoriesCanBeReadAndPutBack) {
+    EXPECT_FALSE(VellomarAdManager::default_environment_factory());
+    EXPECT_FALSE(VellomarAdManager::default_backend_factory());
+    int made = 0;
+    VellomarAdManager::set_default_environment_factory([&made] {
+        ++made;
+        return std::make_shared<PlatformAdsEnvironment>();
+    });
+    // A test wraps the factory in force and restores it afterwards.
+    auto saved = VellomarAdManager::default_environment_factory();
+    ASSERT_TRUE(saved);
+    saved();
+    EXPECT_EQ(made, 1);
+    VellomarAdManager::set_default_environment_factory(nullptr);
+    EXPECT_FALSE(VellomarAdManager::default_environment_factory());
+    VellomarAdManager::set_default_environment_factory(saved);
+    { VellomarAdManager manager; }
+    EXPECT_EQ(made, 2);
+}
+
 TEST_F(PlatformAdsEnvironmentTest, TrackingPluginThroughTheRegistry) {
     PlatformAdsEnvironment env;
     EXPECT_EQ(env.create_tracking(), nullptr);

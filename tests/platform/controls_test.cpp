@@ -205,6 +205,63 @@ TEST_F(Ui, ScrollDeadZoneTapVersusDrag) {
     EXPECT_EQ(app.tree().control_at({250, 150}), content);
 }
 
+TEST_F(Ui, PassButtonInsideStopScrollPressesAndTheDragStillScrolls) {
+    // The map's room buttons: PASS inside a STOP scroll container. The button takes the press
+    // and the container above it sees the events too.
+    auto* scroll = root->create_child<vp::ScrollContainer>("scroll", vp::Axis::HORIZONTAL);
+    scroll->set_rect({0, 100, 400, 120});
+    scroll->set_mouse_filter(vp::MouseFilter::STOP);
+    auto* content = scroll->create_child<vp::Control>("content");
+    content->set_mouse_filter(vp::MouseFilter::PASS);
+    content->set_size({2000, 120});
+    auto* room = content->create_child<vp::Button>("room", "1");
+    room->set_rect({50, 10, 88, 96});
+    room->set_mouse_filter(vp::MouseFilter::PASS);
+    Counts c;
+    c.watch(room);
+    // A touch tap (with its emulated mouse) and a mouse click each press once.
+    tap({90, 150});
+    EXPECT_EQ(c.pressed, 1);
+    app.inject_mouse_button({90, 150}, true);
+    app.inject_mouse_button({90, 150}, false);
+    app.step(1);
+    EXPECT_EQ(c.pressed, 2);
+    EXPECT_EQ(c.up, 2);
+    // A wobble inside the dead zone stays a tap, by touch and by mouse.
+    app.inject_touch(0, {90, 150}, true);
+    app.inject_touch_drag(0, {100, 150});
+    app.inject_touch(0, {100, 150}, false);
+    app.inject_mouse_button({90, 150}, true);
+    app.inject_mouse_motion({102, 150});
+    app.inject_mouse_button({102, 150}, false);
+    app.step(1);
+    EXPECT_EQ(c.pressed, 4);
+    EXPECT_EQ(scroll->scroll(), 0.0);
+    // A drag past the dead zone that starts on the button scrolls and cancels the press.
+    app.inject_touch(0, {90, 150}, true);
+    app.inject_touch_drag(0, {80, 150});
+    app.inject_touch_drag(0, {60, 150});
+    app.inject_touch(0, {60, 150}, false);
+    app.step(1);
+    EXPECT_EQ(c.pressed, 4);
+    EXPECT_FALSE(room->is_held());
+    EXPECT_EQ(scroll->scroll(), 30.0);
+    // The same by mouse.
+    app.inject_mouse_button({60, 150}, true);
+    app.inject_mouse_motion({50, 150});
+    app.inject_mouse_motion({20, 150});
+    app.inject_mouse_button({20, 150}, false);
+    app.step(1);
+    EXPECT_EQ(c.pressed, 4);
+    EXPECT_EQ(scroll->scroll(), 70.0);
+    // Released off the button: no press, as for any button.
+    scroll->set_scroll(0);
+    app.inject_mouse_button({90, 150}, true);
+    app.inject_mouse_button({90, 300}, false);
+    app.step(1);
+    EXPECT_EQ(c.pressed, 4);
+}
+
 TEST_F(Ui, LabelWrapsAlignsAndShadows) {
     auto* label = root->create_child<vp::Label>("label", "Complete this level in Adventure first.");
     label->set_font(vp::Font::load("assets/fonts/NunitoSans", 650), 24);

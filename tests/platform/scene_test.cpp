@@ -6,9 +6,12 @@
 #include <vector>
 
 #include "platform/app.h"
+#include "platform/audio.h"
 #include "platform/control.h"
+#include "platform/http.h"
 #include "platform/node.h"
 #include "platform/scene_tree.h"
+#include "platform/system.h"
 
 namespace vp = vellomar::platform;
 
@@ -366,4 +369,136 @@ TEST(SceneInput, ControlsFirstThenUnhandledWithHandledFlag) {
     app.inject_key(vp::Key::LEFT, true);
     app.step(1);
     EXPECT_EQ(root->log, (std::vector<std::string>{"input", "unhandled-key"}));
+}
+
+TEST(SceneTimers, FireOnTheFrameTheTimeRunsOutDespiteRounding) {
+    // The frame on which the timer's time is used up, counting from 1: 0.1 s is three frames at
+    // 30 fps, four at 40 (where the sum of four deltas rounds just short of 0.1), fifteen at 144.
+    struct Case {
+        double fps;
+        double seconds;
+        int frame;
+    };
+    const Case cases[] = {{30, 0.1, 3},  {40, 0.1, 4},   {60, 0.1, 6},  {144, 0.1, 15},
+                          {30, 0.7, 21}, {40, 0.3, 12},  {60, 0.3, 18}, {144, 0.25, 36},
+                          {60, 1.0, 60}, {144, 1.0, 144}};
+    for (const Case& c : cases) {
+        vp::SceneTree tree;
+        int fired_on = 0;
+        auto timer = tree.create_timer(c.seconds);
+        for (int frame = 1; frame <= c.frame + 2 && fired_on == 0; ++frame) {
+            tree.process_frame(1.0 / c.fps);
+            if (timer->done()) fired_on = frame;
+        }
+        EXPECT_EQ(fired_on, c.frame) << c.seconds << " s at " << c.fps << " fps";
+    }
+}
+
+TEST(SceneTree, OneHeadlessFlagForSystemAndTree) {
+    auto& system = vp::system_services();
+    {
+        vp::App app;  // headless by default
+        EXPECT_TRUE(app.tree().is_headless());
+        EXPECT_TRUE(system.headless());
+    }
+    // Either side may be set; both answer the same.
+    vp::SceneTree tree;
+    tree.set_headless(false);
+    EXPECT_FALSE(system.headless());
+    system.set_headless(true);
+    EXPECT_TRUE(tree.is_headless());
+}
+
+namespace {
+struct CountingOutput : vp::AudioOutput {
+    std::vector<double> deltas;
+    void pump(double delta) override { deltas.push_back(delta); }
+    bool is_null_device() const override { return true; }
+    int64_t frames_played() const override { return 0; }
+};
+}  // namespace
+
+TEST(SceneServices, RegisteredAudioAndHttpArePumpedEachFrame) {
+    vp::App app;
+    app.set_root(std::make_unique<vp::Node>("root"));
+    auto& tree = app.tree();
+
+    // A null device over a real mixer: a voice advances with the frames, nobody pumps by hand.
+    vp::AudioMixer mixer;
+    vp::NullAudioOutput null_output(mixer);
+    vp::AudioPlayer player(mixer, "tone");
+    auto stream = std::make_shared<vp::AudioStream>();
+    stream->samples.assign(vp::AUDIO_MIX_RATE * 2, 1000);
+    player.set_stream(stream);
+    player.play();
+    CountingOutput always, pausable;
+    tree.register_audio_output(&null_output);
+    tree.register_audio_output(&always);
+    tree.register_audio_output(&always);  // twice still pumps once a frame
+    tree.register_audio_output(&pausable, true);
+    app.step(30, 1.0 / 60.0);
+    EXPECT_EQ(null_output.frames_played(), vp::AUDIO_MIX_RATE / 2);
+    EXPECT_NEAR(player.playback_position(), 0.5, 1e-3);
+    ASSERT_EQ(always.deltas.size(), 30u);
+    EXPECT_DOUBLE_EQ(always.deltas.front(), 1.0 / 60.0);
+    EXPECT_EQ(pausable.deltas.size(), 30u);
+
+    // Paused tree: the output that pauses with it waits, the others go on.
+    tree.set_paused(true);
+    app.step(10);
+    EXPECT_EQ(always.deltas.size(), 40u);
+    EXPECT_EQ(pausable.deltas.size(), 30u);
+    tree.set_paused(false);
+
+    // The HTTP reply arrives from the frame step; the callback runs on the next frame.
+    vp::FakeHttpTransport http;
+    http.queue_reply(200, "ok");
+    tree.register_http_transport(&http);
+    std::string body;
+    vp::HttpRequest request;
+    request.url = "https://example.invalid/a";
+    http.start(request, [&](const vp::HttpResult& r) { body = r.body; });
+    EXPECT_EQ(body, "");
+    app.step(1);
+    EXPECT_EQ(body, "ok");
+
+    // Unregistered: no more pumping; a manual pump still works.
+    tree.unregister_audio_output(&always);
+    tree.unregister_audio_output(&null_output);
+    tree.unregister_audio_output(&pausable);
+    tree.unregister_http_transport(&http);
+    int64_t before = null_output.frames_played();
+    app.step(5);
+    EXPECT_EQ(always.deltas.size(), 41u);
+    EXPECT_EQ(null_output.frames_played(), before);
+    null_output.pump(0.5);
+    EXPECT_NEAR(double(null_output.frames_played() - before), vp::AUDIO_MIX_RATE / 2.0, 1.0);
+}
+
+TEST(SceneTree, NodeRefTurnsEmptyWhenTheNodeGoes) {
+    vp::App app;
+    auto* root = app.set_root(std::make_unique<vp::Node>("root"));
+    auto* panel = root->create_child<vp::Node2D>("panel");
+    vp::NodeRef<vp::Button> ok = panel->create_child<vp::Button>("ok", "OK");
+    vp::NodeRef<vp::Node2D> held = panel;
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(ok->text(), "OK");
+    EXPECT_EQ(root->get_node("panel")->find_child_as<vp::Button>("ok"), ok.get());
+    EXPECT_EQ(panel->find_child_as<vp::Label>("ok"), nullptr);  // there, but not a label
+    // Freed from its own signal: empty at once, though deleted only after the frame.
+    ok->pressed.connect([&] { ok->queue_free(); });
+    ok->pressed.emit();
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(ok.get(), nullptr);
+    app.step(1);
+    EXPECT_EQ(ok.get(), nullptr);
+    // A child goes with its parent.
+    vp::NodeRef<vp::Button> other = panel->create_child<vp::Button>("other");
+    std::unique_ptr<vp::Node> detached = root->remove_child(panel);
+    EXPECT_TRUE(other) << "detached, still alive";
+    detached.reset();
+    EXPECT_FALSE(other);
+    EXPECT_FALSE(held);
+    vp::NodeRef<vp::Node> none;
+    EXPECT_FALSE(none);
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace vellomar::platform {
 namespace {
 
@@ -93,6 +95,26 @@ TEST(System, BuildAndRunFacts) {
     system.set_app_version("1.4.0");
     EXPECT_EQ(system.app_version(), "1.4.0");
     EXPECT_FALSE(system.plugins().has_class("VellomarTracking")) << "empty on desktop";
+}
+
+TEST(System, OsNameAndDebugBuildOverrides) {
+    const std::string real_os = System::os_name();
+    const bool real_debug = System::is_debug_build();
+    System::set_os_name_override("iOS");
+    System::set_debug_build_override(!real_debug);
+    EXPECT_EQ(System::os_name(), "iOS");
+    EXPECT_EQ(System::is_debug_build(), !real_debug);
+    System::set_os_name_override(std::nullopt);
+    System::set_debug_build_override(std::nullopt);
+    EXPECT_EQ(System::os_name(), real_os);
+    EXPECT_EQ(System::is_debug_build(), real_debug);
+}
+
+TEST(System, ExecutableDirHoldsTheTestProgram) {
+    const std::string dir = System::executable_dir();
+    ASSERT_FALSE(dir.empty());
+    EXPECT_EQ(dir.back(), '/');
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(dir) / "platform_tests"));
 }
 
 TEST(System, UserArguments) {
