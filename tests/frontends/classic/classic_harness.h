@@ -24,9 +24,13 @@
 #include <string>
 #include <vector>
 
+#include "ads/ad_manager.h"
+#include "ads/simulated_ads_backend.h"
 #include "frontends/classic/game.h"
 #include "platform/app.h"
 #include "platform/control.h"
+#include "platform/system.h"
+#include "tests/ads/fake_ads_environment.h"
 
 namespace classic_test {
 
@@ -193,6 +197,47 @@ class ClassicHarness {
 
   private:
     std::unique_ptr<vc::VellomarGame> _pending_root;
+};
+
+// Plays iOS for as long as it lives: the system reports iOS (and a debug or release build as
+// asked), and the ad manager that start-up creates runs over a simulated advertising package
+// in a fake iOS environment whose clock follows the tree. Create it before the harness starts
+// the game; everything is put back when it goes.
+class IosRun {
+  public:
+    explicit IosRun(bool debug_build = false) {
+        vp::System::set_os_name_override(std::string("iOS"));
+        vp::System::set_debug_build_override(debug_build);
+        vellomar::VellomarAdManager::set_default_backend_factory([this] { return backend; });
+        vellomar::VellomarAdManager::set_default_environment_factory([this] { return env; });
+    }
+    ~IosRun() {
+        vp::System::set_os_name_override(std::nullopt);
+        vp::System::set_debug_build_override(std::nullopt);
+        vellomar::VellomarAdManager::set_default_backend_factory(nullptr);
+        vellomar::VellomarAdManager::set_default_environment_factory(nullptr);
+    }
+    IosRun(const IosRun&) = delete;
+    IosRun& operator=(const IosRun&) = delete;
+
+    // Consent not required, tracking allowed, the package started and an interstitial loaded.
+    void ready_adverts(ClassicHarness& h) {
+        env->tree = &h.app->tree();
+        backend->consent = vellomar::ConsentStatus::NOT_REQUIRED;
+        if (backend->consent_updates.empty()) return;
+        backend->consent_updates.back().succeed();
+        env->tracking->answer(vellomar::VellomarTracking::STATUS_AUTHORIZED);
+        if (!backend->initializations.empty()) backend->initializations.back().complete();
+        if (!backend->interstitial_loads.empty()) backend->interstitial_loads.back().succeed();
+    }
+    bool advert_showing() const {
+        return !backend->interstitial_ads.empty() && backend->interstitial_ads.back()->shows > 0;
+    }
+
+    std::shared_ptr<vellomar::SimulatedAdsBackend> backend =
+        std::make_shared<vellomar::SimulatedAdsBackend>();
+    std::shared_ptr<vellomar::testing::FakeAdsEnvironment> env =
+        std::make_shared<vellomar::testing::FakeAdsEnvironment>();
 };
 
 // ---- Small rooms for tests. Maps are 20 x 12 unless a test says otherwise.

@@ -6,6 +6,7 @@
 
 #include <sstream>
 
+#include "ads/platform_ads_environment.h"
 #include "classic_harness.h"
 #include "frontends/classic/classic_program.h"
 
@@ -75,6 +76,59 @@ TEST(ClassicFrame, PlayStartsTheFirstUnfinishedLevel) {
     EXPECT_TRUE(h.game->resume_snapshot.has_value());
     h.step();
     h.screenshot("rest");
+}
+
+TEST(ClassicFrame, OnIosTheAdManagerIsMadeAtStartUpAndGatesLevelStarts) {
+    IosRun ios;
+    ClassicHarness h;
+    h.start();
+    vc::VellomarGame& g = *h.game;
+    ASSERT_NE(g.ad_manager, nullptr);
+    EXPECT_EQ(g.find_child("AdManager"), g.ad_manager);
+    // Made first, so it comes before the render root and the design root.
+    EXPECT_EQ(g.child(0), g.ad_manager);
+    EXPECT_EQ(g.child(1)->name(), "ProceduralRenderRoot");
+    EXPECT_EQ(g.child(2)->name(), "LandscapeDesignRoot");
+    // initialize() ran at once: the consent information was asked for.
+    ASSERT_EQ(ios.backend->consent_updates.size(), 1u);
+    // The privacy signal reaches the game.
+    ios.backend->privacy_options = vellomar::PrivacyOptionsRequirementStatus::REQUIRED;
+    ios.ready_adverts(h);
+    EXPECT_TRUE(g.privacy_options_available);
+    // The platform's own advert environment reads the same override.
+    EXPECT_EQ(vellomar::PlatformAdsEnvironment().os_name(), "iOS");
+
+    // The first start of the run goes at once; a later one waits behind the interstitial.
+    ASSERT_TRUE(h.press("play"));
+    EXPECT_EQ(g.screen, "play");
+    for (int i = 0; i < 6 && !ios.advert_showing(); ++i) {
+        g._start_fresh_level(0, false);
+        h.step();
+    }
+    ASSERT_TRUE(ios.advert_showing());
+    h.swipe_touch(vellomar::LEFT);
+    ASSERT_TRUE(h.settle());
+    ASSERT_GT(g.puzzle->moves, 0);
+    ios.backend->interstitial_ads.back()->dismiss();
+    EXPECT_EQ(g.puzzle->moves, 0);
+}
+
+TEST(ClassicFrame, ADebugBuildOnIosOpensEveryLevel) {
+    for (bool debug : {false, true}) {
+        IosRun ios(debug);
+        ClassicHarness h;
+        h.start();
+        EXPECT_EQ(h.game->_is_level_unlocked(179, false), debug);
+        EXPECT_EQ(h.game->_is_level_unlocked(90, true), debug);
+        EXPECT_EQ(h.game->_is_chapter_unlocked(18, true), debug);
+        EXPECT_FALSE(h.game->_is_level_unlocked(180, false));
+    }
+    // Off iOS a debug build opens nothing.
+    vp::System::set_debug_build_override(true);
+    ClassicHarness h;
+    h.start();
+    EXPECT_FALSE(h.game->_is_level_unlocked(1, false));
+    vp::System::set_debug_build_override(std::nullopt);
 }
 
 TEST(ClassicFrame, EasingCurves) {
