@@ -445,5 +445,23 @@ TEST(ClassicAdverts, AHeldStartGivesWayToALaterOne) {
     EXPECT_EQ(h.game->puzzle->moves, 1);
 }
 
+TEST(ClassicAdverts, ARestoredAttemptAlsoWinsOverAHeldStart) {
+    AdvertHarness h;
+    // Stored attempts restore onto the catalogue's own levels.
+    h.game->level_definition_override.reset();
+    h.game->_start_level(0);
+    h.swipe_touch(h.game->puzzle->solve().path.front());
+    ASSERT_TRUE(h.settle());
+    ASSERT_EQ(h.game->puzzle->moves, 1);
+    h.game->_capture_active_attempt();
+    const auto stored = h.game->resume_snapshot;
+    h.start_until_advert();
+    h.game->resume_snapshot = stored;
+    ASSERT_TRUE(h.game->_restore_active_attempt());
+    EXPECT_EQ(h.game->puzzle->moves, 1);
+    h.backend->interstitial_ads.back()->dismiss();
+    EXPECT_EQ(h.game->puzzle->moves, 1);
+}
+
 }  // namespace
 }  // namespace classic_test
