@@ -1,7 +1,9 @@
 // A plain stand-in view of the classic game: flat painters on the eight world layers, the root's
 // texts and the few buttons that make it playable, until the painted screens replace them.
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <span>
 #include <string>
 
 #include "frontends/classic/game.h"
@@ -37,14 +39,14 @@ Vector2 to_real(IntVec v) {
     return {double(v.x), double(v.y)};
 }
 
-// One section as the painters see it, at an extra design offset.
+// One section as the painters see it, at an extra design offset. It only points at the engine's
+// lists or the staged pair's, so painting a frame copies nothing.
 struct SectionView {
     IntVec size;
-    const std::vector<IntRect>* walls = nullptr;
-    std::vector<IntRect> walls_copy;
-    std::vector<SpikeRecord> spikes;
-    std::vector<GateRecord> gates;
-    std::vector<uint8_t> mask;
+    std::span<const IntRect> walls;
+    std::span<const SpikeRecord> spikes;
+    std::span<const GateRecord> gates;
+    const std::vector<uint8_t>* mask = nullptr;
     Vector2 offset;
 };
 
@@ -54,35 +56,35 @@ struct SectionView {
 
 namespace {
 
-std::vector<SectionView> shown_sections(const VellomarGame& g) {
-    std::vector<SectionView> views;
-    if (!g.puzzle) return views;
+// The shown sections: the staged pair during a paired shift, else the engine's view.
+struct ShownSections {
+    std::array<SectionView, 2> views;
+    size_t count = 0;
+    const SectionView* begin() const { return views.data(); }
+    const SectionView* end() const { return views.data() + count; }
+};
+
+ShownSections shown_sections(const VellomarGame& g) {
+    ShownSections shown;
+    if (!g.puzzle) return shown;
     if (g.section_pair_active) {
-        SectionView from;
-        from.size = g.section_pair_from_size;
-        from.walls_copy = g.section_pair_from_walls;
-        from.spikes = g.section_pair_from_spikes;
-        from.gates = g.section_pair_from_gates;
-        from.mask = g.section_pair_from_mask;
-        SectionView to;
-        to.size = g.section_pair_to_size;
-        to.walls_copy = g.section_pair_to_walls;
-        to.spikes = g.section_pair_to_spikes;
-        to.gates = g.section_pair_to_gates;
-        to.mask = g.section_pair_to_mask;
-        to.offset = g.section_pair_origin;
-        views.push_back(std::move(from));
-        views.push_back(std::move(to));
-        return views;
+        shown.views[0] = {g.section_pair_from_size,   g.section_pair_from_walls,
+                          g.section_pair_from_spikes, g.section_pair_from_gates,
+                          &g.section_pair_from_mask,  {}};
+        shown.views[1] = {g.section_pair_to_size,   g.section_pair_to_walls,
+                          g.section_pair_to_spikes, g.section_pair_to_gates,
+                          &g.section_pair_to_mask,  g.section_pair_origin};
+        shown.count = 2;
+        return shown;
     }
-    SectionView v;
-    v.size = {g.puzzle->width, g.puzzle->height};
-    v.walls_copy.assign(g.puzzle->walls.begin(), g.puzzle->walls.end());
-    v.spikes.assign(g.puzzle->spikes.begin(), g.puzzle->spikes.end());
-    v.gates = g.puzzle->section_gates(g.puzzle->view_section);
-    v.mask = g.wall_cell_mask;
-    views.push_back(std::move(v));
-    return views;
+    shown.views[0] = {{g.puzzle->width, g.puzzle->height},
+                      g.puzzle->walls,
+                      g.puzzle->spikes,
+                      g.puzzle->section_gates(g.puzzle->view_section),
+                      &g.wall_cell_mask,
+                      {}};
+    shown.count = 1;
+    return shown;
 }
 
 Rect2 unit_rect(const VellomarGame& g, const SectionView& v, Vector2 pos, Vector2 size) {
@@ -143,7 +145,7 @@ void VellomarGame::_paint_shadows(Canvas& canvas) {
     if (screen != SCREEN_PLAY) return;
     const Vector2 shift = Vector2{0.6, 0.8} * (board_cell_size * 0.18);
     for (const SectionView& v : shown_sections(*this)) {
-        for (const IntRect& w : v.walls_copy) {
+        for (const IntRect& w : v.walls) {
             Rect2 r = unit_rect(*this, v, to_real(w.position), to_real(w.size));
             r.position += shift;
             canvas.draw_rect(r, SHADOW_COLOR);
@@ -176,12 +178,12 @@ void VellomarGame::_paint_board(Canvas& canvas) {
                          FRAME_COLOR);
         canvas.draw_rect({{board.end().x, board.position.y}, {BOARD_FRAME_DEPTH, board.size.y}},
                          FRAME_COLOR);
-        for (const IntRect& w : v.walls_copy) {
+        for (const IntRect& w : v.walls) {
             const Rect2 r = unit_rect(*this, v, to_real(w.position), to_real(w.size));
             canvas.draw_rect(r, WALL_COLOR);
             const int cx = w.position.x / UNITS_PER_CELL, cy = w.position.y / UNITS_PER_CELL;
             // A lit top edge only where the neighbour above is not a wall.
-            if (!mask_has_wall(v.mask, v.size, cx, cy - 1))
+            if (!mask_has_wall(*v.mask, v.size, cx, cy - 1))
                 canvas.draw_rect({r.position, {r.size.x, std::max(2.0, r.size.y * 0.16)}},
                                  WALL_TOP);
         }
@@ -199,7 +201,10 @@ void VellomarGame::_paint_entities(Canvas& canvas) {
             if (s.symbol == '>') tip = {h, 0}, side = {0, h};
             if (s.symbol == 'v') tip = {0, h}, side = {h, 0};
             if (s.symbol == '<') tip = {-h, 0}, side = {0, h};
-            canvas.draw_polygon({c + tip, c - tip + side, c - tip - side}, SPIKE_COLOR);
+            spike_points[0] = c + tip;
+            spike_points[1] = c - tip + side;
+            spike_points[2] = c - tip - side;
+            canvas.draw_polygon(spike_points, SPIKE_COLOR);
         }
         for (const GateRecord& gate : v.gates)
             canvas.draw_rect(gate_rect(*this, v, gate), gate.to < 0 ? EXIT_COLOR : DOOR_COLOR);
@@ -247,7 +252,7 @@ void VellomarGame::draw_control(Canvas& canvas) {
                            platform::HAlign::CENTER, DESIGN_SIZE.x);
     } else if (screen == SCREEN_PLAY && puzzle) {
         const Rect2& info = play_hud.room_info;
-        canvas.draw_multiline_string(ui_font, info.position, play_room_text, 28.0, info.size.x,
+        canvas.draw_multiline_string(ui_font, info.position, play_room_text, 24.0, info.size.x,
                                      TEXT_COLOR, platform::HAlign::LEFT, 4);
         const Rect2& moves = play_hud.moves;
         canvas.draw_string(ui_font, moves.position + Vector2{0, 40}, play_moves_text, 34.0,
