@@ -12,13 +12,16 @@
 
 namespace vellomar::classic {
 
-VellomarGame::VellomarGame(std::filesystem::path user_root)
-    : platform::Control("VellomarGame"),
-      user_files(user_root.empty() ? platform::UserFiles::default_root() : std::move(user_root)) {
+VellomarGame::VellomarGame(platform::UserFiles files)
+    : platform::Control("VellomarGame"), user_files(std::move(files)) {
     set_fill_parent(true);
     set_mouse_filter(platform::MouseFilter::IGNORE);
     set_focus_mode(platform::FocusMode::NONE);
 }
+
+VellomarGame::VellomarGame(std::filesystem::path user_root)
+    : VellomarGame(platform::UserFiles(user_root.empty() ? platform::UserFiles::default_root()
+                                                         : std::move(user_root))) {}
 
 VellomarGame::~VellomarGame() = default;
 
@@ -203,15 +206,6 @@ void VellomarGame::_reset_room_progress() {
     _refresh_progress_cache();
 }
 
-void VellomarGame::_load_progress() {
-    // Reading the save file comes with the save module; until then every run starts fresh.
-    _reset_room_progress();
-}
-
-void VellomarGame::_save_progress() {
-    // Writing comes with the save module; nothing reaches the disk yet.
-}
-
 void VellomarGame::_capture_active_attempt() {
     if (!puzzle || puzzle->dead || puzzle->complete) {
         _clear_active_attempt();
@@ -284,7 +278,18 @@ void VellomarGame::_advance_button_action(double delta) {
 
 void VellomarGame::_on_action(const std::string& action) {
     if (action == "play") {
-        _start_fresh_level(_first_unfinished_level(hard_mode), true);
+        // A stored attempt comes back paused; one that no longer restores is dropped and the
+        // first unfinished level starts afresh.
+        if (_restore_active_attempt()) {
+            _begin_screen_transition(SCREEN_PLAY, -1, "pause");
+        } else {
+            selected_level = _first_unfinished_level(hard_mode);
+            selected_chapter = _chapter_for_level(selected_level);
+            _refresh_visible_levels();
+            _start_fresh_level(selected_level, true);
+        }
+    } else if (action == "resume") {
+        if (modal == "pause") _close_modal();
     } else if (action == "next") {
         const int next = _next_level(selected_level, hard_mode);
         _start_fresh_level(next, false);
@@ -338,6 +343,8 @@ void VellomarGame::_refresh_play_copy() {
         play_modal_text = result_reward_text.empty() ? "ROOM CLEARED" : result_reward_text;
     else if (modal == "dead")
         play_modal_text = death_cause == "hard_limit" ? "OUT OF MOVES" : "SPIKED";
+    else if (modal == "pause")
+        play_modal_text = "Resume when ready.";
     else
         play_modal_text = modal;
 }

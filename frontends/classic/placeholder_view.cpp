@@ -258,7 +258,9 @@ void VellomarGame::draw_control(Canvas& canvas) {
             canvas.draw_rect(play_design_bounds, Color{0, 0, 0, 0.45});
             const Rect2 panel{390, 200, 500, 320};
             canvas.draw_rounded_rect(panel, 18.0, PANEL_COLOR);
-            const std::string heading = modal == "win" ? "ROOM CLEARED" : "GLOMBY FELL";
+            const std::string heading = modal == "win"     ? "ROOM CLEARED"
+                                        : modal == "pause" ? "PAUSED"
+                                                           : "GLOMBY FELL";
             canvas.draw_string(ui_font, {panel.position.x, panel.position.y + 70}, heading, 48.0,
                                TEXT_COLOR, platform::HAlign::CENTER, panel.size.x);
             canvas.draw_string(body_font, {panel.position.x, panel.position.y + 118},
@@ -300,12 +302,14 @@ void VellomarGame::_rebuild_ui() {
     ui.clear();
     ui_buttons.clear();
     if (screen == SCREEN_HOME) {
-        _add_button("play", "Play", "play", {520, 420, 240, 84});
+        _add_button("play", _has_play_history() ? "Continue" : "Play", "play", {520, 420, 240, 84});
     } else if (screen == SCREEN_PLAY) {
         if (modal == "win") {
             const bool has_next = _next_level(selected_level, hard_mode) != selected_level;
             if (has_next) _add_button("next", "Next room", "next", {440, 360, 400, 72});
             _add_button("replay", "Play again", "replay", {440, has_next ? 444.0 : 400.0, 400, 64});
+        } else if (modal == "pause") {
+            _add_button("resume", "Resume", "resume", {440, 380, 400, 72});
         } else if (modal == "dead") {
             _add_button("retry", "Try again", "restart", {440, 380, 400, 72});
         }
