@@ -76,7 +76,9 @@ TEST(LevelMetadata, ParsByChapter) {
         EXPECT_GE(LEVEL_METADATA[i].par, 3);
         EXPECT_LE(LEVEL_METADATA[i].par, 16);
         // Par only ever falls once, into and out of level 68.
-        if (i > 0 && i != 68) EXPECT_GE(LEVEL_METADATA[i].par, LEVEL_METADATA[i - 1].par) << i;
+        if (i > 0 && i != 68) {
+            EXPECT_GE(LEVEL_METADATA[i].par, LEVEL_METADATA[i - 1].par) << i;
+        }
     }
 }
 
