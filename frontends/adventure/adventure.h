@@ -221,7 +221,7 @@ class AdventureGame : public platform::Control {
     std::string modal;
     std::shared_ptr<platform::Tween> screen_fade;
     std::vector<platform::Dictionary> auxiliary_history;
-    platform::Control* map_view = nullptr;
+    platform::NodeRef<platform::Control> map_view;
     int map_selected = -1;
     double map_scroll = -1.0;
     int chapter_page = 0;
@@ -263,7 +263,8 @@ class AdventureGame : public platform::Control {
     bool reward_in_progress = false;
     bool reward_granted = false;
     bool ad_ready_last = false;
-    VellomarAdManager* ads = nullptr;
+    // The ad manager child, when there is one (on a phone); empties when the node goes.
+    platform::NodeRef<VellomarAdManager> ads;
 
     // ---- Results, notice and clock.
     double terminal_elapsed = -1.0;

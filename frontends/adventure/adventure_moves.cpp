@@ -44,11 +44,11 @@ void AdventureGame::_start_room(int index, bool save, int layout_revision) {
         }
         _abandon_attempt();
         _prepare_ads();
-        if (ads) {
+        if (VellomarAdManager* manager = ads.get()) {
             // The manager may run the start later, when its advert closes; by then this node may
             // be gone, and then nothing must happen.
             platform::WeakLife alive = life();
-            ads->start_with_interstitial([this, alive, index, layout_revision, save] {
+            manager->start_with_interstitial([this, alive, index, layout_revision, save] {
                 if (alive.expired()) return;
                 _commit_room_start(index, layout_revision, save);
             });

@@ -83,6 +83,12 @@ TEST(AdventureStart, GoesThroughTheAdManagerWhenThereIsOne) {
     h.game->_start_room(1, false);
     EXPECT_EQ(manager->pacing.game_starts, 1);
     EXPECT_EQ(h.game->room_index, 1);
+    // A manager that has gone is no longer used: the room starts at once.
+    manager->queue_free();
+    h.step();
+    EXPECT_FALSE(h.game->ads);
+    h.game->_start_room(2);
+    EXPECT_EQ(h.game->room_index, 2);
 }
 
 TEST(AdventureStart, InterstitialKeepsTheScreenUntilTheAdvertCloses) {
