@@ -17,6 +17,7 @@
 #include "adventure/adventure_progress.h"
 #include "engine/puzzle_logic.h"
 #include "frontends/adventure/adventure_art.h"
+#include "frontends/adventure/adventure_attempt.h"
 #include "frontends/adventure/adventure_audio.h"
 #include "frontends/adventure/adventure_journal.h"
 #include "frontends/adventure/adventure_layout.h"
@@ -180,13 +181,15 @@ class AdventureGame : public platform::Control {
 
     // ---- Saved progress.
     BestMoves best;
-    std::map<std::string, bool> mastered;
-    // The saved run as stored; its typed form arrives with the saved-run code.
-    std::optional<platform::Dictionary> active_attempt;
+    // Room keys cleared in Mastery within their target.
+    std::set<std::string> mastered;
+    // The saved run, as the save file keeps it.
+    std::optional<AdventureAttempt> active_attempt;
     bool save_writes_allowed = true;
     std::string save_path = SAVE_FILE;
     std::string legacy_save_path = LEGACY_SAVE_FILE;
-    std::map<std::string, bool> guide_seen;
+    // Room keys whose first move has been made.
+    std::set<std::string> guide_seen;
     platform::UserFiles user_files;
 
     // ---- Settings.
@@ -203,8 +206,8 @@ class AdventureGame : public platform::Control {
     std::vector<std::string> legacy_skins;
     std::string preview_skin;
     std::string collection_tab = "colors";
-    bool trail_enabled = true;
-    bool celebration_enabled = true;
+    bool trail_enabled = false;
+    bool celebration_enabled = false;
 
     // ---- The run.
     int64_t attempt_spent = 0;

@@ -160,7 +160,7 @@ void AdventureGame::_move(IntVec direction) {
         const std::string key = _room_key();
         _note("swipes");
         if (puzzle.dead) _note("death:" + key);
-        guide_seen[key] = true;
+        guide_seen.insert(key);
         if (puzzle.complete) _record_win();
         _save_attempt();
     }

@@ -198,7 +198,7 @@ TEST(AdventureMoves, RecordsAtOnceThenAnimates) {
     EXPECT_EQ(g.undo_stack[0], before);
     EXPECT_EQ(g.attempt_spent, 1);
     EXPECT_EQ(g.journal.count("swipes"), 1);
-    EXPECT_TRUE(g.guide_seen[g._room_key()]);
+    EXPECT_TRUE(g.guide_seen.count(g._room_key()));
     EXPECT_EQ(h.hook("_save_attempt"), saves + 1);
     EXPECT_EQ(g.visual_anchor, vp::Vector2(before.anchor.x, before.anchor.y));
     EXPECT_EQ(g.mood, "surprised");
