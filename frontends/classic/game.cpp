@@ -23,7 +23,9 @@ VellomarGame::VellomarGame(std::filesystem::path user_root)
     : VellomarGame(platform::UserFiles(user_root.empty() ? platform::UserFiles::default_root()
                                                          : std::move(user_root))) {}
 
-VellomarGame::~VellomarGame() = default;
+VellomarGame::~VellomarGame() {
+    _release_audio_output();
+}
 
 // ---- Easing -----------------------------------------------------------------------------------
 
@@ -302,24 +304,6 @@ void VellomarGame::_on_action(const std::string& action) {
 
 void VellomarGame::_on_privacy_options_availability_changed(bool required) {
     privacy_options_available = required;
-}
-
-// ---- Feedback ---------------------------------------------------------------------------------
-
-void VellomarGame::_play_effect(const std::string& kind) {
-    if (!sound_enabled) return;
-    feedback_requested.emit("sound:" + kind);
-}
-
-void VellomarGame::_stop_effect(const std::string&) {
-    // No players exist yet; stopping a missing player is skipped.
-}
-
-void VellomarGame::_haptic(const std::string& kind, int duration_ms, double amplitude) {
-    if (!haptics_enabled) return;
-    feedback_requested.emit("haptic:" + kind);
-    if (tree() && !tree()->is_headless())
-        platform::system_services().vibrate(duration_ms, amplitude);
 }
 
 // ---- Screen copy ------------------------------------------------------------------------------

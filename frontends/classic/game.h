@@ -20,6 +20,7 @@
 #include "frontends/classic/move_requests.h"
 #include "frontends/classic/progression.h"
 #include "frontends/classic/world_palette.h"
+#include "platform/audio.h"
 #include "platform/control.h"
 #include "platform/font.h"
 #include "platform/signal.h"
@@ -31,6 +32,7 @@ class VellomarAdManager;
 
 namespace vellomar::classic {
 
+class EffectPlayer;
 using platform::Color;
 
 inline constexpr const char* SCREEN_HOME = "home";
@@ -135,8 +137,6 @@ class VellomarGame : public platform::Control {
     void _handle_guidance_move(const SwipeResult&) {}
     void _interrupt_hint_preview() {}
     void _resume_interrupted_hint_preview() {}
-    void _setup_audio() {}
-    void _shutdown_audio() {}
     void _setup_attract() {}
     void _advance_button_animations(double) {}
     void _advance_button_action(double delta);
@@ -331,6 +331,19 @@ class VellomarGame : public platform::Control {
     Rect2 _gate_corridor_rect(IntVec direction, IntVec span) const;
     Rect2 _exit_corridor_rect() const;
 
+    // ---- Sound and haptics.
+    static platform::AudioStream _make_sound(const std::string& kind);
+    void _setup_audio();
+    EffectPlayer* _make_audio_player(const std::string& node_name, const std::string& sound_kind,
+                                     double volume_db);
+    EffectPlayer* _effect_player(const std::string& kind) const;
+    void _stop_effects();
+    void _shutdown_audio();
+    void _release_audio_output();
+    // Whether requested feedback really sounds and vibrates (not on a headless run, unless a
+    // test asks for it).
+    bool _feedback_plays() const;
+
     // ---- Placeholder view (root text, buttons).
     platform::Button* _add_button(const std::string& key, const std::string& caption,
                                   const std::string& action, const Rect2& design_rect);
@@ -495,6 +508,17 @@ class VellomarGame : public platform::Control {
 
     // Screen copy the placeholder view shows.
     std::string play_room_text, play_moves_text, play_par_text, play_modal_text;
+
+    // Sound and haptics. The mixer is shared with the players (child nodes, destroyed after
+    // these members); the output mixes it and is pumped by the tree it was registered with.
+    // A headless run plays nothing unless play_feedback_when_headless is set before start-up;
+    // then sounds go to the null device and vibrations to the system's record, so tests can
+    // follow the playing path.
+    bool play_feedback_when_headless = false;
+    std::shared_ptr<platform::AudioMixer> audio_mixer;
+    std::unique_ptr<platform::AudioOutput> audio_output;
+    platform::SceneTree* audio_tree = nullptr;
+    std::array<EffectPlayer*, 7> effect_players{};
 
   private:
     bool _started = false;
