@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/puzzle_logic.h"
+#include "frontends/classic/attract_demo.h"
 #include "frontends/classic/classic_save_file.h"
 #include "frontends/classic/draw_layers.h"
 #include "frontends/classic/layout.h"
@@ -137,7 +138,6 @@ class VellomarGame : public platform::Control {
     void _handle_guidance_move(const SwipeResult&) {}
     void _interrupt_hint_preview() {}
     void _resume_interrupted_hint_preview() {}
-    void _setup_attract() {}
     void _advance_button_animations(double) {}
     void _advance_button_action(double delta);
     void _advance_screen_transition(double) {}
@@ -145,7 +145,6 @@ class VellomarGame : public platform::Control {
     void _advance_setting_toggle(double) {}
     void _advance_modal(double delta);
     void _advance_chapter_reveal(double) {}
-    void _advance_attract(double) {}
     void _advance_hint_reset(double) {}
     void _advance_guidance_notice(double) {}
     void _advance_star_balance(double) {}
@@ -344,6 +343,23 @@ class VellomarGame : public platform::Control {
     // test asks for it).
     bool _feedback_plays() const;
 
+    // ---- Attract demo.
+    void _setup_attract();
+    void _advance_attract(double delta);
+    void _stage_static_attract();
+    void _paint_attract_field(platform::Canvas& canvas);
+    int _attract_level() const;
+    void _load_attract_room();
+    void _sync_attract_visual();
+    void _begin_attract_phase(AttractPhase phase, double duration);
+    void _begin_attract_move();
+    void _finish_attract_phase();
+    void _begin_attract_wait();
+    static double _attract_travel_duration(int distance_u);
+    void _sample_attract_impact(double progress);
+    void _paint_attract_portal(platform::Canvas& canvas, const Rect2& room, double cell,
+                               double alpha);
+
     // ---- Placeholder view (root text, buttons).
     platform::Button* _add_button(const std::string& key, const std::string& caption,
                                   const std::string& action, const Rect2& design_rect);
@@ -519,6 +535,31 @@ class VellomarGame : public platform::Control {
     std::unique_ptr<platform::AudioOutput> audio_output;
     platform::SceneTree* audio_tree = nullptr;
     std::array<EffectPlayer*, 7> effect_players{};
+
+    // Attract demo: its own rules engine (never the player's), the solutions found in this run
+    // by level, the move being shown and the demo hero as drawn.
+    std::unique_ptr<VellomarPuzzle> attract_puzzle;
+    std::vector<int> attract_levels{ATTRACT_LEVELS.begin(), ATTRACT_LEVELS.end()};
+    // When set, the demo loads this room (numbered as the listed level) in place of the
+    // classic table's entry, so tests can show small rooms of their own.
+    std::optional<LevelDefinition> attract_definition_override;
+    std::map<int, std::vector<IntVec>> attract_paths;
+    int attract_solve_count = 0;
+    std::vector<IntVec> attract_path;
+    int attract_path_index = 0;
+    int attract_cycle_index = 0;
+    AttractPhase attract_phase = AttractPhase::WAIT;
+    double attract_elapsed = 0.0;
+    double attract_duration = ATTRACT_PAUSE_SECONDS;
+    std::optional<SwipeResult> attract_result;
+    IntVec attract_direction;
+    platform::Vector2 attract_from_anchor, attract_to_anchor;
+    platform::Vector2 attract_contact_anchor, attract_final_anchor;
+    platform::Vector2 attract_from_size{1, 1}, attract_to_size{1, 1};
+    platform::Vector2 attract_visual_anchor;
+    platform::Vector2 attract_visual_size{8, 8};
+    platform::Vector2 attract_visual_scale{1, 1};
+    double attract_alpha = 1.0;
 
   private:
     bool _started = false;
