@@ -15,16 +15,20 @@ struct EarlyChapter {
     double ease;
 };
 
-// The first three chapters teach one idea per level, so they vary row by row.
+// The first three chapters teach one idea per level, so they vary row by row. The demanded form
+// of a row is the one its level's name and teaching text speak of, and on levels 4 and 12 the one
+// the play screen's first-time cue teaches: level 3 ("Tall Gap") demands the tall form, level 4
+// ("Lie Down") the flat one and level 12 ("Flatter Still") the flatter one, so that what the player
+// reads is what the level asks.
 constexpr std::array<EarlyChapter, 3> EARLY_CHAPTERS{{
     {{{{3, 3}, {3, 4}, {4, 5}, {4, 5}, {5, 5}, {5, 6}, {6, 6}, {6, 7}, {7, 7}, {7, 8}}},
-     {FORM_SQUARE, FORM_SQUARE, FORM_TALL, FORM_FLAT, FORM_TALL, FORM_FLAT, FORM_TALL, FORM_FLAT,
+     {FORM_SQUARE, FORM_SQUARE, FORM_TALL, FORM_TALL, FORM_FLAT, FORM_FLAT, FORM_TALL, FORM_FLAT,
       FORM_TALL, FORM_FLAT},
      {1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
      {0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      1.45},
     {{{{7, 8}, {8, 8}, {8, 9}, {8, 9}, {9, 9}, {9, 10}, {9, 10}, {9, 10}, {10, 10}, {10, 11}}},
-     {FORM_TALLER, FORM_FLATTER, FORM_TALLER, FORM_FLATTER, FORM_TALLER, FORM_TALL, FORM_FLAT,
+     {FORM_TALLER, FORM_FLATTER, FORM_FLATTER, FORM_FLATTER, FORM_TALLER, FORM_TALL, FORM_FLAT,
       FORM_TALLER, FORM_FLATTER, FORM_FLAT},
      {1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
      {0, 0, 0, 0, 0, 1, 1, 2, 2, 2},
@@ -104,6 +108,11 @@ SlotSpec late_slot(int index) {
     return slot;
 }
 
+// The levels whose teaching text says that one form alone gets through: the tall gap (3, 112, 160,
+// 172), the low gap (5, 145, 157) and the form taken before a crossing (113 flat, 152 tall). They
+// may force their demanded form and no other, which is the form their text names.
+constexpr std::array<int, 9> SINGLE_FORM_LEVELS{3, 5, 112, 113, 145, 152, 157, 160, 172};
+
 std::array<SlotSpec, SLOT_COUNT> build_slots() {
     std::array<SlotSpec, SLOT_COUNT> slots;
     for (int index = 0; index < SLOT_COUNT; ++index) {
@@ -121,6 +130,7 @@ std::array<SlotSpec, SLOT_COUNT> build_slots() {
             slots[static_cast<std::size_t>(index)] = late_slot(index);
         }
     }
+    for (int index : SINGLE_FORM_LEVELS) slots[static_cast<std::size_t>(index)].must_only = true;
     return slots;
 }
 

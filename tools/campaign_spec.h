@@ -17,6 +17,9 @@ struct SlotSpec {
     std::array<int, 2> par{3, 3};
     // Forms without which the level must be unsolvable; never FORM_SQUARE.
     std::vector<int> must;
+    // True: the level may force no form but those of `must`. Set where the level's teaching text
+    // speaks of one form alone, so that a second forced form cannot make the text a half-truth.
+    bool must_only = false;
     int screens = 1;
     // Spike cells to place over the sections; above 0 also demands a reachable lethal move.
     int spikes = 0;

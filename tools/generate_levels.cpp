@@ -336,6 +336,7 @@ std::optional<CandidateVerdict> evaluate_candidate(VellomarPuzzle& probe, const 
     verdict.states = graph.reachable_states();
     verdict.ease = ease;
     verdict.forced = graph.forced_forms();
+    if (slot.must_only && verdict.forced != slot.must) return std::nullopt;
     verdict.path = graph.solution_path();
     return verdict;
 }

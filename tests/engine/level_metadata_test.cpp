@@ -142,13 +142,16 @@ TEST(LevelMetadata, TeachingTextsFollowTheRepeatPattern) {
     EXPECT_EQ(with_lane, (std::set<std::string_view>{text(19), text(34)}));
 }
 
-TEST(LevelMetadata, TextsOfTheShapeLevelsNameTheShapesTheyForce) {
-    // Level 3 forces the flat shapes, levels 4 and 12 the tall ones.
-    EXPECT_NE(LEVEL_METADATA[3].teaching_text.find("flat"), std::string_view::npos);
-    EXPECT_NE(LEVEL_METADATA[4].teaching_text.find("tall"), std::string_view::npos);
-    EXPECT_NE(LEVEL_METADATA[12].teaching_text.find("tall"), std::string_view::npos);
-    EXPECT_EQ(LEVEL_METADATA[4].teaching_text.find("flat"), std::string_view::npos);
-    EXPECT_EQ(LEVEL_METADATA[12].teaching_text.find("flat"), std::string_view::npos);
+TEST(LevelMetadata, TextsOfTheShapeLevelsNameTheShapesTheirNamesSay) {
+    // "Tall Gap" speaks of the tall shape, "Lie Down" of the flat one, "Flatter Still" of the
+    // flatter one, and none of them of the other side of the scale.
+    auto text = [](int i) { return LEVEL_METADATA[i].teaching_text; };
+    EXPECT_NE(text(3).find("tall"), std::string_view::npos);
+    EXPECT_EQ(text(3).find("flat"), std::string_view::npos);
+    EXPECT_NE(text(4).find("flat"), std::string_view::npos);
+    EXPECT_EQ(text(4).find("tall"), std::string_view::npos);
+    EXPECT_NE(text(12).find("flatter"), std::string_view::npos);
+    EXPECT_EQ(text(12).find("tall"), std::string_view::npos);
 }
 
 TEST(LevelMetadata, OutOfRangeIndicesStayInsideTheTable) {

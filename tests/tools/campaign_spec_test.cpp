@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 namespace vellomar {
 namespace {
@@ -46,8 +47,10 @@ TEST(CampaignSpec, EarlyChaptersVaryRowByRow) {
     };
     const Row rows[] = {
         {0, {3, 3}, FORM_SQUARE, 1, 0, 1.45},   {1, {3, 4}, FORM_SQUARE, 1, 0, 1.45},
-        {2, {4, 5}, FORM_TALL, 1, 0, 1.45},     {3, {4, 5}, FORM_FLAT, 1, 0, 1.45},
+        {2, {4, 5}, FORM_TALL, 1, 0, 1.45},     {3, {4, 5}, FORM_TALL, 1, 0, 1.45},
+        {4, {5, 5}, FORM_FLAT, 1, 0, 1.45},     {5, {5, 6}, FORM_FLAT, 1, 0, 1.45},
         {9, {7, 8}, FORM_FLAT, 1, 0, 1.45},     {10, {7, 8}, FORM_TALLER, 1, 0, 1.25},
+        {11, {8, 8}, FORM_FLATTER, 1, 0, 1.25}, {12, {8, 9}, FORM_FLATTER, 1, 0, 1.25},
         {14, {9, 9}, FORM_TALLER, 1, 0, 1.25},  {15, {9, 10}, FORM_TALL, 1, 1, 1.25},
         {17, {9, 10}, FORM_TALLER, 1, 2, 1.25}, {19, {10, 11}, FORM_FLAT, 1, 2, 1.25},
         {24, {10, 12}, FORM_TALLER, 1, 2, 1.1}, {25, {10, 12}, FORM_TALL, 2, 1, 1.1},
@@ -99,6 +102,22 @@ TEST(CampaignSpec, LaterChaptersFollowTheChapterRules) {
     const int cycle[4] = {FORM_TALL, FORM_FLAT, FORM_TALLER, FORM_FLATTER};
     for (int i = 30; i < SLOT_COUNT; ++i) {
         EXPECT_EQ(SLOTS[static_cast<std::size_t>(i)].must, std::vector<int>{cycle[i % 4]}) << i;
+    }
+}
+
+TEST(CampaignSpec, OnlyTheSingleFormTextRowsRefuseFurtherForcedForms) {
+    // The rows whose teaching text names one form alone: the tall gap, the low gap, and the form
+    // taken before a crossing.
+    const std::map<int, int> single = {{3, FORM_TALL},   {5, FORM_FLAT},   {112, FORM_TALL},
+                                       {113, FORM_FLAT}, {145, FORM_FLAT}, {152, FORM_TALL},
+                                       {157, FORM_FLAT}, {160, FORM_TALL}, {172, FORM_TALL}};
+    for (int i = 0; i < SLOT_COUNT; ++i) {
+        const SlotSpec& slot = SLOTS[static_cast<std::size_t>(i)];
+        const auto found = single.find(i);
+        EXPECT_EQ(slot.must_only, found != single.end()) << i;
+        if (found != single.end()) {
+            EXPECT_EQ(slot.must, std::vector<int>{found->second}) << i;
+        }
     }
 }
 

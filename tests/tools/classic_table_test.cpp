@@ -1,9 +1,13 @@
 // The whole classic level table against its invariants, its slots, its pars and the analyses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "tools/campaign_spec.h"
 #include "tools/repair_blind_doors.h"
@@ -158,6 +162,93 @@ TEST(ClassicTable, TheFrontEndsCuesFallOnTheirLevels) {
         ASSERT_TRUE(solution.solved) << i;
         for (IntVec direction : solution.path) puzzle.swipe(direction);
         EXPECT_TRUE(puzzle.complete) << i;
+    }
+}
+
+// The forms a teaching text names, by its words: "tall", "flat" and their comparatives.
+std::set<int> forms_named_by(std::string_view text) {
+    static const std::map<std::string, int> WORD_FORMS = {
+        {"tall", FORM_TALL},       {"taller", FORM_TALLER}, {"tallest", FORM_TALLER},
+        {"flat", FORM_FLAT},       {"flatten", FORM_FLAT},  {"flatter", FORM_FLATTER},
+        {"flattest", FORM_FLATTER}};
+    std::set<int> named;
+    std::string word;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        const char c = i < text.size() ? text[i] : ' ';
+        if (std::isalpha(static_cast<unsigned char>(c))) {
+            word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            continue;
+        }
+        if (const auto found = WORD_FORMS.find(word); found != WORD_FORMS.end())
+            named.insert(found->second);
+        word.clear();
+    }
+    return named;
+}
+
+bool lists(const LevelDefinition& level, int form) {
+    return std::find(level.requires_forms.begin(), level.requires_forms.end(), form) !=
+           level.requires_forms.end();
+}
+
+TEST(ClassicTable, TextsAndReshapeCuesNameOnlyFormsTheLevelForces) {
+    struct Named {
+        std::string_view text;
+        std::set<int> forms;
+    };
+    for (const Named& c : {Named{"Only a tall Glomby fits.", {FORM_TALL}},
+                           Named{"Hit a wall while tall to go taller.", {FORM_TALL, FORM_TALLER}},
+                           Named{"Flatten it, then the flattest.", {FORM_FLAT, FORM_FLATTER}},
+                           Named{"Flat out: lie down.", {FORM_FLAT}},
+                           Named{"A tallish stall is not a shape.", {}}}) {
+        EXPECT_EQ(forms_named_by(c.text), c.forms) << c.text;
+    }
+
+    int naming = 0;
+    for (int i = 0; i < 180; ++i) {
+        const LevelDefinition& level = VellomarPuzzle::LEVELS[static_cast<std::size_t>(i)];
+        const std::string_view text = VellomarPuzzle::level_metadata(i).teaching_text;
+        const std::set<int> named = forms_named_by(text);
+        if (!named.empty()) ++naming;
+        for (int form : named) {
+            EXPECT_TRUE(lists(level, form))
+                << "level " << i << " \"" << text << "\" names " << FORM_NAMES[form];
+        }
+    }
+    // The shape lessons of chapter 1 and 2, the single-form rows and the journeys at least.
+    EXPECT_GE(naming, 20);
+
+    // The play screen's first-time reshape cues, each on its level.
+    struct Cue {
+        int level;
+        int form;
+    };
+    for (const Cue c :
+         {Cue{2, FORM_TALL}, Cue{4, FORM_FLAT}, Cue{10, FORM_TALLER}, Cue{12, FORM_FLATTER}}) {
+        EXPECT_TRUE(lists(VellomarPuzzle::LEVELS[static_cast<std::size_t>(c.level)], c.form))
+            << "level " << c.level << " cue " << FORM_NAMES[c.form];
+    }
+}
+
+TEST(ClassicTable, SingleFormRowsForceTheirFormAlone) {
+    // The rows that carry the tall-gap, low-gap and before-a-crossing texts force one form.
+    struct Row {
+        int level;
+        int form;
+    };
+    for (const Row r : {Row{3, FORM_TALL}, Row{5, FORM_FLAT}, Row{112, FORM_TALL},
+                        Row{113, FORM_FLAT}, Row{145, FORM_FLAT}, Row{152, FORM_TALL},
+                        Row{157, FORM_FLAT}, Row{160, FORM_TALL}, Row{172, FORM_TALL}}) {
+        EXPECT_EQ(VellomarPuzzle::LEVELS[static_cast<std::size_t>(r.level)].requires_forms,
+                  std::vector<int>{r.form})
+            << r.level;
+    }
+    for (int i = 0; i < 180; ++i) {
+        const SlotSpec& slot = SLOTS[static_cast<std::size_t>(i)];
+        if (slot.must_only) {
+            EXPECT_EQ(VellomarPuzzle::LEVELS[static_cast<std::size_t>(i)].requires_forms, slot.must)
+                << i;
+        }
     }
 }
 

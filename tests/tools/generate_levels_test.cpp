@@ -258,6 +258,31 @@ TEST(GeneratorJudging, ACandidateWithoutStartOrWithMissingSpikesIsRefusedUnjudge
     EXPECT_EQ(probe.level_index, 3);  // the probe still holds what it held
 }
 
+TEST(GeneratorJudging, AMustOnlySlotRefusesLevelsThatForceAnotherFormToo) {
+    // Level 3's slot demands the tall form alone. Level 2 fits that slot in every other way (one
+    // section, par 5, forgiving enough) but forces the taller form too; level 3 forces tall only.
+    const SlotSpec& alone = SLOTS[3];
+    ASSERT_EQ(alone.must, std::vector<int>{FORM_TALL});
+    ASSERT_TRUE(alone.must_only);
+    SlotSpec loose = alone;
+    loose.must_only = false;
+    const auto proposal_of = [](int level) {
+        Proposal proposal;
+        proposal.definition = VellomarPuzzle::LEVELS[static_cast<std::size_t>(level)];
+        proposal.definition.requires_forms.clear();  // measured afresh, never read back
+        proposal.has_start = true;
+        return proposal;
+    };
+    VellomarPuzzle probe;
+    const auto two_forms = evaluate_candidate(probe, proposal_of(2), loose, 0, 0);
+    ASSERT_TRUE(two_forms);
+    EXPECT_EQ(two_forms->forced, (std::vector<int>{FORM_TALLER, FORM_TALL}));
+    EXPECT_FALSE(evaluate_candidate(probe, proposal_of(2), alone, 0, 0));
+    const auto one_form = evaluate_candidate(probe, proposal_of(3), alone, 0, 0);
+    ASSERT_TRUE(one_form);
+    EXPECT_EQ(one_form->forced, std::vector<int>{FORM_TALL});
+}
+
 // ---------------------------------------------------------------------------------------------
 // Judging: the one-exploration graph against the engine's own services
 

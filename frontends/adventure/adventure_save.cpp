@@ -1,0 +1,505 @@
+// The adventure save file's reader, writer, classic import and file protocol.
+#include "frontends/adventure/adventure_save.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "adventure/adventure_campaign.h"
+#include "adventure/adventure_cosmetics.h"
+#include "adventure/adventure_progress_variant.h"
+#include "engine/level_metadata.h"
+
+namespace vellomar {
+
+namespace {
+
+using platform::Array;
+using platform::ConfigFile;
+using platform::ConfigStatus;
+using platform::Dictionary;
+using platform::Variant;
+
+constexpr std::string_view CLASSIC_PREFIX = "classic:";
+constexpr std::string_view GARDENS_PREFIX = "gardens:";
+
+std::string classic_key(int index) {
+    char text[16];
+    std::snprintf(text, sizeof(text), "classic:%03d", index);
+    return text;
+}
+
+const Variant* value_of(const ConfigFile& file, const char* section, const char* key) {
+    return file.find_value(section, key);
+}
+
+bool read_bool(const ConfigFile& file, const char* section, const char* key, bool fallback) {
+    const Variant* value = value_of(file, section, key);
+    return value && value->is_bool() ? value->as_bool() : fallback;
+}
+
+// The text keys of a stored dictionary; a value that is not one gives none.
+std::set<std::string> read_key_set(const Variant* value) {
+    std::set<std::string> keys;
+    const Dictionary* stored = value ? value->dictionary_if() : nullptr;
+    if (stored == nullptr) return keys;
+    for (const platform::DictionaryEntry& entry : *stored) {
+        if (const std::string* key = entry.key.string_if()) keys.insert(*key);
+    }
+    return keys;
+}
+
+BestMoves read_best(const Variant* value) {
+    BestMoves best;
+    const Dictionary* stored = value ? value->dictionary_if() : nullptr;
+    if (stored == nullptr) return best;
+    for (const platform::DictionaryEntry& entry : *stored) {
+        const std::string* key = entry.key.string_if();
+        if (key == nullptr || !entry.value.is_int()) continue;
+        const int64_t moves = entry.value.as_int();
+        // 0 is a chamber cleared without a count, which only the classic import gives.
+        if (moves > 0 || (moves == 0 && key->starts_with(CLASSIC_PREFIX))) best[*key] = moves;
+    }
+    return best;
+}
+
+int64_t cleared_adventure_rooms(const BestMoves& best) {
+    int64_t cleared = 0;
+    for (const RoomDefinition& row : AdventureCampaign::ROOMS) {
+        if (best.contains(std::string(GARDENS_PREFIX) + row.id)) ++cleared;
+    }
+    return cleared;
+}
+
+}  // namespace
+
+// ---- Journal ----------------------------------------------------------------------------------
+
+StoredJournal journal_from_variant(const Variant& value) {
+    StoredJournal journal;
+    const Dictionary* stored = value.dictionary_if();
+    if (stored == nullptr) return journal;
+    if (const Variant* counts = stored->find("counts")) {
+        if (const Dictionary* entries = counts->dictionary_if()) {
+            for (const platform::DictionaryEntry& entry : *entries) {
+                if (journal.counts.size() >= AdventureSave::MAX_JOURNAL_COUNTS) break;
+                const std::string* key = entry.key.string_if();
+                if (key == nullptr || key->size() > AdventureSave::MAX_JOURNAL_COUNT_KEY) continue;
+                if (!entry.value.is_int() || entry.value.as_int() < 0) continue;
+                journal.counts.emplace_back(*key, entry.value.as_int());
+            }
+        }
+    }
+    if (const Variant* dates = stored->find("dates")) {
+        if (const Array* list = dates->array_if()) {
+            for (const Variant& date : *list) {
+                const std::string* text = date.string_if();
+                if (text == nullptr || text->size() != 10) continue;
+                if (std::find(journal.dates.begin(), journal.dates.end(), *text) ==
+                    journal.dates.end()) {
+                    journal.dates.push_back(*text);
+                }
+            }
+            if (journal.dates.size() > AdventureSave::MAX_JOURNAL_DATES) {
+                journal.dates.erase(journal.dates.begin(),
+                                    journal.dates.end() - AdventureSave::MAX_JOURNAL_DATES);
+            }
+        }
+    }
+    auto count = [&](const char* key) -> int64_t {
+        const Variant* stored_value = stored->find(key);
+        return stored_value && stored_value->is_int() && stored_value->as_int() >= 0
+                   ? stored_value->as_int()
+                   : 0;
+    };
+    journal.frames = count("frames");
+    journal.slow_frames = count("slow_frames");
+    if (const Variant* seconds = stored->find("play_seconds")) {
+        if (seconds->is_finite_number() && seconds->as_number() >= 0.0) {
+            journal.play_seconds = seconds->as_number();
+        }
+    }
+    return journal;
+}
+
+Variant journal_to_variant(const StoredJournal& journal) {
+    Dictionary counts;
+    for (const auto& [event, count] : journal.counts) counts.set(event, count);
+    Array dates(journal.dates.begin(), journal.dates.end());
+    Dictionary out;
+    out.set("counts", std::move(counts));
+    out.set("dates", std::move(dates));
+    out.set("frames", journal.frames);
+    out.set("slow_frames", journal.slow_frames);
+    out.set("play_seconds", journal.play_seconds);
+    return out;
+}
+
+// ---- Writer -----------------------------------------------------------------------------------
+
+namespace {
+
+// Writes the configuration text itself, in the facility's syntax, so that the large tables
+// (journal counters, best counts, the undo list) go straight into the text instead of through
+// dictionaries built for the occasion, whose lookups are linear.
+class SaveText {
+  public:
+    void section(std::string_view name) {
+        if (!_out.empty()) _out += '\n';
+        _out += '[';
+        _out += name;
+        _out += "]\n";
+    }
+    SaveText& key(std::string_view name) {
+        _out += name;
+        _out += '=';
+        return *this;
+    }
+    void end() { _out += '\n'; }
+    SaveText& value(const Variant& value) {
+        _out += platform::encode_config_value(value);
+        return *this;
+    }
+    SaveText& text(std::string_view raw) {
+        _out += raw;
+        return *this;
+    }
+    // A dictionary from the (key, value) pairs of a range.
+    template <typename Range, typename Key, typename Value>
+    SaveText& dictionary(const Range& range, Key key_of, Value value_of) {
+        _out += '{';
+        bool first = true;
+        for (const auto& item : range) {
+            if (!first) _out += ", ";
+            first = false;
+            value(Variant(key_of(item)));
+            _out += ": ";
+            value(Variant(value_of(item)));
+        }
+        _out += '}';
+        return *this;
+    }
+    template <typename Range>
+    SaveText& array(const Range& range) {
+        _out += '[';
+        bool first = true;
+        for (const auto& item : range) {
+            if (!first) _out += ", ";
+            first = false;
+            value(Variant(item));
+        }
+        _out += ']';
+        return *this;
+    }
+    std::string take() { return std::move(_out); }
+
+  private:
+    std::string _out;
+};
+
+auto first_of = [](const auto& pair) -> const auto& {
+    return pair.first;
+};
+auto second_of = [](const auto& pair) -> const auto& {
+    return pair.second;
+};
+auto itself = [](const std::string& key) -> const std::string& { return key; };
+auto truth = [](const std::string&) { return true; };
+
+void write_attempt(SaveText& out, const AdventureAttempt& attempt) {
+    // The same keys, in the same order, as attempt_to_variant gives them.
+    out.text("{\"classic\": ").value(attempt.classic);
+    out.text(", \"mastery\": ").value(attempt.mastery);
+    out.text(", \"room\": ").value(attempt.room);
+    out.text(", \"key\": ").value(attempt.key);
+    out.text(", \"state\": ").value(attempt.state);
+    out.text(", \"undo\": ").value(attempt.undo);
+    if (attempt.layout_revision)
+        out.text(", \"layout_revision\": ").value(*attempt.layout_revision);
+    if (attempt.spent) out.text(", \"spent\": ").value(*attempt.spent);
+    if (attempt.shift_spent) out.text(", \"shift_spent\": ").value(*attempt.shift_spent);
+    if (attempt.legacy_rules) out.text(", \"legacy_rules\": ").value(*attempt.legacy_rules);
+    out.text("}");
+}
+
+void write_journal(SaveText& out, const StoredJournal& journal) {
+    out.text("{\"counts\": ").dictionary(journal.counts, first_of, second_of);
+    out.text(", \"dates\": ").array(journal.dates);
+    out.text(", \"frames\": ").value(journal.frames);
+    out.text(", \"slow_frames\": ").value(journal.slow_frames);
+    out.text(", \"play_seconds\": ").value(journal.play_seconds);
+    out.text("}");
+}
+
+}  // namespace
+
+std::string adventure_save_text(const AdventureSave& save) {
+    SaveText out;
+    out.section("save");
+    out.key("version").value(AdventureSave::SAVE_VERSION).end();
+    out.section("progress");
+    out.key("best").dictionary(save.best, first_of, second_of).end();
+    out.key("mastered").dictionary(save.mastered, itself, truth).end();
+    out.section("session");
+    out.key("active");
+    if (save.active_attempt) {
+        write_attempt(out, *save.active_attempt);
+    } else {
+        out.text("{}");
+    }
+    out.end();
+    out.section("adventure");
+    out.key("journey").value(progression_to_variant(save.journey)).end();
+    out.section("collection");
+    out.key("legacy_looks").array(save.legacy_skins).end();
+    out.key("trail").value(save.trail_enabled).end();
+    out.key("celebration").value(save.celebration_enabled).end();
+    out.key("selected").value(save.selected_skin).end();
+    out.section("settings");
+    out.key("guide_seen").dictionary(save.guide_seen, itself, truth).end();
+    out.key("interactive_tutorial");
+    if (save.interactive_tutorial) {
+        out.dictionary(*save.interactive_tutorial, itself, truth);
+    } else {
+        out.value(false);
+    }
+    out.end();
+    const AdventureSettings& s = save.settings;
+    out.key("sound_enabled").value(s.sound_enabled).end();
+    out.key("music_enabled").value(s.music_enabled).end();
+    out.key("haptics_enabled").value(s.haptics_enabled).end();
+    out.key("reduced_motion").value(s.reduced_motion).end();
+    out.key("larger_text").value(s.larger_text).end();
+    out.key("high_contrast").value(s.high_contrast).end();
+    out.key("guidance_enabled").value(s.guidance_enabled).end();
+    // The journal goes last: a file that holds it was written to the end.
+    out.section("playtest");
+    out.key("journal");
+    write_journal(out, save.journal);
+    out.end();
+    return out.take();
+}
+
+// ---- Reader -----------------------------------------------------------------------------------
+
+AdventureSave adventure_save_from_config(const ConfigFile& file, int64_t version, int64_t now) {
+    AdventureSave save;
+    if (const Variant* selected = value_of(file, "collection", "selected")) {
+        save.selected_skin = selected->is_string() ? selected->string() : selected->to_string();
+    }
+    if (const Variant* journal = value_of(file, "playtest", "journal")) {
+        save.journal = journal_from_variant(*journal);
+    }
+    save.best = read_best(value_of(file, "progress", "best"));
+    save.mastered = read_key_set(value_of(file, "progress", "mastered"));
+    if (const Variant* active = value_of(file, "session", "active")) {
+        save.active_attempt = attempt_from_variant(*active);
+    }
+    save.guide_seen = read_key_set(value_of(file, "settings", "guide_seen"));
+    if (const Variant* seen = value_of(file, "settings", "interactive_tutorial")) {
+        if (const Dictionary* entries = seen->dictionary_if()) {
+            std::vector<std::string> ids;
+            for (const platform::DictionaryEntry& entry : *entries) {
+                const std::string* id = entry.key.string_if();
+                if (id && entry.value.is_bool() && entry.value.as_bool()) ids.push_back(*id);
+            }
+            save.interactive_tutorial = std::move(ids);
+        }
+    }
+    AdventureSettings& s = save.settings;
+    s.sound_enabled = read_bool(file, "settings", "sound_enabled", s.sound_enabled);
+    s.music_enabled = read_bool(file, "settings", "music_enabled", s.music_enabled);
+    s.haptics_enabled = read_bool(file, "settings", "haptics_enabled", s.haptics_enabled);
+    s.reduced_motion = read_bool(file, "settings", "reduced_motion", s.reduced_motion);
+    s.larger_text = read_bool(file, "settings", "larger_text", s.larger_text);
+    s.high_contrast = read_bool(file, "settings", "high_contrast", s.high_contrast);
+    s.guidance_enabled = read_bool(file, "settings", "guidance_enabled", s.guidance_enabled);
+
+    AdventureProgress progression;
+    const Variant* journey = value_of(file, "adventure", "journey");
+    progression.load_data(progression_from_variant(journey ? *journey : Variant()), save.best,
+                          version, now);
+
+    std::vector<std::string> listed;
+    if (const Variant* looks = value_of(file, "collection", "legacy_looks")) {
+        if (const Array* ids = looks->array_if()) {
+            for (const Variant& id : *ids) {
+                if (const std::string* text = id.string_if()) listed.push_back(*text);
+            }
+        }
+    }
+    save.legacy_skins =
+        Cosmetics::granted_skins(version, cleared_adventure_rooms(save.best), listed);
+    save.trail_enabled = read_bool(file, "collection", "trail", false);
+    save.celebration_enabled = read_bool(file, "collection", "celebration", false);
+
+    // A run an older save carried had no move cap: its room stays open and it keeps its rules.
+    if (version < 3 && save.active_attempt && !save.active_attempt->classic) {
+        progression.grandfather(static_cast<int>(save.active_attempt->room));
+        save.active_attempt->legacy_rules = true;
+    }
+    save.journey = progression.snapshot();
+    return save;
+}
+
+// ---- Classic import ---------------------------------------------------------------------------
+
+std::optional<AdventureSave> import_classic_save(platform::UserFiles& files) {
+    ConfigFile classic;
+    if (!classic.load(files, std::string(AdventureSaveFiles::LEGACY_SAVE_NAME)).ok()) {
+        return std::nullopt;
+    }
+    auto array = [&](const char* key) -> const Array* {
+        const Variant* value = classic.find_value("progress", key);
+        return value ? value->array_if() : nullptr;
+    };
+    AdventureSave save;
+    auto each = [](const Array* list, auto&& take) {
+        if (list == nullptr) return;
+        const size_t count = std::min<size_t>(list->size(), CLASSIC_LEVEL_COUNT);
+        for (size_t i = 0; i < count; ++i) take(static_cast<int>(i), (*list)[i]);
+    };
+    each(array("normal_best_moves"), [&](int i, const Variant& moves) {
+        if (moves.is_int() && moves.as_int() > 0) save.best[classic_key(i)] = moves.as_int();
+    });
+    each(array("normal_cleared"), [&](int i, const Variant& cleared) {
+        if (cleared.is_bool() && cleared.as_bool()) save.best.try_emplace(classic_key(i), 0);
+    });
+    each(array("hard_cleared"), [&](int i, const Variant& cleared) {
+        if (cleared.is_bool() && cleared.as_bool()) save.mastered.insert(classic_key(i));
+    });
+    return save;
+}
+
+// ---- Files ------------------------------------------------------------------------------------
+
+namespace {
+
+struct Candidate {
+    enum class State { ABSENT, UNREADABLE, READABLE, NEWER };
+    State state = State::ABSENT;
+    int64_t version = 0;
+    ConfigFile file;
+};
+
+Candidate examine(platform::UserFiles& files, std::string_view name) {
+    Candidate candidate;
+    const std::string file_name(name);
+    platform::ConfigResult result = candidate.file.load(files, file_name);
+    if (result.status == ConfigStatus::ABSENT || (!result.ok() && !files.exists(file_name))) {
+        return candidate;
+    }
+    candidate.state = Candidate::State::UNREADABLE;
+    if (!result.ok()) return candidate;
+    const Variant version = candidate.file.get_value("save", "version", Variant(int64_t{0}));
+    // A version that is not an integer, or is 0 or below, is no save we can read.
+    if (!version.is_int()) return candidate;
+    candidate.version = version.as_int();
+    if (candidate.version > AdventureSave::SAVE_VERSION) {
+        candidate.state = Candidate::State::NEWER;
+    } else if (candidate.version >= 1) {
+        candidate.state = Candidate::State::READABLE;
+    }
+    return candidate;
+}
+
+}  // namespace
+
+bool AdventureSaveFiles::complete(const ConfigFile& file) {
+    const Variant* version = file.find_value("save", "version");
+    return version && version->is_int() && version->as_int() >= 1 &&
+           version->as_int() <= AdventureSave::SAVE_VERSION &&
+           file.has_section_key("playtest", "journal");
+}
+
+AdventureSave new_player_save(int64_t now) {
+    AdventureSave save;
+    AdventureProgress blank;
+    blank.load_data({}, {}, AdventureSave::SAVE_VERSION, now);
+    save.journey = blank.snapshot();
+    return save;
+}
+
+AdventureSaveLoad AdventureSaveFiles::load(int64_t now) {
+    AdventureSaveLoad load;
+    load.save = new_player_save(now);
+    Candidate temporary = examine(_files, TEMPORARY_NAME);
+    Candidate live = examine(_files, SAVE_NAME);
+    Candidate backup = examine(_files, BACKUP_NAME);
+    _live_readable = live.state == Candidate::State::READABLE;
+
+    auto take = [&](Candidate& candidate, std::string_view name) {
+        load.outcome = AdventureSaveLoad::Outcome::LOADED;
+        load.source = name;
+        load.version = candidate.version;
+        load.save = adventure_save_from_config(candidate.file, candidate.version, now);
+        return load;
+    };
+    auto refuse = [&](AdventureSaveLoad::Outcome outcome, std::string_view notice) {
+        _writes_allowed = false;
+        load.outcome = outcome;
+        load.notice = notice;
+        load.notice_seconds = LOAD_NOTICE_SECONDS;
+        return load;
+    };
+
+    // A ".tmp" is a write in progress: whole, it is the newest save there is (a rename that
+    // failed left it); cut short, it is no save at all. A newer live file still wins, so that it
+    // is never overwritten.
+    if (temporary.state == Candidate::State::READABLE && complete(temporary.file) &&
+        live.state != Candidate::State::NEWER) {
+        return take(temporary, TEMPORARY_NAME);
+    }
+    for (auto [candidate, name] : {std::pair{&live, SAVE_NAME}, std::pair{&backup, BACKUP_NAME}}) {
+        if (candidate->state == Candidate::State::NEWER) {
+            return refuse(AdventureSaveLoad::Outcome::NEWER, NEWER_NOTICE);
+        }
+        if (candidate->state == Candidate::State::READABLE) return take(*candidate, name);
+    }
+    if (live.state != Candidate::State::ABSENT || backup.state != Candidate::State::ABSENT) {
+        return refuse(AdventureSaveLoad::Outcome::UNREADABLE, UNREADABLE_NOTICE);
+    }
+    if (std::optional<AdventureSave> imported = import_classic_save(_files)) {
+        load.outcome = AdventureSaveLoad::Outcome::IMPORTED;
+        load.save.best = std::move(imported->best);
+        load.save.mastered = std::move(imported->mastered);
+    }
+    return load;
+}
+
+AdventureSaveWrite AdventureSaveFiles::write(const AdventureSave& save) {
+    if (!_writes_allowed) return AdventureSaveWrite::OFF;
+    return write_text(adventure_save_text(save));
+}
+
+AdventureSaveWrite AdventureSaveFiles::write_text(std::string_view text) {
+    if (!_writes_allowed) return AdventureSaveWrite::OFF;
+    const std::string temporary(TEMPORARY_NAME);
+    const std::string live(SAVE_NAME);
+    if (!_files.write_text(temporary, text)) {
+        // What a failed write left is a partial file; only a whole one (a flush that failed
+        // after every byte went out, say) is worth keeping for the next start.
+        ConfigFile left;
+        if (!left.load(_files, temporary).ok() || !complete(left)) _files.remove(temporary);
+        return AdventureSaveWrite::NOT_WRITTEN;
+    }
+    // The live file becomes ".bak" only when it is a save: a copy of an unreadable one would
+    // overwrite the good backup the next start may need.
+    if (_live_readable) _files.copy(live, std::string(BACKUP_NAME));
+    if (!_files.rename(temporary, live)) return AdventureSaveWrite::NOT_RENAMED;
+    _live_readable = true;
+    return AdventureSaveWrite::WRITTEN;
+}
+
+std::string_view AdventureSaveFiles::notice_for(AdventureSaveWrite result) {
+    switch (result) {
+        case AdventureSaveWrite::NOT_WRITTEN:
+            return NOT_WRITTEN_NOTICE;
+        case AdventureSaveWrite::NOT_RENAMED:
+            return NOT_RENAMED_NOTICE;
+        default:
+            return {};
+    }
+}
+
+}  // namespace vellomar

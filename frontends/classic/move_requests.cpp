@@ -1,0 +1,337 @@
+// Level starts, input and move requests of the classic game: from a finger, a drag or a key to
+// a resolved, recorded move cut into legs.
+#include "frontends/classic/move_requests.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ads/ad_manager.h"
+#include "frontends/classic/game.h"
+
+namespace vellomar::classic {
+
+using platform::Vector2;
+
+namespace {
+
+Vector2 to_real(IntVec v) {
+    return {double(v.x), double(v.y)};
+}
+
+}  // namespace
+
+IntVec swipe_direction_for(Vector2 screen_delta, double layout_scale) {
+    const Vector2 d = screen_delta / std::max(layout_scale, 0.001);
+    const double h = std::fabs(d.x), v = std::fabs(d.y);
+    // A drag measured as exactly the threshold from pixel positions can come out a hair short
+    // after the division; it still counts.
+    if (std::max(h, v) < SWIPE_THRESHOLD - 1e-6) return {};
+    if (h >= v) return d.x > 0 ? RIGHT : LEFT;
+    return d.y > 0 ? DOWN : UP;
+}
+
+IntVec key_direction_for(platform::Key key) {
+    switch (key) {
+        case platform::Key::LEFT:
+        case platform::Key::A:
+            return LEFT;
+        case platform::Key::RIGHT:
+        case platform::Key::D:
+            return RIGHT;
+        case platform::Key::UP:
+        case platform::Key::W:
+            return UP;
+        case platform::Key::DOWN:
+        case platform::Key::S:
+            return DOWN;
+        default:
+            return {};
+    }
+}
+
+std::vector<MotionLeg> build_motion_legs(const SwipeResult& result, int current_section,
+                                         Vector2 last_leg_end) {
+    std::vector<MotionLeg> legs;
+    MotionLeg leg;
+    leg.section = result.changed ? result.from_section : current_section;
+    leg.from = result.path.empty() ? to_real(result.anchor) : to_real(result.path.front());
+    for (const GateCrossing& crossing : result.crossings) {
+        leg.to = to_real(crossing.at);
+        legs.push_back(leg);
+        leg.section = crossing.to;
+        leg.from = to_real(crossing.entry);
+    }
+    leg.section = result.section;
+    leg.to = last_leg_end;
+    legs.push_back(leg);
+    return legs;
+}
+
+Vector2 completion_staging_anchor(Vector2 final_anchor, IntVec drawn_size, IntVec direction,
+                                  IntVec section_units, double hop_u) {
+    const Vector2 p = to_real(drawn_size) * (0.5 * 1.14);
+    const double w = section_units.x, h = section_units.y;
+    Vector2 at = final_anchor;
+    if (direction == LEFT)
+        at.x = p.x;
+    else if (direction == RIGHT)
+        at.x = w - p.x;
+    else if (direction == UP)
+        at.y = p.y + hop_u;
+    else
+        at.y = h - p.y;
+    at.x = std::clamp(at.x, p.x, std::max(p.x, w - p.x));
+    at.y = std::clamp(at.y, p.y + hop_u, std::max(p.y + hop_u, h - p.y));
+    return at;
+}
+
+// ---- VellomarGame: level start ------------------------------------------------------------
+
+void VellomarGame::_start_fresh_level(int index, bool transition_to_play) {
+    const uint64_t serial = _level_start_serial;
+    const platform::WeakLife alive = life();
+    auto start = [this, alive, serial, index, transition_to_play] {
+        if (alive.expired()) return;
+        // An interstitial may hold this start for a while; a level started in the meantime
+        // (a restart, another room) wins, and this late start must not replace it.
+        if (_level_start_serial != serial) return;
+        if (transition_to_play)
+            _begin_screen_transition(SCREEN_PLAY, index);
+        else
+            _start_level(index);
+    };
+    if (ad_manager)
+        ad_manager->start_with_interstitial(start);
+    else
+        start();
+}
+
+void VellomarGame::_start_level(int index) {
+    ++_level_start_serial;
+    hint_preview_active = false;
+    _cancel_motion();
+    newly_unlocked_chapter = 0;
+    campaign_ending = false;
+    completion_committed = false;
+    result_star_rating = 0;
+    result_star_delta = 0;
+    result_hard_star_reward = 0;
+    result_reward_text.clear();
+    death_cause.clear();
+    idle_elapsed = 0.0;
+    dust_elapsed = -1.0;
+    last_swipe_direction = {};
+    _clear_play_notice();
+
+    int level = std::clamp(index, 0, std::max(0, level_count - 1));
+    // A level locked in the current mode is never played: Hard falls back to Normal, and a
+    // level still locked there gives way to the first one open.
+    if (!_is_level_unlocked(level, hard_mode)) {
+        hard_mode = false;
+        if (!_is_level_unlocked(level, false)) level = _first_unfinished_level(false);
+    }
+    selected_level = level;
+    puzzle->hard_mode = hard_mode;
+    if (level_definition_override) {
+        if (!puzzle->load_definition(*level_definition_override, level)) puzzle->load_level(level);
+    } else {
+        puzzle->load_level(level);
+    }
+    _reset_attempt_helpers();
+    hud_previous_moves = 0;
+    hud_move_elapsed = UI_CHANGE_SECONDS;
+    _sync_visual_to_puzzle();
+    screen = SCREEN_PLAY;
+    modal.clear();
+    _cancel_gesture();
+    _start_room_guidance();
+    _layout_ui();
+    _refresh_play_copy();
+    _rebuild_ui();
+    _capture_active_attempt();
+    _save_progress();
+}
+
+// ---- Input ----------------------------------------------------------------------------------
+
+void VellomarGame::_cancel_gesture() {
+    touch_id = -1;
+    mouse_swiping = false;
+}
+
+bool VellomarGame::_swipe_refused_now() const {
+    return !pending_button_action.empty() || _screen_transition_active() || screen != SCREEN_PLAY ||
+           !modal.empty() || hint_preview_active;
+}
+
+void VellomarGame::input(platform::InputEvent& event) {
+    using platform::InputKind;
+    // Arrows and WASD steer the hero on the play screen before any control sees them: a focused
+    // button would otherwise spend the arrows on focus moves and the hero would never move.
+    if (event.kind == InputKind::KEY && event.pressed && screen == SCREEN_PLAY && modal.empty() &&
+        !(key_direction_for(event.key) == IntVec{})) {
+        event.handled = true;
+        if (_swipe_refused_now()) {
+            _cancel_gesture();
+            return;
+        }
+        if (!event.echo) _submit_or_queue_move(key_direction_for(event.key));
+        return;
+    }
+    if (screen != SCREEN_LEVELS || reduced_motion) {
+        menu_parallax_target = {};
+        return;
+    }
+    const bool pointer_moves = event.kind == InputKind::MOUSE_MOTION ||
+                               event.kind == InputKind::TOUCH_DRAG ||
+                               (event.kind == InputKind::TOUCH && event.pressed);
+    if (!pointer_moves) return;
+    const Vector2 p = (event.position - design_origin) / std::max(layout_scale, 0.001);
+    menu_parallax_target = {std::clamp((p.x - 640.0) / 640.0, -1.0, 1.0),
+                            std::clamp((p.y - 360.0) / 360.0, -1.0, 1.0)};
+}
+
+void VellomarGame::unhandled_input(platform::InputEvent& event) {
+    using platform::InputKind;
+    if (_swipe_refused_now()) {
+        _cancel_gesture();
+        return;
+    }
+    if (event.kind == InputKind::KEY) {
+        if (!event.pressed || event.echo) return;
+        const IntVec direction = key_direction_for(event.key);
+        if (!(direction == IntVec{})) {
+            _submit_or_queue_move(direction);
+            event.handled = true;
+        }
+        return;
+    }
+    if (motion_phase == MotionPhase::DEATH || motion_phase == MotionPhase::COMPLETE) {
+        _cancel_gesture();
+        return;
+    }
+    if (event.kind == InputKind::TOUCH) {
+        if (event.pressed) {
+            // A press of the finger already tracked means its release was lost (the app was
+            // sent away mid-swipe): start over from here rather than ignore the finger.
+            if (touch_id < 0 || touch_id == event.index) {
+                touch_id = event.index;
+                touch_start = event.position;
+            }
+            return;
+        }
+        if (event.index != touch_id) return;
+        const IntVec direction = _swipe_direction(event.position - touch_start);
+        _cancel_gesture();
+        if (!(direction == IntVec{})) _submit_or_queue_move(direction);
+        event.handled = true;
+        return;
+    }
+    // Mouse events made up from touches are the same finger again, never a second swipe.
+    if (event.kind == InputKind::MOUSE_BUTTON && !event.emulated_from_touch &&
+        event.button == platform::MouseButton::LEFT) {
+        if (event.pressed) {
+            mouse_swiping = true;
+            mouse_start = event.position;
+            return;
+        }
+        if (!mouse_swiping) return;
+        const IntVec direction = _swipe_direction(event.position - mouse_start);
+        _cancel_gesture();
+        if (!(direction == IntVec{})) _submit_or_queue_move(direction);
+        event.handled = true;
+    }
+}
+
+// ---- Move requests ------------------------------------------------------------------------
+
+void VellomarGame::_submit_or_queue_move(IntVec direction) {
+    if (direction == IntVec{}) return;
+    if (motion_phase == MotionPhase::IDLE) {
+        _request_move(direction);
+        return;
+    }
+    if (!(queued_move_direction == IntVec{})) return;
+    switch (motion_phase) {
+        case MotionPhase::ANTICIPATE:
+        case MotionPhase::TRAVEL:
+        case MotionPhase::SCREEN_SHIFT:
+        case MotionPhase::IMPACT:
+            queued_move_direction = direction;
+            break;
+        default:
+            break;
+    }
+}
+
+SwipeResult VellomarGame::_request_move(IntVec direction) {
+    if (!puzzle || _swipe_refused_now() || motion_phase != MotionPhase::IDLE) return {};
+    const int moves_before = puzzle->moves;
+    SwipeResult result = puzzle->swipe(direction);
+    if (!result.changed) return result;
+    hud_previous_moves = moves_before;
+    hud_move_elapsed = reduced_motion ? UI_CHANGE_SECONDS : 0.0;
+    first_successful_move = true;
+    _handle_guidance_move(result);
+    // The outcome is on disk before anything moves, so closing the app mid-animation keeps it.
+    if (result.complete) {
+        _commit_completed_move();
+    } else if (result.dead) {
+        _clear_active_attempt();
+        _save_progress();
+    } else {
+        _capture_active_attempt();
+        _save_progress();
+    }
+    motion_result = result;
+    motion_helper_shift = false;
+    motion_direction = direction;
+    last_swipe_direction = direction;
+    idle_elapsed = 0.0;
+    motion_legs = _build_motion_legs(result, direction);
+    motion_leg_index = 0;
+    section_pan_offset = {};
+    section_pan_swapped = false;
+    _clear_section_pair();
+    puzzle->set_view_section(motion_legs.front().section);
+    _rebuild_wall_mask();
+    _refresh_play_copy();
+    _refresh_accessibility_summary();
+    travel_from_anchor = motion_legs.front().from;
+    travel_to_anchor = motion_legs.front().to;
+    visual_anchor = travel_from_anchor;
+    visual_size_u = to_real(FORM_SIZES[result.from_form]);
+    visual_alpha = 1.0;
+    visual_scale = {1, 1};
+    impact_flash = 0.0;
+    if (reduced_motion)
+        _begin_travel();
+    else
+        _begin_phase(MotionPhase::ANTICIPATE, ANTICIPATION_SECONDS);
+    _queue_dynamic_redraw();
+    return result;
+}
+
+std::vector<MotionLeg> VellomarGame::_build_motion_legs(const SwipeResult& result,
+                                                        IntVec direction) {
+    Vector2 end = to_real(result.anchor);
+    if (result.complete) {
+        // The hero is drawn at its form from before the move until the end of the completion,
+        // so it is staged with that size: a form squeezed at a gate would otherwise cross the
+        // board's edge.
+        end = _completion_staging_anchor(to_real(result.anchor), result.from_form, direction);
+    } else if (result.collision) {
+        end = to_real(result.contact_anchor);
+    }
+    return build_motion_legs(result, puzzle ? puzzle->section : 0, end);
+}
+
+Vector2 VellomarGame::_completion_staging_anchor(Vector2 final_anchor, int staged_form,
+                                                 IntVec direction) const {
+    const IntVec cells = puzzle ? puzzle->section_size(puzzle->section) : IntVec{20, 12};
+    const double k = std::max(_units_to_design(), 1e-6);
+    return completion_staging_anchor(final_anchor, FORM_SIZES[staged_form], direction,
+                                     cells * UNITS_PER_CELL, 12.0 / k);
+}
+
+}  // namespace vellomar::classic

@@ -1,0 +1,304 @@
+// Test harness for the classic front-end: a headless App running a real VellomarGame over a
+// fresh temporary user folder, with input helpers in design units, frame stepping, a feedback
+// recorder and screenshots into the build folder's test_output/classic/.
+//
+// Typical use:
+//
+//   ClassicHarness h;                  // 1280 x 720, not started yet
+//   h.start();                         // ready() runs, the home screen is up
+//   h.press("play");                   // taps the "play" button and lets its action run
+//   h.swipe_touch(RIGHT);              // a finger swipe of 120 design units to the right
+//   h.settle();                        // frames until the move has played out
+//   h.screenshot("after_move");        // build/<dir>/test_output/classic/after_move.png
+//
+// Each harness owns its user folder (removed when it goes), so tests never see each other's
+// saves and never touch the real one.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ads/ad_manager.h"
+#include "ads/simulated_ads_backend.h"
+#include "frontends/classic/game.h"
+#include "platform/app.h"
+#include "platform/control.h"
+#include "platform/system.h"
+#include "tests/ads/fake_ads_environment.h"
+
+namespace classic_test {
+
+namespace vc = vellomar::classic;
+namespace vp = vellomar::platform;
+using vellomar::IntVec;
+using vellomar::LevelDefinition;
+using vp::Vector2;
+
+inline constexpr double FRAME = 1.0 / 60.0;
+
+// The folder every screenshot of these tests goes to.
+inline std::filesystem::path screenshot_dir() {
+    std::filesystem::path dir =
+        std::filesystem::path(VELLOMAR_BINARY_DIR) / "test_output" / "classic";
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+// A fresh folder under the system's temporary directory, removed on destruction.
+class TempUserDir {
+  public:
+    TempUserDir() {
+        static std::atomic<int> counter{0};
+        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+        _path =
+            std::filesystem::temp_directory_path() /
+            ("vellomar_classic_test_" + std::to_string(stamp) + "_" + std::to_string(counter++));
+        std::filesystem::create_directories(_path);
+    }
+    ~TempUserDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(_path, ec);
+    }
+    TempUserDir(const TempUserDir&) = delete;
+    TempUserDir& operator=(const TempUserDir&) = delete;
+    const std::filesystem::path& path() const { return _path; }
+
+  private:
+    std::filesystem::path _path;
+};
+
+class ClassicHarness {
+  public:
+    // files: the file operations under the user folder (a FaultyFileSystem, say); the disk when
+    // left out.
+    explicit ClassicHarness(int width = 1280, int height = 720,
+                            std::shared_ptr<vp::FileSystem> files = nullptr) {
+        vp::AppConfig config;
+        config.headless = true;
+        config.width = width;
+        config.height = height;
+        app = std::make_unique<vp::App>(config);
+        auto made = std::make_unique<vc::VellomarGame>(
+            vp::UserFiles(user_dir.path(), files ? files : vp::disk_file_system()));
+        game = made.get();
+        _pending_root = std::move(made);
+    }
+    ~ClassicHarness() {
+        // The game leaves the tree (and saves) before the user folder goes.
+        app.reset();
+    }
+
+    // Puts the game into the tree: ready() runs at once, then one frame is stepped so the first
+    // drawings are recorded. Set level_definition_override or settings on `game` before this.
+    void start(int frames = 1) {
+        game->feedback_requested.connect(
+            [this](const std::string& kind) { feedback.push_back(kind); });
+        app->set_root(std::move(_pending_root));
+        step(frames);
+    }
+
+    void step(int frames = 1) { app->step(frames, FRAME); }
+    void step_seconds(double seconds) { step(std::max(1, int(std::ceil(seconds / FRAME - 1e-9)))); }
+
+    // Frames until no move plays, no button action waits and no modal is still opening (at most
+    // max_frames); true when it settled.
+    bool settle(int max_frames = 600) {
+        for (int i = 0; i < max_frames; ++i) {
+            if (game->motion_phase == vc::MotionPhase::IDLE &&
+                game->pending_button_action.empty() && game->modal_elapsed >= vc::MODAL_SECONDS)
+                return true;
+            step();
+        }
+        return false;
+    }
+
+    // Design units to viewport pixels at the current layout.
+    Vector2 to_screen(Vector2 design) const {
+        return game->design_origin + design * game->layout_scale;
+    }
+    Vector2 board_centre() const { return game->board_design_rect.center(); }
+
+    // Swipes of `length` design units from `from` (design units; the board's centre when left
+    // out), with a finger (touch index 0, plus the emulated mouse events a phone sends) or the
+    // left mouse button. The events are queued; the next frame delivers them.
+    void swipe_touch(IntVec direction, double length = 120.0, int index = 0) {
+        swipe_touch_from(board_centre(), direction, length, index);
+    }
+    void swipe_touch_from(Vector2 from, IntVec direction, double length = 120.0, int index = 0) {
+        const Vector2 a = to_screen(from);
+        const Vector2 b = to_screen(from + Vector2(direction.x, direction.y) * length);
+        app->inject_touch(index, a, true);
+        app->inject_touch_drag(index, b);
+        app->inject_touch(index, b, false);
+        step();
+    }
+    void swipe_mouse(IntVec direction, double length = 120.0) {
+        const Vector2 a = to_screen(board_centre());
+        const Vector2 b = to_screen(board_centre() + Vector2(direction.x, direction.y) * length);
+        app->inject_mouse_button(a, true);
+        app->inject_mouse_motion(b);
+        app->inject_mouse_button(b, false);
+        step();
+    }
+    // A key press and its release, as one frame of input.
+    void key(vp::Key k) {
+        app->inject_key(k, true);
+        app->inject_key(k, false);
+        step();
+    }
+    // The same swipe direction by an arrow key.
+    void key_move(IntVec direction) {
+        if (direction == vellomar::LEFT) key(vp::Key::LEFT);
+        if (direction == vellomar::RIGHT) key(vp::Key::RIGHT);
+        if (direction == vellomar::UP) key(vp::Key::UP);
+        if (direction == vellomar::DOWN) key(vp::Key::DOWN);
+    }
+
+    vp::Button* button(const std::string& key) const {
+        const auto it = game->ui.find(key);
+        return it == game->ui.end() ? nullptr : it->second;
+    }
+    // Taps the button's centre with the mouse (as a desktop player clicks it) and steps until
+    // its action has run. False when no such button is shown.
+    bool press(const std::string& key) {
+        vp::Button* b = button(key);
+        if (!b) return false;
+        const Vector2 c = b->global_rect().center();
+        app->inject_mouse_motion(c);
+        app->inject_mouse_button(c, true);
+        app->inject_mouse_button(c, false);
+        step();
+        for (int i = 0; i < 60 && !game->pending_button_action.empty(); ++i) step();
+        return true;
+    }
+
+    // Renders the current frame into test_output/classic/<name>.png and returns its path.
+    std::string screenshot(const std::string& name) {
+        const std::string path = (screenshot_dir() / (name + ".png")).string();
+        EXPECT_TRUE(app->screenshot(path)) << path;
+        return path;
+    }
+
+    int count_feedback(const std::string& kind) const {
+        return int(std::count(feedback.begin(), feedback.end(), kind));
+    }
+
+    TempUserDir user_dir;
+    std::unique_ptr<vp::App> app;
+    vc::VellomarGame* game = nullptr;
+    // Every feedback_requested kind, in order.
+    std::vector<std::string> feedback;
+
+  private:
+    std::unique_ptr<vc::VellomarGame> _pending_root;
+};
+
+// Plays iOS for as long as it lives: the system reports iOS (and a debug or release build as
+// asked), and the ad manager that start-up creates runs over a simulated advertising package
+// in a fake iOS environment whose clock follows the tree. Create it before the harness starts
+// the game; everything is put back when it goes.
+class IosRun {
+  public:
+    explicit IosRun(bool debug_build = false) {
+        vp::System::set_os_name_override(std::string("iOS"));
+        vp::System::set_debug_build_override(debug_build);
+        vellomar::VellomarAdManager::set_default_backend_factory([this] { return backend; });
+        vellomar::VellomarAdManager::set_default_environment_factory([this] { return env; });
+    }
+    ~IosRun() {
+        vp::System::set_os_name_override(std::nullopt);
+        vp::System::set_debug_build_override(std::nullopt);
+        vellomar::VellomarAdManager::set_default_backend_factory(nullptr);
+        vellomar::VellomarAdManager::set_default_environment_factory(nullptr);
+    }
+    IosRun(const IosRun&) = delete;
+    IosRun& operator=(const IosRun&) = delete;
+
+    // Consent not required, tracking allowed, the package started and an interstitial loaded.
+    void ready_adverts(ClassicHarness& h) {
+        env->tree = &h.app->tree();
+        backend->consent = vellomar::ConsentStatus::NOT_REQUIRED;
+        if (backend->consent_updates.empty()) return;
+        backend->consent_updates.back().succeed();
+        env->tracking->answer(vellomar::VellomarTracking::STATUS_AUTHORIZED);
+        if (!backend->initializations.empty()) backend->initializations.back().complete();
+        if (!backend->interstitial_loads.empty()) backend->interstitial_loads.back().succeed();
+    }
+    bool advert_showing() const {
+        return !backend->interstitial_ads.empty() && backend->interstitial_ads.back()->shows > 0;
+    }
+
+    std::shared_ptr<vellomar::SimulatedAdsBackend> backend =
+        std::make_shared<vellomar::SimulatedAdsBackend>();
+    std::shared_ptr<vellomar::testing::FakeAdsEnvironment> env =
+        std::make_shared<vellomar::testing::FakeAdsEnvironment>();
+};
+
+// ---- Small rooms for tests. Maps are 20 x 12 unless a test says otherwise.
+
+// A room of one section: an open floor with the start at `start` and an exit on the right
+// edge, rows 4..7.
+inline LevelDefinition open_room(IntVec start = {3, 5}, int width = 20, int height = 12) {
+    std::vector<std::string> map;
+    for (int y = 0; y < height; ++y) {
+        std::string row(size_t(width), '.');
+        if (y == 0 || y == height - 1) row.assign(size_t(width), '#');
+        row[0] = '#';
+        if (!(y >= 4 && y < 8)) row[size_t(width) - 1] = '#';
+        map.push_back(row);
+    }
+    map[size_t(start.y)][size_t(start.x)] = 'S';
+    LevelDefinition def;
+    def.sections.push_back({map, {{vellomar::RIGHT, {4, 8}, -1}}});
+    return def;
+}
+
+// A walled box of width x height cells, its start at `start` (none when x is negative).
+inline std::vector<std::string> walled_box(int width, int height, IntVec start) {
+    std::vector<std::string> map;
+    for (int y = 0; y < height; ++y) {
+        std::string row(size_t(width), '.');
+        if (y == 0 || y == height - 1) row.assign(size_t(width), '#');
+        map.push_back(row);
+    }
+    if (start.x >= 0) map[size_t(start.y)][size_t(start.x)] = 'S';
+    return map;
+}
+
+// Two 20 x 12 sections side by side: one swipe right from the start passes the inner gate
+// (a paired shift) and leaves through the exit of the second.
+inline LevelDefinition paired_room() {
+    std::vector<std::string> s0 = walled_box(20, 12, {3, 5});
+    for (auto& row : s0) row[0] = '#';
+    std::vector<std::string> s1 = walled_box(20, 12, {-1, 0});
+    for (int y = 1; y < 11; ++y) {
+        if (y < 4 || y >= 8) s1[size_t(y)][19] = '#';
+    }
+    LevelDefinition def;
+    def.sections.push_back({s0, {{vellomar::RIGHT, {1, 11}, 1}}});
+    def.sections.push_back({s1, {{vellomar::RIGHT, {4, 8}, -1}}});
+    return def;
+}
+
+// Sections of unequal sizes and a squeeze before the exit: swipe up (the hero turns FLAT against
+// the ceiling), then right: through a gate into a chamber one cell wide, where the FLAT body
+// has no room and is squeezed SQUARE, on through a second gate and out of the third chamber.
+inline LevelDefinition squeeze_room() {
+    std::vector<std::string> s0 = walled_box(20, 12, {3, 5});
+    for (auto& row : s0) row[0] = '#';
+    std::vector<std::string> s2 = walled_box(20, 12, {-1, 0});
+    for (int y = 3; y < 11; ++y) s2[size_t(y)][19] = '#';
+    LevelDefinition def;
+    def.sections.push_back({s0, {{vellomar::RIGHT, {1, 11}, 1}}});
+    def.sections.push_back({walled_box(1, 12, {-1, 0}), {{vellomar::RIGHT, {1, 11}, 2}}});
+    def.sections.push_back({s2, {{vellomar::RIGHT, {1, 3}, -1}}});
+    return def;
+}
+
+}  // namespace classic_test
