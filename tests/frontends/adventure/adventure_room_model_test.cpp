@@ -39,11 +39,15 @@ TEST(AdventureStartup, BuildsTheTreeBackToFrontAndOpensHome) {
     EXPECT_EQ(g.tutorial_layer->z_index(), 20);
     EXPECT_EQ(g.screen, "home");
     EXPECT_TRUE(g.modal.empty());
-    // Fonts load (or fall back); the textures of this build do not exist and load as none.
+    // Fonts and textures load.
     EXPECT_NE(g.title_font, nullptr);
     EXPECT_NE(g.body_font, nullptr);
-    EXPECT_EQ(g.wall_texture, nullptr);
-    EXPECT_EQ(g.world_textures.size(), AdventureCampaign::WORLDS.size());
+    EXPECT_NE(g.wall_texture, nullptr);
+    EXPECT_NE(g.floor_texture, nullptr);
+    EXPECT_NE(g.body_texture, nullptr);
+    EXPECT_NE(g.background_texture, nullptr);
+    ASSERT_EQ(g.world_textures.size(), AdventureCampaign::WORLDS.size());
+    for (const auto& t : g.world_textures) EXPECT_NE(t, nullptr);
     // A blank progression: five hearts, no stars.
     EXPECT_EQ(g.progression.lives(), 5);
     EXPECT_EQ(g.progression.total_stars(), 0);
