@@ -1,8 +1,10 @@
 // The adventure front-end's construction, start-up, node tree and layout.
 #include <algorithm>
+#include <map>
 
 #include "ads/ad_manager.h"
 #include "frontends/adventure/adventure.h"
+#include "frontends/adventure/adventure_crystal_art.h"
 #include "platform/scene_tree.h"
 #include "platform/system.h"
 
@@ -42,10 +44,18 @@ void AdventureGame::ready() {
     wall_texture = _texture(WALL_TEXTURE_PATH);
     floor_texture = _texture(FLOOR_TEXTURE_PATH);
     body_texture = _texture(BODY_TEXTURE_PATH);
+    // Worlds share their backdrops: each picture is loaded once, whatever the number of worlds.
     world_textures.clear();
+    std::map<std::string, platform::TextureRef> backdrops{
+        {BACKGROUND_TEXTURE_PATH, background_texture}};
     for (const WorldRow& row : AdventureCampaign::WORLDS) {
-        world_textures.push_back(_texture(row.background));
+        auto it = backdrops.find(row.background);
+        if (it == backdrops.end())
+            it = backdrops.emplace(row.background, _texture(row.background)).first;
+        world_textures.push_back(it->second);
     }
+    // The drawing kits' own textures, loaded once before anything is drawn.
+    AdventureCrystalArt::preload();
 
     // 3. A blank progression: five hearts, no stars, the clock floor at now.
     progression.load_data(SavedProgression{}, BestMoves{}, SAVE_VERSION, _now());

@@ -490,7 +490,50 @@ TEST(AdventurePainting, ATinyWindowPaintsOnlyTheBackdrop) {
         EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
     }
     h.step(3);
-    h.screenshot("../adventure_look/tiny_window");
+    EXPECT_TRUE(h.app.screenshot(picture_path("tiny_window.png")));
+}
+
+TEST(AdventurePainting, LessMotionStandsStill) {
+    AdventureHarness h("painting_less_motion");
+    load_fixture(h, true);
+    AdventureGame& g = *h.game;
+    g.water_level = 0.5;
+    g.reduced_motion = true;
+    g.trail_points.push_back({{20, 12}, 0, 0.1});
+    g.splashes.push_back({{12, 8}, UP, 1.0, 0, 0.1});
+    g.particles.push_back({g._world_point({40, 40}), {0, 0}, 0.1, 1.0, 3.0, Art::GOLD, true});
+    g.time = 1.0;
+    CommandList early = paint(g, &AdventureGame::_paint_actors);
+    g.time = 2.7;
+    CommandList late = paint(g, &AdventureGame::_paint_actors);
+    // Sparks and the water surface stand still: the same picture at any time.
+    EXPECT_TRUE(lists_equal(early, late));
+    EXPECT_TRUE(with_rgb(early, Color::hex(0xe4fbf8)).empty());            // bubbles
+    EXPECT_TRUE(with_rgb(early, Art::darkened(Art::LIME, 0.15)).empty());  // splashes
+    EXPECT_TRUE(with_rgb(early, Art::LIME).empty());                       // trail
+    for (const DrawCommand& c : early.commands) EXPECT_FALSE(c.per_point_colors && c.count == 10);
+    // With motion they run.
+    g.reduced_motion = false;
+    CommandList moving = paint(g, &AdventureGame::_paint_actors);
+    EXPECT_FALSE(with_rgb(moving, Art::LIME).empty());
+    g.time = 1.0;
+    EXPECT_FALSE(lists_equal(moving, paint(g, &AdventureGame::_paint_actors)));
+}
+
+TEST(AdventurePainting, HalfTheMoveCapSpentRaisesTheTideTo37Percent) {
+    AdventureHarness h("painting_tide_level");
+    load_fixture(h, true);
+    AdventureGame& g = *h.game;
+    g.attempt_spent = g._move_cap() / 2;
+    ASSERT_EQ(g._move_cap() % 2, 0);
+    h.step_seconds(6.0);
+    EXPECT_NEAR(g.water_level, 0.37, 1e-6);
+    g.reduced_motion = true;
+    CommandList l = paint(g, &AdventureGame::_paint_actors);
+    auto polys = water_polygons(l);
+    ASSERT_EQ(polys.size(), 1u);
+    EXPECT_NEAR(l.points[polys[0]->first].y, g.board_rect.end().y - 0.37 * g.board_rect.size.y,
+                1e-4);
 }
 
 }  // namespace
