@@ -98,6 +98,7 @@ TEST(AdventurePaintingScreens, ClassicChamberAtItsCellSize) {
 
 TEST(AdventurePaintingScreens, EveryBackdropUnderBothVeils) {
     AdventureHarness h("screens_backdrops", HarnessOptions::sized(1024, 768));
+    h.step(int(AdventureCampaign::WORLDS.size()));  // the backdrops arrive one a frame
     for (int world = 0; world < 4; ++world) {
         for (bool mastery : {false, true}) {
             h.start_room(AdventureCampaign::WORLDS[size_t(world)].start, false, mastery);

@@ -233,7 +233,7 @@ TEST(AdventurePainting, WaterLevelAndWhenItIsDrawn) {
     const double top = g.board_rect.end().y - 0.37 * g.board_rect.size.y;
     EXPECT_NEAR(l.points[polys[0]->first].y, top, 1e-9);
     // No bubbles under less motion.
-    for (const DrawCommand* c : with_rgb(l, Color::hex(0xe4fbf8))) ADD_FAILURE() << "bubble";
+    EXPECT_TRUE(with_rgb(l, Color::hex(0xe4fbf8)).empty());
     struct Case {
         const char* name;
         std::function<void(AdventureGame&)> setup;
