@@ -115,16 +115,16 @@ void AdventureGame::_paint_tutorial(PaintLayer& layer, Canvas& c) {}
 
 namespace {
 
-constexpr Color BACKDROP_FILL = Color::hex(0x061719);
-constexpr Color VEIL_TEAL = Color::hex(0x04191c);
-constexpr Color VEIL_VIOLET = Color::hex(0x120a22);
-constexpr Color WASH_VIOLET = Color::hex(0x6a4aa8);
-constexpr Color SIDE_SHADE = Color::hex(0x020a0b);
-constexpr Color FLOOR_FILL = Color::hex(0x173b3c);
-constexpr Color FLOOR_CONTRAST_TINT{0.62, 0.66, 0.66, 1};
-constexpr Color WATER = Color::hex(0x3fa7b0);
-constexpr Color WATER_LINE = Color::hex(0xd8f6f2);
-constexpr Color BUBBLE = Color::hex(0xe4fbf8);
+constexpr Color BACKDROP_FILL = AdventureArt::BACKDROP_FILL;
+constexpr Color VEIL_TEAL = AdventureArt::VEIL_TEAL;
+constexpr Color VEIL_VIOLET = AdventureArt::VEIL_VIOLET;
+constexpr Color WASH_VIOLET = AdventureArt::WASH_VIOLET;
+constexpr Color SIDE_SHADE = AdventureArt::SIDE_SHADE;
+constexpr Color FLOOR_FILL = AdventureArt::FLOOR_FILL;
+constexpr Color FLOOR_CONTRAST_TINT = AdventureArt::FLOOR_CONTRAST_TINT;
+constexpr Color WATER = AdventureArt::WATER;
+constexpr Color WATER_LINE = AdventureArt::WATER_LINE;
+constexpr Color BUBBLE = AdventureArt::BUBBLE;
 constexpr double MAX_SMEARS = 24;
 constexpr double EPS = 1e-6;
 
@@ -460,9 +460,6 @@ void AdventureGame::_paint_actors(PaintLayer& layer, Canvas& c) {
         const Vector2 s{real_size.x * unit, real_size.y * unit};
         const Vector2 at =
             _world_point({double(puzzle.anchor.x), double(puzzle.anchor.y)}, puzzle.section);
-        AdventureArt::ellipse(c, at + Vector2{1, 0.4 * s.y + 3},
-                              {0.5 * s.x, std::max(3.0, 0.1 * s.y)},
-                              AdventureArt::SHADOW.with_alpha(0.4));
         AdventureArt::jelly(c, {at - s * 0.5, s}, body_texture, 0.0, "idle", {}, 1.0, 0.0, tint);
     }
     // 8. The hint arrow, behind the hero, pointing through it the way to swipe.

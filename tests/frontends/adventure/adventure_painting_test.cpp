@@ -189,7 +189,7 @@ TEST(AdventurePainting, BreathingFollowsWhatHoldsTheBody) {
 
 std::vector<const DrawCommand*> water_polygons(const CommandList& l) {
     std::vector<const DrawCommand*> out;
-    for (const DrawCommand* c : with_rgb(l, Color::hex(0x3fa7b0))) {
+    for (const DrawCommand* c : with_rgb(l, Art::WATER)) {
         if (c->op == DrawOp::POLYGON) out.push_back(c);
     }
     return out;
@@ -233,7 +233,7 @@ TEST(AdventurePainting, WaterLevelAndWhenItIsDrawn) {
     const double top = g.board_rect.end().y - 0.37 * g.board_rect.size.y;
     EXPECT_NEAR(l.points[polys[0]->first].y, top, 1e-9);
     // No bubbles under less motion.
-    EXPECT_TRUE(with_rgb(l, Color::hex(0xe4fbf8)).empty());
+    EXPECT_TRUE(with_rgb(l, Art::BUBBLE).empty());
     struct Case {
         const char* name;
         std::function<void(AdventureGame&)> setup;
@@ -423,8 +423,7 @@ TEST(AdventurePainting, OrderFlagsAndRepeatability) {
         first([](const DrawCommand& c) { return c.texture == AdventureCrystalArt::SEAL(); });
     const int bud =
         first([](const DrawCommand& c) { return c.texture == AdventureCrystalArt::BUD(); });
-    const int water =
-        first([](const DrawCommand& c) { return same_rgb(c.color, Color::hex(0x3fa7b0)); });
+    const int water = first([](const DrawCommand& c) { return same_rgb(c.color, Art::WATER); });
     const int slime = first([](const DrawCommand& c) { return c.op == DrawOp::SET_TRANSFORM; });
     const int splash = first([&](const DrawCommand& c) {
         return same_rgb(c.color, Art::darkened(Color::hex(0xe9a1d1), 0.15));
@@ -508,7 +507,7 @@ TEST(AdventurePainting, LessMotionStandsStill) {
     CommandList late = paint(g, &AdventureGame::_paint_actors);
     // Sparks and the water surface stand still: the same picture at any time.
     EXPECT_TRUE(lists_equal(early, late));
-    EXPECT_TRUE(with_rgb(early, Color::hex(0xe4fbf8)).empty());            // bubbles
+    EXPECT_TRUE(with_rgb(early, Art::BUBBLE).empty());                     // bubbles
     EXPECT_TRUE(with_rgb(early, Art::darkened(Art::LIME, 0.15)).empty());  // splashes
     EXPECT_TRUE(with_rgb(early, Art::LIME).empty());                       // trail
     for (const DrawCommand& c : early.commands) EXPECT_FALSE(c.per_point_colors && c.count == 10);
