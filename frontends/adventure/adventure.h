@@ -19,6 +19,7 @@
 #include "frontends/adventure/adventure_art.h"
 #include "frontends/adventure/adventure_attempt.h"
 #include "frontends/adventure/adventure_audio.h"
+#include "frontends/adventure/adventure_button.h"
 #include "frontends/adventure/adventure_journal.h"
 #include "frontends/adventure/adventure_layout.h"
 #include "frontends/adventure/adventure_tutorial.h"
@@ -383,10 +384,10 @@ class AdventureGame : public platform::Control {
     // ---- Screens, controls and actions (adventure_screens.cpp).
     void _show_screen(const std::string& next, const std::string& next_modal = "");
     void _rebuild_ui();
-    platform::Button* _button(const std::string& id, const std::string& label,
-                              const platform::Rect2& rect, const std::string& action,
-                              const std::string& kind = "quiet", const std::string& glyph = "",
-                              bool disabled = false);
+    GameButton* _button(const std::string& id, const std::string& label,
+                        const platform::Rect2& rect, const std::string& action,
+                        const std::string& kind = "quiet", const std::string& glyph = "",
+                        bool disabled = false);
     platform::Label* _label(const std::string& id, const std::string& value,
                             const platform::Rect2& rect, int pixels = 24,
                             platform::Color color = platform::Color::hex(0xf5efd8),
@@ -398,8 +399,8 @@ class AdventureGame : public platform::Control {
     void _build_modal();
     void _build_other_ui();
 
-    // ---- Painting (adventure_painting.cpp); the placeholders stand until the drawing kit's
-    // painters replace them.
+    // ---- Painting (adventure_painting.cpp): the play picture's painters; the screen texts and
+    // modal panels stay interim until the screen painting replaces them.
     void _paint_background(PaintLayer& layer, platform::Canvas& c);
     void _paint_board(PaintLayer& layer, platform::Canvas& c);
     void _paint_actors(PaintLayer& layer, platform::Canvas& c);
@@ -413,6 +414,14 @@ class AdventureGame : public platform::Control {
                     int pixels = 22, platform::Color color = platform::Color::hex(0xb7cdc7));
     // A point of the engine (units, in the drawn section at its offset) in design units.
     platform::Vector2 _world_point(platform::Vector2 units, int section = -1) const;
+    // The tide over every drawn section, each closed within its own rectangle.
+    void _paint_water(PaintLayer& layer, platform::Canvas& c);
+    // The design-unit middle of a gate's opening on the board's edge, without the section's
+    // offset.
+    platform::Vector2 _gate_point(const GateRecord& gate, int section) const;
+    // The body's drawn rectangle in engine units of the drawn section: the resting one, or the
+    // breathing one where nothing pinches or blocks it.
+    platform::Rect2 _visual_body_bounds() const;
     void _show_switch_mask(int mask);
     void _stamp_wall_slime(const platform::Rect2& body, IntVec direction);
 

@@ -51,10 +51,6 @@ void AdventureGame::_open_aux(const std::string& next) {
     ++hook_calls["_open_aux"];
 }
 
-void AdventureGame::_stamp_wall_slime(const platform::Rect2& body, IntVec direction) {
-    ++hook_calls["_stamp_wall_slime"];
-}
-
 bool AdventureGame::_tutorial_visible() const {
     return false;
 }

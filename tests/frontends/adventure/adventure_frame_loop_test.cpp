@@ -106,6 +106,7 @@ TEST(AdventureInput, HomePressSquashesTheHero) {
         AdventureHarness h("input_home", o);
         h.app.tree().set_headless(false);  // a display that can vibrate
         h.game->haptics_enabled = c.haptics;
+        h.step_seconds(0.25);  // past the home screen's fade
         vp::Vector2 empty = h.to_viewport({60, 300});
         h.app.inject_mouse_button(empty, true);
         h.app.inject_mouse_button(empty, false);
@@ -117,7 +118,7 @@ TEST(AdventureInput, HomePressSquashesTheHero) {
             EXPECT_EQ(vp::system_services().vibrations()[0].duration_ms, 18);
             EXPECT_DOUBLE_EQ(vp::system_services().vibrations()[0].amplitude, 0.25);
         }
-        if (std::string(c.name) == "player") h.screenshot("home");
+        if (std::string(c.name) == "player") h.screenshot("home_press");
     }
 }
 

@@ -55,6 +55,7 @@ TEST(AdventureStartup, BuildsTheTreeBackToFrontAndOpensHome) {
     EXPECT_EQ(g.progression.lives(), 5);
     EXPECT_EQ(g.progression.total_stars(), 0);
     EXPECT_NE(h.control("continue"), nullptr);
+    h.screenshot("home");
 }
 
 TEST(AdventureStartup, QuietModeSkipsJournalSaveAndAdverts) {
