@@ -77,6 +77,8 @@ platform::Button* VellomarGame::_add_button(const std::string& key, const std::s
     made->set_accessibility_name(caption);
     platform::Button* button = design_root->add_child(std::move(made));
     button->pressed.connect(life(), [this, action] {
+        // Every press clicks, also one whose action is dropped.
+        _play_effect("button");
         // The action runs after the press has had time to show.
         if (!pending_button_action.empty()) return;
         pending_button_action = action;

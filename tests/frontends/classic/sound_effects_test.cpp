@@ -167,6 +167,27 @@ TEST(ClassicSound, EachEventRequestsItsFeedback) {
     }
 }
 
+TEST(ClassicSound, AButtonPressClicksBeforeItsActionRuns) {
+    ClassicHarness h;
+    h.game->level_definition_override = open_room();
+    h.game->play_feedback_when_headless = true;
+    h.start();
+    std::vector<std::string> mixer, screens;
+    h.game->audio_mixer->on_event = [&](const vp::AudioEvent& e) {
+        if (e.kind == Kind::STARTED) mixer.push_back(e.player);
+    };
+    h.game->feedback_requested.connect(
+        [&](const std::string&) { screens.push_back(h.game->screen); });
+    vp::system_services().clear_vibrations();
+    ASSERT_TRUE(h.press("play"));
+    EXPECT_EQ(h.feedback, (std::vector<std::string>{"sound:button"}));
+    EXPECT_EQ(screens, (std::vector<std::string>{vc::SCREEN_HOME}));
+    EXPECT_EQ(mixer, (std::vector<std::string>{"ButtonPlayer"}));
+    EXPECT_TRUE(vp::system_services().vibrations().empty());
+    EXPECT_EQ(h.game->screen, vc::SCREEN_PLAY);
+    h.game->audio_mixer->on_event = nullptr;
+}
+
 TEST(ClassicSound, EachSettingSilencesOnlyItsOwnKind) {
     struct Case {
         bool sound, haptics;
