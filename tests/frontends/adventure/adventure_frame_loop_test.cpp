@@ -76,6 +76,10 @@ TEST(AdventureInput, KeysMoveUndoAndPause) {
     h.key(vp::Key::Z);
     h.key(vp::Key::BACKSPACE);
     EXPECT_EQ(h.hook("_undo"), 2);
+    // Z undoes the one move; Backspace then finds nothing left to undo.
+    EXPECT_EQ(g.puzzle.moves, moves - 1);
+    EXPECT_TRUE(g.undo_stack.empty());
+    moves = g.puzzle.moves;
     h.key(vp::Key::ESCAPE);
     EXPECT_EQ(g.modal, "pause");
     EXPECT_EQ(h.sounds("button"), 1);
