@@ -44,6 +44,10 @@ void check(const std::string& name, const std::string& bytes, const std::string&
     const std::string written =
         memory->files[files.path_for(std::string(AdventureSaveFiles::SAVE_NAME))];
 
+    // The text is the configuration facility's own: written again by it, it does not change.
+    vellomar::platform::ConfigFile parsed;
+    if (!parsed.parse(written).ok() || parsed.to_text() != written) __builtin_trap();
+
     // Text, not records, is compared: a NaN in a stored position never equals itself.
     AdventureSaveFiles again(files);
     AdventureSaveLoad reread = again.load(NOW);

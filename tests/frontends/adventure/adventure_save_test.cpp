@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "adventure/adventure_campaign.h"
+#include "adventure/adventure_progress_variant.h"
 
 namespace vellomar {
 namespace {
@@ -146,6 +147,8 @@ TEST_F(AdventureSaveTest, WriterOrderAndByteIdenticalRoundTrip) {
     EXPECT_EQ(file.get_value("session", "active"),
               attempt_to_variant(*sample_save(7).active_attempt));
     EXPECT_EQ(file.get_value("playtest", "journal"), sample_save(7).journal.to_variant());
+    EXPECT_EQ(file.get_value("adventure", "journey"),
+              progression_to_variant(sample_save(7).journey));
     AdventureSave bare = sample_save(7);
     bare.active_attempt.reset();
     bare.interactive_tutorial.reset();
@@ -153,6 +156,21 @@ TEST_F(AdventureSaveTest, WriterOrderAndByteIdenticalRoundTrip) {
     EXPECT_EQ(file.to_text(), adventure_save_text(bare));
     EXPECT_EQ(file.get_value("session", "active"), Variant(Dictionary{}));
     EXPECT_EQ(file.get_value("settings", "interactive_tutorial"), Variant(false));
+    // Odd values that a stored run may carry, and text that needs escapes, come out as the
+    // facility writes them.
+    AdventureSave odd = sample_save(7);
+    odd.selected_skin = "say \"hi\"\\\n\t\x01\xc3\xa9";
+    odd.best["gardens:\"odd\""] = 4;
+    odd.active_attempt->state =
+        Dictionary{{"section", 2.5},
+                   {"anchor", platform::Vector2{1.5, -2.0}},
+                   {"moves", Variant()},
+                   {"shift_used", platform::ByteArray{0, 255}},
+                   {3, Array{Dictionary{{false, -0.0}}, std::numeric_limits<double>::infinity()}}};
+    const std::string odd_text = adventure_save_text(odd);
+    ASSERT_TRUE(file.parse(odd_text).ok());
+    EXPECT_EQ(file.to_text(), odd_text);
+    EXPECT_EQ(adventure_save_text(adventure_save_from_config(file, 3, NOW)), odd_text);
     ASSERT_TRUE(file.parse(first).ok());
 
     // Write, read, write: the same bytes, and the same record.
