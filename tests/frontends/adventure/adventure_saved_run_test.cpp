@@ -260,6 +260,18 @@ TEST(AdventureSavedRun, ResumeRestoresWhatItCan) {
                          }});
     }
     {
+        // A move count past the ceiling would overflow the engine's counter later: refused.
+        AdventureAttempt run = run_in(0);
+        VellomarPuzzle engine;
+        engine.load_definition(AdventureCampaign::ROOMS[0], 0);
+        run.state = MoveState{engine.section, engine.anchor, engine.form, 0, 0, {}}.to_variant();
+        run.state.dictionary().set("moves", MAX_STORED_MOVES + 1);
+        cases.push_back({"moves past the ceiling", run, {}, [](AdventureGame& g) {
+                             EXPECT_EQ(g.puzzle.moves, 0);
+                             EXPECT_EQ(g.attempt_spent, 0);
+                         }});
+    }
+    {
         // A classic run for chamber 5 while neither 4 nor 5 is cleared: dropped; the first open
         // chamber starts in classic normal mode.
         AdventureAttempt run = run_in(5, true);
@@ -484,6 +496,75 @@ TEST(AdventureSavedRun, FailingStepsDuringPlay) {
         AdventureSaveLoad load = reader.load(g._now());
         ASSERT_TRUE(load.save.active_attempt);
         EXPECT_EQ(load.save.active_attempt->state, g._state(g.puzzle).to_variant());
+    }
+}
+
+// A crash at each step of the write a move makes, then a new front-end on that folder: the run
+// as that move left it when its ".tmp" got out whole, else as the move before; never older, no
+// notice, and saving stays on.
+TEST(AdventureSavedRun, CrashDuringAMoveThenANewStart) {
+    struct Case {
+        int nth;
+        const char* step;
+        bool newest;
+    };
+    const std::vector<Case> cases = {{1, "open", false}, {2, "write", false}, {3, "flush", true},
+                                     {4, "close", true}, {5, "copy", true},   {6, "rename", true}};
+    const std::string name = "run_crash_then_start";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        auto faulty = std::make_shared<vp::FaultyFileSystem>();
+        HarnessOptions o;
+        o.configure = [faulty](AdventureGame& g) {
+            g.user_files = vp::UserFiles(g.user_files.root(), faulty);
+        };
+        MoveState first, second;
+        {
+            AdventureHarness h(name, o);
+            AdventureGame& g = *h.game;
+            h.start_room(0);
+            play(h, *safe_move(g.puzzle));
+            first = g._state(g.puzzle);
+            faulty->clear_log();
+            faulty->fail_operation(c.nth, true);
+            play(h, *safe_move(g.puzzle));
+            second = g._state(g.puzzle);
+            ASSERT_GE(faulty->log().size(), size_t(c.nth));
+            EXPECT_STREQ(vp::file_step_name(faulty->log()[size_t(c.nth) - 1]), c.step);
+        }
+        AdventureHarness h(name, restart());
+        AdventureGame& g = *h.game;
+        EXPECT_TRUE(g.save_writes_allowed);
+        EXPECT_EQ(g.notice, "");
+        ASSERT_TRUE(g.active_attempt);
+        g._action("continue");
+        EXPECT_EQ(g._state(g.puzzle), c.newest ? second : first);
+        play(h, *safe_move(g.puzzle));
+        EXPECT_FALSE(g.user_files.exists(AdventureGame::SAVE_FILE + std::string(".tmp")));
+        AdventureSaveLoad reread = AdventureSaveFiles(g.user_files).load(g._now());
+        EXPECT_EQ(reread.save.active_attempt, g.active_attempt);
+    }
+    // The very first save of a new install cut short: the next start is a new player's, with
+    // saving on, and its first write goes through.
+    for (int nth = 1; nth <= 5; ++nth) {
+        SCOPED_TRACE(nth);
+        auto faulty = std::make_shared<vp::FaultyFileSystem>();
+        HarnessOptions o;
+        o.configure = [faulty](AdventureGame& g) {
+            g.user_files = vp::UserFiles(g.user_files.root(), faulty);
+        };
+        {
+            AdventureHarness h(name, o);
+            faulty->fail_operation(nth, true);
+            h.start_room(0);
+            EXPECT_FALSE(vp::UserFiles(h.folder).exists(AdventureGame::SAVE_FILE));
+        }
+        AdventureHarness h(name, restart());
+        AdventureGame& g = *h.game;
+        EXPECT_TRUE(g.save_writes_allowed);
+        EXPECT_EQ(g.notice, "");
+        EXPECT_TRUE(g._save_progress());
+        EXPECT_TRUE(g.user_files.exists(AdventureGame::SAVE_FILE));
     }
 }
 
