@@ -22,6 +22,7 @@
 #include "frontends/adventure/adventure_button.h"
 #include "frontends/adventure/adventure_journal.h"
 #include "frontends/adventure/adventure_layout.h"
+#include "frontends/adventure/adventure_save.h"
 #include "frontends/adventure/adventure_tutorial.h"
 #include "platform/control.h"
 #include "platform/image.h"
@@ -192,6 +193,8 @@ class AdventureGame : public platform::Control {
     // Room keys whose first move has been made.
     std::set<std::string> guide_seen;
     platform::UserFiles user_files;
+    // The live, ".tmp" and ".bak" files of the save in user_files.
+    AdventureSaveFiles save_files{user_files};
 
     // ---- Settings.
     bool sound_enabled = true;
@@ -224,7 +227,14 @@ class AdventureGame : public platform::Control {
     std::string screen = "home";
     std::string modal;
     std::shared_ptr<platform::Tween> screen_fade;
-    std::vector<platform::Dictionary> auxiliary_history;
+    // Where each auxiliary screen open on top of another was opened from; Back returns there.
+    struct AuxiliaryEntry {
+        std::string screen;
+        std::string modal;
+        std::string preview_skin;
+        std::string collection_tab;
+    };
+    std::vector<AuxiliaryEntry> auxiliary_history;
     platform::NodeRef<platform::Control> map_view;
     int map_selected = -1;
     double map_scroll = -1.0;
@@ -425,22 +435,38 @@ class AdventureGame : public platform::Control {
     void _show_switch_mask(int mask);
     void _stamp_wall_slime(const platform::Rect2& body, IntVec direction);
 
-    // ---- Hooks that later work fills in (adventure_hooks.cpp). Until then each one only counts
-    // its calls in hook_calls, which tests read to see that the game asked for it.
+    // Every call of these operations is counted here, so tests see what the game asked for.
     std::map<std::string, int> hook_calls;
+
+    // ---- The save file (adventure_saving.cpp).
     bool _load_progress();
     bool _save_progress();
-    bool _save_attempt();
+    // The record a write stores, built from the members.
+    AdventureSave _save_record() const;
+
+    // ---- Undo, wins and run rules (adventure_run_rules.cpp).
+    void _undo();
     void _record_win();
     void _charge_failure();
     void _abandon_attempt();
     void _refresh_lives();
-    void _undo();
+    void _refresh_life_ui();
+    // Stars of a count against a target: 3 up to the target, 2 up to a quarter more, else 1.
+    static int _chamber_stars(int64_t count, int64_t target);
+
+    // ---- The saved run and the screen history (adventure_saved_run.cpp).
+    bool _save_attempt();
+    void _resume();
+    bool _same_attempt(int index) const;
+    int _replacement_cost() const;
+    void _request_start(int index, bool restart = false);
+    void _open_aux(const std::string& next);
+    void _go_back();
+
+    // ---- Hooks that later work fills in (adventure_hooks.cpp).
     void _stop_preview();
     void _prepare_ads();
     bool _tutorial_visible() const;
-    int _replacement_cost() const;
-    void _open_aux(const std::string& next);
 
     // The platform clock in whole Unix seconds.
     int64_t _now() const;
