@@ -1,5 +1,4 @@
-# One frame of the classic game with its painted world: at rest on the play screen, and during a
-# paired screen shift with every world layer repainted.
+# Frames of the classic game: a frame mid-travel, and the frame that stages a paired screen shift.
 add_executable(classic_frame_bench ${CMAKE_CURRENT_LIST_DIR}/classic_frame.cpp)
 target_link_libraries(classic_frame_bench PRIVATE vellomar_classic_frontend benchmark::benchmark
   benchmark::benchmark_main)

@@ -1,8 +1,10 @@
-// Frames of the classic game on a headless 1280 x 720 app: the per-frame step (animation and
-// the repaint of the moving layers) plus the tessellation of the whole scene into a draw list.
+// Frames of the classic game on the headless App: one frame mid-travel (the per-frame callback,
+// the recording of the moving layers and the tessellation of the whole scene), and the frame
+// that stages a screen shift between two equal chambers, with every layer repainted.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <memory>
 
 #include "frontends/classic/game.h"
 #include "platform/app.h"
@@ -10,86 +12,89 @@
 
 namespace {
 
-namespace vc = vellomar::classic;
-namespace vp = vellomar::platform;
-using vellomar::IntVec;
+using namespace vellomar;
+using classic::MotionPhase;
+using classic::VellomarGame;
 
-struct Game {
-    std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / "vellomar_classic_frame_bench";
-    std::unique_ptr<vp::App> app;
-    vc::VellomarGame* game = nullptr;
-    vp::Renderer renderer;
-    vp::DrawList list;
+// Two 20 x 12 chambers, the inner gate spanning the whole right edge of the first.
+LevelDefinition paired_room() {
+    auto box = [](bool start) {
+        std::vector<std::string> map;
+        for (int y = 0; y < 12; ++y) {
+            std::string row(20, '.');
+            if (y == 0 || y == 11) row.assign(20, '#');
+            map.push_back(row);
+        }
+        for (int y = 2; y < 10; y += 3) map[size_t(y)][10] = '#';  // a few inner walls
+        if (start) map[5][3] = 'S';
+        return map;
+    };
+    std::vector<std::string> s0 = box(true), s1 = box(false);
+    for (auto& row : s0) row[0] = '#';
+    for (int y = 1; y < 11; ++y) s1[size_t(y)][19] = (y >= 4 && y < 8) ? '.' : '#';
+    s0[7][6] = '^';
+    s1[3][12] = 'v';
+    LevelDefinition def;
+    def.sections.push_back({s0, {{RIGHT, {1, 11}, 1}}});
+    def.sections.push_back({s1, {{RIGHT, {4, 8}, -1}}});
+    return def;
+}
 
-    Game() {
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-        vp::AppConfig config;
-        config.headless = true;
-        config.width = 1280;
-        config.height = 720;
-        app = std::make_unique<vp::App>(config);
-        game = app->set_root(std::make_unique<vc::VellomarGame>(folder));
-        app->step();
-        game->normal_cleared.assign(180, true);
-        game->_refresh_progress_cache();
+struct Scene {
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / "vellomar_classic_bench";
+    platform::App app;
+    VellomarGame* game = nullptr;
+    platform::Renderer renderer;
+    platform::DrawList list;
+
+    Scene() : app(platform::AppConfig{}) {
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        auto made = std::make_unique<VellomarGame>(dir);
+        made->level_definition_override = paired_room();
+        game = app.set_root(std::move(made));
+        app.step();
+        game->_start_fresh_level(0, false);
+        app.step();
+        // A move right: anticipation, then the travel to the gate.
+        game->_request_move(RIGHT);
+        while (game->motion_phase != MotionPhase::TRAVEL) app.step();
     }
-    ~Game() {
-        app.reset();
-        std::filesystem::remove_all(folder);
-    }
-    void frame() {
-        app->step();
-        renderer.build(app->tree().root(), app->viewport_size(), list);
-        benchmark::DoNotOptimize(list);
+    ~Scene() {
+        app.tree().set_root(std::unique_ptr<platform::Node>());
+        std::filesystem::remove_all(dir);
     }
 };
 
-// A level whose first swipe crosses into a section of the same size, and that swipe.
-std::pair<int, IntVec> paired_shift() {
-    for (int level = 0; level < vellomar::CLASSIC_LEVEL_COUNT; ++level) {
-        vellomar::VellomarPuzzle p(level);
-        for (IntVec d : vellomar::DIRECTIONS) {
-            vellomar::VellomarPuzzle q = p;
-            const vellomar::SwipeResult r = q.swipe(d);
-            if (r.dead || r.crossings.empty()) continue;
-            const auto& c = r.crossings.front();
-            if (p.section_size(c.from) == p.section_size(c.to)) return {level, d};
-        }
-    }
-    return {0, vellomar::RIGHT};
-}
-
 void BM_ClassicPlayFrame(benchmark::State& state) {
-    Game g;
-    g.game->_start_level(30);
-    g.frame();
-    for (auto _ : state) g.frame();
+    Scene s;
+    for (auto _ : state) {
+        // Held early in the first leg's travel, so every frame is a mid-travel frame.
+        s.game->motion_phase = MotionPhase::TRAVEL;
+        s.game->motion_elapsed = 0.05;
+        s.app.step();
+        s.renderer.build(s.app.tree().root(), s.app.viewport_size(), s.list);
+        benchmark::DoNotOptimize(s.list);
+    }
 }
-BENCHMARK(BM_ClassicPlayFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClassicPlayFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_ClassicShiftFrame(benchmark::State& state) {
-    Game g;
-    const auto [level, direction] = paired_shift();
-    auto begin_shift = [&] {
-        g.game->_start_level(level);
-        g.game->_submit_or_queue_move(direction);
-        for (int i = 0; i < 240 && g.game->motion_phase != vc::MotionPhase::SCREEN_SHIFT; ++i)
-            g.app->step();
-    };
-    begin_shift();
-    if (!g.game->section_pair_active) state.SkipWithError("no paired shift");
+    Scene s;
+    VellomarGame& g = *s.game;
     for (auto _ : state) {
-        if (g.game->motion_phase != vc::MotionPhase::SCREEN_SHIFT) {
-            state.PauseTiming();
-            begin_shift();
-            state.ResumeTiming();
-        }
-        g.game->_queue_all_redraw();
-        g.frame();
+        // Back to the end of the first leg, then the shift begins: both chambers' walls, spikes,
+        // gates and masks are staged and every layer is painted again.
+        g.motion_leg_index = 0;
+        g.section_pan_swapped = false;
+        g._clear_section_pair();
+        g.puzzle->set_view_section(0);
+        g._begin_screen_shift();
+        s.app.step();
+        s.renderer.build(s.app.tree().root(), s.app.viewport_size(), s.list);
+        benchmark::DoNotOptimize(s.list);
     }
 }
-BENCHMARK(BM_ClassicShiftFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClassicShiftFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -87,15 +87,23 @@ class App {
     void quit() { _quit = true; }
     bool quit_requested() const { return _quit; }
 
-    // SDL: runs until quit; returns 0, or 1 when no window could be opened.
+    // SDL: runs until quit; returns 0, or 1 when no window could be opened. Without vsync the
+    // loop sleeps so it draws no more frames than the display shows (frame_cap_seconds).
     int run();
+    // The shortest frame run() allows: one refresh of the display (60 Hz when it does not say)
+    // when presenting does not wait for vsync; 0 (uncapped) with vsync and on headless runs.
+    double frame_cap_seconds() const;
     // SDL: one frame of real time: events, processing, drawing and presenting.
     void run_frame(double delta);
     // SDL: the last presented frame read back from the renderer.
     std::optional<Image> read_back();
-    // SDL: which path drew the last frame ("geometry" or "software").
+    // SDL: which path drew the last frame: "geometry" (SDL_RenderGeometry, every material and
+    // group included) or "software" (the rasteriser, only for a frame with a group on a
+    // renderer that cannot blend premultiplied render targets).
     std::string last_present_path() const;
     std::string renderer_name() const;
+    // SDL: the back-end drawing the window (null headless), for tests and benchmarks.
+    SdlBackend* sdl_backend() { return _sdl.get(); }
 
   private:
     void _dispatch_pending();

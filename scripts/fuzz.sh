@@ -8,8 +8,9 @@ cd "$(dirname "$0")/.."
 OUT=${1:-build/fuzz}
 RUN_SECONDS=${2:-30}
 # Each target as its test folder and name; the seeds lie in that folder's fuzz_corpus/<name>.
-TARGETS=(platform/config_file_fuzz platform/json_fuzz frontends/classic/classic_save_fuzz)
-# A whole classic save is about 5 KB, so its inputs may be longer.
+TARGETS=(platform/config_file_fuzz platform/json_fuzz frontends/adventure/adventure_save_fuzz
+  frontends/classic/classic_save_fuzz)
+# Whole saves run to several KB, so their inputs may be longer.
 declare -A MAX_LEN=([classic_save_fuzz]=12288)
 mkdir -p "$OUT"
 

@@ -424,9 +424,13 @@ class VellomarGame : public platform::Control {
     Rect2 safe_area_override;
     std::vector<uint8_t> wall_cell_mask;
     platform::Vector2 menu_parallax, menu_parallax_target;
+    // Filled in place by the painters, so a frame's polygons allocate nothing.
+    std::vector<platform::Vector2> spike_points = std::vector<platform::Vector2>(3);
     // How many layouts ran and how many were skipped for want of an area (tests, diagnostics).
     int layout_count = 0;
     int layouts_skipped = 0;
+    // How many saves were asked for, written or not (tests, diagnostics).
+    int save_requests = 0;
 
     // Buttons.
     std::map<std::string, platform::Button*> ui;

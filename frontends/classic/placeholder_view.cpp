@@ -38,7 +38,7 @@ void VellomarGame::draw_control(Canvas& canvas) {
                            platform::HAlign::CENTER, DESIGN_SIZE.x);
     } else if (screen == SCREEN_PLAY && puzzle) {
         const Rect2& info = play_hud.room_info;
-        canvas.draw_multiline_string(ui_font, info.position, play_room_text, 28.0, info.size.x,
+        canvas.draw_multiline_string(ui_font, info.position, play_room_text, 24.0, info.size.x,
                                      TEXT_COLOR, platform::HAlign::LEFT, 4);
         const Rect2& moves = play_hud.moves;
         canvas.draw_string(ui_font, moves.position + Vector2{0, 40}, play_moves_text, 34.0,
