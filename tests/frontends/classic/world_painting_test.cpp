@@ -445,7 +445,7 @@ TEST(ClassicWorldScreens, HeroInEveryForm) {
 
 TEST(ClassicWorldScreens, MotionStates) {
     {
-        ClassicHarness h;
+        ClassicHarness h(960, 540);
         h.game->level_definition_override = open_room({3, 5});
         start_on(h, 0);
         h.swipe_touch(vellomar::DOWN);
@@ -470,7 +470,7 @@ TEST(ClassicWorldScreens, MotionStates) {
         world_shot(h, "clamp");
     }
     {
-        ClassicHarness h;
+        ClassicHarness h(960, 540);
         LevelDefinition room = open_room({3, 5});
         room.sections[0].map[5][10] = '<';
         h.game->level_definition_override = room;
@@ -482,7 +482,7 @@ TEST(ClassicWorldScreens, MotionStates) {
         world_shot(h, "death");
     }
     {
-        ClassicHarness h;
+        ClassicHarness h(960, 540);
         h.game->level_definition_override = open_room({3, 5});
         start_on(h, 0);
         h.swipe_touch(vellomar::RIGHT);
@@ -499,7 +499,7 @@ TEST(ClassicWorldScreens, ScreenShifts) {
     const ShiftCase paired = find_shift(true);
     ASSERT_GE(paired.level, 0);
     {
-        ClassicHarness h;
+        ClassicHarness h(960, 540);
         start_on(h, paired.level);
         play_into_shift(h, paired);
         ASSERT_TRUE(step_until(h, [&] {
@@ -517,7 +517,7 @@ TEST(ClassicWorldScreens, ScreenShifts) {
         world_shot(h, "paired_shift_75");
     }
     {
-        ClassicHarness h;
+        ClassicHarness h(960, 540);
         h.game->level_definition_override = two_size_room();
         start_on(h, 0);
         h.swipe_touch(vellomar::RIGHT);
@@ -535,7 +535,7 @@ TEST(ClassicWorldScreens, ScreenShifts) {
 
 TEST(ClassicWorldScreens, PreviewsAndLargeWindow) {
     {
-        ClassicHarness h;
+        ClassicHarness h(960, 540);
         h.game->level_definition_override = open_room({3, 5});
         start_on(h, 0);
         // The ghost of a route preview three cells on, the real place left behind.
