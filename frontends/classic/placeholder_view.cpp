@@ -51,6 +51,7 @@ void VellomarGame::draw_control(Canvas& canvas) {
             canvas.draw_rounded_rect(panel, 18.0, PANEL_COLOR);
             const std::string heading = modal == "win"     ? "ROOM CLEARED"
                                         : modal == "pause" ? "PAUSED"
+                                        : modal == "shape" ? "SHAPE SHIFT"
                                                            : "GLOMBY FELL";
             canvas.draw_string(ui_font, {panel.position.x, panel.position.y + 70}, heading, 48.0,
                                TEXT_COLOR, platform::HAlign::CENTER, panel.size.x);
