@@ -103,7 +103,8 @@ class ClassicHarness {
     bool settle(int max_frames = 600) {
         for (int i = 0; i < max_frames; ++i) {
             if (game->motion_phase == vc::MotionPhase::IDLE &&
-                game->pending_button_action.empty() && game->modal_elapsed >= vc::MODAL_SECONDS)
+                game->pending_button_action.empty() && game->modal_elapsed >= vc::MODAL_SECONDS &&
+                game->screen_transition_stage == 0)
                 return true;
             step();
         }
@@ -157,7 +158,8 @@ class ClassicHarness {
         return it == game->ui.end() ? nullptr : it->second;
     }
     // Taps the button's centre with the mouse (as a desktop player clicks it) and steps until
-    // its action has run. False when no such button is shown.
+    // its action has run and any screen transition it started is over. False when no such
+    // button is shown.
     bool press(const std::string& key) {
         vp::Button* b = button(key);
         if (!b) return false;
@@ -166,7 +168,10 @@ class ClassicHarness {
         app->inject_mouse_button(c, true);
         app->inject_mouse_button(c, false);
         step();
-        for (int i = 0; i < 60 && !game->pending_button_action.empty(); ++i) step();
+        for (int i = 0; i < 120 && (!game->pending_button_action.empty() ||
+                                    game->screen_transition_stage != 0);
+             ++i)
+            step();
         return true;
     }
 
