@@ -5,6 +5,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "platform/control.h"
 #include "platform/sdl_backend.h"
@@ -182,16 +184,30 @@ void App::run_frame(double delta) {
     if (_sdl) _sdl->present(_list, _config.clear_color, capture_frames);
 }
 
+double App::frame_cap_seconds() const {
+    if (!_sdl || _sdl->presents_with_vsync()) return 0.0;
+    return 1.0 / double(std::max(1, _sdl->refresh_rate()));
+}
+
 int App::run() {
     if (!_sdl) return 1;
-    Uint64 freq = SDL_GetPerformanceFrequency();
+    const Uint64 freq = SDL_GetPerformanceFrequency();
+    const double cap = frame_cap_seconds();
     Uint64 last = SDL_GetPerformanceCounter();
+    // The frame deadlines advance by whole periods, so sleeping a little long now and then does
+    // not drift the rate; a frame that ran over starts a new schedule instead of catching up.
+    double next = 0.0;
     while (!_quit) {
         Uint64 now = SDL_GetPerformanceCounter();
         // Our own frame clock; a long stall counts as one second at most.
         double delta = std::min(1.0, double(now - last) / double(freq));
         last = now;
         run_frame(delta);
+        if (cap <= 0.0) continue;
+        double t = double(SDL_GetPerformanceCounter()) / double(freq);
+        next = next + cap > t ? next + cap : t + cap;
+        double wait = next - double(SDL_GetPerformanceCounter()) / double(freq);
+        if (wait > 0.0 && !_quit) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
     }
     return 0;
 }

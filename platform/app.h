@@ -87,8 +87,12 @@ class App {
     void quit() { _quit = true; }
     bool quit_requested() const { return _quit; }
 
-    // SDL: runs until quit; returns 0, or 1 when no window could be opened.
+    // SDL: runs until quit; returns 0, or 1 when no window could be opened. Without vsync the
+    // loop sleeps so it draws no more frames than the display shows (frame_cap_seconds).
     int run();
+    // The shortest frame run() allows: one refresh of the display (60 Hz when it does not say)
+    // when presenting does not wait for vsync; 0 (uncapped) with vsync and on headless runs.
+    double frame_cap_seconds() const;
     // SDL: one frame of real time: events, processing, drawing and presenting.
     void run_frame(double delta);
     // SDL: the last presented frame read back from the renderer.
@@ -96,6 +100,8 @@ class App {
     // SDL: which path drew the last frame ("geometry" or "software").
     std::string last_present_path() const;
     std::string renderer_name() const;
+    // SDL: the back-end drawing the window (null headless), for tests and benchmarks.
+    SdlBackend* sdl_backend() { return _sdl.get(); }
 
   private:
     void _dispatch_pending();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace vellomar::platform {
 
@@ -237,8 +238,23 @@ void Canvas::draw_texture_rect_region(const TextureRef& texture, const Rect2& re
     }
     Vector2 a = rect.position, b = rect.end();
     double tw = texture->width(), th = texture->height();
-    Vector2 u0{src.position.x / tw, src.position.y / th};
-    Vector2 u1{src.end().x / tw, src.end().y / th};
+    // Filtered sampling reads half a texel around the point it is given: keep every sample at
+    // least half a texel inside the region, so the texels beside it in the texture (the next
+    // sprite of a sheet) never bleed into its edges. A region under a texel wide samples its
+    // centre.
+    auto inset = [](double lo, double hi) {
+        if (hi - lo <= 1.0) return std::pair{(lo + hi) * 0.5, (lo + hi) * 0.5};
+        return std::pair{lo + 0.5, hi - 0.5};
+    };
+    auto [sx0, sx1] =
+        inset(std::min(src.position.x, src.end().x), std::max(src.position.x, src.end().x));
+    auto [sy0, sy1] =
+        inset(std::min(src.position.y, src.end().y), std::max(src.position.y, src.end().y));
+    // A region given right to left (or bottom to top) mirrors the picture, as before.
+    if (src.size.x < 0) std::swap(sx0, sx1);
+    if (src.size.y < 0) std::swap(sy0, sy1);
+    Vector2 u0{sx0 / tw, sy0 / th};
+    Vector2 u1{sx1 / tw, sy1 / th};
     draw_textured_polygon({{a.x, a.y}, {b.x, a.y}, {b.x, b.y}, {a.x, b.y}},
                           {{u0.x, u0.y}, {u1.x, u0.y}, {u1.x, u1.y}, {u0.x, u1.y}}, texture,
                           modulate);

@@ -291,35 +291,62 @@ TextLayout Font::layout(std::string_view text, double size, double width, int ma
 
 namespace {
 constexpr int ATLAS_SIZE = 1024;
+// Pages kept before the oldest is let go. A page let go is never cleared: the draw lists that
+// still name it keep its texture alive, so text recorded earlier in a frame stays whole.
+constexpr size_t MAX_ATLAS_PAGES = 8;
 
-struct Atlas {
+struct AtlasPage {
     TextureRef texture = std::make_shared<Texture>(Image(ATLAS_SIZE, ATLAS_SIZE, 0xffffff00u));
-    std::unordered_map<uint64_t, AtlasGlyph> glyphs;
     int shelf_x = 1, shelf_y = 1, shelf_h = 0;
-    uint64_t generation = 0;
+    uint64_t serial = 0;
 
-    void clear() {
-        glyphs.clear();
-        ++generation;
-        texture->mutable_image().fill(0xffffff00u);
-        shelf_x = shelf_y = 1;
-        shelf_h = 0;
-        texture->mark_changed();
-    }
-    // Places a w x h box with a one-pixel gutter; false when the atlas is full.
+    // Places a w x h box with a one-pixel gutter; false when the page is full.
     bool place(int w, int h, int& x, int& y) {
         if (w + 2 > ATLAS_SIZE || h + 2 > ATLAS_SIZE) return false;
-        if (shelf_x + w + 1 > ATLAS_SIZE) {
-            shelf_y += shelf_h + 1;
-            shelf_x = 1;
-            shelf_h = 0;
+        int sx = shelf_x, sy = shelf_y, sh = shelf_h;
+        if (sx + w + 1 > ATLAS_SIZE) {
+            sy += sh + 1;
+            sx = 1;
+            sh = 0;
         }
-        if (shelf_y + h + 1 > ATLAS_SIZE) return false;
-        x = shelf_x;
-        y = shelf_y;
-        shelf_x += w + 1;
-        shelf_h = std::max(shelf_h, h);
+        if (sy + h + 1 > ATLAS_SIZE) return false;
+        x = sx;
+        y = sy;
+        shelf_x = sx + w + 1;
+        shelf_y = sy;
+        shelf_h = std::max(sh, h);
         return true;
+    }
+};
+
+struct Atlas {
+    std::vector<std::unique_ptr<AtlasPage>> pages;
+    std::unordered_map<uint64_t, AtlasGlyph> glyphs;
+    std::unordered_map<uint64_t, uint64_t> glyph_page;  // glyph key -> page serial
+    uint64_t generation = 0;
+    uint64_t next_serial = 0;
+
+    AtlasPage& newest() {
+        if (pages.empty()) add_page();
+        return *pages.back();
+    }
+    void add_page() {
+        auto page = std::make_unique<AtlasPage>();
+        page->serial = next_serial++;
+        pages.push_back(std::move(page));
+        if (pages.size() <= MAX_ATLAS_PAGES) return;
+        // Let the oldest page go: its glyphs are made again on a later page when next drawn.
+        const uint64_t gone = pages.front()->serial;
+        pages.erase(pages.begin());
+        for (auto it = glyph_page.begin(); it != glyph_page.end();) {
+            if (it->second == gone) {
+                glyphs.erase(it->first);
+                it = glyph_page.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        ++generation;
     }
 };
 
@@ -327,25 +354,46 @@ Atlas& atlas() {
     static Atlas a;
     return a;
 }
+
+// Sizes are rasterised in quarter pixels, so text under an animated scale grows and shrinks in
+// steps too small to see, while the same size always finds the same bitmaps.
+constexpr int SIZE_STEPS_PER_PIXEL = 4;
+constexpr int MAX_PIXEL_SIZE = 400;
 }  // namespace
 
 const TextureRef& Font::atlas_texture() {
-    return atlas().texture;
+    return atlas().newest().texture;
 }
 uint64_t Font::atlas_generation() {
     return atlas().generation;
 }
+size_t Font::atlas_page_count() {
+    return atlas().pages.size();
+}
 
 const AtlasGlyph* Font::atlas_glyph(uint32_t glyph, int pixel_size) const {
-    pixel_size = std::clamp(pixel_size, 1, 400);
+    return atlas_glyph_at(glyph, double(pixel_size));
+}
+
+double Font::raster_size(double pixel_size) {
+    double steps = std::round(pixel_size * SIZE_STEPS_PER_PIXEL);
+    return std::clamp(steps, double(SIZE_STEPS_PER_PIXEL),
+                      double(MAX_PIXEL_SIZE * SIZE_STEPS_PER_PIXEL)) /
+           SIZE_STEPS_PER_PIXEL;
+}
+
+const AtlasGlyph* Font::atlas_glyph_at(uint32_t glyph, double pixel_size) const {
+    if (!(pixel_size > 0)) return nullptr;
+    const int steps = int(std::lround(raster_size(pixel_size) * SIZE_STEPS_PER_PIXEL));
     Atlas& a = atlas();
-    uint64_t key = (_id << 40) ^ (uint64_t(glyph) << 12) ^ uint64_t(pixel_size);
+    uint64_t key = (_id << 40) ^ (uint64_t(glyph) << 12) ^ uint64_t(steps);
     auto it = a.glyphs.find(key);
     if (it != a.glyphs.end()) return &it->second;
     FT_Face f = _face->face;
-    if (_face->set_pixel_size != pixel_size) {
-        FT_Set_Pixel_Sizes(f, 0, FT_UInt(pixel_size));
-        _face->set_pixel_size = pixel_size;
+    if (_face->set_pixel_size != steps) {
+        // 26.6 fixed point at 72 dpi: a point is a pixel, a quarter pixel is 16 units.
+        FT_Set_Char_Size(f, 0, FT_F26Dot6(steps * (64 / SIZE_STEPS_PER_PIXEL)), 72, 72);
+        _face->set_pixel_size = steps;
     }
     if (FT_Load_Glyph(f, glyph, FT_LOAD_RENDER | FT_LOAD_NO_HINTING) != 0) return nullptr;
     const FT_Bitmap& bm = f->glyph->bitmap;
@@ -355,17 +403,21 @@ const AtlasGlyph* Font::atlas_glyph(uint32_t glyph, int pixel_size) const {
     g.left = f->glyph->bitmap_left;
     g.top = f->glyph->bitmap_top;
     if (g.w > 0 && g.h > 0) {
-        if (!a.place(g.w, g.h, g.x, g.y)) {
-            // Full: start over. Glyphs in use are re-added on their next draw.
-            a.clear();
-            if (!a.place(g.w, g.h, g.x, g.y)) return nullptr;
+        AtlasPage* page = &a.newest();
+        if (!page->place(g.w, g.h, g.x, g.y)) {
+            // Full: a fresh page. Nothing already placed moves or is overwritten.
+            a.add_page();
+            page = &a.newest();
+            if (!page->place(g.w, g.h, g.x, g.y)) return nullptr;
         }
-        Image& img = a.texture->mutable_image();
+        g.page = page->texture;
+        Image& img = page->texture->mutable_image();
         for (int row = 0; row < g.h; ++row) {
             const unsigned char* src = bm.buffer + row * bm.pitch;
             for (int col = 0; col < g.w; ++col) img.at(g.x + col, g.y + row)[3] = src[col];
         }
-        a.texture->mark_changed();
+        page->texture->mark_changed();
+        a.glyph_page[key] = page->serial;
     }
     return &a.glyphs.emplace(key, g).first->second;
 }

@@ -49,6 +49,8 @@ struct AtlasGlyph {
     int x = 0, y = 0, w = 0, h = 0;
     int left = 0;  // from the pen to the bitmap's left edge
     int top = 0;   // from the baseline up to the bitmap's top edge
+    // The atlas page holding the bitmap (null for a glyph with no bitmap, such as a space).
+    TextureRef page;
 };
 
 class FontFace;
@@ -82,9 +84,17 @@ class Font {
     TextLayout layout(std::string_view text, double size, double width, int max_lines = 0) const;
 
     // The glyph's bitmap at a device pixel size, added to the shared atlas on first use.
+    // Fractional sizes are rasterised at raster_size(pixel_size), in quarter pixels. The pointer
+    // stays good until atlas_generation() changes.
     const AtlasGlyph* atlas_glyph(uint32_t glyph, int pixel_size) const;
+    const AtlasGlyph* atlas_glyph_at(uint32_t glyph, double pixel_size) const;
+    static double raster_size(double pixel_size);
+    // The atlas is a list of pages: a full page is never cleared, a new one is started, and past
+    // a few pages the oldest is let go (draw lists holding it keep its texture alive).
+    // atlas_texture() is the page new glyphs go to.
     static const TextureRef& atlas_texture();
-    // Grows each time a full atlas is cleared; glyph pointers from before are then stale.
+    static size_t atlas_page_count();
+    // Grows each time a page is let go; glyph pointers from before are then stale.
     static uint64_t atlas_generation();
     uint64_t id() const { return _id; }
 

@@ -38,6 +38,16 @@ enum class Notification {
 // the parent (the root counts as PAUSABLE).
 enum class ProcessMode { INHERIT, PAUSABLE, ALWAYS };
 
+// A node is owned by its parent (the root by the tree). Keeping a node elsewhere:
+// - A Node* stays good only while the node is alive. queue_free takes the node out of the tree at
+//   once and deletes it at the end of the frame, and freeing a parent deletes its children, so a
+//   raw pointer kept past the frame may dangle.
+// - Keep a NodeRef<T> (below) instead, or the node's life() as a WeakLife beside the pointer:
+//   both turn empty the moment the node is queued for freeing or destroyed, so the check is
+//   "is it still there", never a dangling read.
+// - Or look the node up again by name (find_child / get_node) when it is needed.
+// Signals, tweens and deferred calls take a LifeToken for the same reason: connected with the
+// node's life(), they are never called after the node is gone.
 class Node {
   public:
     explicit Node(std::string name = "Node");
@@ -68,6 +78,11 @@ class Node {
     Node* child(size_t i) const { return i < _children.size() ? _children[i].get() : nullptr; }
     const std::vector<std::unique_ptr<Node>>& children() const { return _children; }
     Node* find_child(std::string_view name) const;
+    // The child of that name when it is a T, else null.
+    template <typename T>
+    T* find_child_as(std::string_view name) const {
+        return dynamic_cast<T*>(find_child(name));
+    }
     // A path of child names joined by "/".
     Node* get_node(std::string_view path) const;
     size_t index_in_parent() const;
@@ -122,6 +137,29 @@ class Node {
     bool _queued_free = false;
     ProcessMode _process_mode = ProcessMode::INHERIT;
     LifeToken _life = std::make_shared<int>(0);
+};
+
+// A checked reference to a node: get() answers the node while it lives and null from the moment
+// it is queued for freeing or destroyed. Copyable; holding one keeps nothing alive.
+//
+//   NodeRef<Button> _play;            // a field of the screen
+//   _play = root->create_child<Button>("play", "Play");
+//   if (Button* b = _play.get()) b->set_disabled(true);
+template <typename T>
+class NodeRef {
+  public:
+    NodeRef() = default;
+    NodeRef(T* node) : _node(node) {  // NOLINT: implicit on purpose, as a pointer would be
+        if (node) _life = node->life();
+    }
+    T* get() const { return _node && !_life.expired() ? _node : nullptr; }
+    T* operator->() const { return get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    void reset() { *this = NodeRef(); }
+
+  private:
+    T* _node = nullptr;
+    WeakLife _life;
 };
 
 // A 2D node that draws: transform, z order, visibility, opacity, material and a recorded

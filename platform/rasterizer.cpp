@@ -96,9 +96,6 @@ void SoftwareRasterizer::_triangles(const DrawList& list, const Batch& b, Target
     if (cx0 >= cx1 || cy0 >= cy1) return;
     const Material& m = b.material;
     float* dst = target.px.data();
-    const Vector2 vc = m.vignette_rect.center();
-    const double vhx = std::max(1.0, m.vignette_rect.size.x * 0.5),
-                 vhy = std::max(1.0, m.vignette_rect.size.y * 0.5);
     for (uint32_t t = 0; t + 2 < b.index_count; t += 3) {
         const Vertex* v[3] = {&list.vertices[list.indices[b.first_index + t]],
                               &list.vertices[list.indices[b.first_index + t + 1]],

@@ -1,6 +1,7 @@
-// SDL window, event mapping and presentation. Frames whose batches need only alpha or additive
-// blending go to the GPU through SDL_RenderGeometry; palette and surface materials and group
-// opacity are drawn by the software rasteriser into a streaming texture.
+// SDL window, event mapping and presentation. Frames go to the GPU through SDL_RenderGeometry:
+// palette recolours as shaded texture copies, surface grain and vignette as multiplying passes,
+// group opacity through render targets. Only a frame with a group on a renderer that cannot blend
+// premultiplied targets (SDL's software renderer) is drawn by the software rasteriser instead.
 #include "platform/sdl_backend.h"
 
 #include <SDL.h>
@@ -17,7 +18,12 @@ SdlBackend::~SdlBackend() {
     for (auto& [id, c] : _variants) {
         if (c.tex) SDL_DestroyTexture(c.tex);
     }
-    for (auto& [k, tex] : _shades) SDL_DestroyTexture(tex);
+    for (auto& [k, shade] : _grains) {
+        if (shade.tex) SDL_DestroyTexture(shade.tex);
+    }
+    for (auto& [k, shade] : _vignettes) {
+        if (shade.tex) SDL_DestroyTexture(shade.tex);
+    }
     for (SDL_Texture* t : _group_targets) {
         if (t) SDL_DestroyTexture(t);
     }
@@ -58,14 +64,14 @@ bool SdlBackend::open(const std::string& title, int width, int height, bool soft
     }
     // Groups go through render targets when the renderer has them and can blend premultiplied
     // colour (the GPU renderers can; SDL's software renderer cannot).
-    _premultiplied = SDL_ComposeCustomBlendMode(
+    _premultiplied = int(SDL_ComposeCustomBlendMode(
         SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
-        SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+        SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD));
     if (SDL_RenderTargetSupported(_renderer)) {
         SDL_Texture* probe =
             SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, 1, 1);
         if (probe) {
-            _gpu_groups = SDL_SetTextureBlendMode(probe, _premultiplied) == 0;
+            _gpu_groups = SDL_SetTextureBlendMode(probe, SDL_BlendMode(_premultiplied)) == 0;
             SDL_DestroyTexture(probe);
         }
     }
@@ -82,6 +88,26 @@ void SdlBackend::set_cursor(int shape) {
     }
     if (_cursors[shape]) SDL_SetCursor(_cursors[shape]);
     _cursor = shape;
+}
+
+bool SdlBackend::shows_cursor(int shape) const {
+    return shape >= 0 && shape <= 2 && _cursors[shape] && SDL_GetCursor() == _cursors[shape];
+}
+
+bool SdlBackend::presents_with_vsync() const {
+    SDL_RendererInfo info{};
+    return _renderer && SDL_GetRendererInfo(_renderer, &info) == 0 &&
+           (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+}
+
+int SdlBackend::refresh_rate() const {
+    SDL_DisplayMode mode{};
+    if (_window && SDL_GetWindowDisplayMode(_window, &mode) == 0 && mode.refresh_rate > 0)
+        return mode.refresh_rate;
+    int display = _window ? SDL_GetWindowDisplayIndex(_window) : 0;
+    if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 && mode.refresh_rate > 0)
+        return mode.refresh_rate;
+    return 60;
 }
 
 std::string SdlBackend::renderer_name() const {
@@ -278,47 +304,94 @@ SDL_Texture* SdlBackend::_variant_for(const Texture* t, int flag) {
     return c.tex;
 }
 
-SDL_Texture* SdlBackend::_shade_for(const Material& m, int w, int h) {
-    // The surface material on the GPU: the per-pixel factor as a viewport-sized texture that
-    // multiplies what the layer drew, drawn over the layer's own triangles.
-    char key[160];
-    std::snprintf(key, sizeof key, "%g/%g/%g,%g,%g,%g/%dx%d", m.grain_strength, m.vignette_strength,
-                  m.vignette_rect.position.x, m.vignette_rect.position.y, m.vignette_rect.size.x,
-                  m.vignette_rect.size.y, w, h);
-    auto it = _shades.find(key);
-    if (it != _shades.end()) return it->second;
-    if (_shades.size() >= 8) {
-        for (auto& [k, tex] : _shades) SDL_DestroyTexture(tex);
-        for (SDL_Texture* t : _group_targets) {
-            if (t) SDL_DestroyTexture(t);
-        }
-        for (SDL_Cursor* c : _cursors) {
-            if (c) SDL_FreeCursor(c);
-        }
-        _shades.clear();
+namespace {
+
+// Shade textures kept per map; past it the least recently drawn one of that map goes.
+constexpr size_t MAX_SHADES = 6;
+// The vignette texture covers twice the layer's size each way (-2..2 half-sizes from its
+// centre), where the fall-off has long reached its floor; it is smooth, so a small texture
+// sampled linearly is as good as computing it per pixel.
+constexpr int VIGNETTE_TEXELS = 128;
+constexpr double VIGNETTE_SPAN = 2.0;
+
+template <typename Map>
+void evict_oldest(Map& shades) {
+    if (shades.size() < MAX_SHADES) return;
+    auto oldest = shades.begin();
+    for (auto it = shades.begin(); it != shades.end(); ++it) {
+        if (it->second.used < oldest->second.used) oldest = it;
     }
+    if (oldest->second.tex) SDL_DestroyTexture(oldest->second.tex);
+    shades.erase(oldest);
+}
+
+SDL_Texture* grey_texture(SDL_Renderer* renderer, int w, int h, const std::vector<uint8_t>& grey,
+                          SDL_ScaleMode scale) {
     SDL_Texture* tex =
-        SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
     if (!tex) return nullptr;
-    std::vector<uint8_t> px(size_t(w) * h * 4);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            uint8_t v = uint8_t(std::lround(surface_shade(m, x, y) * 255.f));
-            uint8_t* p = &px[(size_t(y) * w + x) * 4];
-            p[0] = p[1] = p[2] = v;
-            p[3] = 255;
-        }
+    std::vector<uint8_t> px(size_t(w) * size_t(h) * 4);
+    for (size_t i = 0; i < grey.size(); ++i) {
+        px[i * 4] = px[i * 4 + 1] = px[i * 4 + 2] = grey[i];
+        px[i * 4 + 3] = 255;
     }
     SDL_UpdateTexture(tex, nullptr, px.data(), w * 4);
-    SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
+    SDL_SetTextureScaleMode(tex, scale);
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_MOD);
-    _shades[key] = tex;
+    return tex;
+}
+
+}  // namespace
+
+SDL_Texture* SdlBackend::_grain_for(double strength, int w, int h) {
+    // The grain of a frame-sized area plus one period each way: any layer offset is then a
+    // shift of the texture coordinates inside it.
+    auto key = std::make_tuple(strength, w, h);
+    if (auto it = _grains.find(key); it != _grains.end()) {
+        it->second.used = _frame_number;
+        return it->second.tex;
+    }
+    evict_oldest(_grains);
+    const int tw = w + SURFACE_GRAIN_PERIOD, th = h + SURFACE_GRAIN_PERIOD;
+    std::vector<uint8_t> grey(size_t(tw) * size_t(th));
+    for (int y = 0; y < th; ++y) {
+        for (int x = 0; x < tw; ++x) {
+            grey[size_t(y) * size_t(tw) + size_t(x)] =
+                uint8_t(std::lround(surface_grain(strength, x, y) * 255.f));
+        }
+    }
+    SDL_Texture* tex = grey_texture(_renderer, tw, th, grey, SDL_ScaleModeNearest);
+    if (tex) _grains[key] = {tex, _frame_number};
+    ++_shades_made;
+    return tex;
+}
+
+SDL_Texture* SdlBackend::_vignette_for(double strength) {
+    if (auto it = _vignettes.find(strength); it != _vignettes.end()) {
+        it->second.used = _frame_number;
+        return it->second.tex;
+    }
+    evict_oldest(_vignettes);
+    const int n = VIGNETTE_TEXELS;
+    std::vector<uint8_t> grey(size_t(n) * size_t(n));
+    for (int y = 0; y < n; ++y) {
+        for (int x = 0; x < n; ++x) {
+            double nx = -VIGNETTE_SPAN + (x + 0.5) * 2.0 * VIGNETTE_SPAN / n;
+            double ny = -VIGNETTE_SPAN + (y + 0.5) * 2.0 * VIGNETTE_SPAN / n;
+            grey[size_t(y) * size_t(n) + size_t(x)] =
+                uint8_t(std::lround(surface_vignette(strength, nx, ny) * 255.f));
+        }
+    }
+    SDL_Texture* tex = grey_texture(_renderer, n, n, grey, SDL_ScaleModeLinear);
+    if (tex) _vignettes[strength] = {tex, _frame_number};
+    ++_shades_made;
     return tex;
 }
 
 void SdlBackend::present(const DrawList& list, Color clear, bool capture) {
     _captured.reset();
     if (!_renderer) return;
+    ++_frame_number;
     // Offscreen groups need render targets with premultiplied blending; on a renderer without
     // them such frames are drawn by the software rasteriser instead.
     bool needs_software = false;
@@ -401,7 +474,7 @@ void SdlBackend::present(const DrawList& list, Color clear, bool capture) {
             SDL_RenderSetClipRect(_renderer, nullptr);
             if (t) {
                 Uint8 op = to8(float(b.group_opacity));
-                SDL_SetTextureBlendMode(t, _premultiplied);
+                SDL_SetTextureBlendMode(t, SDL_BlendMode(_premultiplied));
                 SDL_SetTextureColorMod(t, op, op, op);
                 SDL_SetTextureAlphaMod(t, op);
                 SDL_RenderCopy(_renderer, t, nullptr, nullptr);
@@ -450,22 +523,44 @@ void SdlBackend::present(const DrawList& list, Color clear, bool capture) {
         draw(_texture_for(base_tex), mode, verts.data(), int(verts.size()), idx.data(),
              int(idx.size()));
         if (b.material.kind == MaterialKind::SURFACE) {
-            SDL_Texture* shade = _shade_for(b.material, w, h);
-            if (shade) {
-                // The same triangles again, multiplying by the shade sampled at each pixel.
-                std::vector<SDL_Vertex>& sv = _shade_verts;
-                sv.resize(verts.size());
+            // The same triangles again, once per factor, multiplying what the layer drew.
+            const Material& m = b.material;
+            std::vector<SDL_Vertex>& sv = _shade_verts;
+            sv.resize(verts.size());
+            auto multiply = [&](SDL_Texture* shade, auto uv_of) {
+                if (!shade) return;
                 for (int k : idx) {
                     const SDL_Vertex& v = verts[size_t(k)];
                     sv[size_t(k)].position = v.position;
                     sv[size_t(k)].color = {255, 255, 255, 255};
-                    // SDL refuses uvs outside 0..1; fringe points past the edge draw nothing
-                    // anyway.
-                    sv[size_t(k)].tex_coord = {std::clamp(v.position.x / float(w), 0.f, 1.f),
-                                               std::clamp(v.position.y / float(h), 0.f, 1.f)};
+                    // SDL refuses uvs outside 0..1; only points far off the layer (or off the
+                    // screen) are clamped.
+                    SDL_FPoint uv = uv_of(v.position);
+                    sv[size_t(k)].tex_coord = {std::clamp(uv.x, 0.f, 1.f),
+                                               std::clamp(uv.y, 0.f, 1.f)};
                 }
                 SDL_RenderGeometry(_renderer, shade, sv.data(), int(sv.size()), idx.data(),
                                    int(idx.size()));
+            };
+            if (m.grain_strength > 0) {
+                // Texel (x + sx, y + sy) holds the grain of the layer's pixel at screen (x, y).
+                const int p = SURFACE_GRAIN_PERIOD;
+                const float sx = float(((-surface_origin_x(m)) % p + p) % p);
+                const float sy = float(((-surface_origin_y(m)) % p + p) % p);
+                const float tw = float(w + p), th = float(h + p);
+                multiply(_grain_for(m.grain_strength, w, h), [&](SDL_FPoint pos) {
+                    return SDL_FPoint{(pos.x + sx) / tw, (pos.y + sy) / th};
+                });
+            }
+            if (m.vignette_strength > 0) {
+                const Vector2 c = m.vignette_rect.center();
+                const double hx = std::max(1.0, m.vignette_rect.size.x * 0.5),
+                             hy = std::max(1.0, m.vignette_rect.size.y * 0.5);
+                multiply(_vignette_for(m.vignette_strength), [&](SDL_FPoint pos) {
+                    double nx = (pos.x - c.x) / hx, ny = (pos.y - c.y) / hy;
+                    return SDL_FPoint{float((nx + VIGNETTE_SPAN) / (2.0 * VIGNETTE_SPAN)),
+                                      float((ny + VIGNETTE_SPAN) / (2.0 * VIGNETTE_SPAN))};
+                });
             }
         }
     }

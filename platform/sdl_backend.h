@@ -1,12 +1,12 @@
 // The SDL back-end: a window and renderer, SDL events mapped to scene input, and presenting draw
-// lists with SDL_RenderGeometry, or through the software rasteriser where a material needs it.
+// lists with SDL_RenderGeometry (materials and groups included), or through the software
+// rasteriser on a renderer without render targets when a frame has a group.
 #pragma once
-
-#include <SDL_render.h>
 
 #include <map>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/image.h"
@@ -45,14 +45,25 @@ class SdlBackend {
     const std::string& path() const { return _path; }
     // 0 arrow, 1 pointing hand, 2 text beam.
     void set_cursor(int shape);
+    // Whether SDL shows the cursor that set_cursor(shape) made.
+    bool shows_cursor(int shape) const;
     std::string renderer_name() const;
+    // Whether presenting waits for the display's refresh.
+    bool presents_with_vsync() const;
+    // The refresh rate of the window's display in Hz; 60 when the display does not say.
+    int refresh_rate() const;
     bool draws_groups_on_gpu() const { return _gpu_groups; }
+    // How many grain and vignette textures were ever made: a handful for a whole run, however
+    // the surface layers move.
+    size_t shade_textures_made() const { return _shades_made; }
 
   private:
     SDL_Texture* _texture_for(const Texture* t);
     std::optional<Image> _read_pixels();
     SDL_Texture* _variant_for(const Texture* t, int flag);
-    SDL_Texture* _shade_for(const Material& m, int w, int h);
+    // The surface material's two multiplying textures, made once and reused at any position.
+    SDL_Texture* _grain_for(double strength, int w, int h);
+    SDL_Texture* _vignette_for(double strength);
     std::optional<Image> _captured;
     SDL_Window* _window = nullptr;
     SDL_Renderer* _renderer = nullptr;
@@ -64,13 +75,22 @@ class SdlBackend {
     };
     std::map<uint64_t, Cached> _textures;
     std::map<uint64_t, Cached> _variants;
-    std::map<std::string, SDL_Texture*> _shades;
+    struct Shade {
+        SDL_Texture* tex = nullptr;
+        uint64_t used = 0;  // the frame that last drew it
+    };
+    // Keyed by strength and size; only these maps' own textures are ever evicted from them.
+    std::map<std::tuple<double, int, int>, Shade> _grains;
+    std::map<double, Shade> _vignettes;
+    uint64_t _frame_number = 0;
+    size_t _shades_made = 0;
     std::vector<SDL_Vertex> _verts, _shade_verts;
     std::vector<int> _idx;
     ::SDL_Cursor* _cursors[3] = {nullptr, nullptr, nullptr};
     int _cursor = -1;
     std::vector<SDL_Texture*> _group_targets;
-    SDL_BlendMode _premultiplied = SDL_BLENDMODE_BLEND;
+    // An SDL_BlendMode, kept as int so this header needs no SDL header (SDL_BLENDMODE_BLEND).
+    int _premultiplied = 1;
     bool _gpu_groups = false;
     std::map<long long, int> _fingers;
     SoftwareRasterizer _raster;

@@ -312,40 +312,46 @@ void Tessellator::_polyline(const Vector2* p, const Color* colors, Color color, 
 void Tessellator::_text(const DrawCommand& c, const Vector2& at, DrawList& out) {
     if (!c.font || c.text.empty()) return;
     const ShapedRun& run = c.run ? *c.run : c.font->shape(c.text, c.width);
-    int px = int(std::lround(c.width * _scale));
-    if (px <= 0) return;
-    const TextureRef& atlas = Font::atlas_texture();
+    // The glyphs are rasterised at the drawn size to a quarter pixel, so text under a scale that
+    // animates grows smoothly instead of jumping a whole pixel size at a time.
+    double px = c.width * _scale;
+    if (!(px >= 0.5)) return;
     Color color = c.color * _state->modulate;
-    const double inv = 1.0 / atlas->width();
-    // Rasterising glyphs may clear a full atlas; make sure every glyph of the run is present
-    // before any quad is emitted, so a run never mixes old and new atlas contents.
-    std::vector<const AtlasGlyph*>& glyphs = _glyphs;
-    glyphs.resize(run.glyphs.size());
-    bool complete = false;
-    for (int attempt = 0; attempt < 2 && !complete; ++attempt) {
-        uint64_t generation = Font::atlas_generation();
-        for (size_t i = 0; i < run.glyphs.size(); ++i)
-            glyphs[i] = c.font->atlas_glyph(run.glyphs[i].glyph, px);
-        complete = Font::atlas_generation() == generation;
+    // Copies, not pointers: fetching a later glyph may start a new atlas page and let an old one
+    // go, and the page each copy names stays alive in the draw list.
+    std::vector<AtlasGlyph>& glyphs = _glyphs;
+    glyphs.clear();
+    glyphs.reserve(run.glyphs.size());
+    for (const ShapedGlyph& sg : run.glyphs) {
+        const AtlasGlyph* g = c.font->atlas_glyph_at(sg.glyph, px);
+        glyphs.push_back(g ? *g : AtlasGlyph{});
     }
-    if (!complete) return;  // a run too large for the whole atlas is not drawn
-    uint32_t base = _begin(out, atlas.get(), atlas);
-    uint32_t v = base;
-    for (size_t i = 0; i < run.glyphs.size(); ++i) {
-        const AtlasGlyph* g = glyphs[i];
-        if (!g || g->w == 0 || g->h == 0) continue;
-        Vector2 pen = _xf.xform(at + Vector2{run.glyphs[i].x, -run.glyphs[i].y});
-        double x0 = std::round(pen.x) + g->left, y0 = std::round(pen.y) - g->top;
-        double x1 = x0 + g->w, y1 = y0 + g->h;
-        double u0 = g->x * inv, v0 = g->y * inv, u1 = (g->x + g->w) * inv, v1 = (g->y + g->h) * inv;
-        out.vertices.push_back(make_vertex({x0, y0}, color, {u0, v0}));
-        out.vertices.push_back(make_vertex({x1, y0}, color, {u1, v0}));
-        out.vertices.push_back(make_vertex({x1, y1}, color, {u1, v1}));
-        out.vertices.push_back(make_vertex({x0, y1}, color, {u0, v1}));
-        out.indices.insert(out.indices.end(), {v, v + 1, v + 2, v, v + 2, v + 3});
-        v += 4;
+    // One batch per page the run's glyphs lie on, in the order the pages first appear.
+    for (size_t first = 0; first < glyphs.size(); ++first) {
+        const TextureRef page = glyphs[first].page;
+        if (!page || glyphs[first].w == 0 || glyphs[first].h == 0) continue;
+        bool seen = false;
+        for (size_t k = 0; k < first && !seen; ++k) seen = glyphs[k].page == page;
+        if (seen) continue;
+        const double inv_w = 1.0 / page->width(), inv_h = 1.0 / page->height();
+        uint32_t v = _begin(out, page.get(), page);
+        for (size_t i = first; i < glyphs.size(); ++i) {
+            const AtlasGlyph& g = glyphs[i];
+            if (g.page != page || g.w == 0 || g.h == 0) continue;
+            Vector2 pen = _xf.xform(at + Vector2{run.glyphs[i].x, -run.glyphs[i].y});
+            double x0 = std::round(pen.x) + g.left, y0 = std::round(pen.y) - g.top;
+            double x1 = x0 + g.w, y1 = y0 + g.h;
+            double u0 = g.x * inv_w, v0 = g.y * inv_h, u1 = (g.x + g.w) * inv_w,
+                   v1 = (g.y + g.h) * inv_h;
+            out.vertices.push_back(make_vertex({x0, y0}, color, {u0, v0}));
+            out.vertices.push_back(make_vertex({x1, y0}, color, {u1, v0}));
+            out.vertices.push_back(make_vertex({x1, y1}, color, {u1, v1}));
+            out.vertices.push_back(make_vertex({x0, y1}, color, {u0, v1}));
+            out.indices.insert(out.indices.end(), {v, v + 1, v + 2, v, v + 2, v + 3});
+            v += 4;
+        }
+        commit(out);
     }
-    commit(out);
 }
 
 }  // namespace vellomar::platform

@@ -32,7 +32,9 @@ struct Material {
     MaterialKind kind = MaterialKind::NONE;
     double grain_strength = 0.0;
     double vignette_strength = 0.0;
-    Rect2 vignette_rect;  // the layer's own rectangle in screen pixels (SURFACE)
+    // SURFACE: the layer's own rectangle in screen pixels; the vignette falls off toward its
+    // edges and the grain is anchored to its corner.
+    Rect2 vignette_rect;
     static Material palette() { return {MaterialKind::PALETTE, 0.0, 0.0, {}}; }
     static Material surface(double grain, double vignette) {
         return {MaterialKind::SURFACE, grain, vignette, {}};
@@ -67,23 +69,54 @@ struct Batch {
     double group_opacity = 1.0;  // END_GROUP: composite the group at this opacity
 };
 
-// Surface: the factor a layer's own pixel at (x, y) is multiplied by; grain only darkens, so a
-// GPU can apply it by multiplying what the layer drew.
-inline float surface_shade(const Material& m, int x, int y) {
-    uint32_t h = uint32_t(x) * 374761393u + uint32_t(y) * 668265263u;
+// Surface: the factor a layer's own pixel is multiplied by, grain times vignette; grain only
+// darkens, so a GPU can apply it by multiplying what the layer drew. Both parts are tied to the
+// layer's rectangle (Material::vignette_rect), not to the screen: a layer that moves carries its
+// grain and vignette along, and a GPU reuses one grain texture for every position.
+//
+// The grain repeats every SURFACE_GRAIN_PERIOD pixels of the layer, far too fine to be seen, so
+// one texture a period larger than the screen serves any offset.
+constexpr int SURFACE_GRAIN_PERIOD = 256;
+
+// The grain factor at a pixel of the layer, counted from the layer's rounded top-left corner.
+inline float surface_grain(double strength, int layer_x, int layer_y) {
+    uint32_t x =
+        uint32_t(((layer_x % SURFACE_GRAIN_PERIOD) + SURFACE_GRAIN_PERIOD) % SURFACE_GRAIN_PERIOD);
+    uint32_t y =
+        uint32_t(((layer_y % SURFACE_GRAIN_PERIOD) + SURFACE_GRAIN_PERIOD) % SURFACE_GRAIN_PERIOD);
+    uint32_t h = x * 374761393u + y * 668265263u;
     h = (h ^ (h >> 13)) * 1274126177u;
     h ^= h >> 16;
     float noise = float(h & 0xffffff) / float(0xffffff);
-    float f = 1.f - float(m.grain_strength) * 2.f * noise;
+    return std::clamp(1.f - float(strength) * 2.f * noise, 0.f, 1.f);
+}
+
+// The vignette factor at a point given relative to the layer's centre, in half-sizes (the
+// layer's edges are at -1 and 1 on each axis).
+inline float surface_vignette(double strength, double nx, double ny) {
+    if (!(strength > 0)) return 1.f;
+    float t = std::clamp((float(std::sqrt(nx * nx + ny * ny)) - 0.3f) / 1.05f, 0.f, 1.f);
+    return std::clamp(1.f - float(strength) * t * t * (3.f - 2.f * t), 0.f, 1.f);
+}
+
+// Where the grain of a surface layer starts on screen: its rectangle's corner, rounded.
+inline int surface_origin_x(const Material& m) {
+    return int(std::lround(m.vignette_rect.position.x));
+}
+inline int surface_origin_y(const Material& m) {
+    return int(std::lround(m.vignette_rect.position.y));
+}
+
+// The whole factor at screen pixel (x, y).
+inline float surface_shade(const Material& m, int x, int y) {
+    float f = surface_grain(m.grain_strength, x - surface_origin_x(m), y - surface_origin_y(m));
     if (m.vignette_strength > 0) {
         Vector2 c = m.vignette_rect.center();
         double hx = std::max(1.0, m.vignette_rect.size.x * 0.5),
                hy = std::max(1.0, m.vignette_rect.size.y * 0.5);
-        float dx = float((x + 0.5 - c.x) / hx), dy = float((y + 0.5 - c.y) / hy);
-        float t = std::clamp((std::sqrt(dx * dx + dy * dy) - 0.3f) / 1.05f, 0.f, 1.f);
-        f *= 1.f - float(m.vignette_strength) * t * t * (3.f - 2.f * t);
+        f *= surface_vignette(m.vignette_strength, (x + 0.5 - c.x) / hx, (y + 0.5 - c.y) / hy);
     }
-    return std::clamp(f, 0.f, 1.f);
+    return f;
 }
 
 // One frame's geometry. Textures named by batches are kept alive by `textures`.
@@ -134,7 +167,7 @@ class Tessellator {
     std::vector<Vector2> _seg_normals, _inner_off;
     std::vector<size_t> _keep;
     std::vector<uint32_t> _tris;
-    std::vector<const AtlasGlyph*> _glyphs;
+    std::vector<AtlasGlyph> _glyphs;
 };
 
 }  // namespace vellomar::platform

@@ -203,15 +203,15 @@ class FaultyFileWriter : public FileWriter {
 FaultyFileSystem::FaultyFileSystem(std::shared_ptr<FileSystem> inner) : _inner(std::move(inner)) {}
 
 void FaultyFileSystem::fail_step(FileStep step, int nth) {
-    clear_faults();
     _armed_step = true;
     _step = step;
     _step_nth = nth;
+    _step_seen = 0;
 }
 
 void FaultyFileSystem::fail_operation(int nth, bool crash) {
-    clear_faults();
     _op_nth = nth;
+    _op_seen = 0;
     _crash = crash;
 }
 
@@ -255,7 +255,9 @@ bool FaultyFileSystem::copy(const std::filesystem::path& from, const std::filesy
 }
 
 bool FaultyFileSystem::rename(const std::filesystem::path& from, const std::filesystem::path& to) {
-    return !_should_fail(FileStep::RENAME) && _inner->rename(from, to);
+    if (_should_fail(FileStep::RENAME)) return false;
+    if (!_rename_replaces && _inner->exists(to)) return false;
+    return _inner->rename(from, to);
 }
 
 bool FaultyFileSystem::remove(const std::filesystem::path& path) {

@@ -56,7 +56,9 @@ const char* file_step_name(FileStep step);
 
 // Wraps another file system and fails chosen steps. A failing WRITE writes half of its bytes and
 // reports the short count, as a full disk does; every other failing step does nothing at all.
-// Counting starts when a fault is armed. exists() and create_directories() never fail.
+// Counting starts when a fault is armed. A step fault and an operation fault (a crash point, say)
+// may be armed together; arming one replaces only the earlier fault of its own kind.
+// exists() and create_directories() never fail.
 class FaultyFileSystem : public FileSystem {
   public:
     explicit FaultyFileSystem(std::shared_ptr<FileSystem> inner = disk_file_system());
@@ -66,7 +68,11 @@ class FaultyFileSystem : public FileSystem {
     // The nth step of any kind fails; with crash, every later step fails too, as if the
     // process had died there.
     void fail_operation(int nth, bool crash = false);
+    // Clears both faults; the rename behaviour below stays.
     void clear_faults();
+    // Renames onto an existing file fail, as on file systems whose rename will not replace;
+    // such a refusal is a RENAME step that changes nothing.
+    void set_rename_replaces(bool replaces) { _rename_replaces = replaces; }
     // Every step attempted since construction (or clear_log), failed or not, in order.
     const std::vector<FileStep>& log() const { return _log; }
     void clear_log() { _log.clear(); }
@@ -94,6 +100,7 @@ class FaultyFileSystem : public FileSystem {
     int _op_nth = 0;
     int _op_seen = 0;
     bool _crash = false;
+    bool _rename_replaces = true;
     int _failures = 0;
 };
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <set>
 
+#include "adventure/tutorial_lessons.h"
 #include "engine/puzzle_logic.h"
 
 namespace vellomar {
@@ -95,6 +96,7 @@ IntVec random_interior(AuthorRandom& rng) {
 std::vector<IntVec> exit_edges(const RoomPlan& plan) {
     std::vector<IntVec> edges;
     for (IntVec d : DIRECTIONS) {
+        if (plan.exit_dir != IntVec{} && d != plan.exit_dir) continue;
         if (plan.sections == 2 && d == opposite(plan.inner_dir)) continue;
         if (plan.exit_width == 6 && plan.index >= 24 && d.x == 0) continue;  // barriers stand tall
         if (plan.exit_width > edge_length(d) - 2) continue;
@@ -607,6 +609,28 @@ RoomJudgement judge_room(const RoomPlan& plan, const RoomDefinition& room, bool 
         fault("forced forms skip a step", 200.0);
     }
 
+    if (plan.exact_required && j.required_forms != plan.wanted_required) {
+        fault("forced forms other than planned", 200.0);
+    }
+    for (int form : plan.lesson_forms) {
+        if (!contains(j.required_forms, form)) fault("lesson names a form not forced", 200.0);
+    }
+    if (plan.avoid_required && j.required_forms == *plan.avoid_required) {
+        fault("forced forms as in the current row", 200.0);
+    }
+    if (plan.lessons_in_order && engine.load_definition(room, plan.index)) {
+        std::vector<FollowedMove> followed = follow_solution(engine, plan.index);
+        LessonSet learned = lessons_learned(followed), shown = 0;
+        for (const FollowedMove& move : followed) shown |= move.demonstrated;
+        for (const LessonIntroduction& row : LESSON_INTRODUCTIONS) {
+            if (row.room > plan.index && has_lesson(learned, row.lesson)) {
+                fault("teaches " + std::string(row.id) + " before its room", 250.0);
+            } else if (row.room == plan.index && !has_lesson(shown, row.lesson)) {
+                fault("never shows " + std::string(row.id), 250.0);
+            }
+        }
+    }
+
     // Preferences among good rooms.
     if (j.required_forms != plan.wanted_required) score -= 35.0;
     score -= 6.0 * std::abs(j.moves - plan.target_preferred);
@@ -717,6 +741,10 @@ AuthoredRoom author_table_room(const RoomPlan& plan, const AuthorOptions& option
         return copied;
     }
     RoomPlan resolved = plan;
+    if (plan.other_forms) {
+        resolved.avoid_required =
+            options.current_rooms->at(static_cast<std::size_t>(plan.index)).required_forms;
+    }
     if (plan.target_relative) {
         int base = options.current_rooms->at(static_cast<std::size_t>(plan.index)).target;
         int low = plan.sections == 2 ? 3 : 1;

@@ -65,6 +65,19 @@ struct RoomPlan {
     int fixed_target = 0;             // a par that is not the shortest route (0: the shortest)
     // The target window counts from the current row's target (an earlier layout was shorter).
     bool target_relative = false;
+
+    IntVec exit_dir = {};  // the one edge the exit may take; zero for any
+    // The forced forms must be exactly wanted_required, not only preferably.
+    bool exact_required = false;
+    // Forms that the lesson names, so the room has to force them.
+    std::vector<int> lesson_forms = {};
+    // Along the route the tutorial follows, no lesson is taught before its room, and the room
+    // that introduces a lesson shows it by a move.
+    bool lessons_in_order = false;
+    // Earlier-revision rows: the forced forms must differ from the current row's.
+    bool other_forms = false;
+    // Filled in from the current table for other_forms: the list to stay away from.
+    std::optional<std::vector<int>> avoid_required = {};
 };
 
 // The plans of the 200 current rooms and of the 110 earlier layouts, in room order.

@@ -38,12 +38,6 @@ bool read_bool(const ConfigFile& file, const char* section, const char* key, boo
     return value && value->is_bool() ? value->as_bool() : fallback;
 }
 
-Dictionary key_set(const std::set<std::string>& keys) {
-    Dictionary out;
-    for (const std::string& key : keys) out.set(key, true);
-    return out;
-}
-
 // The text keys of a stored dictionary; a value that is not one gives none.
 std::set<std::string> read_key_set(const Variant* value) {
     std::set<std::string> keys;
@@ -143,45 +137,147 @@ Variant journal_to_variant(const StoredJournal& journal) {
 
 // ---- Writer -----------------------------------------------------------------------------------
 
-ConfigFile adventure_save_to_config(const AdventureSave& save) {
-    ConfigFile file;
-    file.set_value("save", "version", AdventureSave::SAVE_VERSION);
-    Dictionary best;
-    for (const auto& [key, moves] : save.best) best.set(key, moves);
-    file.set_value("progress", "best", std::move(best));
-    file.set_value("progress", "mastered", key_set(save.mastered));
-    file.set_value(
-        "session", "active",
-        save.active_attempt ? attempt_to_variant(*save.active_attempt) : Variant(Dictionary{}));
-    file.set_value("adventure", "journey", progression_to_variant(save.journey));
-    Array looks(save.legacy_skins.begin(), save.legacy_skins.end());
-    file.set_value("collection", "legacy_looks", std::move(looks));
-    file.set_value("collection", "trail", save.trail_enabled);
-    file.set_value("collection", "celebration", save.celebration_enabled);
-    file.set_value("collection", "selected", save.selected_skin);
-    file.set_value("settings", "guide_seen", key_set(save.guide_seen));
-    if (save.interactive_tutorial) {
-        Dictionary seen;
-        for (const std::string& id : *save.interactive_tutorial) seen.set(id, true);
-        file.set_value("settings", "interactive_tutorial", std::move(seen));
-    } else {
-        file.set_value("settings", "interactive_tutorial", false);
+namespace {
+
+// Writes the configuration text itself, in the facility's syntax, so that the large tables
+// (journal counters, best counts, the undo list) go straight into the text instead of through
+// dictionaries built for the occasion, whose lookups are linear.
+class SaveText {
+  public:
+    void section(std::string_view name) {
+        if (!_out.empty()) _out += '\n';
+        _out += '[';
+        _out += name;
+        _out += "]\n";
     }
-    const AdventureSettings& s = save.settings;
-    file.set_value("settings", "sound_enabled", s.sound_enabled);
-    file.set_value("settings", "music_enabled", s.music_enabled);
-    file.set_value("settings", "haptics_enabled", s.haptics_enabled);
-    file.set_value("settings", "reduced_motion", s.reduced_motion);
-    file.set_value("settings", "larger_text", s.larger_text);
-    file.set_value("settings", "high_contrast", s.high_contrast);
-    file.set_value("settings", "guidance_enabled", s.guidance_enabled);
-    // The journal goes last: a file that holds it was written to the end.
-    file.set_value("playtest", "journal", journal_to_variant(save.journal));
-    return file;
+    SaveText& key(std::string_view name) {
+        _out += name;
+        _out += '=';
+        return *this;
+    }
+    void end() { _out += '\n'; }
+    SaveText& value(const Variant& value) {
+        _out += platform::encode_config_value(value);
+        return *this;
+    }
+    SaveText& text(std::string_view raw) {
+        _out += raw;
+        return *this;
+    }
+    // A dictionary from the (key, value) pairs of a range.
+    template <typename Range, typename Key, typename Value>
+    SaveText& dictionary(const Range& range, Key key_of, Value value_of) {
+        _out += '{';
+        bool first = true;
+        for (const auto& item : range) {
+            if (!first) _out += ", ";
+            first = false;
+            value(Variant(key_of(item)));
+            _out += ": ";
+            value(Variant(value_of(item)));
+        }
+        _out += '}';
+        return *this;
+    }
+    template <typename Range>
+    SaveText& array(const Range& range) {
+        _out += '[';
+        bool first = true;
+        for (const auto& item : range) {
+            if (!first) _out += ", ";
+            first = false;
+            value(Variant(item));
+        }
+        _out += ']';
+        return *this;
+    }
+    std::string take() { return std::move(_out); }
+
+  private:
+    std::string _out;
+};
+
+auto first_of = [](const auto& pair) -> const auto& {
+    return pair.first;
+};
+auto second_of = [](const auto& pair) -> const auto& {
+    return pair.second;
+};
+auto itself = [](const std::string& key) -> const std::string& { return key; };
+auto truth = [](const std::string&) { return true; };
+
+void write_attempt(SaveText& out, const AdventureAttempt& attempt) {
+    // The same keys, in the same order, as attempt_to_variant gives them.
+    out.text("{\"classic\": ").value(attempt.classic);
+    out.text(", \"mastery\": ").value(attempt.mastery);
+    out.text(", \"room\": ").value(attempt.room);
+    out.text(", \"key\": ").value(attempt.key);
+    out.text(", \"state\": ").value(attempt.state);
+    out.text(", \"undo\": ").value(attempt.undo);
+    if (attempt.layout_revision)
+        out.text(", \"layout_revision\": ").value(*attempt.layout_revision);
+    if (attempt.spent) out.text(", \"spent\": ").value(*attempt.spent);
+    if (attempt.shift_spent) out.text(", \"shift_spent\": ").value(*attempt.shift_spent);
+    if (attempt.legacy_rules) out.text(", \"legacy_rules\": ").value(*attempt.legacy_rules);
+    out.text("}");
 }
 
+void write_journal(SaveText& out, const StoredJournal& journal) {
+    out.text("{\"counts\": ").dictionary(journal.counts, first_of, second_of);
+    out.text(", \"dates\": ").array(journal.dates);
+    out.text(", \"frames\": ").value(journal.frames);
+    out.text(", \"slow_frames\": ").value(journal.slow_frames);
+    out.text(", \"play_seconds\": ").value(journal.play_seconds);
+    out.text("}");
+}
+
+}  // namespace
+
 std::string adventure_save_text(const AdventureSave& save) {
-    return adventure_save_to_config(save).to_text();
+    SaveText out;
+    out.section("save");
+    out.key("version").value(AdventureSave::SAVE_VERSION).end();
+    out.section("progress");
+    out.key("best").dictionary(save.best, first_of, second_of).end();
+    out.key("mastered").dictionary(save.mastered, itself, truth).end();
+    out.section("session");
+    out.key("active");
+    if (save.active_attempt) {
+        write_attempt(out, *save.active_attempt);
+    } else {
+        out.text("{}");
+    }
+    out.end();
+    out.section("adventure");
+    out.key("journey").value(progression_to_variant(save.journey)).end();
+    out.section("collection");
+    out.key("legacy_looks").array(save.legacy_skins).end();
+    out.key("trail").value(save.trail_enabled).end();
+    out.key("celebration").value(save.celebration_enabled).end();
+    out.key("selected").value(save.selected_skin).end();
+    out.section("settings");
+    out.key("guide_seen").dictionary(save.guide_seen, itself, truth).end();
+    out.key("interactive_tutorial");
+    if (save.interactive_tutorial) {
+        out.dictionary(*save.interactive_tutorial, itself, truth);
+    } else {
+        out.value(false);
+    }
+    out.end();
+    const AdventureSettings& s = save.settings;
+    out.key("sound_enabled").value(s.sound_enabled).end();
+    out.key("music_enabled").value(s.music_enabled).end();
+    out.key("haptics_enabled").value(s.haptics_enabled).end();
+    out.key("reduced_motion").value(s.reduced_motion).end();
+    out.key("larger_text").value(s.larger_text).end();
+    out.key("high_contrast").value(s.high_contrast).end();
+    out.key("guidance_enabled").value(s.guidance_enabled).end();
+    // The journal goes last: a file that holds it was written to the end.
+    out.section("playtest");
+    out.key("journal");
+    write_journal(out, save.journal);
+    out.end();
+    return out.take();
 }
 
 // ---- Reader -----------------------------------------------------------------------------------
@@ -316,8 +412,17 @@ bool AdventureSaveFiles::complete(const ConfigFile& file) {
            file.has_section_key("playtest", "journal");
 }
 
+AdventureSave new_player_save(int64_t now) {
+    AdventureSave save;
+    AdventureProgress blank;
+    blank.load_data({}, {}, AdventureSave::SAVE_VERSION, now);
+    save.journey = blank.snapshot();
+    return save;
+}
+
 AdventureSaveLoad AdventureSaveFiles::load(int64_t now) {
     AdventureSaveLoad load;
+    load.save = new_player_save(now);
     Candidate temporary = examine(_files, TEMPORARY_NAME);
     Candidate live = examine(_files, SAVE_NAME);
     Candidate backup = examine(_files, BACKUP_NAME);
@@ -356,7 +461,8 @@ AdventureSaveLoad AdventureSaveFiles::load(int64_t now) {
     }
     if (std::optional<AdventureSave> imported = import_classic_save(_files)) {
         load.outcome = AdventureSaveLoad::Outcome::IMPORTED;
-        load.save = std::move(*imported);
+        load.save.best = std::move(imported->best);
+        load.save.mastered = std::move(imported->mastered);
     }
     return load;
 }

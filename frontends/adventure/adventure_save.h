@@ -68,10 +68,13 @@ struct AdventureSave {
     bool operator==(const AdventureSave&) const = default;
 };
 
+// A new player's record: every default, and the progression of a blank start at `now`.
+AdventureSave new_player_save(int64_t now);
+
 // ---- Reading and writing the text -------------------------------------------------------------
 
-// The file's content, sections and keys in their fixed order, version 3.
-platform::ConfigFile adventure_save_to_config(const AdventureSave& save);
+// The file's text, version 3, sections and keys in their fixed order, in the configuration
+// facility's own syntax (parsing it and writing it again gives the same bytes).
 std::string adventure_save_text(const AdventureSave& save);
 
 // Reads a parsed save of a known version (1 to 3) value by value, each falling back on its own;

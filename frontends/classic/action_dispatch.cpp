@@ -63,29 +63,11 @@ const std::vector<VellomarGame::ActionEntry>& VellomarGame::_action_table() {
          }},
         {"play",
          [](G& g) {
-             if (g.resume_snapshot) {
-                 const bool hard = g.resume_hard_mode;
-                 const PuzzleSnapshot snap = *g.resume_snapshot;
-                 const auto shape_used = g.resume_shape_shift_used;
-                 const auto hints = g.resume_hint_states;
-                 if (g.puzzle->restore(snap)) {
-                     g.hard_mode = hard;
-                     g.puzzle->hard_mode = hard;
-                     g.selected_level = g.puzzle->level_index;
-                     g.selected_chapter = g._chapter_for_level(g.selected_level);
-                     g._refresh_visible_levels();
-                     const size_t n = size_t(std::max(0, g.puzzle->section_count()));
-                     g._reset_attempt_helpers();
-                     if (shape_used.size() == n) g.shape_shift_used = shape_used;
-                     if (hints.size() == n) {
-                         for (size_t i = 0; i < n; ++i)
-                             g.hint_states[i] = std::clamp(hints[i], HINT_UNBOUGHT, 2);
-                     }
-                     g._sync_visual_to_puzzle();
-                     g._begin_screen_transition(SCREEN_PLAY, -1, "pause");
-                     return;
-                 }
-                 g._clear_active_attempt();
+             // A stored attempt comes back paused; one that no longer restores is dropped
+             // and the first unfinished level starts afresh.
+             if (g._restore_active_attempt()) {
+                 g._begin_screen_transition(SCREEN_PLAY, -1, "pause");
+                 return;
              }
              g.selected_level = g._first_unfinished_level(g.hard_mode);
              g.selected_chapter = g._chapter_for_level(g.selected_level);

@@ -12,13 +12,16 @@
 
 namespace vellomar::classic {
 
-VellomarGame::VellomarGame(std::filesystem::path user_root)
-    : platform::Control("VellomarGame"),
-      user_files(user_root.empty() ? platform::UserFiles::default_root() : std::move(user_root)) {
+VellomarGame::VellomarGame(platform::UserFiles files)
+    : platform::Control("VellomarGame"), user_files(std::move(files)) {
     set_fill_parent(true);
     set_mouse_filter(platform::MouseFilter::IGNORE);
     set_focus_mode(platform::FocusMode::NONE);
 }
+
+VellomarGame::VellomarGame(std::filesystem::path user_root)
+    : VellomarGame(platform::UserFiles(user_root.empty() ? platform::UserFiles::default_root()
+                                                         : std::move(user_root))) {}
 
 VellomarGame::~VellomarGame() = default;
 
@@ -209,18 +212,6 @@ void VellomarGame::_reset_room_progress() {
     normal_best_moves.assign(size_t(level_count), -1);
     hard_best_moves.assign(size_t(level_count), -1);
     _refresh_progress_cache();
-}
-
-void VellomarGame::_load_progress() {
-    // Reading the save file comes with the save module; until then every run starts fresh.
-    _reset_room_progress();
-}
-
-bool VellomarGame::_save_progress() {
-    // Writing comes with the save module; nothing reaches the disk yet, and the pause copy
-    // must not claim otherwise.
-    last_save_written = false;
-    return false;
 }
 
 void VellomarGame::_capture_active_attempt() {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/puzzle_logic.h"
+#include "frontends/classic/classic_save_file.h"
 #include "frontends/classic/draw_layers.h"
 #include "frontends/classic/layout.h"
 #include "frontends/classic/motion_phases.h"
@@ -60,7 +61,11 @@ inline constexpr const char* SAVE_FILE_NAME = "vellomar.cfg";
 
 class VellomarGame : public platform::Control {
   public:
-    // user_root: the folder of the save file; empty means the platform's user data folder.
+    // The folder of the save file, through the given file operations (tests hand in a
+    // temporary folder, or a faulty file system).
+    explicit VellomarGame(platform::UserFiles files);
+    // user_root: the folder of the save file on disk; empty means the platform's user data
+    // folder.
     explicit VellomarGame(std::filesystem::path user_root = {});
     ~VellomarGame() override;
 
@@ -90,6 +95,9 @@ class VellomarGame : public platform::Control {
     void _capture_active_attempt();
     void _clear_active_attempt();
     void _reset_attempt_helpers();
+    void _restore_attempt_helpers();
+    bool _active_attempt_is_valid();
+    bool _restore_active_attempt();
     void _play_effect(const std::string& kind);
     void _stop_effect(const std::string& kind);
     void _haptic(const std::string& kind, int duration_ms, double amplitude);
@@ -221,6 +229,8 @@ class VellomarGame : public platform::Control {
     platform::UserFiles user_files;
     std::string save_path = SAVE_FILE_NAME;
     bool save_writes_allowed = true;
+    // The file's typed fields and its writer (saving on or off, a migration copy still owed).
+    ClassicSaveFile save_file;
     VellomarAdManager* ad_manager = nullptr;
     bool privacy_options_available = false;
 

@@ -132,18 +132,6 @@ ShapeShiftQuery VellomarGame::_shape_query(int form) const {
     return puzzle->shape_shift_query(form);
 }
 
-bool VellomarGame::_shape_shift_used_here() const {
-    if (!puzzle) return false;
-    const size_t s = size_t(std::max(0, puzzle->section));
-    return s < shape_shift_used.size() && shape_shift_used[s] != 0;
-}
-
-int VellomarGame::_hint_state_here() const {
-    if (!puzzle) return HINT_UNBOUGHT;
-    const size_t s = size_t(std::max(0, puzzle->section));
-    return s < hint_states.size() ? hint_states[s] : HINT_UNBOUGHT;
-}
-
 std::string VellomarGame::_level_button_label(int level_index, bool) const {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%02d\n ", level_index + 1);

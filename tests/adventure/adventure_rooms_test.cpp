@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <deque>
 #include <map>
 #include <set>
@@ -13,6 +14,7 @@
 
 #include "adventure/adventure_campaign.h"
 #include "adventure/adventure_legacy_campaign.h"
+#include "adventure/tutorial_lessons.h"
 #include "engine/puzzle_logic.h"
 
 namespace vellomar {
@@ -752,7 +754,7 @@ bool same_keys(const RoomDefinition& a, const RoomDefinition& b) {
 
 TEST(EarlierRoomLayouts, RowsAgainstTheCurrentRevision) {
     ASSERT_EQ(legacy().size(), 110u);
-    int higher = 0, lower = 0, equal = 0, other_lesson = 0, other_sections = 0;
+    int higher = 0, lower = 0, equal = 0, other_lesson = 0, other_sections = 0, other_forms = 0;
     for (std::size_t i = 0; i < legacy().size(); ++i) {
         SCOPED_TRACE("row " + std::to_string(i));
         const RoomDefinition& old_row = legacy()[i];
@@ -781,6 +783,7 @@ TEST(EarlierRoomLayouts, RowsAgainstTheCurrentRevision) {
             EXPECT_FALSE(same_sections(old_row, row));
             ++other_sections;
             other_lesson += old_row.lesson != row.lesson;
+            other_forms += old_row.required_forms != row.required_forms;
             EXPECT_TRUE(i == 57 || old_row.target != row.target);
         }
         if (row.target > old_row.target) {
@@ -794,6 +797,7 @@ TEST(EarlierRoomLayouts, RowsAgainstTheCurrentRevision) {
     }
     EXPECT_EQ(other_sections, 56);
     EXPECT_EQ(other_lesson, 52);
+    EXPECT_EQ(other_forms, 45);
     EXPECT_EQ(higher, 53);
     EXPECT_EQ(lower, 3);
     EXPECT_EQ(equal, 54);
@@ -897,6 +901,102 @@ TEST(EarlierRoomLayouts, CountsOfTheRevision) {
     // Row 87 meets a spike that the current room lacks.
     EXPECT_EQ(spike_count(legacy()[87]), 1);
     EXPECT_EQ(spike_count(current()[87]), 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The tutorial's lessons along the rooms.
+
+TEST(AdventureRoomTables, FirstRoomIsOneSwipeRight) {
+    for (const std::vector<RoomDefinition>* rooms : {&current(), &legacy()}) {
+        VellomarPuzzle engine;
+        ASSERT_TRUE(engine.load_definition(rooms->at(0), 0));
+        SolveResult solution = engine.solve();
+        EXPECT_EQ(solution.path, std::vector<IntVec>{RIGHT});
+        EXPECT_TRUE(engine.swipe(RIGHT).complete);
+    }
+}
+
+// A player who follows the tutorial plays, in every room, the first move of the shortest
+// solution from where they stand. Along that route no room may teach a lesson before the room
+// that introduces it (it would never be offered there), and the introducing room must show it
+// by a move, which is what makes the tutorial offer it as a step.
+void expect_lessons_in_their_rooms(const std::vector<RoomDefinition>& rooms, const char* table) {
+    VellomarPuzzle engine;
+    for (int k = 0; k <= 28; ++k) {
+        SCOPED_TRACE(std::string(table) + " room " + std::to_string(k));
+        const RoomDefinition& room = rooms[static_cast<std::size_t>(k)];
+        ASSERT_TRUE(engine.load_definition(room, k));
+        std::vector<FollowedMove> moves = follow_solution(engine, k);
+        EXPECT_EQ(static_cast<int>(moves.size()), room.target);
+        EXPECT_TRUE(engine.complete);
+        LessonSet learned = lessons_learned(moves);
+        LessonSet shown = 0;
+        for (const FollowedMove& move : moves) shown |= move.demonstrated;
+        for (const LessonIntroduction& row : LESSON_INTRODUCTIONS) {
+            if (row.room > k) {
+                EXPECT_FALSE(has_lesson(learned, row.lesson)) << row.id << " taught early";
+            } else if (row.room == k) {
+                EXPECT_TRUE(has_lesson(shown, row.lesson)) << row.id << " never shown";
+            }
+        }
+    }
+}
+
+TEST(AdventureRoomTables, TutorialLessonsWaitForTheirRooms) {
+    expect_lessons_in_their_rooms(current(), "current");
+    expect_lessons_in_their_rooms(legacy(), "earlier");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lessons that name a shape.
+
+// The rows whose lesson names a form, with the form it names (the tall family below square,
+// the flat one above; "as tall as it can go" is the taller form). Every such room forces it.
+const std::map<int, int> CURRENT_NAMED_FORMS = {
+    {1, FORM_TALL},    {2, FORM_TALL},  {3, FORM_FLAT},   {4, FORM_TALLER},
+    {5, FORM_FLATTER}, {51, FORM_FLAT}, {53, FORM_FLAT},  {56, FORM_FLAT},
+    {62, FORM_TALL},   {76, FORM_TALL}, {103, FORM_FLAT},
+};
+const std::map<int, int> EARLIER_NAMED_FORMS = {
+    {1, FORM_TALL},    {2, FORM_TALL},  {3, FORM_FLAT},  {4, FORM_TALLER},   {5, FORM_FLATTER},
+    {51, FORM_TALLER}, {56, FORM_FLAT}, {62, FORM_FLAT}, {76, FORM_FLATTER}, {103, FORM_TALL},
+};
+
+// Whether a lesson speaks of a shape: a word of the tall or the flat family ("wide" is left out,
+// since the lessons use it of doors and views as well).
+bool names_a_shape(const std::string& lesson) {
+    std::string word;
+    auto shape_word = [&] {
+        return word.starts_with("tall") || word.starts_with("flat") || word == "slim" ||
+               word == "thin";
+    };
+    for (char c : lesson + " ") {
+        if (std::isalpha(static_cast<unsigned char>(c))) {
+            word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            continue;
+        }
+        if (shape_word()) return true;
+        word.clear();
+    }
+    return false;
+}
+
+void expect_named_forms_forced(const std::vector<RoomDefinition>& rooms,
+                               const std::map<int, int>& named) {
+    for (std::size_t i = 0; i < rooms.size(); ++i) {
+        SCOPED_TRACE("room " + std::to_string(i) + ": " + rooms[i].lesson);
+        auto it = named.find(static_cast<int>(i));
+        // A lesson that speaks of a shape is one of the classified rows.
+        EXPECT_EQ(names_a_shape(rooms[i].lesson), it != named.end());
+        if (it == named.end()) continue;
+        const std::vector<int>& forced = rooms[i].required_forms;
+        EXPECT_NE(std::find(forced.begin(), forced.end(), it->second), forced.end());
+    }
+}
+
+TEST(AdventureRoomTables, LessonsNameOnlyFormsTheRoomForces) {
+    expect_named_forms_forced(current(), CURRENT_NAMED_FORMS);
+    expect_named_forms_forced(legacy(), EARLIER_NAMED_FORMS);
 }
 
 }  // namespace

@@ -114,3 +114,48 @@ TEST(Geometry, SafeAreaOverrideAndSizes) {
     app.set_safe_area_override({10, 10, 0, 100});  // no area: ignored
     EXPECT_EQ(app.safe_area(), vp::Rect2(0, 0, 2532, 1170));
 }
+
+TEST(Geometry, TextureRegionsSampleOnlyInsideThemselves) {
+    // A sheet of two sprites side by side: red on the left 4x4, green on the right 4x4. Drawing
+    // the red one large must show no green at its right edge, however it is scaled.
+    vp::Image sheet(8, 4);
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            uint8_t* p = sheet.at(x, y);
+            p[0] = x < 4 ? 255 : 0;
+            p[1] = x < 4 ? 0 : 255;
+            p[2] = 0;
+            p[3] = 255;
+        }
+    }
+    auto tex = std::make_shared<vp::Texture>(sheet);
+    struct Case {
+        vp::Rect2 dest;
+        vp::Rect2 src;
+    };
+    const Case cases[] = {
+        {{10, 10, 64, 64}, {0, 0, 4, 4}},      // magnified
+        {{100, 10, 37, 23}, {0, 0, 4, 4}},     // uneven scale
+        {{10, 100, 40, 40}, {3, 0, 1, 4}},     // one texel column at the border
+        {{100, 100, 50, 30}, {0.5, 1, 3, 2}},  // fractional region
+    };
+    vp::App app;
+    app.resize(200, 200);
+    auto* root = app.set_root(std::make_unique<vp::Node2D>("root"));
+    root->create_child<vp::DrawLayer>("sprites", [&](vp::DrawLayer&, vp::Canvas& c) {
+        for (const Case& k : cases) c.draw_texture_rect_region(tex, k.dest, k.src);
+    });
+    app.step(1);
+    vp::Image frame = app.render_frame();
+    for (const Case& k : cases) {
+        int worst = 0;
+        // Inside the quad, one pixel in from its antialiased edge.
+        for (int y = int(k.dest.position.y) + 1; y < int(k.dest.end().y) - 1; ++y) {
+            for (int x = int(k.dest.position.x) + 1; x < int(k.dest.end().x) - 1; ++x) {
+                worst = std::max(worst, int(std::lround(frame.pixel(x, y).g * 255)));
+            }
+        }
+        EXPECT_LE(worst, 2) << "green bled into the region drawn at " << k.dest.position.x << ","
+                            << k.dest.position.y;
+    }
+}

@@ -474,3 +474,31 @@ TEST(SceneServices, RegisteredAudioAndHttpArePumpedEachFrame) {
     null_output.pump(0.5);
     EXPECT_NEAR(double(null_output.frames_played() - before), vp::AUDIO_MIX_RATE / 2.0, 1.0);
 }
+
+TEST(SceneTree, NodeRefTurnsEmptyWhenTheNodeGoes) {
+    vp::App app;
+    auto* root = app.set_root(std::make_unique<vp::Node>("root"));
+    auto* panel = root->create_child<vp::Node2D>("panel");
+    vp::NodeRef<vp::Button> ok = panel->create_child<vp::Button>("ok", "OK");
+    vp::NodeRef<vp::Node2D> held = panel;
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(ok->text(), "OK");
+    EXPECT_EQ(root->get_node("panel")->find_child_as<vp::Button>("ok"), ok.get());
+    EXPECT_EQ(panel->find_child_as<vp::Label>("ok"), nullptr);  // there, but not a label
+    // Freed from its own signal: empty at once, though deleted only after the frame.
+    ok->pressed.connect([&] { ok->queue_free(); });
+    ok->pressed.emit();
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(ok.get(), nullptr);
+    app.step(1);
+    EXPECT_EQ(ok.get(), nullptr);
+    // A child goes with its parent.
+    vp::NodeRef<vp::Button> other = panel->create_child<vp::Button>("other");
+    std::unique_ptr<vp::Node> detached = root->remove_child(panel);
+    EXPECT_TRUE(other) << "detached, still alive";
+    detached.reset();
+    EXPECT_FALSE(other);
+    EXPECT_FALSE(held);
+    vp::NodeRef<vp::Node> none;
+    EXPECT_FALSE(none);
+}

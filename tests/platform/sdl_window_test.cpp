@@ -17,7 +17,9 @@
 #include <thread>
 
 #include "platform/app.h"
+#include "platform/control.h"
 #include "platform/node.h"
+#include "platform/sdl_backend.h"
 
 namespace vp = vellomar::platform;
 
@@ -223,4 +225,95 @@ TEST(SdlWindow, OpensUnderXvfbDrawsAndReadsBack) {
     exercise_window(true);
     exercise_window(false);
     if (__lsan_enable) __lsan_enable();
+}
+
+TEST(SdlWindow, MovingSurfaceLayersReuseTheirShadesFreeNothingElseAndFramesArePaced) {
+    if (!xvfb_path()) GTEST_SKIP() << "Xvfb is not installed (scripts/bootstrap.sh installs it)";
+    Xvfb x;
+    ASSERT_TRUE(x.start()) << "Xvfb did not start";
+    setenv("DISPLAY", x.display.c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    if (__lsan_disable) __lsan_disable();
+    {
+        vp::AppConfig cfg;
+        cfg.headless = false;
+        cfg.width = 640;
+        cfg.height = 360;
+        cfg.vsync = false;
+        vp::App app(cfg);
+        ASSERT_TRUE(app.ok()) << app.error();
+        auto* root = app.set_root(std::make_unique<vp::Node2D>("root"));
+        // Three surface layers sliding (a transition, a pan, a shake), a group, and a button
+        // under the pointer for the hand cursor: what a shade flush once freed by mistake.
+        std::vector<vp::DrawLayer*> layers;
+        for (int i = 0; i < 3; ++i) {
+            auto* layer = root->create_child<vp::DrawLayer>(
+                "surface" + std::to_string(i), [i](vp::DrawLayer&, vp::Canvas& c) {
+                    c.draw_rect({0, 0, 640, 360}, {0.3 + 0.2 * i, 0.5, 0.4, 0.6});
+                });
+            layer->set_size({640, 360});
+            layer->set_material(vp::Material::surface(0.05 + 0.02 * i, 0.5));
+            layers.push_back(layer);
+        }
+        auto* group = root->create_child<vp::DrawLayer>("group", [](vp::DrawLayer&, vp::Canvas& c) {
+            c.draw_rect({20, 20, 200, 100}, {1, 1, 1, 1});
+        });
+        group->set_opacity(0.5);
+        group->set_group_opacity(true);
+        auto* button = root->create_child<vp::Button>("ok", "OK");
+        button->set_rect({400, 200, 160, 80});
+        button->set_cursor_shape(vp::CursorShape::POINTING_HAND);
+        app.inject_mouse_motion({480, 240});
+        app.run_frame(1.0 / 60.0);
+        ASSERT_NE(app.sdl_backend(), nullptr);
+        const size_t made_first = app.sdl_backend()->shade_textures_made();
+        for (int frame = 0; frame < 60; ++frame) {
+            for (int i = 0; i < 3; ++i) {
+                layers[size_t(i)]->set_position(
+                    {std::sin(frame * 0.3 + i) * 37.3, frame * (i + 1) * 1.7 - 40.0});
+            }
+            app.inject_mouse_motion({480 + (frame % 2), 240});
+            app.run_frame(1.0 / 60.0);
+        }
+        EXPECT_EQ(app.last_present_path(),
+                  app.renderer_name() == "software" ? "software" : "geometry");
+        // Three grains and one vignette per strength at most, made on the first frame.
+        EXPECT_LE(made_first, 6u);
+        EXPECT_EQ(app.sdl_backend()->shade_textures_made(), made_first)
+            << "a moving layer made new shade textures";
+        // The hand cursor survives: off the button and back on shows it again.
+        app.inject_mouse_motion({100, 300});
+        app.run_frame(1.0 / 60.0);
+        app.inject_mouse_motion({480, 240});
+        app.run_frame(1.0 / 60.0);
+        EXPECT_TRUE(app.sdl_backend()->shows_cursor(1)) << "the hand cursor was freed";
+
+        // Without vsync the loop keeps to the display's rate instead of spinning a core.
+        const double cap = app.frame_cap_seconds();
+        ASSERT_GT(cap, 0.0);
+        EXPECT_LE(cap, 1.0 / 30.0);
+        struct Counter : vp::Node {
+            vp::App* app = nullptr;
+            int frames = 0;
+            Counter() : vp::Node("counter") { set_process(true); }
+            void process(double) override {
+                if (++frames == 13) app->quit();
+            }
+        };
+        auto* counter = root->create_child<Counter>();
+        counter->app = &app;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(app.run(), 0);
+        const double took =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_EQ(counter->frames, 13);
+        EXPECT_GE(took, 12 * cap * 0.9) << "frames were not paced";
+        // The window goes down here: every texture and cursor freed once (ASan checks).
+    }
+    if (__lsan_enable) __lsan_enable();
+}
+
+TEST(SdlWindow, HeadlessRunsAreNotPaced) {
+    vp::App app;
+    EXPECT_EQ(app.frame_cap_seconds(), 0.0);
 }

@@ -1,7 +1,14 @@
 // Fonts from the assets: the weight axis, metrics, measuring, wrapping with a line limit and an
-// ellipsis, UTF-8 text and the glyph atlas.
+// ellipsis, UTF-8 text, the glyph atlas and its pages, and text drawn under an animated scale.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/app.h"
 #include "platform/font.h"
 
 namespace vp = vellomar::platform;
@@ -105,4 +112,104 @@ TEST(Fonts, Utf8HelpersAndAtlasGlyphs) {
     EXPECT_GT(covered, g->w * g->h / 6);
     // The same glyph at the same pixel size is cached, not added twice.
     EXPECT_EQ(f->atlas_glyph(run.glyphs[0].glyph, 30), g);
+}
+
+namespace {
+
+// The summed coverage of a picture's pixels inside a rectangle (white text on black).
+double ink(const vp::Image& img, int x0, int y0, int x1, int y1) {
+    double sum = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) sum += img.pixel(x, y).g;
+    }
+    return sum;
+}
+
+}  // namespace
+
+TEST(TextDrawing, CaptionGrowsSmoothlyUnderAnAnimatedScale) {
+    // A button's press spring scales its caption by a few per cent: the drawn text follows each
+    // step instead of holding one pixel size and then jumping.
+    vp::App app;
+    app.resize(560, 9 * 70);
+    auto* root = app.set_root(std::make_unique<vp::Node2D>("root"));
+    auto font = vp::Font::load("assets/fonts/NunitoSans", 700);
+    ASSERT_TRUE(font);
+    const double size = 49.0;
+    const double caption_w = font->string_width("Play", size);
+    std::vector<double> scales;
+    for (int i = 0; i < 9; ++i) {
+        double scale = 0.96 + 0.01 * i;
+        scales.push_back(scale);
+        auto* row = root->create_child<vp::Node2D>("row" + std::to_string(i));
+        row->set_position({0, 70.0 * i});
+        row->create_child<vp::DrawLayer>("label", [font, scale](vp::DrawLayer&, vp::Canvas& c) {
+            char text[16];
+            std::snprintf(text, sizeof text, "%.2f", scale);
+            c.draw_string(font, {10, 45}, text, 22, {0.6, 0.6, 0.6, 1});
+        });
+        auto* button = row->create_child<vp::Node2D>("button");
+        button->set_position({200, 0});
+        button->set_pivot({caption_w / 2, 35});
+        button->set_scale({scale, scale});
+        button->create_child<vp::DrawLayer>("caption", [font, size](vp::DrawLayer&, vp::Canvas& c) {
+            c.draw_string(font, {0, 52}, "Play", size, {1, 1, 1, 1});
+        });
+    }
+    app.step(1);
+    vp::Image frame = app.render_frame();
+    std::filesystem::create_directories(std::string(VELLOMAR_BINARY_DIR) + "/test_output/text");
+    vp::save_png(frame, std::string(VELLOMAR_BINARY_DIR) + "/test_output/text/caption_scales.png");
+    std::vector<double> masses;
+    for (int i = 0; i < 9; ++i) masses.push_back(ink(frame, 150, 70 * i, 560, 70 * i + 70));
+    const double rest = masses[4];
+    for (int i = 0; i < 9; ++i) {
+        // Ink grows with the area: the square of the scale, within a little.
+        EXPECT_NEAR(masses[size_t(i)] / rest, scales[size_t(i)] * scales[size_t(i)], 0.02)
+            << "scale " << scales[size_t(i)];
+        if (i > 0) {
+            EXPECT_GT(masses[size_t(i)], masses[size_t(i) - 1] * 1.005)
+                << "no growth from " << scales[size_t(i) - 1] << " to " << scales[size_t(i)];
+        }
+    }
+    // Sizes are rasterised to the quarter pixel.
+    EXPECT_EQ(vp::Font::raster_size(49 * 0.97), 47.5);
+    EXPECT_EQ(vp::Font::raster_size(24.0), 24.0);
+}
+
+TEST(TextDrawing, AFullAtlasPageStartsAnotherAndKeepsEarlierTextWhole) {
+    vp::App app;
+    app.resize(400, 200);
+    auto* root = app.set_root(std::make_unique<vp::Node2D>("root"));
+    auto font = vp::Font::load("assets/fonts/NunitoSans", 400);
+    ASSERT_TRUE(font);
+    auto* first = root->create_child<vp::DrawLayer>("first", [font](vp::DrawLayer&, vp::Canvas& c) {
+        c.draw_string(font, {10, 120}, "Hello", 80, {1, 1, 1, 1});
+    });
+    app.step(1);
+    const vp::Image alone = app.render_frame();
+    const double alone_ink = ink(alone, 0, 0, 400, 200);
+    ASSERT_GT(alone_ink, 1000);
+    // In the same frame, after it: more distinct glyph bitmaps than one 1024x1024 page holds
+    // (letters at many large sizes), drawn off screen.
+    const size_t pages_before = vp::Font::atlas_page_count();
+    auto* flood = root->create_child<vp::DrawLayer>("flood", [font](vp::DrawLayer&, vp::Canvas& c) {
+        for (int size = 150; size < 190; size += 2) {
+            c.draw_string(font, {1000, 1000}, "ABCDEFGHKMNOPQRSW", size, {1, 1, 1, 1});
+        }
+    });
+    first->queue_redraw();
+    app.step(1);
+    const vp::Image both = app.render_frame();
+    EXPECT_GT(vp::Font::atlas_page_count(), pages_before) << "the flood fitted on one page";
+    // The text recorded before the flood still draws its own glyphs.
+    EXPECT_NEAR(ink(both, 0, 0, 400, 200), alone_ink, alone_ink * 0.01);
+    int differing = 0;
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 400; ++x)
+            differing += std::fabs(both.pixel(x, y).g - alone.pixel(x, y).g) > 0.02;
+    }
+    EXPECT_EQ(differing, 0);
+    flood->queue_free();
+    app.step(1);
 }

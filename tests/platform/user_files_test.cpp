@@ -168,5 +168,37 @@ TEST_F(UserFilesTest, FaultsHitTheChosenCallOnly) {
     EXPECT_EQ(faulty->failures(), 4);
 }
 
+// A step fault and a crash point armed together each hit their own call; a file system whose
+// rename will not replace refuses only renames onto an existing file.
+TEST_F(UserFilesTest, StepFaultBesideACrashPointAndARenameThatWillNotReplace) {
+    auto faulty = std::make_shared<FaultyFileSystem>();
+    UserFiles files(_root, faulty);
+    ASSERT_TRUE(files.write_text("a", "a"));
+    ASSERT_TRUE(files.write_text("b", "b"));
+
+    faulty->fail_step(FileStep::RENAME);
+    faulty->fail_operation(3, /*crash=*/true);
+    EXPECT_FALSE(files.rename("a", "x")) << "the step fault";
+    EXPECT_TRUE(files.remove("b")) << "second operation";
+    EXPECT_FALSE(files.remove("a")) << "the crash point";
+    EXPECT_FALSE(files.rename("a", "y")) << "after the crash every step fails";
+    EXPECT_TRUE(files.exists("a"));
+    EXPECT_FALSE(files.exists("b"));
+    EXPECT_EQ(faulty->failures(), 3);
+
+    faulty->clear_faults();
+    ASSERT_TRUE(files.write_text("b", "b"));
+    faulty->set_rename_replaces(false);
+    EXPECT_FALSE(files.rename("b", "a"));
+    EXPECT_EQ(read(files, "a"), "a");
+    EXPECT_TRUE(files.rename("b", "c"));
+    EXPECT_EQ(read(files, "c"), "b");
+    faulty->clear_faults();
+    EXPECT_FALSE(files.rename("c", "a")) << "clearing faults keeps the rename behaviour";
+    faulty->set_rename_replaces(true);
+    EXPECT_TRUE(files.rename("c", "a"));
+    EXPECT_EQ(read(files, "a"), "b");
+}
+
 }  // namespace
 }  // namespace vellomar::platform

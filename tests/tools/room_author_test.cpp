@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -98,6 +99,55 @@ TEST(RoomAuthor, JudgementNamesWhatARoomLacks) {
     RoomPlan tighter = plan;
     tighter.target_min = tighter.target_max = authored.room.target + 3;
     EXPECT_FALSE(judge_room(tighter, authored.room).faults.empty());
+}
+
+bool has_fault(const RoomJudgement& judged, const std::string& fault) {
+    return std::find(judged.faults.begin(), judged.faults.end(), fault) != judged.faults.end();
+}
+
+// The asks a plan may add on top of its make-up, each judged on a committed room that misses it.
+TEST(RoomAuthor, JudgementHoldsThePlansExtraAsks) {
+    const std::vector<RoomDefinition>& rooms = AdventureCampaign::ROOMS;
+    const std::vector<RoomPlan>& plans = current_room_plans();
+    for (int index : {0, 1, 2}) {
+        EXPECT_TRUE(judge_room(plans[static_cast<std::size_t>(index)],
+                               rooms[static_cast<std::size_t>(index)])
+                        .faults.empty())
+            << index;
+    }
+    struct Case {
+        const char* name;
+        int plan;
+        int room;
+        void (*change)(RoomPlan&);
+        const char* fault;
+    };
+    const Case cases[] = {
+        // Room 3's route flattens, which would teach the flat lesson in room 2.
+        {"lesson early", 2, 3, [](RoomPlan&) {}, "teaches flat before its room"},
+        // Room 2's route never bumps vertically, so as room 3 it would never offer that lesson.
+        {"lesson missing", 3, 2, [](RoomPlan& p) { p.lessons_in_order = true; },
+         "never shows flat"},
+        {"exact forms", 1, 1,
+         [](RoomPlan& p) {
+             p.wanted_required = {FORM_TALLER, FORM_TALL};
+         },
+         "forced forms other than planned"},
+        {"lesson form", 62, 62, [](RoomPlan& p) { p.lesson_forms = {FORM_FLAT}; },
+         "lesson names a form not forced"},
+        {"same forms", 62, 62,
+         [](RoomPlan& p) {
+             p.avoid_required = std::vector<int>{FORM_TALLER, FORM_TALL};
+         },
+         "forced forms as in the current row"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RoomPlan plan = plans[static_cast<std::size_t>(c.plan)];
+        c.change(plan);
+        RoomJudgement judged = judge_room(plan, rooms[static_cast<std::size_t>(c.room)]);
+        EXPECT_TRUE(has_fault(judged, c.fault));
+    }
 }
 
 TEST(RoomAuthor, RandomSourceIsOurOwn) {

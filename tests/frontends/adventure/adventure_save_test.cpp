@@ -139,6 +139,20 @@ TEST_F(AdventureSaveTest, WriterOrderAndByteIdenticalRoundTrip) {
     };
     EXPECT_EQ(order, expected);
     EXPECT_EQ(file.get_value("save", "version"), Variant(3));
+    // The text is the configuration facility's own: it writes the parsed file back unchanged,
+    // and the saved run and the journal are their records' stored forms.
+    EXPECT_EQ(file.to_text(), first);
+    EXPECT_EQ(file.get_value("session", "active"),
+              attempt_to_variant(*sample_save(7).active_attempt));
+    EXPECT_EQ(file.get_value("playtest", "journal"), journal_to_variant(sample_save(7).journal));
+    AdventureSave bare = sample_save(7);
+    bare.active_attempt.reset();
+    bare.interactive_tutorial.reset();
+    ASSERT_TRUE(file.parse(adventure_save_text(bare)).ok());
+    EXPECT_EQ(file.to_text(), adventure_save_text(bare));
+    EXPECT_EQ(file.get_value("session", "active"), Variant(Dictionary{}));
+    EXPECT_EQ(file.get_value("settings", "interactive_tutorial"), Variant(false));
+    ASSERT_TRUE(file.parse(first).ok());
 
     // Write, read, write: the same bytes, and the same record.
     AdventureSave read = adventure_save_from_config(file, 3, NOW);
@@ -152,7 +166,7 @@ TEST_F(AdventureSaveTest, NewPlayerWritesAnEmptyVersion3Save) {
     AdventureSaveLoad load = saves.load(NOW);
     EXPECT_EQ(load.outcome, Outcome::NEW_PLAYER);
     EXPECT_EQ(load.notice, "");
-    EXPECT_EQ(load.save, AdventureSave{});
+    EXPECT_EQ(load.save, new_player_save(NOW));
     EXPECT_TRUE(saves.writes_allowed());
     EXPECT_EQ(saves.write(load.save), AdventureSaveWrite::WRITTEN);
     EXPECT_FALSE(has(TMP));
@@ -248,7 +262,7 @@ TEST_F(AdventureSaveTest, CandidateChoice) {
         }
         if (off) {
             EXPECT_EQ(load.notice_seconds, 10.0);
-            EXPECT_EQ(load.save, AdventureSave{}) << "runs as a new player";
+            EXPECT_EQ(load.save, new_player_save(NOW)) << "runs as a new player";
             // Saving stays off: every write answers so and no byte changes.
             for (int i = 0; i < 3; ++i)
                 EXPECT_EQ(saves.write(sample_save(9)), AdventureSaveWrite::OFF);
@@ -483,7 +497,7 @@ TEST_F(AdventureSaveTest, ClassicImport) {
     EXPECT_EQ(load.save.best,
               (BestMoves{{"classic:000", 0}, {"classic:001", 12}, {"classic:002", 0}}));
     EXPECT_EQ(load.save.mastered, std::set<std::string>{"classic:001"});
-    AdventureSave expected;
+    AdventureSave expected = new_player_save(NOW);
     expected.best = load.save.best;
     expected.mastered = load.save.mastered;
     EXPECT_EQ(load.save, expected) << "nothing else is imported";

@@ -71,13 +71,17 @@ class TempUserDir {
 
 class ClassicHarness {
   public:
-    explicit ClassicHarness(int width = 1280, int height = 720) {
+    // files: the file operations under the user folder (a FaultyFileSystem, say); the disk when
+    // left out.
+    explicit ClassicHarness(int width = 1280, int height = 720,
+                            std::shared_ptr<vp::FileSystem> files = nullptr) {
         vp::AppConfig config;
         config.headless = true;
         config.width = width;
         config.height = height;
         app = std::make_unique<vp::App>(config);
-        auto made = std::make_unique<vc::VellomarGame>(user_dir.path());
+        auto made = std::make_unique<vc::VellomarGame>(
+            vp::UserFiles(user_dir.path(), files ? files : vp::disk_file_system()));
         game = made.get();
         _pending_root = std::move(made);
     }

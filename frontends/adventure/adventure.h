@@ -1,0 +1,429 @@
+// The adventure front-end's root node: its members, records and every operation, whose
+// definitions are split by concern over the adventure_*.cpp files of this folder.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "adventure/adventure_campaign.h"
+#include "adventure/adventure_progress.h"
+#include "engine/puzzle_logic.h"
+#include "frontends/adventure/adventure_art.h"
+#include "frontends/adventure/adventure_audio.h"
+#include "frontends/adventure/adventure_journal.h"
+#include "frontends/adventure/adventure_layout.h"
+#include "frontends/adventure/adventure_tutorial.h"
+#include "platform/control.h"
+#include "platform/image.h"
+#include "platform/node.h"
+#include "platform/tween.h"
+#include "platform/user_files.h"
+#include "platform/variant.h"
+
+namespace vellomar {
+
+class VellomarAdManager;
+
+// A painted layer: a draw layer whose painter is one of the front-end's painter functions,
+// re-recorded only when it is asked to redraw.
+using PaintLayer = platform::DrawLayer;
+
+// One play position: what an undo entry and a saved run hold.
+struct MoveState {
+    int section = 0;
+    IntVec anchor;
+    int form = FORM_SQUARE;
+    int moves = 0;
+    // Latched switch groups, bit g for group g.
+    int switch_mask = 0;
+    // Sections in which a Shape Shift has been used in the run.
+    std::vector<int> shift_used;
+
+    // The stored form: a dictionary with "section", "anchor" (integer vector), "form", "moves",
+    // "switch_mask" and "shift_used".
+    platform::Variant to_variant() const;
+    bool operator==(const MoveState&) const = default;
+};
+
+// The ceiling on a stored move count; a stored position with more moves is refused, so the next
+// swipe can never overflow the engine's counter.
+inline constexpr int64_t MAX_STORED_MOVES = 100000;
+
+// One step of an animated move.
+struct MotionStep {
+    enum class Kind { TRAVEL, PAN, IMPACT };
+    Kind kind = Kind::TRAVEL;
+    // Anchor at the step's start; for a pan, at the gate in the section left (engine units).
+    platform::Vector2 from;
+    // Anchor at the step's end; for a pan, the landing anchor in the section entered.
+    platform::Vector2 to;
+    // The section "from" is given in, drawn as the current one while the step plays.
+    int section = 0;
+    double duration = 0.0;
+    // Travel: switch mask to light when the step ends; -1 for none.
+    int mask = -1;
+    // Pan: the section entered, the swipe's direction and the entered section's drawn offset
+    // (design units, set when the step begins).
+    int next_section = -1;
+    IntVec direction;
+    platform::Vector2 shift;
+    // Impact: body sizes before and after the move (engine units).
+    platform::Vector2 from_size, to_size;
+
+    static const char* kind_name(Kind kind);
+};
+
+// A burst particle, in the coordinates of the world layer (design units).
+struct Particle {
+    platform::Vector2 position;
+    platform::Vector2 velocity;
+    double age = 0.0;
+    double life = 0.0;
+    double radius = 1.0;
+    platform::Color color;
+    bool star = false;
+};
+
+// An impact splash at a point of a section (engine units).
+struct SplashMark {
+    platform::Vector2 point;
+    IntVec direction;
+    double energy = 0.0;
+    int section = 0;
+    double age = 0.0;
+};
+
+// One sample of the Firefly trail (engine units, section coordinates).
+struct TrailPoint {
+    platform::Vector2 point;
+    int section = 0;
+    double age = 0.0;
+};
+
+class AdventureGame : public platform::Control {
+  public:
+    static constexpr bool FRIENDS_LIVE = false;
+    static constexpr bool LIVES_ENABLED = false;
+    static constexpr int SAVE_VERSION = 3;
+    static constexpr int LAYOUT_REVISION = 2;
+    static constexpr double BASE_HEIGHT = AdventureLayout::BASE_HEIGHT;
+    static constexpr double BUTTON_SIZE = 66.0;
+    static constexpr size_t MAX_UNDO = 512;
+    static constexpr size_t MAX_SPLASHES = 6;
+    static constexpr double SWIPE_MIN_DESIGN = 18.0;
+    static constexpr const char* SAVE_FILE = "vellomar_adventure.cfg";
+    static constexpr const char* LEGACY_SAVE_FILE = "vellomar.cfg";
+    static constexpr const char* WALL_NOTICE = "A wall is in the way. Try another direction.";
+    static constexpr const char* GATE_LOOP_NOTICE =
+        "Glomby would loop through the gates forever. Try another direction.";
+    // Asset paths (fonts by family, textures by their resource paths).
+    static constexpr const char* TITLE_FONT_PATH = "assets/fonts/Fredoka";
+    static constexpr const char* BODY_FONT_PATH = "assets/fonts/NunitoSans";
+    static constexpr const char* BACKGROUND_TEXTURE_PATH = "assets/remake/ruins_background.png";
+    static constexpr const char* WALL_TEXTURE_PATH = "assets/remake/wall_teal.png";
+    static constexpr const char* FLOOR_TEXTURE_PATH = "assets/remake/floor_teal.png";
+    static constexpr const char* BODY_TEXTURE_PATH = "assets/remake/glomby_body";
+
+    // The save file goes into `files`; there is deliberately no default, so nothing can write
+    // into the player's own folder by accident.
+    explicit AdventureGame(platform::UserFiles files);
+    ~AdventureGame() override;
+
+    // ---- Set before the node enters the tree.
+    // Quiet mode: no journal, sound, vibration, adverts, fades, tutorial, start-up save.
+    bool test_mode = false;
+    // With an area it replaces the display's safe area (viewport pixels).
+    platform::Rect2 safe_area_override;
+
+    // ---- Mode and room.
+    bool classic = false;
+    bool mastery = false;
+    int room_index = 0;
+    int world_index = 0;
+
+    // ---- Layout.
+    platform::Vector2 design_size{960, 540};
+    double layout_scale = 1.0;
+    platform::Vector2 design_origin;
+    platform::Rect2 board_rect;
+    double cell_size = 48.0;
+
+    // ---- Node tree and assets (owned by the tree; null before start-up).
+    AdventureSound* sound = nullptr;
+    PaintLayer* background = nullptr;
+    platform::Node2D* stage = nullptr;
+    platform::Node2D* world = nullptr;
+    PaintLayer* board = nullptr;
+    PaintLayer* actors = nullptr;
+    PaintLayer* overlay = nullptr;
+    platform::Control* ui = nullptr;
+    PaintLayer* tutorial_layer = nullptr;
+    platform::FontRef title_font, body_font;
+    platform::TextureRef background_texture, wall_texture, floor_texture, body_texture;
+    std::vector<platform::TextureRef> world_textures;
+
+    // ---- Engines.
+    VellomarPuzzle puzzle;
+    std::unique_ptr<VellomarPuzzle> preview_puzzle;
+    bool preview_active = false;
+    std::vector<IntVec> preview_path;
+    int preview_cursor = 0;
+    int preview_origin_section = 0;
+
+    // ---- Saved progress.
+    BestMoves best;
+    std::map<std::string, bool> mastered;
+    // The saved run as stored; its typed form arrives with the saved-run code.
+    std::optional<platform::Dictionary> active_attempt;
+    bool save_writes_allowed = true;
+    std::string save_path = SAVE_FILE;
+    std::string legacy_save_path = LEGACY_SAVE_FILE;
+    std::map<std::string, bool> guide_seen;
+    platform::UserFiles user_files;
+
+    // ---- Settings.
+    bool sound_enabled = true;
+    bool music_enabled = true;
+    bool haptics_enabled = true;
+    bool reduced_motion = false;
+    bool larger_text = false;
+    bool high_contrast = false;
+    bool guidance_enabled = true;
+
+    // ---- Colours and effects.
+    std::string selected_skin = "default";
+    std::vector<std::string> legacy_skins;
+    std::string preview_skin;
+    std::string collection_tab = "colors";
+    bool trail_enabled = true;
+    bool celebration_enabled = true;
+
+    // ---- The run.
+    int64_t attempt_spent = 0;
+    bool attempt_charged = false;
+    bool attempt_legacy = false;
+    int attempt_layout_revision = LAYOUT_REVISION;
+    bool attempt_shift_spent = false;
+    std::vector<MoveState> undo_stack;
+    std::vector<int> shift_used;
+    double water_level = 0.0;
+
+    // ---- Screens.
+    std::string screen = "home";
+    std::string modal;
+    std::shared_ptr<platform::Tween> screen_fade;
+    std::vector<platform::Dictionary> auxiliary_history;
+    platform::Control* map_view = nullptr;
+    int map_selected = -1;
+    double map_scroll = -1.0;
+    int chapter_page = 0;
+    std::map<std::string, platform::Control*> buttons;
+
+    // ---- Motion and drawn state.
+    IntVec queued_direction;
+    SwipeResult current_result;
+    // Set on current_result's behalf when the tide flooded the room.
+    bool current_flooded = false;
+    std::vector<MotionStep> motion_steps;
+    int motion_index = 0;
+    double motion_elapsed = 0.0;
+    platform::Vector2 visual_anchor;
+    platform::Vector2 visual_size{8, 8};
+    int visual_section = 0;
+    int visual_switch_mask = 0;
+    std::vector<SwitchEvent> pending_switch_events;
+    std::map<int, double> light_pulses;
+    std::map<int, platform::Vector2> section_offsets;
+    platform::Vector2 look;
+    double impact_wobble = 0.0;
+    IntVec impact_direction;
+    std::string mood = "idle";
+
+    // ---- Effects.
+    std::vector<Particle> particles;
+    std::vector<SplashMark> splashes;
+    std::vector<WallSmear> wall_smears;
+    int smear_serial = 0;
+    std::vector<TrailPoint> trail_points;
+    double trail_sample_at = 0.0;
+
+    // ---- Hints and adverts.
+    IntVec hint_direction;
+    double hint_elapsed = 0.0;
+    bool hint_free_used = false;
+    std::string reward_kind;
+    bool reward_in_progress = false;
+    bool reward_granted = false;
+    bool ad_ready_last = false;
+    VellomarAdManager* ads = nullptr;
+
+    // ---- Results, notice and clock.
+    double terminal_elapsed = -1.0;
+    int result_rating = 0;
+    bool result_new_best = false;
+    double result_elapsed = 0.0;
+    int result_stars_played = 0;
+    std::string notice;
+    double notice_elapsed = 0.0;
+    double time = 0.0;
+    double hero_press = 0.0;
+
+    // ---- Input.
+    platform::Vector2 touch_start;
+    int touch_id = -1;
+    bool mouse_down = false;
+    bool app_paused = false;
+
+    // ---- Journal.
+    PlaytestJournal journal;
+
+    // ---- Hearts.
+    double life_check_at = 0.0;
+    bool life_reward_available_last = false;
+
+    // ---- Tutorial drawing.
+    std::string tutorial_caption;
+    int tutorial_caption_room = -1;
+    double tutorial_opacity = 0.0;
+
+    // ---- Owned objects.
+    AdventureProgress progression;
+    AdventureTutorial tutorial;
+
+    // ---- Engine callbacks.
+    void ready() override;
+    void process(double delta) override;
+    void unhandled_input(platform::InputEvent& event) override;
+    void notification(platform::Notification what) override;
+
+    // ---- Start-up and layout (adventure_startup.cpp, adventure_room_model.cpp).
+    platform::FontRef _font(const std::string& path, double weight);
+    platform::TextureRef _texture(const std::string& path);
+    void _build_tree();
+    void _layout();
+    // The safe area the layout uses, in viewport pixels.
+    platform::Rect2 _safe_area() const;
+
+    // ---- Room model (adventure_room_model.cpp). An index of -1 stands for the current room.
+    VellomarPuzzle& _engine();
+    const VellomarPuzzle& _engine() const;
+    int _room_count() const;
+    std::string _room_key(int index = -1) const;
+    int _target() const;
+    int64_t _move_cap() const;
+    std::string _room_title(int index = -1) const;
+    std::string _lesson() const;
+    int _world_for(int index) const;
+    const WorldRow& _world_info() const;
+    int _world_last() const;
+    int _cleared(int world = -1) const;
+    bool _unlocked(int index);
+    int _first_open();
+    bool _skin_owned(std::string_view id) const;
+    platform::Color _skin_color(std::string_view id = {}) const;
+    int _rating(int index) const;
+    static const RoomDefinition& _adventure_definition(int index, int layout_revision);
+    void _load_definition(VellomarPuzzle& engine, int index);
+    MoveState _state(const VellomarPuzzle& engine) const;
+    bool _valid_state(const VellomarPuzzle& engine, const platform::Variant& state) const;
+    bool _valid_state(const VellomarPuzzle& engine, const MoveState& state) const;
+    bool _restore_state(VellomarPuzzle& engine, const platform::Variant& state);
+    bool _restore_state(VellomarPuzzle& engine, const MoveState& state);
+    // The typed position of a stored one, or nothing when a field is missing, of the wrong type
+    // or outside what the engine can hold; the engine's own rules are checked by _valid_state.
+    static std::optional<MoveState> _parse_state(const platform::Variant& state, int section_count);
+    // Run rules: the rising tide, and Shape Shifts counted per section.
+    bool _saga_rules() const;
+    bool _chamber_shifts() const;
+
+    // ---- Room start and moves (adventure_moves.cpp).
+    void _start_room(int index, bool save = true, int layout_revision = LAYOUT_REVISION);
+    void _commit_room_start(int index, int layout_revision, bool save);
+    void _sync_visual(bool clear_lights = true);
+    void _move(IntVec direction);
+    void _add_travel(platform::Vector2 from, platform::Vector2 to, int section_index);
+    void _append_travel(platform::Vector2 from, platform::Vector2 to, int section_index,
+                        int mask = -1);
+    void _begin_step();
+    void _advance_motion(double delta);
+    void _finish_move();
+    bool _animating() const { return !motion_steps.empty(); }
+
+    // ---- Input, frame loop, feedback, journal and report (adventure_frame_loop.cpp).
+    void _swipe(platform::Vector2 delta);
+    void _feedback(const std::string& kind, double energy);
+    void _notice(const std::string& value, double duration = 2.5);
+    void _burst(platform::Vector2 at, int count, platform::Color color, bool stars = false);
+    void _emit_splash(const platform::Rect2& body, IntVec direction, double energy);
+    void _apply_audio_settings();
+    void _redraw_all();
+    void _note(const std::string& event);
+    std::string _report_text();
+    void _drop_pointer_and_queue();
+
+    // ---- Screens, controls and actions (adventure_screens.cpp).
+    void _show_screen(const std::string& next, const std::string& next_modal = "");
+    void _rebuild_ui();
+    platform::Button* _button(const std::string& id, const std::string& label,
+                              const platform::Rect2& rect, const std::string& action,
+                              const std::string& kind = "quiet", const std::string& glyph = "",
+                              bool disabled = false);
+    platform::Label* _label(const std::string& id, const std::string& value,
+                            const platform::Rect2& rect, int pixels = 24,
+                            platform::Color color = platform::Color::hex(0xf5efd8),
+                            bool heading = false, bool centered = false);
+    void _action(const std::string& action);
+    void _build_home_ui();
+    void _build_map_ui();
+    void _build_play_ui();
+    void _build_modal();
+    void _build_other_ui();
+
+    // ---- Painting (adventure_painting.cpp); the placeholders stand until the drawing kit's
+    // painters replace them.
+    void _paint_background(PaintLayer& layer, platform::Canvas& c);
+    void _paint_board(PaintLayer& layer, platform::Canvas& c);
+    void _paint_actors(PaintLayer& layer, platform::Canvas& c);
+    void _paint_overlay(PaintLayer& layer, platform::Canvas& c);
+    void _paint_tutorial(PaintLayer& layer, platform::Canvas& c);
+    void _paint_modal(PaintLayer& layer, platform::Canvas& c);
+    void _text(platform::Canvas& c, const std::string& value, platform::Vector2 at, int pixels,
+               platform::Color color = platform::Color::hex(0xf5efd8), bool center = false,
+               bool heading = false);
+    void _paragraph(platform::Canvas& c, const std::string& value, const platform::Rect2& rect,
+                    int pixels = 22, platform::Color color = platform::Color::hex(0xb7cdc7));
+    // A point of the engine (units, in the drawn section at its offset) in design units.
+    platform::Vector2 _world_point(platform::Vector2 units, int section = -1) const;
+    void _show_switch_mask(int mask);
+    void _stamp_wall_slime(const platform::Rect2& body, IntVec direction);
+
+    // ---- Hooks that later work fills in (adventure_hooks.cpp). Until then each one only counts
+    // its calls in hook_calls, which tests read to see that the game asked for it.
+    std::map<std::string, int> hook_calls;
+    bool _load_progress();
+    bool _save_progress();
+    bool _save_attempt();
+    void _record_win();
+    void _charge_failure();
+    void _abandon_attempt();
+    void _refresh_lives();
+    void _undo();
+    void _stop_preview();
+    void _prepare_ads();
+    bool _tutorial_visible() const;
+    int _replacement_cost() const;
+    void _open_aux(const std::string& next);
+
+    // The platform clock in whole Unix seconds.
+    int64_t _now() const;
+};
+
+}  // namespace vellomar

@@ -1,0 +1,314 @@
+// Input, the frame loop, app pause and resume, feedback, notices, particles, splashes, the
+// journal's events and the game report.
+#include <algorithm>
+#include <cmath>
+
+#include "frontends/adventure/adventure.h"
+#include "platform/json.h"
+#include "platform/scene_tree.h"
+#include "platform/system.h"
+
+namespace vellomar {
+
+using platform::InputEvent;
+using platform::InputKind;
+using platform::Key;
+using platform::Vector2;
+
+namespace {
+
+double toward_zero(double value, double step) {
+    return value > 0.0 ? std::max(0.0, value - step) : std::min(0.0, value + step);
+}
+
+constexpr double PULSE_DURATION = 0.55;
+
+}  // namespace
+
+void AdventureGame::unhandled_input(InputEvent& event) {
+    // Touches are handled as touches; the mouse events made up from them are not.
+    if (event.emulated_from_touch) return;
+    bool press =
+        (event.kind == InputKind::MOUSE_BUTTON || event.kind == InputKind::TOUCH) && event.pressed;
+    if (screen == "home") {
+        if (_tutorial_visible()) return;
+        if (press) {
+            hero_press = 1.0;
+            _feedback("impact", 0.5);
+        }
+        return;
+    }
+    if (screen != "play" || !modal.empty() || preview_active) return;
+
+    if (event.kind == InputKind::KEY) {
+        if (!event.pressed || event.echo) return;
+        switch (event.key) {
+            case Key::LEFT:
+            case Key::A:
+                _move(LEFT);
+                break;
+            case Key::RIGHT:
+            case Key::D:
+                _move(RIGHT);
+                break;
+            case Key::UP:
+            case Key::W:
+                _move(UP);
+                break;
+            case Key::DOWN:
+            case Key::S:
+                _move(DOWN);
+                break;
+            case Key::Z:
+            case Key::BACKSPACE:
+                _undo();
+                break;
+            case Key::ESCAPE:
+                _action("pause");
+                break;
+            default:
+                return;
+        }
+        event.handled = true;
+        return;
+    }
+    if (event.kind == InputKind::TOUCH) {
+        if (event.pressed && touch_id == -1) {
+            touch_id = event.index;
+            touch_start = event.position;
+        } else if (!event.pressed && event.index == touch_id) {
+            touch_id = -1;
+            _swipe(event.position - touch_start);
+        }
+        return;
+    }
+    if (event.kind == InputKind::MOUSE_BUTTON && event.button == platform::MouseButton::LEFT) {
+        if (event.pressed) {
+            mouse_down = true;
+            touch_start = event.position;
+        } else if (mouse_down) {
+            mouse_down = false;
+            _swipe(event.position - touch_start);
+        }
+    }
+}
+
+void AdventureGame::_swipe(Vector2 delta) {
+    if (delta.length() < SWIPE_MIN_DESIGN * layout_scale) return;
+    // The dominant axis wins; a tie goes to the horizontal.
+    if (std::fabs(delta.x) >= std::fabs(delta.y)) {
+        _move({delta.x > 0 ? 1 : -1, 0});
+    } else {
+        _move({0, delta.y > 0 ? 1 : -1});
+    }
+}
+
+void AdventureGame::process(double delta) {
+    if (app_paused || !actors) return;
+    time += delta;
+
+    if (modal == "win" || modal == "dead") {
+        result_elapsed += delta;
+        if (modal == "win") {
+            while (result_stars_played < result_rating &&
+                   result_elapsed >= 0.12 + result_stars_played * 0.23) {
+                _feedback("star", 0.45 + result_stars_played * 0.1);
+                ++result_stars_played;
+            }
+        }
+    }
+
+    for (auto& [bit, age] : light_pulses) age = std::min(PULSE_DURATION, age + delta);
+
+    bool playing = screen == "play" && modal.empty();
+    if (playing && !test_mode) journal.count_frame(delta);
+
+    if (time >= life_check_at) {
+        life_check_at = time + 1.0;
+        _refresh_lives();
+    }
+
+    if (screen == "play" && _saga_rules()) {
+        double cap = double(std::max<int64_t>(1, _move_cap()));
+        double target = (puzzle.dead && current_flooded) ? 1.0 : double(attempt_spent) / cap * 0.74;
+        if (reduced_motion) {
+            water_level = target;
+        } else {
+            double step = 1.7 * delta;
+            water_level += std::clamp(target - water_level, -step, step);
+        }
+        if (!puzzle.dead && !puzzle.complete && cap - double(attempt_spent) <= 3.0 &&
+            !_animating()) {
+            mood = "surprised";
+        }
+    }
+
+    if (screen == "play" && trail_enabled && progression.total_stars() >= 8 && !preview_active &&
+        !reduced_motion) {
+        if (_animating() && time >= trail_sample_at) {
+            trail_points.push_back({visual_anchor, visual_section, 0.0});
+            trail_sample_at = time + 0.035;
+        }
+        for (auto& p : trail_points) p.age += delta;
+        std::erase_if(trail_points, [](const TrailPoint& p) { return p.age > 0.48; });
+    }
+
+    hero_press = toward_zero(hero_press, 2.7 * delta);
+    impact_wobble = toward_zero(impact_wobble, 3.7 * delta);
+    if (mood == "squish" && impact_wobble == 0.0 && !_animating() && !puzzle.dead) mood = "idle";
+    notice_elapsed = std::max(0.0, notice_elapsed - delta);
+    hint_elapsed += delta;
+    if (hint_elapsed > 5.0) hint_direction = {};
+
+    if (playing) {
+        _advance_motion(delta);
+        if (terminal_elapsed >= 0.0 && modal.empty()) {
+            terminal_elapsed += delta;
+            double wait = reduced_motion ? 0.12 : (current_flooded ? 0.75 : 0.32);
+            if (terminal_elapsed >= wait) {
+                modal = puzzle.complete ? "win" : "dead";
+                result_elapsed = 0.0;
+                result_stars_played = 0;
+                _rebuild_ui();
+            }
+        }
+    }
+
+    // Newest first, so entries can go while the list is walked.
+    for (size_t i = particles.size(); i-- > 0;) {
+        Particle& p = particles[i];
+        p.age += delta;
+        if (p.age >= p.life) {
+            particles.erase(particles.begin() + std::ptrdiff_t(i));
+            continue;
+        }
+        p.position += p.velocity * delta;
+        p.velocity += Vector2{0, 40} * delta;
+    }
+    for (auto& smear : wall_smears) smear.age = std::min(30.0, smear.age + delta);
+    for (size_t i = splashes.size(); i-- > 0;) {
+        splashes[i].age += delta;
+        if (splashes[i].age >= 0.58) splashes.erase(splashes.begin() + std::ptrdiff_t(i));
+    }
+
+    actors->queue_redraw();
+    overlay->queue_redraw();
+
+    if (tutorial_layer) {
+        double goal = _tutorial_visible() ? 1.0 : 0.0;
+        if (reduced_motion) {
+            tutorial_opacity = goal;
+        } else {
+            double step = 7.0 * delta;
+            tutorial_opacity += std::clamp(goal - tutorial_opacity, -step, step);
+        }
+        tutorial_layer->set_opacity(tutorial_opacity);
+        tutorial_layer->queue_redraw();
+    }
+}
+
+void AdventureGame::notification(platform::Notification what) {
+    platform::Control::notification(what);
+    switch (what) {
+        case platform::Notification::APP_PAUSED:
+            app_paused = true;
+            _save_progress();
+            _drop_pointer_and_queue();
+            _stop_preview();
+            if (screen == "play" && modal.empty()) {
+                modal = "pause";
+                _rebuild_ui();
+            }
+            if (sound) sound->set_paused(true);
+            break;
+        case platform::Notification::APP_RESUMED:
+            app_paused = false;
+            _refresh_lives();
+            if (!_skin_owned(selected_skin)) selected_skin = "default";
+            if (sound) sound->set_paused(false);
+            break;
+        case platform::Notification::CLOSE_REQUEST:
+            // Closing the window ends the loop: save as a pause would.
+            _save_progress();
+            break;
+        default:
+            break;
+    }
+}
+
+void AdventureGame::_drop_pointer_and_queue() {
+    touch_id = -1;
+    mouse_down = false;
+    queued_direction = {};
+}
+
+void AdventureGame::_feedback(const std::string& kind, double energy) {
+    if (sound) sound->play(kind, energy);
+    bool pulse = kind == "impact" || kind == "complete" || kind == "death" || kind == "undo";
+    bool headless = !tree() || tree()->is_headless();
+    if (pulse && haptics_enabled && !test_mode && !headless) {
+        platform::system_services().vibrate(kind == "impact" ? 18 : 12,
+                                            std::clamp(energy * 0.5, 0.0, 1.0));
+    }
+}
+
+void AdventureGame::_notice(const std::string& value, double duration) {
+    notice = value;
+    notice_elapsed = duration;
+}
+
+void AdventureGame::_burst(Vector2 at, int count, platform::Color color, bool stars) {
+    if (reduced_motion) return;
+    for (int i = 0; i < count; ++i) {
+        double angle = i * 2.399;
+        double speed = 25.0 + (i % 5) * 12.0;
+        Particle p;
+        p.position = at;
+        p.velocity = Vector2{std::cos(angle), std::sin(angle)} * speed;
+        p.life = 0.35 + (i % 4) * 0.07;
+        p.radius = 1.5 + (i % 3);
+        p.color = color;
+        p.star = stars;
+        particles.push_back(p);
+    }
+}
+
+void AdventureGame::_emit_splash(const platform::Rect2& body, IntVec direction, double energy) {
+    if (preview_active || reduced_motion) return;
+    Vector2 d{double(direction.x), double(direction.y)};
+    splashes.push_back({body.center() + d * body.size * 0.5, direction, energy, visual_section, 0});
+    if (splashes.size() > MAX_SPLASHES) {
+        splashes.erase(splashes.begin(), splashes.end() - std::ptrdiff_t(MAX_SPLASHES));
+    }
+}
+
+void AdventureGame::_apply_audio_settings() {
+    if (!sound) return;
+    sound->sound_enabled = sound_enabled && !test_mode;
+    sound->music_enabled = music_enabled && !test_mode;
+}
+
+void AdventureGame::_redraw_all() {
+    for (PaintLayer* layer : {background, board, actors, overlay, tutorial_layer}) {
+        if (layer) layer->queue_redraw();
+    }
+}
+
+void AdventureGame::_note(const std::string& event) {
+    if (test_mode) return;
+    journal.note(event);
+}
+
+std::string AdventureGame::_report_text() {
+    _save_progress();
+    auto& system = platform::system_services();
+    std::string out = "Vellomar " + system.app_version() + " game report\n";
+    out += system.utc_datetime() + "\n";
+    out += "Adventure rooms explored: " + std::to_string(_cleared()) + " / " +
+           std::to_string(AdventureCampaign::ROOMS.size()) + "\n";
+    out += "Selected Glomby: " + selected_skin + "\n";
+    out += platform::to_json_indented(journal.to_variant());
+    return out;
+}
+
+}  // namespace vellomar

@@ -1,0 +1,398 @@
+// Room start and moves: a start resets the play state; a swipe is resolved and recorded at
+// once, then cut into travel, pan and impact steps that the frame loop plays.
+#include <algorithm>
+#include <cmath>
+
+#include "ads/ad_manager.h"
+#include "frontends/adventure/adventure.h"
+#include "frontends/adventure/adventure_art.h"
+
+namespace vellomar {
+
+using platform::Rect2;
+using platform::Vector2;
+
+namespace {
+
+Vector2 real(IntVec v) {
+    return {double(v.x), double(v.y)};
+}
+
+Vector2 size_of(int form) {
+    return real(VellomarPuzzle::body_size(form));
+}
+
+Rect2 centred(Vector2 centre, Vector2 size) {
+    return {centre - size * 0.5, size};
+}
+
+double distance(Vector2 a, Vector2 b) {
+    return (b - a).length();
+}
+
+}  // namespace
+
+void AdventureGame::_start_room(int index, bool save, int layout_revision) {
+    _stop_preview();
+    if (index < 0 || index >= _room_count()) return;
+    if (save) {
+        _refresh_lives();
+        if (LIVES_ENABLED && !classic && !mastery && !progression.free_attempt(index, mastery) &&
+            progression.lives() <= _replacement_cost()) {
+            _open_aux("lives");
+            return;
+        }
+        _abandon_attempt();
+        _prepare_ads();
+        if (ads) {
+            // The manager may run the start later, when its advert closes; by then this node may
+            // be gone, and then nothing must happen.
+            platform::WeakLife alive = life();
+            ads->start_with_interstitial([this, alive, index, layout_revision, save] {
+                if (alive.expired()) return;
+                _commit_room_start(index, layout_revision, save);
+            });
+            return;
+        }
+    }
+    _commit_room_start(index, layout_revision, save);
+}
+
+void AdventureGame::_commit_room_start(int index, int layout_revision, bool save) {
+    room_index = index;
+    if (!classic) world_index = _world_for(room_index);
+    _note("room_start:" + _room_key());
+    attempt_layout_revision = layout_revision;
+    _load_definition(puzzle, room_index);
+
+    undo_stack.clear();
+    shift_used.clear();
+    attempt_spent = 0;
+    attempt_charged = false;
+    attempt_legacy = false;
+    attempt_shift_spent = false;
+    water_level = 0.0;
+    trail_points.clear();
+    particles.clear();
+    splashes.clear();
+    wall_smears.clear();
+    smear_serial = 0;
+    screen = "play";
+    modal.clear();
+    motion_steps.clear();
+    motion_index = 0;
+    motion_elapsed = 0.0;
+    pending_switch_events.clear();
+    current_result = {};
+    current_flooded = false;
+    queued_direction = {};
+    hint_direction = {};
+    hint_free_used = false;
+    terminal_elapsed = -1.0;
+    result_elapsed = 0.0;
+    result_stars_played = 0;
+    look = {};
+    mood = "idle";
+
+    _sync_visual();
+    tutorial.enter_room(room_index, puzzle, classic, mastery,
+                        _saga_rules() ? _move_cap() - attempt_spent : -1);
+    _layout();
+    if (save) _save_attempt();
+}
+
+void AdventureGame::_sync_visual(bool clear_lights) {
+    const VellomarPuzzle& engine = _engine();
+    visual_anchor = real(engine.anchor);
+    visual_size = real(engine.body_size());
+    visual_section = engine.section;
+    visual_switch_mask = engine.switch_mask;
+    if (clear_lights) light_pulses.clear();
+    section_offsets = {{visual_section, Vector2{}}};
+    if (world) world->set_position({});
+    if (board) board->queue_redraw();
+}
+
+void AdventureGame::_move(IntVec direction) {
+    if (_tutorial_visible() && !tutorial.allows_move(direction)) return;
+    if (screen != "play" || !modal.empty() || puzzle.complete || (puzzle.dead && !preview_active))
+        return;
+    if (_animating()) {
+        // Only the first swipe made during an animation waits for it.
+        if (queued_direction == IntVec{} && !preview_active && !_tutorial_visible()) {
+            queued_direction = direction;
+        }
+        return;
+    }
+
+    VellomarPuzzle& engine = _engine();
+    const MoveState before = _state(engine);
+    SwipeResult result = engine.swipe(direction);
+    look = real(direction);
+
+    if (!result.changed) {
+        impact_direction = direction;
+        impact_wobble = 0.75;
+        mood = "squish";
+        _emit_splash(centred(visual_anchor, visual_size), direction, 0.35);
+        _feedback("blocked", 0.4);
+        // A swipe that would loop through the gates forever is refused like a wall, but saying
+        // a wall is in the way would be false.
+        _notice(result.gate_loop ? GATE_LOOP_NOTICE : WALL_NOTICE, 1.8);
+        return;
+    }
+
+    bool flooded = false;
+    if (!preview_active) {
+        undo_stack.push_back(before);
+        if (undo_stack.size() > MAX_UNDO) {
+            undo_stack.erase(undo_stack.begin(), undo_stack.end() - MAX_UNDO);
+        }
+        if (!classic) {
+            attempt_spent += 1;
+            if (_saga_rules() && !puzzle.complete && attempt_spent >= _move_cap()) {
+                puzzle.dead = true;
+                result.dead = true;
+                flooded = true;
+            }
+            if (puzzle.dead) _charge_failure();
+        }
+        const std::string key = _room_key();
+        _note("swipes");
+        if (puzzle.dead) _note("death:" + key);
+        guide_seen[key] = true;
+        if (puzzle.complete) _record_win();
+        _save_attempt();
+    }
+
+    hint_direction = {};
+    current_result = result;
+    current_flooded = flooded;
+    pending_switch_events = result.switch_events;
+    visual_switch_mask = before.switch_mask;
+    visual_anchor = real(before.anchor);
+    visual_size = size_of(before.form);
+    visual_section = before.section;
+    impact_direction = direction;
+
+    motion_steps.clear();
+    Vector2 cursor = real(before.anchor);
+    int section = before.section;
+    for (const GateCrossing& crossing : result.crossings) {
+        _add_travel(cursor, real(crossing.at), section);
+        MotionStep pan;
+        pan.kind = MotionStep::Kind::PAN;
+        pan.from = real(crossing.at);
+        pan.to = real(crossing.entry);
+        pan.section = section;
+        pan.next_section = crossing.to;
+        pan.direction = direction;
+        pan.duration = reduced_motion ? 0.0 : 0.28;
+        motion_steps.push_back(pan);
+        cursor = real(crossing.entry);
+        section = crossing.to;
+    }
+    Vector2 destination = result.has_contact() ? real(result.contact_anchor) : real(result.anchor);
+    _add_travel(cursor, destination, section);
+    if (result.collision) {
+        MotionStep impact;
+        impact.kind = MotionStep::Kind::IMPACT;
+        impact.from = destination;
+        impact.to = real(result.anchor);
+        impact.section = section;
+        impact.from_size = size_of(before.form);
+        impact.to_size = real(engine.body_size());
+        impact.duration = reduced_motion ? 0.045 : 0.115;
+        motion_steps.push_back(impact);
+    }
+
+    motion_index = 0;
+    motion_elapsed = 0.0;
+    mood = "surprised";
+    _begin_step();
+    _rebuild_ui();
+}
+
+void AdventureGame::_add_travel(Vector2 from, Vector2 to, int section_index) {
+    while (!pending_switch_events.empty()) {
+        const SwitchEvent event = pending_switch_events.front();
+        Vector2 at = real(event.at);
+        bool on_stretch = distance(from, at) + distance(at, to) <= distance(from, to) + 0.01;
+        if (event.section != section_index || event.after_impact || !on_stretch) break;
+        _append_travel(from, at, section_index, event.mask);
+        pending_switch_events.erase(pending_switch_events.begin());
+        from = at;
+    }
+    _append_travel(from, to, section_index, -1);
+}
+
+void AdventureGame::_append_travel(Vector2 from, Vector2 to, int section_index, int mask) {
+    MotionStep step;
+    step.kind = MotionStep::Kind::TRAVEL;
+    step.from = from;
+    step.to = to;
+    step.section = section_index;
+    step.mask = mask;
+    double d = distance(from, to);
+    if (reduced_motion) {
+        step.duration = 0.07;
+    } else if (d <= 0.0) {
+        step.duration = 0.0;
+    } else {
+        step.duration = std::clamp(0.09 + (d / 8.0) * 0.014, 0.11, 0.23);
+    }
+    motion_steps.push_back(step);
+}
+
+void AdventureGame::_begin_step() {
+    MotionStep& step = motion_steps[size_t(motion_index)];
+    motion_elapsed = 0.0;
+    visual_section = step.section;
+    _engine().set_view_section(step.section);
+    section_offsets = {{step.section, Vector2{}}};
+    if (world) world->set_position({});
+    switch (step.kind) {
+        case MotionStep::Kind::TRAVEL:
+            if (!preview_active) _feedback("swipe", 0.5);
+            break;
+        case MotionStep::Kind::PAN:
+            step.shift = real(step.direction) * (board_rect.size + Vector2{26, 26});
+            section_offsets[step.next_section] = step.shift;
+            if (!preview_active) _feedback("door", 0.65);
+            break;
+        case MotionStep::Kind::IMPACT: {
+            impact_wobble = 1.0;
+            mood = "squish";
+            if (!preview_active) {
+                bool reshaped = current_result.reshaped;
+                _feedback(reshaped ? "impact" : "blocked", reshaped ? 0.8 : 0.4);
+                _emit_splash(centred(step.from, step.from_size), impact_direction,
+                             reshaped ? 1.0 : 0.55);
+            }
+            break;
+        }
+    }
+    if (board) board->queue_redraw();
+}
+
+void AdventureGame::_advance_motion(double delta) {
+    if (motion_steps.empty()) return;
+    motion_elapsed += delta;
+    MotionStep& step = motion_steps[size_t(motion_index)];
+    double p = step.duration <= 0.0 ? 1.0 : std::min(1.0, motion_elapsed / step.duration);
+    switch (step.kind) {
+        case MotionStep::Kind::TRAVEL: {
+            double s = p * p * (2.0 - p);
+            visual_anchor = step.from + (step.to - step.from) * s;
+            break;
+        }
+        case MotionStep::Kind::PAN: {
+            double e = p * p * (3.0 - 2.0 * p);
+            if (world) world->set_position(-step.shift * e);
+            Vector2 shift_units = step.shift * (8.0 / cell_size);
+            visual_anchor = step.from + (step.to + shift_units - step.from) * e;
+            break;
+        }
+        case MotionStep::Kind::IMPACT: {
+            double e = 1.0 - std::pow(1.0 - p, 3.0);
+            double width = step.from_size.x + (step.to_size.x - step.from_size.x) * e;
+            visual_size = {width, 64.0 / width};
+            visual_anchor = step.from + (step.to - step.from) * e;
+            // The face against the obstacle stays where it struck.
+            Rect2 contact = centred(step.from, step.from_size);
+            Rect2 dest = centred(step.to, step.to_size);
+            Vector2 half = visual_size * 0.5;
+            IntVec d = impact_direction;
+            if (d.x < 0) visual_anchor.x = contact.position.x + half.x;
+            if (d.x > 0) visual_anchor.x = contact.end().x - half.x;
+            if (d.y < 0) visual_anchor.y = contact.position.y + half.y;
+            if (d.y > 0) visual_anchor.y = contact.end().y - half.y;
+            // Across the motion, an edge that the start and end shapes share stays put.
+            if (d.x != 0) {
+                if (contact.position.y == dest.position.y) {
+                    visual_anchor.y = contact.position.y + half.y;
+                } else if (contact.end().y == dest.end().y) {
+                    visual_anchor.y = contact.end().y - half.y;
+                }
+            } else {
+                if (contact.position.x == dest.position.x) {
+                    visual_anchor.x = contact.position.x + half.x;
+                } else if (contact.end().x == dest.end().x) {
+                    visual_anchor.x = contact.end().x - half.x;
+                }
+            }
+            break;
+        }
+    }
+    if (p < 1.0) return;
+
+    switch (step.kind) {
+        case MotionStep::Kind::TRAVEL:
+            if (step.mask >= 0) _show_switch_mask(step.mask);
+            break;
+        case MotionStep::Kind::IMPACT:
+            _show_switch_mask(_engine().switch_mask);
+            _stamp_wall_slime(centred(step.to, step.to_size), impact_direction);
+            break;
+        case MotionStep::Kind::PAN:
+            visual_section = step.next_section;
+            visual_anchor = step.to;
+            if (world) world->set_position({});
+            break;
+    }
+    ++motion_index;
+    if (motion_index < int(motion_steps.size())) {
+        _begin_step();
+    } else {
+        _finish_move();
+    }
+}
+
+void AdventureGame::_finish_move() {
+    motion_steps.clear();
+    _sync_visual(false);
+    mood = "idle";
+
+    if (preview_active && preview_puzzle) {
+        ++preview_cursor;
+        const VellomarPuzzle& p = *preview_puzzle;
+        if (preview_cursor >= int(preview_path.size()) || p.complete ||
+            p.section != preview_origin_section) {
+            modal = "preview_done";
+            _rebuild_ui();
+        } else {
+            _move(preview_path[size_t(preview_cursor)]);
+        }
+        return;
+    }
+
+    const std::string taught = tutorial.step();
+    if (tutorial.move_finished(impact_direction, current_result, puzzle)) {
+        if (!taught.empty() && tutorial.seen.count(taught)) _feedback("tutorial_confirm", 0.55);
+        if (tutorial.active()) queued_direction = {};
+        _save_progress();
+        _rebuild_ui();
+    }
+
+    if (puzzle.complete || puzzle.dead) {
+        queued_direction = {};
+        terminal_elapsed = 0.0;
+        if (puzzle.complete) {
+            mood = "happy";
+            _feedback("complete", 1.0);
+            bool shower = celebration_enabled && progression.total_stars() >= 60;
+            _burst(_world_point(visual_anchor), shower ? 42 : 24, AdventureArt::GOLD, shower);
+        } else {
+            mood = "squish";
+            _feedback("death", 0.7);
+        }
+        return;
+    }
+
+    IntVec next = queued_direction;
+    queued_direction = {};
+    _rebuild_ui();
+    if (next != IntVec{}) _move(next);
+}
+
+}  // namespace vellomar

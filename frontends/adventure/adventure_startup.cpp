@@ -1,0 +1,143 @@
+// The adventure front-end's construction, start-up, node tree and layout.
+#include <algorithm>
+
+#include "ads/ad_manager.h"
+#include "frontends/adventure/adventure.h"
+#include "platform/scene_tree.h"
+#include "platform/system.h"
+
+namespace vellomar {
+
+using platform::Vector2;
+
+AdventureGame::AdventureGame(platform::UserFiles files)
+    : platform::Control("AdventureGame"), user_files(std::move(files)) {}
+
+AdventureGame::~AdventureGame() = default;
+
+platform::FontRef AdventureGame::_font(const std::string& path, double weight) {
+    platform::FontRef font = platform::Font::load(path, weight);
+    // A missing font file must not leave every text blank: draw with the built-in face.
+    return font ? font : platform::Font::fallback();
+}
+
+platform::TextureRef AdventureGame::_texture(const std::string& path) {
+    if (!platform::resource_exists(path)) return nullptr;
+    return platform::Texture::load(path);
+}
+
+int64_t AdventureGame::_now() const {
+    return platform::system_services().unix_seconds();
+}
+
+void AdventureGame::ready() {
+    // 1. Fill the parent and let pointer input pass through to the unhandled-input callback.
+    set_fill_parent(true);
+    set_mouse_filter(platform::MouseFilter::PASS);
+
+    // 2. Fonts and textures; a missing texture stays null and the painters go without it.
+    title_font = _font(TITLE_FONT_PATH, 600);
+    body_font = _font(BODY_FONT_PATH, 650);
+    background_texture = _texture(BACKGROUND_TEXTURE_PATH);
+    wall_texture = _texture(WALL_TEXTURE_PATH);
+    floor_texture = _texture(FLOOR_TEXTURE_PATH);
+    body_texture = _texture(BODY_TEXTURE_PATH);
+    world_textures.clear();
+    for (const WorldRow& row : AdventureCampaign::WORLDS) {
+        world_textures.push_back(_texture(row.background));
+    }
+
+    // 3. A blank progression: five hearts, no stars, the clock floor at now.
+    progression.load_data(SavedProgression{}, BestMoves{}, SAVE_VERSION, _now());
+
+    // 4. The save file.
+    _load_progress();
+
+    // 5. The tutorial.
+    if (active_attempt) tutorial.mark_seen("begin");
+    tutorial.set_enabled(guidance_enabled && !test_mode);
+
+    // 6. The journal's start.
+    if (!test_mode) {
+        _note("sessions");
+        journal.add_date(platform::system_services().utc_date());
+    }
+
+    // 7. The sound node.
+    auto owned_sound = std::make_unique<AdventureSound>();
+    owned_sound->sound_enabled = sound_enabled && !test_mode;
+    owned_sound->music_enabled = music_enabled && !test_mode;
+    sound = add_child(std::move(owned_sound));
+    _apply_audio_settings();
+
+    // 8. The draw layers and the controls' container.
+    _build_tree();
+
+    // 9. Lay out now and on every resize.
+    resized.connect(life(), [this] { _layout(); });
+    _layout();
+
+    // 10. The home screen.
+    _show_screen("home");
+
+    // 11. The friends service exists only when it is switched on, which it is not in this build.
+
+    // 12. Store a migrated or imported save at once, and prepare adverts once start-up is over.
+    if (!test_mode) {
+        _save_progress();
+        call_deferred([this] { _prepare_ads(); });
+    }
+}
+
+void AdventureGame::_build_tree() {
+    auto layer = [this](const std::string& name,
+                        void (AdventureGame::*painter)(PaintLayer&, platform::Canvas&)) {
+        return std::make_unique<PaintLayer>(
+            name, [this, painter](PaintLayer& l, platform::Canvas& c) { (this->*painter)(l, c); });
+    };
+    background = add_child(layer("background", &AdventureGame::_paint_background));
+    stage = create_child<platform::Node2D>("stage");
+    world = stage->create_child<platform::Node2D>("world");
+    board = world->add_child(layer("board", &AdventureGame::_paint_board));
+    actors = world->add_child(layer("actors", &AdventureGame::_paint_actors));
+    actors->set_material(platform::Material::palette());
+    overlay = stage->add_child(layer("overlay", &AdventureGame::_paint_overlay));
+    overlay->set_material(platform::Material::palette());
+    ui = stage->create_child<platform::Control>("ui");
+    ui->set_mouse_filter(platform::MouseFilter::IGNORE);
+    tutorial_layer = stage->add_child(layer("tutorial_layer", &AdventureGame::_paint_tutorial));
+    tutorial_layer->set_z_index(20);
+}
+
+platform::Rect2 AdventureGame::_safe_area() const {
+    Vector2 viewport = size();
+    Vector2 window = viewport;
+    platform::Rect2 display{{0, 0}, viewport};
+    if (tree()) {
+        viewport = tree()->viewport_size();
+        window = tree()->window_size();
+        display = tree()->safe_area();
+    }
+    return adventure_safe_area(viewport, safe_area_override, platform::System::os_name(), window,
+                               display);
+}
+
+void AdventureGame::_layout() {
+    if (!stage) return;
+    // A minimised window has no area: keep the last layout until it comes back.
+    auto laid = adventure_layout(_safe_area(), puzzle.section_size(visual_section));
+    if (!laid) return;
+    layout_scale = laid->layout_scale;
+    design_size = laid->design_size;
+    design_origin = laid->design_origin;
+    cell_size = laid->cell_size;
+    board_rect = laid->board_rect;
+    stage->set_position(design_origin);
+    stage->set_scale({layout_scale, layout_scale});
+    ui->set_size(design_size);
+    if (tree()) background->set_size(tree()->viewport_size());
+    _rebuild_ui();
+    _redraw_all();
+}
+
+}  // namespace vellomar

@@ -1,0 +1,479 @@
+// Room start and moves: recording at once, the motion steps and their timing, the queue, the
+// tide, refusals and the hand-over of a start to the ad manager.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "ads/ad_manager.h"
+#include "ads/simulated_ads_backend.h"
+#include "adventure_harness.h"
+
+namespace vellomar::testing {
+namespace {
+
+using Kind = MotionStep::Kind;
+
+// Plays a list of swipes through the keyboard, waiting for each to finish.
+void play(AdventureHarness& h, const std::vector<IntVec>& moves) {
+    for (IntVec d : moves) {
+        h.swipe_key(d);
+        ASSERT_TRUE(h.wait_idle());
+    }
+}
+
+TEST(AdventureStart, CommitResetsThePlayState) {
+    AdventureHarness h("start_reset", HarnessOptions::player());
+    AdventureGame& g = *h.game;
+    g.undo_stack.push_back({});
+    g.shift_used = {0};
+    g.attempt_spent = 5;
+    g.attempt_legacy = true;
+    g.water_level = 0.5;
+    g.particles.push_back({});
+    g.terminal_elapsed = 1.0;
+    g.mood = "happy";
+    g.queued_direction = RIGHT;
+    g.modal = "pause";
+    g.world_index = 3;
+    h.start_room(13);
+    EXPECT_EQ(g.screen, "play");
+    EXPECT_TRUE(g.modal.empty());
+    EXPECT_EQ(g.room_index, 13);
+    EXPECT_EQ(g.world_index, 1);
+    EXPECT_TRUE(g.undo_stack.empty());
+    EXPECT_TRUE(g.shift_used.empty());
+    EXPECT_EQ(g.attempt_spent, 0);
+    EXPECT_FALSE(g.attempt_legacy);
+    EXPECT_EQ(g.water_level, 0.0);
+    EXPECT_TRUE(g.particles.empty());
+    EXPECT_EQ(g.terminal_elapsed, -1.0);
+    EXPECT_EQ(g.mood, "idle");
+    EXPECT_EQ(g.queued_direction, IntVec{});
+    EXPECT_EQ(g.attempt_layout_revision, AdventureGame::LAYOUT_REVISION);
+    EXPECT_EQ(g.puzzle.level_index, 13);
+    EXPECT_EQ(g.visual_anchor, vp::Vector2(g.puzzle.anchor.x, g.puzzle.anchor.y));
+    EXPECT_EQ(g.journal.count("room_start:" + g._room_key(13)), 1);
+    EXPECT_EQ(h.hook("_abandon_attempt"), 1);
+    EXPECT_EQ(h.hook("_save_attempt"), 1);
+    // An index outside the set starts nothing.
+    g._start_room(200);
+    g._start_room(-1);
+    EXPECT_EQ(g.room_index, 13);
+    EXPECT_EQ(h.hook("_abandon_attempt"), 1);
+}
+
+TEST(AdventureStart, GoesThroughTheAdManagerWhenThereIsOne) {
+    auto backend = std::make_shared<SimulatedAdsBackend>();
+    VellomarAdManager* manager = nullptr;
+    HarnessOptions o;
+    o.configure = [&](AdventureGame& g) {
+        auto m = std::make_unique<VellomarAdManager>(backend, nullptr);
+        m->set_name("ads");
+        manager = g.add_child(std::move(m));
+        g.ads = manager;
+    };
+    AdventureHarness h("start_ads", o);
+    ASSERT_NE(manager, nullptr);
+    h.start_room(0);
+    // Away from a phone the manager starts at once, but it has counted the start.
+    EXPECT_EQ(manager->pacing.game_starts, 1);
+    EXPECT_EQ(h.game->screen, "play");
+    // A resumed run (no save) starts without the manager.
+    h.game->_start_room(1, false);
+    EXPECT_EQ(manager->pacing.game_starts, 1);
+    EXPECT_EQ(h.game->room_index, 1);
+}
+
+TEST(AdventureMoves, RefusedSwipeAgainstAdjacentWall) {
+    auto route =
+        find_room_route([](const SwipeResult& r) { return !r.changed && !r.gate_loop; }, 1);
+    ASSERT_TRUE(route);
+    AdventureHarness h("moves_refused", HarnessOptions::player());
+    AdventureGame& g = *h.game;
+    h.start_room(route->room);
+    h.step_seconds(0.3);  // let the home screen's fade finish before the picture
+    int saves = h.hook("_save_attempt");
+    int64_t swipes = g.journal.count("swipes");
+    h.swipe_key(route->moves.back());
+    EXPECT_EQ(g.notice, AdventureGame::WALL_NOTICE);
+    EXPECT_NEAR(g.notice_elapsed, 1.8 - FRAME, 1e-9);
+    EXPECT_NEAR(g.impact_wobble, 0.75 - 3.7 * FRAME, 1e-9);
+    EXPECT_EQ(g.mood, "squish");
+    EXPECT_EQ(h.sounds("blocked"), 1);
+    EXPECT_EQ(g.splashes.size(), 1u);
+    EXPECT_DOUBLE_EQ(g.splashes[0].energy, 0.35);
+    EXPECT_TRUE(g.undo_stack.empty());
+    EXPECT_EQ(g.puzzle.moves, 0);
+    EXPECT_EQ(g.attempt_spent, 0);
+    EXPECT_EQ(h.hook("_save_attempt"), saves);
+    EXPECT_EQ(g.journal.count("swipes"), swipes);
+    EXPECT_TRUE(g.motion_steps.empty());
+    h.screenshot("wall_notice");
+    h.step_seconds(1.8);
+    EXPECT_EQ(g.notice_elapsed, 0.0);
+    h.step_seconds(0.3);
+    EXPECT_EQ(g.mood, "idle");
+}
+
+TEST(AdventureMoves, GateLoopIsRefusedWithItsOwnNotice) {
+    // Two screens whose right-hand gates lead into each other: a swipe right would loop forever.
+    LevelDefinition loop;
+    loop.sections = {
+        {{"######", "#.....", ".S....", "######"}, {{LEFT, {2, 3}, -1}, {RIGHT, {1, 3}, 1}}},
+        {{"######", "......", "......", "######"}, {{RIGHT, {1, 3}, 0}}},
+    };
+    AdventureHarness h("moves_gate_loop");
+    AdventureGame& g = *h.game;
+    h.start_room(0);
+    ASSERT_TRUE(g.puzzle.load_definition(loop, 0)) << g.puzzle.load_error();
+    g._sync_visual();
+    h.swipe_key(RIGHT);
+    EXPECT_EQ(g.notice, AdventureGame::GATE_LOOP_NOTICE);
+    EXPECT_EQ(g.puzzle.moves, 0);
+    EXPECT_TRUE(g.undo_stack.empty());
+    EXPECT_TRUE(g.motion_steps.empty());
+    EXPECT_EQ(g.mood, "squish");
+}
+
+TEST(AdventureMoves, RecordsAtOnceThenAnimates) {
+    auto route = find_room_route(
+        [](const SwipeResult& r) { return r.changed && !r.dead && !r.complete; }, 1);
+    ASSERT_TRUE(route);
+    AdventureHarness h("moves_record", HarnessOptions::player());
+    AdventureGame& g = *h.game;
+    h.start_room(route->room);
+    MoveState before = g._state(g.puzzle);
+    int saves = h.hook("_save_attempt");
+    g._move(route->moves.back());
+    // Recorded before anything has moved on screen.
+    ASSERT_FALSE(g.motion_steps.empty());
+    EXPECT_EQ(g.undo_stack.size(), 1u);
+    EXPECT_EQ(g.undo_stack[0], before);
+    EXPECT_EQ(g.attempt_spent, 1);
+    EXPECT_EQ(g.journal.count("swipes"), 1);
+    EXPECT_TRUE(g.guide_seen[g._room_key()]);
+    EXPECT_EQ(h.hook("_save_attempt"), saves + 1);
+    EXPECT_EQ(g.visual_anchor, vp::Vector2(before.anchor.x, before.anchor.y));
+    EXPECT_EQ(g.mood, "surprised");
+    EXPECT_EQ(g.motion_steps[0].kind, Kind::TRAVEL);
+    ASSERT_TRUE(h.wait_idle());
+    EXPECT_EQ(g.visual_anchor, vp::Vector2(g.puzzle.anchor.x, g.puzzle.anchor.y));
+    EXPECT_EQ(g.visual_size, vp::Vector2(g.puzzle.body_size().x, g.puzzle.body_size().y));
+    EXPECT_EQ(g.mood, "idle");
+}
+
+TEST(AdventureMoves, TravelDurationsAndLessMotion) {
+    AdventureHarness h("moves_durations");
+    AdventureGame& g = *h.game;
+    h.start_room(0);
+    const std::pair<double, double> table[] = {{1, 0.11},  {2, 0.118}, {3, 0.132}, {5, 0.16},
+                                               {8, 0.202}, {10, 0.23}, {12, 0.23}, {0, 0.0}};
+    for (auto [cells, seconds] : table) {
+        g.motion_steps.clear();
+        g._append_travel({4, 4}, {4 + cells * 8, 4}, 0);
+        EXPECT_NEAR(g.motion_steps[0].duration, seconds, 1e-9) << cells;
+    }
+    g.reduced_motion = true;
+    g.motion_steps.clear();
+    g._append_travel({4, 4}, {4, 4}, 0);
+    g._append_travel({4, 4}, {100, 4}, 0);
+    EXPECT_DOUBLE_EQ(g.motion_steps[0].duration, 0.07);
+    EXPECT_DOUBLE_EQ(g.motion_steps[1].duration, 0.07);
+    g.motion_steps.clear();
+
+    // Through the real cut: a pan lasts nothing and an impact 0.045 s under less motion.
+    auto gate = find_room_route([](const SwipeResult& r) { return !r.crossings.empty(); }, 3);
+    ASSERT_TRUE(gate);
+    h.start_room(gate->room);
+    g.reduced_motion = true;
+    for (size_t i = 0; i + 1 < gate->moves.size(); ++i) {
+        g._move(gate->moves[i]);
+        g._finish_move();
+    }
+    g._move(gate->moves.back());
+    bool saw_pan = false;
+    for (const MotionStep& s : g.motion_steps) {
+        if (s.kind == Kind::PAN) {
+            saw_pan = true;
+            EXPECT_EQ(s.duration, 0.0);
+        }
+        if (s.kind == Kind::TRAVEL) {
+            EXPECT_EQ(s.duration, 0.07);
+        }
+        if (s.kind == Kind::IMPACT) {
+            EXPECT_EQ(s.duration, 0.045);
+        }
+    }
+    EXPECT_TRUE(saw_pan);
+}
+
+TEST(AdventureMoves, ImpactWithoutReshapeAndWithReshape) {
+    struct Case {
+        const char* name;
+        std::function<bool(const SwipeResult&)> pred;
+        bool reshaped;
+    };
+    const Case cases[] = {
+        {"sticky or end of scale",
+         [](const SwipeResult& r) {
+             return r.changed && r.collision && !r.reshaped && r.crossings.empty() && !r.dead;
+         },
+         false},
+        {"reshape",
+         [](const SwipeResult& r) {
+             return r.changed && r.collision && r.reshaped && r.crossings.empty() && !r.dead;
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto route = find_room_route(c.pred, 3);
+        ASSERT_TRUE(route);
+        AdventureHarness h(std::string("moves_impact_") + (c.reshaped ? "reshape" : "plain"));
+        AdventureGame& g = *h.game;
+        h.start_room(route->room);
+        play(h, std::vector<IntVec>(route->moves.begin(), route->moves.end() - 1));
+        g.sound->requests.clear();
+        g.splashes.clear();
+        g._move(route->moves.back());
+        const MotionStep& impact = g.motion_steps.back();
+        ASSERT_EQ(impact.kind, Kind::IMPACT);
+        EXPECT_EQ(impact.from_size == impact.to_size, !c.reshaped);
+        EXPECT_DOUBLE_EQ(impact.duration, 0.115);
+        // Run up to the impact: its sound and splash come when it begins.
+        while (g.motion_index < int(g.motion_steps.size()) - 1) h.step();
+        ASSERT_FALSE(g.sound->requests.empty());
+        EXPECT_EQ(g.sound->requests.back().kind, c.reshaped ? "impact" : "blocked");
+        EXPECT_DOUBLE_EQ(g.sound->requests.back().energy, c.reshaped ? 0.8 : 0.4);
+        ASSERT_FALSE(g.splashes.empty());
+        EXPECT_DOUBLE_EQ(g.splashes.back().energy, c.reshaped ? 1.0 : 0.55);
+        EXPECT_DOUBLE_EQ(g.impact_wobble, 1.0);
+        if (c.reshaped) {
+            // Mid-impact the drawn body keeps its area and its face on the obstacle.
+            h.step(3);
+            EXPECT_NEAR(g.visual_size.x * g.visual_size.y, 64.0, 1e-9);
+            h.screenshot("impact_squash");
+        }
+        ASSERT_TRUE(h.wait_idle());
+        EXPECT_EQ(h.hook("_stamp_wall_slime"), int(route->moves.size()));
+    }
+}
+
+TEST(AdventureMoves, SwitchHalfwaySplitsTheTravel) {
+    auto route = find_room_route(
+        [](const SwipeResult& r) {
+            for (const SwitchEvent& e : r.switch_events) {
+                if (!e.after_impact && r.crossings.empty() && e.at != r.anchor) return true;
+            }
+            return false;
+        },
+        4, [](const VellomarPuzzle& p, const RoomDefinition&) { return room_has_switch(p); });
+    ASSERT_TRUE(route);
+    AdventureHarness h("moves_switch");
+    AdventureGame& g = *h.game;
+    h.start_room(route->room);
+    play(h, std::vector<IntVec>(route->moves.begin(), route->moves.end() - 1));
+    g.sound->requests.clear();
+    int mask_before = g.visual_switch_mask;
+    g._move(route->moves.back());
+    ASSERT_GE(g.motion_steps.size(), 2u);
+    const MotionStep first = g.motion_steps[0];
+    EXPECT_EQ(first.kind, Kind::TRAVEL);
+    ASSERT_GE(first.mask, 0);
+    EXPECT_EQ(g.motion_steps[1].kind, Kind::TRAVEL);
+    EXPECT_EQ(g.motion_steps[1].from, first.to);
+    EXPECT_EQ(g.visual_switch_mask, mask_before);  // not lit before the body gets there
+    while (g.motion_index == 0) h.step();
+    EXPECT_EQ(g.visual_switch_mask, first.mask);
+    EXPECT_EQ(h.sounds("crystal"), 1);
+    EXPECT_EQ(h.sounds("swipe"), 2);
+    EXPECT_FALSE(g.light_pulses.empty());
+}
+
+TEST(AdventureMoves, OnlyTheFirstSwipeDuringAnAnimationWaits) {
+    auto route = find_room_route(
+        [](const SwipeResult& r) { return r.changed && !r.dead && !r.complete; }, 1);
+    ASSERT_TRUE(route);
+    AdventureHarness h("moves_queue");
+    AdventureGame& g = *h.game;
+    h.start_room(route->room);
+    IntVec first = route->moves.back();
+    g._move(first);
+    VellomarPuzzle after = g.puzzle;
+    // Three swipes while it animates: the first waits, the other two are lost.
+    IntVec back{-first.x, -first.y};
+    g._move(back);
+    g._move(first);
+    g._move(first);
+    EXPECT_EQ(g.queued_direction, back);
+    EXPECT_EQ(g.puzzle.moves, 1);
+    ASSERT_TRUE(h.wait_idle());
+    VellomarPuzzle expected = after;
+    expected.swipe(back);
+    EXPECT_EQ(g.puzzle.moves, expected.moves);
+    EXPECT_EQ(g.puzzle.anchor, expected.anchor);
+    EXPECT_EQ(g.queued_direction, IntVec{});
+
+    // During a preview nothing waits.
+    g.preview_active = true;
+    g.preview_puzzle = std::make_unique<VellomarPuzzle>(g.puzzle);
+    g.motion_steps.push_back({});
+    g._move(first);
+    EXPECT_EQ(g.queued_direction, IntVec{});
+    g.motion_steps.clear();
+    g.preview_active = false;
+    g.preview_puzzle.reset();
+}
+
+TEST(AdventureMoves, WinningOrKillingMoveDropsTheQueue) {
+    struct Case {
+        const char* name;
+        std::function<bool(const SwipeResult&)> pred;
+        const char* modal;
+        const char* sound;
+    };
+    const Case cases[] = {
+        {"win", [](const SwipeResult& r) { return r.complete; }, "win", "complete"},
+        {"spike", [](const SwipeResult& r) { return r.dead; }, "dead", "death"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto route = find_room_route(c.pred, 4);
+        ASSERT_TRUE(route);
+        AdventureHarness h(std::string("moves_terminal_") + c.name, HarnessOptions::player());
+        AdventureGame& g = *h.game;
+        h.start_room(route->room);
+        play(h, std::vector<IntVec>(route->moves.begin(), route->moves.end() - 1));
+        g._move(route->moves.back());
+        if (std::string(c.name) == "win") {
+            EXPECT_EQ(h.hook("_record_win"), 1);
+        } else {
+            EXPECT_EQ(g.journal.count("death:" + g._room_key()), 1);
+            EXPECT_EQ(h.hook("_charge_failure"), 1);
+        }
+        // The outcome is final at once: no swipe waits behind a won or lost move.
+        g._move(UP);
+        EXPECT_EQ(g.queued_direction, IntVec{});
+        while (!g.motion_steps.empty()) h.step();
+        EXPECT_EQ(g.queued_direction, IntVec{});
+        EXPECT_EQ(h.sounds(c.sound), 1);
+        EXPECT_GE(g.terminal_elapsed, 0.0);
+        if (std::string(c.name) == "win") {
+            EXPECT_EQ(g.mood, "happy");
+            EXPECT_EQ(g.particles.size(), 24u);
+            h.step(6);
+            h.screenshot("win_burst");
+        }
+        // The modal opens 0.32 s after the animation; swipes in between are refused.
+        double opened = -1;
+        for (double t = 0; t < 1.0 && opened < 0; t += FRAME) {
+            h.step();
+            if (g.modal == c.modal) opened = g.terminal_elapsed;
+        }
+        EXPECT_GE(opened, 0.32);
+        EXPECT_LT(opened, 0.32 + 2 * FRAME);
+        h.step(30);
+        h.screenshot(std::string(c.name) == "win" ? "win_modal" : "dead_modal");
+        int64_t moves = g.puzzle.moves;
+        g.modal.clear();
+        h.swipe_key(LEFT);
+        EXPECT_EQ(g.puzzle.moves, moves);
+    }
+}
+
+TEST(AdventureMoves, MasteryTideFloodsAtTheCap) {
+    auto room =
+        find_room([](const VellomarPuzzle& p, const RoomDefinition& r) { return r.target == 4; });
+    ASSERT_TRUE(room);
+    AdventureHarness h("moves_tide", HarnessOptions::player());
+    AdventureGame& g = *h.game;
+    g.best[std::string("gardens:") + AdventureCampaign::ROOMS[size_t(*room)].id] = 4;
+    h.start_room(*room, false, true);
+    ASSERT_TRUE(g._saga_rules());
+    EXPECT_EQ(g._move_cap(), 9);
+    // Eight safe moves, then a ninth that does not finish the room.
+    for (int i = 0; i < 9; ++i) {
+        auto d = find_direction(
+            g.puzzle, [](const SwipeResult& r) { return r.changed && !r.dead && !r.complete; });
+        ASSERT_TRUE(d) << i;
+        g._move(*d);
+        if (i < 8) {
+            EXPECT_FALSE(g.puzzle.dead) << i;
+            ASSERT_TRUE(h.wait_idle());
+        }
+    }
+    EXPECT_TRUE(g.puzzle.dead);
+    EXPECT_TRUE(g.current_flooded);
+    EXPECT_TRUE(g.current_result.dead);
+    EXPECT_EQ(g.attempt_spent, 9);
+    EXPECT_EQ(h.hook("_charge_failure"), 1);
+    EXPECT_EQ(g.journal.count("death:" + g._room_key()), 1);
+    while (!g.motion_steps.empty()) h.step();
+    double opened = -1;
+    for (double t = 0; t < 2.0 && opened < 0; t += FRAME) {
+        h.step();
+        if (g.modal == "dead") opened = g.terminal_elapsed;
+    }
+    EXPECT_GE(opened, 0.75);
+    EXPECT_LT(opened, 0.75 + 2 * FRAME);
+    EXPECT_NEAR(g.water_level, 1.0, 1e-9);
+}
+
+TEST(AdventureMoves, ClassicChamberNeverFloodsNorSpends) {
+    AdventureHarness h("moves_classic");
+    AdventureGame& g = *h.game;
+    g.best["classic:000"] = 3;
+    h.start_room(0, true, true);
+    EXPECT_FALSE(g._saga_rules());
+    for (int i = 0; i < 30; ++i) {
+        auto d = find_direction(
+            g.puzzle, [](const SwipeResult& r) { return r.changed && !r.dead && !r.complete; });
+        if (!d) break;
+        g._move(*d);
+        g._finish_move();
+    }
+    EXPECT_GT(g.puzzle.moves, 9);
+    EXPECT_FALSE(g.puzzle.dead);
+    EXPECT_EQ(g.attempt_spent, 0);
+}
+
+TEST(AdventureMoves, LeavingPlayFinishesAWinningMoveAtOnce) {
+    auto route = find_room_route([](const SwipeResult& r) { return r.complete; }, 4);
+    ASSERT_TRUE(route);
+    AdventureHarness h("moves_leave");
+    AdventureGame& g = *h.game;
+    h.start_room(route->room);
+    play(h, std::vector<IntVec>(route->moves.begin(), route->moves.end() - 1));
+    g._move(route->moves.back());
+    EXPECT_EQ(h.hook("_record_win"), 1);
+    ASSERT_FALSE(g.motion_steps.empty());
+    g._show_screen("home");
+    EXPECT_TRUE(g.motion_steps.empty());
+    EXPECT_EQ(g.terminal_elapsed, 0.0);
+    EXPECT_EQ(h.sounds("complete"), 1);
+    EXPECT_EQ(h.hook("_record_win"), 1);
+}
+
+TEST(AdventureMoves, UndoStackKeepsTheLast512) {
+    auto route = find_room_route(
+        [](const SwipeResult& r) { return r.changed && !r.dead && !r.complete; }, 1);
+    ASSERT_TRUE(route);
+    AdventureHarness h("moves_undo_cap");
+    AdventureGame& g = *h.game;
+    h.start_room(route->room);
+    std::vector<MoveState> states;
+    for (int i = 0; i < 600; ++i) {
+        auto d = find_direction(
+            g.puzzle, [](const SwipeResult& r) { return r.changed && !r.dead && !r.complete; });
+        ASSERT_TRUE(d);
+        states.push_back(g._state(g.puzzle));
+        g._move(*d);
+        g._finish_move();
+    }
+    ASSERT_EQ(g.undo_stack.size(), 512u);
+    EXPECT_EQ(g.undo_stack.front(), states[600 - 512]);
+    EXPECT_EQ(g.undo_stack.back(), states.back());
+}
+
+}  // namespace
+}  // namespace vellomar::testing
