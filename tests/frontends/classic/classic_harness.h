@@ -73,15 +73,19 @@ class ClassicHarness {
   public:
     // files: the file operations under the user folder (a FaultyFileSystem, say); the disk when
     // left out.
+    // user_folder: an existing folder to play in (the program started again over its save);
+    // empty gives the harness a fresh one of its own.
     explicit ClassicHarness(int width = 1280, int height = 720,
-                            std::shared_ptr<vp::FileSystem> files = nullptr) {
+                            std::shared_ptr<vp::FileSystem> files = nullptr,
+                            std::filesystem::path user_folder = {}) {
         vp::AppConfig config;
         config.headless = true;
         config.width = width;
         config.height = height;
         app = std::make_unique<vp::App>(config);
         auto made = std::make_unique<vc::VellomarGame>(
-            vp::UserFiles(user_dir.path(), files ? files : vp::disk_file_system()));
+            vp::UserFiles(user_folder.empty() ? user_dir.path() : user_folder,
+                          files ? files : vp::disk_file_system()));
         game = made.get();
         _pending_root = std::move(made);
     }
