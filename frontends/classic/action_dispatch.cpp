@@ -453,7 +453,12 @@ void VellomarGame::_close_modal() {
 }
 
 void VellomarGame::_advance_modal(double delta) {
-    if (modal.empty() || modal_elapsed >= MODAL_SECONDS) return;
+    if (modal.empty()) {
+        // A modal closed mid-opening leaves nothing animating.
+        modal_elapsed = MODAL_SECONDS;
+        return;
+    }
+    if (modal_elapsed >= MODAL_SECONDS) return;
     modal_elapsed = std::min(MODAL_SECONDS, modal_elapsed + delta);
     _apply_modal_control_pose();
 }
@@ -695,12 +700,18 @@ void VellomarGame::_begin_hint_reward() {
 
 void VellomarGame::_begin_store_reward() {
     _refresh_store_copy();
-    if (store_seconds_remaining > 0 || !ad_manager) {
-        if (!ad_manager && store_seconds_remaining == 0)
-            store_status_text = "Video is not available right now.";
+    if (store_seconds_remaining > 0) {
         _rebuild_ui();
         return;
     }
+    if (!ad_manager) {
+        // Stands until the once-a-second refresh recomputes the status.
+        store_status_text = "Video is not available right now.";
+        _refresh_accessibility_summary();
+        _queue_all_redraw();
+        return;
+    }
+    // Showing the video and crediting it come with the aids.
     _rebuild_ui();
 }
 
