@@ -306,7 +306,14 @@ class AdventureGame : public platform::Control {
 
     // ---- Start-up and layout (adventure_startup.cpp, adventure_room_model.cpp).
     platform::FontRef _font(const std::string& path, double weight);
+    // Loads by resource path, once per process; none when the resource does not exist.
     platform::TextureRef _texture(const std::string& path);
+    // Takes every world backdrop that is already loaded and, when load_one, loads the next one
+    // that is not; true once every world has its backdrop (or knows it has none).
+    bool _load_world_textures(bool load_one);
+    size_t _world_textures_pending = 0;
+    // Drops the shared textures, so the next start-up loads them afresh (a cold start).
+    static void _forget_textures();
     void _build_tree();
     void _layout();
     // The safe area the layout uses, in viewport pixels.

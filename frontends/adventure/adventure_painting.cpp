@@ -190,7 +190,7 @@ void AdventureGame::_paint_overlay(PaintLayer& layer, Canvas& c) {
               true);
         double squash = 1.0 + 0.25 * hero_press;
         Vector2 body{90 * squash, 90 / squash};
-        Vector2 centre{w / 2, 300 - body.y / 2 + 45};
+        Vector2 centre{w / 2, 285 - body.y / 2 + 45};
         c.draw_rounded_rect({centre - body * 0.5, body}, 30,
                             platform::Color::hex(Cosmetics::skin(selected_skin).color));
         for (double side : {-1.0, 1.0}) {
@@ -207,9 +207,14 @@ void AdventureGame::_paint_overlay(PaintLayer& layer, Canvas& c) {
         } else {
             counter = std::to_string(puzzle.moves) + " moves";
         }
-        _text(c, counter, {w - 110, 130}, 24, urgent ? AdventureArt::CORAL : AdventureArt::INK,
-              true);
-        if (urgent) _text(c, "Water is rising", {w - 110, 160}, 21, AdventureArt::CORAL, true);
+        // Right-aligned beside the restart button, clear of the board and the title.
+        double right = w - 16 - BUTTON_SIZE - 14;
+        double width = body_font ? body_font->string_width(counter, 22) : 0.0;
+        _text(c, counter, {right - width / 2, 40}, 22,
+              urgent ? AdventureArt::CORAL : AdventureArt::INK, true);
+        if (urgent) {
+            _text(c, "Water is rising", {16 + BUTTON_SIZE + 14, 40}, 18, AdventureArt::CORAL);
+        }
         if (!modal.empty()) _paint_modal(layer, c);
     } else {
         _text(c, screen, {w / 2, 60}, 36, AdventureArt::GOLD, true, true);

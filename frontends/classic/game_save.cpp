@@ -72,6 +72,7 @@ void VellomarGame::_load_progress() {
 }
 
 bool VellomarGame::_save_progress() {
+    ++save_requests;
     // Kept for the pause copy, which says the room is saved only when this write made it.
     last_save_written = false;
     if (!save_writes_allowed || !save_file.saving_allowed()) return false;
@@ -127,6 +128,9 @@ bool VellomarGame::_restore_active_attempt() {
         _clear_active_attempt();
         return false;
     }
+    // A restored attempt replaces the running one, like a level start: a start an advert still
+    // holds must not throw it away afterwards.
+    ++_level_start_serial;
     hard_mode = resume_snapshot->hard;
     resume_hard_mode = hard_mode;
     _restore_attempt_helpers();

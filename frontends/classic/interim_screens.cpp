@@ -25,6 +25,9 @@ const std::string& frame_of(const std::vector<std::string>& frames, int i) {
 
 void VellomarGame::draw_control(Canvas& canvas) {
     if (!ui_font || !design_root || !puzzle) return;
+    // The vignette lies over the world and under everything else the root draws.
+    canvas.set_transform(design_origin, 0.0, {layout_scale, layout_scale});
+    _draw_foreground_vignette(canvas);
     const Vector2 origin = design_origin + screen_transition_offset * layout_scale;
     canvas.set_transform(origin, 0.0, {layout_scale, layout_scale});
     const Rect2 b = play_design_bounds;
@@ -145,7 +148,7 @@ void VellomarGame::draw_control(Canvas& canvas) {
         text(play_hud.ladder.position + Vector2{0, 64}, std::string(RUNG_NAMES[form + 2]), 28,
              mc::LIME);
         if (!modal.empty() && modal != "shape") {
-            canvas.draw_rect(_viewport_background_rect(), Color{0, 0, 0, 0.5 * _modal_fade()});
+            canvas.draw_rect(_viewport_background_bounds(), Color{0, 0, 0, 0.5 * _modal_fade()});
             const Rect2 panel = _modal_panel_rect();
             canvas.draw_rounded_rect(panel, 18, Color{0.1, 0.13, 0.17, 0.96 * _modal_part_fade(0)});
             std::string heading = modal == "win"     ? win_heading_text
@@ -173,12 +176,6 @@ void VellomarGame::draw_control(Canvas& canvas) {
     text(star.position + Vector2{0, 24}, star_balance_text, PLAY_TEXT_SIZE, mc::INK, false,
          HAlign::CENTER, 100);
     canvas.reset_transform();
-}
-
-Rect2 VellomarGame::_viewport_background_rect() const {
-    const Vector2 view = tree() ? size() : DESIGN_SIZE;
-    const double s = std::max(layout_scale, 1e-6);
-    return {(Vector2{} - design_origin) / s, view / s};
 }
 
 }  // namespace vellomar::classic

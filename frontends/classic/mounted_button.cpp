@@ -396,89 +396,14 @@ Color VellomarGame::_text_color(Color c) const {
     if (same(mc::INK)) return Color{1, 1, 1, c.a};
     if (same(mc::LIME)) return Color::hex(0xdcff6b).with_alpha(c.a);
     if (same(mc::GOLD)) return Color::hex(0xffd875).with_alpha(c.a);
-    if (same(Color::hex(0xff5c4d))) return Color::hex(0xff8174).with_alpha(c.a);
+    if (same(mc::DANGER)) return Color::hex(0xff8174).with_alpha(c.a);
     return c;
 }
 
-// ---- Plate painters ---------------------------------------------------------------------------
-// The button plates paint through these two; the world painting's plate painters take their
-// place once they are in, with the same arguments.
-
-void VellomarGame::_mount_chiseled_rect(Canvas& canvas, const Rect2& r, Color color, Color lower) {
-    const double c = std::min(9.0, 0.15 * std::min(r.size.x, r.size.y));
-    const double l = r.position.x, t = r.position.y, rt = r.end().x, bt = r.end().y;
-    auto& pts = _plate_points;
-    pts.assign({{l + c, t},
-                {rt - 1.3 * c, t},
-                {rt, t + c},
-                {rt, bt - 1.2 * c},
-                {rt - c, bt},
-                {l + 0.6 * c, bt},
-                {l, bt - c},
-                {l, t + 1.2 * c}});
-    if (lower.a <= 0.0) {
-        canvas.draw_polygon(pts, color);
-        return;
-    }
-    auto& cols = _plate_colors;
-    cols.resize(pts.size());
-    for (size_t i = 0; i < pts.size(); ++i) {
-        const double k = r.size.y > 0 ? (pts[i].y - t) / r.size.y : 0.0;
-        cols[i] = color.lerp(lower, std::clamp(k, 0.0, 1.0));
-    }
-    canvas.draw_polygon(pts, cols);
-}
-
-void VellomarGame::_mount_stone_plate(Canvas& canvas, const Rect2& r, Color fill, Color edge,
-                                      double d) {
-    const double a = fill.a;
-    const auto at = [a](Color c, double alpha) { return c.with_alpha(alpha * a); };
-    Rect2 shadow = r;
-    shadow.position += Vector2{0.6 * d, d + 3.0};
-    _mount_chiseled_rect(canvas, shadow.grow(2.0), Color{0.015, 0.02, 0.025, 0.48 * a});
-    Rect2 side = r;
-    side.position.y += d;
-    _mount_chiseled_rect(canvas, side, darkened(fill, 0.6));
-    _mount_chiseled_rect(canvas, r, lightened(fill, 0.13), darkened(fill, 0.22));
-    const double l = r.position.x, t = r.position.y, rt = r.end().x, bt = r.end().y;
-    canvas.draw_line({l + 10, t + 3}, {rt - 12, t + 3}, at(edge, 1.0), 5.0);
-    canvas.draw_line({l + 3, t + 12}, {l + 3, bt - 10}, at(darkened(edge, 0.16), 1.0), 4.0);
-    canvas.draw_line({rt - 4, t + 11}, {rt - 4, bt - 11}, darkened(fill, 0.44), 6.0);
-    canvas.draw_line({l + 8, bt - 4}, {rt - 11, bt - 4}, darkened(fill, 0.36), 7.0);
-    if (r.size.x < 60.0 || r.size.y < 40.0) return;
-    const Vector2 pins[4] = {
-        {l + 12, t + 13}, {rt - 13, t + 13}, {l + 12, bt - 13}, {rt - 13, bt - 13}};
-    for (const Vector2& p : pins) {
-        canvas.draw_circle(p + Vector2{1, 2}, 3.5, at(mc::BG, 1.0));
-        canvas.draw_circle(p, 2.5, at(darkened(edge, 0.28), 1.0));
-        canvas.draw_line(p + Vector2{-1, -1}, p + Vector2{1, -1}, at(mc::INK, 0.34), 1.0);
-    }
-    for (int f = 0; f < 5; ++f) {
-        const Vector2 p{
-            l + 18 + _mount_hash01(f, int(std::floor(l)), 367) * std::max(1.0, r.size.x - 36),
-            t + 12 + _mount_hash01(f, int(std::floor(t)), 373) * std::max(1.0, r.size.y - 24)};
-        canvas.draw_line(p, p + Vector2{4, -1}, at(mc::INK, 0.065), 1.0);
-    }
-}
-
-double VellomarGame::_mount_hash01(int x, int y, int seed) {
-    // A small integer hash to 0..1; the world painting's noise takes its place once it is in.
-    uint32_t h = uint32_t(x) * 374761393u + uint32_t(y) * 668265263u + uint32_t(seed) * 2246822519u;
-    h = (h ^ (h >> 13)) * 1274126177u;
-    h ^= h >> 16;
-    return double(h & 0xffffffu) / double(0x1000000);
-}
-
 void VellomarGame::_mount_still_hero(Canvas& canvas, const Rect2& r, double opacity) {
-    // The hero's body and still eyes at a glyph's size (the slime painter replaces this).
-    const double radius = std::min(r.size.x, r.size.y) * 0.42;
-    canvas.draw_rounded_rect(r, radius, mc::SLIME.with_alpha(opacity));
-    canvas.draw_rounded_rect_outline(r, radius, mc::SLIME_DARK.with_alpha(opacity), 1.5);
-    const double eye = std::clamp(0.12 * std::min(r.size.x, r.size.y), 1.0, 3.0);
-    const Vector2 c = r.center() + Vector2{0, -0.12 * r.size.y};
-    const double dx = std::min(0.2 * r.size.x, 6.0);
-    canvas.draw_circle(c + Vector2{-dx, 0}, eye, mc::BG.with_alpha(opacity));
-    canvas.draw_circle(c + Vector2{dx, 0}, eye, mc::BG.with_alpha(opacity));
+    // The hero's body with still eyes, as the shape glyphs and the Shape Shift icon show it.
+    _paint_slime_body(canvas, r, opacity, 0.0, false);
+    _paint_simple_eyes(canvas, r, opacity, {}, false, 0.0, false);
 }
 
 // ---- Painting ---------------------------------------------------------------------------------
@@ -515,15 +440,15 @@ void VellomarGame::_paint_mounted_button(Canvas& canvas, MountedButton* b) {
     const double d = b->depression;
 
     if (b->compact_play_control) {
-        _mount_chiseled_rect(canvas, {7, 5, 70, 72}, Color::hex(0x111b23));
+        paint_chiseled_rect(canvas, world_buffers, {7, 5, 70, 72}, Color::hex(0x111b23));
         const Rect2 face = compact_play_face_rect(d);
-        _mount_stone_plate(canvas, face, fill, edge, 4.0 - 4.0 * d);
+        paint_stone_plate(canvas, world_buffers, face, fill, edge, 4.0 - 4.0 * d);
         _paint_play_icon(canvas, b, face);
         return;
     }
     if (b->shape_form) {
         const Rect2 recess = Rect2{{0, 0}, size}.grow(-5.0);
-        _mount_chiseled_rect(canvas, recess, Color::hex(0x0d161e));
+        paint_chiseled_rect(canvas, world_buffers, recess, Color::hex(0x0d161e));
         Rect2 face = recess.grow(-4.0);
         face.position.y += 6.0 * d;
         Color f = Color::hex(0x334957), e = Color::hex(0x70838f);
@@ -534,7 +459,7 @@ void VellomarGame::_paint_mounted_button(Canvas& canvas, MountedButton* b) {
             f = Color::hex(0x263541);
             e = Color::hex(0x52616b);
         }
-        _mount_stone_plate(canvas, face, f, e, 3.0 - 3.0 * d);
+        paint_stone_plate(canvas, world_buffers, face, f, e, 3.0 - 3.0 * d);
         const int form = std::clamp(*b->shape_form, -2, 2);
         const IntVec units = FORM_SIZES[form];
         const double k = 48.0 / std::max(units.x, units.y);
@@ -556,9 +481,9 @@ void VellomarGame::_paint_mounted_button(Canvas& canvas, MountedButton* b) {
         }
         return;
     }
-    _mount_chiseled_rect(canvas, Rect2{{0, 0}, size}.grow(3.0), Color::hex(0x111b23));
+    paint_chiseled_rect(canvas, world_buffers, Rect2{{0, 0}, size}.grow(3.0), Color::hex(0x111b23));
     const Rect2 plate{2, 2 + 6.0 * d, size.x - 4, size.y - 12};
-    _mount_stone_plate(canvas, plate, fill, edge, 7.0 - 6.0 * d);
+    paint_stone_plate(canvas, world_buffers, plate, fill, edge, 7.0 - 6.0 * d);
     if (b->chapter_node) {
         static const Color STATE[4] = {darkened(mc::MUTED, 0.34), mc::LIME.with_alpha(0.42),
                                        mc::LIME, mc::GOLD};

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "frontends/classic/world_palette.h"
 #include "platform/control.h"
 #include "platform/node.h"
 
@@ -30,27 +31,16 @@ inline constexpr Color ROLE_LEAVE_EDGE = Color::hex(0xa46b74);
 inline constexpr Color ROLE_NEUTRAL_FILL = Color::hex(0x344858);
 inline constexpr Color ROLE_NEUTRAL_EDGE = Color::hex(0x748591);
 
-// The few palette colours the buttons paint with. They equal the world palette's entries of the
-// same names; once the world painting's palette is in, these become aliases of it.
+// The palette colours the buttons paint with, by the world palette's names.
 namespace mount_colors {
-inline constexpr Color BG = Color::hex(0x0b1119);
-inline constexpr Color INK = Color::hex(0xf4efd8);
-inline constexpr Color MUTED = Color::hex(0x9fb0bb);
-inline constexpr Color LIME = Color::hex(0xb8e34b);
-inline constexpr Color GOLD = Color::hex(0xf0b84d);
-inline constexpr Color DOOR_MARK = Color::hex(0xcfe6f7);
-inline constexpr Color SLIME = Color::hex(0x92d93f);
-inline constexpr Color SLIME_DARK = Color::hex(0x477b31);
+inline constexpr Color BG = WorldPalette::BG;
+inline constexpr Color INK = WorldPalette::INK;
+inline constexpr Color MUTED = WorldPalette::MUTED;
+inline constexpr Color LIME = WorldPalette::LIME;
+inline constexpr Color GOLD = WorldPalette::GOLD;
+inline constexpr Color DANGER = WorldPalette::DANGER;
+inline constexpr Color DOOR_MARK = WorldPalette::DOOR_MARK;
 }  // namespace mount_colors
-
-// Colour helpers of the painters: darkening multiplies red, green and blue by 1 - k, lightening
-// moves them the fraction k toward 1, both keeping alpha.
-constexpr Color darkened(Color c, double k) {
-    return {c.r * (1 - k), c.g * (1 - k), c.b * (1 - k), c.a};
-}
-constexpr Color lightened(Color c, double k) {
-    return {c.r + (1 - c.r) * k, c.g + (1 - c.g) * k, c.b + (1 - c.b) * k, c.a};
-}
 
 class MountedButton;
 

@@ -23,6 +23,7 @@ inline constexpr double MODAL_PAD_X = 40.0;
 inline constexpr double MODAL_COL_GAP = 16.0;
 inline constexpr Rect2 MODAL_PANEL_RECT{396.0, 154.0, 488.0, 424.0};
 inline constexpr double MODAL_TRAVEL = 80.0;
+// How far a screen slides in a transition; the backdrop reaches that far past the viewport.
 inline constexpr double SCREEN_ROOT_TRAVEL = 54.0;
 inline constexpr double WIN_ROW_DROP = 112.0;
 inline constexpr double SHAPE_OPTION_GAP = 16.0;

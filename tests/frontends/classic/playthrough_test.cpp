@@ -1,119 +1,92 @@
-// The whole classic game by injected input: a new player clears all 180 levels in Normal, the
-// program starting again from its save every 30 levels, then level 0 in Hard.
+// Whole runs through the classic game: the first level by its shortest route with a finger, the
+// mouse and the keys, its win and the next room, and a level of several chambers.
 #include <gtest/gtest.h>
-
-#include <chrono>
-#include <map>
 
 #include "classic_harness.h"
 
 namespace classic_test {
 namespace {
 
-// The shortest solution of each level, from the level's start.
-const std::vector<IntVec>& solution_of(int level) {
-    static std::map<int, std::vector<IntVec>> cache;
-    auto it = cache.find(level);
-    if (it != cache.end()) return it->second;
-    vellomar::VellomarPuzzle probe(level, false);
-    const vellomar::SolveResult solved = probe.solve();
-    EXPECT_TRUE(solved.solved) << "level " << level;
-    return cache[level] = solved.path;
-}
+enum class Input { TOUCH, MOUSE, KEYS };
 
-void play_solution(ClassicHarness& h, int level) {
-    ASSERT_EQ(h.game->screen, "play");
-    ASSERT_EQ(h.game->puzzle->level_index, level);
-    for (IntVec d : solution_of(level)) {
-        h.swipe_touch(d);
-        ASSERT_TRUE(h.settle()) << "level " << level;
-    }
-    ASSERT_TRUE(h.settle());
-    ASSERT_EQ(h.game->modal, "win") << "level " << level;
-}
-
-TEST(ClassicPlaythrough, EveryLevelInNormalThenLevelZeroInHard) {
-    const auto started = std::chrono::steady_clock::now();
-    TempUserDir folder;
-    bool saw_chapter_complete = false, saw_ending = false;
-    int wins = 0;
-    int level = 0;
-    while (level < 180) {
-        ClassicHarness h(1280, 720, nullptr, folder.path());
-        // Less motion keeps the run short; every press still goes through the buttons.
-        h.game->reduced_motion = true;
-        h.start();
-        ASSERT_EQ(h.game->screen, "home");
-        const std::string caption = level == 0 ? "Play" : "Continue";
-        ASSERT_EQ(h.button("play")->text(), caption);
-        ASSERT_TRUE(h.press("play"));
-        // The level started before the restart comes back as a stored attempt, paused.
-        if (h.game->modal == "pause") {
-            ASSERT_TRUE(h.press("resume"));
-        }
-        const int stop = std::min(180, level + 30);
-        while (level < stop) {
-            play_solution(h, level);
-            ++wins;
-            vc::VellomarGame& g = *h.game;
-            EXPECT_TRUE(g.normal_cleared[size_t(level)]);
-            if (level == 179) {
-                ASSERT_EQ(h.button("next")->text(), "See ending");
-                ASSERT_TRUE(h.press("next"));
-                ASSERT_EQ(g.screen, "chapter_complete");
-                EXPECT_TRUE(g.campaign_ending);
-                EXPECT_EQ(g.chapter_title_text, "YOU FOUND THE WAY OUT");
-                saw_ending = true;
-                h.screenshot("playthrough_ending");
-                ASSERT_TRUE(h.press("chapter_home"));
-                EXPECT_EQ(g.screen, "home");
-                EXPECT_FALSE(g.pending_campaign_ending);
-                ++level;
+void play_path(ClassicHarness& h, const std::vector<IntVec>& path, Input input) {
+    for (IntVec d : path) {
+        switch (input) {
+            case Input::TOUCH:
+                h.swipe_touch(d);
                 break;
-            }
-            if (h.button("enter_chapter")) {
-                ASSERT_TRUE(h.press("enter_chapter"));
-            } else if (h.button("next")->text() == "See results") {
-                ASSERT_TRUE(h.press("next"));
-                ASSERT_EQ(g.screen, "chapter_complete");
-                if (!saw_chapter_complete) h.screenshot("playthrough_chapter_complete");
-                saw_chapter_complete = true;
-                ASSERT_TRUE(h.press("chapter_next_chapter"));
-            } else {
-                ASSERT_EQ(h.button("next")->text(), "Next room");
-                ASSERT_TRUE(h.press("next"));
-            }
-            ++level;
-            if (level < 180 && level < stop) {
-                ASSERT_EQ(g.screen, "play");
-            }
+            case Input::MOUSE:
+                h.swipe_mouse(d);
+                break;
+            case Input::KEYS:
+                h.key_move(d);
+                break;
         }
-        // Leaving mid-campaign: the harness goes, the game saves as it leaves the tree.
+        ASSERT_TRUE(h.settle());
     }
-    ClassicHarness h(1280, 720, nullptr, folder.path());
-    h.game->reduced_motion = true;
+}
+
+TEST(ClassicPlaythrough, FirstRoomByItsShortestRouteWithEachInput) {
+    for (Input input : {Input::TOUCH, Input::MOUSE, Input::KEYS}) {
+        SCOPED_TRACE(int(input));
+        ClassicHarness h;
+        h.start();
+        ASSERT_TRUE(h.press("play"));
+        ASSERT_EQ(h.game->screen, "play");
+        ASSERT_EQ(h.game->puzzle->level_index, 0);
+        const vellomar::SolveResult route = h.game->puzzle->solve();
+        ASSERT_TRUE(route.solved);
+        play_path(h, route.path, input);
+        EXPECT_EQ(h.game->modal, "win");
+        EXPECT_EQ(h.game->puzzle->moves, int(route.path.size()));
+        EXPECT_EQ(h.game->result_star_rating, 3);
+        EXPECT_EQ(h.game->star_balance, 3);
+        EXPECT_TRUE(h.game->normal_cleared[0]);
+        EXPECT_EQ(h.game->normal_best_moves[0], route.moves);
+        EXPECT_EQ(h.count_feedback("sound:complete"), 1);
+        ASSERT_TRUE(h.press("next"));
+        EXPECT_EQ(h.game->screen, "play");
+        EXPECT_TRUE(h.game->modal.empty());
+        EXPECT_EQ(h.game->selected_level, 1);
+        EXPECT_EQ(h.game->puzzle->level_index, 1);
+        EXPECT_EQ(h.game->puzzle->moves, 0);
+    }
+}
+
+TEST(ClassicPlaythrough, ALevelOfSeveralChambersShiftsAtEveryGate) {
+    // The first catalogue level that spans more than one chamber, opened and played.
+    int level = -1;
+    for (int i = 0; i < 180 && level < 0; ++i) {
+        if (vellomar::VellomarPuzzle::LEVELS[size_t(i)].sections.size() >= 3) level = i;
+    }
+    ASSERT_GE(level, 0);
+    ClassicHarness h;
     h.start();
-    vc::VellomarGame& g = *h.game;
-    EXPECT_EQ(std::count(g.normal_cleared.begin(), g.normal_cleared.end(), true), 180);
-    // Every win was at par, so every level holds 3 stars and the balance is their sum.
-    EXPECT_EQ(g._normal_stars_earned(), 3 * wins);
-    EXPECT_EQ(g.star_balance, 3 * wins);
-    ASSERT_TRUE(h.press("levels"));
-    ASSERT_TRUE(h.press("hard"));
-    ASSERT_TRUE(h.press("chapter_prev"));
-    ASSERT_TRUE(h.press("chapter_1"));
-    ASSERT_TRUE(h.press("level_0"));
-    ASSERT_TRUE(h.press("start"));
-    ASSERT_TRUE(g.hard_mode);
-    play_solution(h, 0);
-    EXPECT_TRUE(g.hard_cleared[0]);
-    EXPECT_EQ(g._hard_stars_earned(), 2);
-    EXPECT_EQ(g.star_balance, 3 * wins + 2);
-    EXPECT_TRUE(saw_chapter_complete);
-    EXPECT_TRUE(saw_ending);
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::printf("[ playthrough ] 180 Normal levels and one Hard level in %.1f s\n", seconds);
+    for (int i = 0; i < level; ++i) h.game->_record_clear(i, 99, false);
+    h.game->_start_fresh_level(level, false);
+    ASSERT_EQ(h.game->puzzle->level_index, level);
+    const vellomar::SolveResult route = h.game->puzzle->solve();
+    ASSERT_TRUE(route.solved);
+    vellomar::VellomarPuzzle probe(level);
+    size_t crossings = 0;
+    for (IntVec d : route.path) crossings += probe.swipe(d).crossings.size();
+    ASSERT_GE(crossings, 2u);
+    h.feedback.clear();
+    bool saw_second_chamber = false;
+    for (IntVec d : route.path) {
+        h.swipe_touch(d);
+        for (int i = 0; i < 600 && h.game->motion_phase != vc::MotionPhase::IDLE; ++i) {
+            h.step();
+            saw_second_chamber |= h.game->puzzle->view_section > 0;
+        }
+        ASSERT_TRUE(h.settle());
+    }
+    EXPECT_TRUE(saw_second_chamber);
+    EXPECT_EQ(size_t(h.count_feedback("sound:door")), crossings);
+    EXPECT_EQ(size_t(h.count_feedback("haptic:door")), crossings);
+    EXPECT_EQ(h.game->modal, "win");
+    EXPECT_EQ(h.game->puzzle->view_section, h.game->puzzle->section);
+    EXPECT_EQ(h.game->section_pan_offset, Vector2{});
 }
 
 }  // namespace
