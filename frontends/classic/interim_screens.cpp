@@ -134,15 +134,18 @@ void VellomarGame::draw_control(Canvas& canvas) {
         text({760, 300}, chapter_reward_text, 24, mc::INK, true, HAlign::CENTER, 400);
     } else if (screen == SCREEN_PLAY) {
         const Rect2& info = play_hud.room_info;
-        text(info.position + Vector2{0, 28}, play_room_text, 24, mc::INK);
-        wrapped(info.position + Vector2{0, 40}, play_name_text, 24, info.size.x, mc::LIME);
-        wrapped(play_hud.teaching.position, play_teaching_text, PLAY_TEXT_SIZE,
-                play_hud.teaching.size.x, mc::MUTED);
         const Rect2& moves = play_hud.moves;
-        text(moves.position + Vector2{0, 28}, play_moves_heading, 24, mc::MUTED, true);
-        text(moves.position + Vector2{0, 86}, play_moves_text, 60, mc::GOLD);
-        text(moves.position + Vector2{0, 120}, play_par_text, 24, mc::INK, true);
-        text(moves.position + Vector2{0, 150}, play_best_text, 24, mc::MUTED, true);
+        // The shape rack takes the left column, and its panel text the move readout's place.
+        if (modal != "shape") {
+            text(info.position + Vector2{0, 28}, play_room_text, 24, mc::INK);
+            wrapped(info.position + Vector2{0, 40}, play_name_text, 24, info.size.x, mc::LIME);
+            wrapped(play_hud.teaching.position, play_teaching_text, PLAY_TEXT_SIZE,
+                    play_hud.teaching.size.x, mc::MUTED);
+            text(moves.position + Vector2{0, 28}, play_moves_heading, 24, mc::MUTED, true);
+            text(moves.position + Vector2{0, 86}, play_moves_text, 60, mc::GOLD);
+            text(moves.position + Vector2{0, 120}, play_par_text, 24, mc::INK, true);
+            text(moves.position + Vector2{0, 150}, play_best_text, 24, mc::MUTED, true);
+        }
         const int form = std::clamp(_rung_display_form(), -2, 2);
         text(play_hud.ladder.position + Vector2{0, 28}, "Shape", 24, mc::INK, true);
         text(play_hud.ladder.position + Vector2{0, 64}, std::string(RUNG_NAMES[form + 2]), 28,
@@ -165,8 +168,7 @@ void VellomarGame::draw_control(Canvas& canvas) {
                 text(panel.position + Vector2{0, 140}, play_modal_text, 22,
                      mc::GOLD.with_alpha(_modal_part_fade(2)), true, HAlign::CENTER, panel.size.x);
         } else if (modal == "shape") {
-            wrapped(play_hud.teaching.position + Vector2{0, 0}, shape_helper_text, PLAY_TEXT_SIZE,
-                    play_hud.teaching.size.x, mc::INK);
+            wrapped(moves.position, shape_helper_text, PLAY_TEXT_SIZE, moves.size.x, mc::INK);
         }
     }
     // The star balance plate, on every screen.
