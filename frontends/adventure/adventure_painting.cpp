@@ -239,7 +239,8 @@ void AdventureGame::_paint_modal(PaintLayer& layer, Canvas& c) {
     std::string line = _room_title();
     if (modal == "win") {
         title = "Room cleared";
-        line = std::to_string(puzzle.moves) + " moves";
+        line =
+            "Cleared in " + std::to_string(puzzle.moves) + (puzzle.moves == 1 ? " move" : " moves");
     } else if (modal == "dead") {
         title = current_flooded ? "The tide rose" : "Ouch!";
         line = "Glomby needs another try.";

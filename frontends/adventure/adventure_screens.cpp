@@ -78,9 +78,9 @@ void AdventureGame::_show_screen(const std::string& next, const std::string& nex
 
 void AdventureGame::_rebuild_ui() {
     if (!ui) return;
-    if (map_view) {
-        map_view->queue_free();
-        map_view = nullptr;
+    if (platform::Control* map = map_view.get()) {
+        map->queue_free();
+        map_view.reset();
     }
     // queue_free takes a control out at once and deletes it after the frame, so a button may
     // rebuild the screen from its own press.
