@@ -508,6 +508,11 @@ void VellomarGame::_apply_modal_control_pose() {
 // ---- Chapter reveal ---------------------------------------------------------------------------
 
 void VellomarGame::_begin_chapter_reveal() {
+    // The finished chapter is the one of the level just played, however that level was reached.
+    if (!campaign_ending) {
+        selected_chapter = _chapter_for_level(selected_level);
+        _refresh_visible_levels();
+    }
     chapter_summary_cache = campaign_ending ? _calculate_campaign_stats(hard_mode)
                                             : _chapter_stats(hard_mode, selected_chapter);
     chapter_reveal_elapsed = reduced_motion ? CHAPTER_REVEAL_SECONDS : 0.0;

@@ -176,7 +176,9 @@ TEST(ClassicCopy, ChapterAndEndingCopy) {
     clear_normal(g, 180);
     g.normal_best_moves[3] = -1;
     g._refresh_progress_cache();
-    g.selected_chapter = 1;
+    // The finished chapter is the played level's, whatever chapter the levels screen showed.
+    g.selected_chapter = 4;
+    g.selected_level = 9;
     g._begin_screen_transition("chapter_complete");
     h.settle();
     EXPECT_EQ(g.chapter_title_text, "CHAPTER 01 DONE");
