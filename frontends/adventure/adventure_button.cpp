@@ -92,7 +92,11 @@ void GameButton::set_completed(bool value) {
 
 void GameButton::set_reduced_motion(bool value) {
     _reduced_motion = value;
-    _animate();
+    // A button at rest stays without per-frame processing; one that is moving jumps to its
+    // target under less motion, or keeps springing without it.
+    const bool resting = _press == (_press_target() ? 1.0 : 0.0) && _velocity == 0.0 &&
+                         _hover == (_hover_target() ? 1.0 : 0.0);
+    if (value || !resting) _animate();
 }
 
 void GameButton::set_shape_size(Vector2 value) {
