@@ -39,14 +39,6 @@ void AdventureGame::_undo() {
     ++hook_calls["_undo"];
 }
 
-void AdventureGame::_stop_preview() {
-    ++hook_calls["_stop_preview"];
-}
-
-void AdventureGame::_prepare_ads() {
-    ++hook_calls["_prepare_ads"];
-}
-
 void AdventureGame::_open_aux(const std::string& next) {
     ++hook_calls["_open_aux"];
 }
