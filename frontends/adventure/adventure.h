@@ -19,8 +19,10 @@
 #include "frontends/adventure/adventure_art.h"
 #include "frontends/adventure/adventure_attempt.h"
 #include "frontends/adventure/adventure_audio.h"
+#include "frontends/adventure/adventure_button.h"
 #include "frontends/adventure/adventure_journal.h"
 #include "frontends/adventure/adventure_layout.h"
+#include "frontends/adventure/adventure_save.h"
 #include "frontends/adventure/adventure_tutorial.h"
 #include "platform/control.h"
 #include "platform/image.h"
@@ -192,6 +194,8 @@ class AdventureGame : public platform::Control {
     // Room keys whose first move has been made.
     std::set<std::string> guide_seen;
     platform::UserFiles user_files;
+    // The live, ".tmp" and ".bak" files of the save in user_files.
+    AdventureSaveFiles save_files{user_files};
 
     // ---- Settings.
     bool sound_enabled = true;
@@ -224,7 +228,14 @@ class AdventureGame : public platform::Control {
     std::string screen = "home";
     std::string modal;
     std::shared_ptr<platform::Tween> screen_fade;
-    std::vector<platform::Dictionary> auxiliary_history;
+    // Where each auxiliary screen open on top of another was opened from; Back returns there.
+    struct AuxiliaryEntry {
+        std::string screen;
+        std::string modal;
+        std::string preview_skin;
+        std::string collection_tab;
+    };
+    std::vector<AuxiliaryEntry> auxiliary_history;
     platform::NodeRef<platform::Control> map_view;
     int map_selected = -1;
     double map_scroll = -1.0;
@@ -384,10 +395,10 @@ class AdventureGame : public platform::Control {
     // ---- Screens, controls and actions (adventure_screens.cpp).
     void _show_screen(const std::string& next, const std::string& next_modal = "");
     void _rebuild_ui();
-    platform::Button* _button(const std::string& id, const std::string& label,
-                              const platform::Rect2& rect, const std::string& action,
-                              const std::string& kind = "quiet", const std::string& glyph = "",
-                              bool disabled = false);
+    GameButton* _button(const std::string& id, const std::string& label,
+                        const platform::Rect2& rect, const std::string& action,
+                        const std::string& kind = "quiet", const std::string& glyph = "",
+                        bool disabled = false);
     platform::Label* _label(const std::string& id, const std::string& value,
                             const platform::Rect2& rect, int pixels = 24,
                             platform::Color color = platform::Color::hex(0xf5efd8),
@@ -399,8 +410,8 @@ class AdventureGame : public platform::Control {
     void _build_modal();
     void _build_other_ui();
 
-    // ---- Painting (adventure_painting.cpp); the placeholders stand until the drawing kit's
-    // painters replace them.
+    // ---- Painting (adventure_painting.cpp): the play picture's painters; the screen texts and
+    // modal panels stay interim until the screen painting replaces them.
     void _paint_background(PaintLayer& layer, platform::Canvas& c);
     void _paint_board(PaintLayer& layer, platform::Canvas& c);
     void _paint_actors(PaintLayer& layer, platform::Canvas& c);
@@ -414,25 +425,49 @@ class AdventureGame : public platform::Control {
                     int pixels = 22, platform::Color color = platform::Color::hex(0xb7cdc7));
     // A point of the engine (units, in the drawn section at its offset) in design units.
     platform::Vector2 _world_point(platform::Vector2 units, int section = -1) const;
+    // The tide over every drawn section, each closed within its own rectangle.
+    void _paint_water(PaintLayer& layer, platform::Canvas& c);
+    // The design-unit middle of a gate's opening on the board's edge, without the section's
+    // offset.
+    platform::Vector2 _gate_point(const GateRecord& gate, int section) const;
+    // The body's drawn rectangle in engine units of the drawn section: the resting one, or the
+    // breathing one where nothing pinches or blocks it.
+    platform::Rect2 _visual_body_bounds() const;
     void _show_switch_mask(int mask);
     void _stamp_wall_slime(const platform::Rect2& body, IntVec direction);
 
-    // ---- Hooks that later work fills in (adventure_hooks.cpp). Until then each one only counts
-    // its calls in hook_calls, which tests read to see that the game asked for it.
+    // Every call of these operations is counted here, so tests see what the game asked for.
     std::map<std::string, int> hook_calls;
+
+    // ---- The save file (adventure_saving.cpp).
     bool _load_progress();
     bool _save_progress();
-    bool _save_attempt();
+    // The record a write stores, built from the members.
+    AdventureSave _save_record() const;
+
+    // ---- Undo, wins and run rules (adventure_run_rules.cpp).
+    void _undo();
     void _record_win();
     void _charge_failure();
     void _abandon_attempt();
     void _refresh_lives();
-    void _undo();
+    void _refresh_life_ui();
+    // Stars of a count against a target: 3 up to the target, 2 up to a quarter more, else 1.
+    static int _chamber_stars(int64_t count, int64_t target);
+
+    // ---- The saved run and the screen history (adventure_saved_run.cpp).
+    bool _save_attempt();
+    void _resume();
+    bool _same_attempt(int index) const;
+    int _replacement_cost() const;
+    void _request_start(int index, bool restart = false);
+    void _open_aux(const std::string& next);
+    void _go_back();
+
+    // ---- Hooks that later work fills in (adventure_hooks.cpp).
     void _stop_preview();
     void _prepare_ads();
     bool _tutorial_visible() const;
-    int _replacement_cost() const;
-    void _open_aux(const std::string& next);
 
     // The platform clock in whole Unix seconds.
     int64_t _now() const;
