@@ -22,6 +22,7 @@
 #include "frontends/adventure/adventure_button.h"
 #include "frontends/adventure/adventure_journal.h"
 #include "frontends/adventure/adventure_layout.h"
+#include "frontends/adventure/adventure_save.h"
 #include "frontends/adventure/adventure_tutorial.h"
 #include "platform/control.h"
 #include "platform/image.h"
@@ -33,6 +34,7 @@
 namespace vellomar {
 
 class VellomarAdManager;
+class AdsEnvironment;
 
 // A painted layer: a draw layer whose painter is one of the front-end's painter functions,
 // re-recorded only when it is asked to redraw.
@@ -159,7 +161,7 @@ class AdventureGame : public platform::Control {
     double cell_size = 48.0;
 
     // ---- Node tree and assets (owned by the tree; null before start-up).
-    AdventureSound* sound = nullptr;
+    Sound* sound = nullptr;
     PaintLayer* background = nullptr;
     platform::Node2D* stage = nullptr;
     platform::Node2D* world = nullptr;
@@ -192,6 +194,8 @@ class AdventureGame : public platform::Control {
     // Room keys whose first move has been made.
     std::set<std::string> guide_seen;
     platform::UserFiles user_files;
+    // The live, ".tmp" and ".bak" files of the save in user_files.
+    AdventureSaveFiles save_files{user_files};
 
     // ---- Settings.
     bool sound_enabled = true;
@@ -224,7 +228,14 @@ class AdventureGame : public platform::Control {
     std::string screen = "home";
     std::string modal;
     std::shared_ptr<platform::Tween> screen_fade;
-    std::vector<platform::Dictionary> auxiliary_history;
+    // Where each auxiliary screen open on top of another was opened from; Back returns there.
+    struct AuxiliaryEntry {
+        std::string screen;
+        std::string modal;
+        std::string preview_skin;
+        std::string collection_tab;
+    };
+    std::vector<AuxiliaryEntry> auxiliary_history;
     platform::NodeRef<platform::Control> map_view;
     int map_selected = -1;
     double map_scroll = -1.0;
@@ -425,25 +436,66 @@ class AdventureGame : public platform::Control {
     void _show_switch_mask(int mask);
     void _stamp_wall_slime(const platform::Rect2& body, IntVec direction);
 
-    // ---- Hooks that later work fills in (adventure_hooks.cpp). Until then each one only counts
-    // its calls in hook_calls, which tests read to see that the game asked for it.
+    // Every call of these operations is counted here, so tests see what the game asked for.
     std::map<std::string, int> hook_calls;
+
+    // ---- The save file (adventure_saving.cpp).
     bool _load_progress();
     bool _save_progress();
-    bool _save_attempt();
+    // The record a write stores, built from the members.
+    AdventureSave _save_record() const;
+
+    // ---- Undo, wins and run rules (adventure_run_rules.cpp).
+    void _undo();
     void _record_win();
     void _charge_failure();
     void _abandon_attempt();
     void _refresh_lives();
-    void _undo();
+    void _refresh_life_ui();
+    // Stars of a count against a target: 3 up to the target, 2 up to a quarter more, else 1.
+    static int _chamber_stars(int64_t count, int64_t target);
+
+    // ---- The saved run and the screen history (adventure_saved_run.cpp).
+    bool _save_attempt();
+    void _resume();
+    bool _same_attempt(int index) const;
+    int _replacement_cost() const;
+    void _request_start(int index, bool restart = false);
+    void _open_aux(const std::string& next);
+    void _go_back();
+
+    // ---- Hooks that later work fills in (adventure_hooks.cpp).
     void _stop_preview();
     void _prepare_ads();
     bool _tutorial_visible() const;
-    int _replacement_cost() const;
-    void _open_aux(const std::string& next);
 
     // The platform clock in whole Unix seconds.
     int64_t _now() const;
+
+    // ---- Sound and play aids (adventure_audio.cpp, adventure_hints.cpp).
+    // The mixer the sound node's players go on; the program opens its output device over it.
+    std::shared_ptr<platform::AudioMixer> audio_mixer = std::make_shared<platform::AudioMixer>();
+    // Set before start-up: replaces the headless check that keeps the sound node silent.
+    std::optional<bool> sound_silent_override;
+    // When the last hint video was earned (Unix seconds; 0 for never): the next one waits an hour.
+    int64_t hint_video_at = 0;
+    // Solver searches run for hints, previews and Shape Shifts (one per query).
+    int64_t hint_searches = 0;
+    void _request_hint();
+    void _next_hint();
+    // A shortest route from the main engine's position; none (and the undo notice) in a dead end.
+    std::optional<SolveResult> _hint_solution();
+    bool _hint_ad_ready() const;
+    // Seconds before another hint video may be offered.
+    int64_t _hint_video_wait() const;
+    void _grant_hint(const std::string& purpose);
+    void _reward_closed(const std::string& purpose, bool earned);
+    void _start_preview();
+    bool _shift_available() const;
+    // The five forms' queries, -2 to 2, for the modal that offers them: taken once per opening.
+    std::vector<ShapeShiftQuery> _shift_queries();
+    void _shift(int form);
+    static std::shared_ptr<AdsEnvironment> _ads_environment();
 };
 
 }  // namespace vellomar

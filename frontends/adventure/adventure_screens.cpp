@@ -162,9 +162,13 @@ void AdventureGame::_action(const std::string& action) {
 
     // No prefixed action exists yet; the plain ones follow.
     if (action == "continue") {
-        classic = false;
-        mastery = false;
-        _start_room(_first_open());
+        if (active_attempt) {
+            _resume();
+        } else {
+            classic = false;
+            mastery = false;
+            _start_room(_first_open());
+        }
     } else if (action == "classic_map") {
         classic = true;
         mastery = false;
@@ -177,9 +181,18 @@ void AdventureGame::_action(const std::string& action) {
     } else if (action == "resume") {
         modal.clear();
         _rebuild_ui();
-    } else if (action == "retry") {
-        _start_room(room_index);
+    } else if (action == "retry" || action == "restart_room") {
+        _request_start(room_index, true);
+    } else if (action == "undo") {
+        _undo();
+    } else if (action == "collection" || action == "settings" || action == "report") {
+        _open_aux(action);
+    } else if (action == "back" || action == "settings_back" || action == "report_back") {
+        _go_back();
     } else if (action == "home") {
+        // Leaving play keeps the run, stored where it stands.
+        if (screen == "play") _save_attempt();
+        auxiliary_history.clear();
         _show_screen("home");
     }
 }

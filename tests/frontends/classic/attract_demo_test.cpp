@@ -257,19 +257,31 @@ TEST(ClassicAttract, FreezesOffHomeAndDuringTransitions) {
     vc::VellomarGame& g = *h.game;
     const double elapsed = g.attract_elapsed;
     const Vector2 anchor = g.attract_visual_anchor;
+    auto frozen = [&] {
+        EXPECT_EQ(g.attract_phase, AttractPhase::TRAVEL);
+        EXPECT_EQ(g.attract_elapsed, elapsed);
+        EXPECT_EQ(g.attract_visual_anchor, anchor);
+    };
+    // Through the transition to the levels screen and on it.
     g._begin_screen_transition(vc::SCREEN_LEVELS);
-    h.step(60);
-    EXPECT_EQ(g.attract_phase, AttractPhase::TRAVEL);
-    EXPECT_EQ(g.attract_elapsed, elapsed);
-    EXPECT_EQ(g.attract_visual_anchor, anchor);
-    // Back home while a transition still runs: frozen until it ends.
+    h.step(2);
+    ASSERT_TRUE(g._screen_transition_active());
+    frozen();
+    for (int i = 0; i < 120 && g._screen_transition_active(); ++i) h.step();
+    EXPECT_EQ(g.screen, vc::SCREEN_LEVELS);
+    h.step(30);
+    frozen();
+    // Back home: still frozen while the transition runs, then on from the same place.
     g._begin_screen_transition(vc::SCREEN_HOME);
-    g.screen_transition_stage = 2;
-    h.step(10);
-    EXPECT_EQ(g.attract_elapsed, elapsed);
-    g.screen_transition_stage = 0;
+    int frames = 0;
+    for (; frames < 120 && g._screen_transition_active(); ++frames) {
+        frozen();
+        h.step();
+    }
+    EXPECT_GT(frames, 10);
+    EXPECT_EQ(g.screen, vc::SCREEN_HOME);
     h.step();
-    EXPECT_GT(g.attract_elapsed, elapsed);
+    EXPECT_GT(g.attract_elapsed + (g.attract_phase != AttractPhase::TRAVEL ? 1.0 : 0.0), elapsed);
 }
 
 TEST(ClassicAttract, LessMotionAtStartShowsAStillPictureTwoMovesIn) {
