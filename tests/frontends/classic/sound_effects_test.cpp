@@ -188,6 +188,48 @@ TEST(ClassicSound, AButtonPressClicksBeforeItsActionRuns) {
     h.game->audio_mixer->on_event = nullptr;
 }
 
+TEST(ClassicSound, SwitchingTheSettingsOnTheSettingsScreen) {
+    ClassicHarness h;
+    h.game->play_feedback_when_headless = true;
+    h.start();
+    std::vector<std::string> mixer;
+    h.game->audio_mixer->on_event = [&](const vp::AudioEvent& e) {
+        if (e.kind == Kind::STARTED) mixer.push_back("STARTED " + e.player);
+        if (e.kind == Kind::STOPPED) mixer.push_back("STOPPED " + e.player);
+    };
+    h.game->_begin_screen_transition(vc::SCREEN_SETTINGS);
+    ASSERT_TRUE(h.settle());
+    struct Step {
+        const char* button;
+        std::vector<std::string> signals, mixer, vibrations;
+    };
+    const Step steps[] = {
+        // Off: the press still clicks (over before the action runs 0.14 s later, so the stop
+        // of every player finds nothing playing).
+        {"sound", {"sound:button"}, {"STARTED ButtonPlayer"}, {}},
+        // On: the press made no click; the switch confirms with one.
+        {"sound", {"sound:button"}, {"STARTED ButtonPlayer"}, {}},
+        {"haptics", {"sound:button"}, {"STARTED ButtonPlayer"}, {}},
+        {"haptics", {"sound:button", "haptic:button"}, {"STARTED ButtonPlayer"}, {"10ms 0.24"}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.button);
+        h.feedback.clear();
+        mixer.clear();
+        vp::system_services().clear_vibrations();
+        ASSERT_TRUE(h.press(step.button));
+        EXPECT_EQ(h.feedback, step.signals);
+        EXPECT_EQ(mixer, step.mixer);
+        std::vector<std::string> vibrations;
+        for (const vp::Vibration& v : vp::system_services().vibrations())
+            vibrations.push_back(vibration_text(v));
+        EXPECT_EQ(vibrations, step.vibrations);
+    }
+    EXPECT_TRUE(h.game->sound_enabled);
+    EXPECT_TRUE(h.game->haptics_enabled);
+    h.game->audio_mixer->on_event = nullptr;
+}
+
 TEST(ClassicSound, EachSettingSilencesOnlyItsOwnKind) {
     struct Case {
         bool sound, haptics;
