@@ -19,6 +19,7 @@
 #include "frontends/adventure/adventure_art.h"
 #include "frontends/adventure/adventure_attempt.h"
 #include "frontends/adventure/adventure_audio.h"
+#include "frontends/adventure/adventure_button.h"
 #include "frontends/adventure/adventure_journal.h"
 #include "frontends/adventure/adventure_layout.h"
 #include "frontends/adventure/adventure_save.h"
@@ -182,13 +183,15 @@ class AdventureGame : public platform::Control {
 
     // ---- Saved progress.
     BestMoves best;
-    std::map<std::string, bool> mastered;
+    // Room keys cleared in Mastery within their target.
+    std::set<std::string> mastered;
     // The saved run; its position and undo list stay in stored form until a resume.
     std::optional<AdventureAttempt> active_attempt;
     bool save_writes_allowed = true;
     std::string save_path = SAVE_FILE;
     std::string legacy_save_path = LEGACY_SAVE_FILE;
-    std::map<std::string, bool> guide_seen;
+    // Room keys whose first move has been made.
+    std::set<std::string> guide_seen;
     platform::UserFiles user_files;
     // The live, ".tmp" and ".bak" files of the save in user_files.
     AdventureSaveFiles save_files{user_files};
@@ -207,8 +210,8 @@ class AdventureGame : public platform::Control {
     std::vector<std::string> legacy_skins;
     std::string preview_skin;
     std::string collection_tab = "colors";
-    bool trail_enabled = true;
-    bool celebration_enabled = true;
+    bool trail_enabled = false;
+    bool celebration_enabled = false;
 
     // ---- The run.
     int64_t attempt_spent = 0;
@@ -232,7 +235,7 @@ class AdventureGame : public platform::Control {
         std::string collection_tab;
     };
     std::vector<AuxiliaryEntry> auxiliary_history;
-    platform::Control* map_view = nullptr;
+    platform::NodeRef<platform::Control> map_view;
     int map_selected = -1;
     double map_scroll = -1.0;
     int chapter_page = 0;
@@ -274,7 +277,8 @@ class AdventureGame : public platform::Control {
     bool reward_in_progress = false;
     bool reward_granted = false;
     bool ad_ready_last = false;
-    VellomarAdManager* ads = nullptr;
+    // The ad manager child, when there is one (on a phone); empties when the node goes.
+    platform::NodeRef<VellomarAdManager> ads;
 
     // ---- Results, notice and clock.
     double terminal_elapsed = -1.0;
@@ -390,10 +394,10 @@ class AdventureGame : public platform::Control {
     // ---- Screens, controls and actions (adventure_screens.cpp).
     void _show_screen(const std::string& next, const std::string& next_modal = "");
     void _rebuild_ui();
-    platform::Button* _button(const std::string& id, const std::string& label,
-                              const platform::Rect2& rect, const std::string& action,
-                              const std::string& kind = "quiet", const std::string& glyph = "",
-                              bool disabled = false);
+    GameButton* _button(const std::string& id, const std::string& label,
+                        const platform::Rect2& rect, const std::string& action,
+                        const std::string& kind = "quiet", const std::string& glyph = "",
+                        bool disabled = false);
     platform::Label* _label(const std::string& id, const std::string& value,
                             const platform::Rect2& rect, int pixels = 24,
                             platform::Color color = platform::Color::hex(0xf5efd8),
@@ -405,8 +409,8 @@ class AdventureGame : public platform::Control {
     void _build_modal();
     void _build_other_ui();
 
-    // ---- Painting (adventure_painting.cpp); the placeholders stand until the drawing kit's
-    // painters replace them.
+    // ---- Painting (adventure_painting.cpp): the play picture's painters; the screen texts and
+    // modal panels stay interim until the screen painting replaces them.
     void _paint_background(PaintLayer& layer, platform::Canvas& c);
     void _paint_board(PaintLayer& layer, platform::Canvas& c);
     void _paint_actors(PaintLayer& layer, platform::Canvas& c);
@@ -420,6 +424,14 @@ class AdventureGame : public platform::Control {
                     int pixels = 22, platform::Color color = platform::Color::hex(0xb7cdc7));
     // A point of the engine (units, in the drawn section at its offset) in design units.
     platform::Vector2 _world_point(platform::Vector2 units, int section = -1) const;
+    // The tide over every drawn section, each closed within its own rectangle.
+    void _paint_water(PaintLayer& layer, platform::Canvas& c);
+    // The design-unit middle of a gate's opening on the board's edge, without the section's
+    // offset.
+    platform::Vector2 _gate_point(const GateRecord& gate, int section) const;
+    // The body's drawn rectangle in engine units of the drawn section: the resting one, or the
+    // breathing one where nothing pinches or blocks it.
+    platform::Rect2 _visual_body_bounds() const;
     void _show_switch_mask(int mask);
     void _stamp_wall_slime(const platform::Rect2& body, IntVec direction);
 

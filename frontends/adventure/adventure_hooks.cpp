@@ -12,10 +12,6 @@ void AdventureGame::_prepare_ads() {
     ++hook_calls["_prepare_ads"];
 }
 
-void AdventureGame::_stamp_wall_slime(const platform::Rect2& body, IntVec direction) {
-    ++hook_calls["_stamp_wall_slime"];
-}
-
 bool AdventureGame::_tutorial_visible() const {
     return false;
 }

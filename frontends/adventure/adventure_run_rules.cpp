@@ -80,7 +80,7 @@ void AdventureGame::_record_win() {
         if (!classic) progression.record_clear(room_index, spent, attempt_legacy, _target());
     } else if (puzzle.moves <= _target()) {
         // The engine's count, which undo lowers: a route found with undos still masters the room.
-        mastered[key] = true;
+        mastered.insert(key);
     }
     active_attempt.reset();
     _save_progress();

@@ -7,19 +7,19 @@ namespace vellomar {
 AdventureSave AdventureGame::_save_record() const {
     AdventureSave save;
     save.best = best;
-    for (const auto& [key, on] : mastered) save.mastered.insert(key);
+    save.mastered = mastered;
     save.active_attempt = active_attempt;
     save.journey = progression.snapshot();
     save.legacy_skins = legacy_skins;
     save.trail_enabled = trail_enabled;
     save.celebration_enabled = celebration_enabled;
     save.selected_skin = selected_skin;
-    for (const auto& [key, on] : guide_seen) save.guide_seen.insert(key);
+    save.guide_seen = guide_seen;
     save.interactive_tutorial =
         std::vector<std::string>(tutorial.seen.begin(), tutorial.seen.end());
     save.settings = {sound_enabled, music_enabled, haptics_enabled, reduced_motion,
                      larger_text,   high_contrast, guidance_enabled};
-    save.journal = journal;
+    save.journal = journal.to_stored();
     return save;
 }
 
@@ -31,20 +31,18 @@ bool AdventureGame::_load_progress() {
     using Outcome = AdventureSaveLoad::Outcome;
     if (load.outcome == Outcome::IMPORTED) {
         best = load.save.best;
-        for (const std::string& key : load.save.mastered) mastered[key] = true;
+        mastered = load.save.mastered;
         _save_progress();
         return true;
     }
     if (load.outcome != Outcome::LOADED) return false;
     const AdventureSave& save = load.save;
     selected_skin = save.selected_skin;
-    journal = save.journal;
+    journal = PlaytestJournal::from_stored(save.journal);
     best = save.best;
-    mastered.clear();
-    for (const std::string& key : save.mastered) mastered[key] = true;
+    mastered = save.mastered;
     active_attempt = save.active_attempt;
-    guide_seen.clear();
-    for (const std::string& key : save.guide_seen) guide_seen[key] = true;
+    guide_seen = save.guide_seen;
     if (save.interactive_tutorial) {
         tutorial.seen = std::set<std::string>(save.interactive_tutorial->begin(),
                                               save.interactive_tutorial->end());

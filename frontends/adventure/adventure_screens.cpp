@@ -6,13 +6,13 @@
 
 #include "frontends/adventure/adventure.h"
 #include "frontends/adventure/adventure_art.h"
+#include "frontends/adventure/adventure_button.h"
 #include "platform/scene_tree.h"
 
 namespace vellomar {
 
 using platform::Color;
 using platform::Rect2;
-using platform::StyleBox;
 using platform::Vector2;
 
 namespace {
@@ -78,9 +78,9 @@ void AdventureGame::_show_screen(const std::string& next, const std::string& nex
 
 void AdventureGame::_rebuild_ui() {
     if (!ui) return;
-    if (map_view) {
-        map_view->queue_free();
-        map_view = nullptr;
+    if (platform::Control* map = map_view.get()) {
+        map->queue_free();
+        map_view.reset();
     }
     // queue_free takes a control out at once and deletes it after the frame, so a button may
     // rebuild the screen from its own press.
@@ -112,44 +112,28 @@ void AdventureGame::_rebuild_ui() {
     if (overlay) overlay->queue_redraw();
 }
 
-platform::Button* AdventureGame::_button(const std::string& id, const std::string& label,
-                                         const Rect2& rect, const std::string& action,
-                                         const std::string& kind, const std::string& glyph,
-                                         bool disabled) {
-    auto owned = std::make_unique<platform::Button>(id, label);
-    platform::Button* b = owned.get();
+GameButton* AdventureGame::_button(const std::string& id, const std::string& label,
+                                   const Rect2& rect, const std::string& action,
+                                   const std::string& kind, const std::string& glyph,
+                                   bool disabled) {
+    auto owned = std::make_unique<GameButton>(id);
+    GameButton* b = owned.get();
+    // At least 44 design units and 44 screen pixels either way, whatever the scale.
     double side = std::max(44.0, 44.0 / std::max(layout_scale, 1e-6));
     b->set_custom_minimum_size({side, side});
-    b->set_rect(rect);
+    b->set_kind(kind);
+    b->set_label(label);
+    b->set_glyph(glyph);
     b->set_font(body_font, larger_text ? 26 : 24);
+    b->set_shape_texture(body_texture);
+    b->set_reduced_motion(reduced_motion);
+    b->set_rect(rect);
     b->set_disabled(disabled || (_tutorial_visible() && !tutorial.allows_action(action)));
     b->set_accessibility_name(label.empty() ? spoken_id(id) : label);
     b->set_focus_mode(platform::FocusMode::ALL);
-    // Interim looks by kind, until the game button draws itself.
-    if (kind == "primary") {
-        b->style_normal = StyleBox::flat(AdventureArt::LIME, 18);
-        b->style_hover = StyleBox::flat(AdventureArt::LIME.lerp({1, 1, 1, 1}, 0.15), 18);
-        b->style_pressed = StyleBox::flat(AdventureArt::LIME.lerp({0, 0, 0, 1}, 0.15), 18);
-        b->font_color = AdventureArt::DARK;
-    } else if (kind == "link") {
-        b->style_normal = StyleBox::empty();
-        b->style_hover = StyleBox::flat(AdventureArt::INK.with_alpha(0.08), 18);
-        b->style_pressed = StyleBox::flat(AdventureArt::INK.with_alpha(0.16), 18);
-        b->font_color = AdventureArt::GOLD;
-    } else {
-        Color fill = AdventureArt::DARK.with_alpha(0.82);
-        b->style_normal = {fill, AdventureArt::INK.with_alpha(0.35), 2.0, 18};
-        b->style_hover = {fill.lerp(AdventureArt::INK, 0.1), AdventureArt::INK, 2.0, 18};
-        b->style_pressed = {fill.lerp({0, 0, 0, 1}, 0.3), AdventureArt::INK, 2.0, 18};
-        b->font_color = AdventureArt::INK;
-    }
-    b->style_disabled = StyleBox::flat(AdventureArt::DARK.with_alpha(0.5), 18);
-    b->font_disabled_color = AdventureArt::MUTED.with_alpha(0.6);
-    b->set_focus_style(StyleBox::outline(AdventureArt::INK, 3.0, 20, 3.0));
     b->pressed.connect(life(), [this, action] { _action(action); });
     ui->add_child(std::move(owned));
     buttons[id] = b;
-    (void)glyph;
     return b;
 }
 

@@ -1,9 +1,9 @@
 // The adventure front-end's construction, start-up, node tree and layout.
 #include <algorithm>
-#include <map>
 
 #include "ads/ad_manager.h"
 #include "frontends/adventure/adventure.h"
+#include "frontends/adventure/adventure_crystal_art.h"
 #include "platform/scene_tree.h"
 #include "platform/system.h"
 
@@ -86,6 +86,8 @@ void AdventureGame::ready() {
     world_textures.assign(AdventureCampaign::WORLDS.size(), nullptr);
     _world_textures_pending = 0;
     _load_world_textures(false);
+    // The drawing kits' own textures, loaded once before anything is drawn.
+    AdventureCrystalArt::preload();
 
     // 3. A blank progression: five hearts, no stars, the clock floor at now.
     progression.load_data(SavedProgression{}, BestMoves{}, SAVE_VERSION, _now());
