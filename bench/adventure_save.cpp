@@ -32,6 +32,8 @@ Variant move_state(int64_t moves) {
 
 AdventureSave largest_save() {
     AdventureSave save = new_player_save(NOW);
+    save.journal.counts.emplace();
+    save.journal.dates.emplace();
     std::vector<std::string> keys;
     for (const RoomDefinition& row : AdventureCampaign::ROOMS) keys.push_back("gardens:" + row.id);
     for (int i = 0; i < 180; ++i) {
@@ -44,16 +46,16 @@ AdventureSave largest_save() {
         save.guide_seen.insert(keys[i]);
         if (i % 2) save.mastered.insert(keys[i]);
         for (const char* event : {"room_start:", "death:", "clear:"}) {
-            save.journal.counts.emplace_back(event + keys[i], static_cast<int64_t>(i));
+            (*save.journal.counts)[event + keys[i]] = static_cast<int64_t>(i);
         }
     }
     for (const char* event : {"sessions", "swipes", "undo", "route_preview", "next_hint",
                               "life_lost", "life_lost:restart", "reward_life_earned"}) {
-        save.journal.counts.emplace_back(event, 12345);
+        (*save.journal.counts)[event] = 12345;
     }
     for (int day = 1; day <= 30; ++day) {
-        save.journal.dates.push_back("2027-01-" + std::string(day < 10 ? "0" : "") +
-                                     std::to_string(day));
+        save.journal.dates->push_back("2027-01-" + std::string(day < 10 ? "0" : "") +
+                                      std::to_string(day));
     }
     for (const RoomDefinition& row : AdventureCampaign::ROOMS) {
         save.journey.best_stars[row.id] = 3;
@@ -122,9 +124,9 @@ void BM_GameSaveProgressLargest(benchmark::State& state) {
     AdventureGame game(platform::UserFiles("/user", memory));
     AdventureSave save = largest_save();
     game.best = save.best;
-    game.mastered = save.mastered;
-    game.guide_seen = save.guide_seen;
-    game.journal = PlaytestJournal::from_stored(save.journal);
+    for (const std::string& key : save.mastered) game.mastered[key] = true;
+    for (const std::string& key : save.guide_seen) game.guide_seen[key] = true;
+    game.journal = save.journal;
     game.active_attempt = save.active_attempt;
     game.progression.load_data(SavedProgression::of(save.journey), game.best, 3, NOW);
     for (auto _ : state) {
@@ -139,7 +141,7 @@ void BM_GameSaveAttemptLargest(benchmark::State& state) {
     AdventureGame game(platform::UserFiles("/user", memory));
     AdventureSave save = largest_save();
     game.best = save.best;
-    game.journal = PlaytestJournal::from_stored(save.journal);
+    game.journal = save.journal;
     for (int i = 0; i < 512; ++i) {
         MoveState entry;
         entry.anchor = {4 + i % 80, 36};

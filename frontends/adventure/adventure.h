@@ -185,7 +185,7 @@ class AdventureGame : public platform::Control {
     BestMoves best;
     // Room keys cleared in Mastery within their target.
     std::set<std::string> mastered;
-    // The saved run; its position and undo list stay in stored form until a resume.
+    // The saved run, as the save file keeps it.
     std::optional<AdventureAttempt> active_attempt;
     bool save_writes_allowed = true;
     std::string save_path = SAVE_FILE;

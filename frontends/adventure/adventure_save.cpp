@@ -76,34 +76,33 @@ int64_t cleared_adventure_rooms(const BestMoves& best) {
 
 // ---- Journal ----------------------------------------------------------------------------------
 
-StoredJournal journal_from_variant(const Variant& value) {
-    StoredJournal journal;
+PlaytestJournal journal_from_variant(const Variant& value) {
+    PlaytestJournal journal;
     const Dictionary* stored = value.dictionary_if();
     if (stored == nullptr) return journal;
+    journal.counts.emplace();
     if (const Variant* counts = stored->find("counts")) {
         if (const Dictionary* entries = counts->dictionary_if()) {
             for (const platform::DictionaryEntry& entry : *entries) {
-                if (journal.counts.size() >= AdventureSave::MAX_JOURNAL_COUNTS) break;
+                if (journal.counts->size() >= AdventureSave::MAX_JOURNAL_COUNTS) break;
                 const std::string* key = entry.key.string_if();
                 if (key == nullptr || key->size() > AdventureSave::MAX_JOURNAL_COUNT_KEY) continue;
                 if (!entry.value.is_int() || entry.value.as_int() < 0) continue;
-                journal.counts.emplace_back(*key, entry.value.as_int());
+                journal.counts->emplace(*key, entry.value.as_int());
             }
         }
     }
+    journal.dates.emplace();
     if (const Variant* dates = stored->find("dates")) {
         if (const Array* list = dates->array_if()) {
+            std::vector<std::string>& kept = *journal.dates;
             for (const Variant& date : *list) {
                 const std::string* text = date.string_if();
                 if (text == nullptr || text->size() != 10) continue;
-                if (std::find(journal.dates.begin(), journal.dates.end(), *text) ==
-                    journal.dates.end()) {
-                    journal.dates.push_back(*text);
-                }
+                if (std::find(kept.begin(), kept.end(), *text) == kept.end()) kept.push_back(*text);
             }
-            if (journal.dates.size() > AdventureSave::MAX_JOURNAL_DATES) {
-                journal.dates.erase(journal.dates.begin(),
-                                    journal.dates.end() - AdventureSave::MAX_JOURNAL_DATES);
+            if (kept.size() > AdventureSave::MAX_JOURNAL_DATES) {
+                kept.erase(kept.begin(), kept.end() - AdventureSave::MAX_JOURNAL_DATES);
             }
         }
     }
@@ -115,25 +114,13 @@ StoredJournal journal_from_variant(const Variant& value) {
     };
     journal.frames = count("frames");
     journal.slow_frames = count("slow_frames");
+    journal.play_seconds = 0.0;
     if (const Variant* seconds = stored->find("play_seconds")) {
         if (seconds->is_finite_number() && seconds->as_number() >= 0.0) {
             journal.play_seconds = seconds->as_number();
         }
     }
     return journal;
-}
-
-Variant journal_to_variant(const StoredJournal& journal) {
-    Dictionary counts;
-    for (const auto& [event, count] : journal.counts) counts.set(event, count);
-    Array dates(journal.dates.begin(), journal.dates.end());
-    Dictionary out;
-    out.set("counts", std::move(counts));
-    out.set("dates", std::move(dates));
-    out.set("frames", journal.frames);
-    out.set("slow_frames", journal.slow_frames);
-    out.set("play_seconds", journal.play_seconds);
-    return out;
 }
 
 // ---- Writer -----------------------------------------------------------------------------------
@@ -269,12 +256,17 @@ void write_attempt(SaveText& out, const AdventureAttempt& attempt) {
     out.text("}");
 }
 
-void write_journal(SaveText& out, const StoredJournal& journal) {
-    out.text("{\"counts\": ").dictionary(journal.counts, first_of, second_of);
-    out.text(", \"dates\": ").array(journal.dates);
-    out.text(", \"frames\": ").value(journal.frames);
-    out.text(", \"slow_frames\": ").value(journal.slow_frames);
-    out.text(", \"play_seconds\": ").value(journal.play_seconds);
+// All five keys, those not written yet at their starting values: a load gives every stored
+// journal all five, so writing them keeps a write, a read and a write byte for byte the same.
+void write_journal(SaveText& out, const PlaytestJournal& journal) {
+    static const std::map<std::string, int64_t> no_counts;
+    static const std::vector<std::string> no_dates;
+    out.text("{\"counts\": ")
+        .dictionary(journal.counts ? *journal.counts : no_counts, first_of, second_of);
+    out.text(", \"dates\": ").array(journal.dates ? *journal.dates : no_dates);
+    out.text(", \"frames\": ").value(journal.frames.value_or(0));
+    out.text(", \"slow_frames\": ").value(journal.slow_frames.value_or(0));
+    out.text(", \"play_seconds\": ").value(journal.play_seconds.value_or(0.0));
     out.text("}");
 }
 

@@ -19,7 +19,7 @@ AdventureSave AdventureGame::_save_record() const {
         std::vector<std::string>(tutorial.seen.begin(), tutorial.seen.end());
     save.settings = {sound_enabled, music_enabled, haptics_enabled, reduced_motion,
                      larger_text,   high_contrast, guidance_enabled};
-    save.journal = journal.to_stored();
+    save.journal = journal;
     return save;
 }
 
@@ -38,7 +38,7 @@ bool AdventureGame::_load_progress() {
     if (load.outcome != Outcome::LOADED) return false;
     const AdventureSave& save = load.save;
     selected_skin = save.selected_skin;
-    journal = PlaytestJournal::from_stored(save.journal);
+    journal = save.journal;
     best = save.best;
     mastered = save.mastered;
     active_attempt = save.active_attempt;

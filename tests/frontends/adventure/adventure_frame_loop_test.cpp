@@ -301,26 +301,6 @@ TEST(AdventureJournal, DatesAndCounts) {
     EXPECT_EQ(j.dates->back(), "2027-01-31");
 }
 
-TEST(AdventureJournal, ToAndFromTheSaveRecord) {
-    PlaytestJournal j;
-    j.note("swipes");
-    j.note("swipes");
-    j.note("undo");
-    j.add_date("2026-12-30");
-    j.count_frame(0.5);
-    StoredJournal stored = j.to_stored();
-    EXPECT_EQ(stored.counts,
-              (std::vector<std::pair<std::string, int64_t>>{{"swipes", 2}, {"undo", 1}}));
-    EXPECT_EQ(stored.frames, 1);
-    EXPECT_EQ(stored.slow_frames, 1);
-    EXPECT_DOUBLE_EQ(stored.play_seconds, 0.25);
-    EXPECT_EQ(PlaytestJournal::from_stored(stored), j);
-    // A never-saved journal reads back with every key present.
-    PlaytestJournal blank = PlaytestJournal::from_stored(PlaytestJournal().to_stored());
-    EXPECT_EQ(vp::to_json(blank.to_variant()),
-              "{\"counts\":{},\"dates\":[],\"frames\":0,\"slow_frames\":0,\"play_seconds\":0.0}");
-}
-
 TEST(AdventureReport, TitleDateRoomsColourAndSortedJournal) {
     vp::system_services().set_app_version("9.8.7");
     AdventureHarness h("report", HarnessOptions::player());

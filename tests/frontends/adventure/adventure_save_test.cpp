@@ -58,8 +58,9 @@ AdventureSave sample_save(int64_t moves) {
     save.guide_seen = {"gardens:" + room_id(0)};
     save.interactive_tutorial = std::vector<std::string>{"begin", "swipe"};
     save.settings.music_enabled = false;
-    save.journal.counts = {{"sessions", 2}, {"swipes", moves}, {"clear:gardens:" + room_id(0), 1}};
-    save.journal.dates = {"2027-01-14", "2027-01-15"};
+    save.journal.counts = std::map<std::string, int64_t>{
+        {"sessions", 2}, {"swipes", moves}, {"clear:gardens:" + room_id(0), 1}};
+    save.journal.dates = std::vector<std::string>{"2027-01-14", "2027-01-15"};
     save.journal.frames = 600;
     save.journal.slow_frames = 3;
     save.journal.play_seconds = 10.5;
@@ -145,7 +146,7 @@ TEST_F(AdventureSaveTest, WriterOrderAndByteIdenticalRoundTrip) {
     EXPECT_EQ(file.to_text(), first);
     EXPECT_EQ(file.get_value("session", "active"),
               attempt_to_variant(*sample_save(7).active_attempt));
-    EXPECT_EQ(file.get_value("playtest", "journal"), journal_to_variant(sample_save(7).journal));
+    EXPECT_EQ(file.get_value("playtest", "journal"), sample_save(7).journal.to_variant());
     EXPECT_EQ(file.get_value("adventure", "journey"),
               progression_to_variant(sample_save(7).journey));
     AdventureSave bare = sample_save(7);
@@ -333,7 +334,7 @@ TEST_F(AdventureSaveTest, ValuesFallBackOneByOne) {
     EXPECT_EQ(save.journey.lives, 5);
     EXPECT_EQ(save.journey.clock_floor, NOW);
     EXPECT_EQ(save.journey.best_stars.count(room_id(3)), 1u);
-    EXPECT_EQ(save.journal, StoredJournal{});
+    EXPECT_EQ(save.journal, PlaytestJournal{}) << "no journal stored: none read";
 }
 
 TEST_F(AdventureSaveTest, SavedRunChecksOnLoad) {
@@ -456,21 +457,21 @@ TEST_F(AdventureSaveTest, JournalRules) {
                       {"frames", -4},
                       {"slow_frames", 7},
                       {"play_seconds", 12}};
-    StoredJournal journal = journal_from_variant(stored);
-    ASSERT_EQ(journal.counts.size(), 2048u) << "the first 2048 that pass";
-    EXPECT_EQ(journal.counts.front().first, "event:0");
-    size_t valid_seen = 0;
-    int last = -1;
-    for (int i = 0; i < 3000 && valid_seen < 2048; ++i) {
-        if (i % 7 != 3) ++valid_seen, last = i;
+    PlaytestJournal journal = journal_from_variant(stored);
+    ASSERT_TRUE(journal.counts && journal.dates && journal.frames && journal.slow_frames &&
+                journal.play_seconds)
+        << "a stored journal reads back with all five keys";
+    // The first 2048 that pass, in stored order.
+    std::map<std::string, int64_t> first;
+    for (int i = 0; i < 3000 && first.size() < 2048; ++i) {
+        if (i % 7 != 3) first["event:" + std::to_string(i)] = i;
     }
-    EXPECT_EQ(journal.counts.back().first, "event:" + std::to_string(last));
-    for (const auto& [key, count] : journal.counts) EXPECT_GE(count, 0);
-    EXPECT_EQ(journal.dates, (std::vector<std::string>{"2027-01-01", "2027-01-02"}));
+    EXPECT_EQ(*journal.counts, first);
+    EXPECT_EQ(*journal.dates, (std::vector<std::string>{"2027-01-01", "2027-01-02"}));
     EXPECT_EQ(journal.frames, 0);
     EXPECT_EQ(journal.slow_frames, 7);
     EXPECT_EQ(journal.play_seconds, 12.0);
-    EXPECT_TRUE(journal_to_variant(journal).dictionary().find("play_seconds")->is_float());
+    EXPECT_TRUE(journal.to_variant().dictionary().find("play_seconds")->is_float());
 
     // A full game's counters (three per room of both sets, and a few more) all survive a load.
     Dictionary play;
@@ -485,7 +486,7 @@ TEST_F(AdventureSaveTest, JournalRules) {
         play.set(event, 2);
     }
     ASSERT_EQ(play.size(), 1148u);
-    EXPECT_EQ(journal_from_variant(Dictionary{{"counts", play}}).counts.size(), 1148u);
+    EXPECT_EQ(journal_from_variant(Dictionary{{"counts", play}}).counts->size(), 1148u);
 
     // Only the last 30 distinct dates remain; odd values fall back.
     Array dates;
@@ -493,15 +494,15 @@ TEST_F(AdventureSaveTest, JournalRules) {
         dates.push_back(std::string("2027-01-") + (day < 10 ? "0" : "") + std::to_string(day));
     journal = journal_from_variant(
         Dictionary{{"dates", dates}, {"play_seconds", -1.0}, {"counts", Array{}}});
-    ASSERT_EQ(journal.dates.size(), 30u);
-    EXPECT_EQ(journal.dates.front(), "2027-01-02");
+    ASSERT_EQ(journal.dates->size(), 30u);
+    EXPECT_EQ(journal.dates->front(), "2027-01-02");
     EXPECT_EQ(journal.play_seconds, 0.0);
-    EXPECT_TRUE(journal.counts.empty());
+    EXPECT_TRUE(journal.counts->empty());
     EXPECT_EQ(
         journal_from_variant(Dictionary{{"play_seconds", std::numeric_limits<double>::infinity()}})
             .play_seconds,
         0.0);
-    EXPECT_EQ(journal_from_variant(Variant("journal")), StoredJournal{});
+    EXPECT_EQ(journal_from_variant(Variant("journal")), PlaytestJournal{});
 }
 
 // ---- The classic import ------------------------------------------------------------------------
