@@ -255,6 +255,82 @@ TEST(ClassicRouteHint, NoAdManagerSaysSoOnTheOffer) {
     EXPECT_NE(h.game->play_modal_text.find("Video is not available right now."), std::string::npos);
 }
 
+TEST(ClassicRouteHint, HardLimitMetExactlyIsAllowedAndPassedIsRefused) {
+    ClassicHarness h;
+    h.start();
+    h.game->normal_cleared.assign(h.game->normal_cleared.size(), true);
+    h.game->hard_mode = true;
+    play_level(h, 0);
+    ASSERT_TRUE(h.game->hard_mode);
+    const int remaining = h.game->puzzle->hint_route().remaining_moves;
+    ASSERT_GT(remaining, 0);
+    h.game->puzzle->moves = h.game->puzzle->hard_limit() - remaining;
+    EXPECT_TRUE(h.game->_prepare_route_hint());
+    h.game->puzzle->moves += 1;
+    EXPECT_FALSE(h.game->_prepare_route_hint());
+    EXPECT_EQ(h.game->hint_helper_text, "The target is out of reach. Restart and try again.");
+    run(h, "hint");
+    EXPECT_EQ(h.game->modal, "");
+    EXPECT_EQ(h.game->play_notice_title, "NO HINT");
+    EXPECT_EQ(h.game->play_notice_text, "The target is out of reach. Restart and try again.");
+}
+
+TEST(ClassicStore, VideoEarnedClosedUnearnedAndLateAfterLeaving) {
+    using Ad = std::shared_ptr<vellomar::SimulatedAdsBackend::SimulatedRewardedAd>;
+    IosRun ios;
+    auto h = std::make_unique<ClassicHarness>();
+    h->start();
+    ios.ready_adverts(*h);
+    h->step();
+    for (auto& load : ios.backend->rewarded_loads) load.succeed();
+    h->step();
+    h->game->_begin_screen_transition("store");
+    ASSERT_TRUE(h->settle());
+    h->game->_refresh_store_copy();
+    EXPECT_EQ(h->game->store_status_text, "Video ready");
+    auto shown_ad = [&]() -> Ad {
+        Ad shown;
+        for (auto& ad : ios.backend->rewarded_ads)
+            if (ad->shows > 0 && !ad->destroyed) shown = ad;
+        return shown;
+    };
+    // Closed before the reward: nothing granted, and the store says why.
+    h->game->_on_action("store_watch");
+    h->step();
+    Ad ad = shown_ad();
+    ASSERT_TRUE(ad);
+    ad->dismiss();
+    h->step(2);
+    EXPECT_EQ(h->game->star_balance, 0);
+    EXPECT_EQ(h->game->store_status_text, "No stars awarded. The video was not completed.");
+    EXPECT_EQ(h->game->store_ad_earned_unix, 0);
+    // Earned: four stars, and the six-hour cooldown starts.
+    for (auto& load : ios.backend->rewarded_loads) load.succeed();
+    h->step_seconds(1.1);
+    h->game->_on_action("store_watch");
+    h->step();
+    ad = shown_ad();
+    ASSERT_TRUE(ad);
+    ad->earn();
+    ad->dismiss();
+    h->step(2);
+    EXPECT_EQ(h->game->star_balance, 4);
+    EXPECT_GT(h->game->store_ad_earned_unix, 0);
+    h->step_seconds(1.1);
+    EXPECT_EQ(h->game->store_status_text, "Available again in 6h 00m");
+
+    // A video whose front-end has gone credits nothing and does not crash.
+    for (auto& load : ios.backend->rewarded_loads) load.succeed();
+    h->game->store_ad_earned_unix = 0;
+    h->game->_on_action("store_watch");
+    h->step();
+    ad = shown_ad();
+    ASSERT_TRUE(ad);
+    h.reset();
+    ad->earn();
+    ad->dismiss();
+}
+
 TEST(ClassicRouteHint, CooldownTexts) {
     const std::pair<int64_t, const char*> rows[] = {
         {6 * 3600, "6h 00m"}, {6 * 3600 - 1, "6h 00m"}, {3601, "1h 01m"},
