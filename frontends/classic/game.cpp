@@ -118,6 +118,7 @@ void VellomarGame::process(double d) {
     _advance_chapter_reveal(d);
     _advance_attract(d);
     _advance_hint_reset(d);
+    _advance_hint_offer(d);
     _advance_guidance_notice(d);
     _advance_star_balance(d);
     hud_move_elapsed = std::min(UI_CHANGE_SECONDS, hud_move_elapsed + d);

@@ -128,9 +128,6 @@ class VellomarGame : public platform::Control {
     void _start_room_guidance() {}
     void _clear_play_notice() {}
     void _handle_guidance_move(const SwipeResult&) {}
-    void _interrupt_hint_preview() {}
-    void _resume_interrupted_hint_preview() {}
-    void _advance_hint_reset(double) {}
     void _advance_guidance_notice(double) {}
 
     // ---- Layout and layers.
@@ -717,6 +714,62 @@ class VellomarGame : public platform::Control {
     platform::Vector2 attract_visual_size{8, 8};
     platform::Vector2 attract_visual_scale{1, 1};
     double attract_alpha = 1.0;
+
+    // ===================================================== aids (play_aids.cpp)
+    // Shape Shift's answers for the five forms, kept for one engine state and dropped when any
+    // of level, mode, section, anchor, form, switch mask, dead or complete changes: a search
+    // per form at most, however often the modal rebuilds.
+    struct ShapeQueryKey {
+        uint64_t level_start = 0;
+        int level = -1;
+        bool hard = false;
+        int section = -1;
+        IntVec anchor;
+        int form = 0;
+        int switch_mask = 0;
+        bool dead = false;
+        bool complete = false;
+        bool operator==(const ShapeQueryKey&) const = default;
+    };
+    ShapeQueryKey _shape_query_key() const;
+    bool _prepare_route_hint();
+    void _begin_hint_preview();
+    void _begin_hint_step();
+    void _finish_hint_step();
+    void _start_hint_reset();
+    void _advance_hint_reset(double delta);
+    void _interrupt_hint_preview();
+    void _resume_interrupted_hint_preview();
+    void _reset_hint_camera();
+    void _end_hint_preview();
+    void _start_hint_pass();
+    void _on_reward_earned(const std::string& purpose);
+    void _on_reward_closed(const std::string& purpose, bool earned);
+    // Once a second while the hint offer is open: its video button follows the cooldown.
+    void _advance_hint_offer(double delta);
+
+    mutable std::optional<ShapeQueryKey> shape_query_key;
+    mutable std::array<std::optional<ShapeShiftQuery>, 5> shape_query_answers;
+    // Engine searches Shape Shift ran (tests, benchmark).
+    mutable int shape_query_searches = 0;
+    bool shape_query_cache_enabled = true;
+    std::optional<HintRoute> hint_route_cache;
+    std::optional<PuzzleSnapshot> hint_purchase_snapshot;
+    // A hint video is on screen; a second press waits for it instead of dropping its snapshot.
+    bool hint_video_in_flight = false;
+    bool hint_reward_autoplay_pending = false;
+    std::vector<HintStep> hint_preview_steps;
+    int hint_preview_step_index = 0;
+    int hint_preview_pass_number = 1;
+    std::string hint_preview_label;
+    int hint_reset_stage = 0;
+    double hint_reset_elapsed = 0.0;
+    double hint_reset_alpha = 0.0;
+    bool hint_restart_pending = false;
+    // The latest video message the open hint offer shows under its copy, or empty.
+    std::string hint_offer_message;
+    double hint_offer_clock = 0.0;
+    std::string hint_offer_caption;
 
   private:
     uint64_t _button_serial = 0;
