@@ -490,6 +490,9 @@ class AdventureGame : public platform::Control {
     int64_t _hint_video_wait() const;
     void _grant_hint(const std::string& purpose);
     void _reward_closed(const std::string& purpose, bool earned);
+    // A heart video, offered by the hearts screen only when hearts are switched on.
+    void _reward_life();
+    void _grant_life(const std::string& purpose);
     void _start_preview();
     bool _shift_available() const;
     // The five forms' queries, -2 to 2, for the modal that offers them: taken once per opening.
