@@ -34,6 +34,7 @@
 namespace vellomar {
 
 class VellomarAdManager;
+class AdsEnvironment;
 
 // A painted layer: a draw layer whose painter is one of the front-end's painter functions,
 // re-recorded only when it is asked to redraw.
@@ -160,7 +161,7 @@ class AdventureGame : public platform::Control {
     double cell_size = 48.0;
 
     // ---- Node tree and assets (owned by the tree; null before start-up).
-    AdventureSound* sound = nullptr;
+    Sound* sound = nullptr;
     PaintLayer* background = nullptr;
     platform::Node2D* stage = nullptr;
     platform::Node2D* world = nullptr;
@@ -470,6 +471,35 @@ class AdventureGame : public platform::Control {
 
     // The platform clock in whole Unix seconds.
     int64_t _now() const;
+
+    // ---- Sound and play aids (adventure_audio.cpp, adventure_hints.cpp).
+    // The mixer the sound node's players go on; the program opens its output device over it.
+    std::shared_ptr<platform::AudioMixer> audio_mixer = std::make_shared<platform::AudioMixer>();
+    // Set before start-up: replaces the headless check that keeps the sound node silent.
+    std::optional<bool> sound_silent_override;
+    // When the last hint video was earned (Unix seconds; 0 for never): the next one waits an hour.
+    int64_t hint_video_at = 0;
+    // Solver searches run for hints, previews and Shape Shifts (one per query).
+    int64_t hint_searches = 0;
+    void _request_hint();
+    void _next_hint();
+    // A shortest route from the main engine's position; none (and the undo notice) in a dead end.
+    std::optional<SolveResult> _hint_solution();
+    bool _hint_ad_ready() const;
+    // Seconds before another hint video may be offered.
+    int64_t _hint_video_wait() const;
+    void _grant_hint(const std::string& purpose);
+    void _reward_closed(const std::string& purpose, bool earned);
+    void _start_preview();
+    bool _shift_available() const;
+    // The five forms' queries, -2 to 2, for the modal that offers them: taken once per opening.
+    std::vector<ShapeShiftQuery> _shift_queries();
+    void _shift(int form);
+    static std::shared_ptr<AdsEnvironment> _ads_environment();
+    // The queries of the open "shapes" modal, forms -2 to 2.
+    std::vector<ShapeShiftQuery> shape_queries;
+    // The play aids' actions; false for any other action.
+    bool _play_aid_action(const std::string& action);
 };
 
 }  // namespace vellomar

@@ -4,14 +4,6 @@
 
 namespace vellomar {
 
-void AdventureGame::_stop_preview() {
-    ++hook_calls["_stop_preview"];
-}
-
-void AdventureGame::_prepare_ads() {
-    ++hook_calls["_prepare_ads"];
-}
-
 bool AdventureGame::_tutorial_visible() const {
     return false;
 }

@@ -126,7 +126,7 @@ constexpr Color FLOOR_CONTRAST_TINT = AdventureArt::FLOOR_CONTRAST_TINT;
 constexpr Color WATER = AdventureArt::WATER;
 constexpr Color WATER_LINE = AdventureArt::WATER_LINE;
 constexpr Color BUBBLE = AdventureArt::BUBBLE;
-constexpr double MAX_SMEARS = 24;
+constexpr size_t MAX_SMEARS = 24;
 constexpr double EPS = 1e-6;
 
 Rect2 cell_rect(Vector2 origin, double k, const IntRect& r) {
@@ -537,7 +537,7 @@ void AdventureGame::_stamp_wall_slime(const Rect2& body, IntVec direction) {
     smear.geometry = AdventureArt::slime_geometry(point, {direction.x, direction.y}, span, touching,
                                                   smear_serial);
     wall_smears.push_back(std::move(smear));
-    while (wall_smears.size() > size_t(MAX_SMEARS)) wall_smears.erase(wall_smears.begin());
+    while (wall_smears.size() > MAX_SMEARS) wall_smears.erase(wall_smears.begin());
 }
 
 }  // namespace vellomar

@@ -297,6 +297,7 @@ std::string adventure_save_text(const AdventureSave& save) {
     out.text(", \"best_stars\": ").dictionary(journey.best_stars, first_of, second_of);
     out.text(", \"opened\": ").dictionary(journey.opened, first_of, second_of);
     out.text("}").end();
+    out.key("hint_video_at").value(save.hint_video_at).end();
     out.section("collection");
     out.key("legacy_looks").array(save.legacy_skins).end();
     out.key("trail").value(save.trail_enabled).end();
@@ -386,6 +387,9 @@ AdventureSave adventure_save_from_config(const ConfigFile& file, int64_t version
         save.active_attempt->legacy_rules = true;
     }
     save.journey = progression.snapshot();
+    // Anything but a whole number of at least 0 reads as never.
+    const Variant* hint_at = value_of(file, "adventure", "hint_video_at");
+    save.hint_video_at = hint_at && hint_at->is_int() ? std::max<int64_t>(0, hint_at->as_int()) : 0;
     return save;
 }
 

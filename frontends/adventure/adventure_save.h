@@ -45,6 +45,8 @@ struct AdventureSave {
     std::set<std::string> mastered;  // room keys
     std::optional<AdventureAttempt> active_attempt;
     ProgressionSnapshot journey;
+    // When a hint video was last earned (Unix seconds, 0 for never); older builds ignore it.
+    int64_t hint_video_at = 0;
     std::vector<std::string> legacy_skins;
     bool trail_enabled = false;
     bool celebration_enabled = false;

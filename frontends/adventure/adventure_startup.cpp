@@ -106,9 +106,9 @@ void AdventureGame::ready() {
     }
 
     // 7. The sound node.
-    auto owned_sound = std::make_unique<AdventureSound>();
-    owned_sound->sound_enabled = sound_enabled && !test_mode;
-    owned_sound->music_enabled = music_enabled && !test_mode;
+    auto owned_sound = std::make_unique<Sound>(audio_mixer, sound_silent_override);
+    owned_sound->set_sound_enabled(sound_enabled && !test_mode);
+    owned_sound->set_music_enabled(music_enabled && !test_mode);
     sound = add_child(std::move(owned_sound));
     _apply_audio_settings();
 

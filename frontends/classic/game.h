@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/puzzle_logic.h"
+#include "frontends/classic/attract_demo.h"
 #include "frontends/classic/classic_save_file.h"
 #include "frontends/classic/draw_layers.h"
 #include "frontends/classic/layout.h"
@@ -23,6 +24,7 @@
 #include "frontends/classic/progression.h"
 #include "frontends/classic/screen_controls.h"
 #include "frontends/classic/world_palette.h"
+#include "platform/audio.h"
 #include "platform/control.h"
 #include "platform/font.h"
 #include "platform/signal.h"
@@ -34,6 +36,7 @@ class VellomarAdManager;
 
 namespace vellomar::classic {
 
+class EffectPlayer;
 using platform::Color;
 
 inline constexpr const char* SCREEN_HOME = "home";
@@ -125,10 +128,6 @@ class VellomarGame : public platform::Control {
     void _start_room_guidance() {}
     void _clear_play_notice() {}
     void _handle_guidance_move(const SwipeResult&) {}
-    void _setup_audio() {}
-    void _shutdown_audio() {}
-    void _setup_attract() {}
-    void _advance_attract(double) {}
     void _advance_guidance_notice(double) {}
 
     // ---- Layout and layers.
@@ -310,6 +309,36 @@ class VellomarGame : public platform::Control {
                                  IntVec section_size) const;
     Rect2 _gate_corridor_rect(IntVec direction, IntVec span) const;
     Rect2 _exit_corridor_rect() const;
+
+    // ---- Sound and haptics.
+    static platform::AudioStream _make_sound(const std::string& kind);
+    void _setup_audio();
+    EffectPlayer* _make_audio_player(const std::string& node_name, const std::string& sound_kind,
+                                     double volume_db);
+    EffectPlayer* _effect_player(const std::string& kind) const;
+    void _stop_effects();
+    void _shutdown_audio();
+    void _release_audio_output();
+    // Whether requested feedback really sounds and vibrates (not on a headless run, unless a
+    // test asks for it).
+    bool _feedback_plays() const;
+
+    // ---- Attract demo.
+    void _setup_attract();
+    void _advance_attract(double delta);
+    void _stage_static_attract();
+    void _paint_attract_field(platform::Canvas& canvas);
+    int _attract_level() const;
+    void _load_attract_room();
+    void _sync_attract_visual();
+    void _begin_attract_phase(AttractPhase phase, double duration);
+    void _begin_attract_move();
+    void _finish_attract_phase();
+    void _begin_attract_wait();
+    static double _attract_travel_duration(int distance_u);
+    void _sample_attract_impact(double progress);
+    void _paint_attract_portal(platform::Canvas& canvas, const Rect2& room, double cell,
+                               double alpha);
 
     // =============================================================================== state
     // Save file and services.
@@ -649,6 +678,42 @@ class VellomarGame : public platform::Control {
     std::vector<std::string> chapter_cleared_frames, chapter_moves_frames, chapter_at_par_frames;
     double chapter_reward_strength = 0.0;
     int chapter_reward_particles = 6;
+
+    // Sound and haptics. The mixer is shared with the players (child nodes, destroyed after
+    // these members); the output mixes it and is pumped by the tree it was registered with.
+    // A headless run plays nothing unless play_feedback_when_headless is set before start-up;
+    // then sounds go to the null device and vibrations to the system's record, so tests can
+    // follow the playing path.
+    bool play_feedback_when_headless = false;
+    std::shared_ptr<platform::AudioMixer> audio_mixer;
+    std::unique_ptr<platform::AudioOutput> audio_output;
+    platform::SceneTree* audio_tree = nullptr;
+    std::array<EffectPlayer*, 7> effect_players{};
+
+    // Attract demo: its own rules engine (never the player's), the solutions found in this run
+    // by level, the move being shown and the demo hero as drawn.
+    std::unique_ptr<VellomarPuzzle> attract_puzzle;
+    std::vector<int> attract_levels{ATTRACT_LEVELS.begin(), ATTRACT_LEVELS.end()};
+    // When set, the demo loads this room (numbered as the listed level) in place of the
+    // classic table's entry, so tests can show small rooms of their own.
+    std::optional<LevelDefinition> attract_definition_override;
+    std::map<int, std::vector<IntVec>> attract_paths;
+    int attract_solve_count = 0;
+    std::vector<IntVec> attract_path;
+    int attract_path_index = 0;
+    int attract_cycle_index = 0;
+    AttractPhase attract_phase = AttractPhase::WAIT;
+    double attract_elapsed = 0.0;
+    double attract_duration = ATTRACT_PAUSE_SECONDS;
+    std::optional<SwipeResult> attract_result;
+    IntVec attract_direction;
+    platform::Vector2 attract_from_anchor, attract_to_anchor;
+    platform::Vector2 attract_contact_anchor, attract_final_anchor;
+    platform::Vector2 attract_from_size{1, 1}, attract_to_size{1, 1};
+    platform::Vector2 attract_visual_anchor;
+    platform::Vector2 attract_visual_size{8, 8};
+    platform::Vector2 attract_visual_scale{1, 1};
+    double attract_alpha = 1.0;
 
     // ===================================================== aids (play_aids.cpp)
     // Shape Shift's answers for the five forms, kept for one engine state and dropped when any

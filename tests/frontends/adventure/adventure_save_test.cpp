@@ -124,6 +124,7 @@ TEST_F(AdventureSaveTest, WriterOrderAndByteIdenticalRoundTrip) {
         {"progress", "mastered"},
         {"session", "active"},
         {"adventure", "journey"},
+        {"adventure", "hint_video_at"},
         {"collection", "legacy_looks"},
         {"collection", "trail"},
         {"collection", "celebration"},
@@ -177,6 +178,28 @@ TEST_F(AdventureSaveTest, WriterOrderAndByteIdenticalRoundTrip) {
     AdventureSave read = adventure_save_from_config(file, 3, NOW);
     EXPECT_EQ(read, sample_save(7));
     EXPECT_EQ(adventure_save_text(read), first);
+}
+
+TEST_F(AdventureSaveTest, HintVideoTimeReadsAsAWholeNumberOfAtLeastZero) {
+    const std::pair<const char*, int64_t> cases[] = {
+        {"1798623000", 1798623000}, {"0", 0}, {"-5", 0}, {"12.5", 0}, {"\"7\"", 0}, {nullptr, 0},
+    };
+    for (auto [text, expected] : cases) {
+        SCOPED_TRACE(text ? text : "missing");
+        std::string body = "[save]\nversion=3\n[adventure]\njourney=[]\n";
+        if (text) body += std::string("hint_video_at=") + text + "\n";
+        platform::ConfigFile file;
+        ASSERT_TRUE(file.parse(body).ok());
+        EXPECT_EQ(adventure_save_from_config(file, 3, NOW).hint_video_at, expected);
+    }
+    // Written as it is read, and the version stays 3.
+    AdventureSave save = sample_save(7);
+    save.hint_video_at = 1798623000;
+    platform::ConfigFile file;
+    ASSERT_TRUE(file.parse(adventure_save_text(save)).ok());
+    EXPECT_EQ(file.get_value("adventure", "hint_video_at"), Variant(int64_t(1798623000)));
+    EXPECT_EQ(file.get_value("save", "version"), Variant(int64_t(3)));
+    EXPECT_EQ(adventure_save_from_config(file, 3, NOW), save);
 }
 
 TEST_F(AdventureSaveTest, NewPlayerWritesAnEmptyVersion3Save) {
