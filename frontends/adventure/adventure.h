@@ -312,7 +312,7 @@ class AdventureGame : public platform::Control {
 
     // ---- Owned objects.
     AdventureProgress progression;
-    AdventureTutorial tutorial;
+    Tutorial tutorial;
 
     // ---- Engine callbacks.
     void ready() override;
