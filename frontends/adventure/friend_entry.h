@@ -2,7 +2,6 @@
 #pragma once
 
 #include <algorithm>
-#include <cstdint>
 #include <string>
 
 namespace vellomar {
@@ -10,12 +9,12 @@ namespace vellomar {
 struct FriendEntry {
     std::string code;        // the friend's code
     std::string label;       // "Glomby " and the code's last four characters
-    int64_t level = 0;       // the highest adventure room the friend cleared, 0 when none
-    int64_t skin = 0;        // the friend's published colour, a row of the colour table
+    int level = 0;           // the highest adventure room the friend cleared, 0 when none
+    int skin = 0;            // the friend's published colour, a row of the colour table
     std::string updated_at;  // the server's timestamp text of the friend's last write
 
-    static constexpr int64_t LEVEL_MAX = 1000;
-    static constexpr int64_t SKIN_MAX = 8;
+    static constexpr int LEVEL_MAX = 1000;
+    static constexpr int SKIN_MAX = 8;
 
     bool operator==(const FriendEntry&) const = default;
 
@@ -29,10 +28,10 @@ struct FriendEntry {
     // stands at the first room.
     int room(int room_count) const {
         if (room_count <= 0) return 0;
-        return int(std::clamp<int64_t>(level - 1, 0, room_count - 1));
+        return std::clamp(level - 1, 0, room_count - 1);
     }
     // The colour row, whatever the service delivered.
-    int skin_row() const { return int(std::clamp<int64_t>(skin, 0, SKIN_MAX)); }
+    int skin_row() const { return std::clamp(skin, 0, SKIN_MAX); }
 };
 
 }  // namespace vellomar

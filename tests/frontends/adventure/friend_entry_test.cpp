@@ -11,7 +11,7 @@ TEST(FriendEntry, LabelRoomAndSkin) {
     EXPECT_EQ(FriendEntry::short_code("XYZ"), "XYZ");
     EXPECT_EQ(FriendEntry::short_code(""), "");
     struct Case {
-        int64_t level;
+        int level;
         int room_count;
         int room;
     };
@@ -22,7 +22,7 @@ TEST(FriendEntry, LabelRoomAndSkin) {
         f.level = c.level;
         EXPECT_EQ(f.room(c.room_count), c.room) << c.level << " of " << c.room_count;
     }
-    for (auto [skin, row] : {std::pair<int64_t, int>{-1, 0}, {0, 0}, {5, 5}, {8, 8}, {99, 8}}) {
+    for (auto [skin, row] : {std::pair<int, int>{-1, 0}, {0, 0}, {5, 5}, {8, 8}, {99, 8}}) {
         FriendEntry f;
         f.skin = skin;
         EXPECT_EQ(f.skin_row(), row) << skin;
