@@ -10,17 +10,6 @@
 
 namespace vellomar {
 
-namespace {
-
-const char* direction_word(IntVec d) {
-    if (d == LEFT) return "left";
-    if (d == RIGHT) return "right";
-    if (d == UP) return "up";
-    return "down";
-}
-
-}  // namespace
-
 bool AdventureGame::_hint_ad_ready() const {
     if (!ads || reward_in_progress) return false;
     // A hint video earned within the last hour is not offered again, however the clock moved.
@@ -168,7 +157,7 @@ void AdventureGame::_next_hint() {
     if (answer && !answer->path.empty()) {
         hint_direction = answer->path.front();
         hint_elapsed = 0.0;
-        _notice(std::string("Try swiping ") + direction_word(hint_direction) + ".", 4.0);
+        _notice("Try swiping " + std::string(direction_word(hint_direction)) + ".", 4.0);
         if (overlay) overlay->queue_redraw();
         if (actors) actors->queue_redraw();
     }
