@@ -159,6 +159,7 @@ void AdventureGame::_action(const std::string& action) {
     if (_tutorial_visible() && !tutorial.allows_action(action)) return;
     _feedback("button", 0.65);
     _drop_pointer_and_queue();
+    if (_play_aid_action(action)) return;
 
     // No prefixed action exists yet; the plain ones follow.
     if (action == "continue") {

@@ -177,6 +177,41 @@ TEST(AdventureHints, EarnedHintShowsAfterTheVideoClosesAndStartsTheCooldown) {
     EXPECT_TRUE(g._hint_ad_ready());
 }
 
+TEST(AdventureHints, CooldownOutlivesARestart) {
+    int64_t earned = 0;
+    {
+        AdsWorld ads;
+        AdventureHarness h("hints_restart", listening_player());
+        AdventureGame& g = *h.game;
+        ads.start_and_load(h);
+        start_first_room(h);
+        g._request_hint();
+        g._request_hint();
+        auto video = ads.shown_video();
+        ASSERT_TRUE(video);
+        video->earn();
+        video->dismiss();
+        earned = g.hint_video_at;
+        ASSERT_GT(earned, 0);
+    }
+    // The same folder, ten minutes later: the wait is read back from the save.
+    HarnessOptions again = listening_player();
+    again.keep_folder = true;
+    AdsWorld ads;
+    AdventureHarness h("hints_restart", again);
+    AdventureGame& g = *h.game;
+    EXPECT_EQ(g.hint_video_at, earned);
+    h.clock->set_unix_time(double(earned) + 600.0);
+    ads.start_and_load(h);
+    start_first_room(h);
+    EXPECT_EQ(g._hint_video_wait(), 3000);
+    EXPECT_FALSE(g._hint_ad_ready());
+    g._request_hint();  // free again in the new try
+    g._request_hint();
+    EXPECT_FALSE(g.reward_in_progress);
+    EXPECT_EQ(g.notice, NO_VIDEO);
+}
+
 TEST(AdventureHints, CloseWithoutEarnAndRefusedShow) {
     AdsWorld ads;
     AdventureHarness h("hints_unearned", listening_player());
@@ -234,6 +269,43 @@ TEST(AdventureHints, UpwardHintAndItsArrow) {
     EXPECT_EQ(g.hint_direction, IntVec{});
 }
 
+TEST(AdventureHints, TideNoticeWhenTheRouteIsTooLong) {
+    AdventureHarness h("hints_tide", HarnessOptions::player());
+    AdventureGame& g = *h.game;
+    // A room whose start needs six moves and one that needs four, run in Mastery.
+    auto room_needing = [](int moves) {
+        for (size_t i = 0; i < AdventureCampaign::ROOMS.size(); ++i) {
+            VellomarPuzzle p;
+            if (!p.load_definition(AdventureCampaign::ROOMS[i], int(i))) continue;
+            if (p.solve_current().moves == moves) return int(i);
+        }
+        return -1;
+    };
+    struct Case {
+        int needed;
+        bool arrow;
+    };
+    for (Case c : {Case{6, false}, Case{4, true}}) {
+        SCOPED_TRACE(c.needed);
+        int room = room_needing(c.needed);
+        ASSERT_GE(room, 0);
+        h.start_room(room, false, true);
+        ASSERT_TRUE(g._saga_rules());
+        g.attempt_spent = g._move_cap() - 4;
+        g._request_hint();
+        if (c.arrow) {
+            EXPECT_NE(g.hint_direction, IntVec{});
+            EXPECT_EQ(g.notice.rfind("Try swiping ", 0), 0u);
+        } else {
+            EXPECT_EQ(g.hint_direction, IntVec{});
+            EXPECT_EQ(
+                g.notice,
+                "This route needs 6 moves; you have 4 left. Restart for a fresh move budget.");
+            EXPECT_DOUBLE_EQ(g.notice_elapsed, 5.0);
+        }
+    }
+}
+
 TEST(AdventurePreview, StopsAfterTheCrossingAndYourTurnRestores) {
     auto gate = find_room_route([](const SwipeResult& r) { return r.changed; }, 1,
                                 [](const VellomarPuzzle& p, const RoomDefinition&) {
@@ -249,6 +321,7 @@ TEST(AdventurePreview, StopsAfterTheCrossingAndYourTurnRestores) {
     EXPECT_NE(g.hint_direction, IntVec{});
     EXPECT_FALSE(g.hint_free_used);
     g.hint_direction = {};
+    g.notice.clear();
 
     g.best[g._room_key()] = 9;
     MoveState before = g._state(g.puzzle);
@@ -266,7 +339,6 @@ TEST(AdventurePreview, StopsAfterTheCrossingAndYourTurnRestores) {
     // It stopped on the move that left the starting section, or on the room's completion.
     EXPECT_TRUE(g.preview_puzzle->section != g.preview_origin_section ||
                 g.preview_puzzle->complete);
-    h.screenshot("preview_done");
     // The main engine never moved, and nothing was counted, saved or heard.
     EXPECT_EQ(g._state(g.puzzle), before);
     EXPECT_EQ(g.hook_calls["_save_attempt"], saves["_save_attempt"]);
@@ -328,6 +400,37 @@ TEST(AdventureShift, AvailabilityAndCost) {
         return;
     }
     FAIL() << "no room allows a shift at its start";
+}
+
+TEST(AdventureShift, ShapesModalQueriesOncePerOpening) {
+    AdventureHarness h("shift_actions", HarnessOptions::player());
+    AdventureGame& g = *h.game;
+    h.start_room(5);
+    int64_t searches = g.hint_searches;
+    g._action("shapes");
+    EXPECT_EQ(g.modal, "shapes");
+    EXPECT_EQ(g.shape_queries.size(), 5u);
+    EXPECT_EQ(g.hint_searches, searches + 5);
+    // Rebuilds follow every change; none of them searches again.
+    for (int i = 0; i < 4; ++i) g._rebuild_ui();
+    h.step(10);
+    EXPECT_EQ(g.hint_searches, searches + 5);
+    g._action("resume");
+    g._action("shapes");
+    EXPECT_EQ(g.hint_searches, searches + 10);
+    // Malformed forms shift nothing and search nothing.
+    MoveState before = g._state(g.puzzle);
+    for (const char* bad : {"shift:", "shift:3", "shift:-3", "shift:1x", "shift: 1", "shift:+1"}) {
+        SCOPED_TRACE(bad);
+        g._action(bad);
+        EXPECT_EQ(g._state(g.puzzle), before);
+        EXPECT_EQ(g.hint_searches, searches + 10);
+    }
+    // The next-hint action takes the free hint.
+    g.modal = "hint";
+    g._action("next_hint");
+    EXPECT_TRUE(g.hint_free_used);
+    EXPECT_TRUE(g.modal.empty());
 }
 
 TEST(AdventureShift, ChamberShiftsPerSection) {
