@@ -49,6 +49,17 @@ void AdventureGame::_prepare_ads() {
 
 void AdventureGame::_open_aux(const std::string& next) {
     ++hook_calls["_open_aux"];
+    // Interim: the plainest way there and back, until the saved-run code brings its own.
+    if (screen == next) return;
+    auxiliary_history.push_back(platform::Dictionary{{"screen", screen},
+                                                     {"modal", modal},
+                                                     {"preview_skin", preview_skin},
+                                                     {"collection_tab", collection_tab}});
+    if (next == "collection") {
+        collection_tab = "colors";
+        preview_skin = selected_skin;
+    }
+    _show_screen(next);
 }
 
 void AdventureGame::_stamp_wall_slime(const platform::Rect2& body, IntVec direction) {

@@ -26,6 +26,12 @@ class AdventureTutorial {
     void enter_map() {}
     void enter_room(int room_index, const VellomarPuzzle& engine, bool classic, bool mastery,
                     int64_t moves_left) {}
+    // A room was chosen on the adventure map; true when that advanced the step.
+    bool selected_room(int index) { return false; }
+    // Skips the current step.
+    void skip() {}
+    // Forgets every seen lesson and step, so the lessons start again.
+    void replay() { seen.clear(); }
     bool allows_move(IntVec direction) const { return true; }
     bool allows_action(const std::string& action) const { return true; }
     // True when the finished move advanced the tutorial.
