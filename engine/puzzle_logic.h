@@ -7,10 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/puzzle_types.h"
-// ---- services includes
 #include "engine/classic_levels.h"
 #include "engine/level_metadata.h"
+#include "engine/puzzle_types.h"
 #include "engine/service_records.h"
 
 namespace vellomar {
@@ -26,8 +25,6 @@ class VellomarPuzzle {
     static constexpr const std::array<int, 5>& FORMS = vellomar::FORMS;
     static constexpr const FormTable<IntVec>& FORM_SIZES = vellomar::FORM_SIZES;
     static constexpr const FormTable<std::string_view>& FORM_NAMES = vellomar::FORM_NAMES;
-
-    // ---- BEGIN services block (classic table, metadata, solver, hints, analysis, snapshots)
 
     // ---- Classic table and construction (classic_levels.cpp). Every engine starts on a classic
     // level; the counter counts the engines built in this process.
@@ -87,10 +84,11 @@ class VellomarPuzzle {
     // snapshot of their own taken before the call.
     bool restore(const PuzzleSnapshot& data);
     bool restore(const PuzzleSnapshot& data, const LevelDefinition& definition);
-    // The steps of restore after the load: mask, section and fit checks, then the take-over.
+    // The steps of restore after the load, on whatever level is loaded now: the record's own
+    // form, anchor and moves checks, then mask, section and fit checks, then the take-over.
+    // False (and the engine unchanged) at the first failed check, so a record without an
+    // anchor is refused here too.
     bool _restore_state(const PuzzleSnapshot& data);
-
-    // ---- END services block
 
     // ---- Play state. Callers read these directly; the adventure front-end writes a whole
     // position back (after checking it with _body_fits and _bounds_hit_spike) and the front-ends

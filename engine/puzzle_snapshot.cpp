@@ -53,6 +53,8 @@ bool VellomarPuzzle::restore(const PuzzleSnapshot& data, const LevelDefinition& 
 }
 
 bool VellomarPuzzle::_restore_state(const PuzzleSnapshot& data) {
+    // restore() has checked these already; a caller that comes here directly may not have.
+    if (!is_form(data.form) || !data.anchor.has_value() || data.moves < 0) return false;
     // From here on the snapshot's level is loaded and stands at its start.
     if (!valid_switch_mask(data.switch_mask)) return false;
     if (data.section < 0 || data.section >= section_count()) return false;

@@ -19,6 +19,7 @@
 #include "frontends/adventure/adventure_art.h"
 #include "frontends/adventure/adventure_attempt.h"
 #include "frontends/adventure/adventure_audio.h"
+#include "frontends/adventure/adventure_button.h"
 #include "frontends/adventure/adventure_journal.h"
 #include "frontends/adventure/adventure_layout.h"
 #include "frontends/adventure/adventure_tutorial.h"
@@ -32,7 +33,6 @@
 namespace vellomar {
 
 class VellomarAdManager;
-class GameButton;
 class SagaMap;
 
 // A painted layer: a draw layer whose painter is one of the front-end's painter functions,
@@ -309,7 +309,14 @@ class AdventureGame : public platform::Control {
 
     // ---- Start-up and layout (adventure_startup.cpp, adventure_room_model.cpp).
     platform::FontRef _font(const std::string& path, double weight);
+    // Loads by resource path, once per process; none when the resource does not exist.
     platform::TextureRef _texture(const std::string& path);
+    // Takes every world backdrop that is already loaded and, when load_one, loads the next one
+    // that is not; true once every world has its backdrop (or knows it has none).
+    bool _load_world_textures(bool load_one);
+    size_t _world_textures_pending = 0;
+    // Drops the shared textures, so the next start-up loads them afresh (a cold start).
+    static void _forget_textures();
     void _build_tree();
     void _layout();
     // The safe area the layout uses, in viewport pixels.

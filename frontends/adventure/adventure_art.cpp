@@ -56,8 +56,7 @@ bool is_white(Color c) {
 
 }  // namespace
 
-// Textures
-// -----------------------------------------------------------------------------------------
+// Textures ----------------------------------------------------------------------------------------
 
 const TextureRef& AdventureArt::GATE_STONE() {
     static const TextureRef texture = platform::Texture::load(std::string(GATE_STONE_PATH));
@@ -74,8 +73,7 @@ void AdventureArt::preload() {
     PANEL_PAINT();
 }
 
-// Simple primitives
-// --------------------------------------------------------------------------------
+// Simple primitives -------------------------------------------------------------------------------
 
 void AdventureArt::round_rect(Canvas& canvas, const Rect2& rect, Color color, double radius) {
     if (!(rect.size.x > 0.0) || !(rect.size.y > 0.0)) return;
@@ -150,8 +148,7 @@ void AdventureArt::relic_panel(Canvas& canvas, const Rect2& rect, double opacity
                      at_alpha(WHITE, 0.28 * opacity), 1.0);
 }
 
-// Hearts
-// -------------------------------------------------------------------------------------------
+// Hearts ------------------------------------------------------------------------------------------
 
 void AdventureArt::heart(Canvas& canvas, Vector2 center, double radius, double fill, bool charging,
                          double time) {
@@ -189,8 +186,7 @@ void AdventureArt::heart(Canvas& canvas, Vector2 center, double radius, double f
     }
 }
 
-// Icons
-// --------------------------------------------------------------------------------------------
+// Icons -------------------------------------------------------------------------------------------
 
 void AdventureArt::icon(Canvas& canvas, std::string_view kind, Vector2 center, Color color,
                         double scale) {
@@ -217,8 +213,15 @@ void AdventureArt::icon(Canvas& canvas, std::string_view kind, Vector2 center, C
     }
 }
 
-// The jelly hero
-// -----------------------------------------------------------------------------------
+bool AdventureArt::is_icon(std::string_view kind) {
+    for (std::string_view k :
+         {"undo", "restart", "play", "left", "right", "home", "lock", "check"}) {
+        if (k == kind) return true;
+    }
+    return false;
+}
+
+// The jelly hero ----------------------------------------------------------------------------------
 
 void AdventureArt::jelly(Canvas& canvas, const Rect2& rect, const TextureRef& texture, double time,
                          std::string_view mood, Vector2 look, double alpha, double wobble,
@@ -285,8 +288,7 @@ void AdventureArt::jelly(Canvas& canvas, const Rect2& rect, const TextureRef& te
     }
 }
 
-// Splash
-// -------------------------------------------------------------------------------------------
+// Splash ------------------------------------------------------------------------------------------
 
 void AdventureArt::splash(Canvas& canvas, Vector2 point, Vector2i direction, double age,
                           double energy, Color tint) {
@@ -316,8 +318,7 @@ void AdventureArt::splash(Canvas& canvas, Vector2 point, Vector2i direction, dou
     }
 }
 
-// Room pieces
-// ----------------------------------------------------------------------------------------
+// Room pieces -------------------------------------------------------------------------------------
 
 void AdventureArt::stone(Canvas& canvas, const Rect2& rect, const TextureRef& texture,
                          int seed_value, std::array<bool, 4> exposed) {
@@ -432,8 +433,7 @@ void AdventureArt::sticky_wall(Canvas& canvas, const Rect2& rect) {
     }
 }
 
-// Slime
-// --------------------------------------------------------------------------------------------
+// Slime -------------------------------------------------------------------------------------------
 
 std::vector<SlimeRegion> AdventureArt::slime_geometry(Vector2 point, Vector2i direction,
                                                       double span,

@@ -150,6 +150,7 @@ class AdventureArt {
     // nothing.
     static void icon(platform::Canvas& canvas, std::string_view kind, platform::Vector2 center,
                      platform::Color color, double scale = 1.0);
+    static bool is_icon(std::string_view kind);
     static void arrow(platform::Canvas& canvas, platform::Vector2 point,
                       platform::Vector2 direction, platform::Color color, double length = 25.0);
     // The hero in the rectangle it is given; moods "idle", "squish", "happy", "surprised".

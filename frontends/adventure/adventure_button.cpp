@@ -52,8 +52,7 @@ GameButton::GameButton(std::string name) : platform::Button(std::move(name)) {
     set_process(false);
 }
 
-// Properties
-// ---------------------------------------------------------------------------------------
+// Properties --------------------------------------------------------------------------------------
 
 void GameButton::set_label(std::string value) {
     _label = std::move(value);
@@ -106,8 +105,7 @@ void GameButton::set_shape_texture(platform::TextureRef value) {
     queue_redraw();
 }
 
-// Focus ring and spring
-// ------------------------------------------------------------------------------
+// Focus ring and spring ---------------------------------------------------------------------------
 
 double GameButton::_radius() const {
     return _kind == "circle" ? std::min(size().x, size().y) * 0.5 : 20.0;
@@ -149,8 +147,7 @@ void GameButton::process(double delta) {
     queue_redraw();
 }
 
-// Drawing
-// ------------------------------------------------------------------------------------------
+// Drawing -----------------------------------------------------------------------------------------
 
 const platform::FontRef& GameButton::_font_or_default() const {
     return font() ? font() : platform::Font::fallback();
@@ -269,7 +266,12 @@ void GameButton::draw_control(Canvas& canvas) {
     }
 
     if (circle) {
-        Art::icon(canvas, _glyph, face.center(), ink, std::min(1.0, face.size.y / 56.0));
+        if (Art::is_icon(_glyph) || _label.empty()) {
+            Art::icon(canvas, _glyph, face.center(), ink, std::min(1.0, face.size.y / 56.0));
+        } else {
+            // A disc whose glyph the kit does not draw still says what it does.
+            _text_in_rect(canvas, _label, shrunk(face, 6), font_size(), ink);
+        }
         return;
     }
     if (room) {

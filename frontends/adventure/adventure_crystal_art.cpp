@@ -74,8 +74,7 @@ void AdventureCrystalArt::preload() {
     AdventureArt::preload();
 }
 
-// Switches
-// -----------------------------------------------------------------------------------------
+// Switches ----------------------------------------------------------------------------------------
 
 void AdventureCrystalArt::switches(Canvas& canvas, const std::vector<SwitchRecord>& entries,
                                    Vector2 origin, double unit, int mask, const LightPulses& pulses,
@@ -159,8 +158,7 @@ void AdventureCrystalArt::_activation(Canvas& canvas, Vector2 center, double siz
     }
 }
 
-// Doors
-// --------------------------------------------------------------------------------------------
+// Doors -------------------------------------------------------------------------------------------
 
 std::vector<BarrierRun> AdventureCrystalArt::_runs(const std::vector<DoorRecord>& entries) {
     std::vector<BarrierRun> runs;
@@ -279,8 +277,7 @@ void AdventureCrystalArt::_barrier(Canvas& canvas, const Rect2& r, int id, bool 
           std::max(1.0, 0.026 * width));
 }
 
-// Runes
-// --------------------------------------------------------------------------------------------
+// Runes -------------------------------------------------------------------------------------------
 
 void AdventureCrystalArt::_rune(Canvas& canvas, int id, Vector2 center, double size, Color color,
                                 double stroke) {

@@ -105,6 +105,11 @@ void AdventureGame::_swipe(Vector2 delta) {
 
 void AdventureGame::process(double delta) {
     if (app_paused || !actors) return;
+    // Backdrops left over from start-up, one a frame.
+    if (_world_textures_pending < world_textures.size()) {
+        _load_world_textures(true);
+        background->queue_redraw();
+    }
     time += delta;
 
     if (modal == "win" || modal == "dead") {

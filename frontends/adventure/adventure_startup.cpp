@@ -1,5 +1,6 @@
 // The adventure front-end's construction, start-up, node tree and layout.
 #include <algorithm>
+#include <map>
 
 #include "ads/ad_manager.h"
 #include "frontends/adventure/adventure.h"
@@ -21,9 +22,45 @@ platform::FontRef AdventureGame::_font(const std::string& path, double weight) {
     return font ? font : platform::Font::fallback();
 }
 
+namespace {
+
+// Textures are read-only once loaded, so every game of the process shares one copy of each;
+// several worlds name the same backdrop, and a scene made again (tests, a restart) loads none
+// twice.
+std::map<std::string, platform::TextureRef>& texture_cache() {
+    static std::map<std::string, platform::TextureRef> cache;
+    return cache;
+}
+
+}  // namespace
+
 platform::TextureRef AdventureGame::_texture(const std::string& path) {
-    if (!platform::resource_exists(path)) return nullptr;
-    return platform::Texture::load(path);
+    auto& cache = texture_cache();
+    auto it = cache.find(path);
+    if (it != cache.end()) return it->second;
+    platform::TextureRef texture =
+        platform::resource_exists(path) ? platform::Texture::load(path) : nullptr;
+    cache[path] = texture;
+    return texture;
+}
+
+bool AdventureGame::_load_world_textures(bool load_one) {
+    const auto& worlds = AdventureCampaign::WORLDS;
+    for (; _world_textures_pending < worlds.size(); ++_world_textures_pending) {
+        const std::string& path = worlds[_world_textures_pending].background;
+        if (texture_cache().count(path)) {
+            world_textures[_world_textures_pending] = _texture(path);
+            continue;
+        }
+        if (!load_one) return false;
+        world_textures[_world_textures_pending] = _texture(path);
+        load_one = false;
+    }
+    return true;
+}
+
+void AdventureGame::_forget_textures() {
+    texture_cache().clear();
 }
 
 int64_t AdventureGame::_now() const {
@@ -42,10 +79,13 @@ void AdventureGame::ready() {
     wall_texture = _texture(WALL_TEXTURE_PATH);
     floor_texture = _texture(FLOOR_TEXTURE_PATH);
     body_texture = _texture(BODY_TEXTURE_PATH);
-    world_textures.clear();
-    for (const WorldRow& row : AdventureCampaign::WORLDS) {
-        world_textures.push_back(_texture(row.background));
-    }
+    // A world backdrop already loaded (the ruins are also the plain backdrop) is taken at once;
+    // the others are full-screen pictures that the frames after start-up load one at a time,
+    // so that the first frame comes quickly. Until then their worlds draw without a backdrop,
+    // as they would with a missing picture.
+    world_textures.assign(AdventureCampaign::WORLDS.size(), nullptr);
+    _world_textures_pending = 0;
+    _load_world_textures(false);
 
     // 3. A blank progression: five hearts, no stars, the clock floor at now.
     progression.load_data(SavedProgression{}, BestMoves{}, SAVE_VERSION, _now());

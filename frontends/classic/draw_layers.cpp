@@ -27,10 +27,10 @@ void VellomarGame::_setup_render_layers() {
     render_root = add_child(std::move(root));
     using Paint = void (VellomarGame::*)(platform::Canvas&);
     static constexpr std::array<Paint, WORLD_LAYER_COUNT> PAINTERS{
-        &VellomarGame::_paint_scenery,        &VellomarGame::_paint_background,
-        &VellomarGame::_paint_floor,          &VellomarGame::_paint_shadows,
-        &VellomarGame::_paint_contact_shadow, &VellomarGame::_paint_board,
-        &VellomarGame::_paint_entities,       &VellomarGame::_paint_fx,
+        &VellomarGame::_paint_dungeon_surroundings, &VellomarGame::_paint_background_layer,
+        &VellomarGame::_paint_floor_layer,          &VellomarGame::_paint_shadow_layer,
+        &VellomarGame::_paint_contact_shadow_layer, &VellomarGame::_paint_board_layer,
+        &VellomarGame::_paint_entity_layer,         &VellomarGame::_paint_fx_layer,
     };
     for (size_t i = 0; i < WORLD_LAYERS.size(); ++i) {
         const WorldLayerSpec& spec = WORLD_LAYERS[i];
@@ -74,8 +74,8 @@ void VellomarGame::_apply_screen_transform() {
 
 void VellomarGame::_apply_world_layer_offset() {
     if (!render_root) return;
-    // The impact shake joins this sum once the effects painter exists.
-    const platform::Vector2 offset = screen_transition_offset + section_pan_offset;
+    const platform::Vector2 offset =
+        screen_transition_offset + section_pan_offset + _impact_shake_offset();
     for (size_t i = 0; i < WORLD_LAYERS.size(); ++i) {
         platform::DrawLayer* l = render_layers[i];
         const WorldLayer which = WORLD_LAYERS[i].layer;

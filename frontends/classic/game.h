@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "frontends/classic/motion_phases.h"
 #include "frontends/classic/move_requests.h"
 #include "frontends/classic/progression.h"
+#include "frontends/classic/world_palette.h"
 #include "platform/control.h"
 #include "platform/font.h"
 #include "platform/signal.h"
@@ -55,6 +57,23 @@ inline constexpr int HINT_UNBOUGHT = -1;
 inline constexpr const char* UI_FONT = "assets/fonts/BarlowCondensed-SemiBold";
 inline constexpr const char* BODY_FONT = "assets/fonts/BarlowCondensed-Regular";
 inline constexpr const char* SAVE_FILE_NAME = "vellomar.cfg";
+
+inline constexpr double IDLE_BREATH_SECONDS = 1.8;
+inline constexpr double IDLE_LOOK_EXIT_SECONDS = 2.6;
+inline constexpr double IMPACT_SHAKE_MAX = 4.0;
+
+// One section as the world painters draw it: the shown one, or either of a paired shift's two.
+struct PaintedSection {
+    IntVec size;
+    std::span<const IntRect> walls;
+    std::span<const SpikeRecord> spikes;
+    const std::vector<GateRecord>* gates = nullptr;
+    const std::vector<uint8_t>* mask = nullptr;
+    platform::Vector2 origin;
+    int index = 0;
+    // The section being left in a paired shift.
+    bool outgoing = false;
+};
 
 class VellomarGame : public platform::Control {
   public:
@@ -231,15 +250,88 @@ class VellomarGame : public platform::Control {
     Color _impact_surface_color(IntVec direction) const;
     double _units_to_design() const { return board_cell_size / double(UNITS_PER_CELL); }
 
-    // ---- Placeholder view (painters, root text, buttons).
-    void _paint_scenery(platform::Canvas& canvas);
-    void _paint_background(platform::Canvas& canvas);
-    void _paint_floor(platform::Canvas& canvas);
-    void _paint_shadows(platform::Canvas& canvas);
-    void _paint_contact_shadow(platform::Canvas& canvas);
-    void _paint_board(platform::Canvas& canvas);
-    void _paint_entities(platform::Canvas& canvas);
-    void _paint_fx(platform::Canvas& canvas);
+    // ---- World painting: scenery, floor, shadows and board.
+    Rect2 _u_rect_to_design_at(const IntRect& units, platform::Vector2 origin) const;
+    Rect2 _viewport_background_bounds() const;
+    Rect2 _room_rect_at(IntVec section_size, platform::Vector2 origin) const;
+    // Fills `out` with the sections to paint (one, or a paired shift's two) and counts them.
+    int _painted_sections(std::array<PaintedSection, 2>& out) const;
+    void _paint_dungeon_surroundings(platform::Canvas& canvas);
+    void _paint_background_layer(platform::Canvas& canvas);
+    void _paint_floor_layer(platform::Canvas& canvas);
+    void _paint_shadow_layer(platform::Canvas& canvas);
+    void _paint_contact_shadow_layer(platform::Canvas& canvas);
+    void _paint_board_layer(platform::Canvas& canvas);
+    void _paint_section_floor(platform::Canvas& canvas, IntVec section_size,
+                              platform::Vector2 origin, int section_index);
+    void _paint_section_shadows(platform::Canvas& canvas, IntVec section_size,
+                                std::span<const IntRect> walls, std::span<const SpikeRecord> spikes,
+                                platform::Vector2 origin);
+    void _paint_section_board(platform::Canvas& canvas, IntVec section_size,
+                              std::span<const IntRect> walls, const std::vector<uint8_t>& mask,
+                              platform::Vector2 origin, int section_index);
+    platform::Vector2 _dungeon_torch_position(int side) const;
+    void _paint_dungeon_torch(platform::Canvas& canvas, platform::Vector2 center);
+    void _paint_torch_light(platform::Canvas& canvas, platform::Vector2 center, int side);
+    void _paint_board_frame_at(platform::Canvas& canvas, const Rect2& room_rect);
+    void _paint_wall_cell_at(platform::Canvas& canvas, const IntRect& wall,
+                             platform::Vector2 origin, const std::vector<uint8_t>& mask,
+                             IntVec section_size, int section_index);
+    void _paint_static_glomby_shadow(platform::Canvas& canvas, const Rect2& body);
+    void _paint_glomby_contact_shadow(platform::Canvas& canvas);
+    void _draw_foreground_vignette(platform::Canvas& canvas);
+
+    // ---- World painting: gates, spikes, hero and effects.
+    void _paint_entity_layer(platform::Canvas& canvas);
+    void _paint_fx_layer(platform::Canvas& canvas);
+    void _paint_section_entities(platform::Canvas& canvas, IntVec section_size,
+                                 std::span<const SpikeRecord> spikes,
+                                 const std::vector<GateRecord>& gates, platform::Vector2 origin,
+                                 bool outgoing_pair);
+    void _paint_section_portals(platform::Canvas& canvas, IntVec section_size,
+                                const std::vector<GateRecord>& gates, platform::Vector2 origin,
+                                bool outgoing_pair);
+    void _paint_section_portal_glow(platform::Canvas& canvas, IntVec section_size,
+                                    const std::vector<GateRecord>& gates, platform::Vector2 origin,
+                                    double alpha_multiplier);
+    void _paint_section_air_motes(platform::Canvas& canvas, IntVec section_size,
+                                  platform::Vector2 origin, int section_index);
+    void _paint_doorway(platform::Canvas& canvas, const Rect2& corridor, IntVec direction,
+                        double shut);
+    void _paint_portal_aperture(platform::Canvas& canvas, const Rect2& corridor, IntVec direction,
+                                double alpha, double pulse);
+    void _paint_spike(platform::Canvas& canvas, const Rect2& rect, char symbol, double alpha);
+    void _paint_glomby(platform::Canvas& canvas);
+    void _paint_real_glomby(platform::Canvas& canvas);
+    void _paint_slime_body(platform::Canvas& canvas, const Rect2& rect, double alpha,
+                           double completion_mix, bool allow_motion = true);
+    void _paint_simple_eyes(platform::Canvas& canvas, const Rect2& rect, double alpha,
+                            IntVec look_direction, bool happy, double blink,
+                            bool allow_motion = true);
+    void _paint_portal_spill(platform::Canvas& canvas, const Rect2& corridor, IntVec direction,
+                             double intensity);
+    void _paint_lit_dust(platform::Canvas& canvas);
+    Rect2 _glomby_design_rect() const;
+    Rect2 _glomby_design_rect_at(platform::Vector2 anchor_u, platform::Vector2 size_u,
+                                 platform::Vector2 origin) const;
+    Rect2 _real_glomby_design_rect() const;
+    bool _should_draw_glomby() const;
+    bool _hero_at_rest() const;
+    platform::Vector2 _idle_breath_scale() const;
+    double _blink_amount() const;
+    IntVec _eye_look_direction() const;
+    double _reshape_eye_scale() const;
+    bool _is_happy() const;
+    platform::Vector2 _win_hop_offset() const;
+    platform::Vector2 _impact_shake_offset() const;
+    double _completion_accent_mix() const;
+    double _door_shut_amount() const;
+    Rect2 _gate_corridor_rect_at(IntVec direction, IntVec span, platform::Vector2 origin,
+                                 IntVec section_size) const;
+    Rect2 _gate_corridor_rect(IntVec direction, IntVec span) const;
+    Rect2 _exit_corridor_rect() const;
+
+    // ---- Placeholder view (root text, buttons).
     platform::Button* _add_button(const std::string& key, const std::string& caption,
                                   const std::string& action, const Rect2& design_rect);
 
@@ -332,9 +424,13 @@ class VellomarGame : public platform::Control {
     Rect2 safe_area_override;
     std::vector<uint8_t> wall_cell_mask;
     platform::Vector2 menu_parallax, menu_parallax_target;
+    // Filled in place by the painters, so a frame's polygons allocate nothing.
+    std::vector<platform::Vector2> spike_points = std::vector<platform::Vector2>(3);
     // How many layouts ran and how many were skipped for want of an area (tests, diagnostics).
     int layout_count = 0;
     int layouts_skipped = 0;
+    // How many saves were asked for, written or not (tests, diagnostics).
+    int save_requests = 0;
 
     // Buttons.
     std::map<std::string, platform::Button*> ui;
@@ -387,6 +483,10 @@ class VellomarGame : public platform::Control {
     int hud_previous_moves = 0;
     double hud_move_elapsed = UI_CHANGE_SECONDS;
     bool hint_preview_active = false;
+    // The form picked in the Shape Shift modal, which the hero previews in place.
+    int shape_candidate_form = FORM_SQUARE;
+    // The painters' point buffers, allocated once.
+    WorldBuffers world_buffers;
 
     // Presentation clock.
     double presentation_time = 0.0;

@@ -72,6 +72,7 @@ void VellomarGame::_load_progress() {
 }
 
 void VellomarGame::_save_progress() {
+    ++save_requests;
     if (!save_writes_allowed || !save_file.saving_allowed()) return;
     ClassicSaveFile& f = save_file;
     f.normal_cleared = normal_cleared;
@@ -124,6 +125,9 @@ bool VellomarGame::_restore_active_attempt() {
         _clear_active_attempt();
         return false;
     }
+    // A restored attempt replaces the running one, like a level start: a start an advert still
+    // holds must not throw it away afterwards.
+    ++_level_start_serial;
     hard_mode = resume_snapshot->hard;
     resume_hard_mode = hard_mode;
     _restore_attempt_helpers();

@@ -263,5 +263,30 @@ TEST(Snapshot, AnEmptyDefinitionMeansAClassicLevel) {
     EXPECT_EQ(observe(q), before);
 }
 
+TEST(Snapshot, RestoreStateAloneRefusesARecordItCannotTakeOver) {
+    // _restore_state is also called directly, after a caller's own load: a record without an
+    // anchor (complete, so no fit test would catch it), with a form off the scale or negative
+    // moves is refused and the engine keeps its state.
+    PuzzleSnapshot good = engine_mid_attempt().snapshot();
+    PuzzleSnapshot no_anchor = good;
+    no_anchor.anchor.reset();
+    no_anchor.complete = true;
+    PuzzleSnapshot bad_form = good;
+    bad_form.form = 99;
+    bad_form.complete = true;
+    PuzzleSnapshot negative_moves = good;
+    negative_moves.moves = -1;
+    for (const PuzzleSnapshot& data : {no_anchor, bad_form, negative_moves}) {
+        VellomarPuzzle p = engine_mid_attempt();
+        const Observed before = observe(p);
+        EXPECT_FALSE(p._restore_state(data));
+        EXPECT_EQ(observe(p), before);
+    }
+    VellomarPuzzle p = engine_mid_attempt();
+    p.reset();
+    EXPECT_TRUE(p._restore_state(good));
+    EXPECT_EQ(p.snapshot(), good);
+}
+
 }  // namespace
 }  // namespace vellomar

@@ -279,8 +279,7 @@ TEST(AdventureArtRoom, SpikeSymbolsAndStoneTones) {
     EXPECT_TRUE(with_rgb(covered, Art::MOSS).empty());
 }
 
-// Slime
-// --------------------------------------------------------------------------------------------
+// Slime -------------------------------------------------------------------------------------------
 
 Rect2 inset_of(const Rect2& r) {
     return {r.position.x + 0.2, r.position.y + 0.2, r.size.x - 2 * 0.2, r.size.y - 2 * 0.2};

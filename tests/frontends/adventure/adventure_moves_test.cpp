@@ -7,6 +7,7 @@
 #include "ads/ad_manager.h"
 #include "ads/simulated_ads_backend.h"
 #include "adventure_harness.h"
+#include "tests/ads/fake_ads_environment.h"
 
 namespace vellomar::testing {
 namespace {
@@ -82,6 +83,46 @@ TEST(AdventureStart, GoesThroughTheAdManagerWhenThereIsOne) {
     h.game->_start_room(1, false);
     EXPECT_EQ(manager->pacing.game_starts, 1);
     EXPECT_EQ(h.game->room_index, 1);
+}
+
+TEST(AdventureStart, InterstitialKeepsTheScreenUntilTheAdvertCloses) {
+    auto backend = std::make_shared<SimulatedAdsBackend>();
+    auto env = std::make_shared<FakeAdsEnvironment>();  // a phone
+    VellomarAdManager* manager = nullptr;
+    HarnessOptions o = HarnessOptions::player();
+    o.configure = [&](AdventureGame& g) {
+        manager = g.add_child(std::make_unique<VellomarAdManager>(backend, env));
+        g.ads = manager;
+    };
+    AdventureHarness h("start_interstitial", o);
+    AdventureGame& g = *h.game;
+    env->tree = &h.app.tree();
+    backend->consent = ConsentStatus::NOT_REQUIRED;
+    manager->initialize();
+    backend->consent_updates.back().succeed();
+    env->tracking->answer(VellomarTracking::STATUS_AUTHORIZED);
+    ASSERT_FALSE(backend->initializations.empty());
+    backend->initializations.back().complete();
+    ASSERT_FALSE(backend->interstitial_loads.empty());
+    backend->interstitial_loads.back().succeed();
+    // Two starts only count; the third waits for the advert.
+    h.start_room(0);
+    h.start_room(1);
+    g.modal = "win";
+    g._rebuild_ui();
+    h.step_seconds(0.3);
+    g._start_room(2);
+    h.step();
+    ASSERT_FALSE(backend->interstitial_ads.empty());
+    EXPECT_EQ(backend->interstitial_ads.back()->shows, 1);
+    EXPECT_EQ(g.room_index, 1);
+    EXPECT_EQ(g.modal, "win");
+    EXPECT_EQ(h.hook("_abandon_attempt"), 3);  // the run ended before the advert
+    backend->interstitial_ads.back()->dismiss();
+    EXPECT_EQ(g.room_index, 2);
+    EXPECT_EQ(g.screen, "play");
+    EXPECT_TRUE(g.modal.empty());
+    EXPECT_NEAR(g.ui->opacity(), 1.0, 1e-9);  // no fade into play
 }
 
 TEST(AdventureMoves, RefusedSwipeAgainstAdjacentWall) {

@@ -39,11 +39,18 @@ TEST(AdventureStartup, BuildsTheTreeBackToFrontAndOpensHome) {
     EXPECT_EQ(g.tutorial_layer->z_index(), 20);
     EXPECT_EQ(g.screen, "home");
     EXPECT_TRUE(g.modal.empty());
-    // Fonts load (or fall back); the committed textures load.
+    // Fonts load (or fall back); textures load by path, and one that does not exist is none.
     EXPECT_NE(g.title_font, nullptr);
     EXPECT_NE(g.body_font, nullptr);
-    EXPECT_NE(g.wall_texture, nullptr);
-    EXPECT_EQ(g.world_textures.size(), AdventureCampaign::WORLDS.size());
+    EXPECT_EQ(g.wall_texture != nullptr, vp::resource_exists(AdventureGame::WALL_TEXTURE_PATH));
+    ASSERT_EQ(g.world_textures.size(), AdventureCampaign::WORLDS.size());
+    h.step(int(AdventureCampaign::WORLDS.size()));  // the backdrops arrive one a frame
+    for (size_t w = 0; w < g.world_textures.size(); ++w) {
+        EXPECT_EQ(g.world_textures[w] != nullptr,
+                  vp::resource_exists(AdventureCampaign::WORLDS[w].background))
+            << w;
+    }
+    EXPECT_EQ(g._texture("assets/remake/no_such_picture.png"), nullptr);
     // A blank progression: five hearts, no stars.
     EXPECT_EQ(g.progression.lives(), 5);
     EXPECT_EQ(g.progression.total_stars(), 0);

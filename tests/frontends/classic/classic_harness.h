@@ -24,9 +24,13 @@
 #include <string>
 #include <vector>
 
+#include "ads/ad_manager.h"
+#include "ads/simulated_ads_backend.h"
 #include "frontends/classic/game.h"
 #include "platform/app.h"
 #include "platform/control.h"
+#include "platform/system.h"
+#include "tests/ads/fake_ads_environment.h"
 
 namespace classic_test {
 
@@ -195,6 +199,47 @@ class ClassicHarness {
     std::unique_ptr<vc::VellomarGame> _pending_root;
 };
 
+// Plays iOS for as long as it lives: the system reports iOS (and a debug or release build as
+// asked), and the ad manager that start-up creates runs over a simulated advertising package
+// in a fake iOS environment whose clock follows the tree. Create it before the harness starts
+// the game; everything is put back when it goes.
+class IosRun {
+  public:
+    explicit IosRun(bool debug_build = false) {
+        vp::System::set_os_name_override(std::string("iOS"));
+        vp::System::set_debug_build_override(debug_build);
+        vellomar::VellomarAdManager::set_default_backend_factory([this] { return backend; });
+        vellomar::VellomarAdManager::set_default_environment_factory([this] { return env; });
+    }
+    ~IosRun() {
+        vp::System::set_os_name_override(std::nullopt);
+        vp::System::set_debug_build_override(std::nullopt);
+        vellomar::VellomarAdManager::set_default_backend_factory(nullptr);
+        vellomar::VellomarAdManager::set_default_environment_factory(nullptr);
+    }
+    IosRun(const IosRun&) = delete;
+    IosRun& operator=(const IosRun&) = delete;
+
+    // Consent not required, tracking allowed, the package started and an interstitial loaded.
+    void ready_adverts(ClassicHarness& h) {
+        env->tree = &h.app->tree();
+        backend->consent = vellomar::ConsentStatus::NOT_REQUIRED;
+        if (backend->consent_updates.empty()) return;
+        backend->consent_updates.back().succeed();
+        env->tracking->answer(vellomar::VellomarTracking::STATUS_AUTHORIZED);
+        if (!backend->initializations.empty()) backend->initializations.back().complete();
+        if (!backend->interstitial_loads.empty()) backend->interstitial_loads.back().succeed();
+    }
+    bool advert_showing() const {
+        return !backend->interstitial_ads.empty() && backend->interstitial_ads.back()->shows > 0;
+    }
+
+    std::shared_ptr<vellomar::SimulatedAdsBackend> backend =
+        std::make_shared<vellomar::SimulatedAdsBackend>();
+    std::shared_ptr<vellomar::testing::FakeAdsEnvironment> env =
+        std::make_shared<vellomar::testing::FakeAdsEnvironment>();
+};
+
 // ---- Small rooms for tests. Maps are 20 x 12 unless a test says otherwise.
 
 // A room of one section: an open floor with the start at `start` and an exit on the right
@@ -211,6 +256,48 @@ inline LevelDefinition open_room(IntVec start = {3, 5}, int width = 20, int heig
     map[size_t(start.y)][size_t(start.x)] = 'S';
     LevelDefinition def;
     def.sections.push_back({map, {{vellomar::RIGHT, {4, 8}, -1}}});
+    return def;
+}
+
+// A walled box of width x height cells, its start at `start` (none when x is negative).
+inline std::vector<std::string> walled_box(int width, int height, IntVec start) {
+    std::vector<std::string> map;
+    for (int y = 0; y < height; ++y) {
+        std::string row(size_t(width), '.');
+        if (y == 0 || y == height - 1) row.assign(size_t(width), '#');
+        map.push_back(row);
+    }
+    if (start.x >= 0) map[size_t(start.y)][size_t(start.x)] = 'S';
+    return map;
+}
+
+// Two 20 x 12 sections side by side: one swipe right from the start passes the inner gate
+// (a paired shift) and leaves through the exit of the second.
+inline LevelDefinition paired_room() {
+    std::vector<std::string> s0 = walled_box(20, 12, {3, 5});
+    for (auto& row : s0) row[0] = '#';
+    std::vector<std::string> s1 = walled_box(20, 12, {-1, 0});
+    for (int y = 1; y < 11; ++y) {
+        if (y < 4 || y >= 8) s1[size_t(y)][19] = '#';
+    }
+    LevelDefinition def;
+    def.sections.push_back({s0, {{vellomar::RIGHT, {1, 11}, 1}}});
+    def.sections.push_back({s1, {{vellomar::RIGHT, {4, 8}, -1}}});
+    return def;
+}
+
+// Sections of unequal sizes and a squeeze before the exit: swipe up (the hero turns FLAT against
+// the ceiling), then right: through a gate into a chamber one cell wide, where the FLAT body
+// has no room and is squeezed SQUARE, on through a second gate and out of the third chamber.
+inline LevelDefinition squeeze_room() {
+    std::vector<std::string> s0 = walled_box(20, 12, {3, 5});
+    for (auto& row : s0) row[0] = '#';
+    std::vector<std::string> s2 = walled_box(20, 12, {-1, 0});
+    for (int y = 3; y < 11; ++y) s2[size_t(y)][19] = '#';
+    LevelDefinition def;
+    def.sections.push_back({s0, {{vellomar::RIGHT, {1, 11}, 1}}});
+    def.sections.push_back({walled_box(1, 12, {-1, 0}), {{vellomar::RIGHT, {1, 11}, 2}}});
+    def.sections.push_back({s2, {{vellomar::RIGHT, {1, 3}, -1}}});
     return def;
 }
 

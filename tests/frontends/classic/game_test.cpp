@@ -6,6 +6,7 @@
 
 #include <sstream>
 
+#include "ads/platform_ads_environment.h"
 #include "classic_harness.h"
 #include "frontends/classic/classic_program.h"
 
@@ -75,6 +76,177 @@ TEST(ClassicFrame, PlayStartsTheFirstUnfinishedLevel) {
     EXPECT_TRUE(h.game->resume_snapshot.has_value());
     h.step();
     h.screenshot("rest");
+}
+
+TEST(ClassicFrame, OnIosTheAdManagerIsMadeAtStartUpAndGatesLevelStarts) {
+    IosRun ios;
+    ClassicHarness h;
+    h.start();
+    vc::VellomarGame& g = *h.game;
+    ASSERT_NE(g.ad_manager, nullptr);
+    EXPECT_EQ(g.find_child("AdManager"), g.ad_manager);
+    // Made first, so it comes before the render root and the design root.
+    EXPECT_EQ(g.child(0), g.ad_manager);
+    EXPECT_EQ(g.child(1)->name(), "ProceduralRenderRoot");
+    EXPECT_EQ(g.child(2)->name(), "LandscapeDesignRoot");
+    // initialize() ran at once: the consent information was asked for.
+    ASSERT_EQ(ios.backend->consent_updates.size(), 1u);
+    // The privacy signal reaches the game.
+    ios.backend->privacy_options = vellomar::PrivacyOptionsRequirementStatus::REQUIRED;
+    ios.ready_adverts(h);
+    EXPECT_TRUE(g.privacy_options_available);
+    // The platform's own advert environment reads the same override.
+    EXPECT_EQ(vellomar::PlatformAdsEnvironment().os_name(), "iOS");
+
+    // The first start of the run goes at once; a later one waits behind the interstitial.
+    ASSERT_TRUE(h.press("play"));
+    EXPECT_EQ(g.screen, "play");
+    for (int i = 0; i < 6 && !ios.advert_showing(); ++i) {
+        g._start_fresh_level(0, false);
+        h.step();
+    }
+    ASSERT_TRUE(ios.advert_showing());
+    h.swipe_touch(vellomar::LEFT);
+    ASSERT_TRUE(h.settle());
+    ASSERT_GT(g.puzzle->moves, 0);
+    ios.backend->interstitial_ads.back()->dismiss();
+    EXPECT_EQ(g.puzzle->moves, 0);
+}
+
+TEST(ClassicFrame, ADebugBuildOnIosOpensEveryLevel) {
+    for (bool debug : {false, true}) {
+        IosRun ios(debug);
+        ClassicHarness h;
+        h.start();
+        EXPECT_EQ(h.game->_is_level_unlocked(179, false), debug);
+        EXPECT_EQ(h.game->_is_level_unlocked(90, true), debug);
+        EXPECT_EQ(h.game->_is_chapter_unlocked(18, true), debug);
+        EXPECT_FALSE(h.game->_is_level_unlocked(180, false));
+    }
+    // Off iOS a debug build opens nothing.
+    vp::System::set_debug_build_override(true);
+    ClassicHarness h;
+    h.start();
+    EXPECT_FALSE(h.game->_is_level_unlocked(1, false));
+    vp::System::set_debug_build_override(std::nullopt);
+}
+
+TEST(ClassicFrame, EasingCurves) {
+    using G = vc::VellomarGame;
+    EXPECT_NEAR(G::_ease_out_cubic(0.5), 0.875, 1e-12);
+    EXPECT_NEAR(G::_ease_back_out(0.5), 1.04375, 1e-12);
+    EXPECT_NEAR(G::_ease_sine(0.5), 0.5, 1e-12);
+    for (auto f : {&G::_ease_out_cubic, &G::_ease_back_out, &G::_ease_sine}) {
+        EXPECT_NEAR(f(0.0), 0.0, 1e-12);
+        EXPECT_NEAR(f(1.0), 1.0, 1e-12);
+        EXPECT_NEAR(f(-3.0), 0.0, 1e-12);
+        EXPECT_NEAR(f(7.0), 1.0, 1e-12);
+    }
+    // The back-out overshoots 1 from 1 / 2.35 on, peaking near 1.066 at about 0.617.
+    EXPECT_LT(G::_ease_back_out(1.0 / 2.35 - 0.01), 1.0);
+    double peak = 0.0, at = 0.0;
+    for (double v = 1.0 / 2.35 + 1e-6; v < 1.0; v += 0.001) {
+        EXPECT_GT(G::_ease_back_out(v), 1.0) << v;
+        if (G::_ease_back_out(v) > peak) peak = G::_ease_back_out(v), at = v;
+    }
+    EXPECT_NEAR(peak, 1.066, 0.001);
+    EXPECT_NEAR(at, 0.617, 0.002);
+}
+
+TEST(ClassicFrame, AResizeBeforeStartUpChangesNothingAndOneAfterRelaysOut) {
+    TempUserDir dir;
+    vc::VellomarGame early(dir.path());
+    early.notification(vp::Notification::RESIZED);
+    EXPECT_EQ(early.layout_count, 0);
+    EXPECT_EQ(early.design_root, nullptr);
+
+    ClassicHarness h;
+    h.start(2);
+    const int laid_out = h.game->layout_count;
+    const int board = h.game->layer(vc::WorldLayer::BOARD)->record_count();
+    const int buttons_before = int(h.game->ui_buttons.size());
+    vp::Button* old_play = h.button("play");
+    h.app->resize(1600, 900);
+    h.step();
+    EXPECT_EQ(h.game->layout_count, laid_out + 1);
+    EXPECT_EQ(h.game->layout_scale, 1.25);
+    EXPECT_EQ(h.game->layer(vc::WorldLayer::BOARD)->record_count(), board + 1);
+    EXPECT_EQ(int(h.game->ui_buttons.size()), buttons_before);
+    EXPECT_NE(h.button("play"), old_play);  // rebuilt
+}
+
+TEST(ClassicFrame, PauseCloseAndLeavingSaveAndKeepTheAttempt) {
+    ClassicHarness h;
+    h.game->level_definition_override = open_room({3, 5});
+    h.start();
+    // On home: a save, the stored attempt untouched.
+    int saves = h.game->save_requests;
+    h.app->notify_app_paused();
+    EXPECT_EQ(h.game->save_requests, saves + 1);
+    EXPECT_FALSE(h.game->resume_snapshot.has_value());
+    // Resuming does nothing else.
+    h.app->notify_app_resumed();
+    EXPECT_EQ(h.game->save_requests, saves + 1);
+
+    ASSERT_TRUE(h.press("play"));
+    h.swipe_touch(vellomar::UP);
+    ASSERT_TRUE(h.settle());
+    h.game->_clear_active_attempt();
+    saves = h.game->save_requests;
+    h.app->notify_app_paused();
+    ASSERT_TRUE(h.game->resume_snapshot.has_value());
+    EXPECT_EQ(h.game->resume_snapshot->moves, 1);
+    EXPECT_EQ(h.game->resume_hard_mode, false);
+    EXPECT_EQ(h.game->resume_hint_states, std::vector<int>{-1});
+    EXPECT_EQ(h.game->save_requests, saves + 1);
+
+    // With the dead modal open: a save without a capture.
+    LevelDefinition spiky = open_room({3, 5});
+    spiky.sections[0].map[5][10] = '^';
+    h.game->level_definition_override = spiky;
+    h.game->_start_level(0);
+    h.swipe_touch(vellomar::RIGHT);
+    ASSERT_TRUE(h.settle());
+    ASSERT_EQ(h.game->modal, "dead");
+    EXPECT_FALSE(h.game->resume_snapshot.has_value());
+    saves = h.game->save_requests;
+    h.app->auto_quit = false;
+    h.app->request_close();
+    EXPECT_EQ(h.game->save_requests, saves + 1);
+    EXPECT_FALSE(h.game->resume_snapshot.has_value());
+
+    // Leaving the tree mid-attempt stores the attempt and saves.
+    h.game->level_definition_override = open_room({3, 5});
+    h.game->_start_level(0);
+    h.swipe_touch(vellomar::DOWN);
+    ASSERT_TRUE(h.settle());
+    h.game->_clear_active_attempt();
+    saves = h.game->save_requests;
+    h.game->notification(vp::Notification::EXIT_TREE);
+    EXPECT_EQ(h.game->save_requests, saves + 1);
+    EXPECT_TRUE(h.game->resume_snapshot.has_value());
+}
+
+TEST(ClassicFrame, ProgramCommandLine) {
+    std::string error;
+    auto o = vc::parse_classic_options(
+        {"--headless", "--frames=12", "--size=800x600", "--screenshot=x.png", "--user-dir=/tmp/u"},
+        error);
+    ASSERT_TRUE(o.has_value()) << error;
+    EXPECT_TRUE(o->headless);
+    EXPECT_EQ(o->frames, 12);
+    EXPECT_EQ(o->width, 800);
+    EXPECT_EQ(o->height, 600);
+    EXPECT_EQ(o->screenshot, "x.png");
+    EXPECT_EQ(o->user_dir, "/tmp/u");
+    for (const char* bad : {"--frames=-1", "--frames=x", "--size=800", "--size=0x600",
+                            "--size=800x600x2", "--screenshot=", "--window"}) {
+        EXPECT_FALSE(vc::parse_classic_options({bad}, error).has_value()) << bad;
+        EXPECT_FALSE(error.empty());
+    }
+    std::ostringstream out, err;
+    EXPECT_EQ(vc::run_classic_program({"--nope"}, out, err), 2);
+    EXPECT_NE(err.str().find("usage"), std::string::npos);
 }
 
 }  // namespace

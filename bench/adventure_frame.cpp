@@ -1,0 +1,51 @@
+// Benchmark: one play frame of the adventure front-end at 1920x1080 while a move animates:
+// the frame callback, the layers' recording and the tessellation of the whole scene.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "frontends/adventure/adventure.h"
+#include "platform/app.h"
+#include "platform/renderer.h"
+
+namespace vp = vellomar::platform;
+using vellomar::IntVec;
+
+namespace {
+
+void BM_AdventurePlayFrameWhileMoving(benchmark::State& state) {
+    std::filesystem::path folder = std::filesystem::temp_directory_path() / "vellomar_bench";
+    std::filesystem::create_directories(folder);
+    vp::AppConfig config;
+    config.width = 1920;
+    config.height = 1080;
+    vp::App app(config);
+    auto owned = std::make_unique<vellomar::AdventureGame>(vp::UserFiles(folder));
+    owned->test_mode = true;  // quiet: no journal, sound or fades
+    auto* game = app.set_root(std::move(owned));
+    app.step(1);
+    game->_start_room(0);
+    app.step(1);
+    // Swipes that change the position, tried in turn so the body keeps moving.
+    const IntVec directions[] = {vellomar::RIGHT, vellomar::UP, vellomar::LEFT, vellomar::DOWN};
+    int next = 0;
+    vp::Renderer renderer;
+    vp::DrawList list;
+    for (auto _ : state) {
+        if (game->motion_steps.empty()) {
+            state.PauseTiming();
+            if (game->puzzle.complete || game->puzzle.dead) game->_start_room(0);
+            for (int tries = 0; tries < 4 && game->motion_steps.empty(); ++tries) {
+                game->_move(directions[next++ % 4]);
+            }
+            state.ResumeTiming();
+        }
+        app.step(1);
+        renderer.build(app.tree().root(), app.viewport_size(), list);
+        benchmark::DoNotOptimize(list);
+    }
+}
+BENCHMARK(BM_AdventurePlayFrameWhileMoving)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,410 @@
+// The classic world's backdrop and board: dungeon masonry and torches, drifting pillars, the
+// floor, the shadows cast on it, the stone frame, the wall cells and the foreground vignette.
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "frontends/classic/game.h"
+#include "platform/scene_tree.h"
+
+namespace vellomar::classic {
+
+namespace {
+
+using P = WorldPalette;
+constexpr double PI = std::numbers::pi;
+// How far a screen slides in a transition; the backdrop reaches that far past the viewport.
+constexpr double SCREEN_ROOT_TRAVEL = 54.0;
+
+Vector2 real(IntVec v) {
+    return {double(v.x), double(v.y)};
+}
+
+Rect2 inset(const Rect2& r, double by) {
+    return r.grow(-by);
+}
+
+}  // namespace
+
+// ---- Geometry ---------------------------------------------------------------------------------
+
+Rect2 VellomarGame::_u_rect_to_design_at(const IntRect& units, Vector2 origin) const {
+    const double k = _units_to_design();
+    return {board_design_rect.position + origin + real(units.position) * k, real(units.size) * k};
+}
+
+Rect2 VellomarGame::_viewport_background_bounds() const {
+    const Vector2 view = tree() ? tree()->viewport_size() : size();
+    const double s = layout_scale > 0.0 ? layout_scale : 1.0;
+    return {design_origin * (-1.0 / s), view / s};
+}
+
+Rect2 VellomarGame::_room_rect_at(IntVec section_size, Vector2 origin) const {
+    return {board_design_rect.position + origin, real(section_size) * board_cell_size};
+}
+
+int VellomarGame::_painted_sections(std::array<PaintedSection, 2>& out) const {
+    if (!puzzle) return 0;
+    if (section_pair_active) {
+        out[0] = {section_pair_from_size,   section_pair_from_walls,
+                  section_pair_from_spikes, &section_pair_from_gates,
+                  &section_pair_from_mask,  Vector2{},
+                  section_pair_from,        true};
+        out[1] = {section_pair_to_size,   section_pair_to_walls,
+                  section_pair_to_spikes, &section_pair_to_gates,
+                  &section_pair_to_mask,  section_pair_origin,
+                  section_pair_to,        false};
+        return 2;
+    }
+    out[0] = {IntVec{puzzle->width, puzzle->height},
+              puzzle->walls,
+              puzzle->spikes,
+              &puzzle->section_gates(puzzle->view_section),
+              &wall_cell_mask,
+              Vector2{},
+              puzzle->view_section,
+              false};
+    return 1;
+}
+
+// ---- Scenery ----------------------------------------------------------------------------------
+
+void VellomarGame::_paint_dungeon_surroundings(Canvas& canvas) {
+    const Rect2 s = _viewport_background_bounds().grow(SCREEN_ROOT_TRAVEL + 8.0);
+    canvas.draw_rect(s, Color::hex(0x263444));
+    const Color base = Color::hex(0x354959);
+    double top = s.position.y - 45.0;
+    for (int c = 0; top < s.end().y; ++c) {
+        const double h = 80.0 + 52.0 * hash01(c, 7, 211);
+        double left = s.position.x - 90.0 - 140.0 * hash01(c, 11, 223);
+        for (int b = 0; left < s.end().x; ++b) {
+            const double w = 120.0 + 142.0 * hash01(b, c, 239);
+            const Rect2 stone = inset(Rect2{left, top, w, h}, 3.0);
+            const double f =
+                std::clamp((stone.center().y - s.position.y) / std::max(1.0, s.size.y), 0.0, 1.0);
+            const Color tone = darkened(lightened(base, 0.07 * hash01(b, c, 251)), 0.12 * f);
+            paint_masonry_block(canvas, world_buffers, stone, tone, b + 19 * c);
+            left += w;
+        }
+        top += h;
+    }
+    for (int side = 0; side < 2; ++side) {
+        const Vector2 torch = _dungeon_torch_position(side);
+        const double x = torch.x + (side == 0 ? 46.0 : -54.0);
+        const double bottom = torch.y - (side == 0 ? 94.0 : 154.0);
+        for (int k = 0;; ++k) {
+            const double y = s.position.y - 10.0 + 9.0 * k;
+            if (y > bottom) break;
+            const Vector2 c{x + 3.0 * std::sin(0.17 * k), y};
+            canvas.draw_circle_outline(c + Vector2{3, 4}, 5.0, black(0.28), 3.0, 12);
+            canvas.draw_circle_outline(c, 5.0, Color::hex(0x1b252f), 3.0, 12);
+            canvas.draw_arc(c, 4.5, PI, 297.0 * PI / 180.0, 6, Color::hex(0x4d5b66), 1.2);
+        }
+        _paint_dungeon_torch(canvas, torch);
+    }
+}
+
+Vector2 VellomarGame::_dungeon_torch_position(int side) const {
+    const Rect2 bg = _viewport_background_bounds();
+    if (side == 0) {
+        const Rect2 f = board_design_rect.grow(BOARD_FRAME_DEPTH);
+        return {bg.position.x + 36.0, f.position.y + 0.72 * f.size.y};
+    }
+    return {bg.end().x - 36.0, play_design_bounds.end().y - 90.0};
+}
+
+void VellomarGame::_paint_dungeon_torch(Canvas& canvas, Vector2 center) {
+    const Rect2 plate{center.x - 18.0, center.y - 12.0, 36.0, 66.0};
+    Rect2 shadow = plate;
+    shadow.position = shadow.position + SHADOW_DIRECTION * 9.0;
+    canvas.draw_rect(shadow, black(0.32));
+    canvas.draw_rect(plate, Color::hex(0x1c242c));
+    canvas.draw_rect({plate.position, {plate.size.x, 5.0}}, Color::hex(0x34414d));
+    for (double dy : {6.0, 51.0})
+        canvas.draw_circle({center.x, plate.position.y + dy}, 2.6, Color::hex(0x5a6873), 10);
+    canvas.draw_line(center + Vector2{-9, 26}, center + Vector2{3, 2}, Color::hex(0x2e3944), 6.0);
+    const Vector2 foot = center + Vector2{-7, -18};
+    const Color brass = darkened(P::GOLD, 0.42);
+    canvas.draw_arc(foot + Vector2{0, 2}, 11.0, 0.0, PI, 10, brass, 4.0);
+    canvas.draw_arc(foot + Vector2{0, 5}, 7.0, 0.0, PI, 8, darkened(brass, 0.3), 3.0);
+}
+
+// ---- Background -------------------------------------------------------------------------------
+
+void VellomarGame::_paint_background_layer(Canvas& canvas) {
+    const Rect2 bg = _viewport_background_bounds();
+    const double band = bg.size.y / 12.0;
+    for (int i = 0; i < 12; ++i)
+        canvas.draw_rect({bg.position.x, bg.position.y + band * i, bg.size.x, band + 1.0},
+                         P::SURFACE.with_alpha(0.015 + 0.025 * i / 11.0));
+    const double bottom = bg.end().y;
+    for (int row = 0; row < PillarRow::ROWS; ++row) {
+        const PillarRow::Drift drift = PillarRow::drift(row, presentation_time, reduced_motion);
+        const Color tone = P::SURFACE_RAISED.with_alpha(row == 0 ? 0.035 : 0.022);
+        const double limit = bg.end().x + PillarRow::spacing(row);
+        for (int slot = 0;; ++slot) {
+            const PillarRow::Pillar p = PillarRow::pillar(row, slot, drift, bg.position.x);
+            if (p.x + 0.5 * p.width >= limit) break;
+            canvas.draw_rect({p.x, bottom - p.height, p.width, p.height}, tone);
+        }
+    }
+    _paint_torch_light(canvas, _dungeon_torch_position(0), 0);
+    _paint_torch_light(canvas, _dungeon_torch_position(1), 1);
+    // The attract demo room joins the home screen here once the demo exists.
+}
+
+void VellomarGame::_paint_torch_light(Canvas& canvas, Vector2 center, int side) {
+    const double t = presentation_time;
+    const double b = reduced_motion ? 1.0
+                                    : 1.0 + 0.055 * std::sin(1.7 * t + 2.1 * side) +
+                                          0.025 * std::sin(3.1 * t + side);
+    const Vector2 f = center + Vector2{-7, -18};
+    for (int p = 7; p >= 1; --p)
+        canvas.draw_circle(f + Vector2{-14, -22}, 20.0 * p * b,
+                           P::GOLD.with_alpha((0.009 + 0.004 * (7 - p)) * b), 32);
+    const double sway = reduced_motion ? 0.0 : 3.0 * std::sin(2.6 * t + 1.7 * side);
+    auto flame = [&](double h, double w, Color color) {
+        std::vector<Vector2>& pts = world_buffers.torch_flame_points;
+        pts[0] = f + Vector2{-w, 4};
+        pts[1] = f + Vector2{-0.6 * w, -0.5 * h};
+        pts[2] = f + Vector2{sway, -h};
+        pts[3] = f + Vector2{0.32 * w + sway, -0.4 * h};
+        pts[4] = f + Vector2{w, 2};
+        pts[5] = f + Vector2{0, 11};
+        canvas.draw_polygon(pts, color);
+    };
+    flame(28.0 * b, 9.0, P::GOLD.with_alpha(0.68));
+    flame(19.0 * b, 5.0, P::INK.with_alpha(0.92));
+    canvas.draw_circle(f + Vector2{0, 4}, 12.0, P::GOLD.with_alpha(0.12), 20);
+    if (reduced_motion) return;
+    for (int m = 0; m < 4; ++m) {
+        const double q = std::fmod(0.13 * t + 0.27 * m + 0.11 * side, 1.0);
+        const Vector2 at = f + Vector2{std::sin(4.0 * q + m) * (18.0 + 8.0 * m), -105.0 * q};
+        canvas.draw_circle(at, m % 2 ? 1.6 : 1.1, P::GOLD.with_alpha(0.22 * std::sin(PI * q)), 8);
+    }
+}
+
+// ---- Floor ------------------------------------------------------------------------------------
+
+void VellomarGame::_paint_floor_layer(Canvas& canvas) {
+    if (screen != SCREEN_PLAY) return;
+    std::array<PaintedSection, 2> sections;
+    const int n = _painted_sections(sections);
+    for (int i = 0; i < n; ++i)
+        _paint_section_floor(canvas, sections[size_t(i)].size, sections[size_t(i)].origin,
+                             sections[size_t(i)].index);
+}
+
+void VellomarGame::_paint_section_floor(Canvas& canvas, IntVec section_size, Vector2 origin,
+                                        int section_index) {
+    const Color base = high_contrast_enabled ? P::HC_FLOOR : P::FLOOR_LIT;
+    const Color alt = high_contrast_enabled ? P::HC_FLOOR_ALT : P::FLOOR_LIT_ALT;
+    const Rect2 room = _room_rect_at(section_size, origin);
+    canvas.draw_rect(room, base);
+    const int w = std::max(1, section_size.x), h = std::max(1, section_size.y);
+    const double cell = board_cell_size;
+    const int seed = 7 * (puzzle ? puzzle->level_index : 0) + 17 * section_index + 3;
+    for (int y = 0; y < section_size.y; ++y) {
+        for (int x = 0; x < section_size.x; ++x) {
+            const double tone = 0.16 + 0.34 * hash01(x / 3, y / 3, seed);
+            const Vector2 c = Vector2{(x + 0.5) / w - 0.5, (y + 0.5) / h - 0.5} * 2.0;
+            const double light = std::max(0.0, 1.0 - 0.6 * c.length_squared());
+            canvas.draw_rect({room.position + Vector2{x * cell, y * cell}, {cell, cell}},
+                             lightened(mixed(base, alt, tone), 0.035 * light));
+        }
+    }
+    const Color line = P::INK.with_alpha(0.022);
+    for (int x = 1; x < section_size.x; ++x) {
+        const double px = room.position.x + x * cell;
+        canvas.draw_line({px, room.position.y}, {px, room.end().y}, line, 1.0);
+    }
+    for (int y = 1; y < section_size.y; ++y) {
+        const double py = room.position.y + y * cell;
+        canvas.draw_line({room.position.x, py}, {room.end().x, py}, line, 1.0);
+    }
+    const double alphas[4] = {0.11, 0.092, 0.074, 0.056};
+    for (int k = 0; k < 4; ++k)
+        canvas.draw_rect(inset(room, 2.0 + 3.0 * k + 1.5), black(alphas[k]), false, 3.0);
+}
+
+// ---- Shadows ----------------------------------------------------------------------------------
+
+void VellomarGame::_paint_shadow_layer(Canvas& canvas) {
+    if (screen != SCREEN_PLAY) return;
+    std::array<PaintedSection, 2> sections;
+    const int n = _painted_sections(sections);
+    for (int i = 0; i < n; ++i) {
+        const PaintedSection& s = sections[size_t(i)];
+        _paint_section_shadows(canvas, s.size, s.walls, s.spikes, s.origin);
+    }
+}
+
+void VellomarGame::_paint_section_shadows(Canvas& canvas, IntVec section_size,
+                                          std::span<const IntRect> walls,
+                                          std::span<const SpikeRecord> spikes, Vector2 origin) {
+    const Rect2 room = _room_rect_at(section_size, origin);
+    for (int k = 0; k < 5; ++k) {
+        const double d = 5.0 + 4.0 * k;
+        const Color shade = black(0.07 - 0.011 * k);
+        canvas.draw_rect({room.position, {room.size.x, d}}, shade);
+        canvas.draw_rect({room.position, {d, room.size.y}}, shade);
+    }
+    const Vector2 cast = SHADOW_DIRECTION * WALL_SHADOW_LENGTH;
+    for (const IntRect& wall : walls) {
+        Rect2 r = _u_rect_to_design_at(wall, origin);
+        r.position = r.position + cast;
+        for (int k = 0; k < 5; ++k) {
+            const double g = k * WALL_SHADOW_SOFTNESS / 2.0;
+            paint_rounded_rect(canvas, world_buffers, r.grow(g), black(0.14 * std::pow(0.58, k)),
+                               2.0 + g);
+        }
+    }
+    for (const SpikeRecord& spike : spikes) {
+        Rect2 r = inset(_u_rect_to_design_at(spike.rect, origin), 3.0);
+        r.position = r.position + SHADOW_DIRECTION * 5.0;
+        paint_rounded_rect(canvas, world_buffers, r, black(0.32), 4.0);
+    }
+}
+
+// ---- Contact shadows --------------------------------------------------------------------------
+
+void VellomarGame::_paint_contact_shadow_layer(Canvas& canvas) {
+    if (screen != SCREEN_PLAY || !puzzle) return;
+    if (hint_preview_active) {
+        const Rect2 real_place = _real_glomby_design_rect();
+        if (real_place.size.x > 0.0) _paint_static_glomby_shadow(canvas, real_place);
+    }
+    if (_should_draw_glomby()) _paint_glomby_contact_shadow(canvas);
+}
+
+void VellomarGame::_paint_glomby_contact_shadow(Canvas& canvas) {
+    const Rect2 body = _glomby_design_rect();
+    const bool travelling =
+        motion_phase == MotionPhase::TRAVEL || motion_phase == MotionPhase::SCREEN_SHIFT;
+    const bool landing = motion_phase == MotionPhase::IMPACT;
+    const bool sideways = motion_direction.x != 0;
+    double w = std::max(20.0, body.size.x * (travelling && sideways ? 1.04 : 0.84));
+    double h = std::max(
+        6.0, body.size.y * (travelling && !sideways && motion_direction.y != 0 ? 0.28 : 0.18));
+    if (landing) {
+        w *= 0.9;
+        h *= 0.72;
+    }
+    const Vector2 centre = body.center() + SHADOW_DIRECTION * (travelling ? 6.5 : 4.5);
+    const double base = landing ? 0.5 : travelling ? 0.34 : 0.4;
+    const double strength = visual_alpha * (hint_preview_active ? 0.35 : 1.0);
+    const Rect2 shadow{centre - Vector2{w, h} * 0.5, {w, h}};
+    for (int k = 0; k < 3; ++k)
+        paint_rounded_rect(canvas, world_buffers, shadow.grow(2.2 * k),
+                           black((base - 0.09 * k) * strength), h);
+}
+
+void VellomarGame::_paint_static_glomby_shadow(Canvas& canvas, const Rect2& body) {
+    const double w = 0.84 * body.size.x;
+    const double h = std::max(6.0, 0.18 * body.size.y);
+    const Vector2 centre = body.center() + SHADOW_DIRECTION * 4.5;
+    const Rect2 shadow{centre - Vector2{w, h} * 0.5, {w, h}};
+    const double alphas[3] = {0.4, 0.31, 0.22};
+    for (int k = 0; k < 3; ++k)
+        paint_rounded_rect(canvas, world_buffers, shadow.grow(2.2 * k), black(alphas[k]), h);
+}
+
+// ---- Board ------------------------------------------------------------------------------------
+
+void VellomarGame::_paint_board_layer(Canvas& canvas) {
+    if (screen != SCREEN_PLAY) return;
+    std::array<PaintedSection, 2> sections;
+    const int n = _painted_sections(sections);
+    for (int i = 0; i < n; ++i) {
+        const PaintedSection& s = sections[size_t(i)];
+        _paint_section_board(canvas, s.size, s.walls, *s.mask, s.origin, s.index);
+    }
+}
+
+void VellomarGame::_paint_section_board(Canvas& canvas, IntVec section_size,
+                                        std::span<const IntRect> walls,
+                                        const std::vector<uint8_t>& mask, Vector2 origin,
+                                        int section_index) {
+    _paint_board_frame_at(canvas, _room_rect_at(section_size, origin));
+    for (const IntRect& wall : walls)
+        _paint_wall_cell_at(canvas, wall, origin, mask, section_size, section_index);
+}
+
+void VellomarGame::_paint_board_frame_at(Canvas& canvas, const Rect2& room) {
+    const double d = BOARD_FRAME_DEPTH;
+    const Rect2 o = room.grow(d);
+    canvas.draw_rect({o.position, {o.size.x, d}}, Color::hex(0x202e3a));
+    canvas.draw_rect({o.position, {d, o.size.y}}, Color::hex(0x273642));
+    canvas.draw_rect({{o.position.x, room.end().y}, {o.size.x, d}}, Color::hex(0x455866));
+    canvas.draw_rect({{room.end().x, o.position.y}, {d, o.size.y}}, Color::hex(0x3b4c59));
+
+    double x = o.position.x;
+    for (int i = 0; x < o.end().x; ++i) {
+        const double len = std::min(o.end().x - x, 98.0 + 90.0 * hash01(i, 7, 317));
+        const Rect2 top = inset(Rect2{x, o.position.y, len, d}, 2.0);
+        paint_masonry_block(canvas, world_buffers, top, Color::hex(0x435765), i + 97);
+        canvas.draw_rect({top.position + Vector2{0, 10}, {top.size.x, top.size.y - 10}},
+                         black(0.24));
+        const Rect2 bottom = inset(Rect2{x, room.end().y, len, d}, 2.0);
+        paint_masonry_block(canvas, world_buffers, bottom, Color::hex(0x536675), i + 127);
+        canvas.draw_line(bottom.position + Vector2{4, 1.5},
+                         {bottom.end().x - 4, bottom.position.y + 1.5}, Color::hex(0x809198), 3.0);
+        x += len;
+    }
+    for (int side = 0; side < 2; ++side) {
+        const double left = side == 0 ? o.position.x : room.end().x;
+        double y = room.position.y;
+        for (int i = 0; y < room.end().y; ++i) {
+            const double len = std::min(room.end().y - y, 72.0 + 70.0 * hash01(i, side, 331));
+            Rect2 face{left + 2.0, y + 2.0, d - 4.0, std::max(2.0, len - 4.0)};
+            paint_masonry_block(canvas, world_buffers, face,
+                                Color::hex(side == 0 ? 0x435765 : 0x4b5f6e), i + 17 * side + 151);
+            const double shade_x = side == 0 ? face.end().x - 16.0 : face.position.x;
+            canvas.draw_rect({shade_x, face.position.y, 16.0, face.size.y},
+                             black(side == 0 ? 0.18 : 0.09));
+            y += len;
+        }
+    }
+    canvas.draw_line(room.position, {room.end().x, room.position.y}, Color::hex(0x09141e), 5.0);
+    canvas.draw_line(room.position, {room.position.x, room.end().y}, Color::hex(0x111f2b), 5.0);
+    canvas.draw_line({room.position.x, room.end().y}, room.end(), Color::hex(0x83959d), 3.0);
+    canvas.draw_line({room.end().x, room.position.y}, room.end(), Color::hex(0x627888), 3.0);
+}
+
+void VellomarGame::_paint_wall_cell_at(Canvas& canvas, const IntRect& wall, Vector2 origin,
+                                       const std::vector<uint8_t>& mask, IntVec section_size,
+                                       int section_index) {
+    const int cx = wall.position.x / UNITS_PER_CELL, cy = wall.position.y / UNITS_PER_CELL;
+    const Rect2 r = _u_rect_to_design_at(wall, origin).grow(0.6);
+    const Color base = high_contrast_enabled ? P::HC_WALL : mixed(P::WALL, P::INK, 0.16);
+    const Color edge = high_contrast_enabled ? P::HC_WALL_EDGE : P::WALL_EDGE;
+    const int level = puzzle ? puzzle->level_index : 0;
+    const double v = (hash01(cx, cy, level + 13 * section_index + 71) - 0.5) * 0.12;
+    canvas.draw_rect(r, darkened(lightened(base, std::max(0.0, v)), std::max(0.0, -v)));
+    const double l = r.position.x, t = r.position.y, rr = r.end().x, b = r.end().y;
+    if (!mask_has_wall(mask, section_size, cx, cy - 1)) {
+        canvas.draw_rect({l, t, r.size.x, 5.0}, lightened(edge, 0.08));
+        canvas.draw_line({l + 2, t + 1}, {rr - 2, t + 1}, P::INK.with_alpha(0.26), 1.5);
+    }
+    if (!mask_has_wall(mask, section_size, cx - 1, cy))
+        canvas.draw_rect({l, t, 3.5, r.size.y}, darkened(edge, 0.05));
+    if (!mask_has_wall(mask, section_size, cx + 1, cy))
+        canvas.draw_rect({rr - 5.0, t, 5.0, r.size.y}, darkened(base, 0.36));
+    if (!mask_has_wall(mask, section_size, cx, cy + 1)) {
+        canvas.draw_rect({l, b - 6.0, r.size.x, 6.0}, darkened(base, 0.27));
+        canvas.draw_line({l + 2, b - 1}, {rr - 2, b - 1}, black(0.42), 2.0);
+    }
+    const double x0 = l + 8.0 + hash01(cx, cy, 89) * std::max(1.0, r.size.x - 16.0);
+    const double y0 = t + 9.0 + hash01(cy, cx, 97) * std::max(1.0, r.size.y - 18.0);
+    canvas.draw_line({x0 - 3, y0}, {x0 + 4, y0 - 1}, P::INK.with_alpha(0.055), 1.0);
+}
+
+// ---- Foreground vignette ----------------------------------------------------------------------
+
+void VellomarGame::_draw_foreground_vignette(Canvas& canvas) {
+    const Rect2 bg = _viewport_background_bounds();
+    for (int k = 0; k < 8; ++k)
+        canvas.draw_rect(inset(bg, 11.0 * k + 6.0), black(0.045 * (1.0 - k / 8.0)), false, 12.0);
+}
+
+}  // namespace vellomar::classic

@@ -1,0 +1,396 @@
+// Motion phases of the classic game: their timings with Less motion off and on, screen shifts
+// with and without a pair, impacts, deaths and completions with their modals and feedback.
+#include "frontends/classic/motion_phases.h"
+
+#include <gtest/gtest.h>
+
+#include "classic_harness.h"
+
+namespace classic_test {
+namespace {
+
+using vc::MotionPhase;
+using vellomar::DOWN;
+using vellomar::LEFT;
+using vellomar::RIGHT;
+using vellomar::UP;
+
+struct Phase {
+    MotionPhase phase;
+    double duration;
+};
+
+// Plays the move to its end, noting each phase as it begins with its duration.
+std::vector<Phase> play_out(ClassicHarness& h) {
+    std::vector<Phase> seen;
+    MotionPhase last = MotionPhase::IDLE;
+    double last_duration = -1;
+    int last_leg = -1;
+    for (int i = 0; i < 600; ++i) {
+        const vc::VellomarGame& g = *h.game;
+        if (g.motion_phase != MotionPhase::IDLE &&
+            (g.motion_phase != last || g.motion_duration != last_duration ||
+             g.motion_leg_index != last_leg)) {
+            seen.push_back({g.motion_phase, g.motion_duration});
+        }
+        last = g.motion_phase;
+        last_duration = g.motion_duration;
+        last_leg = g.motion_leg_index;
+        if (g.motion_phase == MotionPhase::IDLE && i > 0) break;
+        h.step();
+    }
+    return seen;
+}
+
+double total(const std::vector<Phase>& phases) {
+    double t = 0;
+    for (const Phase& p : phases) t += p.duration;
+    return t;
+}
+
+// One leg of 5 cells into a side wall that reshapes the hero.
+LevelDefinition side_wall_room() {
+    LevelDefinition room = open_room({3, 5});
+    for (int y = 1; y < 11; ++y) room.sections[0].map[size_t(y)][9] = '#';
+    return room;
+}
+
+// 3 cells to a gate, then 4 cells along a one-cell corridor to a wall: no room for the TALL
+// form there, so the impact keeps the form.
+LevelDefinition gate_and_clamp_room() {
+    std::vector<std::string> s0 = walled_box(20, 12, {17, 5});
+    for (auto& row : s0) row[0] = '#';
+    std::vector<std::string> s1 = walled_box(20, 12, {-1, 0});
+    for (int x = 0; x < 5; ++x) {
+        s1[4][size_t(x)] = '#';
+        s1[6][size_t(x)] = '#';
+    }
+    s1[5][5] = '#';
+    for (int y = 1; y < 11; ++y) s1[size_t(y)][19] = y == 8 ? '.' : '#';
+    LevelDefinition def;
+    def.sections.push_back({s0, {{RIGHT, {1, 11}, 1}}});
+    def.sections.push_back({s1, {{RIGHT, {8, 9}, -1}}});
+    return def;
+}
+
+struct MotionHarness : ClassicHarness {
+    MotionHarness(LevelDefinition room, bool less_motion) {
+        game->level_definition_override = std::move(room);
+        game->reduced_motion = less_motion;
+        start();
+        EXPECT_TRUE(press("play"));
+        step();
+    }
+};
+
+TEST(ClassicMotion, WorkedTimings) {
+    const double t5 = 0.1 + 0.022 * 5, t3 = 0.1 + 0.022 * 3, t4 = 0.1 + 0.022 * 4;
+    struct Case {
+        const char* name;
+        LevelDefinition room;
+        bool less_motion;
+        std::vector<Phase> phases;
+        double seconds;
+    };
+    const Case cases[] = {
+        {"reshape",
+         side_wall_room(),
+         false,
+         {{MotionPhase::ANTICIPATE, 0.06}, {MotionPhase::TRAVEL, t5}, {MotionPhase::IMPACT, 0.18}},
+         0.45},
+        {"gate and clamp",
+         gate_and_clamp_room(),
+         false,
+         {{MotionPhase::ANTICIPATE, 0.06},
+          {MotionPhase::TRAVEL, t3},
+          {MotionPhase::SCREEN_SHIFT, 0.34},
+          {MotionPhase::TRAVEL, t4},
+          {MotionPhase::IMPACT, 0.12}},
+         0.874},
+        {"reshape, less motion",
+         side_wall_room(),
+         true,
+         {{MotionPhase::TRAVEL, 0.08}, {MotionPhase::IMPACT, 0.05}},
+         0.13},
+        // The shift takes no time: the second travel begins in the same frame as it.
+        {"gate and clamp, less motion",
+         gate_and_clamp_room(),
+         true,
+         {{MotionPhase::TRAVEL, 0.08}, {MotionPhase::TRAVEL, 0.08}, {MotionPhase::IMPACT, 0.05}},
+         0.21},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MotionHarness h(c.room, c.less_motion);
+        h.swipe_touch(RIGHT);
+        const std::vector<Phase> phases = play_out(h);
+        ASSERT_EQ(phases.size(), c.phases.size());
+        for (size_t i = 0; i < phases.size(); ++i) {
+            EXPECT_EQ(phases[i].phase, c.phases[i].phase) << i;
+            EXPECT_NEAR(phases[i].duration, c.phases[i].duration, 1e-9) << i;
+        }
+        EXPECT_NEAR(total(phases), c.seconds, 1e-9);
+        EXPECT_EQ(h.game->motion_phase, MotionPhase::IDLE);
+        EXPECT_EQ(h.game->visual_size_u, Vector2(vellomar::FORM_SIZES[h.game->puzzle->form].x,
+                                                 vellomar::FORM_SIZES[h.game->puzzle->form].y));
+    }
+}
+
+TEST(ClassicMotion, TravelTimeGrowsWithTheLegWithinItsBounds) {
+    struct Case {
+        int units;
+        double seconds;
+    };
+    for (const Case c : {Case{0, 0.13}, Case{8, 0.13}, Case{10, 0.13}, Case{16, 0.144},
+                         Case{40, 0.21}, Case{58, 0.2595}, Case{59, 0.26}, Case{160, 0.26}})
+        EXPECT_NEAR(vc::travel_seconds_for(c.units), c.seconds, 1e-9) << c.units;
+}
+
+TEST(ClassicMotion, AZeroLengthPhaseIsSampledOnceAndEndsInTheSameFrame) {
+    MotionHarness h(open_room({3, 5}), false);
+    h.game->motion_result = vellomar::SwipeResult{};
+    h.game->_begin_phase(MotionPhase::DEATH, 0.0);
+    h.step();
+    EXPECT_EQ(h.game->visual_alpha, 0.0);  // sampled at progress 1
+    EXPECT_EQ(h.game->motion_phase, MotionPhase::IDLE);
+    EXPECT_EQ(h.game->modal, "dead");
+}
+
+TEST(ClassicMotion, AnticipationSquashesAlongTheMoveKeepingArea) {
+    for (IntVec d : {LEFT, RIGHT, UP, DOWN}) {
+        const Vector2 mid = vc::VellomarGame::_axis_anticipation_scale(0.5, d);
+        EXPECT_NEAR(mid.x * mid.y, 1.0, 1e-12);
+        EXPECT_NEAR(d.x != 0 ? mid.x : mid.y, 0.945, 1e-12);
+        EXPECT_EQ(vc::VellomarGame::_axis_anticipation_scale(0.0, d), Vector2(1, 1));
+    }
+}
+
+TEST(ClassicMotion, ImpactsReshapeFromTheStruckEdge) {
+    MotionHarness h(side_wall_room(), false);
+    h.swipe_touch(RIGHT);
+    while (h.game->motion_phase != MotionPhase::IMPACT) h.step();
+    EXPECT_EQ(h.game->impact_flash, 1.0);
+    EXPECT_GE(h.game->dust_elapsed, 0.0);
+    h.step(3);
+    // Mid-impact: the body's right edge stays on the wall it struck (x 72), its area 64.
+    const vc::VellomarGame& g = *h.game;
+    EXPECT_NEAR(g.visual_anchor.x + g.visual_size_u.x / 2, 72.0, 1e-9);
+    EXPECT_NEAR(g.visual_size_u.x * g.visual_size_u.y, 64.0, 1e-9);
+    EXPECT_GT(g.impact_flash, 0.0);
+    EXPECT_LT(g.impact_flash, 1.0);
+    h.screenshot("impact");
+    EXPECT_EQ(h.count_feedback("sound:impact"), 1);
+    EXPECT_EQ(h.count_feedback("haptic:impact"), 1);
+    ASSERT_TRUE(h.settle());
+    EXPECT_EQ(g.visual_size_u, Vector2(4, 16));
+    EXPECT_EQ(g.impact_flash, 0.0);
+}
+
+TEST(ClassicMotion, AClampRecoilsAndKeepsTheForm) {
+    for (bool less : {false, true}) {
+        SCOPED_TRACE(less);
+        MotionHarness h(gate_and_clamp_room(), less);
+        h.swipe_touch(RIGHT);
+        while (h.game->motion_phase != MotionPhase::IMPACT) h.step();
+        h.step(3);
+        const double recoil = h.game->impact_final_anchor.x - h.game->visual_anchor.x;
+        if (less) {
+            EXPECT_EQ(recoil, 0.0);
+            EXPECT_LT(h.game->dust_elapsed, 0.0);
+        } else {
+            EXPECT_GT(recoil, 0.5);
+            EXPECT_LE(recoil, 1.0);
+        }
+        EXPECT_EQ(h.game->impact_flash, 0.0);
+        EXPECT_EQ(h.count_feedback("sound:clamp"), 1);
+        EXPECT_EQ(h.count_feedback("haptic:clamp"), 1);
+        EXPECT_EQ(h.count_feedback("sound:door"), 1);
+        EXPECT_EQ(h.count_feedback("haptic:door"), 1);
+    }
+}
+
+TEST(ClassicMotion, UnequalSectionsSlideOutAndInWithTheHeroFading) {
+    MotionHarness h(squeeze_room(), false);
+    h.swipe_touch(UP);
+    ASSERT_TRUE(h.settle());
+    h.feedback.clear();
+    h.swipe_touch(RIGHT);
+    ASSERT_EQ(h.game->motion_legs.size(), 3u);
+    while (h.game->motion_phase != MotionPhase::SCREEN_SHIFT) h.step();
+    EXPECT_FALSE(h.game->section_pair_active);
+    // First half: the world leaves to the left, the hero fades.
+    h.step(6);
+    EXPECT_LT(h.game->section_pan_offset.x, -100.0);
+    EXPECT_LT(h.game->visual_alpha, 1.0);
+    EXPECT_EQ(h.game->puzzle->view_section, 0);
+    h.screenshot("shift_unpaired");
+    // Second half: the one-cell chamber comes in from the right.
+    h.step(6);
+    EXPECT_TRUE(h.game->section_pan_swapped);
+    EXPECT_EQ(h.game->puzzle->view_section, 1);
+    EXPECT_GT(h.game->section_pan_offset.x, 0.0);
+    EXPECT_EQ(h.game->board_design_rect.size, Vector2(48, 576));
+    // The squeezed body keeps its drawn FLAT size through the shifts.
+    EXPECT_EQ(h.game->visual_size_u, Vector2(16, 4));
+    const std::vector<Phase> rest = play_out(h);
+    EXPECT_EQ(h.count_feedback("sound:swipe"), 3);
+    EXPECT_EQ(h.count_feedback("sound:door"), 2);
+    EXPECT_EQ(h.count_feedback("haptic:door"), 2);
+    EXPECT_EQ(h.count_feedback("sound:complete"), 1);
+    EXPECT_EQ(h.game->section_pan_offset, Vector2{});
+    EXPECT_EQ(h.game->modal, "win");
+    EXPECT_EQ(h.game->puzzle->view_section, 2);
+    EXPECT_EQ(h.game->board_design_rect.size, Vector2(960, 576));
+}
+
+TEST(ClassicMotion, EqualSectionsPanSideBySide) {
+    MotionHarness h(paired_room(), false);
+    h.swipe_touch(RIGHT);
+    while (h.game->motion_phase != MotionPhase::SCREEN_SHIFT) h.step();
+    const vc::VellomarGame& g = *h.game;
+    ASSERT_TRUE(g.section_pair_active);
+    EXPECT_EQ(g.section_pair_from, 0);
+    EXPECT_EQ(g.section_pair_to, 1);
+    EXPECT_EQ(g.section_pair_origin, Vector2(1020, 0));
+    EXPECT_EQ(g.section_pair_gate_span, IntVec(8, 88));
+    EXPECT_EQ(g.section_pair_from_mask.size(), 240u);
+    // The static layers were repainted once for the pair and now only move.
+    const int board_records = g.layer(vc::WorldLayer::BOARD)->record_count();
+    h.step(12);
+    EXPECT_EQ(g.layer(vc::WorldLayer::BOARD)->record_count(), board_records);
+    EXPECT_LT(g.section_pan_offset.x, -510.0);  // past halfway
+    EXPECT_EQ(g.layer(vc::WorldLayer::BOARD)->position(), g.section_pan_offset);
+    EXPECT_EQ(g.layer(vc::WorldLayer::SCENERY)->position(), Vector2{});
+    EXPECT_TRUE(g.section_pan_swapped);
+    EXPECT_EQ(g.puzzle->view_section, 1);
+    EXPECT_EQ(g.visual_alpha, 1.0);
+    // The hero rides along in the outgoing section's coordinates, between its two ends.
+    EXPECT_GT(g.visual_anchor.x, 164.0);
+    h.screenshot("shift_paired");
+    play_out(h);
+    EXPECT_FALSE(g.section_pair_active);
+    EXPECT_EQ(g.section_pan_offset, Vector2{});
+    EXPECT_EQ(g.modal, "win");
+}
+
+TEST(ClassicMotion, DeathFadesThenOpensTheDeadModal) {
+    LevelDefinition room = open_room({3, 5});
+    room.sections[0].map[5][10] = '^';
+    MotionHarness h(room, false);
+    h.swipe_touch(RIGHT);
+    while (h.game->motion_phase != MotionPhase::DEATH) h.step();
+    EXPECT_EQ(h.game->motion_duration, 0.28);
+    h.step(9);
+    EXPECT_LT(h.game->visual_alpha, 0.6);
+    EXPECT_GT(h.game->visual_scale.x, 1.1);
+    EXPECT_LT(h.game->visual_scale.y, 0.8);
+    h.screenshot("death");
+    ASSERT_TRUE(h.settle());
+    EXPECT_EQ(h.game->modal, "dead");
+    EXPECT_EQ(h.game->death_cause, "spike");
+    EXPECT_EQ(h.count_feedback("sound:death"), 1);
+    EXPECT_EQ(h.count_feedback("haptic:death"), 1);
+    ASSERT_NE(h.button("retry"), nullptr);
+    EXPECT_EQ(h.button("retry")->text(), "Try again");
+    h.screenshot("dead_modal");
+    ASSERT_TRUE(h.press("retry"));
+    EXPECT_TRUE(h.game->modal.empty());
+    EXPECT_FALSE(h.game->puzzle->dead);
+    EXPECT_EQ(h.game->puzzle->moves, 0);
+}
+
+TEST(ClassicMotion, HardModesLimitPlaysTheWholeMoveThenDies) {
+    MotionHarness h(open_room({3, 5}), false);  // numbered as level 0: par 3
+    h.game->normal_cleared[0] = true;
+    h.game->hard_mode = true;
+    h.game->_start_level(0);
+    ASSERT_TRUE(h.game->puzzle->hard_mode);
+    for (IntVec d : {UP, DOWN}) {
+        h.swipe_touch(d);
+        ASSERT_TRUE(h.settle());
+    }
+    h.swipe_touch(LEFT);
+    ASSERT_TRUE(h.game->puzzle->dead);
+    const std::vector<Phase> phases = play_out(h);
+    ASSERT_GE(phases.size(), 4u);
+    EXPECT_EQ(phases[0].phase, MotionPhase::ANTICIPATE);
+    EXPECT_EQ(phases[1].phase, MotionPhase::TRAVEL);
+    EXPECT_EQ(phases[2].phase, MotionPhase::IMPACT);
+    EXPECT_EQ(phases[3].phase, MotionPhase::DEATH);
+    EXPECT_EQ(h.game->death_cause, "hard_limit");
+    EXPECT_EQ(h.game->modal, "dead");
+}
+
+TEST(ClassicMotion, LessMotionSettlesEveryFlourish) {
+    LevelDefinition room = side_wall_room();
+    MotionHarness h(room, true);
+    h.swipe_touch(RIGHT);
+    EXPECT_EQ(h.game->motion_phase, MotionPhase::TRAVEL);  // no anticipation
+    EXPECT_EQ(h.game->visual_scale, Vector2(1, 1));
+    while (h.game->motion_phase != MotionPhase::IMPACT) h.step();
+    EXPECT_EQ(h.game->impact_flash, 0.0);
+    EXPECT_LT(h.game->dust_elapsed, 0.0);
+    h.step();
+    // A linear reshape: at progress p the width is from + (to - from) p.
+    const double p = std::min(1.0, h.game->motion_elapsed / h.game->motion_duration);
+    ASSERT_EQ(h.game->motion_phase, MotionPhase::IMPACT);
+    EXPECT_NEAR(h.game->visual_size_u.x, 8 + (4 - 8) * p, 1e-9);
+    ASSERT_TRUE(h.settle());
+    // A dust puff left running when Less motion comes on is cancelled at once.
+    h.game->dust_elapsed = 0.1;
+    h.step();
+    EXPECT_EQ(h.game->dust_elapsed, -1.0);
+    // The completion lasts 0.1 s and does not swell.
+    h.game->level_definition_override = open_room({3, 5});
+    h.game->_start_level(0);
+    h.swipe_touch(RIGHT);
+    while (h.game->motion_phase != MotionPhase::COMPLETE) h.step();
+    EXPECT_EQ(h.game->motion_duration, 0.1);
+    h.step(2);
+    EXPECT_EQ(h.game->visual_scale, Vector2(1, 1));
+}
+
+TEST(ClassicMotion, WinModalAfterTheCompletion) {
+    MotionHarness h(open_room({3, 5}), false);
+    h.swipe_touch(RIGHT);
+    // Staged inside the board against the exit, 1.14 half-widths from the edge.
+    EXPECT_NEAR(h.game->motion_legs.back().to.x, 160 - 4 * 1.14, 1e-9);
+    h.step(8);
+    EXPECT_EQ(h.game->motion_phase, MotionPhase::TRAVEL);
+    h.screenshot("mid_travel");
+    while (h.game->motion_phase != MotionPhase::COMPLETE) h.step();
+    h.step(12);
+    EXPECT_GT(h.game->visual_scale.x, 1.05);
+    ASSERT_TRUE(h.settle());
+    EXPECT_EQ(h.game->modal, "win");
+    EXPECT_TRUE(h.game->modal_at_par);
+    EXPECT_EQ(h.game->result_star_rating, 3);
+    EXPECT_EQ(h.game->result_reward_text, "3 STARS · +3");
+    ASSERT_NE(h.button("next"), nullptr);
+    ASSERT_NE(h.button("replay"), nullptr);
+    EXPECT_EQ(h.button("next")->text(), "Next room");
+    EXPECT_EQ(h.button("replay")->text(), "Play again");
+    h.screenshot("win");
+    ASSERT_TRUE(h.press("replay"));
+    EXPECT_EQ(h.game->selected_level, 0);
+    EXPECT_TRUE(h.game->modal.empty());
+    EXPECT_FALSE(h.game->completion_committed);
+}
+
+TEST(ClassicMotion, ALevelStartCancelsAMoveAndReturnsTheView) {
+    MotionHarness h(paired_room(), false);
+    h.swipe_touch(RIGHT);
+    while (!h.game->section_pan_swapped) h.step();
+    EXPECT_EQ(h.game->puzzle->view_section, 1);
+    h.game->_cancel_motion();
+    EXPECT_EQ(h.game->motion_phase, MotionPhase::IDLE);
+    EXPECT_FALSE(h.game->section_pair_active);
+    EXPECT_EQ(h.game->section_pan_offset, Vector2{});
+    EXPECT_EQ(h.game->puzzle->view_section, h.game->puzzle->section);
+    h.game->_start_level(0);
+    EXPECT_EQ(h.game->puzzle->view_section, 0);
+    EXPECT_EQ(h.game->visual_anchor, Vector2(28, 44));
+}
+
+}  // namespace
+}  // namespace classic_test

@@ -1,0 +1,93 @@
+// Whole runs through the classic game: the first level by its shortest route with a finger, the
+// mouse and the keys, its win and the next room, and a level of several chambers.
+#include <gtest/gtest.h>
+
+#include "classic_harness.h"
+
+namespace classic_test {
+namespace {
+
+enum class Input { TOUCH, MOUSE, KEYS };
+
+void play_path(ClassicHarness& h, const std::vector<IntVec>& path, Input input) {
+    for (IntVec d : path) {
+        switch (input) {
+            case Input::TOUCH:
+                h.swipe_touch(d);
+                break;
+            case Input::MOUSE:
+                h.swipe_mouse(d);
+                break;
+            case Input::KEYS:
+                h.key_move(d);
+                break;
+        }
+        ASSERT_TRUE(h.settle());
+    }
+}
+
+TEST(ClassicPlaythrough, FirstRoomByItsShortestRouteWithEachInput) {
+    for (Input input : {Input::TOUCH, Input::MOUSE, Input::KEYS}) {
+        SCOPED_TRACE(int(input));
+        ClassicHarness h;
+        h.start();
+        ASSERT_TRUE(h.press("play"));
+        ASSERT_EQ(h.game->screen, "play");
+        ASSERT_EQ(h.game->puzzle->level_index, 0);
+        const vellomar::SolveResult route = h.game->puzzle->solve();
+        ASSERT_TRUE(route.solved);
+        play_path(h, route.path, input);
+        EXPECT_EQ(h.game->modal, "win");
+        EXPECT_EQ(h.game->puzzle->moves, int(route.path.size()));
+        EXPECT_EQ(h.game->result_star_rating, 3);
+        EXPECT_EQ(h.game->star_balance, 3);
+        EXPECT_TRUE(h.game->normal_cleared[0]);
+        EXPECT_EQ(h.game->normal_best_moves[0], route.moves);
+        EXPECT_EQ(h.count_feedback("sound:complete"), 1);
+        ASSERT_TRUE(h.press("next"));
+        EXPECT_EQ(h.game->screen, "play");
+        EXPECT_TRUE(h.game->modal.empty());
+        EXPECT_EQ(h.game->selected_level, 1);
+        EXPECT_EQ(h.game->puzzle->level_index, 1);
+        EXPECT_EQ(h.game->puzzle->moves, 0);
+    }
+}
+
+TEST(ClassicPlaythrough, ALevelOfSeveralChambersShiftsAtEveryGate) {
+    // The first catalogue level that spans more than one chamber, opened and played.
+    int level = -1;
+    for (int i = 0; i < 180 && level < 0; ++i) {
+        if (vellomar::VellomarPuzzle::LEVELS[size_t(i)].sections.size() >= 3) level = i;
+    }
+    ASSERT_GE(level, 0);
+    ClassicHarness h;
+    h.start();
+    for (int i = 0; i < level; ++i) h.game->_record_clear(i, 99, false);
+    h.game->_start_fresh_level(level, false);
+    ASSERT_EQ(h.game->puzzle->level_index, level);
+    const vellomar::SolveResult route = h.game->puzzle->solve();
+    ASSERT_TRUE(route.solved);
+    vellomar::VellomarPuzzle probe(level);
+    size_t crossings = 0;
+    for (IntVec d : route.path) crossings += probe.swipe(d).crossings.size();
+    ASSERT_GE(crossings, 2u);
+    h.feedback.clear();
+    bool saw_second_chamber = false;
+    for (IntVec d : route.path) {
+        h.swipe_touch(d);
+        for (int i = 0; i < 600 && h.game->motion_phase != vc::MotionPhase::IDLE; ++i) {
+            h.step();
+            saw_second_chamber |= h.game->puzzle->view_section > 0;
+        }
+        ASSERT_TRUE(h.settle());
+    }
+    EXPECT_TRUE(saw_second_chamber);
+    EXPECT_EQ(size_t(h.count_feedback("sound:door")), crossings);
+    EXPECT_EQ(size_t(h.count_feedback("haptic:door")), crossings);
+    EXPECT_EQ(h.game->modal, "win");
+    EXPECT_EQ(h.game->puzzle->view_section, h.game->puzzle->section);
+    EXPECT_EQ(h.game->section_pan_offset, Vector2{});
+}
+
+}  // namespace
+}  // namespace classic_test
