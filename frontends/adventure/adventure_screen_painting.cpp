@@ -153,17 +153,25 @@ void AdventureGame::_paint_map(Canvas& c) {
 
 void AdventureGame::_paint_saga_hud(Canvas& c) {
     double w = design_size.x;
-    _text(c, mastery ? "Mastery map" : "Adventure map", {180, 48}, 33, Art::INK, false, true);
+    std::string heading = mastery ? "Mastery map" : "Adventure map";
+    _text(c, heading, {160, 52}, 33, Art::INK, false, true);
     _text(c,
           mastery ? std::string("Move limit · rising tide")
                   : fmt("%lld Adventure stars", progression.total_stars()),
-          {230, 104}, 23, Art::GOLD);
+          {232, 104}, 23, Art::GOLD);
     int region = 0;
     if (SagaMap* map = _saga_map()) region = map->region_at_view_center();
     region = std::clamp(region, 0, int(AdventureCampaign::WORLDS.size()) - 1);
-    _text(c, AdventureCampaign::WORLDS[size_t(region)].title, {w / 2, 40}, 24, Art::GOLD, true,
-          true);
-    _text(c, "Swipe to explore", {w / 2, 64}, 18, Art::MUTED, true);
+    const std::string& world_title = AdventureCampaign::WORLDS[size_t(region)].title;
+    // Top middle, moved right only as far as a narrow window needs to keep it off the heading.
+    auto painted = [this](int s) {
+        return larger_text && s < 36 ? std::floor(s * 1.12) : double(s);
+    };
+    double heading_end = 160 + (title_font ? title_font->string_width(heading, 36) : 240);
+    double title_w = title_font ? title_font->string_width(world_title, painted(24)) : 200;
+    double cx = std::max(w / 2, heading_end + 24 + title_w / 2);
+    _text(c, world_title, {cx, 40}, 24, Art::GOLD, true, true);
+    _text(c, "Swipe to explore", {cx, 64}, 18, Art::MUTED, true);
     if (LIVES_ENABLED) {
         auto it = buttons.find("lives");
         if (it != buttons.end()) _paint_heart_meter(c, it->second->rect());
@@ -374,7 +382,7 @@ void AdventureGame::_paint_extra(Canvas& c) {
             double cw = (aw - 16) / 2.0;
             for (int i = 0; i < 2; ++i) {
                 double x = ax + i * (cw + 16);
-                Art::relic_panel(c, {x, 148, cw, 300}, 0.72);
+                Art::relic_panel(c, {x, 148, cw, 324}, 0.72);
                 Vector2 centre{x + cw / 2, 208};
                 for (int j = 0; j < 6; ++j) {
                     Vector2 at = centre + Vector2{70 * std::cos(1.1 * j), 33 * std::sin(1.1 * j)};
@@ -472,9 +480,9 @@ void AdventureGame::_paint_ending(Canvas& c) {
     double w = design_size.x;
     double t = reduced_motion ? 0.0 : time;
     const WorldRow& row = _world_info();
-    _text(c, row.title + " complete!", {w / 2, 78}, 46, Art::INK, true, true);
+    _text(c, row.title + " complete!", {w / 2, 128}, 46, Art::INK, true, true);
     _paragraph(c, row.ending,
-               {{w / 2 - std::min(350.0, w / 2 - 24), 96}, {std::min(700.0, w - 48), 90}}, 21,
+               {{w / 2 - std::min(350.0, w / 2 - 24), 144}, {std::min(700.0, w - 48), 90}}, 21,
                Art::MUTED);
     Vector2 centre{w / 2, 300 + 5 * std::sin(2 * t)};
     for (int i = 0; i < 9; ++i) {

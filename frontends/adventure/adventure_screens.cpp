@@ -271,6 +271,7 @@ GameButton* AdventureGame::_button(const std::string& id, const std::string& lab
     b->set_disabled(disabled || (_tutorial_visible() && !tutorial.allows_action(action)));
     b->set_accessibility_name(label.empty() ? spoken_id(id) : label);
     b->set_focus_mode(platform::FocusMode::ALL);
+    b->action = action;
     b->pressed.connect(life(), [this, action] { _action(action); });
     ui->add_child(std::move(owned));
     buttons[id] = b;
@@ -378,7 +379,7 @@ void AdventureGame::_build_saga_map() {
     map_view = map;
 
     double w = design_size.x;
-    _button("home", "Home", {16, 14, 150, 52}, "home", "link", "home");
+    _button("home", "Home", {16, 14, 130, 52}, "home", "link", "home");
     _button("mode", mastery ? "Exit Mastery" : "Try Mastery", {16, 70, 200, 52}, "mode", "link");
     _button("find_glomby", "Current level", {w - 216, 70, 200, 52}, "find_glomby", "link");
     if (LIVES_ENABLED) {
@@ -394,7 +395,10 @@ void AdventureGame::_build_saga_map() {
         open[size_t(i)] = _unlocked(i);
     }
     map->setup(ratings, open, _first_open(), reduced_motion);
-    map->room_selected.connect(life(), [this](int index) { _select_saga_room(index); });
+    // Through the dispatcher, so a room press sounds and passes the tutorial's guard like any
+    // other control; its "room:" entry selects the room.
+    map->room_selected.connect(life(),
+                               [this](int index) { _action("room:" + std::to_string(index)); });
     map->select_room(map_selected);
     // After this frame's work; skipped when the map is freed first.
     double scroll = map_scroll;
@@ -408,6 +412,7 @@ void AdventureGame::_build_saga_map() {
 
     for (int i = 0; i < 200; ++i) {
         GameButton* b = map->room_button(i);
+        b->action = "room:" + std::to_string(i);
         buttons["room_" + std::to_string(i)] = b;
         if (_tutorial_visible() && !tutorial.allows_action("room:" + std::to_string(i))) {
             b->set_disabled(true);
@@ -427,11 +432,14 @@ void AdventureGame::_build_saga_map() {
 
 void AdventureGame::_build_selected_level_ui() {
     if (!modal.empty() || !ui) return;
+    // queue_free takes a node out of its parent at once, so the list is collected first.
+    std::vector<platform::Node*> old;
     for (const auto& child : ui->children()) {
         if (child->name().rfind("selected_", 0) == 0 || child->name() == "play_level") {
-            child->queue_free();
+            old.push_back(child.get());
         }
     }
+    for (platform::Node* n : old) n->queue_free();
     buttons.erase("play_level");
     std::erase(button_order, std::string("play_level"));
 
@@ -491,24 +499,24 @@ void AdventureGame::_build_selected_level_ui() {
     }
 
     Rect2 p = _level_panel_rect();
-    double title_w = p.size.x * 0.58 - 24;
+    double column = std::min(300.0, p.size.x * 0.4);
+    double left_w = p.size.x - column - 64;
     _label("selected_title",
            "Level " + std::to_string(index + 1) + " · " +
                AdventureCampaign::ROOMS[size_t(index)].title,
-           {p.position.x + 24, p.position.y + 14, title_w, 44}, 29, Art::INK, true);
-    _label("selected_rule", rule,
-           {p.position.x + 24 + title_w, p.position.y + 18, p.size.x - title_w - 48, 60}, 24,
-           Art::MUTED, false, true);
-    _label("selected_details", details, {p.position.x + 24, p.position.y + 68, title_w, 100}, 24,
+           {p.position.x + 24, p.position.y + 12, p.size.x - 48, 42}, 29, Art::INK, true)
+        ->max_lines = 1;
+    _label("selected_details", details, {p.position.x + 24, p.position.y + 62, left_w, 110}, 24,
            Art::MUTED);
+    _label("selected_rule", rule, {p.end().x - 24 - column, p.position.y + 56, column, 56}, 22,
+           Art::MUTED, false, true);
 
     std::string caption = saved ? "Resume" : cleared ? "Replay" : "Play";
     bool view_hearts = needs_heart && !saved;
     if (view_hearts) caption = "View hearts";
     if (!available) caption = "Locked";
-    double bw = std::min(260.0, p.size.x - title_w - 48);
     GameButton* play =
-        _button("play_level", caption, {p.end().x - 24 - bw, p.end().y - 24 - 70, bw, 70},
+        _button("play_level", caption, {p.end().x - 24 - column, p.end().y - 16 - 62, column, 62},
                 "play_selected", "primary", available && !view_hearts ? "play" : "", !available);
     play->set_accessibility_name(caption + " level " + std::to_string(index + 1) + ". " + details +
                                  " " + rule);
@@ -653,13 +661,18 @@ void AdventureGame::_build_play_ui() {
         return;
     }
     bool complete = puzzle.complete;
-    _button("undo", "Undo", {16, 540 - 76, 140, 60}, "undo", "hud", "undo",
+    // Restart stands above Undo where the board leaves room at its side, else beside it.
+    double bw = 130, gap = 8;
+    bool beside = board_rect.position.x < 16 + bw + gap;
+    Rect2 undo{16, 540 - 76, bw, 60};
+    Rect2 restart = beside ? Rect2{16 + bw + gap, 540 - 76, bw, 60} : Rect2{16, 540 - 144, bw, 60};
+    _button("undo", "Undo", undo, "undo", "hud", "",
             undo_stack.empty() || complete || (_saga_rules() && puzzle.dead));
-    _button("restart_room", "Restart", {16, 540 - 146, 140, 60}, "restart_room", "hud", "restart",
+    _button("restart_room", "Restart", restart, "restart_room", "hud", "",
             complete || _animating());
-    _button("hint", "Hints", {w - 16 - 140 - 12 - 140, 540 - 76, 140, 60}, "hint", "hud", "",
+    _button("hint", "Hints", {w - 16 - 2 * bw - gap, 540 - 76, bw, 60}, "hint", "hud", "",
             puzzle.dead || complete || _animating());
-    _button("pause", "Pause", {w - 16 - 140, 540 - 76, 140, 60}, "pause", "hud");
+    _button("pause", "Pause", {w - 16 - bw, 540 - 76, bw, 60}, "pause", "hud");
 }
 
 // ---- Collection, report, lives, friends -----------------------------------------------------
@@ -721,13 +734,13 @@ void AdventureGame::_build_collection_ui() {
                 : on
                     ? std::string(i == 0 ? "On · glows behind Glomby" : "On · celebrates your wins")
                     : std::string("Unlocked · currently off");
-            _label("effect_status_" + n, status, {x + 12, 306, cw - 24, 64}, 24, Art::MUTED, false,
+            _label("effect_status_" + n, status, {x + 10, 306, cw - 20, 96}, 24, Art::MUTED, false,
                    true);
             _button("reward_" + n,
                     !earned ? "Locked"
                     : on    ? "Turn off"
                             : "Turn on",
-                    {x + cw / 2 - 110, 380, 220, 58}, i == 0 ? "trail" : "celebration", "quiet", "",
+                    {x + cw / 2 - 110, 404, 220, 56}, i == 0 ? "trail" : "celebration", "quiet", "",
                     !earned);
         }
         _label("effects_help", "Stars are never spent. Effects are cosmetic.", {ax, 462, aw, 40},
@@ -800,7 +813,7 @@ void AdventureGame::_build_ending_ui() {
 
 Rect2 AdventureGame::_modal_panel_rect() const {
     double w = design_size.x;
-    if (modal == "win" || modal == "dead") return {w / 2 - 290, 82, 580, 410};
+    if (modal == "win" || modal == "dead") return {w / 2 - 290, 82, 580, 392};
     if (modal == "hint") return {w / 2 - 250, 56, 500, 462};
     if (modal == "shapes") return {w / 2 - 275, 70, 550, 440};
     if (modal == "pause") return {w / 2 - 230, 62, 460, 456};
