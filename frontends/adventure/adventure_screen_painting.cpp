@@ -154,7 +154,7 @@ void AdventureGame::_paint_map(Canvas& c) {
 void AdventureGame::_paint_saga_hud(Canvas& c) {
     double w = design_size.x;
     std::string heading = mastery ? "Mastery map" : "Adventure map";
-    _text(c, heading, {160, 52}, 33, Art::INK, false, true);
+    _text(c, heading, {180, 52}, 33, Art::INK, false, true);
     _text(c,
           mastery ? std::string("Move limit · rising tide")
                   : fmt("%lld Adventure stars", progression.total_stars()),
@@ -167,7 +167,7 @@ void AdventureGame::_paint_saga_hud(Canvas& c) {
     auto painted = [this](int s) {
         return larger_text && s < 36 ? std::floor(s * 1.12) : double(s);
     };
-    double heading_end = 160 + (title_font ? title_font->string_width(heading, 36) : 240);
+    double heading_end = 180 + (title_font ? title_font->string_width(heading, 36) : 240);
     double title_w = title_font ? title_font->string_width(world_title, painted(24)) : 200;
     double cx = std::max(w / 2, heading_end + 24 + title_w / 2);
     _text(c, world_title, {cx, 40}, 24, Art::GOLD, true, true);

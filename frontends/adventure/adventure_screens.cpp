@@ -379,7 +379,7 @@ void AdventureGame::_build_saga_map() {
     map_view = map;
 
     double w = design_size.x;
-    _button("home", "Home", {16, 14, 130, 52}, "home", "link", "home");
+    _button("home", "Home", {16, 14, 150, 52}, "home", "link", "home");
     _button("mode", mastery ? "Exit Mastery" : "Try Mastery", {16, 70, 200, 52}, "mode", "link");
     _button("find_glomby", "Current level", {w - 216, 70, 200, 52}, "find_glomby", "link");
     if (LIVES_ENABLED) {
