@@ -109,14 +109,17 @@ bool VellomarAdManager::_is_ios() const {
 }
 
 std::string VellomarAdManager::_app_store_receipt_name() const {
+    auto beside = [this](const char* folder, std::string_view name) {
+        std::string path = folder;
+        path += '/';
+        path += name;
+        return _environment->file_exists_beside_executable(path);
+    };
     for (const char* folder : {"StoreKit", "_MASReceipt"}) {
-        const std::string base = std::string(folder) + "/";
-        if (_environment->file_exists_beside_executable(
-                base + std::string(VellomarAdConfig::TESTFLIGHT_RECEIPT_NAME))) {
+        if (beside(folder, VellomarAdConfig::TESTFLIGHT_RECEIPT_NAME)) {
             return std::string(VellomarAdConfig::TESTFLIGHT_RECEIPT_NAME);
         }
-        if (_environment->file_exists_beside_executable(
-                base + std::string(VellomarAdConfig::APP_STORE_RECEIPT_NAME))) {
+        if (beside(folder, VellomarAdConfig::APP_STORE_RECEIPT_NAME)) {
             return std::string(VellomarAdConfig::APP_STORE_RECEIPT_NAME);
         }
     }

@@ -32,6 +32,7 @@ void BM_AdventurePlayFrameWhileMoving(benchmark::State& state) {
     int next = 0;
     vp::Renderer renderer;
     vp::DrawList list;
+    int64_t moving = 0, frames = 0;
     for (auto _ : state) {
         if (game->motion_steps.empty()) {
             state.PauseTiming();
@@ -41,10 +42,14 @@ void BM_AdventurePlayFrameWhileMoving(benchmark::State& state) {
             }
             state.ResumeTiming();
         }
+        moving += game->motion_steps.empty() ? 0 : 1;
+        ++frames;
         app.step(1);
         renderer.build(app.tree().root(), app.viewport_size(), list);
         benchmark::DoNotOptimize(list);
     }
+    // The share of measured frames in which a move was animating.
+    state.counters["moving"] = frames ? double(moving) / double(frames) : 0.0;
 }
 BENCHMARK(BM_AdventurePlayFrameWhileMoving)->Unit(benchmark::kMicrosecond);
 

@@ -3,9 +3,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 #include <string>
 
+#include "platform/app.h"
 #include "platform/node.h"
 #include "platform/rasterizer.h"
 #include "platform/renderer.h"
@@ -134,7 +136,7 @@ BENCHMARK(BM_TessellateRecordedFrame)->Unit(benchmark::kMillisecond);
 namespace {
 
 // The software back-end drawing that frame at 1280 x 720 (headless screenshots, and the SDL
-// path for frames with palette or surface materials).
+// path for a frame with a group on a renderer without premultiplied render targets).
 void BM_RasteriseFrame(benchmark::State& state) {
     Scene scene;
     scene.root->set_scale({1.0, 1.0});
@@ -148,5 +150,23 @@ void BM_RasteriseFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RasteriseFrame)->Unit(benchmark::kMillisecond);
+
+// A headless screenshot of that frame: the App's render of the scene into a PNG file, as front-end
+// tests and reviewers take them.
+void BM_HeadlessScreenshot(benchmark::State& state) {
+    Scene scene;
+    scene.root->set_scale({1.0, 1.0});
+    vp::App app;
+    app.resize(1280, 720);
+    app.set_root(std::move(scene.root));
+    app.step(1);
+    const std::string path = "/tmp/vellomar_bench_screenshot.png";
+    for (auto _ : state) {
+        bool ok = app.screenshot(path);
+        benchmark::DoNotOptimize(ok);
+    }
+    std::remove(path.c_str());
+}
+BENCHMARK(BM_HeadlessScreenshot)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -97,7 +97,9 @@ class App {
     void run_frame(double delta);
     // SDL: the last presented frame read back from the renderer.
     std::optional<Image> read_back();
-    // SDL: which path drew the last frame ("geometry" or "software").
+    // SDL: which path drew the last frame: "geometry" (SDL_RenderGeometry, every material and
+    // group included) or "software" (the rasteriser, only for a frame with a group on a
+    // renderer that cannot blend premultiplied render targets).
     std::string last_present_path() const;
     std::string renderer_name() const;
     // SDL: the back-end drawing the window (null headless), for tests and benchmarks.

@@ -18,6 +18,15 @@ std::vector<Vector2>& scratch() {
     return buf;
 }
 
+// A rectangle's corners from a to b, clockwise from the top left. (Pushed one by one: GCC 12
+// warns falsely about inserting an initializer list into the reused buffer.)
+void push_corners(std::vector<Vector2>& pts, Vector2 a, Vector2 b) {
+    pts.push_back({a.x, a.y});
+    pts.push_back({b.x, a.y});
+    pts.push_back({b.x, b.y});
+    pts.push_back({a.x, b.y});
+}
+
 // Unit circle points for n segments, computed once per n.
 const std::vector<Vector2>& unit_circle(int n) {
     static thread_local std::vector<std::vector<Vector2>> tables;
@@ -177,7 +186,7 @@ void Canvas::draw_circle_outline(Vector2 center, double radius, Color color, dou
 void Canvas::draw_rect(const Rect2& r, Color color, bool filled, double width) {
     Vector2 a = r.position, b = r.end();
     std::vector<Vector2>& pts = scratch();
-    pts.insert(pts.end(), {{a.x, a.y}, {b.x, a.y}, {b.x, b.y}, {a.x, b.y}});
+    push_corners(pts, a, b);
     if (filled) {
         draw_polygon(pts, color);
     } else {
@@ -192,7 +201,7 @@ const std::vector<Vector2>& rounded_rect_points(const Rect2& r, double radius, i
     if (radius <= 0.0 || corner_points < 2) {
         Vector2 a = r.position, b = r.end();
         std::vector<Vector2>& pts = scratch();
-        pts.insert(pts.end(), {{a.x, a.y}, {b.x, a.y}, {b.x, b.y}, {a.x, b.y}});
+        push_corners(pts, a, b);
         return pts;
     }
     std::vector<Vector2>& pts = scratch();

@@ -35,11 +35,19 @@ struct Material {
     // SURFACE: the layer's own rectangle in screen pixels; the vignette falls off toward its
     // edges and the grain is anchored to its corner.
     Rect2 vignette_rect;
-    static Material palette() { return {MaterialKind::PALETTE, 0.0, 0.0, {}}; }
+    static Material palette() { return of_kind(MaterialKind::PALETTE); }
     static Material surface(double grain, double vignette) {
-        return {MaterialKind::SURFACE, grain, vignette, {}};
+        Material m = of_kind(MaterialKind::SURFACE);
+        m.grain_strength = grain;
+        m.vignette_strength = vignette;
+        return m;
     }
-    static Material additive() { return {MaterialKind::ADDITIVE, 0.0, 0.0, {}}; }
+    static Material additive() { return of_kind(MaterialKind::ADDITIVE); }
+    static Material of_kind(MaterialKind kind) {
+        Material m;
+        m.kind = kind;
+        return m;
+    }
     bool operator==(const Material&) const = default;
 };
 

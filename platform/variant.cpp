@@ -26,6 +26,18 @@ std::string quoted(const std::string& text) {
     return out;
 }
 
+// "(a, b)", built by appending: GCC 12 warns falsely (-Wrestrict) about a literal + a temporary.
+std::string pair_text(const std::string& a, const std::string& b) {
+    std::string out;
+    out.reserve(a.size() + b.size() + 4);
+    out += '(';
+    out += a;
+    out += ", ";
+    out += b;
+    out += ')';
+    return out;
+}
+
 // Text inside a container is quoted, so ["1"] and [1] read differently.
 std::string nested_text(const Variant& v) {
     if (const std::string* s = v.string_if()) return quoted(*s);
@@ -257,46 +269,48 @@ double Variant::to_float() const {
 }
 
 std::string Variant::to_string() const {
-    return std::visit(Overload{
-                          [](std::monostate) -> std::string { return "null"; },
-                          [](bool b) -> std::string { return b ? "true" : "false"; },
-                          [](int64_t i) { return std::to_string(i); },
-                          [](double d) { return format_float(d); },
-                          [](const std::string& s) { return s; },
-                          [](const Vector2i& v) {
-                              return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ")";
-                          },
-                          [](const Vector2& v) {
-                              return "(" + format_float(v.x) + ", " + format_float(v.y) + ")";
-                          },
-                          [](const Array& a) {
-                              std::string out = "[";
-                              for (size_t i = 0; i < a.size(); ++i) {
-                                  if (i) out += ", ";
-                                  out += nested_text(a[i]);
-                              }
-                              return out + "]";
-                          },
-                          [](const Dictionary& d) {
-                              std::string out = "{";
-                              bool first = true;
-                              for (const DictionaryEntry& e : d) {
-                                  if (!first) out += ", ";
-                                  first = false;
-                                  out += nested_text(e.key) + ": " + nested_text(e.value);
-                              }
-                              return out + "}";
-                          },
-                          [](const ByteArray& b) {
-                              std::string out = "[";
-                              for (size_t i = 0; i < b.size(); ++i) {
-                                  if (i) out += ", ";
-                                  out += std::to_string(b[i]);
-                              }
-                              return out + "]";
-                          },
-                      },
-                      _value);
+    return std::visit(
+        Overload{
+            [](std::monostate) -> std::string { return "null"; },
+            [](bool b) -> std::string { return b ? "true" : "false"; },
+            [](int64_t i) { return std::to_string(i); },
+            [](double d) { return format_float(d); },
+            [](const std::string& s) { return s; },
+            [](const Vector2i& v) { return pair_text(std::to_string(v.x), std::to_string(v.y)); },
+            [](const Vector2& v) { return pair_text(format_float(v.x), format_float(v.y)); },
+            [](const Array& a) {
+                std::string out = "[";
+                for (size_t i = 0; i < a.size(); ++i) {
+                    if (i) out += ", ";
+                    out += nested_text(a[i]);
+                }
+                out += ']';
+                return out;
+            },
+            [](const Dictionary& d) {
+                std::string out = "{";
+                bool first = true;
+                for (const DictionaryEntry& e : d) {
+                    if (!first) out += ", ";
+                    first = false;
+                    out += nested_text(e.key);
+                    out += ": ";
+                    out += nested_text(e.value);
+                }
+                out += '}';
+                return out;
+            },
+            [](const ByteArray& b) {
+                std::string out = "[";
+                for (size_t i = 0; i < b.size(); ++i) {
+                    if (i) out += ", ";
+                    out += std::to_string(b[i]);
+                }
+                out += ']';
+                return out;
+            },
+        },
+        _value);
 }
 
 bool Variant::operator==(const Variant& other) const {

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test.
+# Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer, warnings as errors, and
+# runs every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/bootstrap.sh
@@ -7,7 +8,7 @@ bash scripts/bootstrap.sh
 BUILD=${VELLOMAR_TEST_BUILD:-build/sanitize}
 JOBS=$(nproc)
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
-  -DCMAKE_C_FLAGS_DEBUG="-g -O1" -DVELLOMAR_SANITIZE=ON -DVELLOMAR_TESTS=ON >/dev/null
+  -DCMAKE_C_FLAGS_DEBUG="-g -O1" -DVELLOMAR_SANITIZE=ON -DVELLOMAR_TESTS=ON -DVELLOMAR_WERROR=ON >/dev/null
 
 # The loaders' fuzz run (clang, libFuzzer, a build folder of its own) goes on beside the main
 # build; its verdict and execution counts print before ctest, so ctest's summary stays last.

@@ -11,7 +11,13 @@ namespace vellomar {
 namespace {
 
 std::string span_text(IntVec span) {
-    return "(" + std::to_string(span.x) + ", " + std::to_string(span.y) + ")";
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about a literal + a temporary.
+    std::string out = "(";
+    out += std::to_string(span.x);
+    out += ", ";
+    out += std::to_string(span.y);
+    out += ')';
+    return out;
 }
 
 // Whether the candidate keeps every demand a repaired level must keep, tested in order and

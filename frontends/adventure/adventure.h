@@ -183,13 +183,15 @@ class AdventureGame : public platform::Control {
 
     // ---- Saved progress.
     BestMoves best;
-    std::map<std::string, bool> mastered;
-    // The saved run as stored; its typed form arrives with the saved-run code.
-    std::optional<platform::Dictionary> active_attempt;
+    // Room keys cleared in Mastery within their target.
+    std::set<std::string> mastered;
+    // The saved run, as the save file keeps it.
+    std::optional<AdventureAttempt> active_attempt;
     bool save_writes_allowed = true;
     std::string save_path = SAVE_FILE;
     std::string legacy_save_path = LEGACY_SAVE_FILE;
-    std::map<std::string, bool> guide_seen;
+    // Room keys whose first move has been made.
+    std::set<std::string> guide_seen;
     platform::UserFiles user_files;
 
     // ---- Settings.
@@ -206,8 +208,8 @@ class AdventureGame : public platform::Control {
     std::vector<std::string> legacy_skins;
     std::string preview_skin;
     std::string collection_tab = "colors";
-    bool trail_enabled = true;
-    bool celebration_enabled = true;
+    bool trail_enabled = false;
+    bool celebration_enabled = false;
 
     // ---- The run.
     int64_t attempt_spent = 0;
@@ -224,7 +226,7 @@ class AdventureGame : public platform::Control {
     std::string modal;
     std::shared_ptr<platform::Tween> screen_fade;
     std::vector<platform::Dictionary> auxiliary_history;
-    platform::Control* map_view = nullptr;  // the SagaMap while the adventure map shows
+    platform::NodeRef<platform::Control> map_view;
     int map_selected = -1;
     double map_scroll = -1.0;
     int chapter_page = 0;
@@ -266,7 +268,8 @@ class AdventureGame : public platform::Control {
     bool reward_in_progress = false;
     bool reward_granted = false;
     bool ad_ready_last = false;
-    VellomarAdManager* ads = nullptr;
+    // The ad manager child, when there is one (on a phone); empties when the node goes.
+    platform::NodeRef<VellomarAdManager> ads;
 
     // ---- Results, notice and clock.
     double terminal_elapsed = -1.0;

@@ -44,11 +44,11 @@ void AdventureGame::_start_room(int index, bool save, int layout_revision) {
         }
         _abandon_attempt();
         _prepare_ads();
-        if (ads) {
+        if (VellomarAdManager* manager = ads.get()) {
             // The manager may run the start later, when its advert closes; by then this node may
             // be gone, and then nothing must happen.
             platform::WeakLife alive = life();
-            ads->start_with_interstitial([this, alive, index, layout_revision, save] {
+            manager->start_with_interstitial([this, alive, index, layout_revision, save] {
                 if (alive.expired()) return;
                 _commit_room_start(index, layout_revision, save);
             });
@@ -160,7 +160,7 @@ void AdventureGame::_move(IntVec direction) {
         const std::string key = _room_key();
         _note("swipes");
         if (puzzle.dead) _note("death:" + key);
-        guide_seen[key] = true;
+        guide_seen.insert(key);
         if (puzzle.complete) _record_win();
         _save_attempt();
     }

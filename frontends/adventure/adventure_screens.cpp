@@ -135,7 +135,7 @@ void AdventureGame::_rebuild_ui() {
         // The map may be rebuilding from its own signal: it goes at the end of the frame.
         map->queue_free();
     }
-    map_view = nullptr;
+    map_view.reset();
     // queue_free takes a control out at once and deletes it after the frame, so a button may
     // rebuild the screen from its own press.
     std::vector<platform::Node*> old;
@@ -320,12 +320,11 @@ Vector2 AdventureGame::_chamber_point(int place) const {
 }
 
 SagaMap* AdventureGame::_saga_map() const {
-    return dynamic_cast<SagaMap*>(map_view);
+    return dynamic_cast<SagaMap*>(map_view.get());
 }
 
 std::optional<AdventureAttempt> AdventureGame::_saved_run() const {
-    if (!active_attempt || active_attempt->empty()) return std::nullopt;
-    return attempt_from_variant(platform::Variant(*active_attempt));
+    return active_attempt;
 }
 
 // ---- Home -----------------------------------------------------------------------------------

@@ -479,7 +479,7 @@ class VellomarGame : public platform::Control {
     double dust_elapsed = -1.0;
     platform::Vector2 dust_anchor;
     IntVec dust_direction;
-    Color dust_color{0.32, 0.27, 0.24, 1};
+    Color dust_color = WorldPalette::WALL_EDGE;
     int hud_previous_moves = 0;
     double hud_move_elapsed = UI_CHANGE_SECONDS;
     bool hint_preview_active = false;

@@ -18,8 +18,9 @@ Vector2 to_real(IntVec v) {
     return {double(v.x), double(v.y)};
 }
 
-constexpr Color WALL{0.31, 0.27, 0.25, 1.0};
-constexpr Color WALL_EDGE{0.52, 0.46, 0.40, 1.0};
+// The struck surfaces take the world palette's stone.
+constexpr Color WALL = WorldPalette::WALL;
+constexpr Color WALL_EDGE = WorldPalette::WALL_EDGE;
 
 }  // namespace
 

@@ -6,6 +6,13 @@
 namespace vellomar::platform {
 namespace {
 
+// "a" then the value's text. (Appended: GCC 12 warns falsely about a literal + a temporary.)
+std::string tagged(const char* tag, const Variant& value) {
+    std::string out = tag;
+    out += value.to_string();
+    return out;
+}
+
 TEST(Plugins, RegisteredClassesInstantiateByName) {
     PluginRegistry registry;
     EXPECT_FALSE(registry.has_class("AdventureKeychain"));
@@ -41,10 +48,9 @@ TEST(Plugins, RegisteredClassesInstantiateByName) {
 TEST(Plugins, SignalsReachEveryHandlerInOrder) {
     FunctionPlugin tracking;
     std::vector<std::string> heard;
-    tracking.connect("status",
-                     [&](const Array& args) { heard.push_back("a" + args[0].to_string()); });
+    tracking.connect("status", [&](const Array& args) { heard.push_back(tagged("a", args[0])); });
     tracking.connect("status", [&](const Array& args) {
-        heard.push_back("b" + args[0].to_string());
+        heard.push_back(tagged("b", args[0]));
         tracking.connect("status", [&](const Array&) { heard.push_back("late"); });
     });
     tracking.emit("status", {3});

@@ -194,7 +194,7 @@ void exercise_window(bool software) {
         EXPECT_NEAR(mean(*frame, 0, 30), mean(soft, 0, 30), 0.02);
         EXPECT_LT(mean(*frame, 0, 30), mean(*frame, 120, 200) - 0.03);
         EXPECT_GT(frame->pixel(250, 40).r, frame->pixel(250, 40).b + 0.2);  // tinted, not blue
-        // Group opacity needs an offscreen target: that frame goes through the rasteriser.
+        // Group opacity needs an offscreen target: a render target on the GPU renderers.
         root->set_opacity(0.5);
         root->set_group_opacity(true);
         app.run_frame(1.0 / 60.0);
@@ -272,7 +272,7 @@ TEST(SdlWindow, MovingSurfaceLayersReuseTheirShadesFreeNothingElseAndFramesArePa
                 layers[size_t(i)]->set_position(
                     {std::sin(frame * 0.3 + i) * 37.3, frame * (i + 1) * 1.7 - 40.0});
             }
-            app.inject_mouse_motion({480 + (frame % 2), 240});
+            app.inject_mouse_motion({480.0 + (frame % 2), 240});
             app.run_frame(1.0 / 60.0);
         }
         EXPECT_EQ(app.last_present_path(),

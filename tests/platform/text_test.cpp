@@ -72,7 +72,9 @@ TEST(Fonts, WrapsAtWordsBreaksLongWordsAndEllipsises) {
         for (auto& l : lay.lines) got.push_back(l.text);
         EXPECT_EQ(got, c.lines) << c.text;
         for (auto& l : lay.lines) {
-            if (c.width > 0) EXPECT_LE(l.width, c.width + 1e-6) << l.text;
+            if (c.width > 0) {
+                EXPECT_LE(l.width, c.width + 1e-6) << l.text;
+            }
         }
     }
     // One word wider than the box breaks inside the word.

@@ -106,6 +106,7 @@ TEST(AdventureInput, HomePressSquashesTheHero) {
         AdventureHarness h("input_home", o);
         h.app.tree().set_headless(false);  // a display that can vibrate
         h.game->haptics_enabled = c.haptics;
+        h.step_seconds(0.25);  // past the home screen's fade
         vp::Vector2 empty = h.to_viewport({60, 300});
         h.app.inject_mouse_button(empty, true);
         h.app.inject_mouse_button(empty, false);
@@ -117,7 +118,7 @@ TEST(AdventureInput, HomePressSquashesTheHero) {
             EXPECT_EQ(vp::system_services().vibrations()[0].duration_ms, 18);
             EXPECT_DOUBLE_EQ(vp::system_services().vibrations()[0].amplitude, 0.25);
         }
-        if (std::string(c.name) == "player") h.screenshot("home");
+        if (std::string(c.name) == "player") h.screenshot("home_press");
     }
 }
 
@@ -294,6 +295,26 @@ TEST(AdventureJournal, DatesAndCounts) {
     ASSERT_EQ(j.dates->size(), 30u);
     EXPECT_EQ(j.dates->front(), "2027-01-02");
     EXPECT_EQ(j.dates->back(), "2027-01-31");
+}
+
+TEST(AdventureJournal, ToAndFromTheSaveRecord) {
+    PlaytestJournal j;
+    j.note("swipes");
+    j.note("swipes");
+    j.note("undo");
+    j.add_date("2026-12-30");
+    j.count_frame(0.5);
+    StoredJournal stored = j.to_stored();
+    EXPECT_EQ(stored.counts,
+              (std::vector<std::pair<std::string, int64_t>>{{"swipes", 2}, {"undo", 1}}));
+    EXPECT_EQ(stored.frames, 1);
+    EXPECT_EQ(stored.slow_frames, 1);
+    EXPECT_DOUBLE_EQ(stored.play_seconds, 0.25);
+    EXPECT_EQ(PlaytestJournal::from_stored(stored), j);
+    // A never-saved journal reads back with every key present.
+    PlaytestJournal blank = PlaytestJournal::from_stored(PlaytestJournal().to_stored());
+    EXPECT_EQ(vp::to_json(blank.to_variant()),
+              "{\"counts\":{},\"dates\":[],\"frames\":0,\"slow_frames\":0,\"play_seconds\":0.0}");
 }
 
 TEST(AdventureReport, TitleDateRoomsColourAndSortedJournal) {

@@ -83,6 +83,12 @@ TEST(AdventureStart, GoesThroughTheAdManagerWhenThereIsOne) {
     h.game->_start_room(1, false);
     EXPECT_EQ(manager->pacing.game_starts, 1);
     EXPECT_EQ(h.game->room_index, 1);
+    // A manager that has gone is no longer used: the room starts at once.
+    manager->queue_free();
+    h.step();
+    EXPECT_FALSE(h.game->ads);
+    h.game->_start_room(2);
+    EXPECT_EQ(h.game->room_index, 2);
 }
 
 TEST(AdventureStart, InterstitialKeepsTheScreenUntilTheAdvertCloses) {
@@ -192,7 +198,7 @@ TEST(AdventureMoves, RecordsAtOnceThenAnimates) {
     EXPECT_EQ(g.undo_stack[0], before);
     EXPECT_EQ(g.attempt_spent, 1);
     EXPECT_EQ(g.journal.count("swipes"), 1);
-    EXPECT_TRUE(g.guide_seen[g._room_key()]);
+    EXPECT_TRUE(g.guide_seen.count(g._room_key()));
     EXPECT_EQ(h.hook("_save_attempt"), saves + 1);
     EXPECT_EQ(g.visual_anchor, vp::Vector2(before.anchor.x, before.anchor.y));
     EXPECT_EQ(g.mood, "surprised");

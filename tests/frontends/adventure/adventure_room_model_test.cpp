@@ -55,6 +55,7 @@ TEST(AdventureStartup, BuildsTheTreeBackToFrontAndOpensHome) {
     EXPECT_EQ(g.progression.lives(), 5);
     EXPECT_EQ(g.progression.total_stars(), 0);
     EXPECT_NE(h.control("continue"), nullptr);
+    h.screenshot("home");
 }
 
 TEST(AdventureStartup, QuietModeSkipsJournalSaveAndAdverts) {
@@ -149,6 +150,17 @@ TEST(AdventureLayout, OverrideAndMinimisedWindow) {
     EXPECT_EQ(h.game->stage->position(), vp::Vector2(141, 0));
     EXPECT_EQ(h.game->cell_size, 51);
     h.screenshot("phone_safe_area");
+    // The same phone as the display reports it: the inset in window pixels, on iOS only.
+    {
+        vp::System::set_os_name_override("iOS");
+        AdventureHarness p("layout_phone_display", HarnessOptions::sized(2532, 1170));
+        p.app.tree().set_display_safe_area({141, 0, 2250, 1107});
+        p.start_room(0);
+        vp::System::set_os_name_override(std::nullopt);
+        EXPECT_NEAR(p.game->layout_scale, 2.05, 1e-9);
+        EXPECT_EQ(p.game->design_origin, vp::Vector2(141, 0));
+        EXPECT_NEAR(p.game->design_size.x, 2250 / 2.05, 1e-9);
+    }
     // A minimised window keeps the layout it had.
     AdventureHarness m("layout_minimised");
     m.start_room(0);

@@ -38,7 +38,7 @@ inline void save_run(AdventureGame& g, bool classic, bool mastery, int room) {
         run.shift_spent = false;
         if (!mastery) run.legacy_rules = false;
     }
-    g.active_attempt = attempt_to_variant(run).dictionary();
+    g.active_attempt = run;
 }
 
 // Starts a room directly and opens a modal on it, as the frame loop or the dispatcher would.
@@ -102,7 +102,7 @@ inline std::vector<ScreenState> screen_states() {
         {"classic_mastery", map(true, true,
                                 [](AdventureGame& g) {
                                     g.best["classic:000"] = 6;
-                                    g.mastered["classic:000"] = true;
+                                    g.mastered.insert("classic:000");
                                 })},
         {"settings", screen({}, "settings")},
         {"guide", screen({}, "settings", "guide")},

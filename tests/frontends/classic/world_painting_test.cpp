@@ -319,6 +319,46 @@ TEST(ClassicWorldPainting, GlowStrengthAndThePreviewsShadows) {
     EXPECT_EQ(record(g, &vc::VellomarGame::_paint_contact_shadow_layer).commands.size(), 3u);
 }
 
+// Eyes: two discs with glints, two lines in a blink, two arcs when happy and a smile only on a
+// body at least 14 high. Spikes: two teeth of two faces, a ridge, two edges and a tip each.
+TEST(ClassicWorldPainting, EyesAndSpikesByCase) {
+    ClassicHarness h;
+    start_on(h, 0);
+    vc::VellomarGame& g = *h.game;
+    struct Row {
+        const char* name;
+        Rect2 rect;
+        bool happy;
+        double blink;
+        size_t commands;
+    };
+    const std::vector<Row> rows = {
+        {"open", {0, 0, 48, 48}, false, 0.0, 4},
+        {"blinking", {0, 0, 48, 48}, false, 0.8, 2},
+        {"happy", {0, 0, 48, 48}, true, 0.0, 3},
+        {"happy and flat", {0, 0, 96, 12}, true, 0.0, 2},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CommandList list;
+        Canvas canvas(list);
+        g._paint_simple_eyes(canvas, row.rect, 1.0, {}, row.happy, row.blink, false);
+        EXPECT_EQ(list.commands.size(), row.commands);
+    }
+    // Plate, lit strip, then per tooth: two faces, ridge, two edges, tip.
+    for (char symbol : {'^', '>', 'v', '<', '?'}) {
+        CommandList list;
+        Canvas canvas(list);
+        g._paint_spike(canvas, {100, 100, 48, 48}, symbol, 1.0);
+        ASSERT_EQ(list.commands.size(), 2u + 2 * 6) << symbol;
+        // The first tooth's apex lies on the side the spike points to.
+        const vp::Vector2 apex = list.points[list.commands[2].first];
+        const bool side = symbol == '>' || symbol == '<';
+        const double expected = symbol == '>' || symbol == 'v' ? 147.5 : 100.5;
+        EXPECT_NEAR(side ? apex.x : apex.y, expected, 1e-9) << symbol;
+    }
+}
+
 // ---- Screenshots -----------------------------------------------------------------------------
 
 // In three runs of six chapters, so no single test runs long.

@@ -1,0 +1,100 @@
+// Benchmark: one 1280x720 frame through the SDL back-end (events, processing, drawing and
+// presenting), three full-screen surface layers and a palette layer, with the surface layers
+// moving every frame (a transition, a pan, a shake) against the same frame standing still.
+//
+// Runs on whatever video driver SDL_VIDEODRIVER names; without one set it uses "dummy", whose
+// software renderer needs no display.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/app.h"
+#include "platform/node.h"
+
+namespace vp = vellomar::platform;
+
+namespace {
+
+constexpr int WIDTH = 1280;
+constexpr int HEIGHT = 720;
+
+struct SdlScene {
+    std::unique_ptr<vp::App> app;
+    std::vector<vp::DrawLayer*> surfaces;
+    vp::TextureRef tiles = std::make_shared<vp::Texture>(vp::Image(64, 64, 0x8899aaffu));
+
+    SdlScene() {
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        vp::AppConfig cfg;
+        cfg.headless = false;
+        cfg.width = WIDTH;
+        cfg.height = HEIGHT;
+        cfg.vsync = false;
+        app = std::make_unique<vp::App>(cfg);
+        if (!app->ok()) return;
+        auto* root = app->set_root(std::make_unique<vp::Node2D>("root"));
+        // Floor, board and entities: full-screen surface layers with grain and vignette.
+        for (int i = 0; i < 3; ++i) {
+            auto* layer = root->create_child<vp::DrawLayer>(
+                "surface" + std::to_string(i), [i](vp::DrawLayer&, vp::Canvas& c) {
+                    c.draw_rect({0, 0, double(WIDTH), double(HEIGHT)},
+                                {0.25 + 0.1 * i, 0.35, 0.3, i == 0 ? 1.0 : 0.5});
+                    for (int k = 0; k < 60; ++k) {
+                        double x = (k * 97 + i * 41) % (WIDTH - 80),
+                               y = (k * 53 + i * 67) % (HEIGHT - 80);
+                        c.draw_rounded_rect({x, y, 70, 70}, 10, {0.6, 0.5 + 0.05 * i, 0.4, 0.8});
+                    }
+                });
+            layer->set_size({double(WIDTH), double(HEIGHT)});
+            layer->set_material(vp::Material::surface(0.04 + 0.02 * i, 0.45));
+            surfaces.push_back(layer);
+        }
+        auto* pieces =
+            root->create_child<vp::DrawLayer>("pieces", [this](vp::DrawLayer&, vp::Canvas& c) {
+                for (int k = 0; k < 40; ++k) {
+                    double x = 40 + (k * 131) % (WIDTH - 120), y = 40 + (k * 71) % (HEIGHT - 120);
+                    c.draw_texture_rect(tiles, {x, y, 64, 64}, {0.9, 0.4, 0.3 + 2.0, 1});
+                }
+            });
+        pieces->set_material(vp::Material::palette());
+        app->run_frame(1.0 / 60.0);  // textures, shades and caches made once
+    }
+};
+
+void run(benchmark::State& state, bool moving) {
+    SdlScene scene;
+    if (!scene.app->ok()) {
+        state.SkipWithError(("no SDL window: " + scene.app->error()).c_str());
+        return;
+    }
+    int frame = 0;
+    for (auto _ : state) {
+        ++frame;
+        if (moving) {
+            for (size_t i = 0; i < scene.surfaces.size(); ++i) {
+                scene.surfaces[i]->set_position(
+                    {std::sin(frame * 0.05 + double(i)) * 41.3, std::cos(frame * 0.07) * 13.7});
+            }
+        }
+        scene.app->run_frame(1.0 / 60.0);
+    }
+    state.SetLabel(scene.app->renderer_name() + ", " + scene.app->last_present_path());
+}
+
+void BM_SurfaceLayersMoving(benchmark::State& state) {
+    run(state, true);
+}
+BENCHMARK(BM_SurfaceLayersMoving)->Unit(benchmark::kMillisecond);
+
+void BM_SurfaceLayersStill(benchmark::State& state) {
+    run(state, false);
+}
+BENCHMARK(BM_SurfaceLayersStill)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
