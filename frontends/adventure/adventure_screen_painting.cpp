@@ -382,7 +382,7 @@ void AdventureGame::_paint_extra(Canvas& c) {
             double cw = (aw - 16) / 2.0;
             for (int i = 0; i < 2; ++i) {
                 double x = ax + i * (cw + 16);
-                Art::relic_panel(c, {x, 148, cw, 324}, 0.72);
+                Art::relic_panel(c, {x, 148, cw, 332}, 0.72);
                 Vector2 centre{x + cw / 2, 208};
                 for (int j = 0; j < 6; ++j) {
                     Vector2 at = centre + Vector2{70 * std::cos(1.1 * j), 33 * std::sin(1.1 * j)};

@@ -727,19 +727,19 @@ void AdventureGame::_build_collection_ui() {
             bool earned = total >= need;
             std::string n = std::to_string(i);
             _label("effect_title_" + n, i == 0 ? "Firefly trail" : "Star shower",
-                   {x + 8, 262, cw - 16, 40}, 30, Art::INK, true, true);
+                   {x + 8, 256, cw - 16, 40}, 30, Art::INK, true, true);
             std::string status =
                 !earned ? format_int2("Unlocks at %d stars. %d more to earn.", need, need - total)
                 : on
                     ? std::string(i == 0 ? "On · glows behind Glomby" : "On · celebrates your wins")
                     : std::string("Unlocked · currently off");
-            _label("effect_status_" + n, status, {x + 10, 306, cw - 20, 96}, 24, Art::MUTED, false,
+            _label("effect_status_" + n, status, {x + 10, 298, cw - 20, 100}, 24, Art::MUTED, false,
                    true);
             _button("reward_" + n,
                     !earned ? "Locked"
                     : on    ? "Turn off"
                             : "Turn on",
-                    {x + cw / 2 - 110, 404, 220, 56}, i == 0 ? "trail" : "celebration", "quiet", "",
+                    {x + cw / 2 - 110, 414, 220, 54}, i == 0 ? "trail" : "celebration", "quiet", "",
                     !earned);
         }
         _label("effects_help", "Stars are never spent. Effects are cosmetic.", {ax, 462, aw, 40},
