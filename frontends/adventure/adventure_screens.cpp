@@ -101,8 +101,15 @@ void AdventureGame::_show_screen(const std::string& next, const std::string& nex
 
     if (screen_fade) screen_fade->stop();
     screen_fade.reset();
-    if (ui) ui->set_opacity(1.0);
-    if (overlay) overlay->set_opacity(1.0);
+    // Group opacity costs an offscreen pass, so it is on only while a fade runs.
+    if (ui) {
+        ui->set_opacity(1.0);
+        ui->set_group_opacity(false);
+    }
+    if (overlay) {
+        overlay->set_opacity(1.0);
+        overlay->set_group_opacity(false);
+    }
     if (!reduced_motion && !test_mode && tree() && ui && overlay) {
         // Each layer fades as one picture, so overlapping controls never show through.
         ui->set_group_opacity(true);
@@ -113,6 +120,10 @@ void AdventureGame::_show_screen(const std::string& next, const std::string& nex
         screen_fade->bind(life()).set_parallel(true);
         screen_fade->tween_method([this](double v) { ui->set_opacity(v); }, 0.0, 1.0, 0.2);
         screen_fade->tween_method([this](double v) { overlay->set_opacity(v); }, 0.0, 1.0, 0.2);
+        screen_fade->chain().tween_callback([this] {
+            ui->set_group_opacity(false);
+            overlay->set_group_opacity(false);
+        });
     }
 }
 

@@ -441,5 +441,17 @@ TEST(AdventureActions, RebuildsQueueTheOldMapAndControlsForTheFrameEnd) {
     EXPECT_EQ(g.map_selected, 3);
 }
 
+TEST(AdventureActions, FadesDrawEachLayerAsOnePictureOnlyWhileTheyRun) {
+    AdventureHarness h("actions_group_fade", HarnessOptions::player());
+    AdventureGame& g = *h.game;
+    g._show_screen("settings");
+    EXPECT_TRUE(g.ui->group_opacity());
+    EXPECT_TRUE(g.overlay->group_opacity());
+    h.step_seconds(0.3);
+    EXPECT_DOUBLE_EQ(g.ui->opacity(), 1.0);
+    EXPECT_FALSE(g.ui->group_opacity());
+    EXPECT_FALSE(g.overlay->group_opacity());
+}
+
 }  // namespace
 }  // namespace vellomar::testing
