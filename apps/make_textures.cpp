@@ -165,8 +165,10 @@ Image floor_teal() {
             double t = 0.25 + 0.45 * slab + 0.35 * (grain.fbm(u * 2.7, v * 2.7, 4) - 0.5);
             Color c = mix(low, high, t);
             double edge = std::min({fu, fv, 1 - fu, 1 - fv}) * (n / double(slabs));
-            double j = smoothstep(1.0, 3.5, edge);
-            c = mix(joint, c, j);
+            // Soft joints: the floor is stretched over rooms of any shape, so its slabs must not
+            // read as the room's grid.
+            double j = smoothstep(0.5, 4.0, edge);
+            c = mix(c, joint, 0.35 * (1 - j));
             // A faint bevel: the upper-left rim of each slab catches light.
             if (edge < 6 && (fu < 0.05 || fv < 0.05)) c = mix(c, Color::hex(0x3a6b63), 0.25 * j);
             put(img, x, y, c);

@@ -14,6 +14,7 @@
 
 #include "frontends/adventure/adventure.h"
 #include "platform/app.h"
+#include "platform/audio.h"
 #include "platform/image.h"
 #include "platform/system.h"
 #include "platform/user_files.h"
@@ -87,7 +88,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     app.capture_frames = !options->screenshot.empty();
-    app.set_root(std::make_unique<vellomar::AdventureGame>(vp::UserFiles(root)));
+    auto game = std::make_unique<vellomar::AdventureGame>(vp::UserFiles(root));
+    // The output keeps its own hold on the mixer, so it may outlive the game's node tree.
+    std::shared_ptr<vp::AudioMixer> mixer = game->audio_mixer;
+    std::unique_ptr<vp::AudioOutput> audio = vp::open_audio_output(*mixer, options->headless);
+    app.tree().register_audio_output(audio.get());
+    app.set_root(std::move(game));
 
     if (options->headless) {
         app.step(int(options->frames.value_or(1)));
@@ -103,6 +109,8 @@ int main(int argc, char** argv) {
             ++shown;
         }
     }
+
+    app.tree().unregister_audio_output(audio.get());
 
     int status = 0;
     if (!options->screenshot.empty()) {

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "adventure/adventure_campaign.h"
+#include "frontends/adventure/adventure.h"
 #include "tests/frontends/adventure/memory_file_system.h"
 
 namespace {
@@ -31,6 +32,8 @@ Variant move_state(int64_t moves) {
 
 AdventureSave largest_save() {
     AdventureSave save = new_player_save(NOW);
+    save.journal.counts.emplace();
+    save.journal.dates.emplace();
     std::vector<std::string> keys;
     for (const RoomDefinition& row : AdventureCampaign::ROOMS) keys.push_back("gardens:" + row.id);
     for (int i = 0; i < 180; ++i) {
@@ -43,16 +46,16 @@ AdventureSave largest_save() {
         save.guide_seen.insert(keys[i]);
         if (i % 2) save.mastered.insert(keys[i]);
         for (const char* event : {"room_start:", "death:", "clear:"}) {
-            save.journal.counts.emplace_back(event + keys[i], static_cast<int64_t>(i));
+            (*save.journal.counts)[event + keys[i]] = static_cast<int64_t>(i);
         }
     }
     for (const char* event : {"sessions", "swipes", "undo", "route_preview", "next_hint",
                               "life_lost", "life_lost:restart", "reward_life_earned"}) {
-        save.journal.counts.emplace_back(event, 12345);
+        (*save.journal.counts)[event] = 12345;
     }
     for (int day = 1; day <= 30; ++day) {
-        save.journal.dates.push_back("2027-01-" + std::string(day < 10 ? "0" : "") +
-                                     std::to_string(day));
+        save.journal.dates->push_back("2027-01-" + std::string(day < 10 ? "0" : "") +
+                                      std::to_string(day));
     }
     for (const RoomDefinition& row : AdventureCampaign::ROOMS) {
         save.journey.best_stars[row.id] = 3;
@@ -114,6 +117,43 @@ void BM_SaveLargestOnDisk(benchmark::State& state) {
     std::filesystem::remove_all(root);
 }
 BENCHMARK(BM_SaveLargestOnDisk)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The game's own write after a move: the record built from its members, then written.
+void BM_GameSaveProgressLargest(benchmark::State& state) {
+    auto memory = std::make_shared<testing::MemoryFileSystem>();
+    AdventureGame game(platform::UserFiles("/user", memory));
+    AdventureSave save = largest_save();
+    game.best = save.best;
+    for (const std::string& key : save.mastered) game.mastered[key] = true;
+    for (const std::string& key : save.guide_seen) game.guide_seen[key] = true;
+    game.journal = save.journal;
+    game.active_attempt = save.active_attempt;
+    game.progression.load_data(SavedProgression::of(save.journey), game.best, 3, NOW);
+    for (auto _ : state) {
+        if (!game._save_progress()) state.SkipWithError("not written");
+    }
+}
+BENCHMARK(BM_GameSaveProgressLargest)->Unit(benchmark::kMillisecond);
+
+// Storing the run after a move: 512 undo entries turned into their stored form, then the write.
+void BM_GameSaveAttemptLargest(benchmark::State& state) {
+    auto memory = std::make_shared<testing::MemoryFileSystem>();
+    AdventureGame game(platform::UserFiles("/user", memory));
+    AdventureSave save = largest_save();
+    game.best = save.best;
+    game.journal = save.journal;
+    for (int i = 0; i < 512; ++i) {
+        MoveState entry;
+        entry.anchor = {4 + i % 80, 36};
+        entry.moves = i;
+        entry.shift_used = {0};
+        game.undo_stack.push_back(entry);
+    }
+    for (auto _ : state) {
+        if (!game._save_attempt()) state.SkipWithError("not written");
+    }
+}
+BENCHMARK(BM_GameSaveAttemptLargest)->Unit(benchmark::kMillisecond);
 
 void BM_LoadLargest(benchmark::State& state) {
     auto memory = std::make_shared<testing::MemoryFileSystem>();

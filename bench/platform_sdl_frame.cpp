@@ -14,6 +14,7 @@
 
 #include "platform/app.h"
 #include "platform/node.h"
+#include "platform/sdl_backend.h"
 
 namespace vp = vellomar::platform;
 
@@ -83,6 +84,8 @@ void run(benchmark::State& state, bool moving) {
         scene.app->run_frame(1.0 / 60.0);
     }
     state.SetLabel(scene.app->renderer_name() + ", " + scene.app->last_present_path());
+    // Shade textures made over the whole run, set-up included: a handful, moving or not.
+    state.counters["shades_made"] = double(scene.app->sdl_backend()->shade_textures_made());
 }
 
 void BM_SurfaceLayersMoving(benchmark::State& state) {

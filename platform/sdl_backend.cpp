@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace vellomar::platform {
 
@@ -22,6 +23,9 @@ SdlBackend::~SdlBackend() {
         if (shade.tex) SDL_DestroyTexture(shade.tex);
     }
     for (auto& [k, shade] : _vignettes) {
+        if (shade.tex) SDL_DestroyTexture(shade.tex);
+    }
+    for (auto& [k, shade] : _combined) {
         if (shade.tex) SDL_DestroyTexture(shade.tex);
     }
     for (SDL_Texture* t : _group_targets) {
@@ -313,6 +317,9 @@ constexpr size_t MAX_SHADES = 6;
 // sampled linearly is as good as computing it per pixel.
 constexpr int VIGNETTE_TEXELS = 128;
 constexpr double VIGNETTE_SPAN = 2.0;
+// The combined texture reaches this far past the layer's rectangle on each side, for drawing
+// that spills over its edge (a fringe, a shadow).
+constexpr int COMBINED_MARGIN = 32;
 
 template <typename Map>
 void evict_oldest(Map& shades) {
@@ -362,6 +369,45 @@ SDL_Texture* SdlBackend::_grain_for(double strength, int w, int h) {
     }
     SDL_Texture* tex = grey_texture(_renderer, tw, th, grey, SDL_ScaleModeNearest);
     if (tex) _grains[key] = {tex, _frame_number};
+    ++_shades_made;
+    return tex;
+}
+
+SDL_Texture* SdlBackend::_combined_for(const Material& m, int w, int h) {
+    if (w <= 0 || h <= 0 || w > 8192 || h > 8192) return nullptr;
+    const CombinedKey key{m.grain_strength, m.vignette_strength, w, h};
+    if (auto it = _combined.find(key); it != _combined.end()) {
+        it->second.used = _frame_number;
+        return it->second.tex;
+    }
+    // A size asked for in the frame before is one that holds. Any other new size is made only
+    // when no new size of this material came up in the last frames: a layer whose size
+    // animates brings one every frame, and gets the two separate passes until it settles.
+    const uint64_t asked = std::exchange(_combined_asked[key], _frame_number);
+    const auto pair = std::make_pair(m.grain_strength, m.vignette_strength);
+    const auto last_new = _combined_new_size.find(pair);
+    const bool churning =
+        last_new != _combined_new_size.end() && _frame_number - last_new->second <= 2;
+    _combined_new_size[pair] = _frame_number;
+    // Forget sizes nobody asked for lately, so the record stays small.
+    std::erase_if(_combined_asked, [this](const auto& e) { return e.second + 2 < _frame_number; });
+    if (churning && asked + 1 != _frame_number) return nullptr;
+    evict_oldest(_combined);
+    const int tw = w + 2 * COMBINED_MARGIN, th = h + 2 * COMBINED_MARGIN;
+    const double hx = std::max(1.0, w * 0.5), hy = std::max(1.0, h * 0.5);
+    std::vector<uint8_t> grey(size_t(tw) * size_t(th));
+    for (int y = 0; y < th; ++y) {
+        const int ly = y - COMBINED_MARGIN;
+        for (int x = 0; x < tw; ++x) {
+            const int lx = x - COMBINED_MARGIN;
+            float f =
+                surface_grain(m.grain_strength, lx, ly) *
+                surface_vignette(m.vignette_strength, (lx + 0.5 - hx) / hx, (ly + 0.5 - hy) / hy);
+            grey[size_t(y) * size_t(tw) + size_t(x)] = uint8_t(std::lround(f * 255.f));
+        }
+    }
+    SDL_Texture* tex = grey_texture(_renderer, tw, th, grey, SDL_ScaleModeNearest);
+    if (tex) _combined[key] = {tex, _frame_number};
     ++_shades_made;
     return tex;
 }
@@ -527,40 +573,63 @@ void SdlBackend::present(const DrawList& list, Color clear, bool capture) {
             const Material& m = b.material;
             std::vector<SDL_Vertex>& sv = _shade_verts;
             sv.resize(verts.size());
-            auto multiply = [&](SDL_Texture* shade, auto uv_of) {
-                if (!shade) return;
+            // With clamp false, a point whose uv falls outside the texture refuses the pass
+            // (returns false, nothing drawn); with clamp true it is clamped (SDL refuses uvs
+            // outside 0..1; only points far off the layer or off the screen get there).
+            auto multiply = [&](SDL_Texture* shade, auto uv_of, bool clamp) {
+                if (!shade) return false;
                 for (int k : idx) {
                     const SDL_Vertex& v = verts[size_t(k)];
                     sv[size_t(k)].position = v.position;
                     sv[size_t(k)].color = {255, 255, 255, 255};
-                    // SDL refuses uvs outside 0..1; only points far off the layer (or off the
-                    // screen) are clamped.
                     SDL_FPoint uv = uv_of(v.position);
+                    if (!clamp && (uv.x < 0.f || uv.x > 1.f || uv.y < 0.f || uv.y > 1.f))
+                        return false;
                     sv[size_t(k)].tex_coord = {std::clamp(uv.x, 0.f, 1.f),
                                                std::clamp(uv.y, 0.f, 1.f)};
                 }
                 SDL_RenderGeometry(_renderer, shade, sv.data(), int(sv.size()), idx.data(),
                                    int(idx.size()));
+                return true;
             };
+            const int lw = int(std::lround(m.vignette_rect.size.x)),
+                      lh = int(std::lround(m.vignette_rect.size.y));
+            const float ox = float(surface_origin_x(m) - COMBINED_MARGIN),
+                        oy = float(surface_origin_y(m) - COMBINED_MARGIN);
+            const float cw = float(lw + 2 * COMBINED_MARGIN), ch = float(lh + 2 * COMBINED_MARGIN);
+            const bool combined = m.grain_strength > 0 && m.vignette_strength > 0 &&
+                                  multiply(
+                                      _combined_for(m, lw, lh),
+                                      [&](SDL_FPoint pos) {
+                                          return SDL_FPoint{(pos.x - ox) / cw, (pos.y - oy) / ch};
+                                      },
+                                      false);
+            if (combined) continue;
             if (m.grain_strength > 0) {
                 // Texel (x + sx, y + sy) holds the grain of the layer's pixel at screen (x, y).
                 const int p = SURFACE_GRAIN_PERIOD;
                 const float sx = float(((-surface_origin_x(m)) % p + p) % p);
                 const float sy = float(((-surface_origin_y(m)) % p + p) % p);
                 const float tw = float(w + p), th = float(h + p);
-                multiply(_grain_for(m.grain_strength, w, h), [&](SDL_FPoint pos) {
-                    return SDL_FPoint{(pos.x + sx) / tw, (pos.y + sy) / th};
-                });
+                multiply(
+                    _grain_for(m.grain_strength, w, h),
+                    [&](SDL_FPoint pos) {
+                        return SDL_FPoint{(pos.x + sx) / tw, (pos.y + sy) / th};
+                    },
+                    true);
             }
             if (m.vignette_strength > 0) {
                 const Vector2 c = m.vignette_rect.center();
                 const double hx = std::max(1.0, m.vignette_rect.size.x * 0.5),
                              hy = std::max(1.0, m.vignette_rect.size.y * 0.5);
-                multiply(_vignette_for(m.vignette_strength), [&](SDL_FPoint pos) {
-                    double nx = (pos.x - c.x) / hx, ny = (pos.y - c.y) / hy;
-                    return SDL_FPoint{float((nx + VIGNETTE_SPAN) / (2.0 * VIGNETTE_SPAN)),
-                                      float((ny + VIGNETTE_SPAN) / (2.0 * VIGNETTE_SPAN))};
-                });
+                multiply(
+                    _vignette_for(m.vignette_strength),
+                    [&](SDL_FPoint pos) {
+                        double nx = (pos.x - c.x) / hx, ny = (pos.y - c.y) / hy;
+                        return SDL_FPoint{float((nx + VIGNETTE_SPAN) / (2.0 * VIGNETTE_SPAN)),
+                                          float((ny + VIGNETTE_SPAN) / (2.0 * VIGNETTE_SPAN))};
+                    },
+                    true);
             }
         }
     }

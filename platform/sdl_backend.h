@@ -64,6 +64,10 @@ class SdlBackend {
     // The surface material's two multiplying textures, made once and reused at any position.
     SDL_Texture* _grain_for(double strength, int w, int h);
     SDL_Texture* _vignette_for(double strength);
+    // Both factors in one texture for a layer of one size, wherever it stands: one pass instead
+    // of two. Null while that size is new and sizes of that material keep changing (a layer
+    // being scaled), which the two separate passes serve without making textures.
+    SDL_Texture* _combined_for(const Material& m, int w, int h);
     std::optional<Image> _captured;
     SDL_Window* _window = nullptr;
     SDL_Renderer* _renderer = nullptr;
@@ -82,6 +86,11 @@ class SdlBackend {
     // Keyed by strength and size; only these maps' own textures are ever evicted from them.
     std::map<std::tuple<double, int, int>, Shade> _grains;
     std::map<double, Shade> _vignettes;
+    using CombinedKey = std::tuple<double, double, int, int>;  // grain, vignette, size
+    std::map<CombinedKey, Shade> _combined;
+    std::map<CombinedKey, uint64_t> _combined_asked;  // the last frame asking
+    // Per material: the last frame a size without a texture came up.
+    std::map<std::pair<double, double>, uint64_t> _combined_new_size;
     uint64_t _frame_number = 0;
     size_t _shades_made = 0;
     std::vector<SDL_Vertex> _verts, _shade_verts;

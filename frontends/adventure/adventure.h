@@ -22,6 +22,7 @@
 #include "frontends/adventure/adventure_button.h"
 #include "frontends/adventure/adventure_journal.h"
 #include "frontends/adventure/adventure_layout.h"
+#include "frontends/adventure/adventure_save.h"
 #include "frontends/adventure/adventure_tutorial.h"
 #include "platform/control.h"
 #include "platform/image.h"
@@ -34,6 +35,7 @@ namespace vellomar {
 
 class VellomarAdManager;
 class SagaMap;
+class AdsEnvironment;
 
 // A painted layer: a draw layer whose painter is one of the front-end's painter functions,
 // re-recorded only when it is asked to redraw.
@@ -160,7 +162,7 @@ class AdventureGame : public platform::Control {
     double cell_size = 48.0;
 
     // ---- Node tree and assets (owned by the tree; null before start-up).
-    AdventureSound* sound = nullptr;
+    Sound* sound = nullptr;
     PaintLayer* background = nullptr;
     platform::Node2D* stage = nullptr;
     platform::Node2D* world = nullptr;
@@ -193,6 +195,8 @@ class AdventureGame : public platform::Control {
     // Room keys whose first move has been made.
     std::set<std::string> guide_seen;
     platform::UserFiles user_files;
+    // The live, ".tmp" and ".bak" files of the save in user_files.
+    AdventureSaveFiles save_files{user_files};
 
     // ---- Settings.
     bool sound_enabled = true;
@@ -225,7 +229,14 @@ class AdventureGame : public platform::Control {
     std::string screen = "home";
     std::string modal;
     std::shared_ptr<platform::Tween> screen_fade;
-    std::vector<platform::Dictionary> auxiliary_history;
+    // Where each auxiliary screen open on top of another was opened from; Back returns there.
+    struct AuxiliaryEntry {
+        std::string screen;
+        std::string modal;
+        std::string preview_skin;
+        std::string collection_tab;
+    };
+    std::vector<AuxiliaryEntry> auxiliary_history;
     platform::NodeRef<platform::Control> map_view;
     int map_selected = -1;
     double map_scroll = -1.0;
@@ -398,8 +409,8 @@ class AdventureGame : public platform::Control {
     void _build_play_ui();
     void _build_modal();
 
-    // ---- Painting (adventure_painting.cpp); the placeholders stand until the drawing kit's
-    // painters replace them.
+    // ---- Painting (adventure_painting.cpp): the play picture's painters; the screen texts and
+    // modal panels stay interim until the screen painting replaces them.
     void _paint_background(PaintLayer& layer, platform::Canvas& c);
     void _paint_board(PaintLayer& layer, platform::Canvas& c);
     void _paint_actors(PaintLayer& layer, platform::Canvas& c);
@@ -412,25 +423,49 @@ class AdventureGame : public platform::Control {
                     int pixels = 22, platform::Color color = platform::Color::hex(0xb7cdc7));
     // A point of the engine (units, in the drawn section at its offset) in design units.
     platform::Vector2 _world_point(platform::Vector2 units, int section = -1) const;
+    // The tide over every drawn section, each closed within its own rectangle.
+    void _paint_water(PaintLayer& layer, platform::Canvas& c);
+    // The design-unit middle of a gate's opening on the board's edge, without the section's
+    // offset.
+    platform::Vector2 _gate_point(const GateRecord& gate, int section) const;
+    // The body's drawn rectangle in engine units of the drawn section: the resting one, or the
+    // breathing one where nothing pinches or blocks it.
+    platform::Rect2 _visual_body_bounds() const;
     void _show_switch_mask(int mask);
     void _stamp_wall_slime(const platform::Rect2& body, IntVec direction);
 
-    // ---- Hooks that later work fills in (adventure_hooks.cpp). Until then each one only counts
-    // its calls in hook_calls, which tests read to see that the game asked for it.
+    // Every call of these operations is counted here, so tests see what the game asked for.
     std::map<std::string, int> hook_calls;
+
+    // ---- The save file (adventure_saving.cpp).
     bool _load_progress();
     bool _save_progress();
-    bool _save_attempt();
+    // The record a write stores, built from the members.
+    AdventureSave _save_record() const;
+
+    // ---- Undo, wins and run rules (adventure_run_rules.cpp).
+    void _undo();
     void _record_win();
     void _charge_failure();
     void _abandon_attempt();
     void _refresh_lives();
-    void _undo();
+    void _refresh_life_ui();
+    // Stars of a count against a target: 3 up to the target, 2 up to a quarter more, else 1.
+    static int _chamber_stars(int64_t count, int64_t target);
+
+    // ---- The saved run and the screen history (adventure_saved_run.cpp).
+    bool _save_attempt();
+    void _resume();
+    bool _same_attempt(int index) const;
+    int _replacement_cost() const;
+    void _request_start(int index, bool restart = false);
+    void _open_aux(const std::string& next);
+    void _go_back();
+
+    // ---- Hooks that later work fills in (adventure_hooks.cpp).
     void _stop_preview();
     void _prepare_ads();
     bool _tutorial_visible() const;
-    int _replacement_cost() const;
-    void _open_aux(const std::string& next);
 
     // ==== Screens, modals, dispatcher, map and screen painting
     // (adventure_screens.cpp, adventure_actions.cpp, adventure_screen_painting.cpp).
@@ -452,7 +487,6 @@ class AdventureGame : public platform::Control {
     void _build_collection_ui();
     void _build_ending_ui();
     void _select_saga_room(int index);
-    void _refresh_life_ui();
     static std::string _duration_text(int64_t seconds);
     SagaMap* _saga_map() const;
     // The saved run in its typed form, when there is one.
@@ -479,12 +513,7 @@ class AdventureGame : public platform::Control {
     // The screen and modal of the last rebuild.
     std::string built_screen, built_modal;
 
-    // Hints and shifts as the hint modal reads them.
-    bool _shift_available() const;
-    bool _hint_ad_ready() const;
-    void _request_hint();
-    void _start_preview();
-    void _shift(int form);
+    // The heart video (hearts are off in this build).
     void _reward_life();
     // The five shape_shift_query answers of the open shapes modal, forms -2..2.
     std::array<bool, 5> shape_choices{};
@@ -495,12 +524,6 @@ class AdventureGame : public platform::Control {
     std::string privacy_policy_url;
     bool privacy_policy_loaded = false;
     const std::string& _privacy_policy_url();
-
-    // Saved run and screen history, until their own code lands (adventure_screen_interim.cpp).
-    void _resume();
-    bool _same_attempt(int index) const;
-    void _request_start(int index, bool restart = false);
-    void _go_back();
 
     void _paint_modal(PaintLayer& layer, platform::Canvas& c);
     void _paint_guide(PaintLayer& layer, platform::Canvas& c);
@@ -518,6 +541,31 @@ class AdventureGame : public platform::Control {
 
     // The platform clock in whole Unix seconds.
     int64_t _now() const;
+
+    // ---- Sound and play aids (adventure_audio.cpp, adventure_hints.cpp).
+    // The mixer the sound node's players go on; the program opens its output device over it.
+    std::shared_ptr<platform::AudioMixer> audio_mixer = std::make_shared<platform::AudioMixer>();
+    // Set before start-up: replaces the headless check that keeps the sound node silent.
+    std::optional<bool> sound_silent_override;
+    // When the last hint video was earned (Unix seconds; 0 for never): the next one waits an hour.
+    int64_t hint_video_at = 0;
+    // Solver searches run for hints, previews and Shape Shifts (one per query).
+    int64_t hint_searches = 0;
+    void _request_hint();
+    void _next_hint();
+    // A shortest route from the main engine's position; none (and the undo notice) in a dead end.
+    std::optional<SolveResult> _hint_solution();
+    bool _hint_ad_ready() const;
+    // Seconds before another hint video may be offered.
+    int64_t _hint_video_wait() const;
+    void _grant_hint(const std::string& purpose);
+    void _reward_closed(const std::string& purpose, bool earned);
+    void _start_preview();
+    bool _shift_available() const;
+    // The five forms' queries, -2 to 2, for the modal that offers them: taken once per opening.
+    std::vector<ShapeShiftQuery> _shift_queries();
+    void _shift(int form);
+    static std::shared_ptr<AdsEnvironment> _ads_environment();
 };
 
 }  // namespace vellomar

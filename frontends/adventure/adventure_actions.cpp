@@ -52,8 +52,9 @@ void open_play_modal(Game& g, const std::string& name) {
     g.modal = name;
     if (name == "shapes") {
         // One solver question per form, asked once per opening.
-        for (int form = -2; form <= 2; ++form) {
-            g.shape_choices[size_t(form + 2)] = g.puzzle.shape_shift_query(form).available;
+        std::vector<ShapeShiftQuery> queries = g._shift_queries();
+        for (size_t i = 0; i < g.shape_choices.size(); ++i) {
+            g.shape_choices[i] = i < queries.size() && queries[i].available;
         }
     }
     g._rebuild_ui();
@@ -529,22 +530,6 @@ void AdventureGame::input(InputEvent& event) {
                 break;
         }
     }
-}
-
-}  // namespace vellomar
-
-namespace vellomar {
-
-bool AdventureGame::_shift_available() const {
-    if (mastery) return false;
-    if (_chamber_shifts()) {
-        return std::find(shift_used.begin(), shift_used.end(), puzzle.section) == shift_used.end();
-    }
-    return !attempt_shift_spent && room_index >= 5;
-}
-
-bool AdventureGame::_hint_ad_ready() const {
-    return ads && ads->is_rewarded_ready(VellomarAdPacing::REWARD_ROUTE_HINT);
 }
 
 }  // namespace vellomar

@@ -105,6 +105,18 @@ class AdventureArt {
     static constexpr platform::Color STICKY_SHINE = platform::Color::hex(0xfff3b2);
     static constexpr platform::Color STICKY_BUBBLE = platform::Color::hex(0xfff5da);
 
+    // The play picture's backdrop veils, floor and tide.
+    static constexpr platform::Color BACKDROP_FILL = platform::Color::hex(0x061719);
+    static constexpr platform::Color VEIL_TEAL = platform::Color::hex(0x04191c);
+    static constexpr platform::Color VEIL_VIOLET = platform::Color::hex(0x120a22);
+    static constexpr platform::Color WASH_VIOLET = platform::Color::hex(0x6a4aa8);
+    static constexpr platform::Color SIDE_SHADE = platform::Color::hex(0x020a0b);
+    static constexpr platform::Color FLOOR_FILL = platform::Color::hex(0x173b3c);
+    static constexpr platform::Color FLOOR_CONTRAST_TINT{0.62, 0.66, 0.66, 1};
+    static constexpr platform::Color WATER = platform::Color::hex(0x3fa7b0);
+    static constexpr platform::Color WATER_LINE = platform::Color::hex(0xd8f6f2);
+    static constexpr platform::Color BUBBLE = platform::Color::hex(0xe4fbf8);
+
     // Colour arithmetic
     // ---------------------------------------------------------------------------- Each of red,
     // green and blue moved the fraction f of the way to 1; alpha kept.

@@ -1,15 +1,267 @@
-// The adventure front-end's sound node: records each request until real sounds play.
+// The adventure front-end's sound node: synthesis of the effects and the music, and playback.
 #include "frontends/adventure/adventure_audio.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "platform/scene_tree.h"
+#include "platform/system.h"
 
 namespace vellomar {
 
-void AdventureSound::play(const std::string& kind, double energy) {
-    requests.push_back({kind, energy});
+namespace {
+
+constexpr double TAU = 2.0 * std::numbers::pi;
+
+const std::map<std::string, std::vector<BellNote>, std::less<>>& melodies() {
+    static const std::map<std::string, std::vector<BellNote>, std::less<>> table{
+        {"crystal", {{0.0, 880.0}, {0.09, 1174.659}}},
+        {"star", {{0.0, 587.33}, {0.13, 880.0}, {0.25, 1174.659}}},
+        {"tutorial_confirm", {{0.0, 349.228}, {0.09, 440.0}}},
+        {"complete",
+         {{0.0, 293.665}, {0.16, 349.228}, {0.32, 440.0}, {0.5, 659.255}, {0.72, 587.33}}},
+        {"death", {{0.0, 220.0}, {0.19, 174.614}, {0.38, 146.832}}},
+    };
+    return table;
 }
 
-int AdventureSound::count(const std::string& kind) const {
+std::shared_ptr<platform::AudioStream> make_stream(const std::vector<double>& values) {
+    auto stream = std::make_shared<platform::AudioStream>();
+    stream->mix_rate = SOUND_RATE;
+    stream->samples.reserve(values.size());
+    for (double v : values) stream->samples.push_back(pcm_sample(v));
+    return stream;
+}
+
+std::vector<double> swept_values(const EffectRow& row) {
+    const bool thump =
+        std::string_view(row.kind) == "impact" || std::string_view(row.kind) == "blocked";
+    const bool door = std::string_view(row.kind) == "door";
+    const int64_t n = effect_samples(row.kind);
+    std::vector<double> out(size_t(n), 0.0);
+    platform::Rng noise(platform::Rng::seed_from_text(row.kind));
+    double phase = 0.0;
+    double filtered = 0.0;
+    for (int64_t i = 0; i < n; ++i) {
+        double t = double(i) / SOUND_RATE;
+        double u = t / row.seconds;
+        double envelope = std::min(t / 0.007, 1.0) * std::pow(1.0 - u, 2.2);
+        double frequency = row.start_hz + (row.end_hz - row.start_hz) * (1.0 - std::exp(-5.0 * u));
+        frequency *= 1.0 + 0.055 * std::sin(TAU * 27.0 * t) * (1.0 - u);
+        phase += TAU * frequency / SOUND_RATE;
+        filtered += (noise.randf_range(-1.0, 1.0) - filtered) * 0.22;
+        double voice = 0.54 * std::sin(phase) +
+                       0.16 * std::sin(2.03 * phase) * std::exp(-14.0 * t) +
+                       filtered * row.noise * std::exp(-18.0 * t);
+        if (thump) {
+            voice += 0.2 * std::sin(TAU * 58.0 * t) * std::exp(-12.0 * t);
+            voice *= 0.82 + 0.18 * std::cos(TAU * 22.0 * t);
+        }
+        if (door) {
+            voice = 0.24 * std::sin(TAU * 587.33 * t) + 0.12 * std::sin(TAU * 880.0 * t) +
+                    0.06 * filtered;
+        }
+        out[size_t(i)] = voice * envelope;
+    }
+    return out;
+}
+
+std::vector<double> bell_values(const EffectRow& row, const std::vector<BellNote>& notes) {
+    const int64_t n = effect_samples(row.kind);
+    std::vector<double> out(size_t(n), 0.0);
+    for (const BellNote& note : notes) {
+        int64_t k = int64_t(note.start * SOUND_RATE);
+        double length = row.seconds - note.start;
+        for (int64_t i = k; i < n; ++i) {
+            out[size_t(i)] += 0.23 * bell_value(double(i - k) / SOUND_RATE, note.frequency, length);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+const EffectRow* effect_row(std::string_view kind) {
+    for (const EffectRow& row : EFFECTS) {
+        if (kind == row.kind) return &row;
+    }
+    return nullptr;
+}
+
+const std::vector<BellNote>& effect_melody(std::string_view kind) {
+    static const std::vector<BellNote> none;
+    auto it = melodies().find(kind);
+    return it == melodies().end() ? none : it->second;
+}
+
+int64_t effect_samples(std::string_view kind) {
+    const EffectRow* row = effect_row(kind);
+    return row ? int64_t(row->seconds * SOUND_RATE) : 0;
+}
+
+double effect_volume_db(double energy) {
+    // A value that is not a number plays as quietly as the floor allows.
+    if (!std::isfinite(energy)) energy = energy > 0 ? 1.5 : 0.15;
+    return 20.0 * std::log10(std::clamp(energy, 0.15, 1.5)) - 5.0;
+}
+
+double bell_value(double t, double frequency, double length) {
+    double fade = std::max(0.0, 1.0 - t / length);
+    return (std::sin(TAU * frequency * t) +
+            0.14 * std::sin(2.0 * TAU * frequency * t) * std::exp(-7.0 * t)) *
+           std::min(t / 0.016, 1.0) * std::exp(-2.6 * t) * fade * fade;
+}
+
+int16_t pcm_sample(double value) {
+    return int16_t(std::clamp(value, -1.0, 1.0) * 32767.0);
+}
+
+std::shared_ptr<const platform::AudioStream> synthesize_effect(std::string_view kind) {
+    const EffectRow* row = effect_row(kind);
+    if (!row) return nullptr;
+    const auto& notes = effect_melody(kind);
+    return make_stream(notes.empty() ? swept_values(*row) : bell_values(*row, notes));
+}
+
+std::shared_ptr<const platform::AudioStream> synthesize_music() {
+    const int64_t n = int64_t(MUSIC_SECONDS * SOUND_RATE);
+    std::vector<double> out(size_t(n), 0.0);
+    for (int64_t i = 0; i < n; ++i) {
+        double t = double(i) / SOUND_RATE;
+        double breath = 0.5 - 0.5 * std::cos(TAU * t / 12.0);
+        bool first = t < 12.0;
+        double low = first ? 73.416 : 58.27;
+        double high = first ? 110.0 : 87.307;
+        double drone = (std::sin(TAU * low * t) + 0.45 * std::sin(TAU * high * t) +
+                        0.2 * std::sin(TAU * 174.614 * t)) *
+                       0.075 * breath;
+        double shimmer =
+            std::sin(TAU * 587.33 * t + 1.4 * std::sin(TAU * t / 6.0)) * 0.003 * breath;
+        out[size_t(i)] = drone + shimmer;
+    }
+    static constexpr BellNote NOTES[] = {{1.2, 440.0},    {5.4, 349.228}, {9.7, 293.665},
+                                         {14.0, 349.228}, {18.0, 440.0},  {21.3, 329.628}};
+    static constexpr std::pair<double, double> SOUNDINGS[] = {{0.0, 0.1}, {0.42, 0.028}};
+    const int64_t ring = int64_t(2.2 * SOUND_RATE);
+    for (const BellNote& note : NOTES) {
+        for (auto [delay, gain] : SOUNDINGS) {
+            int64_t k = int64_t((note.start + delay) * SOUND_RATE);
+            for (int64_t j = 0; j < ring; ++j) {
+                out[size_t((k + j) % n)] +=
+                    bell_value(double(j) / SOUND_RATE, note.frequency, 2.2) * gain;
+            }
+        }
+    }
+    auto stream = make_stream(out);
+    stream->loop = true;
+    stream->loop_begin = 0;
+    // The loop end is exclusive: the whole buffer loops, and both of its ends are silent.
+    stream->loop_end = n;
+    return stream;
+}
+
+Sound::Sound(std::shared_ptr<platform::AudioMixer> mixer, std::optional<bool> silent)
+    : platform::Node("sound"), _mixer(std::move(mixer)), _silent_override(silent) {
+    if (!_mixer) _mixer = std::make_shared<platform::AudioMixer>();
+}
+
+// The players go first: they must not outlive the mixer they are registered with.
+Sound::~Sound() {
+    _effects.clear();
+    _music.reset();
+}
+
+void Sound::notification(platform::Notification what) {
+    switch (what) {
+        case platform::Notification::ENTER_TREE:
+            _enter();
+            break;
+        case platform::Notification::APP_PAUSED:
+            _app_paused = true;
+            _sync_pause();
+            break;
+        case platform::Notification::APP_RESUMED:
+            _app_paused = false;
+            _sync_pause();
+            break;
+        default:
+            break;
+    }
+}
+
+void Sound::_enter() {
+    set_process_mode(platform::ProcessMode::ALWAYS);
+    if (_music) return;  // entering again keeps the buffers made the first time
+    _silent = _silent_override ? *_silent_override : tree()->is_headless();
+    platform::ByteArray seed = platform::system_services().random().bytes(8);
+    uint64_t value = 0;
+    for (uint8_t b : seed) value = (value << 8) | b;
+    _pitch_rng.set_seed(value);
+    for (const EffectRow& row : EFFECTS) {
+        auto player = std::make_unique<platform::AudioPlayer>(*_mixer, row.kind);
+        player->set_stream(synthesize_effect(row.kind));
+        player->set_polyphony(EFFECT_POLYPHONY);
+        player->set_paused(_held());
+        _effects.push_back(std::move(player));
+    }
+    _music = std::make_unique<platform::AudioPlayer>(*_mixer, "RuinsAtDusk");
+    _music->set_stream(synthesize_music());
+    _music->set_volume_db(MUSIC_VOLUME_DB);
+    _sync_music();
+}
+
+platform::AudioPlayer* Sound::effect_player(std::string_view kind) const {
+    for (size_t i = 0; i < _effects.size(); ++i) {
+        if (kind == EFFECTS[i].kind) return _effects[i].get();
+    }
+    return nullptr;
+}
+
+void Sound::play(const std::string& kind, double energy) {
+    requests.push_back({kind, energy});
+    if (!_sound_enabled || _held() || _silent) return;
+    platform::AudioPlayer* player = effect_player(kind);
+    if (!player) return;
+    double pitch = effect_melody(kind).empty() ? _pitch_rng.randf_range(0.96, 1.04) : 1.0;
+    player->set_pitch_scale(pitch);
+    player->set_volume_db(effect_volume_db(energy));
+    player->play(0.0);
+}
+
+void Sound::set_sound_enabled(bool enabled) {
+    _sound_enabled = enabled;
+    if (!enabled) {
+        for (auto& player : _effects) player->stop();
+    }
+}
+
+void Sound::set_music_enabled(bool enabled) {
+    _music_enabled = enabled;
+    _sync_music();
+}
+
+void Sound::set_paused(bool paused) {
+    _paused = paused;
+    _sync_pause();
+}
+
+void Sound::_sync_pause() {
+    for (auto& player : _effects) player->set_paused(_held());
+    _sync_music();
+}
+
+void Sound::_sync_music() {
+    if (!_music) return;
+    if (!_music_enabled || _silent) {
+        _music->stop();
+        return;
+    }
+    if (!_music->is_playing()) _music->play(0.0);
+    _music->set_paused(_held());
+}
+
+int Sound::count(const std::string& kind) const {
     return int(std::count_if(requests.begin(), requests.end(),
                              [&](const Request& r) { return r.kind == kind; }));
 }

@@ -92,7 +92,11 @@ void GameButton::set_completed(bool value) {
 
 void GameButton::set_reduced_motion(bool value) {
     _reduced_motion = value;
-    _animate();
+    // A button at rest stays without per-frame processing; one that is moving jumps to its
+    // target under less motion, or keeps springing without it.
+    const bool resting = _press == (_press_target() ? 1.0 : 0.0) && _velocity == 0.0 &&
+                         _hover == (_hover_target() ? 1.0 : 0.0);
+    if (value || !resting) _animate();
 }
 
 void GameButton::set_shape_size(Vector2 value) {
@@ -221,7 +225,9 @@ void GameButton::draw_control(Canvas& canvas) {
     }
 
     if (_kind == "tab") {
-        if (_hover > 0.0) Art::round_rect(canvas, face, Art::at_alpha(WASH, 0.5 * _hover), radius);
+        if (_hover > 0.0 && !disabled) {
+            Art::round_rect(canvas, face, Art::at_alpha(WASH, 0.5 * _hover), radius);
+        }
         if (_selected) {
             double y = face.end().y - 3.0;
             canvas.draw_line({face.position.x + 18, y}, {face.end().x - 18, y}, Art::GOLD, 2.0);
@@ -337,7 +343,9 @@ void GameButton::_draw_choice(Canvas& canvas) {
     const bool disabled = is_disabled();
     const Rect2 whole{{0, 0}, s};
     if (_kind == "toggle") {
-        if (_hover > 0.0) Art::round_rect(canvas, whole, Art::at_alpha(WASH, 0.45 * _hover));
+        if (_hover > 0.0 && !disabled) {
+            Art::round_rect(canvas, whole, Art::at_alpha(WASH, 0.45 * _hover));
+        }
         canvas.draw_line({12, s.y - 1}, {s.x - 12, s.y - 1}, Art::at_alpha(Art::WHITE, 0.1), 1.0);
         const Color ink = disabled ? Art::MUTED : Art::INK;
         _text_in_rect(canvas, _label, {12, 0, s.x - 100, s.y}, font_size(), ink, HAlign::LEFT);
@@ -358,7 +366,7 @@ void GameButton::_draw_choice(Canvas& canvas) {
     // portrait
     if (_selected) {
         Art::relic_panel(canvas, whole, 0.88);
-    } else if (_hover > 0.0) {
+    } else if (_hover > 0.0 && !disabled) {
         Art::round_rect(canvas, whole, Art::at_alpha(WASH, 0.45 * _hover));
     }
     Art::ellipse(canvas, {s.x * 0.5, 49}, {16, 3.5}, Art::at_alpha(Art::SHADOW, 0.45));

@@ -231,7 +231,8 @@ void AdventureGame::notification(platform::Notification what) {
             app_paused = false;
             _refresh_lives();
             if (!_skin_owned(selected_skin)) selected_skin = "default";
-            if (sound) sound->set_paused(false);
+            // A rewarded video still showing keeps the game's audio held.
+            if (sound) sound->set_paused(reward_in_progress);
             break;
         case platform::Notification::CLOSE_REQUEST:
             // Closing the window ends the loop: save as a pause would.
@@ -290,8 +291,8 @@ void AdventureGame::_emit_splash(const platform::Rect2& body, IntVec direction, 
 
 void AdventureGame::_apply_audio_settings() {
     if (!sound) return;
-    sound->sound_enabled = sound_enabled && !test_mode;
-    sound->music_enabled = music_enabled && !test_mode;
+    sound->set_sound_enabled(sound_enabled && !test_mode);
+    sound->set_music_enabled(music_enabled && !test_mode);
 }
 
 void AdventureGame::_redraw_all() {

@@ -52,25 +52,4 @@ Variant PlaytestJournal::to_variant() const {
     return d;
 }
 
-PlaytestJournal PlaytestJournal::from_stored(const StoredJournal& stored) {
-    PlaytestJournal j;
-    j.counts.emplace();
-    for (const auto& [name, value] : stored.counts) j.counts->emplace(name, value);
-    j.dates = stored.dates;
-    j.frames = stored.frames;
-    j.slow_frames = stored.slow_frames;
-    j.play_seconds = stored.play_seconds;
-    return j;
-}
-
-StoredJournal PlaytestJournal::to_stored() const {
-    StoredJournal out;
-    if (counts) out.counts.assign(counts->begin(), counts->end());
-    out.dates = dates.value_or(std::vector<std::string>{});
-    out.frames = frames.value_or(0);
-    out.slow_frames = slow_frames.value_or(0);
-    out.play_seconds = play_seconds.value_or(0.0);
-    return out;
-}
-
 }  // namespace vellomar

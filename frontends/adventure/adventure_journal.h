@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "frontends/adventure/adventure_save.h"
 #include "platform/variant.h"
 
 namespace vellomar {
@@ -37,11 +36,6 @@ struct PlaytestJournal {
     // The stored form: a dictionary of the keys written so far ("counts", "dates", "frames",
     // "slow_frames", "play_seconds").
     platform::Variant to_variant() const;
-    // To and from the save file's record: a journal read from a save holds every key; the
-    // counters keep their first value under a repeated name.
-    static PlaytestJournal from_stored(const StoredJournal& stored);
-    StoredJournal to_stored() const;
-
     bool operator==(const PlaytestJournal&) const = default;
 };
 

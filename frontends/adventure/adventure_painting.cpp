@@ -1,13 +1,15 @@
-// Interim painting of the world layers in plain shapes: the room (floor, walls, sticky coats,
-// spikes, gates, switches, doors), the body and effects,
-// plus the two text primitives that every painter uses.
+// The play picture's painters (backdrop, board, actors with the tide, slime and the hero's
+// breathing) and what the move animation changes in it, plus the two text primitives every
+// painter uses.
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <unordered_set>
 
 #include "adventure/adventure_cosmetics.h"
 #include "frontends/adventure/adventure.h"
 #include "frontends/adventure/adventure_art.h"
+#include "frontends/adventure/adventure_crystal_art.h"
 #include "platform/scene_tree.h"
 
 namespace vellomar {
@@ -19,28 +21,9 @@ using platform::Vector2;
 
 namespace {
 
-constexpr Color FLOOR = Color::hex(0x1d4446);
-constexpr Color FLOOR_LINE = Color::hex(0x24504f);
-constexpr Color WALL = Color::hex(0x5d8a80);
-constexpr Color WALL_EDGE = Color::hex(0x3a5f58);
-constexpr Color INNER_GATE = Color::hex(0x6fb4f2);
-constexpr Color DOOR = Color::hex(0x9c7fe0);
 constexpr Color SHADOW = Color::hex(0x06181a);
 
-Rect2 to_design(Vector2 origin, double k, const IntRect& r) {
-    return {origin + Vector2{double(r.position.x), double(r.position.y)} * k,
-            Vector2{double(r.size.x), double(r.size.y)} * k};
-}
-
 }  // namespace
-
-Vector2 AdventureGame::_world_point(Vector2 units, int section) const {
-    if (section < 0) section = visual_section;
-    Vector2 offset;
-    auto it = section_offsets.find(section);
-    if (it != section_offsets.end()) offset = it->second;
-    return board_rect.position + offset + units * (cell_size / 8.0);
-}
 
 void AdventureGame::_text(Canvas& c, const std::string& value, Vector2 at, int pixels, Color color,
                           bool center, bool heading) {
@@ -62,135 +45,432 @@ void AdventureGame::_paragraph(Canvas& c, const std::string& value, const Rect2&
                             platform::HAlign::CENTER);
 }
 
-void AdventureGame::_paint_background(PaintLayer& layer, Canvas& c) {
-    Vector2 v = tree() ? tree()->viewport_size() : size();
-    c.draw_polygon({{0, 0}, {v.x, 0}, {v.x, v.y}, {0, v.y}},
-                   std::vector<Color>{Color::hex(0x183a3f), Color::hex(0x183a3f),
-                                      Color::hex(0x0b1f24), Color::hex(0x0b1f24)},
-                   false);
+void AdventureGame::_paint_tutorial(PaintLayer& layer, Canvas& c) {}
+
+namespace {
+
+constexpr Color BACKDROP_FILL = AdventureArt::BACKDROP_FILL;
+constexpr Color VEIL_TEAL = AdventureArt::VEIL_TEAL;
+constexpr Color VEIL_VIOLET = AdventureArt::VEIL_VIOLET;
+constexpr Color WASH_VIOLET = AdventureArt::WASH_VIOLET;
+constexpr Color SIDE_SHADE = AdventureArt::SIDE_SHADE;
+constexpr Color FLOOR_FILL = AdventureArt::FLOOR_FILL;
+constexpr Color FLOOR_CONTRAST_TINT = AdventureArt::FLOOR_CONTRAST_TINT;
+constexpr Color WATER = AdventureArt::WATER;
+constexpr Color WATER_LINE = AdventureArt::WATER_LINE;
+constexpr Color BUBBLE = AdventureArt::BUBBLE;
+constexpr size_t MAX_SMEARS = 24;
+constexpr double EPS = 1e-6;
+
+Rect2 cell_rect(Vector2 origin, double k, const IntRect& r) {
+    return {origin + Vector2{double(r.position.x), double(r.position.y)} * k,
+            Vector2{double(r.size.x), double(r.size.y)} * k};
 }
 
+Rect2 real(const IntRect& r) {
+    return {double(r.position.x), double(r.position.y), double(r.size.x), double(r.size.y)};
+}
+
+bool near(double a, double b) {
+    return std::fabs(a - b) < EPS;
+}
+
+// Overlap of two spans, touching not counted.
+bool spans_overlap(double a0, double a1, double b0, double b1) {
+    return a0 < b1 - EPS && b0 < a1 - EPS;
+}
+
+bool rects_overlap(const Rect2& a, const Rect2& b) {
+    return spans_overlap(a.position.x, a.end().x, b.position.x, b.end().x) &&
+           spans_overlap(a.position.y, a.end().y, b.position.y, b.end().y);
+}
+
+// Wall cells of a section as a set, for neighbour lookups.
+struct WallCells {
+    std::unordered_set<int64_t> cells;
+    static int64_t key(int x, int y) { return (int64_t(x) << 32) ^ uint32_t(y); }
+    explicit WallCells(const std::vector<IntRect>& walls) {
+        cells.reserve(walls.size() * 2);
+        for (const IntRect& w : walls) {
+            for (int y = w.position.y / UNITS_PER_CELL; y < w.end().y / UNITS_PER_CELL; ++y) {
+                for (int x = w.position.x / UNITS_PER_CELL; x < w.end().x / UNITS_PER_CELL; ++x) {
+                    cells.insert(key(x, y));
+                }
+            }
+        }
+    }
+    bool has(int x, int y) const { return cells.count(key(x, y)) != 0; }
+};
+
+}  // namespace
+
+// Where things are
+// ---------------------------------------------------------------------------------
+
+Vector2 AdventureGame::_world_point(Vector2 units, int section) const {
+    if (section < 0) section = visual_section;
+    Vector2 offset;
+    auto it = section_offsets.find(section);
+    if (it != section_offsets.end()) offset = it->second;
+    return board_rect.position + offset + units * (cell_size / 8.0);
+}
+
+Vector2 AdventureGame::_gate_point(const GateRecord& gate, int section) const {
+    const double k = cell_size / 8.0;
+    const double mid = (gate.span.x + gate.span.y) / 2.0 * k;
+    const IntVec cells = _engine().section_size(section);
+    Vector2 at = board_rect.position;
+    if (gate.dir.x < 0) return at + Vector2{0, mid};
+    if (gate.dir.x > 0) return at + Vector2{cells.x * cell_size, mid};
+    if (gate.dir.y < 0) return at + Vector2{mid, 0};
+    return at + Vector2{mid, cells.y * cell_size};
+}
+
+// Background
+// ---------------------------------------------------------------------------------------
+
+void AdventureGame::_paint_background(PaintLayer& layer, Canvas& c) {
+    const Vector2 v = tree() ? tree()->viewport_size() : size();
+    if (!(v.x > 0.0) || !(v.y > 0.0)) return;
+    c.draw_rect({{0, 0}, v}, BACKDROP_FILL);
+    platform::TextureRef image = background_texture;
+    const bool world_screen = screen == "map" || screen == "play" || screen == "ending";
+    if (!classic && world_screen) {
+        int world = screen == "play" ? _world_for(room_index) : world_index;
+        if (world >= 0 && size_t(world) < world_textures.size() && world_textures[size_t(world)]) {
+            image = world_textures[size_t(world)];
+        }
+    }
+    if (image && image->width() > 0 && image->height() > 0) {
+        // Cover: the larger factor fills the viewport, the overflow is cut evenly on both sides.
+        double factor = std::max(v.x / image->width(), v.y / image->height());
+        Vector2 drawn = image->size() * factor;
+        c.draw_texture_rect(image, {(v - drawn) * 0.5, drawn});
+    }
+    const bool play = screen == "play";
+    if (mastery) {
+        c.draw_rect({{0, 0}, v}, VEIL_VIOLET.with_alpha(play ? 0.7 : 0.64));
+        c.draw_rect({{0, 0}, v}, WASH_VIOLET.with_alpha(0.2));
+    } else {
+        c.draw_rect({{0, 0}, v}, VEIL_TEAL.with_alpha(play ? 0.6 : 0.53));
+    }
+    const double band = 0.19 * v.x;
+    const Color dark = SIDE_SHADE.with_alpha(0.48), clear = SIDE_SHADE.with_alpha(0.0);
+    c.draw_polygon({{0, 0}, {band, 0}, {band, v.y}, {0, v.y}}, {dark, clear, clear, dark}, false);
+    c.draw_polygon({{v.x - band, 0}, {v.x, 0}, {v.x, v.y}, {v.x - band, v.y}},
+                   {clear, dark, dark, clear}, false);
+}
+
+// Board
+// --------------------------------------------------------------------------------------------
+
 void AdventureGame::_paint_board(PaintLayer& layer, Canvas& c) {
-    if (screen != "play") return;
+    // A window too small for a cell of one unit paints the backdrop only.
+    if (screen != "play" || !(cell_size >= 1.0)) return;
     const VellomarPuzzle& engine = _engine();
-    double k = cell_size / 8.0;
+    const double k = cell_size / 8.0;
     for (const auto& [section, offset] : section_offsets) {
-        Vector2 origin = board_rect.position + offset;
-        IntVec cells = engine.section_size(section);
-        Vector2 size{cells.x * cell_size, cells.y * cell_size};
-        c.draw_rounded_rect({origin - Vector2{10, 10}, size + Vector2{20, 20}}, 14,
-                            SHADOW.with_alpha(0.55));
-        c.draw_rect({origin, size}, FLOOR);
-        for (int x = 1; x < cells.x; ++x) {
-            c.draw_line(origin + Vector2{x * cell_size, 0}, origin + Vector2{x * cell_size, size.y},
-                        FLOOR_LINE, 1.0);
+        if (section < 0 || section >= engine.section_count()) continue;
+        const Vector2 origin = board_rect.position + offset;
+        const IntVec cells = engine.section_size(section);
+        const Rect2 room{origin, Vector2{double(cells.x), double(cells.y)} * cell_size};
+        AdventureArt::round_rect(c, {room.position + Vector2{0, 9}, room.size},
+                                 AdventureArt::SHADOW.with_alpha(0.58), 8);
+        c.draw_rect(room, FLOOR_FILL);
+        if (floor_texture) {
+            c.draw_texture_rect(floor_texture, room,
+                                high_contrast ? FLOOR_CONTRAST_TINT : AdventureArt::WHITE);
         }
-        for (int y = 1; y < cells.y; ++y) {
-            c.draw_line(origin + Vector2{0, y * cell_size}, origin + Vector2{size.x, y * cell_size},
-                        FLOOR_LINE, 1.0);
-        }
-        for (const IntRect& wall : engine.section_walls(section)) {
-            Rect2 r = to_design(origin, k, wall);
-            c.draw_rect(r, WALL_EDGE);
-            c.draw_rect(r.grow(-2.0), WALL);
+        const WallCells walls(engine.section_walls(section));
+        for (int y = 0; y < cells.y; ++y) {
+            for (int x = 0; x < cells.x; ++x) {
+                Rect2 r{origin + Vector2{x * cell_size, y * cell_size}, {cell_size, cell_size}};
+                if (walls.has(x, y)) {
+                    // Seeds differ from room to room and stay put for a room.
+                    AdventureArt::stone(c, r, wall_texture, 19 * x + 11 * y + room_index,
+                                        {!walls.has(x, y - 1), !walls.has(x - 1, y),
+                                         !walls.has(x + 1, y), !walls.has(x, y + 1)});
+                } else if (walls.has(x, y - 1)) {
+                    c.draw_rect({r.position, {cell_size, 0.14 * cell_size}},
+                                AdventureArt::SHADOW.with_alpha(0.38));
+                }
+            }
         }
         for (const IntRect& sticky : engine.section_sticky(section)) {
-            c.draw_rect(to_design(origin, k, sticky).grow(-5.0),
-                        AdventureArt::LIME.with_alpha(0.7));
+            AdventureArt::sticky_wall(c, cell_rect(origin, k, sticky));
         }
         for (const SpikeRecord& spike : engine.section_spikes(section)) {
-            Rect2 r = to_design(origin, k, spike.rect).grow(-3.0);
-            Vector2 a = r.position, b = r.end();
-            Vector2 mid = r.center();
-            std::vector<Vector2> tri;
-            switch (spike.symbol) {
-                case '>':
-                    tri = {{a.x, a.y}, {b.x, mid.y}, {a.x, b.y}};
-                    break;
-                case 'v':
-                    tri = {{a.x, a.y}, {b.x, a.y}, {mid.x, b.y}};
-                    break;
-                case '<':
-                    tri = {{b.x, a.y}, {b.x, b.y}, {a.x, mid.y}};
-                    break;
-                default:
-                    tri = {{a.x, b.y}, {mid.x, a.y}, {b.x, b.y}};
-                    break;
-            }
-            c.draw_polygon(tri, AdventureArt::CORAL);
+            AdventureArt::spike(c, cell_rect(origin, k, spike.rect), spike.symbol);
         }
         for (const GateRecord& gate : engine.section_gates(section)) {
-            Color color = gate.to < 0 ? AdventureArt::GOLD : INNER_GATE;
-            double from = gate.span.x * k, to = gate.span.y * k, t = 8.0;
-            Rect2 r;
-            if (gate.dir.x > 0) r = {origin + Vector2{size.x - t / 2, from}, {t, to - from}};
-            if (gate.dir.x < 0) r = {origin + Vector2{-t / 2, from}, {t, to - from}};
-            if (gate.dir.y > 0) r = {origin + Vector2{from, size.y - t / 2}, {to - from, t}};
-            if (gate.dir.y < 0) r = {origin + Vector2{from, -t / 2}, {to - from, t}};
-            c.draw_rounded_rect(r, 3, color);
+            AdventureArt::gate(c, _gate_point(gate, section) + offset, {gate.dir.x, gate.dir.y},
+                               (gate.span.y - gate.span.x) * k, gate.to == -1, cell_size);
         }
-        for (const SwitchRecord& sw : engine.section_switches(section)) {
-            Rect2 r = to_design(origin, k, sw.rect);
-            bool lit = (visual_switch_mask & sw.bit) != 0;
-            c.draw_circle(r.center(), cell_size * 0.3,
-                          lit ? AdventureArt::GOLD : DOOR.with_alpha(0.5));
-            c.draw_circle_outline(r.center(), cell_size * 0.3, DOOR, 2.0);
+    }
+}
+
+// Actors
+// -------------------------------------------------------------------------------------------
+
+Rect2 AdventureGame::_visual_body_bounds() const {
+    const Rect2 rest{visual_anchor - visual_size * 0.5, visual_size};
+    if (reduced_motion || _animating() || !modal.empty()) return rest;
+    const double t = time;
+    double f = 1.0 + 0.017 * std::sin(2.4 * t);
+    if (impact_wobble > 0.02) f += 0.023 * impact_wobble * std::sin(15.0 * impact_wobble);
+    Rect2 drawn{{}, {rest.size.x * f, rest.size.y / f}};
+    drawn.position = rest.center() - drawn.size * 0.5;
+
+    const VellomarPuzzle& engine = _engine();
+    const int section = visual_section;
+    if (section < 0 || section >= engine.section_count()) return rest;
+    std::vector<Rect2> supports;
+    for (const IntRect& w : engine.section_walls(section)) supports.push_back(real(w));
+    for (const DoorRecord& d : engine.section_doors(section)) {
+        if ((engine.switch_mask & d.bit) == 0) supports.push_back(real(d.rect));
+    }
+    bool left = false, right = false, top = false, bottom = false;
+    for (const Rect2& s : supports) {
+        bool rows = spans_overlap(s.position.y, s.end().y, rest.position.y, rest.end().y);
+        bool cols = spans_overlap(s.position.x, s.end().x, rest.position.x, rest.end().x);
+        left |= rows && near(s.end().x, rest.position.x);
+        right |= rows && near(s.position.x, rest.end().x);
+        top |= cols && near(s.end().y, rest.position.y);
+        bottom |= cols && near(s.position.y, rest.end().y);
+    }
+    // A pinched body does not breathe.
+    if ((left && right) || (top && bottom)) return rest;
+    if (left) {
+        drawn.position.x = rest.position.x;
+    } else if (right) {
+        drawn.position.x = rest.end().x - drawn.size.x;
+    }
+    if (top) {
+        drawn.position.y = rest.position.y;
+    } else if (bottom) {
+        drawn.position.y = rest.end().y - drawn.size.y;
+    }
+    const IntVec cells = engine.section_size(section);
+    const Vector2 bound{cells.x * double(UNITS_PER_CELL), cells.y * double(UNITS_PER_CELL)};
+    if (drawn.position.x < -EPS || drawn.position.y < -EPS || drawn.end().x > bound.x + EPS ||
+        drawn.end().y > bound.y + EPS) {
+        return rest;
+    }
+    for (const Rect2& s : supports) {
+        if (rects_overlap(s, drawn)) return rest;
+    }
+    return drawn;
+}
+
+void AdventureGame::_paint_water(PaintLayer& layer, Canvas& c) {
+    const double level = water_level;
+    if (!_saga_rules() || preview_active || !(level > 0.001)) return;
+    const double t = reduced_motion ? 0.0 : time;
+    const VellomarPuzzle& engine = _engine();
+    for (const auto& [section, offset] : section_offsets) {
+        if (section < 0 || section >= engine.section_count()) continue;
+        const IntVec cells = engine.section_size(section);
+        const Rect2 r{board_rect.position + offset,
+                      Vector2{double(cells.x), double(cells.y)} * cell_size};
+        const double bottom = r.end().y;
+        const double top = bottom - r.size.y * level;
+        std::vector<Vector2> surface(49);
+        for (int i = 0; i <= 48; ++i) {
+            double ripple = reduced_motion
+                                ? 0.0
+                                : 2.1 * std::sin(0.48 * i + 2.6 * t) + std::sin(0.22 * i - 1.7 * t);
+            surface[size_t(i)] = {r.position.x + r.size.x * i / 48.0,
+                                  std::clamp(top + ripple, r.position.y, bottom)};
         }
-        for (const DoorRecord& door : engine.section_doors(section)) {
-            Rect2 r = to_design(origin, k, door.rect).grow(-2.0);
-            if (visual_switch_mask & door.bit) {
-                c.draw_rect(r, DOOR.with_alpha(0.9), false, 2.0);
-            } else {
-                c.draw_rect(r, DOOR);
+        // The water closes along this section's own bottom edge, so during a pan the section
+        // entered keeps its water to itself.
+        std::vector<Vector2> water = surface;
+        water.push_back(r.end());
+        water.push_back({r.position.x, bottom});
+        c.draw_polygon(water, WATER.with_alpha(high_contrast ? 0.16 : 0.3));
+        c.draw_polyline(surface, WATER_LINE.with_alpha(0.68), 1.6);
+        if (reduced_motion || !(r.size.x >= 1.0)) continue;
+        for (int i = 0; i < 8; ++i) {
+            double phase = std::fmod(0.16 * t + 0.13 * i, 1.0);
+            double x = r.position.x + std::fmod(83.0 * i + 33.0, r.size.x);
+            double y = bottom + (top + 6.0 - bottom) * phase;
+            if (top + 5.0 < y && y < bottom) {
+                c.draw_circle_outline({x, y}, 1.5 + (i % 3), BUBBLE.with_alpha(0.2), 1.0, 16);
             }
         }
     }
 }
 
 void AdventureGame::_paint_actors(PaintLayer& layer, Canvas& c) {
-    if (screen != "play") return;
-    double k = cell_size / 8.0;
-    for (const TrailPoint& p : trail_points) {
-        if (!section_offsets.count(p.section)) continue;
-        c.draw_circle(_world_point(p.point, p.section), 3.0 * (1.0 - p.age / 0.48),
-                      AdventureArt::LIME.with_alpha(0.45));
+    if (screen != "play" || !(cell_size >= 1.0)) return;
+    const VellomarPuzzle& engine = _engine();
+    const double t = reduced_motion ? 0.0 : time;
+    const double unit = cell_size / 8.0;
+    const bool default_skin = selected_skin == "default";
+    const Color skin = _skin_color();
+    const Color effect_tint = default_skin ? AdventureArt::LIME : skin;
+
+    // 1. Crystals and seals under everything else, then the sparks drifting in from the exits.
+    for (const auto& [section, offset] : section_offsets) {
+        if (section < 0 || section >= engine.section_count()) continue;
+        const Vector2 origin = board_rect.position + offset;
+        AdventureCrystalArt::switches(c, engine.section_switches(section), origin, unit,
+                                      visual_switch_mask, light_pulses, t, reduced_motion,
+                                      high_contrast);
+        AdventureCrystalArt::barriers(c, engine.section_doors(section), origin, unit,
+                                      visual_switch_mask, light_pulses, t, reduced_motion,
+                                      high_contrast);
+        for (const GateRecord& gate : engine.section_gates(section)) {
+            if (gate.to != -1) continue;
+            const Vector2 a = _gate_point(gate, section) + offset;
+            const Vector2 n{double(gate.dir.x), double(gate.dir.y)};
+            const Vector2 across{-n.y, n.x};
+            const double length = (gate.span.y - gate.span.x) * unit;
+            for (int i = 0; i < 5; ++i) {
+                double phase = std::fmod(0.5 * t + 0.21 * i, 1.0);
+                Vector2 at =
+                    a - n * (10.0 + 24.0 * phase) + across * (std::sin(4.5 * i) * 0.3 * length);
+                double r = 1.5 + phase;
+                AdventureArt::ellipse(c, at, {r, r},
+                                      AdventureArt::GOLD.with_alpha((1.0 - phase) * 0.6));
+            }
+        }
     }
-    for (const SplashMark& s : splashes) {
-        if (!section_offsets.count(s.section)) continue;
-        double fade = 1.0 - s.age / 0.58;
-        c.draw_circle(_world_point(s.point, s.section), (3.0 + 5.0 * s.energy) * (0.6 + s.age),
-                      AdventureArt::LIME.with_alpha(0.7 * fade));
+    // 2. The tide.
+    _paint_water(layer, c);
+    // 3. The Firefly trail.
+    if (trail_enabled && !reduced_motion) {
+        for (const TrailPoint& p : trail_points) {
+            if (!section_offsets.count(p.section)) continue;
+            double a = std::max(0.0, 1.0 - p.age / 0.48);
+            if (a <= 0.0) continue;
+            AdventureArt::ellipse(c, _world_point(p.point, p.section), {2.3 * a, 2.3 * a},
+                                  AdventureArt::LIME.with_alpha(0.65 * a));
+        }
     }
-    Vector2 centre = _world_point(visual_anchor);
-    Vector2 body = visual_size * k;
-    double wobble = 1.0 + 0.08 * impact_wobble * std::sin(time * 40.0);
-    body = {body.x * wobble, body.y / wobble};
-    Color tint = platform::Color::hex(Cosmetics::skin(selected_skin).color);
-    Rect2 r{centre - body * 0.5, body};
-    c.draw_rounded_rect(r, std::min(body.x, body.y) * 0.35, tint);
-    // Two eyes looking the way Glomby last went.
-    double eye = std::max(1.5, std::min(body.x, body.y) * 0.12);
-    Vector2 gaze = look * (eye * 0.5);
-    double spread = std::min(body.x * 0.22, 10.0 * k);
-    for (double side : {-1.0, 1.0}) {
-        Vector2 at = centre + Vector2{side * spread, -std::min(body.y * 0.12, 4.0 * k)} + gaze;
-        c.draw_circle(at, eye, AdventureArt::DARK);
+    // 4. Wall slime; slime on a door vanishes while its group is latched.
+    for (const WallSmear& smear : wall_smears) {
+        auto it = section_offsets.find(smear.section);
+        if (it == section_offsets.end()) continue;
+        AdventureArt::wall_slime(c, smear, board_rect.position + it->second, unit,
+                                 visual_switch_mask, reduced_motion);
     }
-    for (const Particle& p : particles) {
-        double fade = 1.0 - p.age / std::max(p.life, 1e-6);
-        c.draw_circle(p.position, p.radius * (p.star ? 1.4 : 1.0), p.color.with_alpha(fade));
+    // 5. Splashes.
+    if (!reduced_motion) {
+        for (const SplashMark& s : splashes) {
+            if (!section_offsets.count(s.section)) continue;
+            AdventureArt::splash(c, _world_point(s.point, s.section),
+                                 {s.direction.x, s.direction.y}, s.age, s.energy, effect_tint);
+        }
+    }
+    // 6. The hero, with its win or death deformation.
+    const Rect2 body = _visual_body_bounds();
+    Vector2 centre = _world_point(body.center());
+    Vector2 size = body.size * unit;
+    double alpha = preview_active ? 0.56 : 1.0;
+    if (!preview_active && terminal_elapsed >= 0.0) {
+        const double e = terminal_elapsed;
+        if (current_result.complete) {
+            alpha *= std::max(0.0, 1.0 - e / 0.32);
+        } else if (current_flooded) {
+            double g = reduced_motion ? 1.0 : std::min(1.0, 4.0 * e);
+            size = size.lerp({38, 38}, g);
+            centre.y -= 12.0 * g;
+        } else if (current_result.dead) {
+            size = {size.x * (1.0 + std::min(e, 0.2)), size.y * (1.0 - std::min(2.0 * e, 0.5))};
+        }
+    }
+    const Color tint = default_skin ? AdventureArt::WHITE : skin;
+    if (alpha > 0.0 && size.x > 0.0 && size.y > 0.0) {
+        AdventureArt::ellipse(c, centre + Vector2{1, 0.4 * size.y + 3},
+                              {0.5 * size.x, std::max(3.0, 0.1 * size.y)},
+                              AdventureArt::SHADOW.with_alpha(0.4 * alpha));
+        AdventureArt::jelly(c, {centre - size * 0.5, size}, body_texture, t, mood, look, alpha,
+                            impact_wobble, tint);
+    }
+    // 7. During a route preview the real body stands solid where it is.
+    if (preview_active && section_offsets.count(puzzle.section)) {
+        const IntVec real_size = VellomarPuzzle::body_size(puzzle.form);
+        const Vector2 s{real_size.x * unit, real_size.y * unit};
+        const Vector2 at =
+            _world_point({double(puzzle.anchor.x), double(puzzle.anchor.y)}, puzzle.section);
+        AdventureArt::jelly(c, {at - s * 0.5, s}, body_texture, 0.0, "idle", {}, 1.0, 0.0, tint);
+    }
+    // 8. The hint arrow, behind the hero, pointing through it the way to swipe.
+    if ((hint_direction.x != 0 || hint_direction.y != 0) && !preview_active) {
+        const Vector2 d{double(hint_direction.x), double(hint_direction.y)};
+        AdventureArt::arrow(c, centre - d * (std::max(size.x, size.y) / 2 + 35), d,
+                            AdventureArt::GOLD, 22);
+    }
+    // 9. Particles.
+    if (!reduced_motion) {
+        for (const Particle& p : particles) {
+            double f = p.life > 0.0 ? 1.0 - p.age / p.life : 0.0;
+            if (f <= 0.0) continue;
+            if (p.star) {
+                AdventureArt::star(c, p.position, 2.0 * p.radius * f, p.color.with_alpha(f));
+            } else {
+                AdventureArt::ellipse(c, p.position, {p.radius * f, p.radius * f},
+                                      p.color.with_alpha(f));
+            }
+        }
     }
 }
 
-void AdventureGame::_paint_tutorial(PaintLayer& layer, Canvas& c) {}
+// What the move animation changes
+// ------------------------------------------------------------------
 
 void AdventureGame::_show_switch_mask(int mask) {
-    int fresh = mask & ~visual_switch_mask;
-    for (int bit = 1; bit > 0 && bit <= fresh; bit <<= 1) {
+    if (mask == visual_switch_mask) return;
+    const int fresh = mask & ~visual_switch_mask;
+    for (int group = 0; group < 8; ++group) {
+        const int bit = 1 << group;
         if (fresh & bit) light_pulses[bit] = 0.0;
     }
-    if (fresh && !preview_active) _feedback("crystal", 0.7);
     visual_switch_mask = mask;
+    if (fresh != 0 && !preview_active) _feedback("crystal", 0.7);
+    if (board) board->queue_redraw();
+}
+
+void AdventureGame::_stamp_wall_slime(const Rect2& body, IntVec direction) {
+    if (preview_active || (direction.x == 0 && direction.y == 0)) return;
+    const VellomarPuzzle& engine = _engine();
+    const int section = visual_section;
+    if (section < 0 || section >= engine.section_count()) return;
+    const Vector2 d{double(direction.x), double(direction.y)};
+    const Vector2 point = body.center() + Vector2{d.x * body.size.x, d.y * body.size.y} * 0.5;
+    std::vector<SlimeSupport> candidates;
+    for (const IntRect& w : engine.section_walls(section)) candidates.push_back({real(w), 0});
+    for (const DoorRecord& door : engine.section_doors(section)) {
+        if ((visual_switch_mask & door.bit) == 0) candidates.push_back({real(door.rect), door.bit});
+    }
+    std::vector<SlimeSupport> touching;
+    for (const SlimeSupport& s : candidates) {
+        const Rect2& r = s.rect;
+        bool hit = false;
+        if (direction.x != 0) {
+            double face = direction.x > 0 ? r.position.x : r.end().x;
+            hit = near(face, point.x) &&
+                  spans_overlap(r.position.y, r.end().y, body.position.y, body.end().y);
+        } else {
+            double face = direction.y > 0 ? r.position.y : r.end().y;
+            hit = near(face, point.y) &&
+                  spans_overlap(r.position.x, r.end().x, body.position.x, body.end().x);
+        }
+        if (hit) touching.push_back(s);
+    }
+    // An impact against the section's outer edge leaves no slime.
+    if (touching.empty()) return;
+    ++smear_serial;
+    const double span = direction.x != 0 ? body.size.y : body.size.x;
+    WallSmear smear;
+    smear.section = section;
+    smear.age = 0.0;
+    smear.tint = selected_skin == "default" ? AdventureArt::LIME : _skin_color();
+    smear.geometry = AdventureArt::slime_geometry(point, {direction.x, direction.y}, span, touching,
+                                                  smear_serial);
+    wall_smears.push_back(std::move(smear));
+    while (wall_smears.size() > MAX_SMEARS) wall_smears.erase(wall_smears.begin());
 }
 
 }  // namespace vellomar

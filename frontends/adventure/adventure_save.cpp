@@ -2,6 +2,7 @@
 #include "frontends/adventure/adventure_save.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -75,34 +76,33 @@ int64_t cleared_adventure_rooms(const BestMoves& best) {
 
 // ---- Journal ----------------------------------------------------------------------------------
 
-StoredJournal journal_from_variant(const Variant& value) {
-    StoredJournal journal;
+PlaytestJournal journal_from_variant(const Variant& value) {
+    PlaytestJournal journal;
     const Dictionary* stored = value.dictionary_if();
     if (stored == nullptr) return journal;
+    journal.counts.emplace();
     if (const Variant* counts = stored->find("counts")) {
         if (const Dictionary* entries = counts->dictionary_if()) {
             for (const platform::DictionaryEntry& entry : *entries) {
-                if (journal.counts.size() >= AdventureSave::MAX_JOURNAL_COUNTS) break;
+                if (journal.counts->size() >= AdventureSave::MAX_JOURNAL_COUNTS) break;
                 const std::string* key = entry.key.string_if();
                 if (key == nullptr || key->size() > AdventureSave::MAX_JOURNAL_COUNT_KEY) continue;
                 if (!entry.value.is_int() || entry.value.as_int() < 0) continue;
-                journal.counts.emplace_back(*key, entry.value.as_int());
+                journal.counts->emplace(*key, entry.value.as_int());
             }
         }
     }
+    journal.dates.emplace();
     if (const Variant* dates = stored->find("dates")) {
         if (const Array* list = dates->array_if()) {
+            std::vector<std::string>& kept = *journal.dates;
             for (const Variant& date : *list) {
                 const std::string* text = date.string_if();
                 if (text == nullptr || text->size() != 10) continue;
-                if (std::find(journal.dates.begin(), journal.dates.end(), *text) ==
-                    journal.dates.end()) {
-                    journal.dates.push_back(*text);
-                }
+                if (std::find(kept.begin(), kept.end(), *text) == kept.end()) kept.push_back(*text);
             }
-            if (journal.dates.size() > AdventureSave::MAX_JOURNAL_DATES) {
-                journal.dates.erase(journal.dates.begin(),
-                                    journal.dates.end() - AdventureSave::MAX_JOURNAL_DATES);
+            if (kept.size() > AdventureSave::MAX_JOURNAL_DATES) {
+                kept.erase(kept.begin(), kept.end() - AdventureSave::MAX_JOURNAL_DATES);
             }
         }
     }
@@ -114,6 +114,7 @@ StoredJournal journal_from_variant(const Variant& value) {
     };
     journal.frames = count("frames");
     journal.slow_frames = count("slow_frames");
+    journal.play_seconds = 0.0;
     if (const Variant* seconds = stored->find("play_seconds")) {
         if (seconds->is_finite_number() && seconds->as_number() >= 0.0) {
             journal.play_seconds = seconds->as_number();
@@ -122,28 +123,19 @@ StoredJournal journal_from_variant(const Variant& value) {
     return journal;
 }
 
-Variant journal_to_variant(const StoredJournal& journal) {
-    Dictionary counts;
-    for (const auto& [event, count] : journal.counts) counts.set(event, count);
-    Array dates(journal.dates.begin(), journal.dates.end());
-    Dictionary out;
-    out.set("counts", std::move(counts));
-    out.set("dates", std::move(dates));
-    out.set("frames", journal.frames);
-    out.set("slow_frames", journal.slow_frames);
-    out.set("play_seconds", journal.play_seconds);
-    return out;
-}
-
 // ---- Writer -----------------------------------------------------------------------------------
 
 namespace {
 
 // Writes the configuration text itself, in the facility's syntax, so that the large tables
 // (journal counters, best counts, the undo list) go straight into the text instead of through
-// dictionaries built for the occasion, whose lookups are linear.
+// dictionaries built for the occasion, whose lookups are linear. Plain text, integers,
+// booleans, integer vectors and containers take a short road; every other value is written by
+// the facility itself.
 class SaveText {
   public:
+    SaveText() { _out.reserve(1 << 16); }
+
     void section(std::string_view name) {
         if (!_out.empty()) _out += '\n';
         _out += '[';
@@ -156,40 +148,82 @@ class SaveText {
         return *this;
     }
     void end() { _out += '\n'; }
-    SaveText& value(const Variant& value) {
-        _out += platform::encode_config_value(value);
-        return *this;
-    }
     SaveText& text(std::string_view raw) {
         _out += raw;
         return *this;
+    }
+    SaveText& value(bool on) { return text(on ? "true" : "false"); }
+    SaveText& value(int64_t number) {
+        char digits[24];
+        auto [last, error] = std::to_chars(digits, digits + sizeof(digits), number);
+        _out.append(digits, last);
+        return *this;
+    }
+    SaveText& value(int number) { return value(int64_t{number}); }
+    SaveText& value(double number) { return text(platform::format_float(number)); }
+    SaveText& value(std::string_view string) {
+        // Printable ASCII without quote or backslash needs no escape, which is nearly all we
+        // write; anything else goes through the facility's escaping.
+        const bool plain = std::all_of(string.begin(), string.end(), [](char c) {
+            return c >= 0x20 && c < 0x7f && c != '"' && c != '\\';
+        });
+        if (!plain) return text(platform::encode_config_value(Variant(string)));
+        _out += '"';
+        _out += string;
+        _out += '"';
+        return *this;
+    }
+    SaveText& value(const std::string& string) { return value(std::string_view(string)); }
+    SaveText& value(const Variant& stored) {
+        switch (stored.type()) {
+            case Variant::Type::BOOL:
+                return value(stored.as_bool());
+            case Variant::Type::INT:
+                return value(stored.as_int());
+            case Variant::Type::STRING:
+                return value(stored.string());
+            case Variant::Type::VECTOR2I: {
+                const platform::Vector2i v = stored.as_vector2i();
+                text("Vector2i(").value(int64_t{v.x}).text(", ").value(int64_t{v.y});
+                return text(")");
+            }
+            case Variant::Type::ARRAY: {
+                _out += '[';
+                const char* separator = "";
+                for (const Variant& item : stored.array())
+                    text(separator).value(item), separator = ", ";
+                return text("]");
+            }
+            case Variant::Type::DICTIONARY: {
+                _out += '{';
+                const char* separator = "";
+                for (const platform::DictionaryEntry& entry : stored.dictionary()) {
+                    text(separator).value(entry.key).text(": ").value(entry.value);
+                    separator = ", ";
+                }
+                return text("}");
+            }
+            default:
+                return text(platform::encode_config_value(stored));
+        }
     }
     // A dictionary from the (key, value) pairs of a range.
     template <typename Range, typename Key, typename Value>
     SaveText& dictionary(const Range& range, Key key_of, Value value_of) {
         _out += '{';
-        bool first = true;
+        const char* separator = "";
         for (const auto& item : range) {
-            if (!first) _out += ", ";
-            first = false;
-            value(Variant(key_of(item)));
-            _out += ": ";
-            value(Variant(value_of(item)));
+            text(separator).value(key_of(item)).text(": ").value(value_of(item));
+            separator = ", ";
         }
-        _out += '}';
-        return *this;
+        return text("}");
     }
     template <typename Range>
     SaveText& array(const Range& range) {
         _out += '[';
-        bool first = true;
-        for (const auto& item : range) {
-            if (!first) _out += ", ";
-            first = false;
-            value(Variant(item));
-        }
-        _out += ']';
-        return *this;
+        const char* separator = "";
+        for (const auto& item : range) text(separator).value(item), separator = ", ";
+        return text("]");
     }
     std::string take() { return std::move(_out); }
 
@@ -222,12 +256,17 @@ void write_attempt(SaveText& out, const AdventureAttempt& attempt) {
     out.text("}");
 }
 
-void write_journal(SaveText& out, const StoredJournal& journal) {
-    out.text("{\"counts\": ").dictionary(journal.counts, first_of, second_of);
-    out.text(", \"dates\": ").array(journal.dates);
-    out.text(", \"frames\": ").value(journal.frames);
-    out.text(", \"slow_frames\": ").value(journal.slow_frames);
-    out.text(", \"play_seconds\": ").value(journal.play_seconds);
+// All five keys, those not written yet at their starting values: a load gives every stored
+// journal all five, so writing them keeps a write, a read and a write byte for byte the same.
+void write_journal(SaveText& out, const PlaytestJournal& journal) {
+    static const std::map<std::string, int64_t> no_counts;
+    static const std::vector<std::string> no_dates;
+    out.text("{\"counts\": ")
+        .dictionary(journal.counts ? *journal.counts : no_counts, first_of, second_of);
+    out.text(", \"dates\": ").array(journal.dates ? *journal.dates : no_dates);
+    out.text(", \"frames\": ").value(journal.frames.value_or(0));
+    out.text(", \"slow_frames\": ").value(journal.slow_frames.value_or(0));
+    out.text(", \"play_seconds\": ").value(journal.play_seconds.value_or(0.0));
     out.text("}");
 }
 
@@ -249,7 +288,16 @@ std::string adventure_save_text(const AdventureSave& save) {
     }
     out.end();
     out.section("adventure");
-    out.key("journey").value(progression_to_variant(save.journey)).end();
+    // The snapshot's stored form, as progression_to_variant gives it, key for key.
+    const ProgressionSnapshot& journey = save.journey;
+    out.key("journey").text("{\"lives\": ").value(journey.lives);
+    out.text(", \"life_at\": ").value(journey.life_at);
+    out.text(", \"clock_floor\": ").value(journey.clock_floor);
+    out.text(", \"reward_ready_at\": ").value(journey.reward_ready_at);
+    out.text(", \"best_stars\": ").dictionary(journey.best_stars, first_of, second_of);
+    out.text(", \"opened\": ").dictionary(journey.opened, first_of, second_of);
+    out.text("}").end();
+    out.key("hint_video_at").value(save.hint_video_at).end();
     out.section("collection");
     out.key("legacy_looks").array(save.legacy_skins).end();
     out.key("trail").value(save.trail_enabled).end();
@@ -339,6 +387,9 @@ AdventureSave adventure_save_from_config(const ConfigFile& file, int64_t version
         save.active_attempt->legacy_rules = true;
     }
     save.journey = progression.snapshot();
+    // Anything but a whole number of at least 0 reads as never.
+    const Variant* hint_at = value_of(file, "adventure", "hint_video_at");
+    save.hint_video_at = hint_at && hint_at->is_int() ? std::max<int64_t>(0, hint_at->as_int()) : 0;
     return save;
 }
 

@@ -13,21 +13,12 @@
 
 #include "adventure/adventure_progress.h"
 #include "frontends/adventure/adventure_attempt.h"
+#include "frontends/adventure/adventure_journal.h"
 #include "platform/config_file.h"
 #include "platform/user_files.h"
 #include "platform/variant.h"
 
 namespace vellomar {
-
-// The playtest journal as the save file holds it, after the reader's checks.
-struct StoredJournal {
-    std::vector<std::pair<std::string, int64_t>> counts;  // in stored order
-    std::vector<std::string> dates;                       // oldest first
-    int64_t frames = 0;
-    int64_t slow_frames = 0;
-    double play_seconds = 0.0;
-    bool operator==(const StoredJournal&) const = default;
-};
 
 // The seven player settings, with their defaults.
 struct AdventureSettings {
@@ -54,6 +45,8 @@ struct AdventureSave {
     std::set<std::string> mastered;  // room keys
     std::optional<AdventureAttempt> active_attempt;
     ProgressionSnapshot journey;
+    // When a hint video was last earned (Unix seconds, 0 for never); older builds ignore it.
+    int64_t hint_video_at = 0;
     std::vector<std::string> legacy_skins;
     bool trail_enabled = false;
     bool celebration_enabled = false;
@@ -63,7 +56,7 @@ struct AdventureSave {
     // seen-set, so the tutorial infers one from the rooms cleared.
     std::optional<std::vector<std::string>> interactive_tutorial;
     AdventureSettings settings;
-    StoredJournal journal;
+    PlaytestJournal journal;
 
     bool operator==(const AdventureSave&) const = default;
 };
@@ -82,8 +75,9 @@ std::string adventure_save_text(const AdventureSave& save);
 AdventureSave adventure_save_from_config(const platform::ConfigFile& file, int64_t version,
                                          int64_t now);
 
-StoredJournal journal_from_variant(const platform::Variant& value);
-platform::Variant journal_to_variant(const StoredJournal& journal);
+// A stored journal rebuilt from its valid parts: a dictionary gives all five keys, anything else
+// an empty journal.
+PlaytestJournal journal_from_variant(const platform::Variant& value);
 
 // The classic save's progress as a new player's record (best counts and the mastered chambers);
 // nullopt when the classic save cannot be opened or parsed.

@@ -278,6 +278,7 @@ GameButton* AdventureGame::_button(const std::string& id, const std::string& lab
     b->set_kind(kind);
     b->set_glyph(glyph);
     b->set_font(body_font, larger_text ? 26 : 24);
+    b->set_shape_texture(body_texture);
     b->set_reduced_motion(reduced_motion);
     b->set_disabled(disabled || (_tutorial_visible() && !tutorial.allows_action(action)));
     b->set_accessibility_name(label.empty() ? spoken_id(id) : label);
@@ -546,14 +547,6 @@ void AdventureGame::_select_saga_room(int index) {
         _feedback("tutorial_confirm", 0.5);
         _save_progress();
         _rebuild_ui();
-    }
-}
-
-void AdventureGame::_refresh_life_ui() {
-    if (screen == "lives") {
-        _rebuild_ui();
-    } else if (screen == "map" && !classic && modal.empty() && map_view) {
-        _build_selected_level_ui();
     }
 }
 

@@ -1,9 +1,9 @@
 // The adventure front-end's construction, start-up, node tree and layout.
 #include <algorithm>
-#include <map>
 
 #include "ads/ad_manager.h"
 #include "frontends/adventure/adventure.h"
+#include "frontends/adventure/adventure_crystal_art.h"
 #include "platform/scene_tree.h"
 #include "platform/system.h"
 
@@ -86,6 +86,8 @@ void AdventureGame::ready() {
     world_textures.assign(AdventureCampaign::WORLDS.size(), nullptr);
     _world_textures_pending = 0;
     _load_world_textures(false);
+    // The drawing kits' own textures, loaded once before anything is drawn.
+    AdventureCrystalArt::preload();
 
     // 3. A blank progression: five hearts, no stars, the clock floor at now.
     progression.load_data(SavedProgression{}, BestMoves{}, SAVE_VERSION, _now());
@@ -104,9 +106,9 @@ void AdventureGame::ready() {
     }
 
     // 7. The sound node.
-    auto owned_sound = std::make_unique<AdventureSound>();
-    owned_sound->sound_enabled = sound_enabled && !test_mode;
-    owned_sound->music_enabled = music_enabled && !test_mode;
+    auto owned_sound = std::make_unique<Sound>(audio_mixer, sound_silent_override);
+    owned_sound->set_sound_enabled(sound_enabled && !test_mode);
+    owned_sound->set_music_enabled(music_enabled && !test_mode);
     sound = add_child(std::move(owned_sound));
     _apply_audio_settings();
 

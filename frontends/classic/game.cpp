@@ -94,7 +94,14 @@ void VellomarGame::process(double d) {
     presentation_time += d;
     if (screen == SCREEN_STORE) {
         store_clock_elapsed += d;
-        if (store_clock_elapsed >= 1.0) store_clock_elapsed -= std::floor(store_clock_elapsed);
+        if (store_clock_elapsed >= 1.0) {
+            store_clock_elapsed -= std::floor(store_clock_elapsed);
+            const std::string status = store_status_text;
+            const bool was_ready = store_seconds_remaining == 0;
+            _refresh_store_copy();
+            if (status != store_status_text || was_ready != (store_seconds_remaining == 0))
+                _rebuild_ui();
+        }
     } else {
         store_clock_elapsed = 0.0;
     }
@@ -128,10 +135,11 @@ void VellomarGame::process(double d) {
         if (motion_elapsed >= motion_duration) _finish_motion_phase();
     }
     _apply_world_layer_offset();
-    const bool animating =
-        motion_phase != MotionPhase::IDLE || screen_transition_stage != 0 ||
-        setting_toggle_elapsed < TOGGLE_SECONDS || modal_elapsed < MODAL_SECONDS ||
-        chapter_reveal_elapsed < CHAPTER_REVEAL_SECONDS || !pending_button_action.empty();
+    const bool animating = motion_phase != MotionPhase::IDLE || screen_transition_stage != 0 ||
+                           setting_toggle_elapsed < TOGGLE_SECONDS ||
+                           modal_elapsed < MODAL_SECONDS ||
+                           chapter_reveal_elapsed < CHAPTER_REVEAL_SECONDS ||
+                           !pending_button_action.empty() || !button_animations.empty();
     if (!reduced_motion || animating) _queue_dynamic_redraw();
 }
 
@@ -229,81 +237,6 @@ void VellomarGame::_reset_attempt_helpers() {
     hint_states.assign(n, HINT_UNBOUGHT);
 }
 
-// ---- Modals, transitions and actions ----------------------------------------------------------
-
-void VellomarGame::_show_modal(const std::string& kind) {
-    queued_move_direction = {};
-    modal = kind;
-    modal_at_par = kind == "win" && puzzle && puzzle->moves <= puzzle->par();
-    modal_elapsed = reduced_motion ? MODAL_SECONDS : 0.0;
-    _rebuild_ui();
-}
-
-void VellomarGame::_close_modal() {
-    modal.clear();
-    _rebuild_ui();
-}
-
-void VellomarGame::_advance_modal(double delta) {
-    if (modal_elapsed >= MODAL_SECONDS) return;
-    modal_elapsed = std::min(MODAL_SECONDS, modal_elapsed + delta);
-}
-
-void VellomarGame::_begin_screen_transition(const std::string& target_screen, int target_level,
-                                            const std::string& target_modal) {
-    // The two-half transition comes with the action dispatcher; for now it commits at once.
-    _cancel_gesture();
-    queued_move_direction = {};
-    if (target_screen == SCREEN_PLAY && target_level >= 0) {
-        _start_level(target_level);
-        if (!target_modal.empty()) _show_modal(target_modal);
-        return;
-    }
-    screen = target_screen;
-    modal = target_modal;
-    _layout_ui();
-    _rebuild_ui();
-    _queue_all_redraw();
-}
-
-void VellomarGame::_advance_button_action(double delta) {
-    if (pending_button_action.empty()) return;
-    pending_button_elapsed += delta;
-    if (!reduced_motion && pending_button_elapsed < BUTTON_REBOUND_SECONDS) return;
-    const std::string action = std::move(pending_button_action);
-    pending_button_action.clear();
-    pending_button_elapsed = 0.0;
-    _on_action(action);
-}
-
-void VellomarGame::_on_action(const std::string& action) {
-    if (action == "play") {
-        // A stored attempt comes back paused; one that no longer restores is dropped and the
-        // first unfinished level starts afresh.
-        if (_restore_active_attempt()) {
-            _begin_screen_transition(SCREEN_PLAY, -1, "pause");
-        } else {
-            selected_level = _first_unfinished_level(hard_mode);
-            selected_chapter = _chapter_for_level(selected_level);
-            _refresh_visible_levels();
-            _start_fresh_level(selected_level, true);
-        }
-    } else if (action == "resume") {
-        if (modal == "pause") _close_modal();
-    } else if (action == "next") {
-        const int next = _next_level(selected_level, hard_mode);
-        _start_fresh_level(next, false);
-    } else if (action == "replay" || action == "restart") {
-        _start_fresh_level(selected_level, false);
-    } else if (action == "home") {
-        _begin_screen_transition(SCREEN_HOME);
-    }
-}
-
-void VellomarGame::_on_privacy_options_availability_changed(bool required) {
-    privacy_options_available = required;
-}
-
 // ---- Feedback ---------------------------------------------------------------------------------
 
 void VellomarGame::_play_effect(const std::string& kind) {
@@ -320,42 +253,6 @@ void VellomarGame::_haptic(const std::string& kind, int duration_ms, double ampl
     feedback_requested.emit("haptic:" + kind);
     if (tree() && !tree()->is_headless())
         platform::system_services().vibrate(duration_ms, amplitude);
-}
-
-// ---- Screen copy ------------------------------------------------------------------------------
-
-void VellomarGame::_refresh_play_copy() {
-    if (!puzzle) return;
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "ROOM %d\n%s", selected_level + 1,
-                  _room_display_name(selected_level).c_str());
-    play_room_text = buf;
-    if (puzzle->section_count() > 1) {
-        std::snprintf(buf, sizeof buf, "\nCHAMBER %d/%d", puzzle->view_section + 1,
-                      puzzle->section_count());
-        play_room_text += buf;
-    }
-    std::snprintf(buf, sizeof buf, "MOVES %d", puzzle->moves);
-    play_moves_text = buf;
-    std::snprintf(buf, sizeof buf, "PAR %d", puzzle->par());
-    play_par_text = buf;
-    if (modal == "win")
-        play_modal_text = result_reward_text.empty() ? "ROOM CLEARED" : result_reward_text;
-    else if (modal == "dead")
-        play_modal_text = death_cause == "hard_limit" ? "OUT OF MOVES" : "SPIKED";
-    else if (modal == "pause")
-        play_modal_text = "Resume when ready.";
-    else
-        play_modal_text = modal;
-}
-
-void VellomarGame::_refresh_accessibility_summary() {
-    if (screen == SCREEN_PLAY && puzzle) {
-        set_accessibility_description(play_room_text + ". " + play_moves_text + ", " +
-                                      play_par_text + ".");
-    } else {
-        set_accessibility_description("A shape-changing sliding puzzle.");
-    }
 }
 
 }  // namespace vellomar::classic

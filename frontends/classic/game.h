@@ -10,6 +10,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/puzzle_logic.h"
@@ -17,8 +18,10 @@
 #include "frontends/classic/draw_layers.h"
 #include "frontends/classic/layout.h"
 #include "frontends/classic/motion_phases.h"
+#include "frontends/classic/mounted_button.h"
 #include "frontends/classic/move_requests.h"
 #include "frontends/classic/progression.h"
+#include "frontends/classic/screen_controls.h"
 #include "frontends/classic/world_palette.h"
 #include "platform/control.h"
 #include "platform/font.h"
@@ -107,7 +110,6 @@ class VellomarGame : public platform::Control {
 
     // ---- Lifecycle helpers and entry points that later work fills in.
     void _load_progress();
-    void _save_progress();
     void _reset_room_progress();
     void _capture_active_attempt();
     void _clear_active_attempt();
@@ -115,21 +117,11 @@ class VellomarGame : public platform::Control {
     void _restore_attempt_helpers();
     bool _active_attempt_is_valid();
     bool _restore_active_attempt();
-    bool _shape_shift_used_here() const;
-    int _hint_state_here() const;
-    void _show_modal(const std::string& kind);
-    void _close_modal();
-    void _begin_screen_transition(const std::string& target_screen, int target_level = -1,
-                                  const std::string& target_modal = "");
-    bool _screen_transition_active() const { return screen_transition_stage != 0; }
     void _play_effect(const std::string& kind);
     void _stop_effect(const std::string& kind);
     void _haptic(const std::string& kind, int duration_ms, double amplitude);
-    void _on_privacy_options_availability_changed(bool required);
-    void _on_action(const std::string& action);
-    void _rebuild_ui();
-    void _refresh_play_copy();
-    void _refresh_accessibility_summary();
+    // Writes the save file; true when the file was written (kept in last_save_written).
+    bool _save_progress();
     void _start_room_guidance() {}
     void _clear_play_notice() {}
     void _handle_guidance_move(const SwipeResult&) {}
@@ -138,18 +130,9 @@ class VellomarGame : public platform::Control {
     void _setup_audio() {}
     void _shutdown_audio() {}
     void _setup_attract() {}
-    void _advance_button_animations(double) {}
-    void _advance_button_action(double delta);
-    void _advance_screen_transition(double) {}
-    void _advance_button_idle_pulse() {}
-    void _advance_setting_toggle(double) {}
-    void _advance_modal(double delta);
-    void _advance_chapter_reveal(double) {}
     void _advance_attract(double) {}
     void _advance_hint_reset(double) {}
     void _advance_guidance_notice(double) {}
-    void _advance_star_balance(double) {}
-    void _begin_star_balance_roll(int) {}
 
     // ---- Layout and layers.
     void _layout_ui();
@@ -331,10 +314,6 @@ class VellomarGame : public platform::Control {
     Rect2 _gate_corridor_rect(IntVec direction, IntVec span) const;
     Rect2 _exit_corridor_rect() const;
 
-    // ---- Placeholder view (root text, buttons).
-    platform::Button* _add_button(const std::string& key, const std::string& caption,
-                                  const std::string& action, const Rect2& design_rect);
-
     // =============================================================================== state
     // Save file and services.
     platform::UserFiles user_files;
@@ -393,10 +372,6 @@ class VellomarGame : public platform::Control {
     int screen_transition_stage = 0;
     double screen_transition_alpha = 1.0;
     platform::Vector2 screen_transition_offset;
-    double modal_elapsed = MODAL_SECONDS;
-    double setting_toggle_elapsed = TOGGLE_SECONDS;
-    double chapter_reveal_elapsed = CHAPTER_REVEAL_SECONDS;
-    std::string home_focus_key = "play";
 
     // Guidance (filled in by later work; the defaults mean "nothing showing").
     bool guidance_enabled = true;
@@ -433,8 +408,6 @@ class VellomarGame : public platform::Control {
     int save_requests = 0;
 
     // Buttons.
-    std::map<std::string, platform::Button*> ui;
-    std::vector<platform::Button*> ui_buttons;
     std::string pending_button_action;
     double pending_button_elapsed = 0.0;
 
@@ -490,13 +463,200 @@ class VellomarGame : public platform::Control {
 
     // Presentation clock.
     double presentation_time = 0.0;
-    double menu_count_elapsed = UI_CONTROL_SECONDS;
     double store_clock_elapsed = 0.0;
 
-    // Screen copy the placeholder view shows.
-    std::string play_room_text, play_moves_text, play_par_text, play_modal_text;
+    // =============================================== controls, dispatch and screen copy
+    // These members belong to the mounted buttons, the screen controls, the action dispatcher
+    // and the screen copy (mounted_button.cpp, screen_controls.cpp, action_dispatch.cpp,
+    // screen_copy.cpp).
+
+    // ---- Mounted buttons.
+    MountedButton* _add_button(const std::string& key, const std::string& caption,
+                               const Rect2& rect, const std::string& action, bool disabled = false,
+                               bool selected = false);
+    int _button_scene_order(const std::string& key) const;
+    Vector2 _scene_part_offset(int order) const;
+    Vector2 _level_grid_offset(const MountedButton* button) const;
+    void _apply_scene_control_pose();
+    void _set_button_animation(MountedButton* button, ButtonAnimation record);
+    void _erase_button_animation(uint64_t id);
+    void _clear_button_animations();
+    void _button_down(MountedButton* button);
+    void _button_up(MountedButton* button);
+    void _on_button_pressed(const std::string& action);
+    void _advance_button_animations(double delta);
+    void _advance_button_action(double delta);
+    void _advance_button_idle_pulse();
+    void _set_button_depression(MountedButton* button, double value);
+    void _paint_mounted_button(platform::Canvas& canvas, MountedButton* button);
+    void _paint_play_icon(platform::Canvas& canvas, MountedButton* button, const Rect2& face);
+    double _text_size(double base_size) const;
+    Color _text_color(Color color) const;
+    void _mount_still_hero(platform::Canvas& canvas, const Rect2& rect, double opacity);
+
+    // ---- Screen controls.
+    void _rebuild_ui();
+    void _build_home_controls();
+    void _build_levels_controls();
+    void _build_settings_controls();
+    void _build_store_controls();
+    void _build_play_controls();
+    void _build_chapter_complete_controls();
+    void _build_play_modal();
+    MountedButton* _add_setting_toggle(const std::string& key, const std::string& label,
+                                       const Rect2& rect, const std::string& action);
+    void _configure_icon_button(MountedButton* button, const std::string& name,
+                                const std::string& description);
+    std::string _level_button_label(int level_index, bool locked) const;
+    void _style_level_button(MountedButton* button, int level_index, bool locked, bool selected);
+    void _add_level_badge(MountedButton* button, int level_index, bool locked, bool selected);
+    Rect2 _modal_row(int row, int column = 0, int columns = 1) const;
+    Rect2 _shape_option_rect(int option_index) const;
+    std::string _shape_unavailable_copy(const std::string& reason) const;
+    // The one way the controls ask the engine whether a form can be taken now.
+    ShapeShiftQuery _shape_query(int form) const;
+    // The focus a key press falls back to: selected or primary, else the first enabled.
+    MountedButton* _default_button() const;
+    // The key Escape presses on this screen or modal, or empty.
+    std::string _escape_key() const;
+    // Runs a button's whole press (down, up, pressed) as a key does; false when it cannot.
+    bool _press_button_key(const std::string& key);
+    bool _handle_navigation_key(platform::InputEvent& event);
+    bool _shape_shift_used_here() const;
+    int _hint_state_here() const;
+
+    // ---- Shape Shift, Route Hint and store: what these controls read, and the entry points
+    // their actions reach.
+    void _open_shape_shift();
+    void _select_shape_option(int option_index);
+    bool _shape_shift_can_confirm(int candidate_form) const;
+    void _apply_selected_shape_shift();
+    void _cancel_shape_shift();
+    void _open_route_hint();
+    void _purchase_route_hint_with_stars();
+    void _begin_hint_reward();
+    void _begin_store_reward();
+    int64_t _reward_seconds_remaining(std::string_view purpose) const;
+    static std::string _cooldown_text(int64_t seconds);
+    void _refresh_store_copy();
+    void _on_privacy_options_availability_changed(bool required);
+    void _show_play_notice(const std::string& title, const std::string& text);
+
+    // ---- Action dispatch and transitions.
+    using ActionHandler = void (*)(VellomarGame&);
+    struct ActionEntry {
+        std::string_view word;
+        ActionHandler handler;
+    };
+    // Every named action with its handler; the three prefixes are read before it.
+    static const std::vector<ActionEntry>& _action_table();
+    static constexpr std::string_view ACTION_PREFIXES[3] = {"shape_select_", "chapter_jump_",
+                                                            "level_"};
+    void _on_action(const std::string& action);
+    void _complete_guidance_for_action(const std::string&) {}
+    void _restart_count_ups();
+    void _begin_screen_transition(const std::string& target_screen, int target_level = -1,
+                                  const std::string& target_modal = "");
+    void _advance_screen_transition(double delta);
+    void _apply_screen_transition_pose();
+    void _commit_screen_transition();
+    bool _screen_transition_active() const { return screen_transition_stage != 0; }
+    void _show_modal(const std::string& kind);
+    void _close_modal();
+    void _advance_modal(double delta);
+    double _modal_progress() const;
+    double _modal_fade() const;
+    double _modal_part_progress(int order) const;
+    double _modal_part_fade(int order) const;
+    Rect2 _modal_panel_rect() const;
+    void _apply_modal_control_pose();
+    void _begin_chapter_reveal();
+    void _advance_chapter_reveal(double delta);
+    double _chapter_reveal_progress() const;
+    double _chapter_chip_progress(int index) const;
+    void _apply_chapter_control_pose();
+    void _set_home_focus(const std::string& key);
+    bool _setting_value(const std::string& key) const;
+    void _begin_setting_toggle(const std::string& key, bool old_value);
+    void _advance_setting_toggle(double delta);
+    double _setting_toggle_progress(const std::string& key) const;
+    void _settle_optional_motion();
+    // The deployment's privacy-policy link (vellomar_deployment.cfg beside the executable).
+    std::string _privacy_policy_url() const;
+
+    // ---- Screen copy.
+    void _refresh_screen_copy();
+    void _refresh_home_copy();
+    void _refresh_levels_copy();
+    void _refresh_play_copy();
+    void _prepare_chapter_copy();
+    std::string _level_status_text(int level_index) const;
+    int _menu_count_frame() const;
+    void _begin_star_balance_roll(int previous_balance);
+    void _advance_star_balance(double delta);
+    void _refresh_accessibility_summary();
+    std::string _guide_review_accessibility_text() const;
+    std::string _death_heading() const;
+    int _rung_display_form() const;
+    bool _level_cleared_at_par(int level_index) const;
+
+    // ---- State of the controls, dispatch and copy.
+    bool last_save_written = false;
+    std::map<std::string, MountedButton*> ui;
+    std::vector<MountedButton*> ui_buttons;
+    std::map<uint64_t, ButtonAnimation> button_animations;
+    std::vector<uint64_t> button_animation_ids;
+    double screen_transition_elapsed = 0.0;
+    std::string screen_transition_target;
+    int screen_transition_level = -1;
+    std::string screen_transition_modal;
+    bool level_intro_pending = false;
+    std::string home_focus_key = "play";
+    std::string setting_toggle_key;
+    bool setting_toggle_from = false;
+    double setting_toggle_elapsed = TOGGLE_SECONDS;
+    double modal_elapsed = MODAL_SECONDS;
+    double chapter_reveal_elapsed = CHAPTER_REVEAL_SECONDS;
+    std::optional<ChapterStats> chapter_summary_cache;
+    double menu_count_elapsed = UI_CONTROL_SECONDS;
+    // Keyboard focus: shown only once keys are in use, so pointer players never see a ring.
+    bool keyboard_navigation = false;
+    // Aid state the controls read.
+    std::string shape_feedback_text;
+    std::string hint_helper_text;
+    int64_t store_seconds_remaining = 0;
+    std::string store_reward_text, store_status_text;
+    std::string play_notice_title, play_notice_text;
+    // Shown under the privacy buttons until the next rebuild after a link that did not open.
+    std::string privacy_error_text;
+    bool privacy_error_pending = false;
+    // Texts of every screen, filled ahead of drawing.
+    std::string star_balance_text = "0";
+    std::vector<std::string> star_balance_frames;
+    double star_balance_elapsed = UI_CONTROL_SECONDS;
+    std::string normal_stars_text, hard_stars_text;
+    std::string home_action_text, home_action_detail, home_rooms_text;
+    std::vector<std::string> home_cleared_frames, home_at_par_frames;
+    std::string levels_chapter_text, levels_mode_text, levels_name_text, levels_teaching_text,
+        levels_status_text, levels_selected_key;
+    std::vector<std::string> levels_progress_frames;
+    bool levels_selected_at_par = false;
+    int levels_room_total = 0, levels_cleared_count = 0;
+    std::string play_room_number_text, play_chamber_text, play_room_text, play_name_text,
+        play_teaching_text, play_moves_heading, play_previous_moves_text, play_moves_text,
+        play_par_text, play_best_text;
+    std::string play_clear_text, win_heading_text, play_modal_text, shape_helper_text;
+    std::string chapter_title_text, chapter_mode_text, chapter_metric_text, chapter_reward_text;
+    std::vector<std::string> chapter_marker_texts;
+    std::vector<uint8_t> chapter_marker_states;
+    std::vector<std::string> chapter_cleared_frames, chapter_moves_frames, chapter_at_par_frames;
+    double chapter_reward_strength = 0.0;
+    int chapter_reward_particles = 6;
 
   private:
+    uint64_t _button_serial = 0;
+    std::vector<platform::Vector2> _plate_points;
+    std::vector<Color> _plate_colors;
     bool _started = false;
     // Bumped by every level start, so a continuation held by an interstitial can tell whether
     // another start happened while it waited.

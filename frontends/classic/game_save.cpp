@@ -71,9 +71,11 @@ void VellomarGame::_load_progress() {
     if (report.save_now) _save_progress();
 }
 
-void VellomarGame::_save_progress() {
+bool VellomarGame::_save_progress() {
     ++save_requests;
-    if (!save_writes_allowed || !save_file.saving_allowed()) return;
+    // Kept for the pause copy, which says the room is saved only when this write made it.
+    last_save_written = false;
+    if (!save_writes_allowed || !save_file.saving_allowed()) return false;
     ClassicSaveFile& f = save_file;
     f.normal_cleared = normal_cleared;
     f.hard_cleared = hard_cleared;
@@ -97,7 +99,8 @@ void VellomarGame::_save_progress() {
     f.reduced_motion = reduced_motion;
     f.high_contrast = high_contrast_enabled;
     f.larger_text = larger_text_enabled;
-    f.save(user_files);
+    last_save_written = f.save(user_files);
+    return last_save_written;
 }
 
 void VellomarGame::_restore_attempt_helpers() {

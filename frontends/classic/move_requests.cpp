@@ -178,6 +178,9 @@ void VellomarGame::input(platform::InputEvent& event) {
         if (!event.echo) _submit_or_queue_move(key_direction_for(event.key));
         return;
     }
+    // Escape, and a first key with nothing focused; the platform moves focus from there.
+    if (_handle_navigation_key(event)) return;
+    if (event.is_pointer_press()) keyboard_navigation = false;
     if (screen != SCREEN_LEVELS || reduced_motion) {
         menu_parallax_target = {};
         return;

@@ -13,8 +13,6 @@ namespace {
 
 using P = WorldPalette;
 constexpr double PI = std::numbers::pi;
-// How far a screen slides in a transition; the backdrop reaches that far past the viewport.
-constexpr double SCREEN_ROOT_TRAVEL = 54.0;
 
 Vector2 real(IntVec v) {
     return {double(v.x), double(v.y)};

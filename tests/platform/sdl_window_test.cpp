@@ -264,6 +264,9 @@ TEST(SdlWindow, MovingSurfaceLayersReuseTheirShadesFreeNothingElseAndFramesArePa
         button->set_rect({400, 200, 160, 80});
         button->set_cursor_shape(vp::CursorShape::POINTING_HAND);
         app.inject_mouse_motion({480, 240});
+        // The first two frames make the shade textures (a layer's one-pass texture once its
+        // size has held for a frame).
+        app.run_frame(1.0 / 60.0);
         app.run_frame(1.0 / 60.0);
         ASSERT_NE(app.sdl_backend(), nullptr);
         const size_t made_first = app.sdl_backend()->shade_textures_made();
@@ -277,10 +280,19 @@ TEST(SdlWindow, MovingSurfaceLayersReuseTheirShadesFreeNothingElseAndFramesArePa
         }
         EXPECT_EQ(app.last_present_path(),
                   app.renderer_name() == "software" ? "software" : "geometry");
-        // Three grains and one vignette per strength at most, made on the first frame.
-        EXPECT_LE(made_first, 6u);
+        // Per material: a grain, a vignette and a one-pass texture at most.
+        EXPECT_LE(made_first, 9u);
         EXPECT_EQ(app.sdl_backend()->shade_textures_made(), made_first)
             << "a moving layer made new shade textures";
+        // A layer being scaled changes size every frame: after its first new size it is drawn
+        // with the shared grain and vignette (made once), not with a new texture per frame.
+        const size_t before_scaling = app.sdl_backend()->shade_textures_made();
+        for (int frame = 0; frame < 30; ++frame) {
+            layers[0]->set_scale({1.0 + 0.004 * frame, 1.0 + 0.004 * frame});
+            app.run_frame(1.0 / 60.0);
+        }
+        EXPECT_LE(app.sdl_backend()->shade_textures_made() - before_scaling, 3u);
+
         // The hand cursor survives: off the button and back on shows it again.
         app.inject_mouse_motion({100, 300});
         app.run_frame(1.0 / 60.0);

@@ -53,7 +53,7 @@ Before snapshot(AdventureGame& g) {
     b.preview = g.preview_skin.empty() ? g.selected_skin : g.preview_skin;
     b.skin = g.selected_skin;
     if (!g.auxiliary_history.empty()) {
-        b.back_screen = g.auxiliary_history.back().get("screen", "home").as_string();
+        b.back_screen = g.auxiliary_history.back().screen;
     }
     b.trail = g.trail_enabled;
     b.celebration = g.celebration_enabled;
@@ -95,7 +95,7 @@ void expect_led(const std::string& action, const Before& b, AdventureHarness& h)
             EXPECT_EQ(g.preview_skin, g.selected_skin);
         }
         ASSERT_FALSE(g.auxiliary_history.empty());
-        EXPECT_EQ(g.auxiliary_history.back().get("modal", "").as_string(), b.modal);
+        EXPECT_EQ(g.auxiliary_history.back().modal, b.modal);
     } else if (action == "back" || action == "settings_back") {
         EXPECT_EQ(g.screen, b.back_screen);
     } else if (action == "home") {
@@ -264,8 +264,12 @@ TEST(AdventureActions, EveryControlHasAHandlerAndTheUnsentNamesAreExactlyTheDorm
     EXPECT_FALSE(sent.count("replace_confirm"));
 }
 
-TEST(AdventureActions, EveryControlPressedByClickAndByEnterLeadsWhereItShould) {
+// One case per state, so the states are pressed through in parallel.
+class AdventureActionPresses : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(AdventureActionPresses, EveryControlByClickAndByEnterLeadsWhereItShould) {
     for (const ScreenState& state : screen_states()) {
+        if (state.name != GetParam()) continue;
         std::vector<std::pair<std::string, std::string>> controls;
         {
             AdventureHarness probe("actions_probe");
@@ -301,6 +305,17 @@ TEST(AdventureActions, EveryControlPressedByClickAndByEnterLeadsWhereItShould) {
         }
     }
 }
+
+std::vector<std::string> press_state_names() {
+    std::vector<std::string> names;
+    for (const ScreenState& s : screen_states()) names.push_back(s.name);
+    return names;
+}
+
+INSTANTIATE_TEST_SUITE_P(States, AdventureActionPresses, ::testing::ValuesIn(press_state_names()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             return info.param;
+                         });
 
 TEST(AdventureActions, ArgumentsAreWholeNumbersOrNothingHappens) {
     struct Case {

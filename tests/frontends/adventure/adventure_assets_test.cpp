@@ -5,6 +5,7 @@
 #include <string>
 
 #include "adventure/adventure_campaign.h"
+#include "frontends/adventure/adventure.h"
 #include "frontends/adventure/adventure_art.h"
 #include "frontends/adventure/adventure_crystal_art.h"
 #include "platform/image.h"
@@ -20,10 +21,10 @@ TEST(AdventureAssets, EveryLoadedTextureExistsAndReads) {
         std::string(AdventureCrystalArt::SEAL_PATH),
         std::string(AdventureCrystalArt::SOCKET_STONE_PATH),
         // The hero body, which the front-end asks for without an extension.
-        "assets/remake/glomby_body",
-        "assets/remake/wall_teal.png",
-        "assets/remake/floor_teal.png",
-        "assets/remake/ruins_background.png",
+        AdventureGame::BODY_TEXTURE_PATH,
+        AdventureGame::WALL_TEXTURE_PATH,
+        AdventureGame::FLOOR_TEXTURE_PATH,
+        AdventureGame::BACKGROUND_TEXTURE_PATH,
     };
     for (const WorldRow& world : AdventureCampaign::WORLDS) paths.insert(world.background);
     EXPECT_EQ(paths.size(), 10u);  // the kit and the board share the wall and floor

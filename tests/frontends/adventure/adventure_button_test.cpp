@@ -76,6 +76,11 @@ TEST_F(ButtonTest, StartUpState) {
     EXPECT_TRUE(b->style_normal.is_empty() && b->style_hover.is_empty() &&
                 b->style_pressed.is_empty() && b->style_disabled.is_empty());
     EXPECT_FALSE(b->is_processing());
+    // Setting the motion preference on a button at rest starts no per-frame work.
+    b->set_reduced_motion(false);
+    EXPECT_FALSE(b->is_processing());
+    b->set_reduced_motion(true);
+    EXPECT_FALSE(b->is_processing());
     b->set_tooltip("never shown");
     EXPECT_EQ(b->tooltip(), "");
     // The focus ring: INK, 2 wide, grown by 3, radius _radius + 2.

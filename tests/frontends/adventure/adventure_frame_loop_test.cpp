@@ -76,6 +76,10 @@ TEST(AdventureInput, KeysMoveUndoAndPause) {
     h.key(vp::Key::Z);
     h.key(vp::Key::BACKSPACE);
     EXPECT_EQ(h.hook("_undo"), 2);
+    // Z undoes the one move; Backspace then finds nothing left to undo.
+    EXPECT_EQ(g.puzzle.moves, moves - 1);
+    EXPECT_TRUE(g.undo_stack.empty());
+    moves = g.puzzle.moves;
     h.key(vp::Key::ESCAPE);
     EXPECT_EQ(g.modal, "pause");
     EXPECT_EQ(h.sounds("button"), 1);
@@ -295,26 +299,6 @@ TEST(AdventureJournal, DatesAndCounts) {
     ASSERT_EQ(j.dates->size(), 30u);
     EXPECT_EQ(j.dates->front(), "2027-01-02");
     EXPECT_EQ(j.dates->back(), "2027-01-31");
-}
-
-TEST(AdventureJournal, ToAndFromTheSaveRecord) {
-    PlaytestJournal j;
-    j.note("swipes");
-    j.note("swipes");
-    j.note("undo");
-    j.add_date("2026-12-30");
-    j.count_frame(0.5);
-    StoredJournal stored = j.to_stored();
-    EXPECT_EQ(stored.counts,
-              (std::vector<std::pair<std::string, int64_t>>{{"swipes", 2}, {"undo", 1}}));
-    EXPECT_EQ(stored.frames, 1);
-    EXPECT_EQ(stored.slow_frames, 1);
-    EXPECT_DOUBLE_EQ(stored.play_seconds, 0.25);
-    EXPECT_EQ(PlaytestJournal::from_stored(stored), j);
-    // A never-saved journal reads back with every key present.
-    PlaytestJournal blank = PlaytestJournal::from_stored(PlaytestJournal().to_stored());
-    EXPECT_EQ(vp::to_json(blank.to_variant()),
-              "{\"counts\":{},\"dates\":[],\"frames\":0,\"slow_frames\":0,\"play_seconds\":0.0}");
 }
 
 TEST(AdventureReport, TitleDateRoomsColourAndSortedJournal) {

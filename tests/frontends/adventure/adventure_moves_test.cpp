@@ -302,7 +302,9 @@ TEST(AdventureMoves, ImpactWithoutReshapeAndWithReshape) {
             h.screenshot("impact_squash");
         }
         ASSERT_TRUE(h.wait_idle());
-        EXPECT_EQ(h.hook("_stamp_wall_slime"), int(route->moves.size()));
+        // Every impact asked for slime; those against a wall or closed door left a smear.
+        EXPECT_EQ(int(g.wall_smears.size()), g.smear_serial);
+        EXPECT_LE(g.smear_serial, int(route->moves.size()));
     }
 }
 

@@ -64,7 +64,7 @@ TEST(AdventureStartup, QuietModeSkipsJournalSaveAndAdverts) {
     EXPECT_EQ(quiet.hook("_save_progress"), 0);
     EXPECT_EQ(quiet.hook("_prepare_ads"), 0);
     EXPECT_EQ(quiet.hook("_load_progress"), 1);
-    EXPECT_FALSE(quiet.game->sound->sound_enabled);
+    EXPECT_FALSE(quiet.game->sound->sound_enabled());
     EXPECT_FALSE(quiet.game->tutorial.enabled);
 
     AdventureHarness player("startup_player", HarnessOptions::player());
@@ -74,7 +74,7 @@ TEST(AdventureStartup, QuietModeSkipsJournalSaveAndAdverts) {
     EXPECT_EQ(player.hook("_save_progress"), 1);
     // Adverts are prepared after the start-up callback, never inside it.
     EXPECT_EQ(player.hook("_prepare_ads"), 1);
-    EXPECT_TRUE(player.game->sound->sound_enabled);
+    EXPECT_TRUE(player.game->sound->sound_enabled());
     EXPECT_TRUE(player.game->tutorial.enabled);
 }
 

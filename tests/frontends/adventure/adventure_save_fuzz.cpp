@@ -1,12 +1,14 @@
 // libFuzzer target for the adventure save: any bytes as the live save (and, apart, as the
 // classic save an import reads, a ".tmp" beside a good save and a ".bak" beside a bad one) must
 // load or be refused without a crash, a refused save must stay untouched, and what a load writes
-// must read back to the same state.
+// must read back to the same state; a real front-end that loads the bytes and resumes their run
+// stores a run that reads back as the one it plays.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "frontends/adventure/adventure.h"
 #include "frontends/adventure/adventure_save.h"
 #include "memory_file_system.h"
 
@@ -44,6 +46,10 @@ void check(const std::string& name, const std::string& bytes, const std::string&
     const std::string written =
         memory->files[files.path_for(std::string(AdventureSaveFiles::SAVE_NAME))];
 
+    // The text is the configuration facility's own: written again by it, it does not change.
+    vellomar::platform::ConfigFile parsed;
+    if (!parsed.parse(written).ok() || parsed.to_text() != written) __builtin_trap();
+
     // Text, not records, is compared: a NaN in a stored position never equals itself.
     AdventureSaveFiles again(files);
     AdventureSaveLoad reread = again.load(NOW);
@@ -51,6 +57,28 @@ void check(const std::string& name, const std::string& bytes, const std::string&
         __builtin_trap();
     }
     if (vellomar::adventure_save_text(reread.save) != written) __builtin_trap();
+}
+
+std::string stored(const std::optional<vellomar::AdventureAttempt>& run) {
+    return run ? vellomar::platform::encode_config_value(vellomar::attempt_to_variant(*run)) : "";
+}
+
+// The bytes as the live save of a real front-end, which loads them and resumes the run they
+// hold: the run it then stores must read back as the run it plays.
+void resume(const std::string& bytes) {
+    auto memory = std::make_shared<MemoryFileSystem>();
+    UserFiles files("/user", memory);
+    memory->files[files.path_for(std::string(AdventureSaveFiles::SAVE_NAME))] = bytes;
+    vellomar::AdventureGame game(files);
+    game.test_mode = true;
+    game.progression.load_data({}, {}, vellomar::AdventureGame::SAVE_VERSION, NOW);
+    game._load_progress();
+    if (!game.active_attempt) return;
+    game._resume();
+    if (!game.save_writes_allowed) return;
+    AdventureSaveLoad reread = AdventureSaveFiles(game.user_files).load(NOW);
+    if (reread.outcome != AdventureSaveLoad::Outcome::LOADED) __builtin_trap();
+    if (stored(reread.save.active_attempt) != stored(game.active_attempt)) __builtin_trap();
 }
 
 }  // namespace
@@ -63,5 +91,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // file that does not read.
     check(std::string(AdventureSaveFiles::TEMPORARY_NAME), bytes, GOOD_LIVE);
     check(std::string(AdventureSaveFiles::BACKUP_NAME), bytes, "[save\n");
+    resume(bytes);
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "adventure/adventure_campaign.h"
+#include "adventure/adventure_progress_variant.h"
 
 namespace vellomar {
 namespace {
@@ -57,8 +58,9 @@ AdventureSave sample_save(int64_t moves) {
     save.guide_seen = {"gardens:" + room_id(0)};
     save.interactive_tutorial = std::vector<std::string>{"begin", "swipe"};
     save.settings.music_enabled = false;
-    save.journal.counts = {{"sessions", 2}, {"swipes", moves}, {"clear:gardens:" + room_id(0), 1}};
-    save.journal.dates = {"2027-01-14", "2027-01-15"};
+    save.journal.counts = std::map<std::string, int64_t>{
+        {"sessions", 2}, {"swipes", moves}, {"clear:gardens:" + room_id(0), 1}};
+    save.journal.dates = std::vector<std::string>{"2027-01-14", "2027-01-15"};
     save.journal.frames = 600;
     save.journal.slow_frames = 3;
     save.journal.play_seconds = 10.5;
@@ -122,6 +124,7 @@ TEST_F(AdventureSaveTest, WriterOrderAndByteIdenticalRoundTrip) {
         {"progress", "mastered"},
         {"session", "active"},
         {"adventure", "journey"},
+        {"adventure", "hint_video_at"},
         {"collection", "legacy_looks"},
         {"collection", "trail"},
         {"collection", "celebration"},
@@ -144,7 +147,9 @@ TEST_F(AdventureSaveTest, WriterOrderAndByteIdenticalRoundTrip) {
     EXPECT_EQ(file.to_text(), first);
     EXPECT_EQ(file.get_value("session", "active"),
               attempt_to_variant(*sample_save(7).active_attempt));
-    EXPECT_EQ(file.get_value("playtest", "journal"), journal_to_variant(sample_save(7).journal));
+    EXPECT_EQ(file.get_value("playtest", "journal"), sample_save(7).journal.to_variant());
+    EXPECT_EQ(file.get_value("adventure", "journey"),
+              progression_to_variant(sample_save(7).journey));
     AdventureSave bare = sample_save(7);
     bare.active_attempt.reset();
     bare.interactive_tutorial.reset();
@@ -152,12 +157,49 @@ TEST_F(AdventureSaveTest, WriterOrderAndByteIdenticalRoundTrip) {
     EXPECT_EQ(file.to_text(), adventure_save_text(bare));
     EXPECT_EQ(file.get_value("session", "active"), Variant(Dictionary{}));
     EXPECT_EQ(file.get_value("settings", "interactive_tutorial"), Variant(false));
+    // Odd values that a stored run may carry, and text that needs escapes, come out as the
+    // facility writes them.
+    AdventureSave odd = sample_save(7);
+    odd.selected_skin = "say \"hi\"\\\n\t\x01\xc3\xa9";
+    odd.best["gardens:\"odd\""] = 4;
+    odd.active_attempt->state =
+        Dictionary{{"section", 2.5},
+                   {"anchor", platform::Vector2{1.5, -2.0}},
+                   {"moves", Variant()},
+                   {"shift_used", platform::ByteArray{0, 255}},
+                   {3, Array{Dictionary{{false, -0.0}}, std::numeric_limits<double>::infinity()}}};
+    const std::string odd_text = adventure_save_text(odd);
+    ASSERT_TRUE(file.parse(odd_text).ok());
+    EXPECT_EQ(file.to_text(), odd_text);
+    EXPECT_EQ(adventure_save_text(adventure_save_from_config(file, 3, NOW)), odd_text);
     ASSERT_TRUE(file.parse(first).ok());
 
     // Write, read, write: the same bytes, and the same record.
     AdventureSave read = adventure_save_from_config(file, 3, NOW);
     EXPECT_EQ(read, sample_save(7));
     EXPECT_EQ(adventure_save_text(read), first);
+}
+
+TEST_F(AdventureSaveTest, HintVideoTimeReadsAsAWholeNumberOfAtLeastZero) {
+    const std::pair<const char*, int64_t> cases[] = {
+        {"1798623000", 1798623000}, {"0", 0}, {"-5", 0}, {"12.5", 0}, {"\"7\"", 0}, {nullptr, 0},
+    };
+    for (auto [text, expected] : cases) {
+        SCOPED_TRACE(text ? text : "missing");
+        std::string body = "[save]\nversion=3\n[adventure]\njourney=[]\n";
+        if (text) body += std::string("hint_video_at=") + text + "\n";
+        platform::ConfigFile file;
+        ASSERT_TRUE(file.parse(body).ok());
+        EXPECT_EQ(adventure_save_from_config(file, 3, NOW).hint_video_at, expected);
+    }
+    // Written as it is read, and the version stays 3.
+    AdventureSave save = sample_save(7);
+    save.hint_video_at = 1798623000;
+    platform::ConfigFile file;
+    ASSERT_TRUE(file.parse(adventure_save_text(save)).ok());
+    EXPECT_EQ(file.get_value("adventure", "hint_video_at"), Variant(int64_t(1798623000)));
+    EXPECT_EQ(file.get_value("save", "version"), Variant(int64_t(3)));
+    EXPECT_EQ(adventure_save_from_config(file, 3, NOW), save);
 }
 
 TEST_F(AdventureSaveTest, NewPlayerWritesAnEmptyVersion3Save) {
@@ -315,7 +357,7 @@ TEST_F(AdventureSaveTest, ValuesFallBackOneByOne) {
     EXPECT_EQ(save.journey.lives, 5);
     EXPECT_EQ(save.journey.clock_floor, NOW);
     EXPECT_EQ(save.journey.best_stars.count(room_id(3)), 1u);
-    EXPECT_EQ(save.journal, StoredJournal{});
+    EXPECT_EQ(save.journal, PlaytestJournal{}) << "no journal stored: none read";
 }
 
 TEST_F(AdventureSaveTest, SavedRunChecksOnLoad) {
@@ -403,7 +445,10 @@ TEST_F(AdventureSaveTest, Version2Migration) {
               Variant(true));
     AdventureSaveLoad again = load_fresh();
     EXPECT_EQ(again.version, 3);
-    EXPECT_EQ(again.save, save);
+    // The journal the file lacked is written with its five keys at their starting values.
+    AdventureSave expected = save;
+    expected.journal = journal_from_variant(Dictionary{});
+    EXPECT_EQ(again.save, expected);
 }
 
 TEST_F(AdventureSaveTest, Version1MigrationOfAClassicAndAMasteryRun) {
@@ -435,21 +480,21 @@ TEST_F(AdventureSaveTest, JournalRules) {
                       {"frames", -4},
                       {"slow_frames", 7},
                       {"play_seconds", 12}};
-    StoredJournal journal = journal_from_variant(stored);
-    ASSERT_EQ(journal.counts.size(), 2048u) << "the first 2048 that pass";
-    EXPECT_EQ(journal.counts.front().first, "event:0");
-    size_t valid_seen = 0;
-    int last = -1;
-    for (int i = 0; i < 3000 && valid_seen < 2048; ++i) {
-        if (i % 7 != 3) ++valid_seen, last = i;
+    PlaytestJournal journal = journal_from_variant(stored);
+    ASSERT_TRUE(journal.counts && journal.dates && journal.frames && journal.slow_frames &&
+                journal.play_seconds)
+        << "a stored journal reads back with all five keys";
+    // The first 2048 that pass, in stored order.
+    std::map<std::string, int64_t> first;
+    for (int i = 0; i < 3000 && first.size() < 2048; ++i) {
+        if (i % 7 != 3) first["event:" + std::to_string(i)] = i;
     }
-    EXPECT_EQ(journal.counts.back().first, "event:" + std::to_string(last));
-    for (const auto& [key, count] : journal.counts) EXPECT_GE(count, 0);
-    EXPECT_EQ(journal.dates, (std::vector<std::string>{"2027-01-01", "2027-01-02"}));
+    EXPECT_EQ(*journal.counts, first);
+    EXPECT_EQ(*journal.dates, (std::vector<std::string>{"2027-01-01", "2027-01-02"}));
     EXPECT_EQ(journal.frames, 0);
     EXPECT_EQ(journal.slow_frames, 7);
     EXPECT_EQ(journal.play_seconds, 12.0);
-    EXPECT_TRUE(journal_to_variant(journal).dictionary().find("play_seconds")->is_float());
+    EXPECT_TRUE(journal.to_variant().dictionary().find("play_seconds")->is_float());
 
     // A full game's counters (three per room of both sets, and a few more) all survive a load.
     Dictionary play;
@@ -464,7 +509,7 @@ TEST_F(AdventureSaveTest, JournalRules) {
         play.set(event, 2);
     }
     ASSERT_EQ(play.size(), 1148u);
-    EXPECT_EQ(journal_from_variant(Dictionary{{"counts", play}}).counts.size(), 1148u);
+    EXPECT_EQ(journal_from_variant(Dictionary{{"counts", play}}).counts->size(), 1148u);
 
     // Only the last 30 distinct dates remain; odd values fall back.
     Array dates;
@@ -472,15 +517,15 @@ TEST_F(AdventureSaveTest, JournalRules) {
         dates.push_back(std::string("2027-01-") + (day < 10 ? "0" : "") + std::to_string(day));
     journal = journal_from_variant(
         Dictionary{{"dates", dates}, {"play_seconds", -1.0}, {"counts", Array{}}});
-    ASSERT_EQ(journal.dates.size(), 30u);
-    EXPECT_EQ(journal.dates.front(), "2027-01-02");
+    ASSERT_EQ(journal.dates->size(), 30u);
+    EXPECT_EQ(journal.dates->front(), "2027-01-02");
     EXPECT_EQ(journal.play_seconds, 0.0);
-    EXPECT_TRUE(journal.counts.empty());
+    EXPECT_TRUE(journal.counts->empty());
     EXPECT_EQ(
         journal_from_variant(Dictionary{{"play_seconds", std::numeric_limits<double>::infinity()}})
             .play_seconds,
         0.0);
-    EXPECT_EQ(journal_from_variant(Variant("journal")), StoredJournal{});
+    EXPECT_EQ(journal_from_variant(Variant("journal")), PlaytestJournal{});
 }
 
 // ---- The classic import ------------------------------------------------------------------------

@@ -45,8 +45,15 @@ inline void save_run(AdventureGame& g, bool classic, bool mastery, int room) {
 inline void play_modal(AdventureHarness& h, int room, bool classic, bool mastery,
                        const std::string& modal,
                        const std::function<void(AdventureGame&)>& tune = {}) {
-    h.start_room(room, classic, mastery);
     AdventureGame& g = *h.game;
+    // The room is open in its mode (a Mastery room once it is cleared), as a player finds it.
+    int through = mastery ? room + 1 : room;
+    if (classic) {
+        for (int i = 0; i < through; ++i) g.best[attempt_room_key(true, i)] = 9;
+    } else {
+        give_stars(g, 3 * through);
+    }
+    h.start_room(room, classic, mastery);
     if (tune) tune(g);
     if (modal == "shapes") {
         g._action("shapes");

@@ -77,15 +77,19 @@ class ClassicHarness {
   public:
     // files: the file operations under the user folder (a FaultyFileSystem, say); the disk when
     // left out.
+    // user_folder: an existing folder to play in (the program started again over its save);
+    // empty gives the harness a fresh one of its own.
     explicit ClassicHarness(int width = 1280, int height = 720,
-                            std::shared_ptr<vp::FileSystem> files = nullptr) {
+                            std::shared_ptr<vp::FileSystem> files = nullptr,
+                            std::filesystem::path user_folder = {}) {
         vp::AppConfig config;
         config.headless = true;
         config.width = width;
         config.height = height;
         app = std::make_unique<vp::App>(config);
         auto made = std::make_unique<vc::VellomarGame>(
-            vp::UserFiles(user_dir.path(), files ? files : vp::disk_file_system()));
+            vp::UserFiles(user_folder.empty() ? user_dir.path() : user_folder,
+                          files ? files : vp::disk_file_system()));
         game = made.get();
         _pending_root = std::move(made);
     }
@@ -111,7 +115,8 @@ class ClassicHarness {
     bool settle(int max_frames = 600) {
         for (int i = 0; i < max_frames; ++i) {
             if (game->motion_phase == vc::MotionPhase::IDLE &&
-                game->pending_button_action.empty() && game->modal_elapsed >= vc::MODAL_SECONDS)
+                game->pending_button_action.empty() && game->modal_elapsed >= vc::MODAL_SECONDS &&
+                game->screen_transition_stage == 0)
                 return true;
             step();
         }
@@ -165,7 +170,8 @@ class ClassicHarness {
         return it == game->ui.end() ? nullptr : it->second;
     }
     // Taps the button's centre with the mouse (as a desktop player clicks it) and steps until
-    // its action has run. False when no such button is shown.
+    // its action has run and any screen transition it started is over. False when no such
+    // button is shown.
     bool press(const std::string& key) {
         vp::Button* b = button(key);
         if (!b) return false;
@@ -174,7 +180,10 @@ class ClassicHarness {
         app->inject_mouse_button(c, true);
         app->inject_mouse_button(c, false);
         step();
-        for (int i = 0; i < 60 && !game->pending_button_action.empty(); ++i) step();
+        for (int i = 0; i < 120 && (!game->pending_button_action.empty() ||
+                                    game->screen_transition_stage != 0);
+             ++i)
+            step();
         return true;
     }
 

@@ -54,26 +54,71 @@ bool step_until(ClassicHarness& h, const std::function<bool()>& done, int max_fr
     return done();
 }
 
-// A level and a first swipe whose move crosses a gate between two sections of equal size
-// (paired) or of different sizes (unpaired).
+// A level and the swipes from its start whose last one crosses a gate between two sections of
+// equal size (paired) or of different sizes (unpaired); the earlier ones stay in one section.
 struct ShiftCase {
     int level = -1;
-    IntVec direction;
+    std::vector<IntVec> path;
 };
 ShiftCase find_shift(bool paired) {
     for (int level = 0; level < vellomar::CLASSIC_LEVEL_COUNT; ++level) {
-        VellomarPuzzle p(level);
-        if (p.section_count() < 2) continue;
-        for (IntVec d : vellomar::DIRECTIONS) {
-            VellomarPuzzle q = p;
-            const SwipeResult r = q.swipe(d);
-            if (r.crossings.empty() || r.dead) continue;
-            const auto& c = r.crossings.front();
-            const bool equal = p.section_size(c.from) == p.section_size(c.to);
-            if (equal == paired) return {level, d};
+        VellomarPuzzle start(level);
+        if (start.section_count() < 2) continue;
+        std::vector<std::pair<VellomarPuzzle, std::vector<IntVec>>> frontier{{start, {}}};
+        for (int depth = 0; depth < 3 && !frontier.empty(); ++depth) {
+            std::vector<std::pair<VellomarPuzzle, std::vector<IntVec>>> next;
+            for (const auto& [state, path] : frontier) {
+                for (IntVec d : vellomar::DIRECTIONS) {
+                    VellomarPuzzle q = state;
+                    const SwipeResult r = q.swipe(d);
+                    if (!r.changed || r.dead || r.complete) continue;
+                    std::vector<IntVec> longer = path;
+                    longer.push_back(d);
+                    if (r.crossings.empty()) {
+                        next.emplace_back(q, longer);
+                        continue;
+                    }
+                    const auto& c = r.crossings.front();
+                    const bool equal = state.section_size(c.from) == state.section_size(c.to);
+                    if (equal == paired) return {level, longer};
+                }
+            }
+            frontier = std::move(next);
         }
     }
     return {};
+}
+
+// The classic levels' sections all share one size, so the unpaired shift needs a room of its
+// own: a 20 x 12 screen whose right gate leads into a 14 x 10 one with the exit beyond.
+LevelDefinition two_size_room() {
+    auto screen = [](int w, int h, int gy0, int gy1, bool left_open, bool start) {
+        std::vector<std::string> map;
+        for (int y = 0; y < h; ++y) {
+            std::string row(size_t(w), '.');
+            if (y == 0 || y == h - 1) row.assign(size_t(w), '#');
+            const bool in = y >= gy0 && y < gy1;
+            if (!(left_open && in)) row[0] = '#';
+            if (!in) row[size_t(w) - 1] = '#';
+            map.push_back(row);
+        }
+        if (start) map[size_t(h / 2)][3] = 'S';
+        return map;
+    };
+    LevelDefinition def;
+    def.sections.push_back({screen(20, 12, 4, 8, false, true), {{vellomar::RIGHT, {4, 8}, 1}}});
+    def.sections.push_back({screen(14, 10, 3, 7, true, false),
+                            {{vellomar::LEFT, {3, 7}, 0}, {vellomar::RIGHT, {3, 7}, -1}}});
+    return def;
+}
+
+// Plays the path up to its last swipe, which starts the shift.
+void play_into_shift(ClassicHarness& h, const ShiftCase& shift) {
+    for (size_t i = 0; i + 1 < shift.path.size(); ++i) {
+        h.swipe_touch(shift.path[i]);
+        h.settle();
+    }
+    h.swipe_touch(shift.path.back());
 }
 
 // A started harness with every level open, on `level`.
@@ -400,7 +445,7 @@ TEST(ClassicWorldScreens, HeroInEveryForm) {
 
 TEST(ClassicWorldScreens, MotionStates) {
     {
-        ClassicHarness h;
+        ClassicHarness h(960, 540);
         h.game->level_definition_override = open_room({3, 5});
         start_on(h, 0);
         h.swipe_touch(vellomar::DOWN);
@@ -425,7 +470,7 @@ TEST(ClassicWorldScreens, MotionStates) {
         world_shot(h, "clamp");
     }
     {
-        ClassicHarness h;
+        ClassicHarness h(960, 540);
         LevelDefinition room = open_room({3, 5});
         room.sections[0].map[5][10] = '<';
         h.game->level_definition_override = room;
@@ -437,7 +482,7 @@ TEST(ClassicWorldScreens, MotionStates) {
         world_shot(h, "death");
     }
     {
-        ClassicHarness h;
+        ClassicHarness h(960, 540);
         h.game->level_definition_override = open_room({3, 5});
         start_on(h, 0);
         h.swipe_touch(vellomar::RIGHT);
@@ -454,9 +499,9 @@ TEST(ClassicWorldScreens, ScreenShifts) {
     const ShiftCase paired = find_shift(true);
     ASSERT_GE(paired.level, 0);
     {
-        ClassicHarness h;
+        ClassicHarness h(960, 540);
         start_on(h, paired.level);
-        h.swipe_touch(paired.direction);
+        play_into_shift(h, paired);
         ASSERT_TRUE(step_until(h, [&] {
             return h.game->motion_phase == MotionPhase::SCREEN_SHIFT &&
                    h.game->_motion_progress() >= 0.5;
@@ -471,11 +516,11 @@ TEST(ClassicWorldScreens, ScreenShifts) {
         EXPECT_GT(h.game->_door_shut_amount(), 0.5);
         world_shot(h, "paired_shift_75");
     }
-    const ShiftCase unpaired = find_shift(false);
-    if (unpaired.level >= 0) {
-        ClassicHarness h;
-        start_on(h, unpaired.level);
-        h.swipe_touch(unpaired.direction);
+    {
+        ClassicHarness h(960, 540);
+        h.game->level_definition_override = two_size_room();
+        start_on(h, 0);
+        h.swipe_touch(vellomar::RIGHT);
         ASSERT_TRUE(step_until(h, [&] {
             return h.game->motion_phase == MotionPhase::SCREEN_SHIFT &&
                    h.game->_motion_progress() >= 0.3;
@@ -490,7 +535,7 @@ TEST(ClassicWorldScreens, ScreenShifts) {
 
 TEST(ClassicWorldScreens, PreviewsAndLargeWindow) {
     {
-        ClassicHarness h;
+        ClassicHarness h(960, 540);
         h.game->level_definition_override = open_room({3, 5});
         start_on(h, 0);
         // The ghost of a route preview three cells on, the real place left behind.

@@ -1,0 +1,137 @@
+// Benchmark: the play aids' work inside one frame on the rooms with the largest reachable state
+// spaces of the current rooms, the earlier layouts and the classic chambers: the five form
+// queries a "shapes" modal takes when it opens, and starting a route preview, each from the
+// room's start and from half-way along its shortest route. Also the sound node's synthesis of
+// every buffer at start-up.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "adventure/adventure_campaign.h"
+#include "adventure/adventure_legacy_campaign.h"
+#include "engine/classic_levels.h"
+#include "frontends/adventure/adventure.h"
+#include "platform/app.h"
+
+namespace vp = vellomar::platform;
+using vellomar::AdventureGame;
+using vellomar::VellomarPuzzle;
+
+namespace {
+
+struct Room {
+    std::string set;  // "rooms", "earlier", "chambers"
+    int index = 0;
+    int reachable = 0;
+};
+
+bool load(VellomarPuzzle& p, const std::string& set, int index) {
+    if (set == "rooms")
+        return p.load_definition(vellomar::AdventureCampaign::ROOMS[size_t(index)], index);
+    if (set == "earlier")
+        return p.load_definition(vellomar::LegacyCampaign::ROOMS[size_t(index)], index);
+    p.load_level(index);
+    return p.section_count() > 0;
+}
+
+// The room of each set whose start reaches the most states.
+const std::vector<Room>& largest_rooms() {
+    static const std::vector<Room> rooms = [] {
+        std::vector<Room> out;
+        const std::pair<const char*, int> sets[] = {
+            {"rooms", int(vellomar::AdventureCampaign::ROOMS.size())},
+            {"earlier", int(vellomar::LegacyCampaign::ROOMS.size())},
+            {"chambers", 180},
+        };
+        for (auto [set, count] : sets) {
+            Room best{set, -1, -1};
+            for (int i = 0; i < count; ++i) {
+                VellomarPuzzle p;
+                if (!load(p, set, i)) continue;
+                int reachable = p.reachability_report().reachable;
+                if (reachable > best.reachable) best = {set, i, reachable};
+            }
+            out.push_back(best);
+        }
+        return out;
+    }();
+    return rooms;
+}
+
+// A game on a headless app in the room, at its start or half-way along its shortest route.
+struct Scene {
+    Scene(const Room& room, bool midway) {
+        folder = std::filesystem::temp_directory_path() / "vellomar_bench_aids";
+        std::filesystem::create_directories(folder);
+        auto owned = std::make_unique<AdventureGame>(vp::UserFiles(folder));
+        game = owned.get();
+        game->test_mode = true;
+        app.set_root(std::move(owned));
+        app.step(1);
+        game->classic = room.set == "chambers";
+        game->_start_room(room.index, false,
+                          room.set == "earlier" ? 1 : AdventureGame::LAYOUT_REVISION);
+        game->best[game->_room_key()] = 1;
+        app.step(1);
+        if (midway) {
+            auto route = game->puzzle.solve_current();
+            for (size_t i = 0; i < route.path.size() / 2; ++i) {
+                game->_move(route.path[i]);
+                game->_finish_move();
+            }
+        }
+    }
+    std::filesystem::path folder;
+    vp::App app;
+    AdventureGame* game = nullptr;
+};
+
+void label(benchmark::State& state, const Room& room, bool midway) {
+    state.SetLabel(room.set + " " + std::to_string(room.index) + " (" +
+                   std::to_string(room.reachable) + " states), " +
+                   (midway ? "mid-route" : "start"));
+}
+
+void BM_ShapesQueriesOnOpening(benchmark::State& state) {
+    const Room& room = largest_rooms()[size_t(state.range(0))];
+    bool midway = state.range(1) != 0;
+    Scene scene(room, midway);
+    for (auto _ : state) {
+        auto queries = scene.game->_shift_queries();
+        benchmark::DoNotOptimize(queries.data());
+    }
+    label(state, room, midway);
+}
+BENCHMARK(BM_ShapesQueriesOnOpening)
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_StartPreview(benchmark::State& state) {
+    const Room& room = largest_rooms()[size_t(state.range(0))];
+    bool midway = state.range(1) != 0;
+    Scene scene(room, midway);
+    for (auto _ : state) {
+        scene.game->_start_preview();
+        benchmark::DoNotOptimize(scene.game->preview_active);
+        state.PauseTiming();
+        scene.game->_stop_preview();
+        state.ResumeTiming();
+    }
+    label(state, room, midway);
+}
+BENCHMARK(BM_StartPreview)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
+
+void BM_SoundSynthesisAtStartup(benchmark::State& state) {
+    for (auto _ : state) {
+        for (const auto& row : vellomar::EFFECTS) {
+            benchmark::DoNotOptimize(vellomar::synthesize_effect(row.kind));
+        }
+        benchmark::DoNotOptimize(vellomar::synthesize_music());
+    }
+}
+BENCHMARK(BM_SoundSynthesisAtStartup)->Unit(benchmark::kMillisecond);
+
+}  // namespace

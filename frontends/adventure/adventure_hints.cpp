@@ -1,0 +1,246 @@
+// The adventure front-end's play aids: next-move hints (free, or earned by a video), the route
+// preview on a second engine, Shape Shift, and the front-end's side of the rewarded adverts.
+#include <algorithm>
+#include <cstdio>
+
+#include "ads/ad_manager.h"
+#include "ads/platform_ads_environment.h"
+#include "frontends/adventure/adventure.h"
+#include "platform/system.h"
+
+namespace vellomar {
+
+namespace {
+
+const char* direction_word(IntVec d) {
+    if (d == LEFT) return "left";
+    if (d == RIGHT) return "right";
+    if (d == UP) return "up";
+    return "down";
+}
+
+}  // namespace
+
+bool AdventureGame::_hint_ad_ready() const {
+    if (!ads || reward_in_progress) return false;
+    // A hint video earned within the last hour is not offered again, however the clock moved.
+    if (_hint_video_wait() > 0) return false;
+    return ads->is_rewarded_ready(VellomarAdPacing::REWARD_ROUTE_HINT);
+}
+
+int64_t AdventureGame::_hint_video_wait() const {
+    return VellomarAdPacing::reward_seconds_remaining(VellomarAdPacing::REWARD_ROUTE_HINT, _now(),
+                                                      hint_video_at);
+}
+
+void AdventureGame::_request_hint() {
+    if (!hint_free_used) {
+        hint_free_used = true;
+        _next_hint();
+        _rebuild_ui();
+        return;
+    }
+    if (reward_in_progress) return;
+    _prepare_ads();
+    if (!_hint_ad_ready()) {
+        _notice("One free hint each try. Watch a video for another when one is ready.", 4.0);
+        _rebuild_ui();
+        return;
+    }
+    reward_in_progress = true;
+    reward_granted = false;
+    reward_kind = "hint";
+    platform::WeakLife token = life();
+    bool shown = ads->show_rewarded(
+        VellomarAdPacing::REWARD_ROUTE_HINT,
+        [this, token](const RewardPurpose& purpose) {
+            if (!token.expired()) _grant_hint(purpose);
+        },
+        [this, token](const RewardPurpose& purpose, bool earned) {
+            if (!token.expired()) _reward_closed(purpose, earned);
+        });
+    if (!shown) {
+        reward_in_progress = false;
+        reward_kind.clear();
+        _notice("The video is still loading. Try again in a moment.", 4.0);
+        _rebuild_ui();
+        return;
+    }
+    // Game audio stays held under the video until it closes.
+    if (sound) sound->set_paused(true);
+}
+
+void AdventureGame::_grant_hint(const std::string& /*purpose*/) {
+    if (!reward_in_progress || reward_granted || reward_kind != "hint") return;
+    reward_granted = true;
+    // The cooldown runs from the earn; the hint itself waits for the video to close, so its
+    // notice and arrow are not spent under the video.
+    hint_video_at = std::max<int64_t>(0, _now());
+    _save_progress();
+}
+
+void AdventureGame::_reward_closed(const std::string& /*purpose*/, bool /*earned*/) {
+    bool show_hint = reward_kind == "hint" && reward_granted;
+    reward_in_progress = false;
+    reward_kind.clear();
+    reward_granted = false;
+    if (sound) sound->set_paused(app_paused);
+    if (show_hint) _next_hint();
+    _rebuild_ui();
+    _redraw_all();
+}
+
+std::optional<SolveResult> AdventureGame::_hint_solution() {
+    ++hint_searches;
+    SolveResult answer = puzzle.solve_current();
+    if (!answer.solved) {
+        modal.clear();
+        _notice("Undo a move to get back on a perfect route.", 4.0);
+        _rebuild_ui();
+        return std::nullopt;
+    }
+    return answer;
+}
+
+void AdventureGame::_next_hint() {
+    _note("next_hint");
+    std::optional<SolveResult> answer = _hint_solution();
+    modal.clear();
+    if (answer && _saga_rules()) {
+        int64_t left = _move_cap() - attempt_spent;
+        if (answer->moves > left) {
+            char text[160];
+            std::snprintf(text, sizeof text, "This route needs %d moves; you have %lld left. ",
+                          answer->moves, static_cast<long long>(std::max<int64_t>(0, left)));
+            _notice(std::string(text) + "Restart for a fresh move budget.", 5.0);
+            _rebuild_ui();
+            return;
+        }
+    }
+    if (answer && !answer->path.empty()) {
+        hint_direction = answer->path.front();
+        hint_elapsed = 0.0;
+        _notice(std::string("Try swiping ") + direction_word(hint_direction) + ".", 4.0);
+        if (overlay) overlay->queue_redraw();
+        if (actors) actors->queue_redraw();
+    }
+    _rebuild_ui();
+}
+
+void AdventureGame::_start_preview() {
+    if (!classic && (mastery || !best.count(_room_key()))) {
+        _next_hint();
+        return;
+    }
+    _note("route_preview");
+    _stop_preview();
+    std::optional<SolveResult> answer = _hint_solution();
+    if (!answer) return;
+    auto engine = std::make_unique<VellomarPuzzle>();
+    _load_definition(*engine, room_index);
+    if (engine->section_count() == 0 || !_restore_state(*engine, _state(puzzle)) ||
+        answer->path.empty()) {
+        // The position could not be replayed on a second engine: point the way instead.
+        _next_hint();
+        return;
+    }
+    preview_puzzle = std::move(engine);
+    preview_path = answer->path;
+    preview_cursor = 0;
+    preview_origin_section = puzzle.section;
+    preview_active = true;
+    modal.clear();
+    _sync_visual();
+    _move(preview_path.front());
+    _rebuild_ui();
+}
+
+void AdventureGame::_stop_preview() {
+    ++hook_calls["_stop_preview"];
+    if (!preview_active) return;
+    preview_active = false;
+    preview_puzzle.reset();
+    preview_path.clear();
+    preview_cursor = 0;
+    motion_steps.clear();
+    queued_direction = {};
+    modal.clear();
+    mood = "idle";
+    impact_wobble = 0.0;
+    look = {};
+    _sync_visual();
+}
+
+bool AdventureGame::_shift_available() const {
+    if (mastery) return false;
+    if (_chamber_shifts()) {
+        return std::find(shift_used.begin(), shift_used.end(), puzzle.section) == shift_used.end();
+    }
+    return !attempt_shift_spent && room_index >= 5;
+}
+
+std::vector<ShapeShiftQuery> AdventureGame::_shift_queries() {
+    std::vector<ShapeShiftQuery> out;
+    for (int form = -2; form <= 2; ++form) {
+        ++hint_searches;
+        out.push_back(puzzle.shape_shift_query(form));
+    }
+    return out;
+}
+
+void AdventureGame::_shift(int form) {
+    if (_tutorial_visible() && !tutorial.allows_action("shift:" + std::to_string(form))) return;
+    if (mastery || puzzle.dead || puzzle.complete || !_shift_available() || preview_active ||
+        _animating()) {
+        return;
+    }
+    MoveState before = _state(puzzle);
+    ++hint_searches;
+    ShapeShiftResult result = puzzle.apply_shape_shift(form);
+    if (!result.changed) {
+        _notice("Glomby needs more room for that shape.", 2.5);
+        return;
+    }
+    undo_stack.push_back(before);
+    if (undo_stack.size() > MAX_UNDO) {
+        undo_stack.erase(undo_stack.begin(), undo_stack.end() - std::ptrdiff_t(MAX_UNDO));
+    }
+    shift_used.push_back(puzzle.section);
+    if (!classic) {
+        attempt_shift_spent = true;
+        attempt_spent += 1;
+    }
+    modal.clear();
+    _sync_visual();
+    impact_wobble = 1.0;
+    // The engine refuses a shift onto a spike and none is allowed under the tide, so the hero is
+    // always alive after one: it lands with an impact.
+    _feedback("impact", 0.7);
+    tutorial.enter_room(room_index, puzzle, classic, mastery,
+                        _saga_rules() ? _move_cap() - attempt_spent : -1);
+    _save_attempt();
+    _rebuild_ui();
+}
+
+std::shared_ptr<AdsEnvironment> AdventureGame::_ads_environment() {
+    const auto& factory = VellomarAdManager::default_environment_factory();
+    if (factory) return factory();
+    return std::make_shared<PlatformAdsEnvironment>(platform::System::executable_dir());
+}
+
+void AdventureGame::_prepare_ads() {
+    ++hook_calls["_prepare_ads"];
+    if (test_mode) return;
+    if (!ads) {
+        // The manager gets the very environment whose system was checked.
+        std::shared_ptr<AdsEnvironment> environment = _ads_environment();
+        if (!environment || environment->os_name() != "iOS") return;
+        const auto& backend = VellomarAdManager::default_backend_factory();
+        auto manager = std::make_unique<VellomarAdManager>(backend ? backend() : nullptr,
+                                                           std::move(environment));
+        ads = platform::NodeRef<VellomarAdManager>(add_child(std::move(manager)));
+    }
+    ads->initialize();
+}
+
+}  // namespace vellomar

@@ -1,0 +1,763 @@
+// The classic game's one action dispatcher and the timed presentation it starts: the two-half
+// screen transition, play modals, the chapter reveal, settings toggles, the home focus and the
+// settling of optional motion; with the entry points of the aids the actions reach.
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "ads/ad_manager.h"
+#include "ads/ad_pacing.h"
+#include "frontends/classic/game.h"
+#include "platform/config_file.h"
+#include "platform/system.h"
+#include "platform/user_files.h"
+
+namespace vellomar::classic {
+
+namespace {
+
+// The whole rest after the prefix as a decimal number: digits only, no sign, nothing after.
+std::optional<int> number_after(std::string_view action, std::string_view prefix) {
+    if (action.substr(0, prefix.size()) != prefix) return std::nullopt;
+    const std::string_view rest = action.substr(prefix.size());
+    if (rest.empty() || rest.front() < '0' || rest.front() > '9') return std::nullopt;
+    int value = 0;
+    const auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), value);
+    if (ec != std::errc() || end != rest.data() + rest.size()) return std::nullopt;
+    return value;
+}
+
+bool motion_idle(const VellomarGame& g) {
+    return g.motion_phase == MotionPhase::IDLE;
+}
+
+void to_levels_of_current(VellomarGame& g) {
+    g.selected_level = g.puzzle ? g.puzzle->level_index : g.selected_level;
+    g.selected_chapter = g._chapter_for_level(g.selected_level);
+    g._refresh_visible_levels();
+}
+
+void flip_setting(VellomarGame& g, const std::string& key, bool& field) {
+    const bool old = field;
+    field = !field;
+    g._save_progress();
+    g._begin_setting_toggle(key, old);
+}
+
+}  // namespace
+
+const std::vector<VellomarGame::ActionEntry>& VellomarGame::_action_table() {
+    using G = VellomarGame;
+    static const std::vector<ActionEntry> table = {
+        // Moving between screens.
+        {"show_pending_ending",
+         [](G& g) {
+             g.hard_mode = g.pending_campaign_ending_hard;
+             g.selected_level = g.level_count - 1;
+             g.selected_chapter = g._chapter_for_level(g.selected_level);
+             g._refresh_visible_levels();
+             g.campaign_ending = true;
+             g.chapter_summary_cache.reset();
+             g._begin_screen_transition(SCREEN_CHAPTER_COMPLETE);
+         }},
+        {"play",
+         [](G& g) {
+             // A stored attempt comes back paused; one that no longer restores is dropped
+             // and the first unfinished level starts afresh.
+             if (g._restore_active_attempt()) {
+                 g._begin_screen_transition(SCREEN_PLAY, -1, "pause");
+                 return;
+             }
+             g.selected_level = g._first_unfinished_level(g.hard_mode);
+             g.selected_chapter = g._chapter_for_level(g.selected_level);
+             g._refresh_visible_levels();
+             g._start_fresh_level(g.selected_level, true);
+         }},
+        {"levels",
+         [](G& g) {
+             g.selected_level = std::clamp(g.selected_level, 0, g.level_count - 1);
+             g.selected_chapter = g._chapter_for_level(g.selected_level);
+             g._refresh_visible_levels();
+             g._begin_screen_transition(SCREEN_LEVELS);
+         }},
+        {"settings",
+         [](G& g) {
+             g.settings_return_screen = SCREEN_HOME;
+             g.settings_return_modal.clear();
+             g.guide_review_page = -1;
+             g._begin_screen_transition(SCREEN_SETTINGS);
+         }},
+        {"pause_settings",
+         [](G& g) {
+             g.settings_return_screen = SCREEN_PLAY;
+             g.settings_return_modal = "pause";
+             g.guide_review_page = -1;
+             g._begin_screen_transition(SCREEN_SETTINGS);
+         }},
+        {"settings_back",
+         [](G& g) {
+             g._save_progress();
+             g._begin_screen_transition(g.settings_return_screen, -1, g.settings_return_modal);
+         }},
+        {"store",
+         [](G& g) {
+             g.store_clock_elapsed = 0.0;
+             g._begin_screen_transition(SCREEN_STORE);
+         }},
+        {"back",
+         [](G& g) {
+             g._save_progress();
+             g._begin_screen_transition(SCREEN_HOME);
+         }},
+        {"home",
+         [](G& g) {
+             g._save_progress();
+             g._begin_screen_transition(SCREEN_HOME);
+         }},
+        {"chapter_complete", [](G& g) { g._begin_screen_transition(SCREEN_CHAPTER_COMPLETE); }},
+        {"leave_room",
+         [](G& g) {
+             g._clear_active_attempt();
+             g._save_progress();
+             to_levels_of_current(g);
+             g._begin_screen_transition(SCREEN_LEVELS);
+         }},
+        // Levels screen.
+        {"chapter_prev",
+         [](G& g) {
+             g._select_chapter(g._chapter_page_start() - CHAPTERS_PER_PAGE);
+             g._restart_count_ups();
+             g.level_intro_pending = true;
+             g._save_progress();
+             g._rebuild_ui();
+         }},
+        {"chapter_next",
+         [](G& g) {
+             g._select_chapter(g._chapter_page_end() + 1);
+             g._restart_count_ups();
+             g.level_intro_pending = true;
+             g._save_progress();
+             g._rebuild_ui();
+         }},
+        {"normal",
+         [](G& g) {
+             g.hard_mode = false;
+             g._select_chapter(g.selected_chapter);
+             g._restart_count_ups();
+             g._save_progress();
+             g._rebuild_ui();
+         }},
+        {"hard",
+         [](G& g) {
+             g.hard_mode = true;
+             g._select_chapter(g.selected_chapter);
+             g._restart_count_ups();
+             g._save_progress();
+             g._rebuild_ui();
+         }},
+        // Starting, pausing and leaving a level.
+        {"start", [](G& g) { g._start_fresh_level(g.selected_level, true); }},
+        {"next",
+         [](G& g) {
+             const int current = g.puzzle->level_index;
+             g._start_fresh_level(g._next_level(current, g.hard_mode), true);
+         }},
+        {"next_chapter",
+         [](G& g) {
+             g._select_chapter(g._chapter_for_level(g.puzzle->level_index) + 1);
+             g._start_fresh_level(g.selected_level, true);
+         }},
+        {"enter_unlocked_chapter",
+         [](G& g) {
+             const int target = g.newly_unlocked_chapter;
+             g.newly_unlocked_chapter = 0;
+             g._select_chapter(target);
+             g._start_fresh_level(g.selected_level, true);
+         }},
+        {"restart", [](G& g) { g._start_fresh_level(g.puzzle->level_index, false); }},
+        {"replay", [](G& g) { g._start_fresh_level(g.puzzle->level_index, false); }},
+        {"try_normal",
+         [](G& g) {
+             g.hard_mode = false;
+             g._save_progress();
+             g._start_fresh_level(g.puzzle->level_index, false);
+         }},
+        {"pause",
+         [](G& g) {
+             if (g.screen != SCREEN_PLAY || !g.modal.empty() || !motion_idle(g)) return;
+             g._show_modal("pause");
+         }},
+        {"resume", [](G& g) { g._close_modal(); }},
+        {"close_play_modal",
+         [](G& g) {
+             g.modal.clear();
+             g._start_room_guidance();
+             g._rebuild_ui();
+         }},
+        // Aids and the store.
+        {"shape_shift", [](G& g) { g._open_shape_shift(); }},
+        {"shape_confirm", [](G& g) { g._apply_selected_shape_shift(); }},
+        {"shape_cancel", [](G& g) { g._cancel_shape_shift(); }},
+        {"hint", [](G& g) { g._open_route_hint(); }},
+        {"hint_stars", [](G& g) { g._purchase_route_hint_with_stars(); }},
+        {"hint_ad", [](G& g) { g._begin_hint_reward(); }},
+        {"store_watch", [](G& g) { g._begin_store_reward(); }},
+        // Settings.
+        {"sound",
+         [](G& g) {
+             const bool was = g.sound_enabled;
+             g.sound_enabled = !was;
+             if (was) {
+                 for (const char* k :
+                      {"button", "swipe", "impact", "clamp", "door", "death", "complete"})
+                     g._stop_effect(k);
+             } else {
+                 g._play_effect("button");
+             }
+             g._save_progress();
+             g._begin_setting_toggle("sound", was);
+         }},
+        {"haptics",
+         [](G& g) {
+             const bool was = g.haptics_enabled;
+             g.haptics_enabled = !was;
+             if (!was) g._haptic("button", 10, 0.24);
+             g._save_progress();
+             g._begin_setting_toggle("haptics", was);
+         }},
+        {"motion",
+         [](G& g) {
+             flip_setting(g, "motion", g.reduced_motion);
+             if (g.reduced_motion) g._settle_optional_motion();
+         }},
+        {"contrast",
+         [](G& g) {
+             const bool was = g.high_contrast_enabled;
+             g.high_contrast_enabled = !was;
+             g._save_progress();
+             g._rebuild_ui();
+             g._begin_setting_toggle("contrast", was);
+         }},
+        {"text",
+         [](G& g) {
+             const bool was = g.larger_text_enabled;
+             g.larger_text_enabled = !was;
+             g._save_progress();
+             g._layout_ui();
+             g._rebuild_ui();
+             g._begin_setting_toggle("text", was);
+         }},
+        {"guidance_toggle",
+         [](G& g) {
+             g.guidance_enabled = !g.guidance_enabled;
+             if (g.guidance_enabled && g.settings_return_screen == SCREEN_PLAY)
+                 g._start_room_guidance();
+             g._save_progress();
+             g._rebuild_ui();
+         }},
+        {"how_to_play",
+         [](G& g) {
+             g.guide_review_page = 0;
+             g._rebuild_ui();
+         }},
+        {"guide_prev",
+         [](G& g) {
+             g.guide_review_page = std::max(0, g.guide_review_page - 1);
+             g._rebuild_ui();
+         }},
+        {"guide_next",
+         [](G& g) {
+             g.guide_review_page = std::min(GUIDE_REVIEW_PAGES - 1, g.guide_review_page + 1);
+             g._rebuild_ui();
+         }},
+        {"guide_done",
+         [](G& g) {
+             g.guide_review_page = -1;
+             g._rebuild_ui();
+         }},
+        {"privacy_policy",
+         [](G& g) {
+             const std::string url = g._privacy_policy_url();
+             if (!url.empty() && platform::system_services().open_link(url)) return;
+             // Opening nothing silently would leave the player wondering; say so until the
+             // next rebuild.
+             g.privacy_error_text = "The privacy policy could not be opened.";
+             g.privacy_error_pending = true;
+             g._rebuild_ui();
+         }},
+        {"privacy_choices",
+         [](G& g) {
+             if (!g.privacy_options_available || !g.ad_manager) return;
+             g.ad_manager->show_privacy_options();
+         }},
+    };
+    return table;
+}
+
+void VellomarGame::_on_action(const std::string& action) {
+    _complete_guidance_for_action(action);
+    if (const auto n = number_after(action, "shape_select_")) {
+        if (*n <= 4) _select_shape_option(*n);
+        return;
+    }
+    if (const auto n = number_after(action, "chapter_jump_")) {
+        if (*n < 1 || *n > chapter_count || !_is_chapter_unlocked(*n, hard_mode)) return;
+        _select_chapter(*n);
+        _restart_count_ups();
+        level_intro_pending = true;
+        _save_progress();
+        _rebuild_ui();
+        return;
+    }
+    if (const auto n = number_after(action, "level_")) {
+        if (*n >= level_count || !_is_level_unlocked(*n, hard_mode)) return;
+        selected_level = *n;
+        _save_progress();
+        _rebuild_ui();
+        return;
+    }
+    for (const ActionEntry& entry : _action_table()) {
+        if (entry.word == action) {
+            entry.handler(*this);
+            return;
+        }
+    }
+}
+
+void VellomarGame::_restart_count_ups() {
+    menu_count_elapsed = reduced_motion ? UI_CONTROL_SECONDS : 0.0;
+}
+
+std::string VellomarGame::_privacy_policy_url() const {
+    // A deployment setting: the file the distributed build places beside the executable.
+    const std::string dir = platform::System::executable_dir();
+    if (dir.empty()) return {};
+    platform::UserFiles beside(dir);
+    platform::ConfigFile config;
+    if (!config.load(beside, "vellomar_deployment.cfg").ok()) return {};
+    const platform::Variant v = config.get_value("links", "privacy_policy_url");
+    if (!v.is_string()) return {};
+    // Only a web link is handed to the system's opener, never a file or a program.
+    const std::string& url = v.string();
+    if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) return {};
+    return url;
+}
+
+// ---- Screen transition ------------------------------------------------------------------------
+
+void VellomarGame::_begin_screen_transition(const std::string& target_screen, int target_level,
+                                            const std::string& target_modal) {
+    _cancel_gesture();
+    queued_move_direction = {};
+    screen_transition_target = target_screen;
+    screen_transition_level = target_level;
+    screen_transition_modal = target_modal;
+    if (reduced_motion) {
+        screen_transition_stage = 0;
+        screen_transition_elapsed = 0.0;
+        screen_transition_alpha = 1.0;
+        screen_transition_offset = {};
+        _apply_screen_transform();
+        _commit_screen_transition();
+        return;
+    }
+    if (screen_transition_stage == 1) return;
+    const double half = SCREEN_TRANSITION_SECONDS * 0.5;
+    screen_transition_elapsed =
+        screen_transition_stage == 2 ? (1.0 - screen_transition_alpha) * half : 0.0;
+    screen_transition_stage = 1;
+    _apply_screen_transition_pose();
+}
+
+void VellomarGame::_advance_screen_transition(double delta) {
+    if (screen_transition_stage == 0) return;
+    const double half = SCREEN_TRANSITION_SECONDS * 0.5;
+    screen_transition_elapsed = std::min(screen_transition_elapsed + delta, half);
+    _apply_screen_transition_pose();
+    if (screen_transition_elapsed < half) return;
+    if (screen_transition_stage == 1) {
+        screen_transition_stage = 2;
+        screen_transition_elapsed = 0.0;
+        _commit_screen_transition();
+        _apply_screen_transition_pose();
+        return;
+    }
+    screen_transition_stage = 0;
+    screen_transition_elapsed = 0.0;
+    screen_transition_alpha = 1.0;
+    screen_transition_offset = {};
+    _apply_screen_transform();
+    _apply_scene_control_pose();
+}
+
+void VellomarGame::_apply_screen_transition_pose() {
+    const double half = SCREEN_TRANSITION_SECONDS * 0.5;
+    const double p = std::clamp(screen_transition_elapsed / half, 0.0, 1.0);
+    const double e = _ease_out_cubic(p);
+    if (screen_transition_stage == 1) {
+        screen_transition_alpha = 1.0 - p;
+        screen_transition_offset = {-SCREEN_ROOT_TRAVEL * e, 0.0};
+    } else if (screen_transition_stage == 2) {
+        screen_transition_alpha = p;
+        screen_transition_offset = {SCREEN_ROOT_TRAVEL * (1.0 - e), 0.0};
+    }
+    _apply_screen_transform();
+    _apply_scene_control_pose();
+}
+
+void VellomarGame::_commit_screen_transition() {
+    const std::string target = screen_transition_target;
+    const int level = screen_transition_level;
+    const std::string target_modal = screen_transition_modal;
+    const bool dismissing_ending =
+        screen == SCREEN_CHAPTER_COMPLETE && campaign_ending && target != SCREEN_CHAPTER_COMPLETE;
+    if (dismissing_ending) {
+        pending_campaign_ending = false;
+        campaign_ending = false;
+    }
+    if (level >= 0) {
+        _start_level(level);
+    } else {
+        const bool keep_guidance =
+            target == SCREEN_SETTINGS || (target == SCREEN_PLAY && !target_modal.empty());
+        if (!keep_guidance) _clear_play_notice();
+        screen = target;
+        modal = target_modal;
+        modal_elapsed = reduced_motion || modal.empty() ? MODAL_SECONDS : 0.0;
+        _restart_count_ups();
+        level_intro_pending = screen == SCREEN_LEVELS;
+        if (screen == SCREEN_CHAPTER_COMPLETE) _begin_chapter_reveal();
+        _layout_ui();
+        _rebuild_ui();
+    }
+    if (dismissing_ending) _save_progress();
+    screen_transition_target.clear();
+    screen_transition_level = -1;
+    screen_transition_modal.clear();
+}
+
+// ---- Play modals ------------------------------------------------------------------------------
+
+void VellomarGame::_show_modal(const std::string& kind) {
+    queued_move_direction = {};
+    modal = kind;
+    modal_at_par = kind == "win" && puzzle && puzzle->moves <= puzzle->par();
+    modal_elapsed = reduced_motion ? MODAL_SECONDS : 0.0;
+    _rebuild_ui();
+}
+
+void VellomarGame::_close_modal() {
+    modal.clear();
+    _rebuild_ui();
+}
+
+void VellomarGame::_advance_modal(double delta) {
+    if (modal.empty()) {
+        // A modal closed mid-opening leaves nothing animating.
+        modal_elapsed = MODAL_SECONDS;
+        return;
+    }
+    if (modal_elapsed >= MODAL_SECONDS) return;
+    modal_elapsed = std::min(MODAL_SECONDS, modal_elapsed + delta);
+    _apply_modal_control_pose();
+}
+
+double VellomarGame::_modal_part_progress(int order) const {
+    if (modal.empty() || reduced_motion) return 1.0;
+    const double delay = std::min(order * UI_STAGGER_SECONDS, MODAL_SECONDS * 0.52);
+    const double local =
+        std::clamp((modal_elapsed - delay) / std::max(0.001, MODAL_SECONDS - delay), 0.0, 1.0);
+    return _ease_back_out(local);
+}
+
+double VellomarGame::_modal_part_fade(int order) const {
+    if (modal.empty() || reduced_motion) return 1.0;
+    const double delay = std::min(order * UI_STAGGER_SECONDS, MODAL_SECONDS * 0.52);
+    const double local =
+        std::clamp((modal_elapsed - delay) / std::max(0.001, MODAL_SECONDS - delay), 0.0, 1.0);
+    return _ease_out_cubic(local);
+}
+
+double VellomarGame::_modal_progress() const {
+    return _modal_part_progress(0);
+}
+
+double VellomarGame::_modal_fade() const {
+    if (modal.empty() || reduced_motion) return 1.0;
+    return _ease_out_cubic(modal_elapsed / MODAL_SECONDS);
+}
+
+Rect2 VellomarGame::_modal_panel_rect() const {
+    Rect2 r = MODAL_PANEL_RECT;
+    r.position.y += MODAL_TRAVEL * (1.0 - _modal_progress());
+    return r;
+}
+
+void VellomarGame::_apply_modal_control_pose() {
+    if (modal.empty()) return;
+    for (MountedButton* b : ui_buttons) {
+        if (!b->modal_control || b->being_freed()) continue;
+        const int order = b->modal_order + 3;
+        b->set_position(b->rest_position +
+                        Vector2{0, MODAL_TRAVEL * (1.0 - _modal_part_progress(order))});
+        b->set_opacity(_modal_part_fade(order));
+    }
+}
+
+// ---- Chapter reveal ---------------------------------------------------------------------------
+
+void VellomarGame::_begin_chapter_reveal() {
+    // The finished chapter is the one of the level just played, however that level was reached.
+    if (!campaign_ending) {
+        selected_chapter = _chapter_for_level(selected_level);
+        _refresh_visible_levels();
+    }
+    chapter_summary_cache = campaign_ending ? _calculate_campaign_stats(hard_mode)
+                                            : _chapter_stats(hard_mode, selected_chapter);
+    chapter_reveal_elapsed = reduced_motion ? CHAPTER_REVEAL_SECONDS : 0.0;
+}
+
+void VellomarGame::_advance_chapter_reveal(double delta) {
+    if (screen != SCREEN_CHAPTER_COMPLETE || chapter_reveal_elapsed >= CHAPTER_REVEAL_SECONDS)
+        return;
+    chapter_reveal_elapsed = std::min(CHAPTER_REVEAL_SECONDS, chapter_reveal_elapsed + delta);
+    _apply_chapter_control_pose();
+}
+
+double VellomarGame::_chapter_reveal_progress() const {
+    if (reduced_motion) return 1.0;
+    return std::clamp(chapter_reveal_elapsed / CHAPTER_REVEAL_SECONDS, 0.0, 1.0);
+}
+
+double VellomarGame::_chapter_chip_progress(int index) const {
+    if (reduced_motion) return 1.0;
+    return _ease_out_cubic(std::clamp(
+        (chapter_reveal_elapsed - index * LEVEL_STAGGER_SECONDS) / UI_CHANGE_SECONDS, 0.0, 1.0));
+}
+
+void VellomarGame::_apply_chapter_control_pose() {
+    if (screen != SCREEN_CHAPTER_COMPLETE) return;
+    const double a =
+        _ease_out_cubic(std::clamp((_chapter_reveal_progress() - 0.72) / 0.28, 0.0, 1.0));
+    for (MountedButton* b : ui_buttons) {
+        if (b->chapter_control && !b->being_freed()) b->set_opacity(a);
+    }
+}
+
+// ---- Home focus, toggles and settling ---------------------------------------------------------
+
+void VellomarGame::_set_home_focus(const std::string& key) {
+    home_focus_key = key;
+    _queue_all_redraw();
+}
+
+bool VellomarGame::_setting_value(const std::string& key) const {
+    if (key == "sound") return sound_enabled;
+    if (key == "haptics") return haptics_enabled;
+    if (key == "motion") return reduced_motion;
+    if (key == "contrast") return high_contrast_enabled;
+    if (key == "text") return larger_text_enabled;
+    return false;
+}
+
+void VellomarGame::_begin_setting_toggle(const std::string& key, bool old_value) {
+    setting_toggle_key = key;
+    setting_toggle_from = old_value;
+    setting_toggle_elapsed = reduced_motion ? TOGGLE_SECONDS : 0.0;
+    const auto it = ui.find(key);
+    if (it != ui.end()) {
+        const bool on = _setting_value(key);
+        it->second->set_button_pressed(on);
+        std::string label = it->second->toggle_label;
+        std::transform(label.begin(), label.end(), label.begin(),
+                       [](unsigned char c) { return char(std::toupper(c)); });
+        it->second->set_accessibility_name(label + (on ? " on" : " off"));
+    }
+    _queue_all_redraw();
+}
+
+void VellomarGame::_advance_setting_toggle(double delta) {
+    setting_toggle_elapsed = std::min(TOGGLE_SECONDS, setting_toggle_elapsed + delta);
+}
+
+double VellomarGame::_setting_toggle_progress(const std::string& key) const {
+    const double value = _setting_value(key) ? 1.0 : 0.0;
+    if (key != setting_toggle_key || reduced_motion || setting_toggle_elapsed >= TOGGLE_SECONDS)
+        return value;
+    const double from = setting_toggle_from ? 1.0 : 0.0;
+    return from + (value - from) * _ease_out_cubic(setting_toggle_elapsed / TOGGLE_SECONDS);
+}
+
+void VellomarGame::_settle_optional_motion() {
+    setting_toggle_elapsed = TOGGLE_SECONDS;
+    modal_elapsed = MODAL_SECONDS;
+    chapter_reveal_elapsed = CHAPTER_REVEAL_SECONDS;
+    dust_elapsed = -1.0;
+    menu_parallax = {};
+    menu_parallax_target = {};
+    for (MountedButton* b : ui_buttons) {
+        if (b->being_freed()) continue;
+        b->set_scale({1, 1});
+        b->set_opacity(1.0);
+        _set_button_depression(b, b->physically_pressed && !b->setting_toggle ? 1.0 : 0.0);
+    }
+    _clear_button_animations();
+    _setup_attract();
+    _apply_scene_control_pose();
+    _apply_modal_control_pose();
+    _apply_chapter_control_pose();
+}
+
+// ---- Aids: the parts these controls need ------------------------------------------------------
+
+void VellomarGame::_show_play_notice(const std::string& title, const std::string& text) {
+    play_notice_title = title;
+    play_notice_text = text;
+    _refresh_play_copy();
+    _queue_all_redraw();
+}
+
+void VellomarGame::_open_shape_shift() {
+    if (screen != SCREEN_PLAY || !modal.empty() || hint_preview_active || !motion_idle(*this))
+        return;
+    if (hard_mode) {
+        _show_play_notice("NORMAL", "Shape Shift works in Normal mode.");
+        return;
+    }
+    if (_shape_shift_used_here()) {
+        _show_play_notice("USED", "Restart.\nNo stars return.");
+        return;
+    }
+    shape_candidate_form = puzzle->form;
+    shape_feedback_text.clear();
+    _show_modal("shape");
+}
+
+void VellomarGame::_select_shape_option(int option_index) {
+    if (option_index < 0 || option_index > 4) return;
+    const int form = RUNG_FORMS[option_index];
+    const ShapeShiftQuery q = _shape_query(form);
+    if (!hard_mode && !_shape_shift_used_here() && q.available) {
+        shape_candidate_form = form;
+        shape_feedback_text.clear();
+    } else {
+        const std::string reason = hard_mode                  ? "hard"
+                                   : _shape_shift_used_here() ? "used"
+                                   : q.reason.empty()         ? "unavailable"
+                                                              : q.reason;
+        shape_feedback_text = _shape_unavailable_copy(reason);
+    }
+    _rebuild_ui();
+}
+
+bool VellomarGame::_shape_shift_can_confirm(int candidate_form) const {
+    return !hard_mode && !_shape_shift_used_here() && star_balance >= SHAPE_SHIFT_COST &&
+           _shape_query(candidate_form).available;
+}
+
+void VellomarGame::_apply_selected_shape_shift() {
+    // The purchase itself comes with the aids; until then a confirmable choice closes the rack.
+    if (!_shape_shift_can_confirm(shape_candidate_form)) {
+        _rebuild_ui();
+        return;
+    }
+    modal.clear();
+    _start_room_guidance();
+    _rebuild_ui();
+}
+
+void VellomarGame::_cancel_shape_shift() {
+    shape_candidate_form = puzzle ? puzzle->form : 0;
+    shape_feedback_text.clear();
+    modal.clear();
+    _rebuild_ui();
+}
+
+void VellomarGame::_open_route_hint() {
+    if (screen != SCREEN_PLAY || !modal.empty() || hint_preview_active || !motion_idle(*this))
+        return;
+    if (_hint_state_here() == 0) {
+        _show_play_notice("USED", "Two views used.\nRestart to buy again.");
+        return;
+    }
+    _show_modal("hint");
+}
+
+void VellomarGame::_purchase_route_hint_with_stars() {
+    // The purchase and its preview come with the aids; until then the offer closes only when
+    // it could be bought.
+    if (star_balance < ROUTE_HINT_COST || _hint_state_here() != HINT_UNBOUGHT) {
+        _rebuild_ui();
+        return;
+    }
+    modal.clear();
+    _rebuild_ui();
+}
+
+void VellomarGame::_begin_hint_reward() {
+    if (_hint_state_here() != HINT_UNBOUGHT) {
+        _show_modal("hint_blocked");
+        return;
+    }
+    _rebuild_ui();
+}
+
+void VellomarGame::_begin_store_reward() {
+    _refresh_store_copy();
+    if (store_seconds_remaining > 0) {
+        _rebuild_ui();
+        return;
+    }
+    if (!ad_manager) {
+        // Stands until the once-a-second refresh recomputes the status.
+        store_status_text = "Video is not available right now.";
+        _refresh_accessibility_summary();
+        _queue_all_redraw();
+        return;
+    }
+    // Showing the video and crediting it come with the aids.
+    _rebuild_ui();
+}
+
+int64_t VellomarGame::_reward_seconds_remaining(std::string_view purpose) const {
+    const int64_t last = purpose == VellomarAdPacing::REWARD_STORE_STARS ? store_ad_earned_unix
+                                                                         : hint_ad_earned_unix;
+    return VellomarAdPacing::reward_seconds_remaining(
+        purpose, platform::system_services().unix_seconds(), last);
+}
+
+std::string VellomarGame::_cooldown_text(int64_t seconds) {
+    const int64_t minutes = (std::max<int64_t>(0, seconds) + 59) / 60;
+    char buf[32];
+    if (minutes >= 60)
+        std::snprintf(buf, sizeof buf, "%dh %02dm", int(minutes / 60), int(minutes % 60));
+    else
+        std::snprintf(buf, sizeof buf, "%dm", int(minutes));
+    return buf;
+}
+
+void VellomarGame::_refresh_store_copy() {
+    store_seconds_remaining = _reward_seconds_remaining(VellomarAdPacing::REWARD_STORE_STARS);
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "Watch one ad to earn %d stars.\nAvailable every 6 hours.",
+                  int(VellomarAdPacing::STORE_STAR_REWARD));
+    store_reward_text = buf;
+    if (store_seconds_remaining > 0)
+        store_status_text = "Available again in " + _cooldown_text(store_seconds_remaining);
+    else if (ad_manager && ad_manager->is_rewarded_ready(VellomarAdPacing::REWARD_STORE_STARS))
+        store_status_text = "Video ready";
+    else
+        store_status_text = "Video is loading. Try again soon.";
+}
+
+void VellomarGame::_on_privacy_options_availability_changed(bool required) {
+    if (required == privacy_options_available) return;
+    privacy_options_available = required;
+    if (screen == SCREEN_SETTINGS && guide_review_page < 0)
+        _rebuild_ui();
+    else
+        _refresh_accessibility_summary();
+}
+
+}  // namespace vellomar::classic

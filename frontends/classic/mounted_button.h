@@ -1,0 +1,119 @@
+// The classic game's one kind of control: a stone plate in its seat with a caption, its press,
+// rebound and reveal records, and the scene orders by which screen parts slide.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "frontends/classic/world_palette.h"
+#include "platform/control.h"
+#include "platform/node.h"
+
+namespace vellomar::classic {
+
+using platform::Color;
+using platform::Vector2;
+
+inline constexpr double BUTTON_PRESS_SCALE = 0.94;
+inline constexpr double BUTTON_PRESS_SECONDS = 0.065;
+inline constexpr double MOUNT_PRESS_DEPTH = 6.0;
+inline constexpr double LEVEL_STAGGER_SECONDS = 0.05;
+inline constexpr double LEVEL_REVEAL_SECONDS = 0.24;
+inline constexpr double LEVEL_REVEAL_TRAVEL = 52.0;
+inline constexpr double SCREEN_PART_TRAVEL = 120.0;
+inline constexpr double CAPTION_FONT_SIZE = 28.0;
+inline constexpr Color ROLE_PRIMARY_FILL = Color::hex(0x3f6b2e);
+inline constexpr Color ROLE_PRIMARY_EDGE = Color::hex(0x9ad159);
+inline constexpr Color ROLE_LEAVE_FILL = Color::hex(0x55303a);
+inline constexpr Color ROLE_LEAVE_EDGE = Color::hex(0xa46b74);
+inline constexpr Color ROLE_NEUTRAL_FILL = Color::hex(0x344858);
+inline constexpr Color ROLE_NEUTRAL_EDGE = Color::hex(0x748591);
+
+// The palette colours the buttons paint with, by the world palette's names.
+namespace mount_colors {
+inline constexpr Color BG = WorldPalette::BG;
+inline constexpr Color INK = WorldPalette::INK;
+inline constexpr Color MUTED = WorldPalette::MUTED;
+inline constexpr Color LIME = WorldPalette::LIME;
+inline constexpr Color GOLD = WorldPalette::GOLD;
+inline constexpr Color DANGER = WorldPalette::DANGER;
+inline constexpr Color DOOR_MARK = WorldPalette::DOOR_MARK;
+}  // namespace mount_colors
+
+class MountedButton;
+
+// One running animation of a button: a press going in or coming back, or a level tile's reveal.
+struct ButtonAnimation {
+    enum class Kind { PRESS, REVEAL };
+    Kind kind = Kind::PRESS;
+    MountedButton* button = nullptr;  // valid only while `alive` has not expired
+    platform::WeakLife alive;
+    double elapsed = 0.0;
+    double duration = 0.0;
+    double delay = 0.0;
+    Vector2 from{1, 1}, to{1, 1};
+    bool rebound = false;
+    double from_depth = 0.0, to_depth = 0.0;
+};
+
+// A platform button whose own frame and text are invisible: a surface layer behind it paints the
+// plate and a caption label on top carries the text, so both can sink while it is held.
+class MountedButton : public platform::Button {
+  public:
+    MountedButton(std::string node_name, std::string caption_text, uint64_t serial);
+
+    // Given at creation and never reused, unlike an address.
+    uint64_t serial() const { return _serial; }
+    bool being_freed() const { return is_queued_for_deletion() || !is_inside_tree(); }
+
+    double depression = 0.0;
+    bool physically_pressed = false;
+    platform::DrawLayer* surface = nullptr;
+    platform::Label* caption = nullptr;
+    platform::Control* status_badge = nullptr;
+    Vector2 caption_origin;
+    bool was_hovered = false;
+
+    // Properties every button gets.
+    std::string ui_key;
+    std::string button_role = "neutral";
+    std::string action;
+    bool selected = false;
+    Vector2 rest_position;
+    int scene_order = 2;
+    int level_local_index = -1;  // -1: not a level tile
+    // Properties of particular screens.
+    bool visually_disabled = false;
+    bool chapter_node = false;
+    int chapter_state = 0;
+    bool at_target = false;
+    bool compact_play_control = false;
+    std::optional<int> shape_form;
+    bool setting_toggle = false;
+    std::string toggle_label;
+    bool modal_control = false;
+    int modal_order = 0;
+    bool chapter_control = false;
+
+    // Painted dimmed: disabled, or dimmed on purpose while still pressable.
+    bool looks_disabled() const { return is_disabled() || visually_disabled; }
+
+  private:
+    uint64_t _serial;
+};
+
+// "play_again" -> "PlayAgain": the node name of a button key.
+std::string pascal_case(std::string_view key);
+// The rank in which a key's button starts to slide during a screen transition.
+int button_scene_order(std::string_view key, int level_local_index);
+// The role a key's plate is coloured by: "primary", "leave" or "neutral".
+std::string_view button_role_for(std::string_view key);
+// The slide of screen parts of a scene order at a transition stage (1 leaving, 2 entering) and
+// its seconds into that half; zero when idle.
+Vector2 scene_part_offset_at(int order, int stage, double stage_elapsed);
+// The face of a compact play control at a depression of 0..1.
+platform::Rect2 compact_play_face_rect(double depression);
+
+}  // namespace vellomar::classic

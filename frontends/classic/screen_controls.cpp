@@ -1,0 +1,599 @@
+// The buttons of every classic screen and play modal, rebuilt whole from the game state, with
+// the level badges, the modal grid, the shape rack and the keyboard's focus rules.
+#include "frontends/classic/screen_controls.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+
+#include "frontends/classic/game.h"
+#include "platform/scene_tree.h"
+
+namespace vellomar::classic {
+
+using platform::Canvas;
+namespace mc = mount_colors;
+
+namespace {
+
+std::string fmt(const char* pattern, int a) {
+    char buf[200];
+    std::snprintf(buf, sizeof buf, pattern, a);
+    return buf;
+}
+
+std::string fmt2(const char* pattern, int a, int b) {
+    char buf[200];
+    std::snprintf(buf, sizeof buf, pattern, a, b);
+    return buf;
+}
+
+}  // namespace
+
+LevelBadge::LevelBadge() : platform::Control("LevelBadge") {
+    set_mouse_filter(platform::MouseFilter::IGNORE);
+}
+
+void LevelBadge::draw_control(Canvas& canvas) {
+    const Vector2 c{size().x * 0.5, size().y * 0.71};
+    const double pi = std::numbers::pi;
+    if (kind == "locked") {
+        const Color m = muted.with_alpha(0.7);
+        canvas.draw_rect({c.x - 7, c.y - 1, 14, 11}, m, false, 2.0);
+        canvas.draw_arc(c + Vector2{0, -2}, 5.5, pi, 2 * pi, 12, m, 2.0);
+    } else if (kind == "open") {
+        if (badge_font)
+            canvas.draw_string(badge_font, {c.x - 34, c.y + font_size * 0.35}, display_text,
+                               font_size, muted, platform::HAlign::CENTER, 68.0);
+    } else if (kind == "stars") {
+        for (int k = 0; k < 3; ++k) {
+            const Vector2 sc = c + Vector2{28.0 * (k - 1), 0};
+            std::vector<Vector2> pts(10);
+            for (int i = 0; i < 10; ++i) {
+                const double a = -pi / 2 + i * pi / 5;
+                pts[size_t(i)] = sc + Vector2{std::cos(a), std::sin(a)} * (i % 2 ? 4.4 : 10.0);
+            }
+            const bool earned = k < value;
+            canvas.draw_closed_polyline(pts, earned ? accent : muted.with_alpha(0.38), 2.0);
+            if (earned) {
+                for (int i = 0; i < 5; ++i) {
+                    const double a = -pi / 2 + i * 2 * pi / 5;
+                    canvas.draw_line(sc, sc + Vector2{std::cos(a), std::sin(a)} * 7.2, accent, 3.0);
+                }
+            }
+        }
+    } else if (kind == "hard") {
+        const Vector2 d = c + Vector2{-18, 0};
+        canvas.draw_circle(d, 12.0, accent.with_alpha(0.24));
+        canvas.draw_line(d + Vector2{-6, 0}, d + Vector2{-2, 5}, accent, 2.5);
+        canvas.draw_line(d + Vector2{-2, 5}, d + Vector2{7, -6}, accent, 2.5);
+        if (badge_font)
+            canvas.draw_string(badge_font, {c.x + 2, c.y + font_size * 0.35}, "+2", font_size,
+                               accent);
+    }
+}
+
+Rect2 modal_row_rect(int row, int column, int columns) {
+    const int cols = std::max(1, columns);
+    const double full = MODAL_PANEL_RECT.size.x - 2 * MODAL_PAD_X;
+    const double w = (full - MODAL_COL_GAP * (cols - 1)) / cols;
+    return {MODAL_PANEL_RECT.position.x + MODAL_PAD_X + column * (w + MODAL_COL_GAP),
+            MODAL_CONTENT_TOP + row * (MODAL_ROW_H + MODAL_ROW_GAP), w, MODAL_ROW_H};
+}
+
+Rect2 level_tile_rect(int i, int n, double area_left, double area_right) {
+    const int columns = n <= 5 ? std::max(1, n) : std::min(5, (n + 1) / 2);
+    const bool wide = columns <= 4;
+    const double gap = wide ? 16.0 : 12.0;
+    double w = wide ? 200.0 : 160.0;
+    // Five tiles of 160 and their gaps are wider than the grid area of a 16:9 canvas: narrow
+    // every tile so a full row fits.
+    const double area = area_right - area_left;
+    w = std::min(w, (area - gap * (columns - 1)) / columns);
+    const int row = i / columns, col = i % columns;
+    const int in_row = std::min(columns, n - row * columns);
+    const double row_w = in_row * w + (in_row - 1) * gap;
+    const double left = area_left + (area - row_w) * 0.5;
+    return {left + col * (w + gap), 170.0 + 132.0 * row, w, 112.0};
+}
+
+std::string shape_unavailable_copy(std::string_view reason) {
+    if (reason == "current") return "Glomby's current shape.";
+    if (reason == "space") return "This shape does not fit here.";
+    if (reason == "no_route") return "This shape would leave no safe route.";
+    if (reason == "hard") return "Shape Shift is available in Normal mode.";
+    if (reason == "used")
+        return "Shape Shift was already used in this chamber. Restart allows another purchase.";
+    return "This shape is unavailable here.";
+}
+
+// ---- VellomarGame: helpers ------------------------------------------------------------------
+
+Rect2 VellomarGame::_modal_row(int row, int column, int columns) const {
+    return modal_row_rect(row, column, columns);
+}
+
+Rect2 VellomarGame::_shape_option_rect(int option_index) const {
+    const Rect2 frame = board_design_rect.grow(BOARD_FRAME_DEPTH);
+    const double rack_h = 5 * PLAY_CONTROL_SIZE + 4 * SHAPE_OPTION_GAP;
+    const double top = board_design_rect.center().y - rack_h * 0.5;
+    const double x = frame.position.x - PLAY_CONTENT_GAP - PLAY_CONTROL_SIZE;
+    return {x, top + option_index * (PLAY_CONTROL_SIZE + SHAPE_OPTION_GAP), PLAY_CONTROL_SIZE,
+            PLAY_CONTROL_SIZE};
+}
+
+std::string VellomarGame::_shape_unavailable_copy(const std::string& reason) const {
+    return shape_unavailable_copy(reason);
+}
+
+ShapeShiftQuery VellomarGame::_shape_query(int form) const {
+    if (!puzzle) return {};
+    return puzzle->shape_shift_query(form);
+}
+
+std::string VellomarGame::_level_button_label(int level_index, bool) const {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02d\n ", level_index + 1);
+    return buf;
+}
+
+bool VellomarGame::_level_cleared_at_par(int level_index) const {
+    if (level_index < 0 || level_index >= level_count) return false;
+    if (hard_mode)
+        return size_t(level_index) < hard_cleared.size() && hard_cleared[size_t(level_index)];
+    return size_t(level_index) < normal_cleared.size() && normal_cleared[size_t(level_index)] &&
+           _normal_star_rating(level_index) == NORMAL_STAR_MAX;
+}
+
+void VellomarGame::_style_level_button(MountedButton* b, int level_index, bool locked,
+                                       bool selected) {
+    if (locked) return;
+    b->at_target = _level_cleared_at_par(level_index);
+    if (b->caption) b->caption->color = selected ? mc::BG : b->at_target ? mc::GOLD : mc::INK;
+}
+
+void VellomarGame::_add_level_badge(MountedButton* b, int level_index, bool locked, bool selected) {
+    auto badge = std::make_unique<LevelBadge>();
+    badge->set_size(b->size());
+    badge->ink = _text_color(mc::INK);
+    badge->muted = _text_color(mc::MUTED);
+    badge->badge_font = body_font;
+    badge->font_size = _text_size(BADGE_FONT_SIZE);
+    const int number = level_index + 1;
+    const bool cleared_here =
+        hard_mode ? hard_cleared[size_t(level_index)] : normal_cleared[size_t(level_index)];
+    std::string spoken;
+    if (locked) {
+        badge->kind = "locked";
+        spoken = fmt("Room %d, locked", number);
+    } else if (!cleared_here) {
+        badge->kind = "open";
+        badge->display_text = std::to_string(_level_par(level_index));
+        spoken = fmt2("Room %d. Not done. Target: %d moves.", number, _level_par(level_index));
+    } else if (hard_mode) {
+        badge->kind = "hard";
+        badge->value = HARD_CLEAR_STAR_REWARD;
+        badge->accent = selected ? mc::BG : mc::GOLD;
+        spoken = fmt("Room %d. Hard complete. Two-star reward claimed.", number);
+    } else {
+        badge->kind = "stars";
+        badge->value = _normal_star_rating(level_index);
+        badge->accent = selected ? mc::BG : mc::GOLD;
+        const int best = normal_best_moves[size_t(level_index)];
+        const std::string best_text = best < 0 ? "not saved" : std::to_string(best);
+        char buf[200];
+        std::snprintf(buf, sizeof buf, "Room %d. %d of 3 stars. Best: %s moves. Target: %d.",
+                      number, badge->value, best_text.c_str(), _level_par(level_index));
+        spoken = buf;
+    }
+    b->set_accessibility_name(spoken);
+    b->status_badge = b->add_child(std::move(badge));
+}
+
+MountedButton* VellomarGame::_add_setting_toggle(const std::string& key, const std::string& label,
+                                                 const Rect2& rect, const std::string& action) {
+    MountedButton* b = _add_button(key, "", rect, action);
+    b->setting_toggle = true;
+    b->toggle_label = label;
+    b->set_toggle_mode(true);
+    const bool on = _setting_value(key);
+    b->set_button_pressed(on);
+    b->set_accessibility_name(label + (on ? " on" : " off"));
+    return b;
+}
+
+void VellomarGame::_configure_icon_button(MountedButton* b, const std::string& name,
+                                          const std::string& description) {
+    b->set_accessibility_name(name);
+    b->set_accessibility_description(description);
+    b->compact_play_control = true;
+    b->set_text("");
+    if (b->caption) b->caption->set_text("");
+    if (b->surface) b->surface->queue_redraw();
+}
+
+// ---- Rebuild ----------------------------------------------------------------------------------
+
+void VellomarGame::_rebuild_ui() {
+    if (!design_root) return;
+    // The focused key is carried to the new button of that key, so keyboard players keep
+    // their place across the rebuilds most actions make.
+    std::string focused_key;
+    if (tree()) {
+        if (auto* f = dynamic_cast<MountedButton*>(tree()->focus_owner())) focused_key = f->ui_key;
+    }
+    _clear_button_animations();
+    // Freed at the end of the frame: a button's own pressed handler may be what rebuilds.
+    while (design_root->child_count() > 0)
+        design_root->child(design_root->child_count() - 1)->queue_free();
+    ui.clear();
+    ui_buttons.clear();
+    if (screen == SCREEN_STORE) _refresh_store_copy();
+    if (screen == SCREEN_HOME) {
+        _build_home_controls();
+    } else if (screen == SCREEN_LEVELS) {
+        _build_levels_controls();
+    } else if (screen == SCREEN_SETTINGS) {
+        _build_settings_controls();
+    } else if (screen == SCREEN_STORE) {
+        _build_store_controls();
+    } else if (screen == SCREEN_PLAY) {
+        _build_play_controls();
+        _build_play_modal();
+    } else if (screen == SCREEN_CHAPTER_COMPLETE) {
+        _build_chapter_complete_controls();
+    }
+    if (privacy_error_pending) {
+        privacy_error_pending = false;
+    } else {
+        privacy_error_text.clear();
+    }
+    _refresh_screen_copy();
+    level_intro_pending = false;
+    _apply_modal_control_pose();
+    _apply_chapter_control_pose();
+    if (keyboard_navigation) {
+        const auto it = ui.find(focused_key);
+        MountedButton* target =
+            it != ui.end() && !it->second->is_disabled() ? it->second : _default_button();
+        if (target) target->grab_focus();
+    }
+    _queue_all_redraw();
+}
+
+MountedButton* VellomarGame::_default_button() const {
+    for (MountedButton* b : ui_buttons)
+        if (!b->is_disabled() && b->selected) return b;
+    for (MountedButton* b : ui_buttons)
+        if (!b->is_disabled() && b->button_role == "primary") return b;
+    for (MountedButton* b : ui_buttons)
+        if (!b->is_disabled()) return b;
+    return nullptr;
+}
+
+// ---- Screens ----------------------------------------------------------------------------------
+
+void VellomarGame::_build_home_controls() {
+    const Rect2& b = play_design_bounds;
+    const double right = b.end().x - MENU_MARGIN;
+    std::string caption = "Play", action = "play";
+    if (pending_campaign_ending) {
+        caption = "See ending";
+        action = "show_pending_ending";
+    } else if (_has_play_history()) {
+        caption = "Continue";
+    }
+    _add_button("play", caption, {right - 320, 300, 320, 96}, action, false, true);
+    _add_button("levels", "Pick a room", {right - 320, 412, 320, 80}, "levels");
+    _add_button("settings", "Settings", {right - 320, 508, 320, 80}, "settings");
+    _add_button("store", "Star Store", {b.position.x + MENU_MARGIN, b.end().y - 108, 260, 80},
+                "store");
+}
+
+void VellomarGame::_build_levels_controls() {
+    const Rect2& bounds = play_design_bounds;
+    const double left = bounds.position.x + MENU_MARGIN;
+    const double right = bounds.end().x - MENU_MARGIN;
+    const int first = _chapter_page_start();
+    const int last = _chapter_page_end();
+    const bool paged = chapter_count > CHAPTERS_PER_PAGE;
+    const int slots = paged ? CHAPTERS_PER_PAGE + 2 : chapter_count;
+    const double slot_w = (bounds.size.x - 2 * MENU_MARGIN - 8.0 * (slots - 1)) / slots;
+    const auto slot_rect = [&](int s) { return Rect2{left + s * (slot_w + 8.0), 64, slot_w, 80}; };
+    if (paged) {
+        MountedButton* prev =
+            _add_button("chapter_prev", "PREV", slot_rect(0), "chapter_prev", first <= 1);
+        prev->set_accessibility_name("Previous chapter page");
+    }
+    for (int c = first; c <= last; ++c) {
+        const int state = _chapter_state(c, hard_mode);
+        char caption[8];
+        std::snprintf(caption, sizeof caption, "%02d", c);
+        MountedButton* chip = _add_button(
+            "chapter_" + std::to_string(c), caption, slot_rect(paged ? c - first + 1 : c - first),
+            "chapter_jump_" + std::to_string(c), state == 0, c == selected_chapter);
+        chip->chapter_node = true;
+        chip->chapter_state = state;
+        chip->at_target = state == 3;
+        chip->set_accessibility_name(_chapter_accessibility_name(c, state));
+    }
+    if (paged) {
+        const bool next_locked =
+            last >= chapter_count || !_is_chapter_unlocked(last + 1, hard_mode);
+        MountedButton* next = _add_button("chapter_next", "NEXT", slot_rect(CHAPTERS_PER_PAGE + 1),
+                                          "chapter_next", next_locked);
+        next->set_accessibility_name("Next chapter page");
+    }
+    _add_button("normal", "Normal", {left, 500, 142, 72}, "normal", false, !hard_mode);
+    _add_button("hard", "Hard", {left + 158, 500, 142, 72}, "hard", false, hard_mode);
+
+    const double area_left = left + MENU_SIDE_COLUMN + 2 * MENU_GUTTER;
+    const int n = int(visible_level_indices.size());
+    for (int i = 0; i < n; ++i) {
+        const int level = visible_level_indices[size_t(i)];
+        const bool locked = !_is_level_unlocked(level, hard_mode);
+        const bool selected = level == selected_level;
+        MountedButton* tile =
+            _add_button("level_" + std::to_string(level), _level_button_label(level, locked),
+                        level_tile_rect(i, n, area_left, right), "level_" + std::to_string(level),
+                        locked, selected);
+        _style_level_button(tile, level, locked, selected);
+        _add_level_badge(tile, level, locked, selected);
+    }
+    _add_button("back", "Back", {left, bounds.end().y - 104, 220, 76}, "back");
+    _add_button("start", "Start", {right - 260, bounds.end().y - 112, 260, 84}, "start",
+                !_is_level_unlocked(selected_level, hard_mode), true);
+}
+
+void VellomarGame::_build_settings_controls() {
+    const Rect2& bounds = play_design_bounds;
+    const double left = bounds.position.x + MENU_MARGIN;
+    const double right = bounds.end().x - MENU_MARGIN;
+    const double bottom = bounds.end().y - 104;
+    if (guide_review_page >= 0) {
+        _add_button("guide_done", "Done", {left, bottom, 220, 76}, "guide_done");
+        if (guide_review_page >= 1)
+            _add_button("guide_prev", "Previous", {640 - 110, bottom, 220, 76}, "guide_prev");
+        if (guide_review_page <= GUIDE_REVIEW_PAGES - 2)
+            _add_button("guide_next", "Next", {right - 220, bottom, 220, 76}, "guide_next", false,
+                        true);
+        return;
+    }
+    const double block_left = bounds.position.x + 438;
+    const double col_w = (right - block_left - 16) / 2;
+    const auto cell = [&](int row, int col) {
+        return Rect2{block_left + col * (col_w + 16), 130.0 + 92.0 * row, col_w, 80};
+    };
+    _add_setting_toggle("sound", "Sound", cell(0, 0), "sound");
+    _add_setting_toggle("haptics", "Vibration", cell(0, 1), "haptics");
+    _add_setting_toggle("motion", "Less motion", cell(1, 0), "motion");
+    _add_setting_toggle("contrast", "High contrast", cell(1, 1), "contrast");
+    _add_setting_toggle("text", "Larger text",
+                        {block_left, 130.0 + 92.0 * 2, right - block_left, 80}, "text");
+    _add_button("how_to_play", "How to Play", {block_left, 130.0 + 92.0 * 3 + 12, col_w, 76},
+                "how_to_play");
+    _add_button("guidance_toggle", guidance_enabled ? "Skip guidance" : "Enable guidance",
+                {block_left + col_w + 16, 130.0 + 92.0 * 3 + 12, col_w, 76}, "guidance_toggle");
+    _add_button("privacy_policy", "Privacy policy", {left, 330, 300, 76}, "privacy_policy");
+    if (privacy_options_available)
+        _add_button("privacy_choices", "Privacy choices", {left, 418, 300, 76}, "privacy_choices");
+    const bool from_pause = settings_return_screen == SCREEN_PLAY;
+    _add_button("back", from_pause ? "Back to room" : "Done", {left, bottom, 260, 76},
+                "settings_back", false, true);
+}
+
+void VellomarGame::_build_store_controls() {
+    const Rect2& bounds = play_design_bounds;
+    const double left = bounds.position.x + MENU_MARGIN;
+    const double right = bounds.end().x - MENU_MARGIN;
+    _add_button("back", "Back", {left, bounds.end().y - 104, 220, 76}, "back");
+    const bool ready = store_seconds_remaining == 0;
+    _add_button("store_watch", ready ? "Watch ad" : "Cooling down",
+                {right - 300, bounds.end().y - 112, 300, 84}, "store_watch", !ready, ready);
+}
+
+void VellomarGame::_build_chapter_complete_controls() {
+    const Rect2& bounds = play_design_bounds;
+    const double left = bounds.position.x + MENU_MARGIN;
+    const double right = bounds.end().x - MENU_MARGIN;
+    const double top = bounds.end().y - 108;
+    const int chapter = puzzle ? _chapter_for_level(selected_level) : selected_chapter;
+    _add_button("chapter_levels", campaign_ending ? "Explore rooms" : "Rooms",
+                {left, top, campaign_ending ? 300.0 : 220.0, 80}, "levels", false, campaign_ending);
+    if (!campaign_ending && chapter < chapter_count)
+        _add_button("chapter_next_chapter", "Next chapter", {640 - 150, top - 4, 300, 84},
+                    "next_chapter", false, true);
+    _add_button("chapter_home", "Home", {right - 220, top, 220, 80}, "home");
+    for (MountedButton* b : ui_buttons) b->chapter_control = true;
+}
+
+void VellomarGame::_build_play_controls() {
+    if (!modal.empty() || hint_preview_active) return;
+    const bool hard = hard_mode;
+    const bool used = _shape_shift_used_here();
+    const bool hint_spent = _hint_state_here() == 0;
+    _configure_icon_button(_add_button("restart", "", play_hud.restart, "restart"), "Restart room",
+                           "Restart this room. Spent stars are not refunded.");
+    _configure_icon_button(_add_button("pause", "", play_hud.pause, "pause"), "Pause game",
+                           "Pause without changing Glomby's position, shape, or move count.");
+    MountedButton* shape = _add_button("shape_shift", "", play_hud.shape, "shape_shift");
+    _configure_icon_button(
+        shape, "Shape Shift",
+        hard   ? "Shape Shift is available in Normal mode."
+        : used ? "Shape Shift was already used in this chamber. Restart allows another purchase; "
+                 "spent stars are not refunded."
+               : "Change Glomby's shape for 3 stars.");
+    shape->visually_disabled = hard || used;
+    MountedButton* hint = _add_button("hint", "", play_hud.hint, "hint");
+    _configure_icon_button(hint, "Route Hint",
+                           hint_spent ? "Route Hint already played twice. Restart allows another "
+                                        "purchase; spent stars are not refunded."
+                                      : "Preview the route through this chamber twice.");
+    hint->visually_disabled = hint_spent;
+}
+
+void VellomarGame::_build_play_modal() {
+    if (modal.empty()) return;
+    if (modal == "shape") {
+        const bool hard = hard_mode;
+        const bool used = _shape_shift_used_here();
+        for (int i = 0; i < 5; ++i) {
+            const int f = RUNG_FORMS[i];
+            const ShapeShiftQuery q = _shape_query(f);
+            const std::string reason = hard               ? "hard"
+                                       : used             ? "used"
+                                       : q.reason.empty() ? "unavailable"
+                                                          : q.reason;
+            const bool available = !hard && !used && q.available;
+            MountedButton* b =
+                _add_button("shape_form_" + std::to_string(i), "", _shape_option_rect(i),
+                            "shape_select_" + std::to_string(i), false, f == shape_candidate_form);
+            b->shape_form = f;
+            b->visually_disabled = !available;
+            std::string name(RUNG_NAMES[i]);
+            for (size_t k = 1; k < name.size(); ++k)
+                name[k] = char(std::tolower(static_cast<unsigned char>(name[k])));
+            const std::string copy = available ? "available" : _shape_unavailable_copy(reason);
+            b->set_accessibility_name(name + ", " + copy);
+            b->set_accessibility_description(available ? "Preview this shape without moving Glomby."
+                                                       : _shape_unavailable_copy(reason));
+        }
+        _configure_icon_button(_add_button("shape_cancel", "", play_hud.hint, "shape_cancel"),
+                               "Cancel Shape Shift",
+                               "Close Shape Shift without changing Glomby or spending stars.");
+        const bool can = _shape_shift_can_confirm(shape_candidate_form);
+        MountedButton* confirm =
+            _add_button("shape_confirm", "", play_hud.pause, "shape_confirm", !can, can);
+        const ShapeShiftQuery q = _shape_query(shape_candidate_form);
+        std::string why;
+        if (hard)
+            why = "Shape Shift is available in Normal mode.";
+        else if (used)
+            why =
+                "Shape Shift was already used in this chamber. Restart allows another purchase; "
+                "spent stars are not refunded.";
+        else if (star_balance < SHAPE_SHIFT_COST)
+            why = "Three stars are required to apply the previewed shape.";
+        else if (puzzle && shape_candidate_form == puzzle->form)
+            why = "Choose a different available shape before confirming.";
+        else if (!q.available)
+            why = _shape_unavailable_copy(q.reason.empty() ? "unavailable" : q.reason);
+        else
+            why = "Apply the previewed shape, spend 3 stars, and add one move.";
+        _configure_icon_button(confirm, "Confirm Shape Shift, cost 3 stars", why);
+    } else if (modal == "hint") {
+        const bool stars = star_balance >= ROUTE_HINT_COST;
+        _add_button("hint_stars", "Use 9 stars", _modal_row(0), "hint_stars", !stars, stars);
+        const int64_t wait = _reward_seconds_remaining("route_hint");
+        _add_button("hint_ad", wait == 0 ? "Watch video" : "Video in " + _cooldown_text(wait),
+                    _modal_row(1), "hint_ad", wait != 0);
+        _add_button("hint_back", "Back", _modal_row(2), "close_play_modal");
+    } else if (modal == "hint_blocked") {
+        _add_button("hint_restart", "Restart room", _modal_row(0), "restart", false, true);
+        _add_button("hint_back", "Back", _modal_row(1), "close_play_modal");
+    } else if (modal == "pause") {
+        _add_button("resume", "Resume", _modal_row(0), "resume");
+        _add_button("pause_restart", "Restart", _modal_row(1, 0, 2), "restart");
+        _add_button("pause_settings", "Settings", _modal_row(1, 1, 2), "pause_settings");
+        _add_button("pause_leave", "Leave room", _modal_row(2), "leave_room");
+    } else if (modal == "dead") {
+        _add_button("retry", "Try again", _modal_row(0), "restart");
+        const int level = puzzle ? puzzle->level_index : selected_level;
+        if (hard_mode && _is_level_unlocked(level, false)) {
+            _add_button("try_normal", "Try in Normal", _modal_row(1), "try_normal");
+            _add_button("dead_levels", "Rooms", _modal_row(2), "levels");
+        } else {
+            _add_button("dead_levels", "Rooms", _modal_row(1), "levels");
+        }
+    } else if (modal == "win") {
+        const int level = puzzle ? puzzle->level_index : selected_level;
+        const int chapter = _chapter_for_level(level);
+        const bool chapter_done = _chapter_is_complete(chapter, hard_mode);
+        const bool can_continue = _next_level(level, hard_mode) != level;
+        const bool opened = newly_unlocked_chapter > 0;
+        const auto drop = [](Rect2 r) {
+            r.position.y += WIN_ROW_DROP;
+            return r;
+        };
+        if (campaign_ending) {
+            _add_button("next", "See ending", drop(_modal_row(0)), "chapter_complete");
+        } else if (chapter_done) {
+            _add_button("next", "See results", drop(_modal_row(0)), "chapter_complete");
+        } else if (opened) {
+            _add_button("enter_chapter", fmt("Enter chapter %02d", newly_unlocked_chapter),
+                        drop(_modal_row(0)), "enter_unlocked_chapter");
+        } else if (!can_continue) {
+            _add_button("next", "Rooms", drop(_modal_row(0)), "levels");
+        } else {
+            _add_button("next", "Next room", drop(_modal_row(0)), "next");
+        }
+        if (opened && !chapter_done)
+            _add_button("replay", "Finish chapter", drop(_modal_row(1, 0, 2)), "next");
+        else
+            _add_button("replay", "Play again", drop(_modal_row(1, 0, 2)), "replay");
+        if (!can_continue && !chapter_done)
+            _add_button("win_levels", "Home", drop(_modal_row(1, 1, 2)), "home");
+        else
+            _add_button("win_levels", "Rooms", drop(_modal_row(1, 1, 2)), "levels");
+    }
+    for (size_t i = 0; i < ui_buttons.size(); ++i) {
+        ui_buttons[i]->modal_control = true;
+        ui_buttons[i]->modal_order = int(i);
+    }
+}
+
+// ---- Keyboard ---------------------------------------------------------------------------------
+
+std::string VellomarGame::_escape_key() const {
+    if (screen == SCREEN_PLAY) {
+        if (modal.empty()) return "pause";
+        if (modal == "shape") return "shape_cancel";
+        if (modal == "hint" || modal == "hint_blocked") return "hint_back";
+        if (modal == "pause") return "resume";
+        return "";
+    }
+    if (screen == SCREEN_LEVELS || screen == SCREEN_STORE) return "back";
+    if (screen == SCREEN_SETTINGS) return guide_review_page >= 0 ? "guide_done" : "back";
+    if (screen == SCREEN_CHAPTER_COMPLETE) return "chapter_home";
+    return "";
+}
+
+bool VellomarGame::_press_button_key(const std::string& key) {
+    const auto it = ui.find(key);
+    if (it == ui.end()) return false;
+    MountedButton* b = it->second;
+    if (b->is_disabled() || b->being_freed()) return false;
+    const platform::WeakLife alive = b->life();
+    _button_down(b);
+    _button_up(b);
+    if (alive.expired() || b->being_freed()) return true;
+    _on_button_pressed(b->action);
+    return true;
+}
+
+bool VellomarGame::_handle_navigation_key(platform::InputEvent& event) {
+    using platform::Key;
+    if (event.kind != platform::InputKind::KEY || !event.pressed) return false;
+    keyboard_navigation = true;
+    if (event.echo) return false;
+    if (event.key == Key::ESCAPE) {
+        const std::string key = _escape_key();
+        if (!key.empty()) _press_button_key(key);
+        event.handled = true;
+        return true;
+    }
+    const bool nav = event.key == Key::TAB || event.key == Key::ENTER || event.key == Key::SPACE ||
+                     event.key == Key::LEFT || event.key == Key::RIGHT || event.key == Key::UP ||
+                     event.key == Key::DOWN;
+    if (!nav || !tree()) return false;
+    platform::Control* focus = tree()->focus_owner();
+    const bool ours = focus && focus->is_inside_tree() && focus->is_visible_in_tree();
+    if (ours) return false;
+    // The platform moves focus only from a focus owner: the first key gives it one.
+    if (MountedButton* b = _default_button()) b->grab_focus();
+    event.handled = true;
+    return true;
+}
+
+}  // namespace vellomar::classic

@@ -1,0 +1,396 @@
+// Screen copy of the classic game: every changing text and count-up the drawers show, built
+// ahead of drawing, and the root's spoken summary of the screen and modal on show.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "frontends/classic/game.h"
+
+namespace vellomar::classic {
+
+inline constexpr int STAR_BALANCE_COPY_STEPS = 12;
+inline constexpr int CHAPTER_COPY_STEPS = 61;
+
+namespace {
+
+std::string fmt(const char* pattern, auto... args) {
+    char buf[320];
+    std::snprintf(buf, sizeof buf, pattern, args...);
+    return buf;
+}
+
+// Frame i of n counts toward a target along the eased curve; halves round away from zero.
+int eased_count(int target, int i, int n) {
+    const double k = VellomarGame::_ease_out_cubic(n > 1 ? double(i) / double(n - 1) : 1.0);
+    return int(std::lround(target * k));
+}
+
+std::string replace_all(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+const char* const GUIDE_PAGE_TEXT[4] = {
+    "Swipe anywhere. Glomby slides until a wall, floor, ceiling, spike, or doorway stops him. A "
+    "side hit makes Glomby tall; another makes him taller. A floor or ceiling hit makes Glomby "
+    "flat; another makes him flatter.",
+    "Reach the amber exit to finish. Touching a red spike restarts that room; spent stars are "
+    "not refunded. Blue doorways continue the level; helpers are bought separately in each "
+    "chamber.",
+    "Finish at the target for 3 stars, within 25 percent above it for 2 stars, or anywhere above "
+    "that for 1 star. Shape Shift previews are free; confirming costs 3 stars and adds 1 move. "
+    "Route Hint costs 9 stars or an hourly video and shows the chamber route twice.",
+    "Complete each Normal room to unlock the next; Hard opens for that same finished room. In "
+    "Hard mode, missing the exact target ends the try, the first win gives 2 stars, and Shape "
+    "Shift is unavailable. The Star Store gives 4 stars per video every 6 hours; no purchase is "
+    "required.",
+};
+
+}  // namespace
+
+// ---- Count-ups --------------------------------------------------------------------------------
+
+int VellomarGame::_menu_count_frame() const {
+    if (reduced_motion) return CHAPTER_COPY_STEPS - 1;
+    const double p = std::clamp(menu_count_elapsed / UI_CONTROL_SECONDS, 0.0, 1.0);
+    return std::clamp(int(std::lround(p * (CHAPTER_COPY_STEPS - 1))), 0, CHAPTER_COPY_STEPS - 1);
+}
+
+void VellomarGame::_begin_star_balance_roll(int previous_balance) {
+    star_balance_frames.resize(STAR_BALANCE_COPY_STEPS);
+    for (int i = 0; i < STAR_BALANCE_COPY_STEPS; ++i) {
+        const double k = _ease_out_cubic(double(i) / (STAR_BALANCE_COPY_STEPS - 1));
+        star_balance_frames[size_t(i)] =
+            std::to_string(std::lround(previous_balance + (star_balance - previous_balance) * k));
+    }
+    star_balance_elapsed = reduced_motion ? UI_CONTROL_SECONDS : 0.0;
+    star_balance_text = star_balance_frames[reduced_motion ? STAR_BALANCE_COPY_STEPS - 1 : 0];
+    _queue_all_redraw();
+}
+
+void VellomarGame::_advance_star_balance(double delta) {
+    if (star_balance_frames.empty() || star_balance_elapsed >= UI_CONTROL_SECONDS) return;
+    star_balance_elapsed = std::min(UI_CONTROL_SECONDS, star_balance_elapsed + delta);
+    const int frame = std::clamp(
+        int(std::lround(star_balance_elapsed / UI_CONTROL_SECONDS * (STAR_BALANCE_COPY_STEPS - 1))),
+        0, STAR_BALANCE_COPY_STEPS - 1);
+    if (star_balance_frames[size_t(frame)] == star_balance_text) return;
+    star_balance_text = star_balance_frames[size_t(frame)];
+    _queue_all_redraw();
+    if (screen == SCREEN_STORE && star_balance_elapsed >= UI_CONTROL_SECONDS)
+        _refresh_accessibility_summary();
+}
+
+// ---- Refresh ----------------------------------------------------------------------------------
+
+void VellomarGame::_refresh_screen_copy() {
+    if (star_balance_frames.empty() || star_balance_elapsed >= UI_CONTROL_SECONDS)
+        star_balance_text = std::to_string(star_balance);
+    normal_stars_text = fmt("%d / %d", _normal_stars_earned(), level_count * NORMAL_STAR_MAX);
+    hard_stars_text = fmt("%d / %d", _hard_stars_earned(), level_count * HARD_CLEAR_STAR_REWARD);
+    if (screen == SCREEN_HOME)
+        _refresh_home_copy();
+    else if (screen == SCREEN_LEVELS)
+        _refresh_levels_copy();
+    else if (screen == SCREEN_STORE)
+        _refresh_store_copy();
+    else if (screen == SCREEN_PLAY)
+        _refresh_play_copy();
+    else if (screen == SCREEN_CHAPTER_COMPLETE)
+        _prepare_chapter_copy();
+    _refresh_accessibility_summary();
+}
+
+void VellomarGame::_refresh_home_copy() {
+    const bool mode_hard = pending_campaign_ending ? pending_campaign_ending_hard
+                           : resume_snapshot       ? resume_hard_mode
+                                                   : hard_mode;
+    const int continue_level =
+        resume_snapshot ? resume_snapshot->level : _first_unfinished_level(mode_hard);
+    if (pending_campaign_ending)
+        home_action_text = "See the ending";
+    else if (resume_snapshot)
+        home_action_text = "Resume your room";
+    else if (_has_play_history())
+        home_action_text = "Keep playing";
+    else
+        home_action_text = "Start playing";
+    const char* mode_word = mode_hard ? "HARD" : "NORMAL";
+    home_action_detail = pending_campaign_ending
+                             ? fmt("%s · THE WAY OUT", mode_word)
+                             : fmt("%s · ROOM %02d", mode_word, continue_level + 1);
+    home_rooms_text = fmt("OF %d · %s", level_count, mode_word);
+    const std::vector<bool>& cleared = mode_hard ? hard_cleared : normal_cleared;
+    const int cleared_count = int(std::count(cleared.begin(), cleared.end(), true));
+    const int stars = mode_hard ? _hard_stars_earned() : _normal_stars_earned();
+    home_cleared_frames.resize(CHAPTER_COPY_STEPS);
+    home_at_par_frames.resize(CHAPTER_COPY_STEPS);
+    for (int i = 0; i < CHAPTER_COPY_STEPS; ++i) {
+        home_cleared_frames[size_t(i)] =
+            std::to_string(eased_count(cleared_count, i, CHAPTER_COPY_STEPS));
+        home_at_par_frames[size_t(i)] = std::to_string(eased_count(stars, i, CHAPTER_COPY_STEPS));
+    }
+}
+
+void VellomarGame::_refresh_levels_copy() {
+    const auto it = chapter_levels.find(selected_chapter);
+    const std::vector<int> levels = it == chapter_levels.end() ? std::vector<int>{} : it->second;
+    const ChapterStats stats = _chapter_stats(hard_mode, selected_chapter);
+    levels_room_total = int(levels.size());
+    levels_cleared_count = stats.cleared;
+    levels_chapter_text = fmt("CHAPTER %02d", selected_chapter);
+    levels_mode_text = hard_mode ? "Hard · Target only · +2 stars" : "Normal · Up to 3 stars";
+    int stars = 0;
+    for (int i : levels)
+        stars += hard_mode ? (hard_cleared[size_t(i)] ? HARD_CLEAR_STAR_REWARD : 0)
+                           : _normal_star_rating(i);
+    levels_progress_frames.resize(CHAPTER_COPY_STEPS);
+    for (int i = 0; i < CHAPTER_COPY_STEPS; ++i) {
+        levels_progress_frames[size_t(i)] =
+            fmt("%d OF %d DONE  ·  %d STARS", eased_count(stats.cleared, i, CHAPTER_COPY_STEPS),
+                levels_room_total, eased_count(stars, i, CHAPTER_COPY_STEPS));
+    }
+    levels_name_text = _room_display_name(selected_level);
+    levels_teaching_text = _room_hint(selected_level);
+    levels_status_text = _level_status_text(selected_level);
+    levels_selected_key = fmt("level_%d", selected_level);
+    levels_selected_at_par = _level_cleared_at_par(selected_level);
+}
+
+std::string VellomarGame::_level_status_text(int level) const {
+    if (!_is_level_unlocked(level, hard_mode)) {
+        if (hard_mode) return fmt("LOCKED · COMPLETE ROOM %02d IN NORMAL", level + 1);
+        return fmt("LOCKED · COMPLETE ROOM %02d", level);
+    }
+    const size_t i = size_t(level);
+    const bool cleared = hard_mode ? hard_cleared[i] : normal_cleared[i];
+    if (!cleared) return fmt("NOT DONE · TARGET %d MOVES", _level_par(level));
+    if (hard_mode) return "HARD DONE · 2-STAR REWARD CLAIMED";
+    const int rating = _normal_star_rating(level);
+    const int best = normal_best_moves[i];
+    const std::string best_text = best < 0 ? "—" : std::to_string(best);
+    return fmt("%d STAR%s · BEST %s · TARGET %d", rating, rating == 1 ? "" : "S", best_text.c_str(),
+               _level_par(level));
+}
+
+void VellomarGame::_refresh_play_copy() {
+    if (!puzzle) return;
+    const int level = puzzle->level_index;
+    const int target = hard_mode ? puzzle->hard_limit() : puzzle->par();
+    const std::vector<int>& bests = hard_mode ? hard_best_moves : normal_best_moves;
+    const int best = level >= 0 && size_t(level) < bests.size() ? bests[size_t(level)] : -1;
+    const std::string best_text = best < 0 ? "—" : std::to_string(best);
+    play_room_number_text = fmt("%02d", level + 1);
+    play_room_text = "ROOM " + play_room_number_text;
+    if (puzzle->section_count() > 1) {
+        play_chamber_text = fmt("%d OF %d", puzzle->view_section + 1, puzzle->section_count());
+        play_room_text +=
+            fmt("  ·  CHAMBER %d/%d", puzzle->view_section + 1, puzzle->section_count());
+    } else {
+        play_chamber_text.clear();
+    }
+    play_name_text = replace_all(_room_display_name(level), "Undercroft", "Vault");
+    play_teaching_text = !play_notice_text.empty() ? play_notice_text : _room_hint(level);
+    play_moves_heading = hard_mode ? "Moves left" : "Moves";
+    const auto shown = [&](int moves) {
+        return std::to_string(hard_mode ? std::max(0, target - moves) : moves);
+    };
+    play_moves_text = shown(puzzle->moves);
+    play_previous_moves_text = shown(hud_previous_moves);
+    play_par_text = fmt("TARGET %d", target);
+    play_best_text = "BEST " + best_text;
+    if (modal_at_par)
+        play_clear_text = fmt("PERFECT · %d MOVES", puzzle->moves);
+    else if (beat_previous_best)
+        play_clear_text = fmt("NEW BEST · %d MOVES", puzzle->moves);
+    else
+        play_clear_text =
+            fmt("%d MOVES · TARGET %d · BEST %s", puzzle->moves, target, best_text.c_str());
+    win_heading_text = modal_at_par         ? "PERFECT ROUTE"
+                       : beat_previous_best ? "NEW BEST"
+                                            : "ROOM DONE";
+
+    if (modal == "pause") {
+        // Said only when the last save really wrote the file.
+        play_modal_text =
+            last_save_written ? "Your room is saved." : "This room could not be saved.";
+    } else if (modal == "shape") {
+        play_modal_text = shape_helper_text;
+    } else if (modal == "hint") {
+        play_modal_text = "Two views · 9 stars or one hourly video.";
+    } else if (modal == "hint_blocked") {
+        play_modal_text = hint_helper_text;
+    } else if (modal == "dead") {
+        play_modal_text = death_cause == "hard_limit" ? "The target is the move limit in Hard."
+                                                      : "A spike caught Glomby.";
+    } else if (modal == "win") {
+        play_modal_text =
+            newly_unlocked_chapter > 0 ? fmt("CHAPTER %02d OPEN", newly_unlocked_chapter) : "";
+    } else {
+        play_modal_text.clear();
+    }
+
+    if (modal == "shape") {
+        const ShapeShiftQuery q = _shape_query(shape_candidate_form);
+        if (!shape_feedback_text.empty())
+            shape_helper_text = shape_feedback_text;
+        else if (hard_mode)
+            shape_helper_text = "Normal mode only.";
+        else if (_shape_shift_used_here())
+            shape_helper_text = "Already used here. Restart to use again.";
+        else if (star_balance < SHAPE_SHIFT_COST)
+            shape_helper_text = "Look free.\nNeed 3 stars\nto check.\n+1 move.";
+        else if (shape_candidate_form == puzzle->form)
+            shape_helper_text = "Pick a lit shape.\nLook free.\nCheck:\n3 stars\n+1 move.";
+        else if (q.available)
+            shape_helper_text = "Look at Glomby.\nX cancels.\nCheck:\n3 stars\n+1 move.";
+        else
+            shape_helper_text = "This shape does not fit here.";
+        play_modal_text = shape_helper_text;
+    } else {
+        shape_helper_text.clear();
+    }
+}
+
+void VellomarGame::_prepare_chapter_copy() {
+    if (!chapter_summary_cache)
+        chapter_summary_cache = campaign_ending ? _calculate_campaign_stats(hard_mode)
+                                                : _chapter_stats(hard_mode, selected_chapter);
+    const ChapterStats& s = *chapter_summary_cache;
+    const auto it = chapter_levels.find(selected_chapter);
+    const std::vector<int> levels = it == chapter_levels.end() ? std::vector<int>{} : it->second;
+    const int total = campaign_ending ? level_count : int(levels.size());
+    chapter_reward_strength = std::clamp(double(s.at_par) / std::max(1, total), 0.0, 1.0);
+    chapter_reward_particles = 6 + int(std::lround(chapter_reward_strength * 12));
+    const bool mastered = _campaign_is_mastered(hard_mode);
+    if (campaign_ending)
+        chapter_title_text =
+            hard_mode && mastered ? "EVERY ROUTE MASTERED" : "YOU FOUND THE WAY OUT";
+    else
+        chapter_title_text = fmt("CHAPTER %02d DONE", selected_chapter);
+    chapter_mode_text = hard_mode ? "HARD MODE" : "NORMAL MODE";
+    chapter_metric_text = "Best-score total";
+    if (campaign_ending)
+        chapter_reward_text =
+            mastered ? fmt("All %d seals are awake.", chapter_count) : "The way out is open.";
+    else
+        chapter_reward_text = "Five shapes. One way out.";
+    chapter_marker_texts.clear();
+    chapter_marker_states.clear();
+    if (campaign_ending) {
+        for (int c = 1; c <= chapter_count; ++c) {
+            chapter_marker_texts.push_back(std::to_string(c));
+            chapter_marker_states.push_back(uint8_t(_chapter_state(c, hard_mode)));
+        }
+    } else {
+        const std::vector<bool>& cleared = hard_mode ? hard_cleared : normal_cleared;
+        const std::vector<int>& bests = hard_mode ? hard_best_moves : normal_best_moves;
+        for (int i : levels) {
+            chapter_marker_texts.push_back(std::to_string(i + 1));
+            const int best = bests[size_t(i)];
+            chapter_marker_states.push_back(best >= 0 && best <= _level_par(i) ? 3
+                                            : cleared[size_t(i)]               ? 2
+                                                                               : 0);
+        }
+    }
+    chapter_cleared_frames.resize(CHAPTER_COPY_STEPS);
+    chapter_at_par_frames.resize(CHAPTER_COPY_STEPS);
+    chapter_moves_frames.resize(CHAPTER_COPY_STEPS);
+    for (int i = 0; i < CHAPTER_COPY_STEPS; ++i) {
+        chapter_cleared_frames[size_t(i)] =
+            fmt("%d / %d", eased_count(s.cleared, i, CHAPTER_COPY_STEPS), total);
+        chapter_at_par_frames[size_t(i)] =
+            fmt("%d PERFECT ROUTES", eased_count(s.at_par, i, CHAPTER_COPY_STEPS));
+        chapter_moves_frames[size_t(i)] =
+            s.all_moves_known ? fmt("%d  ·  TARGET %d",
+                                    eased_count(s.total_moves, i, CHAPTER_COPY_STEPS), s.total_par)
+                              : fmt("—  ·  TARGET %d", s.total_par);
+    }
+}
+
+// ---- Spoken summaries -------------------------------------------------------------------------
+
+std::string VellomarGame::_death_heading() const {
+    return death_cause == "hard_limit" ? "NO MOVES LEFT" : "SPIKES GOT GLOMBY";
+}
+
+std::string VellomarGame::_guide_review_accessibility_text() const {
+    return GUIDE_PAGE_TEXT[std::clamp(guide_review_page, 0, 3)];
+}
+
+int VellomarGame::_rung_display_form() const {
+    if (!puzzle) return FORM_SQUARE;
+    if (hint_preview_active) return puzzle->form;
+    if (modal == "shape") return shape_candidate_form;
+    if (motion_result) {
+        switch (motion_phase) {
+            case MotionPhase::ANTICIPATE:
+            case MotionPhase::TRAVEL:
+            case MotionPhase::SCREEN_SHIFT:
+                return motion_result->from_form;
+            case MotionPhase::IMPACT:
+                return motion_result->reshaped ? motion_result->form : motion_result->from_form;
+            default:
+                break;
+        }
+    }
+    return puzzle->form;
+}
+
+void VellomarGame::_refresh_accessibility_summary() {
+    std::string text;
+    if (screen == SCREEN_HOME) {
+        const int cleared =
+            int(std::count(hard_mode ? hard_cleared.begin() : normal_cleared.begin(),
+                           hard_mode ? hard_cleared.end() : normal_cleared.end(), true));
+        text = fmt("%s. %s. %d of %d rooms completed.", home_action_text.c_str(),
+                   home_action_detail.c_str(), cleared, level_count);
+    } else if (screen == SCREEN_LEVELS) {
+        text = fmt("%s. %s. Room %d, %s. %s. %s", levels_chapter_text.c_str(),
+                   levels_mode_text.c_str(), selected_level + 1, levels_name_text.c_str(),
+                   levels_teaching_text.c_str(), levels_status_text.c_str());
+    } else if (screen == SCREEN_SETTINGS) {
+        if (guide_review_page >= 0)
+            text =
+                fmt("How to Play, page %d of %d. %s Guidance review does not change game "
+                    "progress.",
+                    guide_review_page + 1, GUIDE_REVIEW_PAGES,
+                    _guide_review_accessibility_text().c_str());
+        else
+            text =
+                fmt("Settings. Sound, vibration, motion, contrast, text size, contextual "
+                    "guidance, privacy policy%s.",
+                    privacy_options_available ? ", and privacy choices" : "");
+        if (!privacy_error_text.empty()) text += " " + privacy_error_text;
+    } else if (screen == SCREEN_STORE) {
+        text = fmt("Star Store. %s available stars. %s. %s", star_balance_text.c_str(),
+                   store_status_text.c_str(), store_reward_text.c_str());
+    } else if (screen == SCREEN_PLAY && puzzle) {
+        std::string status = play_teaching_text;
+        if (modal == "dead")
+            status = _death_heading();
+        else if (modal == "win")
+            status = win_heading_text;
+        else if (modal == "shape")
+            status = shape_helper_text;
+        else if (modal == "hint" || modal == "hint_blocked")
+            status = play_modal_text;
+        const int form = std::clamp(_rung_display_form(), -2, 2);
+        text = fmt("%s. %s. Shape %s. %s %s. %s. %s. %s", play_room_text.c_str(),
+                   play_name_text.c_str(), std::string(RUNG_NAMES[form + 2]).c_str(),
+                   play_moves_heading.c_str(), play_moves_text.c_str(), play_par_text.c_str(),
+                   play_best_text.c_str(), status.c_str());
+    } else if (screen == SCREEN_CHAPTER_COMPLETE) {
+        text = fmt("%s. %s. %s rooms complete. %s", chapter_title_text.c_str(),
+                   chapter_mode_text.c_str(),
+                   chapter_cleared_frames.empty() ? "" : chapter_cleared_frames.back().c_str(),
+                   chapter_at_par_frames.empty() ? "" : chapter_at_par_frames.back().c_str());
+    }
+    if (text.empty()) text = "A shape-changing sliding puzzle.";
+    set_accessibility_description(text);
+    set_accessibility_live_polite(true);
+}
+
+}  // namespace vellomar::classic

@@ -1,0 +1,432 @@
+// Play aids on the real front-end as a player: the free and paid hints with their video cooldown,
+// the earn and close orders, the audio held under videos, the tide notice, the route preview and
+// Shape Shift, with a simulated advertising package on a system that reports iOS.
+#include <gtest/gtest.h>
+
+#include "ads/ad_manager.h"
+#include "ads/simulated_ads_backend.h"
+#include "adventure_harness.h"
+#include "tests/ads/fake_ads_environment.h"
+
+namespace vellomar::testing {
+namespace {
+
+constexpr const char* NO_VIDEO =
+    "One free hint each try. Watch a video for another when one is ready.";
+constexpr const char* LOADING = "The video is still loading. Try again in a moment.";
+
+// Sets the ad manager's default factories for one test and puts the old ones back after.
+struct AdsWorld {
+    AdsWorld() {
+        old_backend = VellomarAdManager::default_backend_factory();
+        old_environment = VellomarAdManager::default_environment_factory();
+        VellomarAdManager::set_default_backend_factory([this] { return backend; });
+        VellomarAdManager::set_default_environment_factory([this] { return env; });
+    }
+    ~AdsWorld() {
+        VellomarAdManager::set_default_backend_factory(old_backend);
+        VellomarAdManager::set_default_environment_factory(old_environment);
+    }
+    // Consent not needed, tracking allowed, the package started, every advert loaded.
+    void start_and_load(AdventureHarness& h) {
+        env->tree = &h.app.tree();
+        backend->consent = ConsentStatus::NOT_REQUIRED;
+        h.game->_prepare_ads();
+        ASSERT_TRUE(h.game->ads);
+        ASSERT_FALSE(backend->consent_updates.empty());
+        backend->consent_updates.back().succeed();
+        env->tracking->answer(VellomarTracking::STATUS_AUTHORIZED);
+        ASSERT_FALSE(backend->initializations.empty());
+        backend->initializations.back().complete();
+        // The first loads come one per purpose: store stars, route hint, heart.
+        ASSERT_EQ(backend->rewarded_loads.size(), 3u);
+        backend->rewarded_loads[1].succeed();
+        ASSERT_TRUE(h.game->ads->is_rewarded_ready(VellomarAdPacing::REWARD_ROUTE_HINT));
+    }
+    // Answers the newest load: after a video the manager asks for the next one of its purpose.
+    void load_hint_video() { backend->rewarded_loads.back().succeed(); }
+    std::shared_ptr<SimulatedAdsBackend::SimulatedRewardedAd> shown_video() const {
+        for (auto& ad : backend->rewarded_ads) {
+            if (ad->shows > 0 && !ad->destroyed) return ad;
+        }
+        return nullptr;
+    }
+
+    std::shared_ptr<SimulatedAdsBackend> backend = std::make_shared<SimulatedAdsBackend>();
+    std::shared_ptr<FakeAdsEnvironment> env = std::make_shared<FakeAdsEnvironment>();
+    VellomarAdManager::BackendFactory old_backend;
+    VellomarAdManager::EnvironmentFactory old_environment;
+};
+
+HarnessOptions listening_player() {
+    HarnessOptions o = HarnessOptions::player();
+    o.configure = [](AdventureGame& g) { g.sound_silent_override = false; };
+    return o;
+}
+
+// A room whose start has a route, started as a player.
+void start_first_room(AdventureHarness& h) {
+    h.start_room(0);
+    ASSERT_TRUE(h.game->puzzle.solve_current().solved);
+}
+
+TEST(AdventureHints, FreeHintThenSecondRequests) {
+    struct Case {
+        const char* name;
+        bool manager;
+        bool loaded;
+        bool refuse_show;
+        const char* notice;
+        bool in_progress;
+    };
+    const Case cases[] = {
+        {"video_ready", true, true, false, "Try swiping", true},
+        {"not_ready", true, false, false, NO_VIDEO, false},
+        {"no_manager", false, false, false, NO_VIDEO, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AdsWorld ads;
+        if (!c.manager) ads.env->os = "Linux";
+        AdventureHarness h(std::string("hints_second_") + c.name, listening_player());
+        AdventureGame& g = *h.game;
+        if (c.manager) {
+            ads.env->tree = &h.app.tree();
+            if (c.loaded) {
+                ads.start_and_load(h);
+            } else {
+                g._prepare_ads();
+            }
+        }
+        start_first_room(h);
+        g._request_hint();
+        EXPECT_TRUE(g.hint_free_used);
+        EXPECT_NE(g.hint_direction, IntVec{});
+        EXPECT_EQ(g.notice.rfind("Try swiping ", 0), 0u) << g.notice;
+        g.hint_direction = {};
+        g._request_hint();
+        EXPECT_EQ(g.reward_in_progress, c.in_progress);
+        if (c.in_progress) {
+            EXPECT_EQ(g.reward_kind, "hint");
+            // The hint waits for the video to close: nothing under the video.
+            EXPECT_EQ(g.hint_direction, IntVec{});
+        } else {
+            EXPECT_EQ(g.notice, c.notice);
+            EXPECT_DOUBLE_EQ(g.notice_elapsed, 4.0);
+        }
+        EXPECT_EQ(g.ads.get() != nullptr, c.manager);
+    }
+}
+
+TEST(AdventureHints, EarnedHintShowsAfterTheVideoClosesAndStartsTheCooldown) {
+    AdsWorld ads;
+    AdventureHarness h("hints_paid", listening_player());
+    AdventureGame& g = *h.game;
+    ads.start_and_load(h);
+    start_first_room(h);
+    g._request_hint();  // the free one
+    g.hint_direction = {};
+    ASSERT_TRUE(g._hint_ad_ready());
+    g._request_hint();
+    ASSERT_TRUE(g.reward_in_progress);
+    auto video = ads.shown_video();
+    ASSERT_TRUE(video);
+    // The game's audio is held under the video, across an app pause and resume.
+    EXPECT_TRUE(g.sound->is_paused());
+    EXPECT_TRUE(g.sound->music_player()->paused());
+    h.app.notify_app_paused();
+    h.app.notify_app_resumed();
+    EXPECT_TRUE(g.sound->is_paused());
+    EXPECT_TRUE(g.sound->music_player()->paused());
+
+    video->earn();
+    EXPECT_TRUE(g.reward_granted);
+    EXPECT_EQ(g.hint_video_at, int64_t(h.clock->unix_time()));
+    EXPECT_EQ(g.hint_direction, IntVec{});  // not yet: the video still covers the screen
+    // A late second earn grants nothing more.
+    video->earn();
+    h.step_seconds(10.0);  // a long video
+    video->dismiss();
+    h.step();
+    EXPECT_FALSE(g.reward_in_progress);
+    EXPECT_FALSE(g.sound->is_paused());
+    EXPECT_FALSE(g.sound->music_player()->paused());
+    ASSERT_NE(g.hint_direction, IntVec{});
+    EXPECT_EQ(g.notice.rfind("Try swiping ", 0), 0u);
+    // The notice counts its full 4 s and the arrow its 5 s from the close.
+    h.step_seconds(3.9);
+    EXPECT_FALSE(g.notice.empty());
+    EXPECT_NE(g.hint_direction, IntVec{});
+    h.step_seconds(1.0);
+    EXPECT_NE(g.hint_direction, IntVec{});
+    h.step_seconds(0.3);
+    EXPECT_EQ(g.hint_direction, IntVec{});
+
+    // An hour's cooldown: a loaded video is not offered meanwhile.
+    ads.load_hint_video();
+    EXPECT_FALSE(g._hint_ad_ready());
+    EXPECT_GT(g._hint_video_wait(), 3500);
+    g._request_hint();
+    EXPECT_EQ(g.notice, NO_VIDEO);
+    // A clock set back cannot stretch the wait past an hour.
+    double earned = double(g.hint_video_at);
+    h.clock->set_unix_time(earned - 86400.0);
+    EXPECT_LE(g._hint_video_wait(), 3600);
+    h.clock->set_unix_time(earned + 3601.0);
+    EXPECT_EQ(g._hint_video_wait(), 0);
+    EXPECT_TRUE(g._hint_ad_ready());
+}
+
+TEST(AdventureHints, CooldownOutlivesARestart) {
+    int64_t earned = 0;
+    {
+        AdsWorld ads;
+        AdventureHarness h("hints_restart", listening_player());
+        AdventureGame& g = *h.game;
+        ads.start_and_load(h);
+        start_first_room(h);
+        g._request_hint();
+        g._request_hint();
+        auto video = ads.shown_video();
+        ASSERT_TRUE(video);
+        video->earn();
+        video->dismiss();
+        earned = g.hint_video_at;
+        ASSERT_GT(earned, 0);
+    }
+    // The same folder, ten minutes later: the wait is read back from the save.
+    HarnessOptions again = listening_player();
+    again.keep_folder = true;
+    AdsWorld ads;
+    AdventureHarness h("hints_restart", again);
+    AdventureGame& g = *h.game;
+    EXPECT_EQ(g.hint_video_at, earned);
+    h.clock->set_unix_time(double(earned) + 600.0);
+    ads.start_and_load(h);
+    start_first_room(h);
+    EXPECT_EQ(g._hint_video_wait(), 3000);
+    EXPECT_FALSE(g._hint_ad_ready());
+    g._request_hint();  // free again in the new try
+    g._request_hint();
+    EXPECT_FALSE(g.reward_in_progress);
+    EXPECT_EQ(g.notice, NO_VIDEO);
+}
+
+TEST(AdventureHints, CloseWithoutEarnAndRefusedShow) {
+    AdsWorld ads;
+    AdventureHarness h("hints_unearned", listening_player());
+    AdventureGame& g = *h.game;
+    ads.start_and_load(h);
+    start_first_room(h);
+    g._request_hint();
+    g.hint_direction = {};
+    g._request_hint();
+    auto video = ads.shown_video();
+    ASSERT_TRUE(video);
+    // A second request while the video shows does nothing.
+    g._request_hint();
+    EXPECT_EQ(video->shows, 1);
+    video->dismiss();
+    EXPECT_FALSE(g.reward_in_progress);
+    EXPECT_EQ(g.hint_direction, IntVec{});
+    EXPECT_EQ(g.hint_video_at, 0);
+    // An earn after the close grants nothing.
+    video->earn();
+    EXPECT_FALSE(g.reward_granted);
+    EXPECT_EQ(g.hint_direction, IntVec{});
+    EXPECT_FALSE(g.sound->is_paused());
+
+    // The package refusing to show: back to idle with the loading notice. A video that fails
+    // to show is dropped by the manager, so load one and make it fail.
+    ads.load_hint_video();
+    ASSERT_TRUE(g._hint_ad_ready());
+    g._request_hint();
+    auto second = ads.shown_video();
+    ASSERT_TRUE(second);
+    second->fail_to_show();
+    EXPECT_FALSE(g.reward_in_progress);
+    EXPECT_FALSE(g.sound->is_paused());
+}
+
+TEST(AdventureHints, UpwardHintAndItsArrow) {
+    AdventureHarness h("hints_up", HarnessOptions::player());
+    AdventureGame& g = *h.game;
+    // A position whose route begins upward.
+    auto up = find_room_route([](const SwipeResult& r) { return r.changed; }, 1,
+                              [](const VellomarPuzzle& p, const RoomDefinition&) {
+                                  auto s = p.solve_current();
+                                  return s.solved && !s.path.empty() && s.path.front() == UP;
+                              });
+    ASSERT_TRUE(up);
+    h.start_room(up->room, false);
+    g._request_hint();
+    EXPECT_EQ(g.notice, "Try swiping up.");
+    EXPECT_EQ(g.hint_direction, UP);
+    h.screenshot("hint_arrow_up");
+    // The next move clears the arrow.
+    h.swipe_key(UP);
+    h.wait_idle();
+    EXPECT_EQ(g.hint_direction, IntVec{});
+}
+
+TEST(AdventureHints, TideNoticeWhenTheRouteIsTooLong) {
+    AdventureHarness h("hints_tide", HarnessOptions::player());
+    AdventureGame& g = *h.game;
+    // A room whose start needs six moves and one that needs four, run in Mastery.
+    auto room_needing = [](int moves) {
+        for (size_t i = 0; i < AdventureCampaign::ROOMS.size(); ++i) {
+            VellomarPuzzle p;
+            if (!p.load_definition(AdventureCampaign::ROOMS[i], int(i))) continue;
+            if (p.solve_current().moves == moves) return int(i);
+        }
+        return -1;
+    };
+    struct Case {
+        int needed;
+        bool arrow;
+    };
+    for (Case c : {Case{6, false}, Case{4, true}}) {
+        SCOPED_TRACE(c.needed);
+        int room = room_needing(c.needed);
+        ASSERT_GE(room, 0);
+        h.start_room(room, false, true);
+        ASSERT_TRUE(g._saga_rules());
+        g.attempt_spent = g._move_cap() - 4;
+        g._request_hint();
+        if (c.arrow) {
+            EXPECT_NE(g.hint_direction, IntVec{});
+            EXPECT_EQ(g.notice.rfind("Try swiping ", 0), 0u);
+        } else {
+            EXPECT_EQ(g.hint_direction, IntVec{});
+            EXPECT_EQ(
+                g.notice,
+                "This route needs 6 moves; you have 4 left. Restart for a fresh move budget.");
+            EXPECT_DOUBLE_EQ(g.notice_elapsed, 5.0);
+        }
+    }
+}
+
+TEST(AdventurePreview, StopsAfterTheCrossingAndYourTurnRestores) {
+    auto gate = find_room_route([](const SwipeResult& r) { return r.changed; }, 1,
+                                [](const VellomarPuzzle& p, const RoomDefinition&) {
+                                    return p.section_count() >= 2 && p.solve_current().solved;
+                                });
+    ASSERT_TRUE(gate);
+    AdventureHarness h("preview_two_sections", listening_player());
+    AdventureGame& g = *h.game;
+    h.start_room(gate->room);
+    // Uncleared: the preview points the way instead, keeping the free hint.
+    g._start_preview();
+    EXPECT_FALSE(g.preview_active);
+    EXPECT_NE(g.hint_direction, IntVec{});
+    EXPECT_FALSE(g.hint_free_used);
+    g.hint_direction = {};
+    g.notice.clear();
+
+    g.best[g._room_key()] = 9;
+    MoveState before = g._state(g.puzzle);
+    auto saves = g.hook_calls;
+    g.sound->requests.clear();
+    int searches = int(g.hint_searches);
+    g._start_preview();
+    ASSERT_TRUE(g.preview_active);
+    EXPECT_EQ(g.hint_searches, searches + 1);
+    h.step(3);
+    h.screenshot("preview_mid_route");
+    for (int i = 0; i < 600 && g.modal != "preview_done"; ++i) h.step();
+    EXPECT_EQ(g.modal, "preview_done");
+    ASSERT_TRUE(g.preview_puzzle);
+    // It stopped on the move that left the starting section, or on the room's completion.
+    EXPECT_TRUE(g.preview_puzzle->section != g.preview_origin_section ||
+                g.preview_puzzle->complete);
+    // The main engine never moved, and nothing was counted, saved or heard.
+    EXPECT_EQ(g._state(g.puzzle), before);
+    EXPECT_EQ(g.hook_calls["_save_attempt"], saves["_save_attempt"]);
+    EXPECT_EQ(g.hook_calls["_save_progress"], saves["_save_progress"]);
+    for (const auto& r : g.sound->requests) {
+        EXPECT_NE(r.kind, "swipe");
+        EXPECT_NE(r.kind, "door");
+        EXPECT_NE(r.kind, "impact");
+        EXPECT_NE(r.kind, "blocked");
+        EXPECT_NE(r.kind, "crystal");
+    }
+    g._stop_preview();
+    EXPECT_FALSE(g.preview_active);
+    EXPECT_FALSE(g.preview_puzzle);
+    EXPECT_EQ(g._state(g.puzzle), before);
+    EXPECT_EQ(g.visual_section, g.puzzle.section);
+
+    // Mastery gets the hint instead.
+    g.mastery = true;
+    g._start_preview();
+    EXPECT_FALSE(g.preview_active);
+    EXPECT_NE(g.hint_direction, IntVec{});
+}
+
+TEST(AdventureShift, AvailabilityAndCost) {
+    AdventureHarness h("shift_rules", HarnessOptions::player());
+    AdventureGame& g = *h.game;
+    // Room index 4: none; 5: one per run.
+    h.start_room(4);
+    EXPECT_FALSE(g._shift_available());
+    h.start_room(5);
+    EXPECT_TRUE(g._shift_available());
+    g.mastery = true;
+    EXPECT_FALSE(g._shift_available());
+    g.mastery = false;
+
+    // Find an adventure room from the sixth on with a form the engine allows at the start.
+    for (int room = 5; room < 60; ++room) {
+        h.start_room(room);
+        int searches = int(g.hint_searches);
+        auto queries = g._shift_queries();
+        EXPECT_EQ(g.hint_searches, searches + 5);
+        int form = -3;
+        for (int f = -2; f <= 2; ++f) {
+            if (queries[size_t(f + 2)].available) form = f;
+        }
+        if (form == -3) continue;
+        int64_t spent = g.attempt_spent;
+        int moves = g.puzzle.moves;
+        g._shift(form);
+        EXPECT_EQ(g.puzzle.form, form);
+        EXPECT_EQ(g.puzzle.moves, moves + 1);
+        EXPECT_EQ(g.attempt_spent, spent + 1);
+        EXPECT_TRUE(g.attempt_shift_spent);
+        EXPECT_EQ(g.undo_stack.size(), 1u);
+        EXPECT_EQ(g.sound->requests.back().kind, "impact");
+        EXPECT_DOUBLE_EQ(g.sound->requests.back().energy, 0.7);
+        EXPECT_FALSE(g._shift_available());
+        return;
+    }
+    FAIL() << "no room allows a shift at its start";
+}
+
+TEST(AdventureShift, ChamberShiftsPerSection) {
+    AdventureHarness h("shift_chamber", HarnessOptions::player());
+    AdventureGame& g = *h.game;
+    for (int chamber = 0; chamber < 60; ++chamber) {
+        h.start_room(chamber, true);
+        auto queries = g._shift_queries();
+        int form = -3;
+        for (int f = -2; f <= 2; ++f) {
+            if (queries[size_t(f + 2)].available) form = f;
+        }
+        if (form == -3) continue;
+        EXPECT_TRUE(g._shift_available());
+        g._shift(form);
+        EXPECT_EQ(g.shift_used, std::vector<int>{g.puzzle.section});
+        EXPECT_FALSE(g._shift_available());
+        EXPECT_FALSE(g.attempt_shift_spent);
+        // Refused forms give the notice and change nothing.
+        g.shift_used.clear();
+        int same = g.puzzle.form;
+        g._shift(same);
+        EXPECT_EQ(g.notice, "Glomby needs more room for that shape.");
+        return;
+    }
+    FAIL() << "no chamber allows a shift at its start";
+}
+
+}  // namespace
+}  // namespace vellomar::testing

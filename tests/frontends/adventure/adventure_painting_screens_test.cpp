@@ -1,0 +1,236 @@
+// Pictures of the real play screen for people to look at: the fixture room at two window sizes
+// and both contrasts, a classic chamber, every backdrop under both veils, the effects, and the
+// hero travelling, panning, striking, winning, drowning, splatting and in a route preview.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "adventure_harness.h"
+#include "draw_recording.h"
+#include "frontends/adventure/adventure.h"
+#include "frontends/adventure/adventure_art.h"
+
+namespace vellomar {
+namespace {
+
+using namespace vellomar::testing;
+
+// The fixture of the painting tests: two screens holding every board element.
+LevelDefinition screens_room() {
+    LevelDefinition def;
+    def.sections = {
+        {{
+             "#####..#####",
+             "#...........",
+             "#.##........",
+             "#.##.......#",
+             ".....^.v...#",
+             "..S..>.<...#",
+             "#.......#..#",
+             "####....####",
+         },
+         {{UP, {5, 7}, -1}, {RIGHT, {1, 3}, 1}, {LEFT, {4, 6}, -1}, {DOWN, {4, 8}, 1}},
+         {{1, 0}, {2, 0}, {3, 0}, {4, 0}},
+         {{{9, 3}, 0}, {{6, 1}, 2}},
+         {{{9, 6}, 0}, {{10, 6}, 0}, {{9, 5}, 0}, {{6, 6}, 2}}},
+        {{
+             "####....####",
+             "...........#",
+             "...........#",
+             "#...##.....#",
+             "#...##......",
+             "#...........",
+             "#..........#",
+             "#####..#####",
+         },
+         {{UP, {4, 8}, 0}, {LEFT, {1, 3}, 0}, {RIGHT, {4, 6}, -1}, {DOWN, {5, 7}, -1}},
+         {},
+         {{{8, 2}, 1}},
+         {{{9, 6}, 1}, {{10, 6}, 1}, {{2, 4}, 3}}},
+    };
+    return def;
+}
+
+void load(AdventureHarness& h, bool mastery = false) {
+    h.start_room(0, false, mastery);
+    ASSERT_TRUE(h.game->puzzle.load_definition(screens_room(), 0));
+    h.game->_sync_visual(true);
+    h.step();
+}
+
+// Redraws every layer from the state as it stands (no frame runs) and writes the picture.
+void shot(AdventureHarness& h, const std::string& name) {
+    AdventureGame& g = *h.game;
+    for (platform::CanvasItem* layer :
+         {(platform::CanvasItem*)g.background, (platform::CanvasItem*)g.board,
+          (platform::CanvasItem*)g.actors, (platform::CanvasItem*)g.overlay}) {
+        if (layer) layer->queue_redraw();
+    }
+    EXPECT_TRUE(h.app.screenshot(picture_path(name + ".png"))) << name;
+}
+
+TEST(AdventurePaintingScreens, FixtureRoomAtTwoSizesAndContrasts) {
+    for (auto [w, hgt] : {std::pair{1920, 1080}, std::pair{1024, 768}}) {
+        for (bool contrast : {false, true}) {
+            AdventureHarness h("screens_fixture", HarnessOptions::sized(w, hgt));
+            load(h);
+            h.game->high_contrast = contrast;
+            std::string size = std::to_string(w) + "x" + std::to_string(hgt);
+            shot(h, "room_fixture_" + size + (contrast ? "_contrast" : ""));
+            // Both screens side by side, as a pan shows them halfway.
+            AdventureGame& g = *h.game;
+            const double pan = 12 * g.cell_size + 26;
+            g.section_offsets = {{0, {0, 0}}, {1, {pan, 0}}};
+            g.world->set_position({-pan * 0.5, 0});
+            shot(h, "room_fixture_both_" + size + (contrast ? "_contrast" : ""));
+        }
+    }
+}
+
+TEST(AdventurePaintingScreens, ClassicChamberAtItsCellSize) {
+    for (auto [w, hgt] : {std::pair{1920, 1080}, std::pair{1024, 768}}) {
+        AdventureHarness h("screens_classic", HarnessOptions::sized(w, hgt));
+        h.start_room(0, true);
+        shot(h, "classic_chamber_" + std::to_string(w) + "x" + std::to_string(hgt));
+        EXPECT_GE(h.game->cell_size, 1.0);
+    }
+}
+
+TEST(AdventurePaintingScreens, EveryBackdropUnderBothVeils) {
+    AdventureHarness h("screens_backdrops", HarnessOptions::sized(1024, 768));
+    h.step(int(AdventureCampaign::WORLDS.size()));  // the backdrops arrive one a frame
+    for (int world = 0; world < 4; ++world) {
+        for (bool mastery : {false, true}) {
+            h.start_room(AdventureCampaign::WORLDS[size_t(world)].start, false, mastery);
+            std::string file = AdventureCampaign::WORLDS[size_t(world)].background;
+            file = file.substr(file.rfind('/') + 1);
+            file = file.substr(0, file.find('.'));
+            shot(h, "backdrop_" + file + (mastery ? "_mastery" : ""));
+        }
+    }
+}
+
+TEST(AdventurePaintingScreens, EffectsTideTrailSlimeSplashesParticlesHints) {
+    AdventureHarness h("screens_effects");
+    load(h, true);
+    AdventureGame& g = *h.game;
+    g.water_level = 0.42;
+    g.time = 2.3;
+    // Smears along the top row of stones, fresh to dry, and one on the door of group 0.
+    for (int i = 0; i < 6; ++i) {
+        g._stamp_wall_slime({{8.0 + i * 8, 8}, {8, 8}}, UP);
+        g.wall_smears.back().age = i * 6.0;
+    }
+    g._stamp_wall_slime({{80, 40}, {8, 8}}, LEFT);
+    g.selected_skin = "berry";
+    g._stamp_wall_slime({{8, 48}, {8, 8}}, LEFT);
+    g.selected_skin = "default";
+    for (int i = 0; i < 6; ++i) g.splashes.push_back({{8.0 + i * 8, 8}, UP, 1.0, 0, 0.04 * i});
+    for (int i = 0; i < 24; ++i) {
+        g.trail_points.push_back({{20.0 + i * 2.5, 36.0 - i * 0.5}, 0, 0.02 * i});
+    }
+    for (int i = 0; i < 42; ++i) {
+        platform::Vector2 at = g._world_point({70, 30});
+        double a = i * 0.61;
+        g.particles.push_back({at + platform::Vector2{std::cos(a), std::sin(a)} * (10.0 + i),
+                               {0, 0},
+                               0.02 * i,
+                               1.0,
+                               3.0,
+                               i % 3 ? AdventureArt::GOLD : AdventureArt::LIME,
+                               i % 2 == 0});
+    }
+    g.visual_anchor = {60, 28};
+    g.hint_direction = RIGHT;
+    g._show_switch_mask(4);  // group 2 latched: its setting bursts
+    g.light_pulses[4] = 0.2;
+    shot(h, "effects_tide_trail_slime_splashes_particles_hint");
+    g.high_contrast = true;
+    shot(h, "effects_contrast");
+    g.high_contrast = false;
+    g.reduced_motion = true;
+    shot(h, "effects_less_motion");
+}
+
+// Steps the real move until its current step is of the kind asked, then a few frames more.
+bool run_to(AdventureHarness& h, MotionStep::Kind kind, int extra) {
+    for (int i = 0; i < 600; ++i) {
+        AdventureGame& g = *h.game;
+        if (g.motion_index < int(g.motion_steps.size()) &&
+            g.motion_steps[size_t(g.motion_index)].kind == kind) {
+            h.step(extra);
+            return true;
+        }
+        if (g.motion_steps.empty()) return false;
+        h.step();
+    }
+    return false;
+}
+
+TEST(AdventurePaintingScreens, TheHeroTravellingPanningStrikingAndAtTheEnd) {
+    AdventureHarness h("screens_hero", HarnessOptions::sized(1024, 768));
+    load(h, true);
+    AdventureGame& g = *h.game;
+    // From (10, 1) a swipe right leaves through the inner gate into the second screen.
+    g.puzzle.anchor = {84, 12};
+    g._sync_visual(true);
+    h.step();
+    shot(h, "hero_at_rest");
+    g._move(RIGHT);
+    h.step(2);
+    shot(h, "hero_mid_travel");
+    ASSERT_TRUE(run_to(h, MotionStep::Kind::PAN, 6));
+    shot(h, "hero_mid_pan");
+    ASSERT_TRUE(run_to(h, MotionStep::Kind::IMPACT, 3));
+    shot(h, "hero_mid_impact");
+    ASSERT_TRUE(h.wait_idle());
+    shot(h, "hero_after_the_move");
+
+    // The end states, drawn from the result as the countdown stands.
+    g.reduced_motion = false;
+    g.visual_anchor = {60, 28};
+    g.visual_size = {8, 8};
+    g.visual_section = 0;
+    g.section_offsets = {{0, {}}};
+    g.world->set_position({});
+    struct End {
+        const char* name;
+        bool complete, dead, flooded;
+        double elapsed;
+    } ends[] = {{"hero_fading_after_a_win", true, false, false, 0.16},
+                {"hero_drowned", false, true, true, 0.3},
+                {"hero_splatted", false, true, false, 0.15}};
+    for (const End& e : ends) {
+        g.current_result = {};
+        g.current_result.complete = e.complete;
+        g.current_result.dead = e.dead;
+        g.current_flooded = e.flooded;
+        g.terminal_elapsed = e.elapsed;
+        g.water_level = e.flooded ? 1.0 : 0.2;
+        shot(h, e.name);
+    }
+    g.current_result = {};
+    g.current_flooded = false;
+    g.terminal_elapsed = -1;
+    // A route preview: the preview body translucent ahead, the real one solid where it stands.
+    g.puzzle.section = 0;
+    g.puzzle.anchor = {28, 44};
+    g.preview_puzzle = std::make_unique<VellomarPuzzle>(g.puzzle);
+    g.preview_active = true;
+    g.visual_anchor = {76, 44};
+    shot(h, "hero_route_preview");
+    g.preview_active = false;
+    // Each colour and form on the board.
+    g.visual_anchor = {60, 28};
+    const char* skins[] = {"default", "peach", "moon", "berry"};
+    for (int i = 0; i < 4; ++i) {
+        g.selected_skin = skins[i];
+        g.mood = i == 1 ? "happy" : i == 2 ? "surprised" : i == 3 ? "squish" : "idle";
+        g.visual_size = {double(FORM_SIZES[i - 2 + (i > 1 ? 1 : 0)].x),
+                         double(FORM_SIZES[i - 2 + (i > 1 ? 1 : 0)].y)};
+        shot(h, std::string("hero_on_board_") + skins[i]);
+    }
+}
+
+}  // namespace
+}  // namespace vellomar

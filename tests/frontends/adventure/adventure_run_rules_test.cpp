@@ -1,0 +1,328 @@
+// Undo, wins and run rules through the real front-end: the four ways to play as one table, what
+// undo gives back and what it refuses, and the end of a run.
+#include <gtest/gtest.h>
+
+#include "adventure_harness.h"
+#include "frontends/adventure/adventure_save.h"
+#include "platform/config_file.h"
+
+namespace vellomar::testing {
+namespace {
+
+int adventure_room_with_target(int target) {
+    std::optional<int> room = find_room(
+        [&](const VellomarPuzzle&, const RoomDefinition& row) { return row.target == target; });
+    EXPECT_TRUE(room) << "an adventure room of target " << target;
+    return room.value_or(0);
+}
+
+int chamber_with_par(int par) {
+    for (int i = 0; i < int(VellomarPuzzle::LEVELS.size()); ++i) {
+        if (VellomarPuzzle::level_par(i) == par) return i;
+    }
+    ADD_FAILURE() << "no chamber of par " << par;
+    return 0;
+}
+
+// A direction that kills from the engine's position, and the room (adventure, or classic) that
+// has one from its start.
+struct Deadly {
+    int room = -1;
+    IntVec direction;
+};
+Deadly deadly_start(bool classic) {
+    VellomarPuzzle p;
+    const int count =
+        classic ? int(VellomarPuzzle::LEVELS.size()) : int(AdventureCampaign::ROOMS.size());
+    for (int i = 0; i < count; ++i) {
+        if (classic) {
+            p.load_level(i);
+        } else if (!p.load_definition(AdventureCampaign::ROOMS[size_t(i)], i)) {
+            continue;
+        }
+        if (auto d = find_direction(p, [](const SwipeResult& r) { return r.changed && r.dead; })) {
+            return {i, *d};
+        }
+    }
+    ADD_FAILURE() << "no room whose first swipe can kill";
+    return {};
+}
+
+// A direction that moves the body without ending the room.
+std::optional<IntVec> safe_move(const VellomarPuzzle& p) {
+    return find_direction(p,
+                          [](const SwipeResult& r) { return r.changed && !r.dead && !r.complete; });
+}
+
+void play(AdventureHarness& h, IntVec d) {
+    h.swipe_key(d);
+    ASSERT_TRUE(h.wait_idle());
+}
+
+TEST(AdventureRunRules, SwitchesOfTheFourWaysToPlay) {
+    AdventureHarness h("rules_switches");
+    AdventureGame& g = *h.game;
+    struct Case {
+        bool classic, mastery, legacy;
+        bool saga, shifts;
+    };
+    for (const Case& c : std::vector<Case>{{true, false, false, false, true},
+                                           {true, true, false, false, true},
+                                           {false, false, false, false, false},
+                                           {false, false, true, false, true},
+                                           {false, true, false, true, false}}) {
+        g.classic = c.classic;
+        g.mastery = c.mastery;
+        g.attempt_legacy = c.legacy;
+        EXPECT_EQ(g._saga_rules(), c.saga) << c.classic << c.mastery << c.legacy;
+        EXPECT_EQ(g._chamber_shifts(), c.shifts) << c.classic << c.mastery << c.legacy;
+    }
+}
+
+// What a win records in each way to play, with the counts of the Parts' worked cases.
+TEST(AdventureRunRules, WinsInTheFourWaysToPlay) {
+    const int chamber = chamber_with_par(8);
+    const int room = adventure_room_with_target(4);
+    struct Case {
+        const char* name;
+        bool classic, mastery, legacy;
+        std::optional<int64_t> earlier;  // best count before the win
+        int engine_moves;
+        int64_t spent;
+        int rating;
+        bool new_best;
+        std::optional<int64_t> best_after;
+        bool mastered;
+        int64_t stars_after;  // the progression's stars of the room (adventure only)
+    };
+    const std::vector<Case> cases = {
+        {"chamber, 11 moves", true, false, false, std::nullopt, 11, 0, 1, false, 11, false, 0},
+        {"chamber, then 9", true, false, false, 11, 9, 0, 2, true, 9, false, 0},
+        {"chamber, then 8", true, false, false, 9, 8, 0, 3, true, 8, false, 0},
+        {"chamber imported as cleared", true, false, false, 0, 12, 0, 1, false, 12, false, 0},
+        {"chamber, a worse win keeps the best", true, false, false, 8, 10, 0, 2, false, 8, false,
+         0},
+        // Mastery leaves the best count alone, though a lower count is still called a new best.
+        {"chamber Mastery within par", true, true, false, 20, 8, 0, 3, true, 20, true, 0},
+        {"chamber Mastery above par", true, true, false, 20, 9, 0, 2, true, 20, false, 0},
+        // Six moves, one undo, four more: the engine shows 9, the run spent 10, above the cap 9.
+        {"adventure over the cap", false, false, false, std::nullopt, 9, 10, 0, false, 10, false,
+         0},
+        {"adventure over the cap, higher best", false, false, false, 12, 9, 10, 0, true, 10, false,
+         0},
+        {"older rules over the cap", false, false, true, std::nullopt, 9, 10, 1, false, 10, false,
+         1},
+        {"adventure at the target", false, false, false, std::nullopt, 4, 4, 3, false, 4, false, 3},
+        {"adventure Mastery, 5 spent", false, true, false, 6, 5, 5, 2, true, 6, false, 0},
+        {"adventure Mastery, 7 spent", false, true, false, 6, 7, 7, 1, false, 6, false, 0},
+        {"adventure Mastery, undos to 4", false, true, false, 6, 4, 7, 1, false, 6, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AdventureHarness h("rules_wins");
+        AdventureGame& g = *h.game;
+        const int index = c.classic ? chamber : room;
+        g.classic = c.classic;
+        const std::string key = g._room_key(index);
+        if (c.earlier) g.best[key] = *c.earlier;
+        h.start_room(index, c.classic, c.mastery);
+        ASSERT_EQ(g.screen, "play");
+        g.attempt_legacy = c.legacy;
+        g.puzzle.moves = c.engine_moves;
+        g.attempt_spent = c.spent;
+        ASSERT_TRUE(g.active_attempt);
+        g._record_win();
+        EXPECT_EQ(g.result_rating, c.rating);
+        EXPECT_EQ(g.result_new_best, c.new_best);
+        auto found = g.best.find(key);
+        EXPECT_EQ(found == g.best.end() ? std::nullopt : std::optional<int64_t>(found->second),
+                  c.best_after);
+        EXPECT_EQ(g.mastered.contains(key), c.mastered);
+        if (!c.classic) {
+            EXPECT_EQ(g.progression.stars(index), c.stars_after);
+        }
+        EXPECT_FALSE(g.active_attempt) << "a win ends the run";
+        // ... and is written at once.
+        platform::ConfigFile file;
+        ASSERT_TRUE(file.load(g.user_files, AdventureGame::SAVE_FILE).ok());
+        EXPECT_EQ(file.get_value("session", "active"), platform::Variant(platform::Dictionary{}));
+    }
+}
+
+TEST(AdventureRunRules, UndoWhileAMoveAnimates) {
+    AdventureHarness h("rules_undo_animating", HarnessOptions::player());
+    AdventureGame& g = *h.game;
+    h.start_room(0);
+    const MoveState start = g._state(g.puzzle);
+    std::optional<IntVec> d = safe_move(g.puzzle);
+    ASSERT_TRUE(d);
+    h.swipe_key(*d);
+    h.step(3);
+    ASSERT_TRUE(g._animating());
+    h.swipe_key(*d == LEFT ? RIGHT : LEFT);  // queued behind the animation
+    h.key(vp::Key::Z);
+    EXPECT_FALSE(g._animating()) << "the slide stops";
+    EXPECT_EQ(g.queued_direction, IntVec{});
+    EXPECT_EQ(g._state(g.puzzle), start);
+    EXPECT_EQ(g.visual_anchor, vp::Vector2(start.anchor.x, start.anchor.y));
+    EXPECT_EQ(g.undo_stack.size(), 0u);
+    EXPECT_EQ(g.attempt_spent, 1) << "undo never gives back spent moves";
+    EXPECT_EQ(g.journal.count("undo"), 1);
+    EXPECT_EQ(h.sounds("undo"), 1);
+    ASSERT_TRUE(g.active_attempt);
+    EXPECT_EQ(g.active_attempt->undo, platform::Variant(platform::Array{}));
+    EXPECT_EQ(g.active_attempt->state, start.to_variant());
+    // Nothing to undo now: Backspace does nothing at all.
+    h.key(vp::Key::BACKSPACE);
+    EXPECT_EQ(g.journal.count("undo"), 1);
+}
+
+// A refused undo entry is dropped and the run stored; nothing else changes, so the slide goes
+// on and the modal of the move still opens.
+TEST(AdventureRunRules, RefusedUndoEntryChangesNothingElse) {
+    const Deadly deadly = deadly_start(true);
+    AdventureHarness h("rules_undo_refused", HarnessOptions::player());
+    AdventureGame& g = *h.game;
+    h.start_room(deadly.room, true);
+    h.swipe_key(deadly.direction);
+    h.step(2);
+    ASSERT_TRUE(g._animating());
+    ASSERT_TRUE(g.puzzle.dead);
+    ASSERT_EQ(g.undo_stack.size(), 1u);
+    const MoveState good = g.undo_stack.back();
+    MoveState broken = good;
+    broken.section = 7;  // no such section
+    g.undo_stack.push_back(broken);
+    const size_t steps = g.motion_steps.size();
+    const int index = g.motion_index;
+    h.key(vp::Key::Z);
+    EXPECT_EQ(g.undo_stack.size(), 1u) << "the refused entry is dropped";
+    EXPECT_EQ(g.undo_stack.back(), good);
+    EXPECT_TRUE(g._animating());
+    EXPECT_EQ(g.motion_steps.size(), steps);
+    EXPECT_GE(g.motion_index, index);
+    EXPECT_TRUE(g.puzzle.dead);
+    EXPECT_EQ(g.journal.count("undo"), 0);
+    ASSERT_TRUE(h.wait_idle());
+    EXPECT_EQ(g.modal, "dead") << "the death still shows";
+    h.screenshot("rules_dead_modal_chamber");
+    // The good entry under it undoes the death ("Undo that move": keys wait while a modal shows).
+    h.key(vp::Key::Z);
+    EXPECT_EQ(g.modal, "dead");
+    g._action("undo");
+    EXPECT_TRUE(g.modal.empty());
+    EXPECT_FALSE(g.puzzle.dead);
+    EXPECT_EQ(g._state(g.puzzle), good);
+    h.step(20);
+    h.screenshot("rules_dead_modal_undone");
+}
+
+TEST(AdventureRunRules, UndoAfterASpikeDeath) {
+    const Deadly deadly = deadly_start(false);
+    {
+        AdventureHarness h("rules_spike_normal");
+        AdventureGame& g = *h.game;
+        h.start_room(deadly.room);
+        const MoveState start = g._state(g.puzzle);
+        play(h, deadly.direction);
+        ASSERT_EQ(g.modal, "dead");
+        g._action("undo");
+        EXPECT_TRUE(g.modal.empty());
+        EXPECT_EQ(g._state(g.puzzle), start);
+        EXPECT_EQ(g.attempt_spent, 1);
+    }
+    {
+        // Under tide rules the death ends the run: undo does nothing.
+        AdventureHarness h("rules_spike_tide");
+        AdventureGame& g = *h.game;
+        g.best[g._room_key(deadly.room)] = 9;
+        h.start_room(deadly.room, false, true);
+        ASSERT_TRUE(g._saga_rules());
+        play(h, deadly.direction);
+        ASSERT_EQ(g.modal, "dead");
+        EXPECT_FALSE(g.active_attempt) << "the failure was charged";
+        EXPECT_TRUE(g.attempt_charged);
+        g._action("undo");
+        EXPECT_EQ(g.modal, "dead");
+        EXPECT_TRUE(g.puzzle.dead);
+    }
+}
+
+TEST(AdventureRunRules, UndoGivesBackChamberShiftsOnly) {
+    for (bool classic : {true, false}) {
+        AdventureHarness h("rules_undo_shift");
+        AdventureGame& g = *h.game;
+        h.start_room(classic ? 0 : 6, classic);
+        MoveState before = g._state(g.puzzle);
+        before.shift_used = {};
+        g.undo_stack.push_back(before);
+        g.shift_used = {0};
+        g.attempt_shift_spent = true;
+        g._undo();
+        EXPECT_EQ(g.shift_used, classic ? std::vector<int>{} : std::vector<int>{0}) << classic;
+        EXPECT_TRUE(g.attempt_shift_spent) << "the run's one Shape Shift stays used";
+    }
+}
+
+TEST(AdventureRunRules, UndoStackHolds512) {
+    AdventureHarness h("rules_undo_512");
+    AdventureGame& g = *h.game;
+    h.start_room(0);
+    std::vector<MoveState> positions;
+    for (int i = 0; i < 513; ++i) {
+        std::optional<IntVec> d = safe_move(g.puzzle);
+        ASSERT_TRUE(d) << i;
+        g._move(*d);
+        g.motion_steps.clear();
+        positions.push_back(g._state(g.puzzle));
+    }
+    EXPECT_EQ(g.undo_stack.size(), 512u);
+    EXPECT_EQ(g.attempt_spent, 513);
+    for (int i = 0; i < 512; ++i) g._undo();
+    EXPECT_TRUE(g.undo_stack.empty());
+    MoveState after_first = positions.front();
+    EXPECT_EQ(g._state(g.puzzle).anchor, after_first.anchor);
+    EXPECT_EQ(g._state(g.puzzle).section, after_first.section);
+    EXPECT_EQ(g.puzzle.moves, 1);
+}
+
+TEST(AdventureRunRules, UndoRefusedAfterAWinAndHeartsStayFull) {
+    AdventureHarness h("rules_after_win");
+    AdventureGame& g = *h.game;
+    h.start_room(0);
+    SolveResult route = g.puzzle.solve();
+    ASSERT_TRUE(route.solved);
+    for (IntVec d : route.path) play(h, d);
+    ASSERT_TRUE(g.puzzle.complete);
+    EXPECT_EQ(g.modal, "win");
+    const size_t entries = g.undo_stack.size();
+    g._undo();
+    EXPECT_TRUE(g.puzzle.complete);
+    EXPECT_EQ(g.undo_stack.size(), entries);
+    // Hearts are off: none is ever taken, and a replaced run costs nothing.
+    EXPECT_FALSE(AdventureGame::LIVES_ENABLED);
+    EXPECT_EQ(g.progression.lives(), 5);
+    EXPECT_EQ(g._replacement_cost(), 0);
+}
+
+TEST(AdventureRunRules, RefreshLivesSavesOnlyWhenHeartsChange) {
+    AdventureHarness h("rules_refresh_lives");
+    AdventureGame& g = *h.game;
+    const int before = h.hook("_save_progress");
+    g._refresh_lives();
+    EXPECT_EQ(h.hook("_save_progress"), before);
+    ProgressionSnapshot low = g.progression.snapshot();
+    low.lives = 3;
+    low.life_at = g._now();
+    g.progression.load_data(SavedProgression::of(low), g.best, 3, g._now());
+    g._refresh_lives();
+    EXPECT_EQ(h.hook("_save_progress"), before) << "no heart refilled yet";
+    h.clock->advance(2 * AdventureProgress::LIFE_SECONDS + 1);
+    g._refresh_lives();
+    EXPECT_EQ(g.progression.lives(), 5);
+    EXPECT_EQ(h.hook("_save_progress"), before + 1);
+    EXPECT_EQ(g._now(), int64_t(vp::system_services().unix_seconds()));
+}
+
+}  // namespace
+}  // namespace vellomar::testing

@@ -1,0 +1,637 @@
+// The saved run and the save file through the real front-end across real restarts: storing,
+// resuming and refusing runs, start requests, the screen history, the start-up, pause and report
+// saves, the journal over restarts, and saving under failing file steps.
+#include <gtest/gtest.h>
+
+#include "adventure/adventure_legacy_campaign.h"
+#include "adventure_harness.h"
+#include "frontends/adventure/adventure_save.h"
+#include "platform/config_file.h"
+
+namespace vellomar::testing {
+namespace {
+
+using platform::Array;
+using platform::Dictionary;
+using platform::Variant;
+
+std::optional<IntVec> safe_move(const VellomarPuzzle& p) {
+    return find_direction(p,
+                          [](const SwipeResult& r) { return r.changed && !r.dead && !r.complete; });
+}
+
+void play(AdventureHarness& h, IntVec d) {
+    h.swipe_key(d);
+    ASSERT_TRUE(h.wait_idle());
+}
+
+// A second start of the game on the same folder.
+HarnessOptions restart(HarnessOptions o = {}) {
+    o.keep_folder = true;
+    return o;
+}
+
+// Writes a save into the harness's folder as text, for the next start to read.
+void write_save(const std::string& name, const AdventureSave& save) {
+    std::filesystem::path folder = test_output_dir() / name;
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    vp::UserFiles files(folder);
+    ASSERT_TRUE(files.write_text(AdventureGame::SAVE_FILE, adventure_save_text(save)));
+}
+
+AdventureAttempt run_in(int room, bool classic = false, bool mastery = false) {
+    AdventureAttempt run;
+    run.classic = classic;
+    run.mastery = mastery;
+    run.room = room;
+    run.key = attempt_room_key(classic, room);
+    if (!classic) {
+        run.layout_revision = 2;
+        run.spent = 0;
+        run.shift_spent = false;
+        if (!mastery) run.legacy_rules = false;
+    }
+    return run;
+}
+
+AdventureSave save_with(AdventureAttempt run) {
+    AdventureSave save = new_player_save(int64_t(HARNESS_START_UNIX));
+    save.active_attempt = std::move(run);
+    return save;
+}
+
+TEST(AdventureSavedRun, ClosedMidAnimationResumesAfterTheMove) {
+    MoveState after;
+    {
+        AdventureHarness h("run_resume_mid_move");
+        h.start_room(0);
+        std::optional<IntVec> d = safe_move(h.game->puzzle);
+        ASSERT_TRUE(d);
+        h.swipe_key(*d);
+        h.step(2);
+        ASSERT_TRUE(h.game->_animating());
+        after = h.game->_state(h.game->puzzle);
+    }
+    AdventureHarness h("run_resume_mid_move", restart());
+    AdventureGame& g = *h.game;
+    ASSERT_TRUE(g.active_attempt);
+    EXPECT_EQ(g.screen, "home");
+    ASSERT_TRUE(h.tap("continue"));
+    EXPECT_EQ(g.screen, "play");
+    EXPECT_EQ(g.room_index, 0);
+    EXPECT_EQ(g._state(g.puzzle), after);
+    EXPECT_EQ(g.undo_stack.size(), 1u);
+    EXPECT_EQ(g.attempt_spent, 1);
+    h.step(20);
+    h.screenshot("run_resumed_after_restart");
+}
+
+TEST(AdventureSavedRun, SpikeDeathIsStoredAsItsUndo) {
+    // A room with a few safe moves and then a fatal one, so the stored undo list keeps some.
+    int room = -1;
+    std::vector<IntVec> opening;
+    IntVec fatal;
+    VellomarPuzzle p;
+    std::function<bool(int)> search = [&](int depth) {
+        if (!opening.empty()) {
+            if (auto d =
+                    find_direction(p, [](const SwipeResult& r) { return r.changed && r.dead; })) {
+                fatal = *d;
+                return true;
+            }
+        }
+        if (depth == 0) return false;
+        for (IntVec d : DIRECTIONS) {
+            SwipeResult r = p._transition(p.section, p.anchor, p.form, d, p.switch_mask);
+            if (!r.changed || r.dead || r.complete) continue;
+            const MoveState back{p.section, p.anchor, p.form, p.moves, p.switch_mask, {}};
+            p.swipe(d);
+            opening.push_back(d);
+            if (search(depth - 1)) return true;
+            opening.pop_back();
+            p.section = back.section;
+            p.set_view_section(back.section);
+            p.anchor = back.anchor;
+            p.form = back.form;
+            p.moves = back.moves;
+            p.switch_mask = back.switch_mask;
+        }
+        return false;
+    };
+    for (int i = 0; i < int(AdventureCampaign::ROOMS.size()) && room < 0; ++i) {
+        if (!p.load_definition(AdventureCampaign::ROOMS[size_t(i)], i)) continue;
+        if (search(3)) room = i;
+    }
+    ASSERT_GE(room, 0);
+    MoveState before_fatal;
+    {
+        AdventureHarness h("run_spike_death");
+        h.game->progression.grandfather(room);  // open, so that the run can resume
+        h.start_room(room);
+        for (IntVec d : opening) play(h, d);
+        before_fatal = h.game->_state(h.game->puzzle);
+        play(h, fatal);
+        ASSERT_EQ(h.game->modal, "dead");
+        ASSERT_TRUE(h.game->active_attempt) << "outside tide rules a death keeps the run";
+    }
+    AdventureHarness h("run_spike_death", restart());
+    AdventureGame& g = *h.game;
+    g._action("continue");
+    EXPECT_EQ(g._state(g.puzzle), before_fatal);
+    EXPECT_FALSE(g.puzzle.dead);
+    EXPECT_EQ(g.undo_stack.size(), opening.size()) << "one entry shorter";
+    EXPECT_EQ(g.attempt_spent, int64_t(opening.size()) + 1) << "the fatal move still counts";
+    EXPECT_TRUE(g.modal.empty());
+}
+
+TEST(AdventureSavedRun, MasteryRunAtItsCapFloodsOnResume) {
+    const std::string name = "run_flood_on_resume";
+    AdventureAttempt run = run_in(10, false, true);
+    run.spent = AdventureProgress::move_cap(10);
+    AdventureSave save = save_with(run);
+    save.best[attempt_room_key(false, 10)] = 20;
+    write_save(name, save);
+    AdventureHarness h(name, restart());
+    AdventureGame& g = *h.game;
+    ASSERT_TRUE(g.active_attempt);
+    g._action("continue");
+    EXPECT_EQ(g.room_index, 10);
+    EXPECT_TRUE(g.mastery);
+    EXPECT_TRUE(g.puzzle.dead);
+    EXPECT_TRUE(g.current_flooded);
+    EXPECT_FALSE(g.active_attempt) << "the flood ends the run";
+    ASSERT_TRUE(h.wait_idle());
+    EXPECT_EQ(g.modal, "dead");
+    platform::ConfigFile file;
+    ASSERT_TRUE(file.load(g.user_files, AdventureGame::SAVE_FILE).ok());
+    EXPECT_EQ(file.get_value("session", "active"), Variant(Dictionary{}));
+}
+
+TEST(AdventureSavedRun, ResumeRestoresWhatItCan) {
+    VellomarPuzzle classic_engine;
+    classic_engine.load_level(4);
+    const MoveState classic_start{
+        classic_engine.section, classic_engine.anchor, classic_engine.form, 0, 0, {}};
+    struct Case {
+        const char* name;
+        AdventureAttempt run;
+        BestMoves best;
+        std::function<void(AdventureGame&)> check;
+    };
+    std::vector<Case> cases;
+    {
+        // A classic run has no spent count: it becomes the engine's.
+        AdventureAttempt run = run_in(4, true);
+        MoveState moved = classic_start;
+        moved.moves = 7;
+        run.state = moved.to_variant();
+        cases.push_back({"classic run", run, {{"classic:003", 9}}, [](AdventureGame& g) {
+                             EXPECT_TRUE(g.classic);
+                             EXPECT_EQ(g.puzzle.moves, 7);
+                             EXPECT_EQ(g.attempt_spent, 7);
+                         }});
+    }
+    {
+        // Revision 1: the earlier layout with its own target, until the run ends.
+        AdventureAttempt run = run_in(3);
+        run.layout_revision.reset();
+        run.spent = 2;
+        cases.push_back({"revision 1 run", run, {}, [](AdventureGame& g) {
+                             EXPECT_EQ(g.attempt_layout_revision, 1);
+                             EXPECT_EQ(g._target(), LegacyCampaign::ROOMS[3].target);
+                             EXPECT_EQ(g.attempt_spent, 2);
+                             g._request_start(3, true);
+                             EXPECT_EQ(g.attempt_layout_revision, 2);
+                             EXPECT_EQ(g._target(), AdventureCampaign::ROOMS[3].target);
+                         }});
+    }
+    {
+        // 600 undo entries, with a few bad ones among them: the first 512 good ones, in order.
+        AdventureAttempt run = run_in(0);
+        VellomarPuzzle engine;
+        engine.load_definition(AdventureCampaign::ROOMS[0], 0);
+        Array undo;
+        for (int i = 0; i < 600; ++i) {
+            MoveState entry{engine.section, engine.anchor, engine.form, i, 0, {}};
+            undo.push_back(entry.to_variant());
+            if (i % 100 == 50) undo.push_back(Variant("not a position"));
+        }
+        run.undo = undo;
+        run.state = MoveState{engine.section, engine.anchor, engine.form, 3, 0, {}}.to_variant();
+        run.spent = 200000;
+        cases.push_back({"600 undo entries", run, {}, [](AdventureGame& g) {
+                             ASSERT_EQ(g.undo_stack.size(), 512u);
+                             EXPECT_EQ(g.undo_stack.front().moves, 0);
+                             EXPECT_EQ(g.undo_stack.back().moves, 511);
+                             EXPECT_EQ(g.attempt_spent, MAX_STORED_MOVES) << "clamped";
+                         }});
+    }
+    {
+        // A position that names section 1 of a one-section room: from the start, keeping the
+        // spent count and the shift flag, without undo entries.
+        AdventureAttempt run = run_in(0);
+        VellomarPuzzle engine;
+        engine.load_definition(AdventureCampaign::ROOMS[0], 0);
+        ASSERT_EQ(engine.section_count(), 1);
+        MoveState odd{engine.section, engine.anchor, engine.form, 2, 0, {1}};
+        run.state = odd.to_variant();
+        run.undo =
+            Array{MoveState{engine.section, engine.anchor, engine.form, 1, 0, {}}.to_variant()};
+        run.spent = 4;
+        run.shift_spent = true;
+        cases.push_back({"refused position", run, {}, [](AdventureGame& g) {
+                             EXPECT_EQ(g.puzzle.moves, 0);
+                             EXPECT_TRUE(g.undo_stack.empty());
+                             EXPECT_TRUE(g.shift_used.empty());
+                             EXPECT_EQ(g.attempt_spent, 4);
+                             EXPECT_TRUE(g.attempt_shift_spent);
+                         }});
+    }
+    {
+        // Stored positions out of the engine's range are refused, not narrowed.
+        AdventureAttempt run = run_in(0);
+        Dictionary huge = MoveState{}.to_variant().dictionary();
+        huge.set("section", int64_t(1) << 32);
+        run.state = huge;
+        cases.push_back({"section of 2^32", run, {}, [](AdventureGame& g) {
+                             EXPECT_EQ(g.puzzle.moves, 0);
+                             EXPECT_EQ(g.puzzle.section, 0);
+                         }});
+    }
+    {
+        // A move count past the ceiling would overflow the engine's counter later: refused.
+        AdventureAttempt run = run_in(0);
+        VellomarPuzzle engine;
+        engine.load_definition(AdventureCampaign::ROOMS[0], 0);
+        run.state = MoveState{engine.section, engine.anchor, engine.form, 0, 0, {}}.to_variant();
+        run.state.dictionary().set("moves", MAX_STORED_MOVES + 1);
+        cases.push_back({"moves past the ceiling", run, {}, [](AdventureGame& g) {
+                             EXPECT_EQ(g.puzzle.moves, 0);
+                             EXPECT_EQ(g.attempt_spent, 0);
+                         }});
+    }
+    {
+        // A classic run for chamber 5 while neither 4 nor 5 is cleared: dropped; the first open
+        // chamber starts in classic normal mode.
+        AdventureAttempt run = run_in(5, true);
+        cases.push_back({"chamber not available", run, {}, [](AdventureGame& g) {
+                             EXPECT_TRUE(g.classic);
+                             EXPECT_FALSE(g.mastery);
+                             EXPECT_EQ(g.room_index, 0);
+                             EXPECT_EQ(g.puzzle.moves, 0);
+                         }});
+    }
+    {
+        // A Mastery run of a room never cleared cannot resume; Mastery goes off.
+        AdventureAttempt run = run_in(7, false, true);
+        cases.push_back({"Mastery room not available", run, {}, [](AdventureGame& g) {
+                             EXPECT_FALSE(g.classic);
+                             EXPECT_FALSE(g.mastery);
+                             EXPECT_EQ(g.room_index, 0);
+                         }});
+    }
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = "run_resume_cases";
+        AdventureSave save = save_with(c.run);
+        save.best = c.best;
+        // Normal-mode rooms are open for good, as the older save that carried a run opened its
+        // room; availability itself is the room model's to test.
+        if (!c.run.classic && !c.run.mastery) {
+            save.journey.opened[AdventureCampaign::ROOMS[size_t(c.run.room)].id] = true;
+        }
+        write_save(name, save);
+        AdventureHarness h(name, restart());
+        AdventureGame& g = *h.game;
+        ASSERT_TRUE(g.active_attempt);
+        g._action("continue");
+        EXPECT_EQ(g.screen, "play");
+        c.check(g);
+        // The resumed run is stored again, normalised.
+        if (g.active_attempt) {
+            platform::ConfigFile file;
+            ASSERT_TRUE(file.load(g.user_files, AdventureGame::SAVE_FILE).ok());
+            EXPECT_EQ(attempt_from_variant(file.get_value("session", "active")), g.active_attempt);
+        }
+    }
+}
+
+TEST(AdventureSavedRun, StartRequests) {
+    AdventureHarness h("run_start_requests");
+    AdventureGame& g = *h.game;
+    g.best[g._room_key(10)] = 30;
+    h.start_room(10, false, true);
+    play(h, *safe_move(g.puzzle));
+    ASSERT_TRUE(g.active_attempt);
+    EXPECT_TRUE(g._same_attempt(10));
+    // The same room in normal mode is another run: no resume, and the Mastery run ends.
+    g.mastery = false;
+    EXPECT_FALSE(g._same_attempt(10));
+    g._request_start(10);
+    EXPECT_FALSE(g.mastery);
+    EXPECT_EQ(g.puzzle.moves, 0);
+    ASSERT_TRUE(g.active_attempt);
+    EXPECT_FALSE(g.active_attempt->mastery);
+    // Asking again for the same room in the same mode resumes it.
+    play(h, *safe_move(g.puzzle));
+    const MoveState moved = g._state(g.puzzle);
+    g._show_screen("home");
+    g._request_start(10);
+    EXPECT_EQ(g._state(g.puzzle), moved);
+    EXPECT_EQ(h.hook("_resume"), 1);
+    // Retry and restart never resume.
+    for (const char* action : {"retry", "restart_room"}) {
+        play(h, *safe_move(g.puzzle));
+        g._action(action);
+        EXPECT_EQ(g.puzzle.moves, 0) << action;
+        EXPECT_EQ(g.attempt_spent, 0) << action;
+    }
+    EXPECT_EQ(h.hook("_resume"), 1);
+    // Refused requests do nothing.
+    const int starts = g.journal.count("room_start:" + g._room_key(10));
+    g._request_start(200);
+    g._request_start(-1);
+    g._request_start(150);  // not open yet
+    EXPECT_EQ(g.room_index, 10);
+    EXPECT_EQ(g.journal.count("room_start:" + g._room_key(10)), starts);
+    EXPECT_EQ(g._replacement_cost(), 0);
+}
+
+TEST(AdventureSavedRun, ScreenHistory) {
+    AdventureHarness h("run_history");
+    AdventureGame& g = *h.game;
+    h.start_room(0);
+    g._action("pause");
+    ASSERT_EQ(g.modal, "pause");
+    g._action("settings");
+    EXPECT_EQ(g.screen, "settings");
+    EXPECT_TRUE(g.modal.empty());
+    g._open_aux("settings");
+    EXPECT_EQ(g.auxiliary_history.size(), 1u) << "already showing: nothing pushed";
+    g._action("report");
+    EXPECT_EQ(g.screen, "report");
+    g._action("report_back");
+    EXPECT_EQ(g.screen, "settings");
+    g._action("settings_back");
+    EXPECT_EQ(g.screen, "play");
+    EXPECT_EQ(g.modal, "pause");
+    g._action("back");
+    EXPECT_EQ(g.screen, "home") << "an empty history goes home";
+    // The collection previews the colour in use on its colours tab, and Back restores both.
+    g.selected_skin = "mint";
+    g.preview_skin = "berry";
+    g.collection_tab = "effects";
+    g._action("collection");
+    EXPECT_EQ(g.preview_skin, "mint");
+    EXPECT_EQ(g.collection_tab, "colors");
+    g._action("settings");
+    ASSERT_EQ(g.auxiliary_history.size(), 2u);
+    g._action("home");
+    EXPECT_TRUE(g.auxiliary_history.empty());
+    EXPECT_EQ(g.screen, "home");
+    EXPECT_EQ(g.preview_skin, "mint");
+    // Home from play stores the run where it stands.
+    h.start_room(0);
+    play(h, *safe_move(g.puzzle));
+    const int stores = h.hook("_save_attempt");
+    g._action("home");
+    EXPECT_EQ(h.hook("_save_attempt"), stores + 1);
+    ASSERT_TRUE(g.active_attempt);
+}
+
+TEST(AdventureSavedRun, StartPauseAndReportWriteTheSave) {
+    const std::string name = "run_saves_as_player";
+    {
+        AdventureHarness h(name, HarnessOptions::player());
+        AdventureGame& g = *h.game;
+        platform::ConfigFile file;
+        ASSERT_TRUE(file.load(g.user_files, AdventureGame::SAVE_FILE).ok()) << "the start-up save";
+        EXPECT_EQ(file.get_value("save", "version"), Variant(3));
+        g.sound_enabled = false;
+        h.app.notify_app_paused();
+        h.step();
+        ASSERT_TRUE(file.load(g.user_files, AdventureGame::SAVE_FILE).ok());
+        EXPECT_EQ(file.get_value("settings", "sound_enabled"), Variant(false)) << "the pause save";
+        h.app.notify_app_resumed();
+        g.music_enabled = false;
+        std::string report = g._report_text();
+        EXPECT_NE(report.find("\"sessions\": 1"), std::string::npos) << report;
+        ASSERT_TRUE(file.load(g.user_files, AdventureGame::SAVE_FILE).ok());
+        EXPECT_EQ(file.get_value("settings", "music_enabled"), Variant(false)) << "the report save";
+    }
+    // Two starts on one UTC day: two sessions, one date.
+    AdventureHarness h(name, restart(HarnessOptions::player()));
+    AdventureGame& g = *h.game;
+    EXPECT_FALSE(g.sound_enabled);
+    EXPECT_EQ(g.journal.count("sessions"), 2);
+    ASSERT_TRUE(g.journal.dates);
+    EXPECT_EQ(*g.journal.dates,
+              std::vector<std::string>{vp::utc_date_text(int64_t(HARNESS_START_UNIX))});
+}
+
+TEST(AdventureSavedRun, JournalOverThirtyOneDays) {
+    const std::string name = "run_journal_days";
+    std::string first_day, last_day;
+    for (int day = 0; day < 31; ++day) {
+        HarnessOptions o = restart(HarnessOptions::player());
+        if (day == 0) o.keep_folder = false;
+        const double at = HARNESS_START_UNIX + day * 86400.0;
+        o.configure = [at](AdventureGame&) {
+            vp::system_services().set_clock(std::make_shared<vp::ManualClock>(at, 0));
+        };
+        AdventureHarness h(name, o);
+        if (day == 0) first_day = vp::utc_date_text(int64_t(at));
+        last_day = vp::utc_date_text(int64_t(at));
+        if (day == 30) {
+            ASSERT_TRUE(h.game->journal.dates);
+            const std::vector<std::string>& dates = *h.game->journal.dates;
+            ASSERT_EQ(dates.size(), 30u);
+            EXPECT_NE(dates.front(), first_day) << "the oldest day is gone";
+            EXPECT_EQ(dates.back(), last_day);
+            EXPECT_EQ(h.game->journal.count("sessions"), 31);
+        }
+    }
+}
+
+// Saving under a failing file step during play: the notice, the files, and the next save.
+TEST(AdventureSavedRun, FailingStepsDuringPlay) {
+    auto faulty = std::make_shared<vp::FaultyFileSystem>();
+    struct Case {
+        vp::FileStep step;
+        const char* notice;
+        bool live_updated;
+    };
+    const std::vector<Case> cases = {
+        {vp::FileStep::OPEN, "Progress could not be saved. Please free some storage.", false},
+        {vp::FileStep::WRITE, "Progress could not be saved. Please free some storage.", false},
+        {vp::FileStep::COPY, "", true},
+        {vp::FileStep::RENAME, "Progress is backed up. Saving will retry next move.", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(vp::file_step_name(c.step));
+        faulty->clear_faults();
+        HarnessOptions o;
+        o.configure = [faulty](AdventureGame& g) {
+            g.user_files = vp::UserFiles(g.user_files.root(), faulty);
+        };
+        AdventureHarness h("run_failing_steps", o);
+        AdventureGame& g = *h.game;
+        h.start_room(0);
+        play(h, *safe_move(g.puzzle));
+        const std::string live_before = g.user_files.read_text(AdventureGame::SAVE_FILE).data;
+        faulty->fail_step(c.step);
+        h.swipe_key(*safe_move(g.puzzle));
+        EXPECT_EQ(g.notice, c.notice);
+        const std::string live_after = g.user_files.read_text(AdventureGame::SAVE_FILE).data;
+        EXPECT_EQ(live_after != live_before, c.live_updated);
+        EXPECT_EQ(g.user_files.exists(AdventureGame::SAVE_FILE + std::string(".tmp")),
+                  c.step == vp::FileStep::RENAME);
+        ASSERT_TRUE(h.wait_idle());
+        // The next move saves as usual.
+        faulty->clear_faults();
+        play(h, *safe_move(g.puzzle));
+        EXPECT_FALSE(g.user_files.exists(AdventureGame::SAVE_FILE + std::string(".tmp")));
+        AdventureSaveFiles reader(g.user_files);
+        AdventureSaveLoad load = reader.load(g._now());
+        ASSERT_TRUE(load.save.active_attempt);
+        EXPECT_EQ(load.save.active_attempt->state, g._state(g.puzzle).to_variant());
+    }
+}
+
+// A crash at each step of the write a move makes, then a new front-end on that folder: the run
+// as that move left it when its ".tmp" got out whole, else as the move before; never older, no
+// notice, and saving stays on.
+TEST(AdventureSavedRun, CrashDuringAMoveThenANewStart) {
+    struct Case {
+        int nth;
+        const char* step;
+        bool newest;
+    };
+    const std::vector<Case> cases = {{1, "open", false}, {2, "write", false}, {3, "flush", true},
+                                     {4, "close", true}, {5, "copy", true},   {6, "rename", true}};
+    const std::string name = "run_crash_then_start";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        auto faulty = std::make_shared<vp::FaultyFileSystem>();
+        HarnessOptions o;
+        o.configure = [faulty](AdventureGame& g) {
+            g.user_files = vp::UserFiles(g.user_files.root(), faulty);
+        };
+        MoveState first, second;
+        {
+            AdventureHarness h(name, o);
+            AdventureGame& g = *h.game;
+            h.start_room(0);
+            play(h, *safe_move(g.puzzle));
+            first = g._state(g.puzzle);
+            faulty->clear_log();
+            faulty->fail_operation(c.nth, true);
+            play(h, *safe_move(g.puzzle));
+            second = g._state(g.puzzle);
+            ASSERT_GE(faulty->log().size(), size_t(c.nth));
+            EXPECT_STREQ(vp::file_step_name(faulty->log()[size_t(c.nth) - 1]), c.step);
+        }
+        AdventureHarness h(name, restart());
+        AdventureGame& g = *h.game;
+        EXPECT_TRUE(g.save_writes_allowed);
+        EXPECT_EQ(g.notice, "");
+        ASSERT_TRUE(g.active_attempt);
+        g._action("continue");
+        EXPECT_EQ(g._state(g.puzzle), c.newest ? second : first);
+        play(h, *safe_move(g.puzzle));
+        EXPECT_FALSE(g.user_files.exists(AdventureGame::SAVE_FILE + std::string(".tmp")));
+        AdventureSaveLoad reread = AdventureSaveFiles(g.user_files).load(g._now());
+        EXPECT_EQ(reread.save.active_attempt, g.active_attempt);
+    }
+    // The very first save of a new install cut short: the next start is a new player's, with
+    // saving on, and its first write goes through.
+    for (int nth = 1; nth <= 5; ++nth) {
+        SCOPED_TRACE(nth);
+        auto faulty = std::make_shared<vp::FaultyFileSystem>();
+        HarnessOptions o;
+        o.configure = [faulty](AdventureGame& g) {
+            g.user_files = vp::UserFiles(g.user_files.root(), faulty);
+        };
+        {
+            AdventureHarness h(name, o);
+            faulty->fail_operation(nth, true);
+            h.start_room(0);
+            EXPECT_FALSE(vp::UserFiles(h.folder).exists(AdventureGame::SAVE_FILE));
+        }
+        AdventureHarness h(name, restart());
+        AdventureGame& g = *h.game;
+        EXPECT_TRUE(g.save_writes_allowed);
+        EXPECT_EQ(g.notice, "");
+        EXPECT_TRUE(g._save_progress());
+        EXPECT_TRUE(g.user_files.exists(AdventureGame::SAVE_FILE));
+    }
+}
+
+TEST(AdventureSavedRun, RefusedSavesShowTheirNotices) {
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* notice;
+    };
+    const std::vector<Case> cases = {
+        {"run_notice_newer", "[save]\nversion=4\n", "This save needs a newer version of Vellomar."},
+        {"run_notice_unreadable", "[save]\nversion=\"3\"\n",
+         "Your saved progress could not be read. It has been kept safe."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::path folder = test_output_dir() / c.name;
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        ASSERT_TRUE(vp::UserFiles(folder).write_text(AdventureGame::SAVE_FILE, c.text));
+        AdventureHarness h(c.name, restart(HarnessOptions::player()));
+        AdventureGame& g = *h.game;
+        EXPECT_EQ(g.notice, c.notice);
+        EXPECT_FALSE(g.save_writes_allowed);
+        h.step(30);
+        h.screenshot(c.name);
+        // The notice lasts 10 seconds: it still shows once play has begun.
+        h.start_room(0);
+        h.step(30);
+        EXPECT_EQ(g.notice, c.notice);
+        h.screenshot(std::string(c.name) + "_play");
+        h.step_seconds(10);
+        EXPECT_LE(g.notice_elapsed, 0.0);
+        play(h, *safe_move(g.puzzle));
+        EXPECT_FALSE(g._save_progress());
+        EXPECT_EQ(vp::UserFiles(folder).read_text(AdventureGame::SAVE_FILE).data, c.text);
+        EXPECT_FALSE(
+            std::filesystem::exists(folder / (AdventureGame::SAVE_FILE + std::string(".tmp"))));
+    }
+}
+
+TEST(AdventureSavedRun, ClassicImportAtFirstStart) {
+    const std::string name = "run_classic_import";
+    std::filesystem::path folder = test_output_dir() / name;
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(vp::UserFiles(folder).write_text(
+        AdventureGame::LEGACY_SAVE_FILE,
+        "[progress]\nnormal_best_moves=[-1, 12, 0]\nnormal_cleared=[true, true, true]\n"
+        "hard_cleared=[false, true]\n"));
+    {
+        AdventureHarness h(name, restart());
+        AdventureGame& g = *h.game;
+        EXPECT_EQ(g.best, (BestMoves{{"classic:000", 0}, {"classic:001", 12}, {"classic:002", 0}}));
+        EXPECT_TRUE(g.mastered.contains("classic:001"));
+        EXPECT_TRUE(vp::UserFiles(folder).exists(AdventureGame::SAVE_FILE)) << "written at once";
+        // Chamber 0's first win is no new best: it had no count.
+        g.classic = true;
+        h.start_room(0, true);
+        g.puzzle.moves = 9;
+        g._record_win();
+        EXPECT_FALSE(g.result_new_best);
+        EXPECT_EQ(g.best["classic:000"], 9);
+    }
+    AdventureHarness h(name, restart());
+    EXPECT_EQ(h.game->best["classic:000"], 9) << "imported once, then the adventure save rules";
+}
+
+}  // namespace
+}  // namespace vellomar::testing

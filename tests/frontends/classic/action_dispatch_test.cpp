@@ -1,0 +1,598 @@
+// The action dispatcher: every named action and prefix from a state where it applies, the guard
+// refusals, malformed action strings, and a walk over every screen and modal that ties the
+// buttons' actions to the table.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <set>
+
+#include "classic_harness.h"
+
+namespace classic_test {
+namespace {
+
+namespace fs = std::filesystem;
+using Setup = std::function<void(ClassicHarness&)>;
+using Check = std::function<void(ClassicHarness&)>;
+
+// Clears the first n levels in Normal at their par, as a player would have.
+void clear_normal(vc::VellomarGame& g, int n) {
+    for (int i = 0; i < n; ++i) {
+        g.normal_cleared[size_t(i)] = true;
+        g.normal_best_moves[size_t(i)] = g._level_par(i);
+    }
+    g._refresh_progress_cache();
+}
+
+void go(ClassicHarness& h, const std::string& screen, const std::string& modal = "") {
+    h.game->_begin_screen_transition(screen, -1, modal);
+    ASSERT_TRUE(h.settle());
+}
+
+void play_level(ClassicHarness& h, int level) {
+    h.game->_start_level(level);
+    ASSERT_TRUE(h.settle());
+}
+
+void run(ClassicHarness& h, const std::string& action) {
+    h.game->_on_action(action);
+    h.settle();
+}
+
+fs::path save_file(ClassicHarness& h) {
+    return h.user_dir.path() / "vellomar.cfg";
+}
+
+struct Row {
+    std::string action;
+    Setup setup;
+    Check check;
+    bool saves;
+};
+
+std::vector<Row> named_rows() {
+    using H = ClassicHarness;
+    return {
+        {"show_pending_ending",
+         [](H& h) {
+             h.game->pending_campaign_ending = true;
+             h.game->pending_campaign_ending_hard = true;
+         },
+         [](H& h) {
+             EXPECT_EQ(h.game->screen, "chapter_complete");
+             EXPECT_TRUE(h.game->campaign_ending);
+             EXPECT_TRUE(h.game->hard_mode);
+             EXPECT_EQ(h.game->selected_level, 179);
+             EXPECT_EQ(h.game->selected_chapter, 18);
+         },
+         false},
+        {"play", [](H&) {},
+         [](H& h) {
+             EXPECT_EQ(h.game->screen, "play");
+             EXPECT_EQ(h.game->puzzle->level_index, 0);
+             EXPECT_EQ(h.game->modal, "");
+         },
+         true},
+        {"levels",
+         [](H& h) {
+             clear_normal(*h.game, 14);
+             h.game->selected_level = 12;
+         },
+         [](H& h) {
+             EXPECT_EQ(h.game->screen, "levels");
+             EXPECT_EQ(h.game->selected_chapter, 2);
+         },
+         false},
+        {"settings", [](H&) {},
+         [](H& h) {
+             EXPECT_EQ(h.game->screen, "settings");
+             EXPECT_EQ(h.game->settings_return_screen, "home");
+             EXPECT_EQ(h.game->guide_review_page, -1);
+         },
+         false},
+        {"pause_settings",
+         [](H& h) {
+             play_level(h, 0);
+             h.game->_show_modal("pause");
+             h.settle();
+         },
+         [](H& h) {
+             EXPECT_EQ(h.game->screen, "settings");
+             EXPECT_EQ(h.game->settings_return_screen, "play");
+             EXPECT_EQ(h.game->settings_return_modal, "pause");
+         },
+         false},
+        {"settings_back",
+         [](H& h) {
+             play_level(h, 0);
+             h.game->_show_modal("pause");
+             run(h, "pause_settings");
+         },
+         [](H& h) {
+             EXPECT_EQ(h.game->screen, "play");
+             EXPECT_EQ(h.game->modal, "pause");
+         },
+         true},
+        {"store", [](H&) {}, [](H& h) { EXPECT_EQ(h.game->screen, "store"); }, false},
+        {"back", [](H& h) { go(h, "levels"); }, [](H& h) { EXPECT_EQ(h.game->screen, "home"); },
+         true},
+        {"home", [](H& h) { go(h, "store"); }, [](H& h) { EXPECT_EQ(h.game->screen, "home"); },
+         true},
+        {"chapter_complete",
+         [](H& h) {
+             clear_normal(*h.game, 10);
+             play_level(h, 9);
+         },
+         [](H& h) {
+             EXPECT_EQ(h.game->screen, "chapter_complete");
+             EXPECT_EQ(h.game->chapter_title_text, "CHAPTER 01 DONE");
+         },
+         false},
+        {"leave_room",
+         [](H& h) {
+             clear_normal(*h.game, 3);
+             play_level(h, 3);
+             h.game->_capture_active_attempt();
+         },
+         [](H& h) {
+             EXPECT_EQ(h.game->screen, "levels");
+             EXPECT_FALSE(h.game->resume_snapshot.has_value());
+             EXPECT_EQ(h.game->selected_level, 3);
+         },
+         true},
+        {"chapter_prev",
+         [](H& h) {
+             clear_normal(*h.game, 120);
+             h.game->_select_chapter(12);
+             go(h, "levels");
+         },
+         [](H& h) {
+             EXPECT_EQ(h.game->selected_chapter, 1);
+             EXPECT_TRUE(h.game->ui.count("chapter_1"));
+         },
+         true},
+        {"chapter_next",
+         [](H& h) {
+             // The first chapter of the next page is locked: the highest open one below it.
+             clear_normal(*h.game, 60);
+             go(h, "levels");
+         },
+         [](H& h) { EXPECT_EQ(h.game->selected_chapter, 7); }, true},
+        {"normal",
+         [](H& h) {
+             clear_normal(*h.game, 5);
+             h.game->hard_mode = true;
+             go(h, "levels");
+         },
+         [](H& h) { EXPECT_FALSE(h.game->hard_mode); }, true},
+        {"hard",
+         [](H& h) {
+             clear_normal(*h.game, 5);
+             go(h, "levels");
+         },
+         [](H& h) {
+             EXPECT_TRUE(h.game->hard_mode);
+             EXPECT_TRUE(h.button("hard")->is_disabled() == false);
+         },
+         true},
+        {"start",
+         [](H& h) {
+             clear_normal(*h.game, 2);
+             h.game->selected_level = 2;
+             go(h, "levels");
+         },
+         [](H& h) {
+             EXPECT_EQ(h.game->screen, "play");
+             EXPECT_EQ(h.game->puzzle->level_index, 2);
+         },
+         true},
+        {"next",
+         [](H& h) {
+             clear_normal(*h.game, 1);
+             play_level(h, 0);
+         },
+         [](H& h) { EXPECT_EQ(h.game->puzzle->level_index, 1); }, true},
+        {"next_chapter",
+         [](H& h) {
+             clear_normal(*h.game, 10);
+             play_level(h, 9);
+         },
+         [](H& h) {
+             EXPECT_EQ(h.game->puzzle->level_index, 10);
+             EXPECT_EQ(h.game->selected_chapter, 2);
+         },
+         true},
+        {"enter_unlocked_chapter",
+         [](H& h) {
+             clear_normal(*h.game, 10);
+             play_level(h, 9);
+             h.game->newly_unlocked_chapter = 2;
+         },
+         [](H& h) {
+             EXPECT_EQ(h.game->puzzle->level_index, 10);
+             EXPECT_EQ(h.game->newly_unlocked_chapter, 0);
+         },
+         true},
+        {"restart",
+         [](H& h) {
+             play_level(h, 0);
+             h.swipe_touch(vellomar::RIGHT);
+             h.settle();
+         },
+         [](H& h) { EXPECT_EQ(h.game->puzzle->moves, 0); }, true},
+        {"replay",
+         [](H& h) {
+             clear_normal(*h.game, 1);
+             play_level(h, 0);
+             h.game->_show_modal("win");
+         },
+         [](H& h) {
+             EXPECT_EQ(h.game->puzzle->level_index, 0);
+             EXPECT_EQ(h.game->modal, "");
+         },
+         true},
+        {"try_normal",
+         [](H& h) {
+             clear_normal(*h.game, 1);
+             h.game->hard_mode = true;
+             play_level(h, 0);
+             h.game->_show_modal("dead");
+         },
+         [](H& h) {
+             EXPECT_FALSE(h.game->hard_mode);
+             EXPECT_FALSE(h.game->puzzle->hard_mode);
+             EXPECT_EQ(h.game->modal, "");
+         },
+         true},
+        {"pause", [](H& h) { play_level(h, 0); }, [](H& h) { EXPECT_EQ(h.game->modal, "pause"); },
+         false},
+        {"resume",
+         [](H& h) {
+             play_level(h, 0);
+             h.game->_show_modal("pause");
+         },
+         [](H& h) { EXPECT_EQ(h.game->modal, ""); }, false},
+        {"close_play_modal",
+         [](H& h) {
+             play_level(h, 0);
+             h.game->_show_modal("hint");
+         },
+         [](H& h) { EXPECT_EQ(h.game->modal, ""); }, false},
+        {"shape_shift", [](H& h) { play_level(h, 0); },
+         [](H& h) {
+             EXPECT_EQ(h.game->modal, "shape");
+             EXPECT_EQ(h.game->shape_candidate_form, h.game->puzzle->form);
+         },
+         false},
+        {"shape_confirm",
+         [](H& h) {
+             play_level(h, 0);
+             h.game->star_balance = 5;
+             run(h, "shape_shift");
+             for (int i = 0; i < 5; ++i) {
+                 if (h.game->_shape_query(vc::RUNG_FORMS[i]).available) {
+                     run(h, "shape_select_" + std::to_string(i));
+                     break;
+                 }
+             }
+             ASSERT_TRUE(h.game->_shape_shift_can_confirm(h.game->shape_candidate_form));
+         },
+         [](H& h) { EXPECT_EQ(h.game->modal, ""); }, false},
+        {"shape_cancel",
+         [](H& h) {
+             play_level(h, 0);
+             run(h, "shape_shift");
+         },
+         [](H& h) { EXPECT_EQ(h.game->modal, ""); }, false},
+        {"hint", [](H& h) { play_level(h, 0); }, [](H& h) { EXPECT_EQ(h.game->modal, "hint"); },
+         false},
+        {"hint_stars",
+         [](H& h) {
+             play_level(h, 0);
+             h.game->star_balance = 9;
+             run(h, "hint");
+         },
+         [](H& h) { EXPECT_EQ(h.game->modal, ""); }, false},
+        {"hint_ad",
+         [](H& h) {
+             play_level(h, 0);
+             run(h, "hint");
+             h.game->hint_states[0] = 0;
+         },
+         [](H& h) { EXPECT_EQ(h.game->modal, "hint_blocked"); }, false},
+        {"store_watch", [](H& h) { go(h, "store"); },
+         [](H& h) { EXPECT_EQ(h.game->store_status_text, "Video is not available right now."); },
+         false},
+        {"sound", [](H& h) { go(h, "settings"); },
+         [](H& h) {
+             EXPECT_FALSE(h.game->sound_enabled);
+             EXPECT_EQ(h.button("sound")->accessibility_name(), "SOUND off");
+             EXPECT_FALSE(h.button("sound")->is_button_pressed());
+         },
+         true},
+        {"haptics", [](H& h) { go(h, "settings"); },
+         [](H& h) { EXPECT_FALSE(h.game->haptics_enabled); }, true},
+        {"motion", [](H& h) { go(h, "settings"); },
+         [](H& h) {
+             EXPECT_TRUE(h.game->reduced_motion);
+             EXPECT_EQ(h.game->setting_toggle_elapsed, vc::TOGGLE_SECONDS);
+         },
+         true},
+        {"contrast", [](H& h) { go(h, "settings"); },
+         [](H& h) {
+             EXPECT_TRUE(h.game->high_contrast_enabled);
+             EXPECT_EQ(h.button("contrast")->accessibility_name(), "HIGH CONTRAST on");
+         },
+         true},
+        {"text", [](H& h) { go(h, "settings"); },
+         [](H& h) { EXPECT_TRUE(h.game->larger_text_enabled); }, true},
+        {"guidance_toggle", [](H& h) { go(h, "settings"); },
+         [](H& h) {
+             EXPECT_FALSE(h.game->guidance_enabled);
+             EXPECT_EQ(h.button("guidance_toggle")->text(), "Enable guidance");
+         },
+         true},
+        {"how_to_play", [](H& h) { go(h, "settings"); },
+         [](H& h) {
+             EXPECT_EQ(h.game->guide_review_page, 0);
+             EXPECT_TRUE(h.button("guide_next"));
+             EXPECT_FALSE(h.button("guide_prev"));
+         },
+         false},
+        {"guide_prev",
+         [](H& h) {
+             go(h, "settings");
+             h.game->guide_review_page = 2;
+             h.game->_rebuild_ui();
+         },
+         [](H& h) { EXPECT_EQ(h.game->guide_review_page, 1); }, false},
+        {"guide_next",
+         [](H& h) {
+             go(h, "settings");
+             h.game->guide_review_page = 3;
+             h.game->_rebuild_ui();
+         },
+         [](H& h) { EXPECT_EQ(h.game->guide_review_page, 3); }, false},
+        {"guide_done",
+         [](H& h) {
+             go(h, "settings");
+             h.game->guide_review_page = 1;
+             h.game->_rebuild_ui();
+         },
+         [](H& h) {
+             EXPECT_EQ(h.game->guide_review_page, -1);
+             EXPECT_TRUE(h.button("sound"));
+         },
+         false},
+        {"privacy_policy", [](H& h) { go(h, "settings"); },
+         [](H& h) {
+             // No deployment file beside the test program: the link cannot be opened, and the
+             // screen says so rather than doing nothing.
+             EXPECT_EQ(h.game->privacy_error_text, "The privacy policy could not be opened.");
+             EXPECT_NE(h.game->accessibility_description().find(
+                           "The privacy policy could not be opened."),
+                       std::string::npos);
+         },
+         false},
+        {"privacy_choices",
+         [](H& h) {
+             go(h, "settings");
+             h.game->_on_privacy_options_availability_changed(true);
+             ASSERT_TRUE(h.button("privacy_choices"));
+         },
+         [](H& h) { EXPECT_EQ(h.game->screen, "settings"); }, false},
+    };
+}
+
+TEST(ClassicDispatch, EveryNamedActionFromAStateWhereItApplies) {
+    const std::vector<Row> rows = named_rows();
+    std::set<std::string> words;
+    for (const auto& e : vc::VellomarGame::_action_table()) words.insert(std::string(e.word));
+    EXPECT_EQ(words.size(), 44u);
+    std::set<std::string> tested;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.action);
+        tested.insert(row.action);
+        ClassicHarness h;
+        h.start();
+        row.setup(h);
+        if (HasFatalFailure()) return;
+        h.settle();
+        fs::remove(save_file(h));
+        run(h, row.action);
+        row.check(h);
+        EXPECT_EQ(fs::exists(save_file(h)), row.saves);
+    }
+    EXPECT_EQ(tested, words);
+}
+
+TEST(ClassicDispatch, PrefixActionsAndTheirGuards) {
+    ClassicHarness h;
+    h.start();
+    vc::VellomarGame& g = *h.game;
+    clear_normal(g, 25);
+    go(h, "levels");
+    fs::remove(save_file(h));
+    run(h, "chapter_jump_3");
+    EXPECT_EQ(g.selected_chapter, 3);
+    EXPECT_EQ(g.selected_level, 20) << "the chapter's first open level";
+    EXPECT_TRUE(fs::exists(save_file(h)));
+    run(h, "level_21");
+    EXPECT_EQ(g.selected_level, 21);
+    // Locked chapter and level: nothing happens, nothing is saved, nothing is rebuilt.
+    fs::remove(save_file(h));
+    vp::Button* back = h.button("back");
+    for (const char* refused : {"chapter_jump_4", "level_26", "level_179"}) {
+        SCOPED_TRACE(refused);
+        run(h, refused);
+        EXPECT_EQ(g.selected_chapter, 3);
+        EXPECT_EQ(g.selected_level, 21);
+        EXPECT_EQ(h.button("back"), back);
+        EXPECT_FALSE(fs::exists(save_file(h)));
+    }
+    // The shape options pick an available form and refuse the current one with its copy.
+    play_level(h, 0);
+    g.star_balance = 5;
+    run(h, "shape_shift");
+    run(h, "shape_select_2");  // the square start form
+    EXPECT_EQ(g.shape_feedback_text, "Glomby's current shape.");
+    EXPECT_EQ(g.shape_candidate_form, 0);
+    run(h, "shape_select_5");
+    EXPECT_EQ(g.shape_feedback_text, "Glomby's current shape.");
+}
+
+TEST(ClassicDispatch, GuardsRefuseSilently) {
+    ClassicHarness h;
+    h.start();
+    vc::VellomarGame& g = *h.game;
+    // Off the play screen the play actions do nothing.
+    for (const char* a : {"pause", "shape_shift", "hint"}) {
+        run(h, a);
+        EXPECT_EQ(g.screen, "home") << a;
+        EXPECT_EQ(g.modal, "") << a;
+    }
+    play_level(h, 0);
+    g._show_modal("pause");
+    run(h, "shape_shift");
+    EXPECT_EQ(g.modal, "pause");
+    run(h, "hint");
+    EXPECT_EQ(g.modal, "pause");
+    run(h, "pause");
+    EXPECT_EQ(g.modal, "pause");
+    g._close_modal();
+    // While a move plays, neither aid nor pause opens.
+    h.swipe_touch(vellomar::RIGHT);
+    ASSERT_NE(g.motion_phase, vc::MotionPhase::IDLE);
+    for (const char* a : {"pause", "shape_shift", "hint"}) {
+        g._on_action(a);
+        EXPECT_EQ(g.modal, "") << a;
+    }
+    h.settle();
+    // Hard mode: Shape Shift explains itself instead of opening.
+    clear_normal(g, 1);
+    g.hard_mode = true;
+    play_level(h, 0);
+    run(h, "shape_shift");
+    EXPECT_EQ(g.modal, "");
+    EXPECT_EQ(g.play_notice_text, "Shape Shift works in Normal mode.");
+    // Privacy choices without privacy options or an ad manager.
+    go(h, "settings");
+    run(h, "privacy_choices");
+    EXPECT_EQ(g.screen, "settings");
+}
+
+TEST(ClassicDispatch, MalformedActionsDoNothing) {
+    ClassicHarness h;
+    h.start();
+    vc::VellomarGame& g = *h.game;
+    clear_normal(g, 179);
+    go(h, "levels");
+    g._select_chapter(2);
+    g._rebuild_ui();
+    const int level = g.selected_level, chapter = g.selected_chapter;
+    vp::Button* back = h.button("back");
+    for (const char* bad : {"", "levels_", "level_", "level_x", "level_-1", "level_180", "level_3x",
+                            "chapter_jump_0", "chapter_jump_19", "shape_select_5", "PLAY",
+                            "level_+3", "level_ 3", "chapter_jump_", "level_99999999999"}) {
+        SCOPED_TRACE(bad);
+        run(h, bad);
+        EXPECT_EQ(g.screen, "levels");
+        EXPECT_EQ(g.selected_level, level);
+        EXPECT_EQ(g.selected_chapter, chapter);
+        EXPECT_EQ(h.button("back"), back) << "no rebuild";
+    }
+}
+
+// Visits every screen and modal in the states that change their buttons and gathers what the
+// buttons send.
+std::set<std::string> walk_every_screen(std::vector<std::string>& unknown) {
+    std::set<std::string> sent;
+    std::set<std::string> words;
+    for (const auto& e : vc::VellomarGame::_action_table()) words.insert(std::string(e.word));
+    const auto gather = [&](ClassicHarness& h, const std::string& where) {
+        for (vc::MountedButton* b : h.game->ui_buttons) {
+            std::string a = b->action;
+            bool prefixed = false;
+            for (std::string_view p : vc::VellomarGame::ACTION_PREFIXES) {
+                if (a.rfind(p, 0) == 0) {
+                    prefixed = true;
+                    a = std::string(p);
+                }
+            }
+            if (!prefixed && !words.count(a)) unknown.push_back(where + ":" + b->ui_key + "->" + a);
+            sent.insert(a);
+        }
+    };
+    {
+        ClassicHarness h;
+        h.start();
+        vc::VellomarGame& g = *h.game;
+        gather(h, "home");
+        g.pending_campaign_ending = true;
+        g._rebuild_ui();
+        gather(h, "home ending");
+        g.pending_campaign_ending = false;
+        clear_normal(g, 95);
+        g._select_chapter(9);
+        go(h, "levels");
+        gather(h, "levels");
+        run(h, "chapter_next");
+        gather(h, "levels 2");
+        go(h, "settings");
+        g._on_privacy_options_availability_changed(true);
+        gather(h, "settings");
+        for (int page = 0; page < 4; ++page) {
+            g.guide_review_page = page;
+            g._rebuild_ui();
+            gather(h, "guide");
+        }
+        go(h, "store");
+        gather(h, "store");
+        play_level(h, 12);
+        gather(h, "play");
+        for (const char* m : {"shape", "hint", "hint_blocked", "pause", "dead"}) {
+            g._show_modal(m);
+            gather(h, m);
+        }
+        g.hard_mode = true;
+        g._show_modal("dead");
+        gather(h, "dead hard");
+        g.hard_mode = false;
+        // The win variants: next room, chapter done, a chapter opened, cannot continue.
+        play_level(h, 12);
+        g._show_modal("win");
+        gather(h, "win next");
+        play_level(h, 9);
+        g._show_modal("win");
+        gather(h, "win results");
+        g.newly_unlocked_chapter = 11;
+        play_level(h, 94);
+        g.newly_unlocked_chapter = 11;
+        g._show_modal("win");
+        gather(h, "win opened");
+        g.hard_mode = true;
+        play_level(h, 3);
+        g._show_modal("win");
+        gather(h, "win hard stuck");
+        g.hard_mode = false;
+        g.selected_level = 9;
+        g._select_chapter(1);
+        go(h, "chapter_complete");
+        gather(h, "chapter complete");
+    }
+    return sent;
+}
+
+TEST(ClassicDispatch, EveryButtonSendsAKnownActionAndEveryWordHasAButton) {
+    std::vector<std::string> unknown;
+    const std::set<std::string> sent = walk_every_screen(unknown);
+    EXPECT_TRUE(unknown.empty()) << unknown.front();
+    for (const auto& e : vc::VellomarGame::_action_table())
+        EXPECT_TRUE(sent.count(std::string(e.word))) << "no button sends " << e.word;
+    for (std::string_view p : vc::VellomarGame::ACTION_PREFIXES)
+        EXPECT_TRUE(sent.count(std::string(p))) << "no button sends " << p;
+}
+
+}  // namespace
+}  // namespace classic_test

@@ -1,0 +1,120 @@
+// The whole classic game by injected input: a new player clears all 180 levels in Normal, the
+// program starting again from its save every 30 levels, then level 0 in Hard.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+
+#include "classic_harness.h"
+
+namespace classic_test {
+namespace {
+
+// The shortest solution of each level, from the level's start.
+const std::vector<IntVec>& solution_of(int level) {
+    static std::map<int, std::vector<IntVec>> cache;
+    auto it = cache.find(level);
+    if (it != cache.end()) return it->second;
+    vellomar::VellomarPuzzle probe(level, false);
+    const vellomar::SolveResult solved = probe.solve();
+    EXPECT_TRUE(solved.solved) << "level " << level;
+    return cache[level] = solved.path;
+}
+
+void play_solution(ClassicHarness& h, int level) {
+    ASSERT_EQ(h.game->screen, "play");
+    ASSERT_EQ(h.game->puzzle->level_index, level);
+    for (IntVec d : solution_of(level)) {
+        h.swipe_touch(d);
+        ASSERT_TRUE(h.settle()) << "level " << level;
+    }
+    ASSERT_TRUE(h.settle());
+    ASSERT_EQ(h.game->modal, "win") << "level " << level;
+}
+
+TEST(ClassicWholeGame, EveryLevelInNormalThenLevelZeroInHard) {
+    const auto started = std::chrono::steady_clock::now();
+    TempUserDir folder;
+    bool saw_chapter_complete = false, saw_ending = false;
+    int wins = 0;
+    int level = 0;
+    while (level < 180) {
+        ClassicHarness h(1280, 720, nullptr, folder.path());
+        // Less motion keeps the run short; every press still goes through the buttons.
+        h.game->reduced_motion = true;
+        h.start();
+        ASSERT_EQ(h.game->screen, "home");
+        const std::string caption = level == 0 ? "Play" : "Continue";
+        ASSERT_EQ(h.button("play")->text(), caption);
+        ASSERT_TRUE(h.press("play"));
+        // The level started before the restart comes back as a stored attempt, paused.
+        if (h.game->modal == "pause") {
+            ASSERT_TRUE(h.press("resume"));
+        }
+        const int stop = std::min(180, level + 30);
+        while (level < stop) {
+            play_solution(h, level);
+            ++wins;
+            vc::VellomarGame& g = *h.game;
+            EXPECT_TRUE(g.normal_cleared[size_t(level)]);
+            if (level == 179) {
+                ASSERT_EQ(h.button("next")->text(), "See ending");
+                ASSERT_TRUE(h.press("next"));
+                ASSERT_EQ(g.screen, "chapter_complete");
+                EXPECT_TRUE(g.campaign_ending);
+                EXPECT_EQ(g.chapter_title_text, "YOU FOUND THE WAY OUT");
+                saw_ending = true;
+                h.screenshot("playthrough_ending");
+                ASSERT_TRUE(h.press("chapter_home"));
+                EXPECT_EQ(g.screen, "home");
+                EXPECT_FALSE(g.pending_campaign_ending);
+                ++level;
+                break;
+            }
+            if (h.button("enter_chapter")) {
+                ASSERT_TRUE(h.press("enter_chapter"));
+            } else if (h.button("next")->text() == "See results") {
+                ASSERT_TRUE(h.press("next"));
+                ASSERT_EQ(g.screen, "chapter_complete");
+                if (!saw_chapter_complete) h.screenshot("playthrough_chapter_complete");
+                saw_chapter_complete = true;
+                ASSERT_TRUE(h.press("chapter_next_chapter"));
+            } else {
+                ASSERT_EQ(h.button("next")->text(), "Next room");
+                ASSERT_TRUE(h.press("next"));
+            }
+            ++level;
+            if (level < 180 && level < stop) {
+                ASSERT_EQ(g.screen, "play");
+            }
+        }
+        // Leaving mid-campaign: the harness goes, the game saves as it leaves the tree.
+    }
+    ClassicHarness h(1280, 720, nullptr, folder.path());
+    h.game->reduced_motion = true;
+    h.start();
+    vc::VellomarGame& g = *h.game;
+    EXPECT_EQ(std::count(g.normal_cleared.begin(), g.normal_cleared.end(), true), 180);
+    // Every win was at par, so every level holds 3 stars and the balance is their sum.
+    EXPECT_EQ(g._normal_stars_earned(), 3 * wins);
+    EXPECT_EQ(g.star_balance, 3 * wins);
+    ASSERT_TRUE(h.press("levels"));
+    ASSERT_TRUE(h.press("hard"));
+    ASSERT_TRUE(h.press("chapter_prev"));
+    ASSERT_TRUE(h.press("chapter_1"));
+    ASSERT_TRUE(h.press("level_0"));
+    ASSERT_TRUE(h.press("start"));
+    ASSERT_TRUE(g.hard_mode);
+    play_solution(h, 0);
+    EXPECT_TRUE(g.hard_cleared[0]);
+    EXPECT_EQ(g._hard_stars_earned(), 2);
+    EXPECT_EQ(g.star_balance, 3 * wins + 2);
+    EXPECT_TRUE(saw_chapter_complete);
+    EXPECT_TRUE(saw_ending);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::printf("[ playthrough ] 180 Normal levels and one Hard level in %.1f s\n", seconds);
+}
+
+}  // namespace
+}  // namespace classic_test
