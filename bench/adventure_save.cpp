@@ -124,8 +124,8 @@ void BM_GameSaveProgressLargest(benchmark::State& state) {
     AdventureGame game(platform::UserFiles("/user", memory));
     AdventureSave save = largest_save();
     game.best = save.best;
-    for (const std::string& key : save.mastered) game.mastered[key] = true;
-    for (const std::string& key : save.guide_seen) game.guide_seen[key] = true;
+    game.mastered = save.mastered;
+    game.guide_seen = save.guide_seen;
     game.journal = save.journal;
     game.active_attempt = save.active_attempt;
     game.progression.load_data(SavedProgression::of(save.journey), game.best, 3, NOW);

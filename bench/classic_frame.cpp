@@ -1,6 +1,7 @@
 // Frames of the classic game on the headless App: one frame mid-travel (the per-frame callback,
 // the recording of the moving layers and the tessellation of the whole scene), and the frame
-// that stages a screen shift between two equal chambers, with every layer repainted.
+// that stages a screen shift between two equal chambers, with every layer repainted; and a home
+// screen frame, where the attract demo advances and its room is repainted on the Background.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -96,5 +97,31 @@ void BM_ClassicShiftFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ClassicShiftFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_ClassicHomeFrame(benchmark::State& state) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / "vellomar_classic_home_bench";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    {
+        platform::App app{platform::AppConfig{}};
+        VellomarGame* game = app.set_root(std::make_unique<VellomarGame>(dir));
+        // Into the first level's second slide, then held mid-slide every frame.
+        app.step();
+        while (game->attract_phase != classic::AttractPhase::TRAVEL || game->attract_path_index < 2)
+            app.step();
+        platform::Renderer renderer;
+        platform::DrawList list;
+        for (auto _ : state) {
+            game->attract_elapsed = 0.05;
+            app.step();
+            renderer.build(app.tree().root(), app.viewport_size(), list);
+            benchmark::DoNotOptimize(list);
+        }
+        app.tree().set_root(std::unique_ptr<platform::Node>());
+    }
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_ClassicHomeFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

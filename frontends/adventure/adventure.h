@@ -566,6 +566,10 @@ class AdventureGame : public platform::Control {
     std::vector<ShapeShiftQuery> _shift_queries();
     void _shift(int form);
     static std::shared_ptr<AdsEnvironment> _ads_environment();
+    // The queries of the open "shapes" modal, forms -2 to 2.
+    std::vector<ShapeShiftQuery> shape_queries;
+    // The play aids' actions; false for any other action.
+    bool _play_aid_action(const std::string& action);
 };
 
 }  // namespace vellomar

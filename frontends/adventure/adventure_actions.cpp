@@ -52,9 +52,9 @@ void open_play_modal(Game& g, const std::string& name) {
     g.modal = name;
     if (name == "shapes") {
         // One solver question per form, asked once per opening.
-        std::vector<ShapeShiftQuery> queries = g._shift_queries();
+        g.shape_queries = g._shift_queries();
         for (size_t i = 0; i < g.shape_choices.size(); ++i) {
-            g.shape_choices[i] = i < queries.size() && queries[i].available;
+            g.shape_choices[i] = i < g.shape_queries.size() && g.shape_queries[i].available;
         }
     }
     g._rebuild_ui();

@@ -222,6 +222,33 @@ void AdventureGame::_shift(int form) {
     _rebuild_ui();
 }
 
+bool AdventureGame::_play_aid_action(const std::string& action) {
+    if (action == "next_hint") {
+        _request_hint();
+    } else if (action == "preview") {
+        _start_preview();
+    } else if (action == "stop_preview") {
+        _stop_preview();
+        _rebuild_ui();
+    } else if (action == "shapes") {
+        _stop_preview();
+        // Taken once as the modal opens: its rebuilds read these and search nothing.
+        shape_queries = _shift_queries();
+        modal = "shapes";
+        _rebuild_ui();
+    } else if (action.rfind("shift:", 0) == 0) {
+        const std::string form = action.substr(6);
+        // Only the five forms' own spellings, so a malformed action shifts nothing.
+        static const char* const FORMS[] = {"-2", "-1", "0", "1", "2"};
+        for (int i = 0; i < 5; ++i) {
+            if (form == FORMS[i]) _shift(i - 2);
+        }
+    } else {
+        return false;
+    }
+    return true;
+}
+
 std::shared_ptr<AdsEnvironment> AdventureGame::_ads_environment() {
     const auto& factory = VellomarAdManager::default_environment_factory();
     if (factory) return factory();

@@ -603,7 +603,7 @@ void VellomarGame::_settle_optional_motion() {
         _set_button_depression(b, b->physically_pressed && !b->setting_toggle ? 1.0 : 0.0);
     }
     _clear_button_animations();
-    _setup_attract();
+    _stage_static_attract();
     _apply_scene_control_pose();
     _apply_modal_control_pose();
     _apply_chapter_control_pose();
@@ -616,108 +616,6 @@ void VellomarGame::_show_play_notice(const std::string& title, const std::string
     play_notice_text = text;
     _refresh_play_copy();
     _queue_all_redraw();
-}
-
-void VellomarGame::_open_shape_shift() {
-    if (screen != SCREEN_PLAY || !modal.empty() || hint_preview_active || !motion_idle(*this))
-        return;
-    if (hard_mode) {
-        _show_play_notice("NORMAL", "Shape Shift works in Normal mode.");
-        return;
-    }
-    if (_shape_shift_used_here()) {
-        _show_play_notice("USED", "Restart.\nNo stars return.");
-        return;
-    }
-    shape_candidate_form = puzzle->form;
-    shape_feedback_text.clear();
-    _show_modal("shape");
-}
-
-void VellomarGame::_select_shape_option(int option_index) {
-    if (option_index < 0 || option_index > 4) return;
-    const int form = RUNG_FORMS[option_index];
-    const ShapeShiftQuery q = _shape_query(form);
-    if (!hard_mode && !_shape_shift_used_here() && q.available) {
-        shape_candidate_form = form;
-        shape_feedback_text.clear();
-    } else {
-        const std::string reason = hard_mode                  ? "hard"
-                                   : _shape_shift_used_here() ? "used"
-                                   : q.reason.empty()         ? "unavailable"
-                                                              : q.reason;
-        shape_feedback_text = _shape_unavailable_copy(reason);
-    }
-    _rebuild_ui();
-}
-
-bool VellomarGame::_shape_shift_can_confirm(int candidate_form) const {
-    return !hard_mode && !_shape_shift_used_here() && star_balance >= SHAPE_SHIFT_COST &&
-           _shape_query(candidate_form).available;
-}
-
-void VellomarGame::_apply_selected_shape_shift() {
-    // The purchase itself comes with the aids; until then a confirmable choice closes the rack.
-    if (!_shape_shift_can_confirm(shape_candidate_form)) {
-        _rebuild_ui();
-        return;
-    }
-    modal.clear();
-    _start_room_guidance();
-    _rebuild_ui();
-}
-
-void VellomarGame::_cancel_shape_shift() {
-    shape_candidate_form = puzzle ? puzzle->form : 0;
-    shape_feedback_text.clear();
-    modal.clear();
-    _rebuild_ui();
-}
-
-void VellomarGame::_open_route_hint() {
-    if (screen != SCREEN_PLAY || !modal.empty() || hint_preview_active || !motion_idle(*this))
-        return;
-    if (_hint_state_here() == 0) {
-        _show_play_notice("USED", "Two views used.\nRestart to buy again.");
-        return;
-    }
-    _show_modal("hint");
-}
-
-void VellomarGame::_purchase_route_hint_with_stars() {
-    // The purchase and its preview come with the aids; until then the offer closes only when
-    // it could be bought.
-    if (star_balance < ROUTE_HINT_COST || _hint_state_here() != HINT_UNBOUGHT) {
-        _rebuild_ui();
-        return;
-    }
-    modal.clear();
-    _rebuild_ui();
-}
-
-void VellomarGame::_begin_hint_reward() {
-    if (_hint_state_here() != HINT_UNBOUGHT) {
-        _show_modal("hint_blocked");
-        return;
-    }
-    _rebuild_ui();
-}
-
-void VellomarGame::_begin_store_reward() {
-    _refresh_store_copy();
-    if (store_seconds_remaining > 0) {
-        _rebuild_ui();
-        return;
-    }
-    if (!ad_manager) {
-        // Stands until the once-a-second refresh recomputes the status.
-        store_status_text = "Video is not available right now.";
-        _refresh_accessibility_summary();
-        _queue_all_redraw();
-        return;
-    }
-    // Showing the video and crediting it come with the aids.
-    _rebuild_ui();
 }
 
 int64_t VellomarGame::_reward_seconds_remaining(std::string_view purpose) const {

@@ -23,7 +23,9 @@ VellomarGame::VellomarGame(std::filesystem::path user_root)
     : VellomarGame(platform::UserFiles(user_root.empty() ? platform::UserFiles::default_root()
                                                          : std::move(user_root))) {}
 
-VellomarGame::~VellomarGame() = default;
+VellomarGame::~VellomarGame() {
+    _release_audio_output();
+}
 
 // ---- Easing -----------------------------------------------------------------------------------
 
@@ -116,6 +118,7 @@ void VellomarGame::process(double d) {
     _advance_chapter_reveal(d);
     _advance_attract(d);
     _advance_hint_reset(d);
+    _advance_hint_offer(d);
     _advance_guidance_notice(d);
     _advance_star_balance(d);
     hud_move_elapsed = std::min(UI_CHANGE_SECONDS, hud_move_elapsed + d);
@@ -235,24 +238,6 @@ void VellomarGame::_reset_attempt_helpers() {
     const size_t n = puzzle ? size_t(std::max(0, puzzle->section_count())) : 0;
     shape_shift_used.assign(n, 0);
     hint_states.assign(n, HINT_UNBOUGHT);
-}
-
-// ---- Feedback ---------------------------------------------------------------------------------
-
-void VellomarGame::_play_effect(const std::string& kind) {
-    if (!sound_enabled) return;
-    feedback_requested.emit("sound:" + kind);
-}
-
-void VellomarGame::_stop_effect(const std::string&) {
-    // No players exist yet; stopping a missing player is skipped.
-}
-
-void VellomarGame::_haptic(const std::string& kind, int duration_ms, double amplitude) {
-    if (!haptics_enabled) return;
-    feedback_requested.emit("haptic:" + kind);
-    if (tree() && !tree()->is_headless())
-        platform::system_services().vibrate(duration_ms, amplitude);
 }
 
 }  // namespace vellomar::classic

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/puzzle_logic.h"
+#include "frontends/classic/attract_demo.h"
 #include "frontends/classic/classic_save_file.h"
 #include "frontends/classic/draw_layers.h"
 #include "frontends/classic/layout.h"
@@ -23,6 +24,7 @@
 #include "frontends/classic/progression.h"
 #include "frontends/classic/screen_controls.h"
 #include "frontends/classic/world_palette.h"
+#include "platform/audio.h"
 #include "platform/control.h"
 #include "platform/font.h"
 #include "platform/signal.h"
@@ -34,6 +36,7 @@ class VellomarAdManager;
 
 namespace vellomar::classic {
 
+class EffectPlayer;
 using platform::Color;
 
 inline constexpr const char* SCREEN_HOME = "home";
@@ -125,13 +128,6 @@ class VellomarGame : public platform::Control {
     void _start_room_guidance() {}
     void _clear_play_notice() {}
     void _handle_guidance_move(const SwipeResult&) {}
-    void _interrupt_hint_preview() {}
-    void _resume_interrupted_hint_preview() {}
-    void _setup_audio() {}
-    void _shutdown_audio() {}
-    void _setup_attract() {}
-    void _advance_attract(double) {}
-    void _advance_hint_reset(double) {}
     void _advance_guidance_notice(double) {}
 
     // ---- Layout and layers.
@@ -313,6 +309,36 @@ class VellomarGame : public platform::Control {
                                  IntVec section_size) const;
     Rect2 _gate_corridor_rect(IntVec direction, IntVec span) const;
     Rect2 _exit_corridor_rect() const;
+
+    // ---- Sound and haptics.
+    static platform::AudioStream _make_sound(const std::string& kind);
+    void _setup_audio();
+    EffectPlayer* _make_audio_player(const std::string& node_name, const std::string& sound_kind,
+                                     double volume_db);
+    EffectPlayer* _effect_player(const std::string& kind) const;
+    void _stop_effects();
+    void _shutdown_audio();
+    void _release_audio_output();
+    // Whether requested feedback really sounds and vibrates (not on a headless run, unless a
+    // test asks for it).
+    bool _feedback_plays() const;
+
+    // ---- Attract demo.
+    void _setup_attract();
+    void _advance_attract(double delta);
+    void _stage_static_attract();
+    void _paint_attract_field(platform::Canvas& canvas);
+    int _attract_level() const;
+    void _load_attract_room();
+    void _sync_attract_visual();
+    void _begin_attract_phase(AttractPhase phase, double duration);
+    void _begin_attract_move();
+    void _finish_attract_phase();
+    void _begin_attract_wait();
+    static double _attract_travel_duration(int distance_u);
+    void _sample_attract_impact(double progress);
+    void _paint_attract_portal(platform::Canvas& canvas, const Rect2& room, double cell,
+                               double alpha);
 
     // =============================================================================== state
     // Save file and services.
@@ -652,6 +678,98 @@ class VellomarGame : public platform::Control {
     std::vector<std::string> chapter_cleared_frames, chapter_moves_frames, chapter_at_par_frames;
     double chapter_reward_strength = 0.0;
     int chapter_reward_particles = 6;
+
+    // Sound and haptics. The mixer is shared with the players (child nodes, destroyed after
+    // these members); the output mixes it and is pumped by the tree it was registered with.
+    // A headless run plays nothing unless play_feedback_when_headless is set before start-up;
+    // then sounds go to the null device and vibrations to the system's record, so tests can
+    // follow the playing path.
+    bool play_feedback_when_headless = false;
+    std::shared_ptr<platform::AudioMixer> audio_mixer;
+    std::unique_ptr<platform::AudioOutput> audio_output;
+    platform::SceneTree* audio_tree = nullptr;
+    std::array<EffectPlayer*, 7> effect_players{};
+
+    // Attract demo: its own rules engine (never the player's), the solutions found in this run
+    // by level, the move being shown and the demo hero as drawn.
+    std::unique_ptr<VellomarPuzzle> attract_puzzle;
+    std::vector<int> attract_levels{ATTRACT_LEVELS.begin(), ATTRACT_LEVELS.end()};
+    // When set, the demo loads this room (numbered as the listed level) in place of the
+    // classic table's entry, so tests can show small rooms of their own.
+    std::optional<LevelDefinition> attract_definition_override;
+    std::map<int, std::vector<IntVec>> attract_paths;
+    int attract_solve_count = 0;
+    std::vector<IntVec> attract_path;
+    int attract_path_index = 0;
+    int attract_cycle_index = 0;
+    AttractPhase attract_phase = AttractPhase::WAIT;
+    double attract_elapsed = 0.0;
+    double attract_duration = ATTRACT_PAUSE_SECONDS;
+    std::optional<SwipeResult> attract_result;
+    IntVec attract_direction;
+    platform::Vector2 attract_from_anchor, attract_to_anchor;
+    platform::Vector2 attract_contact_anchor, attract_final_anchor;
+    platform::Vector2 attract_from_size{1, 1}, attract_to_size{1, 1};
+    platform::Vector2 attract_visual_anchor;
+    platform::Vector2 attract_visual_size{8, 8};
+    platform::Vector2 attract_visual_scale{1, 1};
+    double attract_alpha = 1.0;
+
+    // ===================================================== aids (play_aids.cpp)
+    // Shape Shift's answers for the five forms, kept for one engine state and dropped when any
+    // of level, mode, section, anchor, form, switch mask, dead or complete changes: a search
+    // per form at most, however often the modal rebuilds.
+    struct ShapeQueryKey {
+        uint64_t level_start = 0;
+        int level = -1;
+        bool hard = false;
+        int section = -1;
+        IntVec anchor;
+        int form = 0;
+        int switch_mask = 0;
+        bool dead = false;
+        bool complete = false;
+        bool operator==(const ShapeQueryKey&) const = default;
+    };
+    ShapeQueryKey _shape_query_key() const;
+    bool _prepare_route_hint();
+    void _begin_hint_preview();
+    void _begin_hint_step();
+    void _finish_hint_step();
+    void _start_hint_reset();
+    void _advance_hint_reset(double delta);
+    void _interrupt_hint_preview();
+    void _resume_interrupted_hint_preview();
+    void _reset_hint_camera();
+    void _end_hint_preview();
+    void _start_hint_pass();
+    void _on_reward_earned(const std::string& purpose);
+    void _on_reward_closed(const std::string& purpose, bool earned);
+    // Once a second while the hint offer is open: its video button follows the cooldown.
+    void _advance_hint_offer(double delta);
+
+    mutable std::optional<ShapeQueryKey> shape_query_key;
+    mutable std::array<std::optional<ShapeShiftQuery>, 5> shape_query_answers;
+    // Engine searches Shape Shift ran (tests, benchmark).
+    mutable int shape_query_searches = 0;
+    bool shape_query_cache_enabled = true;
+    std::optional<HintRoute> hint_route_cache;
+    std::optional<PuzzleSnapshot> hint_purchase_snapshot;
+    // A hint video is on screen; a second press waits for it instead of dropping its snapshot.
+    bool hint_video_in_flight = false;
+    bool hint_reward_autoplay_pending = false;
+    std::vector<HintStep> hint_preview_steps;
+    int hint_preview_step_index = 0;
+    int hint_preview_pass_number = 1;
+    std::string hint_preview_label;
+    int hint_reset_stage = 0;
+    double hint_reset_elapsed = 0.0;
+    double hint_reset_alpha = 0.0;
+    bool hint_restart_pending = false;
+    // The latest video message the open hint offer shows under its copy, or empty.
+    std::string hint_offer_message;
+    double hint_offer_clock = 0.0;
+    std::string hint_offer_caption;
 
   private:
     uint64_t _button_serial = 0;

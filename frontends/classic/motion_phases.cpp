@@ -136,7 +136,10 @@ void VellomarGame::_finish_motion_phase() {
         case MotionPhase::COMPLETE:
             motion_phase = MotionPhase::IDLE;
             motion_result.reset();
-            _complete_level();
+            if (hint_preview_active)
+                _finish_hint_step();
+            else
+                _complete_level();
             break;
         case MotionPhase::IDLE:
             break;
@@ -393,6 +396,11 @@ void VellomarGame::_complete_level() {
 }
 
 void VellomarGame::_finish_move() {
+    // A route preview's step ends the preview's way: the real body never moved.
+    if (hint_preview_active) {
+        _finish_hint_step();
+        return;
+    }
     const IntVec queued = queued_move_direction;
     queued_move_direction = {};
     motion_phase = MotionPhase::IDLE;

@@ -109,6 +109,11 @@ void VellomarGame::_start_fresh_level(int index, bool transition_to_play) {
 void VellomarGame::_start_level(int index) {
     ++_level_start_serial;
     hint_preview_active = false;
+    hint_preview_steps.clear();
+    hint_reward_autoplay_pending = false;
+    hint_restart_pending = false;
+    hint_reset_stage = 0;
+    hint_reset_alpha = 0.0;
     _cancel_motion();
     newly_unlocked_chapter = 0;
     campaign_ending = false;

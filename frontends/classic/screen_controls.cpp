@@ -127,11 +127,6 @@ std::string VellomarGame::_shape_unavailable_copy(const std::string& reason) con
     return shape_unavailable_copy(reason);
 }
 
-ShapeShiftQuery VellomarGame::_shape_query(int form) const {
-    if (!puzzle) return {};
-    return puzzle->shape_shift_query(form);
-}
-
 std::string VellomarGame::_level_button_label(int level_index, bool) const {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%02d\n ", level_index + 1);

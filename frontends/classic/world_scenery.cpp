@@ -148,7 +148,7 @@ void VellomarGame::_paint_background_layer(Canvas& canvas) {
     }
     _paint_torch_light(canvas, _dungeon_torch_position(0), 0);
     _paint_torch_light(canvas, _dungeon_torch_position(1), 1);
-    // The attract demo room joins the home screen here once the demo exists.
+    if (screen == SCREEN_HOME) _paint_attract_field(canvas);
 }
 
 void VellomarGame::_paint_torch_light(Canvas& canvas, Vector2 center, int side) {

@@ -402,6 +402,37 @@ TEST(AdventureShift, AvailabilityAndCost) {
     FAIL() << "no room allows a shift at its start";
 }
 
+TEST(AdventureShift, ShapesModalQueriesOncePerOpening) {
+    AdventureHarness h("shift_actions", HarnessOptions::player());
+    AdventureGame& g = *h.game;
+    h.start_room(5);
+    int64_t searches = g.hint_searches;
+    g._action("shapes");
+    EXPECT_EQ(g.modal, "shapes");
+    EXPECT_EQ(g.shape_queries.size(), 5u);
+    EXPECT_EQ(g.hint_searches, searches + 5);
+    // Rebuilds follow every change; none of them searches again.
+    for (int i = 0; i < 4; ++i) g._rebuild_ui();
+    h.step(10);
+    EXPECT_EQ(g.hint_searches, searches + 5);
+    g._action("resume");
+    g._action("shapes");
+    EXPECT_EQ(g.hint_searches, searches + 10);
+    // Malformed forms shift nothing and search nothing.
+    MoveState before = g._state(g.puzzle);
+    for (const char* bad : {"shift:", "shift:3", "shift:-3", "shift:1x", "shift: 1", "shift:+1"}) {
+        SCOPED_TRACE(bad);
+        g._action(bad);
+        EXPECT_EQ(g._state(g.puzzle), before);
+        EXPECT_EQ(g.hint_searches, searches + 10);
+    }
+    // The next-hint action takes the free hint.
+    g.modal = "hint";
+    g._action("next_hint");
+    EXPECT_TRUE(g.hint_free_used);
+    EXPECT_TRUE(g.modal.empty());
+}
+
 TEST(AdventureShift, ChamberShiftsPerSection) {
     AdventureHarness h("shift_chamber", HarnessOptions::player());
     AdventureGame& g = *h.game;

@@ -278,7 +278,11 @@ std::vector<Row> named_rows() {
              }
              ASSERT_TRUE(h.game->_shape_shift_can_confirm(h.game->shape_candidate_form));
          },
-         [](H& h) { EXPECT_EQ(h.game->modal, ""); }, false},
+         [](H& h) {
+             EXPECT_EQ(h.game->modal, "");
+             EXPECT_EQ(h.game->star_balance, 2);
+         },
+         true},
         {"shape_cancel",
          [](H& h) {
              play_level(h, 0);
@@ -293,7 +297,12 @@ std::vector<Row> named_rows() {
              h.game->star_balance = 9;
              run(h, "hint");
          },
-         [](H& h) { EXPECT_EQ(h.game->modal, ""); }, false},
+         [](H& h) {
+             EXPECT_EQ(h.game->modal, "");
+             EXPECT_EQ(h.game->star_balance, 0);
+             EXPECT_TRUE(h.game->hint_preview_active);
+         },
+         true},
         {"hint_ad",
          [](H& h) {
              play_level(h, 0);

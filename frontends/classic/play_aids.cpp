@@ -1,0 +1,559 @@
+// The play screen's aids: Shape Shift with its answer cache, Route Hint and its two preview passes,
+// and the rewarded videos of the hint offer and the star store.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "ads/ad_manager.h"
+#include "ads/ad_pacing.h"
+#include "frontends/classic/game.h"
+#include "platform/system.h"
+
+namespace vellomar::classic {
+
+namespace {
+
+constexpr double HINT_RESET_HALF_SECONDS = 0.14;
+constexpr int HINT_PASSES = 2;
+
+int64_t unix_now() {
+    return platform::system_services().unix_seconds();
+}
+
+platform::Vector2 to_real(IntVec v) {
+    return {double(v.x), double(v.y)};
+}
+
+bool motion_idle(const VellomarGame& g) {
+    return g.motion_phase == MotionPhase::IDLE;
+}
+
+}  // namespace
+
+// ---- Shape Shift ------------------------------------------------------------------------------
+
+VellomarGame::ShapeQueryKey VellomarGame::_shape_query_key() const {
+    ShapeQueryKey key;
+    key.level_start = _level_start_serial;
+    key.level = puzzle->level_index;
+    key.hard = puzzle->hard_mode;
+    key.section = puzzle->section;
+    key.anchor = puzzle->anchor;
+    key.form = puzzle->form;
+    key.switch_mask = puzzle->switch_mask;
+    key.dead = puzzle->dead;
+    key.complete = puzzle->complete;
+    return key;
+}
+
+ShapeShiftQuery VellomarGame::_shape_query(int form) const {
+    if (!puzzle) return {};
+    const auto it = std::find(std::begin(RUNG_FORMS), std::end(RUNG_FORMS), form);
+    if (it == std::end(RUNG_FORMS) || !shape_query_cache_enabled) {
+        ++shape_query_searches;
+        return puzzle->shape_shift_query(form);
+    }
+    const ShapeQueryKey key = _shape_query_key();
+    if (!shape_query_key || !(*shape_query_key == key)) {
+        shape_query_key = key;
+        for (auto& answer : shape_query_answers) answer.reset();
+    }
+    auto& answer = shape_query_answers[size_t(it - std::begin(RUNG_FORMS))];
+    if (!answer) {
+        ++shape_query_searches;
+        answer = puzzle->shape_shift_query(form);
+    }
+    return *answer;
+}
+
+void VellomarGame::_open_shape_shift() {
+    if (screen != SCREEN_PLAY || !modal.empty() || hint_preview_active || !motion_idle(*this))
+        return;
+    if (hard_mode) {
+        _show_play_notice("NORMAL", "Shape Shift works in Normal mode.");
+        return;
+    }
+    if (_shape_shift_used_here()) {
+        _show_play_notice("USED", "Restart.\nNo stars return.");
+        return;
+    }
+    shape_candidate_form = puzzle->form;
+    shape_feedback_text.clear();
+    _show_modal("shape");
+}
+
+void VellomarGame::_select_shape_option(int option_index) {
+    if (option_index < 0 || option_index > 4) return;
+    const int form = RUNG_FORMS[option_index];
+    const ShapeShiftQuery q = _shape_query(form);
+    if (!hard_mode && !_shape_shift_used_here() && q.available) {
+        shape_candidate_form = form;
+        shape_feedback_text.clear();
+    } else {
+        const std::string reason = hard_mode                  ? "hard"
+                                   : _shape_shift_used_here() ? "used"
+                                   : q.reason.empty()         ? "unavailable"
+                                                              : q.reason;
+        shape_feedback_text = _shape_unavailable_copy(reason);
+    }
+    _rebuild_ui();
+}
+
+bool VellomarGame::_shape_shift_can_confirm(int candidate_form) const {
+    return puzzle && !hard_mode && !_shape_shift_used_here() && star_balance >= SHAPE_SHIFT_COST &&
+           _shape_query(candidate_form).available;
+}
+
+void VellomarGame::_apply_selected_shape_shift() {
+    if (!_shape_shift_can_confirm(shape_candidate_form)) {
+        _rebuild_ui();
+        return;
+    }
+    const ShapeShiftResult r = puzzle->apply_shape_shift(shape_candidate_form);
+    if (!r.changed) {
+        _rebuild_ui();
+        return;
+    }
+    const int previous = star_balance;
+    star_balance = std::max(0, star_balance - SHAPE_SHIFT_COST);
+    _begin_star_balance_roll(previous);
+    const size_t here = size_t(std::max(0, puzzle->section));
+    if (here < shape_shift_used.size()) shape_shift_used[here] = 1;
+    first_successful_move = true;
+    hud_previous_moves = r.from_moves;
+    hud_move_elapsed = reduced_motion ? UI_CHANGE_SECONDS : 0.0;
+    last_swipe_direction = {};
+    idle_elapsed = 0.0;
+    _capture_active_attempt();
+    _save_progress();
+
+    // The change plays as an impact in place around the anchor.
+    SwipeResult m;
+    m.changed = true;
+    m.collision = true;
+    m.reshaped = true;
+    m.dead = false;
+    m.complete = false;
+    m.from_section = r.from_section;
+    m.from_form = r.from_form;
+    m.section = r.section;
+    m.anchor = r.anchor;
+    m.contact_anchor = r.anchor;
+    m.form = r.form;
+    m.moves = r.moves;
+    m.switch_mask = r.switch_mask;
+    motion_result = m;
+    motion_helper_shift = true;
+    motion_direction = {0, 1};
+    queued_move_direction = {};
+    motion_legs.clear();
+    motion_leg_index = 0;
+    visual_anchor = to_real(r.anchor);
+    visual_size_u = to_real(FORM_SIZES[r.from_form]);
+    visual_alpha = 1.0;
+    visual_scale = {1, 1};
+
+    shape_candidate_form = puzzle->form;
+    shape_feedback_text.clear();
+    modal.clear();
+    _start_room_guidance();
+    _refresh_play_copy();
+    _rebuild_ui();
+    _begin_impact();
+    _queue_dynamic_redraw();
+}
+
+void VellomarGame::_cancel_shape_shift() {
+    shape_candidate_form = puzzle ? puzzle->form : 0;
+    shape_feedback_text.clear();
+    modal.clear();
+    _rebuild_ui();
+}
+
+// ---- Route Hint -------------------------------------------------------------------------------
+
+bool VellomarGame::_prepare_route_hint() {
+    hint_route_cache.reset();
+    if (!puzzle) return false;
+    if (puzzle->dead || puzzle->complete || _hint_state_here() == 0) {
+        hint_helper_text = "Restart the room to use another hint here.";
+        return false;
+    }
+    HintRoute route = puzzle->hint_route();
+    if (!route.solved || route.steps.empty()) {
+        hint_helper_text = "No safe route is available from here.";
+        return false;
+    }
+    if (hard_mode && puzzle->moves + route.remaining_moves > puzzle->hard_limit()) {
+        hint_helper_text = "The target is out of reach. Restart and try again.";
+        return false;
+    }
+    hint_route_cache = std::move(route);
+    return true;
+}
+
+void VellomarGame::_open_route_hint() {
+    if (screen != SCREEN_PLAY || !modal.empty() || hint_preview_active || !motion_idle(*this))
+        return;
+    if (_hint_state_here() == 0) {
+        hint_helper_text = "This chamber's two route views are used.";
+        _show_play_notice("USED", "Two views used.\nRestart to buy again.");
+        return;
+    }
+    if (!_prepare_route_hint()) {
+        _show_play_notice("NO HINT", hint_helper_text);
+        return;
+    }
+    if (_hint_state_here() > 0) {
+        _begin_hint_preview();
+        return;
+    }
+    hint_helper_text = "This chamber route plays exactly twice.";
+    hint_offer_message.clear();
+    hint_offer_clock = 0.0;
+    {
+        const int64_t wait = _reward_seconds_remaining(VellomarAdPacing::REWARD_ROUTE_HINT);
+        hint_offer_caption = wait == 0 ? "Watch video" : "Video in " + _cooldown_text(wait);
+    }
+    _show_modal("hint");
+}
+
+void VellomarGame::_purchase_route_hint_with_stars() {
+    if (star_balance < ROUTE_HINT_COST || _hint_state_here() != HINT_UNBOUGHT ||
+        hint_video_in_flight || !_prepare_route_hint()) {
+        _rebuild_ui();
+        return;
+    }
+    const int previous = star_balance;
+    star_balance -= ROUTE_HINT_COST;
+    _begin_star_balance_roll(previous);
+    const size_t here = size_t(std::max(0, puzzle->section));
+    if (here < hint_states.size()) hint_states[here] = HINT_PASSES;
+    hint_helper_text = "Look carefully. This route plays only twice.";
+    _capture_active_attempt();
+    _save_progress();
+    _begin_hint_preview();
+}
+
+void VellomarGame::_begin_hint_reward() {
+    // A second press while the video plays would drop the snapshot the running video needs.
+    if (hint_video_in_flight) return;
+    if (_hint_state_here() != HINT_UNBOUGHT || !_prepare_route_hint()) {
+        _show_modal("hint_blocked");
+        return;
+    }
+    if (_reward_seconds_remaining(VellomarAdPacing::REWARD_ROUTE_HINT) > 0) {
+        _rebuild_ui();
+        return;
+    }
+    if (!ad_manager) {
+        hint_helper_text = "Video is not available right now.";
+        hint_offer_message = hint_helper_text;
+        _refresh_play_copy();
+        _rebuild_ui();
+        return;
+    }
+    hint_purchase_snapshot = puzzle->snapshot();
+    const platform::WeakLife alive = life();
+    const bool shown = ad_manager->show_rewarded(
+        VellomarAdPacing::REWARD_ROUTE_HINT,
+        [this, alive](const RewardPurpose& purpose) {
+            if (!alive.expired()) _on_reward_earned(std::string(purpose));
+        },
+        [this, alive](const RewardPurpose& purpose, bool earned) {
+            if (!alive.expired()) _on_reward_closed(std::string(purpose), earned);
+        });
+    if (!shown) {
+        hint_purchase_snapshot.reset();
+        hint_reward_autoplay_pending = false;
+        hint_helper_text = "Video is loading. Try again soon.";
+        hint_offer_message = hint_helper_text;
+        _refresh_play_copy();
+        _rebuild_ui();
+        return;
+    }
+    hint_video_in_flight = true;
+}
+
+void VellomarGame::_begin_store_reward() {
+    _refresh_store_copy();
+    if (store_seconds_remaining > 0) {
+        _rebuild_ui();
+        return;
+    }
+    if (!ad_manager) {
+        // Stands until the once-a-second refresh recomputes the status.
+        store_status_text = "Video is not available right now.";
+        _refresh_accessibility_summary();
+        _queue_all_redraw();
+        return;
+    }
+    const platform::WeakLife alive = life();
+    const bool shown = ad_manager->show_rewarded(
+        VellomarAdPacing::REWARD_STORE_STARS,
+        [this, alive](const RewardPurpose& purpose) {
+            if (!alive.expired()) _on_reward_earned(std::string(purpose));
+        },
+        [this, alive](const RewardPurpose& purpose, bool earned) {
+            if (!alive.expired()) _on_reward_closed(std::string(purpose), earned);
+        });
+    if (!shown) {
+        store_status_text = "Video is not ready yet. Try again soon.";
+        _refresh_accessibility_summary();
+        _queue_all_redraw();
+    }
+}
+
+void VellomarGame::_on_reward_earned(const std::string& purpose) {
+    if (purpose == VellomarAdPacing::REWARD_STORE_STARS) {
+        const int previous = star_balance;
+        star_balance += VellomarAdPacing::STORE_STAR_REWARD;
+        _begin_star_balance_roll(previous);
+        store_ad_earned_unix = unix_now();
+        _save_progress();
+        if (screen == SCREEN_STORE) _refresh_store_copy();
+        _rebuild_ui();
+        return;
+    }
+    if (purpose != VellomarAdPacing::REWARD_ROUTE_HINT) return;
+    const bool same =
+        puzzle && hint_purchase_snapshot && *hint_purchase_snapshot == puzzle->snapshot();
+    hint_purchase_snapshot.reset();
+    if (same && _hint_state_here() == HINT_UNBOUGHT && _prepare_route_hint()) {
+        const size_t here = size_t(std::max(0, puzzle->section));
+        if (here < hint_states.size()) hint_states[here] = HINT_PASSES;
+        hint_ad_earned_unix = unix_now();
+        hint_reward_autoplay_pending = true;
+        hint_helper_text = "Look carefully. This route plays only twice.";
+        _capture_active_attempt();
+        _save_progress();
+        return;
+    }
+    hint_reward_autoplay_pending = false;
+    // Said where the player can see it, instead of granting nothing in silence.
+    hint_helper_text = "No hint awarded. The room changed during the video.";
+    hint_offer_message = hint_helper_text;
+    if (screen == SCREEN_PLAY) {
+        _refresh_play_copy();
+        _queue_all_redraw();
+    }
+}
+
+void VellomarGame::_on_reward_closed(const std::string& purpose, bool earned) {
+    if (purpose == VellomarAdPacing::REWARD_STORE_STARS) {
+        if (screen == SCREEN_STORE && !earned) {
+            store_status_text = "No stars awarded. The video was not completed.";
+            _refresh_accessibility_summary();
+            _queue_all_redraw();
+        }
+        return;
+    }
+    if (purpose != VellomarAdPacing::REWARD_ROUTE_HINT) return;
+    hint_video_in_flight = false;
+    hint_purchase_snapshot.reset();
+    if (earned && hint_reward_autoplay_pending && screen == SCREEN_PLAY && _hint_state_here() > 0) {
+        hint_reward_autoplay_pending = false;
+        _begin_hint_preview();
+        return;
+    }
+    hint_reward_autoplay_pending = false;
+    if (!earned) {
+        hint_helper_text = "No hint awarded. The video was not completed.";
+        hint_offer_message = hint_helper_text;
+    }
+    if (screen == SCREEN_PLAY) {
+        _refresh_play_copy();
+        _rebuild_ui();
+        _queue_all_redraw();
+    }
+}
+
+void VellomarGame::_advance_hint_offer(double delta) {
+    if (screen != SCREEN_PLAY || modal != "hint") {
+        hint_offer_clock = 0.0;
+        return;
+    }
+    hint_offer_clock += delta;
+    if (hint_offer_clock < 1.0) return;
+    hint_offer_clock -= std::floor(hint_offer_clock);
+    // The video button's caption and its disabled state follow the cooldown.
+    const int64_t wait = _reward_seconds_remaining(VellomarAdPacing::REWARD_ROUTE_HINT);
+    const std::string caption = wait == 0 ? "Watch video" : "Video in " + _cooldown_text(wait);
+    if (caption == hint_offer_caption) return;
+    hint_offer_caption = caption;
+    _rebuild_ui();
+}
+
+// ---- Preview ----------------------------------------------------------------------------------
+
+void VellomarGame::_begin_hint_preview() {
+    if (_hint_state_here() <= 0 || !_prepare_route_hint() || hint_route_cache->steps.empty()) {
+        _show_modal("hint_blocked");
+        return;
+    }
+    hint_preview_steps = hint_route_cache->steps;
+    hint_preview_active = true;
+    hint_preview_step_index = 0;
+    hint_reset_stage = 0;
+    hint_reset_elapsed = 0.0;
+    hint_reset_alpha = 0.0;
+    hint_restart_pending = false;
+    queued_move_direction = {};
+    modal.clear();
+    hint_offer_message.clear();
+    _start_hint_pass();
+}
+
+void VellomarGame::_start_hint_pass() {
+    hint_preview_pass_number = std::clamp(HINT_PASSES - _hint_state_here() + 1, 1, HINT_PASSES);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "ROUTE\n%d OF %d", hint_preview_pass_number, HINT_PASSES);
+    hint_preview_label = buf;
+    hint_preview_step_index = 0;
+    _reset_hint_camera();
+    _rebuild_ui();
+    _begin_hint_step();
+}
+
+void VellomarGame::_begin_hint_step() {
+    if (!hint_preview_active || hint_preview_step_index < 0 ||
+        hint_preview_step_index >= int(hint_preview_steps.size()))
+        return;
+    const HintStep& step = hint_preview_steps[size_t(hint_preview_step_index)];
+    motion_result = static_cast<const SwipeResult&>(step);
+    motion_helper_shift = false;
+    motion_direction = step.direction;
+    last_swipe_direction = step.direction;
+    motion_legs = _build_motion_legs(*motion_result, step.direction);
+    motion_leg_index = 0;
+    section_pan_offset = {};
+    section_pan_swapped = false;
+    _clear_section_pair();
+    if (puzzle->view_section != motion_legs.front().section) {
+        puzzle->set_view_section(motion_legs.front().section);
+        _layout_ui();
+    }
+    _rebuild_wall_mask();
+    _refresh_play_copy();
+    _refresh_accessibility_summary();
+    travel_from_anchor = motion_legs.front().from;
+    travel_to_anchor = motion_legs.front().to;
+    visual_anchor = travel_from_anchor;
+    visual_size_u = to_real(FORM_SIZES[step.from_form]);
+    visual_alpha = 1.0;
+    visual_scale = {1, 1};
+    impact_flash = 0.0;
+    if (reduced_motion)
+        _begin_travel();
+    else
+        _begin_phase(MotionPhase::ANTICIPATE, ANTICIPATION_SECONDS);
+    _queue_all_redraw();
+}
+
+void VellomarGame::_finish_hint_step() {
+    motion_phase = MotionPhase::IDLE;
+    motion_result.reset();
+    motion_legs.clear();
+    motion_leg_index = 0;
+    ++hint_preview_step_index;
+    if (hint_preview_step_index < int(hint_preview_steps.size())) {
+        _begin_hint_step();
+        return;
+    }
+    const size_t here = size_t(std::max(0, puzzle->section));
+    if (here < hint_states.size()) hint_states[here] = std::max(0, hint_states[here] - 1);
+    _capture_active_attempt();
+    _save_progress();
+    ++hint_preview_pass_number;
+    _start_hint_reset();
+}
+
+void VellomarGame::_start_hint_reset() {
+    motion_phase = MotionPhase::IDLE;
+    if (reduced_motion) {
+        _reset_hint_camera();
+        if (_hint_state_here() > 0)
+            _start_hint_pass();
+        else
+            _end_hint_preview();
+        return;
+    }
+    hint_reset_stage = 1;
+    hint_reset_elapsed = 0.0;
+    hint_reset_alpha = 0.0;
+    _queue_all_redraw();
+}
+
+void VellomarGame::_advance_hint_reset(double delta) {
+    if (!hint_preview_active || hint_reset_stage == 0) return;
+    hint_reset_elapsed = std::min(hint_reset_elapsed + delta, HINT_RESET_HALF_SECONDS);
+    const double p = hint_reset_elapsed / HINT_RESET_HALF_SECONDS;
+    hint_reset_alpha = hint_reset_stage == 1 ? p : 1.0 - p;
+    _queue_all_redraw();
+    if (hint_reset_elapsed < HINT_RESET_HALF_SECONDS) return;
+    if (hint_reset_stage == 1) {
+        _reset_hint_camera();
+        hint_reset_stage = 2;
+        hint_reset_elapsed = 0.0;
+        hint_reset_alpha = 1.0;
+        return;
+    }
+    hint_reset_stage = 0;
+    hint_reset_elapsed = 0.0;
+    hint_reset_alpha = 0.0;
+    if (_hint_state_here() > 0)
+        _start_hint_pass();
+    else
+        _end_hint_preview();
+}
+
+void VellomarGame::_reset_hint_camera() {
+    _cancel_motion();
+    if (puzzle && puzzle->view_section != puzzle->section)
+        puzzle->set_view_section(puzzle->section);
+    _layout_ui();
+    _rebuild_wall_mask();
+    _sync_visual_to_puzzle();
+    _refresh_play_copy();
+    _refresh_accessibility_summary();
+    _apply_world_layer_offset();
+    _queue_all_redraw();
+}
+
+void VellomarGame::_end_hint_preview() {
+    _reset_hint_camera();
+    hint_preview_active = false;
+    hint_preview_steps.clear();
+    hint_preview_step_index = 0;
+    hint_route_cache.reset();
+    hint_reset_stage = 0;
+    hint_reset_elapsed = 0.0;
+    hint_reset_alpha = 0.0;
+    hint_restart_pending = false;
+    hint_preview_label.clear();
+    _sync_visual_to_puzzle();
+    _start_room_guidance();
+    _rebuild_ui();
+    _queue_all_redraw();
+}
+
+void VellomarGame::_interrupt_hint_preview() {
+    if (!hint_preview_active || hint_restart_pending) return;
+    hint_restart_pending = true;
+    hint_reset_stage = 0;
+    hint_reset_elapsed = 0.0;
+    hint_reset_alpha = 0.0;
+    _reset_hint_camera();
+}
+
+void VellomarGame::_resume_interrupted_hint_preview() {
+    if (!hint_preview_active || !hint_restart_pending) return;
+    hint_restart_pending = false;
+    if (_hint_state_here() <= 0) {
+        _end_hint_preview();
+        return;
+    }
+    _start_hint_pass();
+}
+
+}  // namespace vellomar::classic

@@ -1,0 +1,289 @@
+// Sound and haptic requests of the classic game through the headless App: the players in the
+// tree, what each event asks for (signal, mixer, vibration), the settings acting alone, the
+// headless run that only signals, and the shutdown.
+#include "frontends/classic/sound_effects.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "classic_harness.h"
+#include "frontends/classic/sound_synthesis.h"
+#include "platform/audio.h"
+#include "platform/system.h"
+
+namespace classic_test {
+namespace {
+
+using vellomar::RIGHT;
+using vellomar::UP;
+using Kind = vp::AudioEvent::Kind;
+
+std::string vibration_text(const vp::Vibration& v) {
+    std::ostringstream s;
+    s << v.duration_ms << "ms " << v.amplitude;
+    return s.str();
+}
+
+// A started game whose mixer and vibrator are recorded; `playing` makes the headless run play
+// into the null device as a device would.
+struct SoundHarness : ClassicHarness {
+    SoundHarness(LevelDefinition room, bool playing = true, bool sound = true,
+                 bool haptics = true) {
+        game->level_definition_override = std::move(room);
+        game->play_feedback_when_headless = playing;
+        game->sound_enabled = sound;
+        game->haptics_enabled = haptics;
+        start();
+        game->audio_mixer->on_event = [this](const vp::AudioEvent& e) {
+            // A voice reaching its end on its own is timing, not a request.
+            if (e.kind == Kind::FINISHED) return;
+            std::ostringstream s;
+            s << (e.kind == Kind::STARTED   ? "STARTED "
+                  : e.kind == Kind::STOPPED ? "STOPPED "
+                                            : "CUT ")
+              << e.player;
+            if (e.kind == Kind::STARTED) s << " " << e.volume_db;
+            mixer.push_back(s.str());
+        };
+        EXPECT_TRUE(press("play"));
+        step();
+        clear();
+    }
+    // The recorder goes before the game, which still stops its players when it leaves.
+    ~SoundHarness() { game->audio_mixer->on_event = nullptr; }
+    void clear() {
+        feedback.clear();
+        mixer.clear();
+        vp::system_services().clear_vibrations();
+    }
+    std::vector<std::string> vibrations() const {
+        std::vector<std::string> out;
+        for (const vp::Vibration& v : vp::system_services().vibrations())
+            out.push_back(vibration_text(v));
+        return out;
+    }
+    std::vector<std::string> mixer;
+};
+
+LevelDefinition side_wall_room() {
+    LevelDefinition room = open_room({3, 5});
+    for (int y = 1; y < 11; ++y) room.sections[0].map[size_t(y)][9] = '#';
+    return room;
+}
+
+// Through a gate into a one-cell corridor whose end keeps the form.
+LevelDefinition gate_and_clamp_room() {
+    std::vector<std::string> s0 = walled_box(20, 12, {17, 5});
+    for (auto& row : s0) row[0] = '#';
+    std::vector<std::string> s1 = walled_box(20, 12, {-1, 0});
+    for (int x = 0; x < 5; ++x) {
+        s1[4][size_t(x)] = '#';
+        s1[6][size_t(x)] = '#';
+    }
+    s1[5][5] = '#';
+    for (int y = 1; y < 11; ++y) s1[size_t(y)][19] = y == 8 ? '.' : '#';
+    LevelDefinition def;
+    def.sections.push_back({s0, {{RIGHT, {1, 11}, 1}}});
+    def.sections.push_back({s1, {{RIGHT, {8, 9}, -1}}});
+    return def;
+}
+
+LevelDefinition spiked_room() {
+    LevelDefinition room = open_room({3, 5});
+    room.sections[0].map[5][10] = '^';
+    return room;
+}
+
+TEST(ClassicSound, SevenPlayersAreChildrenWithTheirStreamsAndVolumes) {
+    SoundHarness h(open_room());
+    for (const vc::SoundEffectRow& row : vc::SOUND_EFFECTS) {
+        SCOPED_TRACE(row.kind);
+        auto* node = h.game->find_child_as<vc::EffectPlayer>(row.node_name);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->kind(), row.kind);
+        EXPECT_EQ(node->player().volume_db(), row.volume_db);
+        EXPECT_EQ(node->player().polyphony(), 1);
+        ASSERT_NE(node->player().stream(), nullptr);
+        EXPECT_EQ(node->player().stream()->samples, vc::make_sound(row.kind).samples);
+    }
+    EXPECT_TRUE(h.game->audio_output->is_null_device());
+}
+
+TEST(ClassicSound, EachEventRequestsItsFeedback) {
+    struct Case {
+        const char* name;
+        LevelDefinition room;
+        std::vector<IntVec> moves;  // the last one is recorded
+        std::vector<std::string> signals, mixer, vibrations;
+    };
+    const Case cases[] = {
+        {"reshaping impact",
+         side_wall_room(),
+         {RIGHT},
+         {"sound:swipe", "sound:impact", "haptic:impact"},
+         {"STARTED SwipePlayer -15", "STOPPED SwipePlayer", "STARTED ImpactPlayer -8"},
+         {"18ms 0.62"}},
+        {"gate crossing and clamp",
+         gate_and_clamp_room(),
+         {RIGHT},
+         {"sound:swipe", "sound:door", "haptic:door", "sound:swipe", "sound:clamp", "haptic:clamp"},
+         {"STARTED SwipePlayer -15", "STOPPED SwipePlayer", "STARTED DoorPlayer -9",
+          "STARTED SwipePlayer -15", "STOPPED SwipePlayer", "STARTED ClampPlayer -11"},
+         {"22ms 0.5", "10ms 0.28"}},
+        {"death",
+         spiked_room(),
+         {RIGHT},
+         {"sound:swipe", "sound:death", "haptic:death"},
+         {"STARTED SwipePlayer -15", "STOPPED SwipePlayer", "STARTED DeathPlayer -9"},
+         {"42ms 0.9"}},
+        {"completion",
+         open_room(),
+         {RIGHT},
+         {"sound:swipe", "sound:complete", "haptic:complete"},
+         {"STARTED SwipePlayer -15", "STOPPED SwipePlayer", "STARTED CompletePlayer -10"},
+         {"24ms 0.52"}},
+        {"two gates",
+         squeeze_room(),
+         {UP, RIGHT},
+         {"sound:swipe", "sound:door", "haptic:door", "sound:swipe", "sound:door", "haptic:door",
+          "sound:swipe", "sound:complete", "haptic:complete"},
+         {"STARTED SwipePlayer -15", "STOPPED SwipePlayer", "STARTED DoorPlayer -9",
+          "STARTED SwipePlayer -15", "STOPPED SwipePlayer", "STARTED DoorPlayer -9",
+          "STARTED SwipePlayer -15", "STOPPED SwipePlayer", "STARTED CompletePlayer -10"},
+         {"22ms 0.5", "22ms 0.5", "24ms 0.52"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SoundHarness h(c.room);
+        for (size_t i = 0; i < c.moves.size(); ++i) {
+            if (i + 1 == c.moves.size()) h.clear();
+            h.swipe_touch(c.moves[i]);
+            ASSERT_TRUE(h.settle());
+        }
+        EXPECT_EQ(h.feedback, c.signals);
+        EXPECT_EQ(h.mixer, c.mixer);
+        EXPECT_EQ(h.vibrations(), c.vibrations);
+    }
+}
+
+TEST(ClassicSound, AButtonPressClicksBeforeItsActionRuns) {
+    ClassicHarness h;
+    h.game->level_definition_override = open_room();
+    h.game->play_feedback_when_headless = true;
+    h.start();
+    std::vector<std::string> mixer, screens;
+    h.game->audio_mixer->on_event = [&](const vp::AudioEvent& e) {
+        if (e.kind == Kind::STARTED) mixer.push_back(e.player);
+    };
+    h.game->feedback_requested.connect(
+        [&](const std::string&) { screens.push_back(h.game->screen); });
+    vp::system_services().clear_vibrations();
+    ASSERT_TRUE(h.press("play"));
+    EXPECT_EQ(h.feedback, (std::vector<std::string>{"sound:button"}));
+    EXPECT_EQ(screens, (std::vector<std::string>{vc::SCREEN_HOME}));
+    EXPECT_EQ(mixer, (std::vector<std::string>{"ButtonPlayer"}));
+    EXPECT_TRUE(vp::system_services().vibrations().empty());
+    EXPECT_EQ(h.game->screen, vc::SCREEN_PLAY);
+    h.game->audio_mixer->on_event = nullptr;
+}
+
+TEST(ClassicSound, EachSettingSilencesOnlyItsOwnKind) {
+    struct Case {
+        bool sound, haptics;
+        std::vector<std::string> signals;
+        size_t started, vibrations;
+    };
+    const Case cases[] = {
+        {false, true, {"haptic:impact"}, 0, 1},
+        {true, false, {"sound:swipe", "sound:impact"}, 2, 0},
+        {false, false, {}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "sound " << c.sound << " haptics " << c.haptics);
+        SoundHarness h(side_wall_room(), true, c.sound, c.haptics);
+        h.swipe_touch(RIGHT);
+        ASSERT_TRUE(h.settle());
+        EXPECT_EQ(h.feedback, c.signals);
+        EXPECT_EQ(
+            size_t(std::count_if(h.mixer.begin(), h.mixer.end(),
+                                 [](const std::string& l) { return l.starts_with("STARTED"); })),
+            c.started);
+        EXPECT_EQ(h.vibrations().size(), c.vibrations);
+    }
+}
+
+TEST(ClassicSound, APlainHeadlessRunSignalsButPlaysNothing) {
+    SoundHarness h(side_wall_room(), false);
+    h.swipe_touch(RIGHT);
+    ASSERT_TRUE(h.settle());
+    EXPECT_EQ(h.feedback,
+              (std::vector<std::string>{"sound:swipe", "sound:impact", "haptic:impact"}));
+    EXPECT_TRUE(h.mixer.empty());
+    EXPECT_TRUE(h.vibrations().empty());
+    EXPECT_EQ(h.game->audio_mixer->frames_mixed() > 0, true);  // pumped, but silent
+    auto* out = static_cast<vp::NullAudioOutput*>(h.game->audio_output.get());
+    EXPECT_EQ(out->audible_frames(), 0);
+}
+
+TEST(ClassicSound, PlayedEffectsReachTheMixerThroughTheTreesPump) {
+    SoundHarness h(side_wall_room());
+    auto* out = static_cast<vp::NullAudioOutput*>(h.game->audio_output.get());
+    const int64_t before = out->frames_played();
+    h.swipe_touch(RIGHT);
+    while (h.game->motion_phase != vc::MotionPhase::IMPACT) h.step();
+    h.step(3);
+    // Nobody pumps by hand here: the tree mixes 1/60 s a frame into the null device.
+    EXPECT_GT(out->frames_played(), before);
+    EXPECT_GT(out->audible_frames(), 0);
+    EXPECT_GT(out->peak(), 1000);
+    auto* impact = h.game->find_child_as<vc::EffectPlayer>("ImpactPlayer");
+    EXPECT_TRUE(impact->player().is_playing());
+    EXPECT_NEAR(impact->player().playback_position(), 3 * FRAME, 1.5 * FRAME);
+}
+
+TEST(ClassicSound, AReplayStartsOverAndOtherPlayersSoundOn) {
+    SoundHarness h(open_room());
+    h.game->_play_effect("door");
+    h.step(6);
+    h.game->_play_effect("button");
+    h.step(2);
+    h.game->_play_effect("button");
+    auto* door = h.game->find_child_as<vc::EffectPlayer>("DoorPlayer");
+    auto* button = h.game->find_child_as<vc::EffectPlayer>("ButtonPlayer");
+    EXPECT_EQ(button->player().voice_count(), 1);
+    EXPECT_EQ(button->player().playback_position(), 0.0);
+    EXPECT_TRUE(door->player().is_playing());
+    EXPECT_EQ(h.mixer,
+              (std::vector<std::string>{"STARTED DoorPlayer -9", "STARTED ButtonPlayer -13",
+                                        "CUT ButtonPlayer", "STARTED ButtonPlayer -13"}));
+    // Stopping every effect (the sound switched off) ends both; a kind without a player is
+    // skipped without a request.
+    h.game->_stop_effects();
+    EXPECT_FALSE(door->player().is_playing());
+    EXPECT_FALSE(button->player().is_playing());
+    h.feedback.clear();
+    h.game->_play_effect("buzz");
+    EXPECT_TRUE(h.feedback.empty());
+}
+
+TEST(ClassicSound, ShutdownStopsThePlayersAndDropsTheirStreams) {
+    SoundHarness h(open_room());
+    h.game->_play_effect("complete");
+    h.game->_shutdown_audio();
+    auto* out = static_cast<vp::NullAudioOutput*>(h.game->audio_output.get());
+    const int64_t frames = out->frames_played();
+    for (const vc::SoundEffectRow& row : vc::SOUND_EFFECTS) {
+        auto* node = h.game->find_child_as<vc::EffectPlayer>(row.node_name);
+        EXPECT_FALSE(node->player().is_playing());
+        EXPECT_EQ(node->player().stream(), nullptr);
+    }
+    h.step(3);
+    EXPECT_EQ(out->frames_played(), frames);  // no longer pumped
+    // Playing after the shutdown is silent and harmless.
+    h.game->_play_effect("complete");
+    EXPECT_FALSE(h.game->find_child_as<vc::EffectPlayer>("CompletePlayer")->player().is_playing());
+}
+
+}  // namespace
+}  // namespace classic_test
