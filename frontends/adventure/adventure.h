@@ -34,6 +34,7 @@
 namespace vellomar {
 
 class VellomarAdManager;
+class SagaMap;
 class AdsEnvironment;
 
 // A painted layer: a draw layer whose painter is one of the front-end's painter functions,
@@ -240,7 +241,7 @@ class AdventureGame : public platform::Control {
     int map_selected = -1;
     double map_scroll = -1.0;
     int chapter_page = 0;
-    std::map<std::string, platform::Control*> buttons;
+    std::map<std::string, GameButton*> buttons;
 
     // ---- Motion and drawn state.
     IntVec queued_direction;
@@ -405,10 +406,8 @@ class AdventureGame : public platform::Control {
                             bool heading = false, bool centered = false);
     void _action(const std::string& action);
     void _build_home_ui();
-    void _build_map_ui();
     void _build_play_ui();
     void _build_modal();
-    void _build_other_ui();
 
     // ---- Painting (adventure_painting.cpp): the play picture's painters; the screen texts and
     // modal panels stay interim until the screen painting replaces them.
@@ -418,7 +417,6 @@ class AdventureGame : public platform::Control {
     void _paint_overlay(PaintLayer& layer, platform::Canvas& c);
     void _paint_tutorial(PaintLayer& layer, platform::Canvas& c);
     void _paint_guide_hand(platform::Canvas& c, platform::Vector2 at);
-    void _paint_modal(PaintLayer& layer, platform::Canvas& c);
     void _text(platform::Canvas& c, const std::string& value, platform::Vector2 at, int pixels,
                platform::Color color = platform::Color::hex(0xf5efd8), bool center = false,
                bool heading = false);
@@ -469,6 +467,76 @@ class AdventureGame : public platform::Control {
     void _stop_preview();
     void _prepare_ads();
     bool _tutorial_visible() const;
+
+    // ==== Screens, modals, dispatcher, map and screen painting
+    // (adventure_screens.cpp, adventure_actions.cpp, adventure_screen_painting.cpp).
+    // One action handler; the argument is what follows the prefix ("" for plain actions).
+    using ActionHandler = void (*)(AdventureGame& game, const std::string& argument);
+    // Name to handler: prefixes end in ':' and take one argument, tried before the plain names.
+    static const std::map<std::string, ActionHandler>& prefixed_actions();
+    static const std::map<std::string, ActionHandler>& plain_actions();
+    // A whole number written plainly ("12", "-2"); nothing for "", "5x", "+3", " 4" or overflow.
+    static std::optional<int> parse_whole(std::string_view text);
+
+    void _build_extra_ui();
+    void _build_saga_map();
+    void _build_lives_ui();
+    void _build_selected_level_ui();
+    void _build_chamber_map_ui();
+    void _build_settings_ui();
+    void _build_guide_ui();
+    void _build_collection_ui();
+    void _build_ending_ui();
+    void _select_saga_room(int index);
+    static std::string _duration_text(int64_t seconds);
+    SagaMap* _saga_map() const;
+    // The saved run in its typed form, when there is one.
+    std::optional<AdventureAttempt> _saved_run() const;
+    // The chamber point p (0..9) of the classic map page, in design units.
+    platform::Vector2 _chamber_point(int place) const;
+    // Rectangles shared by the controls and the painters.
+    platform::Rect2 _level_panel_rect() const;
+    double _toggle_pitch() const;
+    platform::Rect2 _toggle_panel_rect() const;
+    platform::Rect2 _modal_panel_rect() const;
+    platform::Vector2 _result_hero_center() const { return {design_size.x / 2, 82}; }
+
+    // Keyboard: the control that had focus gets it back after a rebuild; a screen or modal
+    // reached by a key gives it to its first enabled control.
+    void input(platform::InputEvent& event) override;
+    void _restore_focus(const std::string& focused, const std::string& old_screen,
+                        const std::string& old_modal, const std::vector<std::string>& old_order);
+    bool _focus_first(bool backwards = false);
+    // Ids of the buttons of the current build, in build order.
+    std::vector<std::string> button_order;
+    // Whether the latest input event was a key (a pointer event clears it).
+    bool last_input_was_key = false;
+    // The screen and modal of the last rebuild.
+    std::string built_screen, built_modal;
+
+    // The five shape_shift_query answers of the open shapes modal, forms -2..2.
+    std::array<bool, 5> shape_choices{};
+    // The win modal's star burst, in design units of the overlay; aged by the frame loop.
+    std::vector<Particle> modal_particles;
+    void _age_modal_particles(double delta);
+    // The privacy-policy link from the deployment file beside the executable; empty when none.
+    std::string privacy_policy_url;
+    bool privacy_policy_loaded = false;
+    const std::string& _privacy_policy_url();
+
+    void _paint_modal(PaintLayer& layer, platform::Canvas& c);
+    void _paint_guide(PaintLayer& layer, platform::Canvas& c);
+    void _paint_map(platform::Canvas& c);
+    void _paint_play_hud(platform::Canvas& c);
+    void _paint_extra(platform::Canvas& c);
+    void _paint_saga_hud(platform::Canvas& c);
+    void _paint_lives(platform::Canvas& c);
+    void _paint_heart_meter(platform::Canvas& c, const platform::Rect2& rect);
+    void _paint_home(platform::Canvas& c);
+    void _paint_settings(platform::Canvas& c);
+    void _paint_ending(platform::Canvas& c);
+    void _paint_notice_box(platform::Canvas& c);
+    // ==== End of the screens block.
 
     // The platform clock in whole Unix seconds.
     int64_t _now() const;

@@ -42,6 +42,9 @@ class GameButton : public platform::Button {
     static constexpr platform::Color KNOB = platform::Color::hex(0xf3efe0);
     static constexpr platform::Color PIP_EMPTY = platform::Color::hex(0x6f8a80);
 
+    // The action string the button sends, kept readable for tests and the tutorial.
+    std::string action;
+
     // Properties; every one but shape_tint redraws the button when it changes.
     const std::string& label() const { return _label; }
     void set_label(std::string value);

@@ -190,6 +190,7 @@ void AdventureGame::process(double delta) {
         p.position += p.velocity * delta;
         p.velocity += Vector2{0, 40} * delta;
     }
+    _age_modal_particles(delta);
     for (auto& smear : wall_smears) smear.age = std::min(30.0, smear.age + delta);
     for (size_t i = splashes.size(); i-- > 0;) {
         splashes[i].age += delta;

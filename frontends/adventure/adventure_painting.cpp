@@ -1,6 +1,6 @@
 // The play picture's painters (backdrop, board, actors with the tide, slime and the hero's
-// breathing) and what the move animation changes in it, plus the interim screen texts, notice and
-// modal panels and the two text primitives every painter uses.
+// breathing) and what the move animation changes in it, plus the two text primitives every
+// painter uses.
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -43,73 +43,6 @@ void AdventureGame::_paragraph(Canvas& c, const std::string& value, const Rect2&
     double top = rect.position.y + size - body_font->ascent(size);
     c.draw_multiline_string(body_font, {rect.position.x, top}, value, size, rect.size.x, color,
                             platform::HAlign::CENTER);
-}
-
-void AdventureGame::_paint_overlay(PaintLayer& layer, Canvas& c) {
-    double w = design_size.x;
-    if (screen == "home") {
-        _text(c, "Vellomar", {w / 2, 130}, 64, AdventureArt::GOLD, true, true);
-        _text(c, "Guide Glomby through the garden rooms", {w / 2, 172}, 22, AdventureArt::MUTED,
-              true);
-        double squash = 1.0 + 0.25 * hero_press;
-        Vector2 body{90 * squash, 90 / squash};
-        Vector2 centre{w / 2, 285 - body.y / 2 + 45};
-        c.draw_rounded_rect({centre - body * 0.5, body}, 30,
-                            platform::Color::hex(Cosmetics::skin(selected_skin).color));
-        for (double side : {-1.0, 1.0}) {
-            c.draw_circle(centre + Vector2{side * 18, -10}, 7, AdventureArt::DARK);
-        }
-    } else if (screen == "play") {
-        _text(c, _room_title(), {w / 2, 40}, 28, AdventureArt::INK, true, true);
-        std::string counter;
-        bool urgent = false;
-        if (_saga_rules()) {
-            int64_t left = std::max<int64_t>(0, _move_cap() - attempt_spent);
-            counter = std::to_string(left) + " moves left";
-            urgent = left <= 3 && !puzzle.complete;
-        } else {
-            counter = std::to_string(puzzle.moves) + " moves";
-        }
-        // Right-aligned beside the restart button, clear of the board and the title.
-        double right = w - 16 - BUTTON_SIZE - 14;
-        double width = body_font ? body_font->string_width(counter, 22) : 0.0;
-        _text(c, counter, {right - width / 2, 40}, 22,
-              urgent ? AdventureArt::CORAL : AdventureArt::INK, true);
-        if (urgent) {
-            _text(c, "Water is rising", {16 + BUTTON_SIZE + 14, 40}, 18, AdventureArt::CORAL);
-        }
-        if (!modal.empty()) _paint_modal(layer, c);
-    } else {
-        _text(c, screen, {w / 2, 60}, 36, AdventureArt::GOLD, true, true);
-    }
-    if (notice_elapsed > 0.0 && modal.empty()) {
-        double bw = std::min(w - 230, 650.0);
-        Rect2 box{{(w - bw) / 2, 540 - 148}, {bw, 70}};
-        c.draw_rounded_rect(box, 15, SHADOW.with_alpha(0.88));
-        _paragraph(c, notice, box.grow(-8), 18, AdventureArt::INK);
-    }
-}
-
-void AdventureGame::_paint_modal(PaintLayer& layer, Canvas& c) {
-    double w = design_size.x;
-    c.draw_rect(
-        {{-design_origin.x / layout_scale, 0}, {w + 2 * design_origin.x / layout_scale, 540}},
-        SHADOW.with_alpha(0.6));
-    Rect2 panel{{w / 2 - 200, 110}, {400, 360}};
-    c.draw_rounded_rect(panel, 22, Color::hex(0x21484a));
-    c.draw_rounded_rect_outline(panel, 22, AdventureArt::INK.with_alpha(0.4), 2.0);
-    std::string title = "Paused";
-    std::string line = _room_title();
-    if (modal == "win") {
-        title = "Room cleared";
-        line =
-            "Cleared in " + std::to_string(puzzle.moves) + (puzzle.moves == 1 ? " move" : " moves");
-    } else if (modal == "dead") {
-        title = current_flooded ? "The tide rose" : "Ouch!";
-        line = "Glomby needs another try.";
-    }
-    _text(c, title, {w / 2, 170}, 36, AdventureArt::GOLD, true, true);
-    _paragraph(c, line, {{w / 2 - 180, 196}, {360, 60}}, 22, AdventureArt::MUTED);
 }
 
 void AdventureGame::_paint_tutorial(PaintLayer& layer, Canvas& c) {

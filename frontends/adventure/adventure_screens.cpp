@@ -1,19 +1,26 @@
-// Screens, the controls of each screen and modal, their two factories and the action
-// dispatcher. The screen builders here are interim: plain buttons for the few actions that
-// exist so far, until the full screens and modals replace them.
+// Screens: how the screen changes, the rebuild of every control of the current screen and
+// modal, the two control factories, each screen's controls, the level panel of the adventure
+// map, and the keyboard focus kept across rebuilds.
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 
+#include "ads/ad_manager.h"
+#include "adventure/adventure_cosmetics.h"
 #include "frontends/adventure/adventure.h"
 #include "frontends/adventure/adventure_art.h"
+#include "frontends/adventure/adventure_attempt.h"
 #include "frontends/adventure/adventure_button.h"
+#include "frontends/adventure/adventure_map.h"
 #include "platform/scene_tree.h"
 
 namespace vellomar {
 
 using platform::Color;
 using platform::Rect2;
+using platform::Side;
 using platform::Vector2;
+using Art = AdventureArt;
 
 namespace {
 
@@ -32,7 +39,36 @@ std::string spoken_id(const std::string& id) {
     return out;
 }
 
+std::string format_int(const char* pattern, int64_t a) {
+    char buffer[160];
+    std::snprintf(buffer, sizeof buffer, pattern, static_cast<long long>(a));
+    return buffer;
+}
+
+std::string format_int2(const char* pattern, int64_t a, int64_t b) {
+    char buffer[160];
+    std::snprintf(buffer, sizeof buffer, pattern, static_cast<long long>(a),
+                  static_cast<long long>(b));
+    return buffer;
+}
+
+// "Taller" for "TALLER".
+std::string capitalised(std::string_view name) {
+    std::string out(name);
+    for (size_t i = 1; i < out.size(); ++i) {
+        out[i] = char(std::tolower(static_cast<unsigned char>(out[i])));
+    }
+    return out;
+}
+
+constexpr const char* SETTING_IDS[6] = {"sound_enabled",  "music_enabled", "haptics_enabled",
+                                        "reduced_motion", "larger_text",   "high_contrast"};
+constexpr const char* SETTING_CAPTIONS[6] = {"Sound effects", "Music",       "Vibration",
+                                             "Less motion",   "Larger text", "High contrast"};
+
 }  // namespace
+
+// ---- Changing screen and rebuilding ---------------------------------------------------------
 
 void AdventureGame::_show_screen(const std::string& next, const std::string& next_modal) {
     if (screen == "play" && !preview_active && _animating()) {
@@ -42,6 +78,7 @@ void AdventureGame::_show_screen(const std::string& next, const std::string& nex
     _stop_preview();
     screen = next;
     if (screen == "lives") _prepare_ads();
+    // The friends service does not exist in this build, so nothing is published here.
     modal = next_modal;
     if (screen == "home") {
         tutorial.enter_home();
@@ -64,53 +101,102 @@ void AdventureGame::_show_screen(const std::string& next, const std::string& nex
 
     if (screen_fade) screen_fade->stop();
     screen_fade.reset();
-    if (ui) ui->set_opacity(1.0);
-    if (overlay) overlay->set_opacity(1.0);
+    // Group opacity costs an offscreen pass, so it is on only while a fade runs.
+    if (ui) {
+        ui->set_opacity(1.0);
+        ui->set_group_opacity(false);
+    }
+    if (overlay) {
+        overlay->set_opacity(1.0);
+        overlay->set_group_opacity(false);
+    }
     if (!reduced_motion && !test_mode && tree() && ui && overlay) {
+        // Each layer fades as one picture, so overlapping controls never show through.
+        ui->set_group_opacity(true);
+        overlay->set_group_opacity(true);
         ui->set_opacity(0.0);
         overlay->set_opacity(0.0);
         screen_fade = tree()->create_tween();
         screen_fade->bind(life()).set_parallel(true);
         screen_fade->tween_method([this](double v) { ui->set_opacity(v); }, 0.0, 1.0, 0.2);
         screen_fade->tween_method([this](double v) { overlay->set_opacity(v); }, 0.0, 1.0, 0.2);
+        screen_fade->chain().tween_callback([this] {
+            ui->set_group_opacity(false);
+            overlay->set_group_opacity(false);
+        });
     }
 }
 
 void AdventureGame::_rebuild_ui() {
     if (!ui) return;
-    if (platform::Control* map = map_view.get()) {
-        map->queue_free();
-        map_view.reset();
+    // Which button had focus, by id, and where it stood in the old build order.
+    std::string focused;
+    std::vector<std::string> old_order = button_order;
+    if (tree()) {
+        if (platform::Control* owner = tree()->focus_owner()) {
+            for (const auto& [id, b] : buttons) {
+                if (b == owner) focused = id;
+            }
+        }
     }
+    std::string old_screen = built_screen, old_modal = built_modal;
+
+    if (SagaMap* map = _saga_map()) {
+        if (map->scroll_settled()) map_scroll = map->scroll_offset();
+        // The map may be rebuilding from its own signal: it goes at the end of the frame.
+        map->queue_free();
+    }
+    map_view.reset();
     // queue_free takes a control out at once and deletes it after the frame, so a button may
     // rebuild the screen from its own press.
     std::vector<platform::Node*> old;
     for (const auto& child : ui->children()) old.push_back(child.get());
     for (platform::Node* n : old) n->queue_free();
     buttons.clear();
+    button_order.clear();
 
     if (screen == "home") {
         _build_home_ui();
+    } else if (screen == "collection" || screen == "report" || screen == "lives" ||
+               screen == "friends") {
+        _build_extra_ui();
     } else if (screen == "map") {
-        _build_map_ui();
+        if (classic) {
+            _build_chamber_map_ui();
+        } else {
+            _build_saga_map();
+        }
+    } else if (screen == "settings") {
+        _build_settings_ui();
     } else if (screen == "play") {
         if (modal.empty()) {
             _build_play_ui();
         } else {
             _build_modal();
         }
-    } else {
-        _build_other_ui();
+    } else if (screen == "ending") {
+        _build_ending_ui();
+    }
+
+    if (modal == "guide" && screen == "settings") {
+        for (const auto& child : ui->children()) {
+            if (auto* item = dynamic_cast<platform::CanvasItem*>(child.get());
+                item && !item->is_queued_for_deletion()) {
+                item->set_visible(false);
+            }
+        }
+        for (const std::string& id : button_order)
+            buttons[id]->set_focus_mode(platform::FocusMode::NONE);
+        _build_guide_ui();
     }
 
     if (_tutorial_visible()) {
         tutorial_caption = tutorial.step;
         tutorial_caption_room = room_index;
-        // Skip stands above the tutorial layer.
-        Rect2 at = screen == "play" ? Rect2{{6, 56}, {76, 64}}
-                                    : Rect2{{design_size.x - 177, 4}, {155, 64}};
+        double w = design_size.x;
+        Rect2 at = screen == "play" ? Rect2{16, 64, 110, 44} : Rect2{w - 126, 16, 110, 44};
         GameButton* skip = _button("tutorial_skip", "Skip", at, "tutorial_skip", "text");
-        skip->set_font(body_font, 19);
+        skip->set_font_size(larger_text ? 21 : 19);
         skip->set_z_index(30);
     }
     // A caption taken elsewhere must not fade out over this screen.
@@ -124,7 +210,63 @@ void AdventureGame::_rebuild_ui() {
         tutorial_layer->queue_redraw();
     }
     if (overlay) overlay->queue_redraw();
+
+    built_screen = screen;
+    built_modal = modal;
+    _restore_focus(focused, old_screen, old_modal, old_order);
 }
+
+// ---- Keyboard focus -------------------------------------------------------------------------
+
+void AdventureGame::_restore_focus(const std::string& focused, const std::string& old_screen,
+                                   const std::string& old_modal,
+                                   const std::vector<std::string>& old_order) {
+    if (!tree()) return;
+    auto enabled = [](GameButton* b) {
+        return b && !b->is_disabled() && b->is_visible_in_tree() &&
+               b->focus_mode() == platform::FocusMode::ALL;
+    };
+    bool same_place = old_screen == screen && old_modal == modal;
+    if (same_place && !focused.empty()) {
+        auto it = buttons.find(focused);
+        if (it != buttons.end() && enabled(it->second)) {
+            it->second->grab_focus();
+            return;
+        }
+        // Disabled or gone: the next enabled control after it in the old build order.
+        auto at = std::find(old_order.begin(), old_order.end(), focused);
+        for (auto next = at == old_order.end() ? old_order.begin() : at + 1;
+             next != old_order.end(); ++next) {
+            auto found = buttons.find(*next);
+            if (found != buttons.end() && enabled(found->second)) {
+                found->second->grab_focus();
+                return;
+            }
+        }
+        _focus_first();
+        return;
+    }
+    if (!same_place && last_input_was_key) _focus_first();
+}
+
+bool AdventureGame::_focus_first(bool backwards) {
+    if (!tree()) return false;
+    std::vector<GameButton*> list;
+    for (const std::string& id : button_order) {
+        auto it = buttons.find(id);
+        if (it == buttons.end()) continue;
+        GameButton* b = it->second;
+        if (!b->is_disabled() && b->is_visible_in_tree() &&
+            b->focus_mode() == platform::FocusMode::ALL) {
+            list.push_back(b);
+        }
+    }
+    if (list.empty()) return false;
+    (backwards ? list.back() : list.front())->grab_focus();
+    return true;
+}
+
+// ---- Factories ------------------------------------------------------------------------------
 
 GameButton* AdventureGame::_button(const std::string& id, const std::string& label,
                                    const Rect2& rect, const std::string& action,
@@ -132,22 +274,23 @@ GameButton* AdventureGame::_button(const std::string& id, const std::string& lab
                                    bool disabled) {
     auto owned = std::make_unique<GameButton>(id);
     GameButton* b = owned.get();
-    // At least 44 design units and 44 screen pixels either way, whatever the scale.
     double side = std::max(44.0, 44.0 / std::max(layout_scale, 1e-6));
     b->set_custom_minimum_size({side, side});
-    b->set_kind(kind);
+    b->set_rect(rect);
     b->set_label(label);
+    b->set_kind(kind);
     b->set_glyph(glyph);
     b->set_font(body_font, larger_text ? 26 : 24);
     b->set_shape_texture(body_texture);
     b->set_reduced_motion(reduced_motion);
-    b->set_rect(rect);
     b->set_disabled(disabled || (_tutorial_visible() && !tutorial.allows_action(action)));
     b->set_accessibility_name(label.empty() ? spoken_id(id) : label);
     b->set_focus_mode(platform::FocusMode::ALL);
+    b->action = action;
     b->pressed.connect(life(), [this, action] { _action(action); });
     ui->add_child(std::move(owned));
     buttons[id] = b;
+    button_order.push_back(id);
     return b;
 }
 
@@ -162,112 +305,622 @@ platform::Label* AdventureGame::_label(const std::string& id, const std::string&
     int size = (larger_text && pixels < 36) ? int(pixels * 1.1) : pixels;
     l->set_font(heading ? title_font : body_font, size);
     l->color = color;
-    l->shadow_color = {0.02, 0.08, 0.09, 0.6};
+    l->shadow_color = Art::SHADOW.with_alpha(0.6);
     l->shadow_offset = {0, 2};
     l->set_rect(rect);
     ui->add_child(std::move(owned));
     return l;
 }
 
-void AdventureGame::_action(const std::string& action) {
-    if (_tutorial_visible() && !tutorial.allows_action(action)) return;
-    _feedback("button", 0.65);
-    _drop_pointer_and_queue();
-    if (_play_aid_action(action)) return;
+// ---- Shared geometry ------------------------------------------------------------------------
 
-    // No prefixed action exists yet; the plain ones follow.
-    if (action == "continue") {
-        if (active_attempt) {
-            _resume();
-        } else {
-            classic = false;
-            mastery = false;
-            _start_room(_first_open());
-        }
-    } else if (action == "classic_map") {
-        classic = true;
-        mastery = false;
-        _start_room(_first_open());
-    } else if (action == "tutorial_skip") {
-        tutorial.skip();
-        _save_progress();
-        _layout();
-        _rebuild_ui();
-    } else if (action == "tutorial_replay") {
-        guidance_enabled = true;
-        tutorial.set_enabled(true);
-        tutorial.replay();
-        classic = false;
-        mastery = false;
-        room_index = 0;
-        _show_screen("map");
-        _save_progress();
-    } else if (action == "setting:guidance_enabled") {
-        guidance_enabled = !guidance_enabled;
-        tutorial.set_enabled(guidance_enabled && !test_mode);
-        _save_progress();
-        _rebuild_ui();
-    } else if (action == "pause") {
-        if (screen == "play" && modal.empty()) {
-            modal = "pause";
-            _rebuild_ui();
-        }
-    } else if (action == "resume") {
-        modal.clear();
-        _rebuild_ui();
-    } else if (action == "retry" || action == "restart_room") {
-        _request_start(room_index, true);
-    } else if (action == "undo") {
-        _undo();
-    } else if (action == "collection" || action == "settings" || action == "report") {
-        _open_aux(action);
-    } else if (action == "back" || action == "settings_back" || action == "report_back") {
-        _go_back();
-    } else if (action == "home") {
-        // Leaving play keeps the run, stored where it stands.
-        if (screen == "play") _save_attempt();
-        auxiliary_history.clear();
-        _show_screen("home");
-    }
+Rect2 AdventureGame::_level_panel_rect() const {
+    return {24, 346, design_size.x - 48, 182};
 }
+
+double AdventureGame::_toggle_pitch() const {
+    return std::max(72.0, 44.0 / std::max(layout_scale, 1e-6) + 4.0);
+}
+
+Rect2 AdventureGame::_toggle_panel_rect() const {
+    double w = design_size.x;
+    double pw = std::min(w - 96.0, 780.0);
+    return {(w - pw) / 2.0, 168, pw, 3.0 * _toggle_pitch()};
+}
+
+Vector2 AdventureGame::_chamber_point(int place) const {
+    double w = design_size.x;
+    int c = place % 5, r = place / 5;
+    return {88.0 + c * (w - 176.0) / 4.0, 192.0 + 168.0 * r + 14.0 * std::sin(1.4 * c)};
+}
+
+SagaMap* AdventureGame::_saga_map() const {
+    return dynamic_cast<SagaMap*>(map_view.get());
+}
+
+std::optional<AdventureAttempt> AdventureGame::_saved_run() const {
+    return active_attempt;
+}
+
+// ---- Home -----------------------------------------------------------------------------------
 
 void AdventureGame::_build_home_ui() {
     double w = design_size.x;
-    _button("continue", "Play", {w / 2 - 150, 360, 300, 66}, "continue", "primary");
-    _button("classic_map", "Classic puzzles", {w / 2 - 150, 440, 300, 60}, "classic_map");
+    auto saved = _saved_run();
+    double bw = std::min(380.0, w * 0.42);
+    double x = w * 0.75 - bw / 2.0;
+    if (x + bw > w - 24) x = w - 24 - bw;
+    std::string caption =
+        saved ? format_int("Resume level %d", saved->room + 1) : std::string("Play Adventure");
+    GameButton* go = _button("continue", caption, {x, 238, bw, 80}, "continue", "primary");
+    go->set_font(title_font, larger_text ? 32 : 30);
+    double y = 332;
+    if (saved) {
+        _button("rooms", "Adventure map", {x, y, bw, 58}, "adventure_map", "link");
+        y += 66;
+    }
+    _button("classic", "Classic puzzles", {x, y, bw, 58}, "classic_map", "link");
+    double fw = (w - 128.0 - 16.0) / 2.0;
+    for (int i = 0; i < 2; ++i) {
+        const char* id = i == 0 ? "collection" : "settings";
+        GameButton* b = _button(id, i == 0 ? "Customize Glomby" : "Settings",
+                                {64.0 + i * (fw + 16.0), 540.0 - 74.0, fw, 58}, id, "link");
+        b->set_font_size(larger_text ? 24 : 22);
+    }
 }
 
-void AdventureGame::_build_map_ui() {
-    _button("home", "", {16, 16, BUTTON_SIZE, BUTTON_SIZE}, "home", "circle", "home");
+// ---- Adventure map --------------------------------------------------------------------------
+
+void AdventureGame::_build_saga_map() {
+    if (map_selected == -1) {
+        auto saved = _saved_run();
+        map_selected = (saved && !saved->classic) ? int(saved->room) : _first_open();
+    }
+    map_selected = std::clamp(map_selected, 0, 199);
+
+    auto owned = std::make_unique<SagaMap>("map_view");
+    SagaMap* map = owned.get();
+    double k = std::max(layout_scale, 1e-6);
+    Vector2 viewport = tree() ? tree()->viewport_size() : design_size * k;
+    map->larger_text = larger_text;
+    map->mastery = mastery;
+    map->font = title_font;
+    map->safe_rect = {design_origin / k, design_size};
+    map->set_position(-design_origin / k);
+    map->set_size(viewport / k);
+    stage->add_child(std::move(owned));
+    stage->move_child(map, overlay->index_in_parent());
+    map_view = map;
+
+    double w = design_size.x;
+    _button("home", "Home", {16, 14, 150, 52}, "home", "link", "home");
+    _button("mode", mastery ? "Exit Mastery" : "Try Mastery", {16, 70, 200, 52}, "mode", "link");
+    _button("find_glomby", "Current level", {w - 216, 70, 200, 52}, "find_glomby", "link");
+    if (LIVES_ENABLED) {
+        GameButton* hearts = _button("lives", "", {w - 196, 8, 180, 60}, "lives", "text");
+        hearts->set_accessibility_name(
+            format_int("%d of 5 hearts. Tap for refill time.", progression.lives()));
+    }
+
+    std::vector<int> ratings(200);
+    std::vector<bool> open(200);
+    for (int i = 0; i < 200; ++i) {
+        ratings[size_t(i)] = _rating(i);
+        open[size_t(i)] = _unlocked(i);
+    }
+    map->setup(ratings, open, _first_open(), reduced_motion);
+    // Through the dispatcher, so a room press sounds and passes the tutorial's guard like any
+    // other control; its "room:" entry selects the room.
+    map->room_selected.connect(life(),
+                               [this](int index) { _action("room:" + std::to_string(index)); });
+    map->select_room(map_selected);
+    // After this frame's work; skipped when the map is freed first.
+    double scroll = map_scroll;
+    map->call_deferred([map, scroll, this] {
+        if (scroll >= 0) {
+            map->restore_scroll(scroll);
+        } else {
+            map->focus_room(map_selected, false);
+        }
+    });
+
+    for (int i = 0; i < 200; ++i) {
+        GameButton* b = map->room_button(i);
+        b->action = "room:" + std::to_string(i);
+        buttons["room_" + std::to_string(i)] = b;
+        if (_tutorial_visible() && !tutorial.allows_action("room:" + std::to_string(i))) {
+            b->set_disabled(true);
+        }
+    }
+    if (_tutorial_visible()) {
+        map->scroll()->set_mouse_filter(platform::MouseFilter::IGNORE);
+        map->scroll()->follow_focus = false;
+    }
+
+    auto panel = std::make_unique<platform::Control>("level_panel");
+    panel->set_rect(_level_panel_rect());
+    panel->set_mouse_filter(platform::MouseFilter::STOP);
+    ui->add_child(std::move(panel));
+    _build_selected_level_ui();
 }
+
+void AdventureGame::_build_selected_level_ui() {
+    if (!modal.empty() || !ui) return;
+    // queue_free takes a node out of its parent at once, so the list is collected first.
+    std::vector<platform::Node*> old;
+    for (const auto& child : ui->children()) {
+        if (child->name().rfind("selected_", 0) == 0 || child->name() == "play_level") {
+            old.push_back(child.get());
+        }
+    }
+    for (platform::Node* n : old) n->queue_free();
+    buttons.erase("play_level");
+    std::erase(button_order, std::string("play_level"));
+
+    int index = map_selected;
+    if (index < 0 || index > 199) return;
+    bool available = _unlocked(index);
+    bool saved = _same_attempt(index);
+    bool cleared = best.count(_room_key(index)) > 0;
+    int64_t required = AdventureProgress::gate_stars(index);
+    int64_t total = progression.total_stars();
+    auto run = _saved_run();
+    int revision = LAYOUT_REVISION;
+    if (saved && run) revision = int(run->layout_revision.value_or(1));
+    int64_t target = _adventure_definition(index, revision).target;
+    int64_t cap = AdventureProgress::move_cap(index, target);
+    int64_t spent = (saved && run) ? run->spent.value_or(0) : 0;
+
+    std::string details;
+    if (mastery && saved) {
+        details = format_int("%d moves left in your saved run.", std::max<int64_t>(0, cap - spent));
+    } else if (mastery) {
+        details = format_int("Move limit: %d.\nNo Shape Shift in Mastery.", cap);
+    } else if (saved) {
+        details = (run && run->legacy_rules.value_or(false))
+                      ? std::string("Saved run · no move limit.")
+                      : format_int("%d moves spent in your saved run.", spent);
+    } else if (cleared) {
+        details =
+            format_int2("Target: %d moves.\nBest: %d/3 stars.", target, progression.stars(index));
+    } else {
+        details = "Reach the exit.\nFewer moves, more stars.";
+    }
+    if (!available) {
+        if (mastery) {
+            details = "Complete this level in Adventure first.";
+        } else if (total < required) {
+            details = format_int2("%d stars required.\nEarn %d more to unlock.", required,
+                                  required - total);
+        } else {
+            details = format_int("Complete level %d to unlock this level.", index);
+        }
+    }
+
+    std::string rule = mastery ? "Beat the rising tide." : "Fewer moves, more stars.";
+    int cost = _replacement_cost();
+    bool needs_heart =
+        LIVES_ENABLED && !progression.free_attempt(index, mastery) && progression.lives() <= cost;
+    if (saved) {
+        rule = "Continue where you left off.";
+    } else if (!available) {
+        rule = (!mastery && total < required) ? "Fewer moves, more stars." : "Level locked";
+    } else if (needs_heart) {
+        rule = "A heart is needed to start.";
+    } else if (cost > 0) {
+        rule = progression.lives() > 0 ? "Replaces saved run.\nCosts 1 heart."
+                                       : "Ends your saved run.";
+    }
+
+    Rect2 p = _level_panel_rect();
+    double column = std::min(300.0, p.size.x * 0.4);
+    double left_w = p.size.x - column - 64;
+    _label("selected_title",
+           "Level " + std::to_string(index + 1) + " · " +
+               AdventureCampaign::ROOMS[size_t(index)].title,
+           {p.position.x + 24, p.position.y + 12, p.size.x - 48, 42}, 29, Art::INK, true)
+        ->max_lines = 1;
+    _label("selected_details", details, {p.position.x + 24, p.position.y + 62, left_w, 110}, 24,
+           Art::MUTED);
+    _label("selected_rule", rule, {p.end().x - 24 - column, p.position.y + 56, column, 56}, 22,
+           Art::MUTED, false, true);
+
+    std::string caption = saved ? "Resume" : cleared ? "Replay" : "Play";
+    bool view_hearts = needs_heart && !saved;
+    if (view_hearts) caption = "View hearts";
+    if (!available) caption = "Locked";
+    GameButton* play =
+        _button("play_level", caption, {p.end().x - 24 - column, p.end().y - 16 - 62, column, 62},
+                "play_selected", "primary", available && !view_hearts ? "play" : "", !available);
+    play->set_accessibility_name(caption + " level " + std::to_string(index + 1) + ". " + details +
+                                 " " + rule);
+}
+
+void AdventureGame::_select_saga_room(int index) {
+    if (_tutorial_visible() && !tutorial.allows_action("room:" + std::to_string(index))) return;
+    if (!modal.empty() || index < 0 || index > 199) return;
+    bool advanced = tutorial.selected_room(index);
+    map_selected = index;
+    if (SagaMap* map = _saga_map()) map->select_room(index);
+    if (screen == "map" && !classic) {
+        _build_selected_level_ui();
+        _redraw_all();
+    }
+    if (advanced) {
+        _feedback("tutorial_confirm", 0.5);
+        _save_progress();
+        _rebuild_ui();
+    }
+}
+
+std::string AdventureGame::_duration_text(int64_t seconds) {
+    seconds = std::max<int64_t>(0, seconds);
+    char buffer[48];
+    std::snprintf(buffer, sizeof buffer, "%lld:%02lld", static_cast<long long>(seconds / 60),
+                  static_cast<long long>(seconds % 60));
+    return buffer;
+}
+
+// ---- Classic chamber map --------------------------------------------------------------------
+
+void AdventureGame::_build_chamber_map_ui() {
+    double w = design_size.x;
+    _button("home", "", {16, 16, BUTTON_SIZE, BUTTON_SIZE}, "home", "circle", "left");
+    _button("mode", mastery ? "Normal mode" : "Try Mastery", {w - 236, 20, 220, 58}, "mode");
+    int first = _first_open();
+    std::vector<GameButton*> grid;
+    for (int place = 0; place < 10; ++place) {
+        int index = 10 * chapter_page + place;
+        if (index >= _room_count()) break;
+        Vector2 p = _chamber_point(place);
+        bool open = _unlocked(index);
+        GameButton* b = _button("room_" + std::to_string(index), std::to_string(index + 1),
+                                {p - Vector2{42, 42}, {84, 84}}, "room:" + std::to_string(index),
+                                "room", "", !open);
+        int stars = _rating(index);
+        b->set_rating(stars);
+        b->set_completed(best.count(_room_key(index)) > 0);
+        b->set_selected(index == first);
+        b->set_accessibility_name(_room_title(index) + ", " + std::to_string(stars) + " stars" +
+                                  (b->is_disabled() ? ", locked" : ""));
+        grid.push_back(b);
+    }
+    // Arrow keys walk the two rows of five.
+    for (size_t i = 0; i < grid.size(); ++i) {
+        size_t c = i % 5, r = i / 5;
+        if (c > 0) grid[i]->set_focus_neighbor(Side::LEFT, grid[i - 1]);
+        if (c < 4 && i + 1 < grid.size()) grid[i]->set_focus_neighbor(Side::RIGHT, grid[i + 1]);
+        if (r == 1) grid[i]->set_focus_neighbor(Side::TOP, grid[i - 5]);
+        if (r == 0 && i + 5 < grid.size()) grid[i]->set_focus_neighbor(Side::BOTTOM, grid[i + 5]);
+    }
+    _button("previous", "", {16, 540 - 78, BUTTON_SIZE, BUTTON_SIZE}, "previous", "circle", "left",
+            chapter_page <= 0);
+    _button("next_page", "", {w - 16 - BUTTON_SIZE, 540 - 78, BUTTON_SIZE, BUTTON_SIZE},
+            "next_page", "circle", "right", chapter_page >= 17);
+}
+
+// ---- Settings and the guide -----------------------------------------------------------------
+
+void AdventureGame::_build_settings_ui() {
+    double w = design_size.x;
+    _button("settings_back", "", {16, 16, BUTTON_SIZE, BUTTON_SIZE}, "settings_back", "circle",
+            "left");
+    Rect2 panel = _toggle_panel_rect();
+    double pitch = _toggle_pitch();
+    double cw = (panel.size.x - 24.0) / 2.0;
+    bool values[6] = {sound_enabled,  music_enabled, haptics_enabled,
+                      reduced_motion, larger_text,   high_contrast};
+    GameButton* grid[6];
+    for (int i = 0; i < 6; ++i) {
+        int col = i / 3, row = i % 3;
+        Rect2 r{panel.position.x + col * (cw + 24.0), panel.position.y + row * pitch, cw,
+                pitch - 4.0};
+        GameButton* b = _button(SETTING_IDS[i], SETTING_CAPTIONS[i], r,
+                                std::string("setting:") + SETTING_IDS[i], "toggle");
+        b->set_selected(values[i]);
+        b->set_font_size(larger_text ? 23 : 21);
+        b->set_accessibility_name(std::string(SETTING_CAPTIONS[i]) + ", " +
+                                  (values[i] ? "On" : "Off"));
+        grid[i] = b;
+    }
+    for (int i = 0; i < 6; ++i) {
+        int col = i / 3, row = i % 3;
+        if (row > 0) grid[i]->set_focus_neighbor(Side::TOP, grid[i - 1]);
+        if (row < 2) grid[i]->set_focus_neighbor(Side::BOTTOM, grid[i + 1]);
+        grid[i]->set_focus_neighbor(col == 0 ? Side::RIGHT : Side::LEFT,
+                                    grid[col == 0 ? i + 3 : i - 3]);
+    }
+    double y = panel.end().y + 24;
+    double lw = panel.size.x / 3.0;
+    const char* ids[3] = {"guide", "privacy", "report"};
+    const char* captions[3] = {"How to play", "Ad privacy", "Game report"};
+    for (int i = 0; i < 3; ++i) {
+        GameButton* b = _button(ids[i], captions[i],
+                                {panel.position.x + i * lw + 6, y, lw - 12, 50}, ids[i], "link");
+        b->set_font_size(larger_text ? 23 : 21);
+    }
+    GameButton* policy = _button("privacy_policy", "Privacy policy", {w / 2 - 110, y + 56, 220, 44},
+                                 "privacy_policy", "text");
+    policy->set_font_size(larger_text ? 19 : 17);
+}
+
+void AdventureGame::_build_guide_ui() {
+    double w = design_size.x;
+    GameButton* toggle = _button("guidance_enabled", "Guided lessons", {w / 2 - 170, 392, 340, 56},
+                                 "setting:guidance_enabled", "toggle");
+    toggle->set_selected(guidance_enabled);
+    toggle->set_font_size(larger_text ? 23 : 21);
+    toggle->set_accessibility_name(std::string("Guided lessons, ") +
+                                   (guidance_enabled ? "On" : "Off"));
+    _button("tutorial_replay", "Replay lessons", {w / 2 - 250, 462, 240, 60}, "tutorial_replay",
+            "primary");
+    _button("guide_close", "Back", {w / 2 + 10, 462, 240, 60}, "guide_close", "link");
+}
+
+// ---- Play -----------------------------------------------------------------------------------
 
 void AdventureGame::_build_play_ui() {
     double w = design_size.x;
-    _button("pause", "II", {16, 16, BUTTON_SIZE, BUTTON_SIZE}, "pause", "circle", "pause");
-    _button("restart", "R", {w - 16 - BUTTON_SIZE, 16, BUTTON_SIZE, BUTTON_SIZE}, "retry", "circle",
-            "restart", _animating());
+    if (preview_active) {
+        _button("preview_close", "Your turn", {w / 2 - 120, 540 - 84, 240, 64}, "stop_preview",
+                "primary");
+        return;
+    }
+    bool complete = puzzle.complete;
+    // Restart stands above Undo where the board leaves room at its side, else beside it.
+    double bw = 130, gap = 8;
+    bool beside = board_rect.position.x < 16 + bw + gap;
+    Rect2 undo{16, 540 - 76, bw, 60};
+    Rect2 restart = beside ? Rect2{16 + bw + gap, 540 - 76, bw, 60} : Rect2{16, 540 - 144, bw, 60};
+    _button("undo", "Undo", undo, "undo", "hud", "",
+            undo_stack.empty() || complete || (_saga_rules() && puzzle.dead));
+    _button("restart_room", "Restart", restart, "restart_room", "hud", "",
+            complete || _animating());
+    _button("hint", "Hints", {w - 16 - 2 * bw - gap, 540 - 76, bw, 60}, "hint", "hud", "",
+            puzzle.dead || complete || _animating());
+    _button("pause", "Pause", {w - 16 - bw, 540 - 76, bw, 60}, "pause", "hud");
+}
+
+// ---- Collection, report, lives, friends -----------------------------------------------------
+
+void AdventureGame::_build_extra_ui() {
+    double w = design_size.x;
+    _button("back", "Back", {16, 14, 140, 54}, "back", "link", "left");
+    if (screen == "collection") {
+        _build_collection_ui();
+    } else if (screen == "report") {
+        _button("copy_report", "Copy game report", {w / 2 - 170, 430, 340, 66}, "copy_report",
+                "primary");
+    } else if (screen == "lives") {
+        _build_lives_ui();
+    }
+    // The friends screen's own controls come with the friends service, absent in this build.
+}
+
+void AdventureGame::_build_lives_ui() {
+    double w = design_size.x;
+    int64_t now = _now();
+    bool ready = ads && ads->is_rewarded_ready(VellomarAdPacing::REWARD_ADVENTURE_LIFE);
+    int64_t cooldown = progression.seconds_to_reward(now);
+    bool full = progression.lives() >= AdventureProgress::MAX_LIVES;
+    std::string caption = ready ? "Watch a video · +1 heart" : "Video unavailable";
+    if (cooldown > 0) caption = "Video on cooldown";
+    if (full) caption = "Lives are full";
+    _button("reward_life", caption, {w / 2 - 180, 380, 360, 64}, "reward_life", "primary", "",
+            !ready || full || cooldown > 0 || reward_in_progress);
+    _button("adventure_map", "Back", {w / 2 - 100, 452, 200, 52}, "back", "link");
+}
+
+void AdventureGame::_build_collection_ui() {
+    double w = design_size.x;
+    int64_t total = progression.total_stars();
+    double lc = std::max(250.0, 0.3 * w);
+    double ax = lc + 12, aw = w - ax - 20;
+    _label("collection_stars", format_int("%d stars earned", total), {w - 300, 26, 280, 36}, 24,
+           Art::GOLD, false, true)
+        ->h_align = platform::HAlign::RIGHT;
+    GameButton* tabs[2];
+    tabs[0] = _button("colors", "Colors", {ax, 76, 170, 52}, "colors", "tab");
+    tabs[1] = _button("effects", "Effects", {ax + 182, 76, 170, 52}, "effects", "tab");
+    tabs[0]->set_selected(collection_tab == "colors");
+    tabs[1]->set_selected(collection_tab == "effects");
+
+    if (collection_tab == "effects") {
+        double cw = (aw - 16) / 2.0;
+        for (int i = 0; i < 2; ++i) {
+            double x = ax + i * (cw + 16);
+            int64_t need = i == 0 ? 8 : 60;
+            bool on = i == 0 ? trail_enabled : celebration_enabled;
+            bool earned = total >= need;
+            std::string n = std::to_string(i);
+            _label("effect_title_" + n, i == 0 ? "Firefly trail" : "Star shower",
+                   {x + 8, 256, cw - 16, 40}, 30, Art::INK, true, true);
+            std::string status =
+                !earned ? format_int2("Unlocks at %d stars. %d more to earn.", need, need - total)
+                : on
+                    ? std::string(i == 0 ? "On · glows behind Glomby" : "On · celebrates your wins")
+                    : std::string("Unlocked · currently off");
+            _label("effect_status_" + n, status, {x + 10, 298, cw - 20, 100}, 24, Art::MUTED, false,
+                   true);
+            _button("reward_" + n,
+                    !earned ? "Locked"
+                    : on    ? "Turn off"
+                            : "Turn on",
+                    {x + cw / 2 - 110, 414, 220, 54}, i == 0 ? "trail" : "celebration", "quiet", "",
+                    !earned);
+        }
+        _label("effects_help", "Stars are never spent. Effects are cosmetic.", {ax, 462, aw, 40},
+               22, Art::MUTED, false, true);
+        return;
+    }
+
+    std::string preview = preview_skin.empty() ? selected_skin : preview_skin;
+    const SkinRow& shown = Cosmetics::skin(preview);
+    double cw = (aw - 24) / 3.0, ch = (540.0 - 148.0 - 30.0 - 24.0) / 3.0;
+    GameButton* grid[9];
+    for (size_t i = 0; i < Cosmetics::SKINS.size(); ++i) {
+        const SkinRow& row = Cosmetics::SKINS[i];
+        std::string id(row.id);
+        bool owned = _skin_owned(row.id);
+        bool used = id == selected_skin;
+        Rect2 r{ax + (i % 3) * (cw + 12), 148 + (i / 3) * (ch + 12), cw, ch};
+        GameButton* b = _button("skin_" + id, std::string(row.title), r, "skin:" + id, "portrait");
+        b->set_detail(used ? "In use" : owned ? "Unlocked" : "Locked");
+        b->set_selected(id == preview);
+        b->set_shape_texture(body_texture);
+        b->set_shape_tint(_skin_color(row.id));
+        b->set_accessibility_name(std::string(row.title) + ", " +
+                                  (used    ? "in use"
+                                   : owned ? "unlocked"
+                                           : "locked") +
+                                  ". Preview color.");
+        grid[i] = b;
+    }
+    for (int i = 0; i < 9; ++i) {
+        int c = i % 3, r = i / 3;
+        if (c > 0) grid[i]->set_focus_neighbor(Side::LEFT, grid[i - 1]);
+        if (c < 2) grid[i]->set_focus_neighbor(Side::RIGHT, grid[i + 1]);
+        if (r > 0) grid[i]->set_focus_neighbor(Side::TOP, grid[i - 3]);
+        if (r < 2) grid[i]->set_focus_neighbor(Side::BOTTOM, grid[i + 3]);
+    }
+
+    bool owned = _skin_owned(shown.id);
+    bool used = std::string(shown.id) == selected_skin;
+    _label("color_name", std::string(shown.title) + " Glomby", {16, 262, lc - 32, 42}, 30, Art::INK,
+           true, true);
+    std::string status;
+    if (!owned) {
+        int64_t stars = shown.stars.value_or(0);
+        status = format_int2("Unlocks at %d stars.\n%d more to earn.", stars,
+                             std::max<int64_t>(0, stars - total));
+    } else {
+        status = used ? "Color in use" : "Unlocked · ready to use";
+    }
+    _label("color_status", status, {16, 308, lc - 32, 64}, 23, Art::MUTED, false, true);
+    _button("equip_skin",
+            used    ? "In use"
+            : owned ? "Use this color"
+                    : "Locked",
+            {lc / 2 - 115, 384, 230, 62}, "equip_skin", "primary", "", !owned || used);
+    _label("color_help", "Preview first · stars are never spent", {16, 458, lc - 32, 52}, 19,
+           Art::MUTED, false, true);
+}
+
+// ---- Ending ---------------------------------------------------------------------------------
+
+void AdventureGame::_build_ending_ui() {
+    double w = design_size.x;
+    _button("ending_home", "", {16, 16, BUTTON_SIZE, BUTTON_SIZE}, "home", "circle", "home");
+    _button("ending_map", "Adventure map", {w / 2 - 150, 540 - 88, 300, 66}, "adventure_map",
+            "primary");
+}
+
+// ---- Play modals ----------------------------------------------------------------------------
+
+Rect2 AdventureGame::_modal_panel_rect() const {
+    double w = design_size.x;
+    if (modal == "win" || modal == "dead") return {w / 2 - 290, 82, 580, 392};
+    if (modal == "hint") return {w / 2 - 250, 56, 500, 462};
+    if (modal == "shapes") return {w / 2 - 275, 70, 550, 440};
+    if (modal == "pause") return {w / 2 - 230, 62, 460, 456};
+    return {w / 2 - 250, 120, 500, 300};
 }
 
 void AdventureGame::_build_modal() {
     double w = design_size.x;
-    double x = w / 2 - 140;
+    Rect2 panel = _modal_panel_rect();
+    double bw = 300, x = w / 2 - bw / 2;
     if (modal == "pause") {
-        _button("resume", "Resume", {x, 250, 280, 60}, "resume", "primary");
-        _button("retry", "Restart", {x, 322, 280, 56}, "retry");
-        _button("home", "Home", {x, 390, 280, 56}, "home", "link");
-    } else if (modal == "win") {
-        _button("next", "Next room", {x, 300, 280, 60}, "continue", "primary");
-        _button("retry", "Play again", {x, 372, 280, 56}, "retry");
-    } else if (modal == "dead") {
-        _button("retry", "Try again", {x, 300, 280, 60}, "retry", "primary");
-        _button("leave", "Home", {x, 372, 280, 56}, "home");
-    } else {
-        _button("resume", "Close", {x, 330, 280, 60}, "resume", "primary");
+        double y = 238;
+        _button("resume", "Resume", {x, y, bw, 62}, "resume", "primary", "play");
+        _button("retry", "Restart", {x, y + 72, bw, 56}, "retry");
+        _button("pause_settings", "Settings", {x, y + 136, bw, 56}, "settings");
+        _button("leave", "Save & exit to map", {x, y + 200, bw, 56}, "map");
+        return;
     }
-}
-
-void AdventureGame::_build_other_ui() {
-    _button("home", "", {16, 16, BUTTON_SIZE, BUTTON_SIZE}, "home", "circle", "home");
+    if (modal == "win" || modal == "dead") {
+        double y = panel.position.y + 232;
+        if (modal == "win") {
+            bool last = classic ? room_index >= _room_count() - 1 : room_index >= _world_last();
+            _button("next", !classic && last ? "Region complete" : "Next level", {x, y, bw, 64},
+                    "next", "primary", "right");
+            _button("retry", "Play again", {w / 2 - 230, y + 80, 220, 56}, "retry", "link");
+            _button("leave", "Level map", {w / 2 + 10, y + 80, 220, 56}, "map", "link");
+        } else if (_saga_rules()) {
+            _button("retry", "Try again", {x, y, bw, 64}, "retry", "primary", "restart");
+            _button("leave", "Adventure map", {x, y + 80, bw, 56}, "map", "link");
+        } else {
+            _button("undo_death", "Undo that move", {x, y, bw, 64}, "undo", "primary", "undo",
+                    undo_stack.empty());
+            _button("retry", "Try again", {w / 2 - 230, y + 80, 220, 56}, "retry");
+            _button("leave", "Level map", {w / 2 + 10, y + 80, 220, 56}, "map");
+        }
+        double p = hero_press;
+        Vector2 size{76 * (1 + 0.2 * p), 74 / (1 + 0.2 * p)};
+        GameButton* hero = _button("result_glomby", "", {_result_hero_center() - size * 0.5, size},
+                                   "result_glomby", "text");
+        hero->set_accessibility_name(modal == "win" ? "Tap Glomby to celebrate"
+                                                    : "Give Glomby a squish");
+        return;
+    }
+    if (modal == "hint") {
+        double y = panel.position.y + 176;
+        bool ad = _hint_ad_ready();
+        std::string caption = !hint_free_used ? "Show next move"
+                              : ad            ? "Watch to see next move"
+                                              : "Free hint used";
+        GameButton* next = _button("next_move", caption, {x - 20, y, bw + 40, 64}, "next_hint",
+                                   "primary", "", hint_free_used && !ad);
+        if (hint_free_used) {
+            std::string detail = ad ? "Watch a short video" : "One free hint each try";
+            next->set_detail(detail);
+            next->set_accessibility_name(caption + ". " + detail);
+        }
+        bool cleared = best.count(_room_key()) > 0;
+        std::string route = classic || (cleared && !mastery) ? "Watch the route"
+                            : mastery                        ? "No replay in Mastery"
+                                                             : "Clear level to unlock replay";
+        _button("watch_route", route, {x - 20, y + 76, bw + 40, 56}, "preview", "link", "",
+                !classic && (mastery || !cleared));
+        bool shift = _shift_available();
+        GameButton* s = _button("shift", "Shape shift", {x - 20, y + 142, bw + 40, 60}, "shapes",
+                                "quiet", "", !shift);
+        if (!shift) {
+            std::string detail = mastery                        ? "Not in Mastery"
+                                 : (!classic && room_index < 5) ? "From level 6"
+                                                                : "Already used";
+            s->set_detail(detail);
+            s->set_accessibility_name("Shape shift. " + detail);
+        }
+        _button("hint_close", "Resume", {x, y + 214, bw, 52}, "resume", "link");
+        return;
+    }
+    if (modal == "shapes") {
+        double sw = 84, gap = 14;
+        double left = w / 2 - (5 * sw + 4 * gap) / 2;
+        for (int form = -2; form <= 2; ++form) {
+            int i = form + 2;
+            std::string n = std::to_string(form);
+            bool ok = shape_choices[size_t(i)];
+            Rect2 r{left + i * (sw + gap), panel.position.y + 150, sw, 100};
+            GameButton* b = _button("shape_" + n, "", r, "shift:" + n, "room", "", !ok);
+            IntVec body = VellomarPuzzle::body_size(form);
+            b->set_shape_size({double(body.x), double(body.y)});
+            b->set_shape_texture(body_texture);
+            b->set_shape_tint(_skin_color());
+            b->set_accessibility_name(std::string(FORM_NAMES[form]) +
+                                      (ok ? ", choose this shape" : ", unavailable"));
+            _label("shape_name_" + n, capitalised(FORM_NAMES[form]),
+                   {r.position.x - 8, r.end().y + 6, sw + 16, 30}, 19, Art::MUTED, false, true);
+        }
+        _button("shape_cancel", "Cancel", {x, panel.end().y - 78, bw, 56}, "resume");
+        return;
+    }
+    if (modal == "preview_done") {
+        double y = panel.position.y + 180;
+        _button("preview_again", "Watch again", {w / 2 - 230, y, 220, 60}, "preview");
+        _button("preview_back", "Your turn", {w / 2 + 10, y, 220, 60}, "stop_preview", "primary");
+    }
 }
 
 }  // namespace vellomar

@@ -43,20 +43,22 @@ TEST(AdventureScreens, ControlsAreRebuiltWholeAndButtonsSendActions) {
     AdventureGame& g = *h.game;
     vp::Control* play = h.control("continue");
     ASSERT_NE(play, nullptr);
-    EXPECT_EQ(play->accessibility_name(), "Play");
+    EXPECT_EQ(play->accessibility_name(), "Play Adventure");
     EXPECT_EQ(g.buttons.at("continue"), play);
     // A button whose caption is empty is spoken by its id.
-    g.screen = "map";
+    g.screen = "settings";
     g._rebuild_ui();
     h.step();
-    ASSERT_NE(h.control("home"), nullptr);
-    EXPECT_EQ(h.control("home")->accessibility_name(), "Home");
+    ASSERT_NE(h.control("settings_back"), nullptr);
+    EXPECT_EQ(h.control("settings_back")->accessibility_name(), "Settings Back");
     EXPECT_EQ(h.control("continue"), nullptr);
     EXPECT_EQ(g.ui->child_count(), g.buttons.size());
-    // Play starts the first open room; the pause button opens the pause modal.
-    ASSERT_TRUE(h.tap("home"));
-    EXPECT_EQ(g.screen, "home");
+    // Without a saved run Play leads to the adventure map, whose Play starts the selected room;
+    // the pause button opens the pause modal.
+    g._show_screen("home");
     ASSERT_TRUE(h.tap("continue"));
+    EXPECT_EQ(g.screen, "map");
+    ASSERT_TRUE(h.tap("play_level"));
     EXPECT_EQ(g.screen, "play");
     EXPECT_EQ(g.room_index, 0);
     EXPECT_FALSE(g.classic);
@@ -82,10 +84,14 @@ TEST(AdventureScreens, ActionsDropTheTrackedPointerAndTheQueue) {
     EXPECT_EQ(g.queued_direction, IntVec{});
     EXPECT_EQ(h.sounds("button"), 1);
     EXPECT_EQ(g.screen, "play");
-    // The classic chambers open on the first open chamber.
+    // The classic map opens on the page of the first open chamber, which starts from there.
     g.best["classic:000"] = 5;
     g._action("classic_map");
     EXPECT_TRUE(g.classic);
+    EXPECT_EQ(g.screen, "map");
+    EXPECT_EQ(g.chapter_page, 0);
+    g._action("room:1");
+    EXPECT_EQ(g.screen, "play");
     EXPECT_EQ(g.room_index, 1);
     EXPECT_EQ(g.cell_size, 34);
     g._action("home");
@@ -98,14 +104,14 @@ TEST(AdventureScreens, RestartButtonIsDisabledWhileAMoveAnimates) {
     ASSERT_TRUE(route);
     AdventureHarness h("screens_restart_disabled");
     h.start_room(route->room);
-    auto* restart = dynamic_cast<vp::Button*>(h.control("restart"));
+    auto* restart = dynamic_cast<vp::Button*>(h.control("restart_room"));
     ASSERT_NE(restart, nullptr);
     EXPECT_FALSE(restart->is_disabled());
     h.game->_move(route->moves.back());
-    restart = dynamic_cast<vp::Button*>(h.game->buttons.at("restart"));
+    restart = dynamic_cast<vp::Button*>(h.game->buttons.at("restart_room"));
     EXPECT_TRUE(restart->is_disabled());
     ASSERT_TRUE(h.wait_idle());
-    restart = dynamic_cast<vp::Button*>(h.game->buttons.at("restart"));
+    restart = dynamic_cast<vp::Button*>(h.game->buttons.at("restart_room"));
     EXPECT_FALSE(restart->is_disabled());
 }
 

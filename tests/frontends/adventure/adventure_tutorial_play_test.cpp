@@ -18,6 +18,19 @@ HarnessOptions listening_player() {
     return o;
 }
 
+// From the map, the selected room starts through the level panel's Play.
+void play_from_map(AdventureHarness& h) {
+    if (h.game->screen == "ending") {  // a world's ending leads back to the map
+        ASSERT_TRUE(h.tap("ending_map"));
+        ASSERT_TRUE(h.wait_idle());
+    }
+    if (h.game->screen != "map") return;
+    h.game->_action("room:" + std::to_string(h.game->map_selected < 0 ? 0 : h.game->map_selected));
+    ASSERT_TRUE(h.wait_idle());
+    ASSERT_TRUE(h.tap("play_level"));
+    ASSERT_TRUE(h.wait_idle());
+}
+
 TEST(AdventureTutorialPlay, ANewPlayerMeetsEachLessonInItsOwnRoom) {
     AdventureHarness h("tutorial_player", listening_player());
     AdventureGame& g = *h.game;
@@ -31,11 +44,12 @@ TEST(AdventureTutorialPlay, ANewPlayerMeetsEachLessonInItsOwnRoom) {
     EXPECT_DOUBLE_EQ(g.tutorial_opacity, 1.0);
     h.screenshot("tutorial_player/meet_glomby");
     // Only Play Adventure, Settings and Skip answer; the rest are drawn disabled.
-    ASSERT_TRUE(h.control("classic_map"));
-    EXPECT_TRUE(static_cast<GameButton*>(h.control("classic_map"))->is_disabled());
+    ASSERT_TRUE(h.control("classic"));
+    EXPECT_TRUE(static_cast<GameButton*>(h.control("classic"))->is_disabled());
     EXPECT_FALSE(static_cast<GameButton*>(h.control("continue"))->is_disabled());
     ASSERT_TRUE(h.tap("continue"));
     ASSERT_TRUE(h.wait_idle());
+    play_from_map(h);
 
     std::vector<std::pair<int, std::string>> shown;
     int confirms = 0;
@@ -95,6 +109,7 @@ TEST(AdventureTutorialPlay, ANewPlayerMeetsEachLessonInItsOwnRoom) {
         ASSERT_EQ(g.modal, "win");
         ASSERT_TRUE(h.tap("next"));
         ASSERT_TRUE(h.wait_idle());
+        play_from_map(h);
     }
     const std::vector<std::pair<int, std::string>> expected{
         {0, "swipe"},  {1, "tall"},     {3, "flat"},    {5, "moves"},   {7, "refusal"},

@@ -1,0 +1,472 @@
+// The action dispatcher's two tables against every control of every screen and modal, every
+// control pressed by click and by Enter, the strict arguments, and the mended faults: the copy
+// that fails, the win burst above the veil, the redraw after a mode change, friends and hearts
+// actions without their features, and the privacy-policy link without a deployment file.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "adventure_screen_states.h"
+#include "frontends/adventure/adventure_map.h"
+#include "platform/scene_tree.h"
+
+namespace vellomar::testing {
+namespace {
+
+bool handled(const std::string& action) {
+    size_t colon = action.find(':');
+    if (colon != std::string::npos) {
+        return AdventureGame::prefixed_actions().count(action.substr(0, colon + 1)) > 0;
+    }
+    return AdventureGame::plain_actions().count(action) > 0;
+}
+
+std::string table_name(const std::string& action) {
+    size_t colon = action.find(':');
+    return colon == std::string::npos ? action : action.substr(0, colon + 1);
+}
+
+// What the game looked like before a press.
+struct Before {
+    std::string screen, modal;
+    bool classic = false, mastery = false, saved = false;
+    int page = 0, selected = -1, room = 0, first_open = 0;
+    std::string tab, preview, skin;
+    std::string back_screen = "home";
+    bool trail = false, celebration = false;
+    std::map<std::string, bool> settings;
+    bool next_open = false, last = false;
+};
+
+Before snapshot(AdventureGame& g) {
+    Before b;
+    b.screen = g.screen;
+    b.modal = g.modal;
+    b.classic = g.classic;
+    b.mastery = g.mastery;
+    b.saved = g._saved_run().has_value();
+    b.page = g.chapter_page;
+    b.selected = g.map_selected;
+    b.room = g.room_index;
+    b.first_open = g._first_open();
+    b.tab = g.collection_tab;
+    b.preview = g.preview_skin.empty() ? g.selected_skin : g.preview_skin;
+    b.skin = g.selected_skin;
+    if (!g.auxiliary_history.empty()) {
+        b.back_screen = g.auxiliary_history.back().screen;
+    }
+    b.trail = g.trail_enabled;
+    b.celebration = g.celebration_enabled;
+    b.settings = {{"sound_enabled", g.sound_enabled},      {"music_enabled", g.music_enabled},
+                  {"haptics_enabled", g.haptics_enabled},  {"reduced_motion", g.reduced_motion},
+                  {"larger_text", g.larger_text},          {"high_contrast", g.high_contrast},
+                  {"guidance_enabled", g.guidance_enabled}};
+    b.last = g.classic ? g.room_index >= g._room_count() - 1 : g.room_index >= g._world_last();
+    b.next_open = !b.last && g._unlocked(g.room_index + 1);
+    return b;
+}
+
+// Where each action leads, as the screens and modals promise.
+void expect_led(const std::string& action, const Before& b, AdventureHarness& h) {
+    AdventureGame& g = *h.game;
+    SCOPED_TRACE("action " + action);
+    auto arg = [&] { return action.substr(action.find(':') + 1); };
+    if (action == "continue") {
+        if (b.saved) {
+            EXPECT_EQ(g.screen, "play");
+        } else {
+            EXPECT_EQ(g.screen, "map");
+            EXPECT_FALSE(g.classic);
+            EXPECT_FALSE(g.mastery);
+        }
+    } else if (action == "adventure_map") {
+        EXPECT_EQ(g.screen, "map");
+        EXPECT_FALSE(g.classic);
+        EXPECT_FALSE(g.mastery);
+    } else if (action == "classic_map") {
+        EXPECT_EQ(g.screen, "map");
+        EXPECT_TRUE(g.classic);
+        EXPECT_FALSE(g.mastery);
+        EXPECT_EQ(g.chapter_page, g._first_open() / 10);
+    } else if (action == "collection" || action == "settings" || action == "report") {
+        EXPECT_EQ(g.screen, action);
+        if (action == "collection") {
+            EXPECT_EQ(g.collection_tab, "colors");
+            EXPECT_EQ(g.preview_skin, g.selected_skin);
+        }
+        ASSERT_FALSE(g.auxiliary_history.empty());
+        EXPECT_EQ(g.auxiliary_history.back().modal, b.modal);
+    } else if (action == "back" || action == "settings_back") {
+        EXPECT_EQ(g.screen, b.back_screen);
+    } else if (action == "home") {
+        EXPECT_EQ(g.screen, "home");
+        EXPECT_TRUE(g.auxiliary_history.empty());
+    } else if (action == "mode") {
+        EXPECT_EQ(g.screen, b.screen);
+        EXPECT_NE(g.mastery, b.mastery);
+    } else if (action == "previous") {
+        EXPECT_EQ(g.chapter_page, std::max(0, b.page - 1));
+    } else if (action == "next_page") {
+        EXPECT_EQ(g.chapter_page, std::min(17, b.page + 1));
+    } else if (action.rfind("room:", 0) == 0) {
+        int n = std::stoi(arg());
+        if (b.classic) {
+            EXPECT_EQ(g.screen, "play");
+            EXPECT_EQ(g.room_index, n);
+        } else {
+            EXPECT_EQ(g.map_selected, n);
+            EXPECT_EQ(g.screen, "map");
+        }
+    } else if (action == "play_selected") {
+        EXPECT_EQ(g.screen, "play");
+        EXPECT_EQ(g.room_index, b.selected);
+    } else if (action == "find_glomby") {
+        EXPECT_EQ(g.map_selected, b.first_open);
+    } else if (action == "guide") {
+        EXPECT_EQ(g.modal, "guide");
+    } else if (action == "guide_close") {
+        EXPECT_EQ(g.modal, "");
+        EXPECT_EQ(g.screen, "settings");
+    } else if (action == "tutorial_replay") {
+        EXPECT_EQ(g.screen, "map");
+        EXPECT_EQ(g.modal, "");
+        EXPECT_EQ(g.map_selected, 0);
+        EXPECT_TRUE(g.guidance_enabled);
+        EXPECT_FALSE(g.classic || g.mastery);
+    } else if (action.rfind("setting:", 0) == 0) {
+        std::string name = arg();
+        bool now = name == "sound_enabled"     ? g.sound_enabled
+                   : name == "music_enabled"   ? g.music_enabled
+                   : name == "haptics_enabled" ? g.haptics_enabled
+                   : name == "reduced_motion"  ? g.reduced_motion
+                   : name == "larger_text"     ? g.larger_text
+                   : name == "high_contrast"   ? g.high_contrast
+                                               : g.guidance_enabled;
+        EXPECT_NE(now, b.settings.at(name));
+    } else if (action == "privacy") {
+        EXPECT_EQ(g.notice, "No additional ad privacy choices are currently required.");
+    } else if (action == "privacy_policy") {
+        EXPECT_TRUE(!h.device->links.empty() || !g.notice.empty());
+    } else if (action == "copy_report") {
+        EXPECT_FALSE(h.device->clipboard.empty());
+        EXPECT_EQ(g.notice, "Game report copied. Share it when you choose.");
+    } else if (action == "pause" || action == "hint" || action == "shapes") {
+        EXPECT_EQ(g.modal, action);
+    } else if (action == "resume") {
+        EXPECT_EQ(g.modal, "");
+        EXPECT_EQ(g.screen, "play");
+    } else if (action == "retry" || action == "restart_room") {
+        EXPECT_EQ(g.screen, "play");
+        EXPECT_EQ(g.modal, "");
+        EXPECT_EQ(g.room_index, b.room);
+        EXPECT_EQ(g.puzzle.moves, 0);
+    } else if (action == "colors" || action == "effects") {
+        EXPECT_EQ(g.collection_tab, action);
+    } else if (action.rfind("skin:", 0) == 0) {
+        EXPECT_EQ(g.preview_skin, arg());
+        EXPECT_EQ(g.selected_skin, b.skin);
+    } else if (action == "equip_skin") {
+        EXPECT_EQ(g.selected_skin, b.preview);
+    } else if (action == "trail") {
+        EXPECT_NE(g.trail_enabled, b.trail);
+    } else if (action == "celebration") {
+        EXPECT_NE(g.celebration_enabled, b.celebration);
+    } else if (action == "next") {
+        if (b.last) {
+            EXPECT_EQ(g.screen, b.classic ? "map" : "ending");
+        } else if (b.next_open) {
+            EXPECT_EQ(g.screen, "play");
+            EXPECT_EQ(g.room_index, b.room + 1);
+        } else {
+            EXPECT_EQ(g.screen, "map");
+        }
+    } else if (action == "map") {
+        EXPECT_EQ(g.screen, "map");
+        if (b.classic) {
+            EXPECT_EQ(g.chapter_page, b.room / 10);
+        } else {
+            EXPECT_EQ(g.map_selected, b.room);
+        }
+    } else if (action == "stop_preview") {
+        EXPECT_EQ(g.modal, "");
+    } else if (action == "result_glomby") {
+        EXPECT_GT(g.hero_press, 0.5);
+        if (b.modal == "win") {
+            EXPECT_FALSE(g.modal_particles.empty());
+        }
+    } else if (action == "undo" || action == "next_hint" || action == "preview" ||
+               action.rfind("shift:", 0) == 0) {
+        EXPECT_EQ(g.screen, "play");
+    } else {
+        ADD_FAILURE() << "no expectation for " << action;
+    }
+}
+
+// Every button of the state, by id, with its action; the map's 200 rooms are cut to three.
+std::vector<std::pair<std::string, std::string>> controls_of(AdventureGame& g) {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const auto& [id, b] : g.buttons) {
+        if (id.rfind("room_", 0) == 0 && !g.classic) {
+            int n = std::stoi(id.substr(5));
+            if (n != 0 && n != 9 && n != 150) continue;
+        }
+        out.push_back({id, b->action});
+    }
+    return out;
+}
+
+void click(AdventureHarness& h, GameButton* b) {
+    vp::Vector2 at = b->global_rect().center();
+    h.app.inject_mouse_button(at, true);
+    h.app.inject_mouse_button(at, false);
+    h.step();
+}
+
+TEST(AdventureActions, EveryControlHasAHandlerAndTheUnsentNamesAreExactlyTheDormantOnes) {
+    std::set<std::string> sent;
+    for (const ScreenState& state : screen_states()) {
+        SCOPED_TRACE(state.name);
+        AdventureHarness h("actions_table");
+        state.enter(h);
+        ASSERT_FALSE(h.game->buttons.empty());
+        for (const auto& [id, b] : h.game->buttons) {
+            SCOPED_TRACE(id);
+            EXPECT_FALSE(b->action.empty());
+            EXPECT_TRUE(handled(b->action)) << b->action;
+            sent.insert(table_name(b->action));
+        }
+    }
+    std::set<std::string> unsent;
+    for (const auto* table :
+         {&AdventureGame::prefixed_actions(), &AdventureGame::plain_actions()}) {
+        for (const auto& [name, handler] : *table) {
+            EXPECT_NE(handler, nullptr);
+            if (!sent.count(name)) unsent.insert(name);
+        }
+    }
+    const std::set<std::string> dormant{"world:",
+                                        "unfollow:",
+                                        "report_back",
+                                        "worlds",
+                                        "friends",
+                                        "friends_enable",
+                                        "friends_refresh",
+                                        "friends_copy",
+                                        "friends_follow",
+                                        "friends_delete",
+                                        "friends_delete_confirm",
+                                        "friends_cancel",
+                                        "lives",
+                                        "reward_life",
+                                        "tutorial_skip"};
+    EXPECT_EQ(unsent, dormant);
+    EXPECT_FALSE(handled("replace_confirm"));
+    EXPECT_FALSE(sent.count("replace_confirm"));
+}
+
+// One case per state, so the states are pressed through in parallel.
+class AdventureActionPresses : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(AdventureActionPresses, EveryControlByClickAndByEnterLeadsWhereItShould) {
+    for (const ScreenState& state : screen_states()) {
+        if (state.name != GetParam()) continue;
+        std::vector<std::pair<std::string, std::string>> controls;
+        {
+            AdventureHarness probe("actions_probe");
+            state.enter(probe);
+            controls = controls_of(*probe.game);
+        }
+        for (const auto& [id, action] : controls) {
+            for (bool by_key : {false, true}) {
+                SCOPED_TRACE(state.name + " / " + id + (by_key ? " by Enter" : " by click"));
+                AdventureHarness h("actions_press");
+                state.enter(h);
+                AdventureGame& g = *h.game;
+                auto it = g.buttons.find(id);
+                ASSERT_NE(it, g.buttons.end());
+                GameButton* b = it->second;
+                if (b->is_disabled() || !b->is_visible_in_tree()) break;
+                Before before = snapshot(g);
+                int sounds = h.sounds("button");
+                if (by_key) {
+                    b->grab_focus();
+                    h.key(vp::Key::ENTER);
+                } else {
+                    if (id.rfind("room_", 0) == 0 && g._saga_map()) {
+                        g._saga_map()->focus_room(std::stoi(id.substr(5)));
+                        h.step();
+                    }
+                    click(h, b);
+                }
+                EXPECT_EQ(h.sounds("button"), sounds + 1);
+                expect_led(action, before, h);
+                h.step(2);
+            }
+        }
+    }
+}
+
+std::vector<std::string> press_state_names() {
+    std::vector<std::string> names;
+    for (const ScreenState& s : screen_states()) names.push_back(s.name);
+    return names;
+}
+
+INSTANTIATE_TEST_SUITE_P(States, AdventureActionPresses, ::testing::ValuesIn(press_state_names()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             return info.param;
+                         });
+
+TEST(AdventureActions, ArgumentsAreWholeNumbersOrNothingHappens) {
+    struct Case {
+        const char* text;
+        std::optional<int> value;
+    };
+    const Case cases[] = {{"5", 5},   {"0", 0},    {"-2", -2},          {"5x", {}},
+                          {"x", {}},  {"", {}},    {"+3", {}},          {" 4", {}},
+                          {"4 ", {}}, {"1.5", {}}, {"99999999999", {}}, {"--1", {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(AdventureGame::parse_whole(c.text), c.value);
+    }
+    AdventureHarness h("actions_arguments");
+    AdventureGame& g = *h.game;
+    g._show_screen("map");
+    h.step();
+    int selected = g.map_selected;
+    for (const char* bad : {"room:5x", "room:", "room:+3", "world:x", "world:", "skin:nope",
+                            "setting:volume", "shift:3", "shift:x", "no_such_action"}) {
+        SCOPED_TRACE(bad);
+        int sounds = h.sounds("button");
+        g._action(bad);
+        EXPECT_EQ(h.sounds("button"), sounds + 1);
+        EXPECT_EQ(g.screen, "map");
+        EXPECT_EQ(g.map_selected, selected);
+    }
+    g._action("room:7");
+    EXPECT_EQ(g.map_selected, 7);
+    // "world:" selects the world's first room and drops the remembered scroll.
+    g._action("world:1");
+    EXPECT_EQ(g.map_selected, AdventureCampaign::WORLDS[1].start);
+    g._action("world:99");
+    EXPECT_EQ(g.map_selected, AdventureCampaign::WORLDS.back().start);
+    // Replaying the lessons selects the first room.
+    g._action("tutorial_replay");
+    EXPECT_EQ(g.map_selected, 0);
+}
+
+TEST(AdventureActions, CopyConfirmsOnlyWhenTheClipboardTookIt) {
+    AdventureHarness h("actions_copy");
+    AdventureGame& g = *h.game;
+    g._show_screen("report");
+    h.device->clipboard_works = false;
+    g._action("copy_report");
+    EXPECT_EQ(g.notice, "Copying did not work on this device. Please try again.");
+    EXPECT_DOUBLE_EQ(g.notice_elapsed, 4.0);
+    EXPECT_TRUE(h.device->clipboard.empty());
+    h.device->clipboard_works = true;
+    g._action("copy_report");
+    EXPECT_EQ(g.notice, "Game report copied. Share it when you choose.");
+    EXPECT_EQ(h.device->clipboard, g._report_text());
+}
+
+TEST(AdventureActions, WinBurstIsItsOwnListPaintedOverTheVeil) {
+    AdventureHarness h("actions_burst");
+    for (const ScreenState& s : screen_states()) {
+        if (s.name == "win_three_stars") s.enter(h);
+    }
+    AdventureGame& g = *h.game;
+    ASSERT_EQ(g.modal, "win");
+    ASSERT_TRUE(h.tap("result_glomby"));
+    EXPECT_TRUE(g.particles.empty());
+    ASSERT_EQ(g.modal_particles.size(), 20u);
+    h.step();
+    // The veil is the overlay's one shadow polygon over the whole window; the burst's gold
+    // stars around the hero come after it.
+    const auto& list = g.overlay->commands();
+    int veil = -1, burst = -1;
+    for (size_t i = 0; i < list.commands.size(); ++i) {
+        const auto& cmd = list.commands[i];
+        if (cmd.op != vp::DrawOp::POLYGON) continue;
+        if (veil < 0 && std::abs(cmd.color.a - 0.6) < 1e-9 && cmd.count == 4) veil = int(i);
+        // A fading gold star: ten points coloured by a gradient of gold, below full opacity.
+        vp::Color first = cmd.per_point_colors ? list.colors[cmd.first] : cmd.color;
+        if (veil >= 0 && cmd.count == 10 && first.r > 0.9 && first.b < 0.7 && first.a < 1.0) {
+            vp::Vector2 p = list.points[cmd.first];
+            if ((p - g._result_hero_center()).length() < 160) burst = int(i);
+        }
+    }
+    EXPECT_GE(veil, 0);
+    EXPECT_GT(burst, veil);
+    // The burst ages with the frame loop and ends with the modal.
+    h.step_seconds(1.0);
+    EXPECT_TRUE(g.modal_particles.empty());
+}
+
+TEST(AdventureActions, ModeRedrawsEveryLayerAndDormantFeaturesOnlySound) {
+    AdventureHarness h("actions_mode");
+    AdventureGame& g = *h.game;
+    g.classic = true;
+    g._show_screen("map");
+    h.step();
+    ASSERT_FALSE(g.background->redraw_pending());
+    g._action("mode");
+    EXPECT_TRUE(g.mastery);
+    EXPECT_TRUE(g.background->redraw_pending());
+    EXPECT_TRUE(g.board->redraw_pending());
+    for (const char* name : {"friends", "friends_enable", "friends_copy", "friends_delete",
+                             "unfollow:ABC", "lives", "reward_life"}) {
+        SCOPED_TRACE(name);
+        int sounds = h.sounds("button");
+        g._action(name);
+        EXPECT_EQ(h.sounds("button"), sounds + 1);
+        EXPECT_EQ(g.screen, "map");
+        EXPECT_EQ(g.modal, "");
+        EXPECT_TRUE(h.device->clipboard.empty());
+    }
+    // Without a deployment file the privacy policy says so instead of opening anything.
+    g._action("privacy_policy");
+    EXPECT_TRUE(h.device->links.empty());
+    EXPECT_EQ(g.notice, "The privacy policy link is not set up in this build.");
+}
+
+TEST(AdventureActions, RebuildsQueueTheOldMapAndControlsForTheFrameEnd) {
+    AdventureHarness h("actions_free");
+    AdventureGame& g = *h.game;
+    g._show_screen("map");
+    h.step();
+    auto* old_map = g._saga_map();
+    ASSERT_NE(old_map, nullptr);
+    GameButton* old_home = g.buttons.at("home");
+    g._rebuild_ui();
+    // Queued, not deleted: both pointers may still be read until the frame ends.
+    EXPECT_TRUE(old_map->is_queued_for_deletion());
+    EXPECT_TRUE(old_home->is_queued_for_deletion());
+    EXPECT_NE(g._saga_map(), old_map);
+    // A map freed before its deferred scroll ran hands no scroll back.
+    g.map_scroll = 321;
+    g._rebuild_ui();
+    g._rebuild_ui();
+    EXPECT_EQ(g.map_scroll, 321);
+    h.step();
+    EXPECT_NEAR(g._saga_map()->scroll_offset(), 321, 1e-9);
+    // A room button of the map selects the room; the map stays.
+    ASSERT_TRUE(g.buttons.count("room_3"));
+    click(h, g.buttons.at("room_3"));
+    EXPECT_EQ(g.map_selected, 3);
+}
+
+TEST(AdventureActions, FadesDrawEachLayerAsOnePictureOnlyWhileTheyRun) {
+    AdventureHarness h("actions_group_fade", HarnessOptions::player());
+    AdventureGame& g = *h.game;
+    g._show_screen("settings");
+    EXPECT_TRUE(g.ui->group_opacity());
+    EXPECT_TRUE(g.overlay->group_opacity());
+    h.step_seconds(0.3);
+    EXPECT_DOUBLE_EQ(g.ui->opacity(), 1.0);
+    EXPECT_FALSE(g.ui->group_opacity());
+    EXPECT_FALSE(g.overlay->group_opacity());
+}
+
+}  // namespace
+}  // namespace vellomar::testing

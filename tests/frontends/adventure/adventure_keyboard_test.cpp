@@ -1,0 +1,274 @@
+// Keys only: every screen and modal reached from start-up with Tab, Shift+Tab, the arrows,
+// Enter, Space and Escape; focus kept by id through rebuilds; the grids' arrow neighbours; and the
+// arrows as swipes in play whichever HUD button has focus.
+#include <gtest/gtest.h>
+
+#include "adventure_screen_states.h"
+#include "frontends/adventure/adventure_map.h"
+#include "platform/scene_tree.h"
+
+namespace vellomar::testing {
+namespace {
+
+std::string focused(AdventureHarness& h) {
+    vp::Control* owner = h.app.tree().focus_owner();
+    if (!owner) return "";
+    for (const auto& [id, b] : h.game->buttons) {
+        if (b == owner) return id;
+    }
+    return "?" + owner->name();
+}
+
+void shift_tab(AdventureHarness& h) {
+    vp::InputEvent e;
+    e.kind = vp::InputKind::KEY;
+    e.key = vp::Key::TAB;
+    e.shift = true;
+    e.pressed = true;
+    h.app.inject(e);
+    e.pressed = false;
+    h.app.inject(e);
+    h.step();
+}
+
+// Tabs (forwards) until the control of that id has focus.
+bool tab_to(AdventureHarness& h, const std::string& id, int limit = 260) {
+    for (int i = 0; i < limit; ++i) {
+        if (focused(h) == id) return true;
+        h.key(vp::Key::TAB);
+    }
+    return focused(h) == id;
+}
+
+void press(AdventureHarness& h, const std::string& id, vp::Key key = vp::Key::ENTER) {
+    ASSERT_TRUE(tab_to(h, id)) << id << " never took focus; focus is on " << focused(h);
+    h.key(key);
+    h.step();
+}
+
+void open_world_zero(AdventureGame& g) {
+    int count = AdventureCampaign::WORLDS[0].count;
+    give_stars(g, 3 * (count - 1));
+}
+
+void arrows(AdventureHarness& h, const std::vector<IntVec>& moves) {
+    for (IntVec d : moves) {
+        h.swipe_key(d);
+        ASSERT_TRUE(h.wait_idle());
+    }
+}
+
+TEST(AdventureKeyboard, EveryScreenAndModalByKeysAndBack) {
+    int last = AdventureCampaign::WORLDS[0].count - 1;
+    auto spike = find_room_route([](const SwipeResult& r) { return r.dead; }, 3,
+                                 [last](const VellomarPuzzle&, const RoomDefinition& row) {
+                                     return &row - &AdventureCampaign::ROOMS[0] < last;
+                                 });
+    ASSERT_TRUE(spike);
+    HarnessOptions o;
+    o.configure = open_world_zero;
+    AdventureHarness h("keyboard_tour", o);
+    AdventureGame& g = *h.game;
+
+    // Tab with nothing focused starts at the first control; Shift+Tab walks back.
+    EXPECT_EQ(focused(h), "");
+    h.key(vp::Key::TAB);
+    EXPECT_EQ(focused(h), "continue");
+    h.key(vp::Key::TAB);
+    std::string second = focused(h);
+    shift_tab(h);
+    EXPECT_EQ(focused(h), "continue");
+    EXPECT_NE(second, "continue");
+
+    // Settings, the guide and the report, and back; Space presses like Enter.
+    press(h, "settings", vp::Key::SPACE);
+    EXPECT_EQ(g.screen, "settings");
+    EXPECT_EQ(focused(h), "settings_back");
+    press(h, "guide");
+    EXPECT_EQ(g.modal, "guide");
+    EXPECT_EQ(focused(h), "guidance_enabled");
+    bool guidance = g.guidance_enabled;
+    h.key(vp::Key::ENTER);
+    EXPECT_NE(g.guidance_enabled, guidance);
+    EXPECT_EQ(focused(h), "guidance_enabled");
+    h.key(vp::Key::ENTER);
+    press(h, "guide_close");
+    EXPECT_EQ(g.modal, "");
+    press(h, "larger_text");
+    EXPECT_TRUE(g.larger_text);
+    EXPECT_EQ(focused(h), "larger_text");
+    h.key(vp::Key::ENTER);
+    EXPECT_FALSE(g.larger_text);
+    press(h, "report");
+    EXPECT_EQ(g.screen, "report");
+    press(h, "back");
+    EXPECT_EQ(g.screen, "settings");
+    press(h, "settings_back");
+    EXPECT_EQ(g.screen, "home");
+
+    // The collection's two tabs.
+    press(h, "collection");
+    EXPECT_EQ(g.screen, "collection");
+    press(h, "skin_peach");
+    EXPECT_EQ(g.preview_skin, "peach");
+    EXPECT_EQ(focused(h), "skin_peach");
+    press(h, "effects");
+    EXPECT_EQ(g.collection_tab, "effects");
+    press(h, "back");
+    EXPECT_EQ(g.screen, "home");
+
+    // The classic map, a chamber, the play modals by Escape and the HUD.
+    press(h, "classic");
+    EXPECT_EQ(g.screen, "map");
+    EXPECT_TRUE(g.classic);
+    press(h, "mode");
+    EXPECT_TRUE(g.mastery);
+    EXPECT_EQ(focused(h), "mode");
+    h.key(vp::Key::ENTER);
+    EXPECT_FALSE(g.mastery);
+    press(h, "room_0");
+    EXPECT_EQ(g.screen, "play");
+    h.key(vp::Key::ESCAPE);
+    EXPECT_EQ(g.modal, "pause");
+    EXPECT_EQ(focused(h), "resume");
+    h.key(vp::Key::ENTER);
+    EXPECT_EQ(g.modal, "");
+    press(h, "hint");
+    EXPECT_EQ(g.modal, "hint");
+    press(h, "shift");
+    EXPECT_EQ(g.modal, "shapes");
+    press(h, "shape_cancel");
+    EXPECT_EQ(g.modal, "");
+    h.key(vp::Key::ESCAPE);
+    press(h, "pause_settings");
+    EXPECT_EQ(g.screen, "settings");
+    press(h, "settings_back");
+    EXPECT_EQ(g.screen, "play");
+    EXPECT_EQ(g.modal, "pause");
+    press(h, "leave");
+    EXPECT_EQ(g.screen, "map");
+    press(h, "home");
+    EXPECT_EQ(g.screen, "home");
+
+    // The adventure map: rooms by arrows, the level panel's Play.
+    press(h, g.buttons.count("rooms") ? "rooms" : "continue");
+    ASSERT_EQ(g.screen, "map");
+    EXPECT_FALSE(g.classic);
+    ASSERT_TRUE(tab_to(h, "room_0"));
+    for (int i = 0; i < spike->room; ++i) h.key(vp::Key::RIGHT);
+    EXPECT_EQ(focused(h), "room_" + std::to_string(spike->room));
+    h.key(vp::Key::ENTER);
+    EXPECT_EQ(g.map_selected, spike->room);
+    press(h, "play_level");
+    ASSERT_EQ(g.screen, "play");
+    ASSERT_EQ(g.room_index, spike->room);
+
+    // A death by the arrows, though a HUD button holds focus: the dead modal.
+    ASSERT_TRUE(tab_to(h, "pause"));
+    arrows(h, spike->moves);
+    ASSERT_EQ(g.modal, "dead");
+    EXPECT_FALSE(focused(h).empty());
+    press(h, "result_glomby");
+    press(h, "retry");
+    EXPECT_EQ(g.modal, "");
+    EXPECT_EQ(g.puzzle.moves, 0);
+    press(h, "restart_room");
+    press(h, "pause");
+    press(h, "leave");
+    EXPECT_EQ(g.screen, "map");
+
+    // The world's last room won by the arrows: the win modal, then the ending.
+    ASSERT_TRUE(tab_to(h, "room_0"));
+    for (int i = 0; i < last; ++i) h.key(vp::Key::RIGHT);
+    h.key(vp::Key::ENTER);
+    ASSERT_EQ(g.map_selected, last);
+    press(h, "play_level");
+    ASSERT_EQ(g.room_index, last);
+    SolveResult route = g.puzzle.solve_current();
+    ASSERT_TRUE(route.solved);
+    arrows(h, route.path);
+    ASSERT_EQ(g.modal, "win");
+    EXPECT_EQ(focused(h), "next");
+    h.key(vp::Key::ENTER);
+    EXPECT_EQ(g.screen, "ending");
+    press(h, "ending_map");
+    EXPECT_EQ(g.screen, "map");
+    press(h, "home");
+    EXPECT_EQ(g.screen, "home");
+}
+
+TEST(AdventureKeyboard, ArrowNeighboursOnTheGridsAndTheMap) {
+    struct Case {
+        const char* state;
+        const char* from;
+        vp::Key key;
+        const char* to;
+    };
+    const Case cases[] = {
+        {"classic_page_0", "room_0", vp::Key::RIGHT, "room_1"},
+        {"classic_page_0", "room_0", vp::Key::DOWN, "room_5"},
+        {"classic_page_0", "room_6", vp::Key::UP, "room_1"},
+        {"classic_page_0", "room_6", vp::Key::LEFT, "room_5"},
+        {"classic_page_0", "room_3", vp::Key::RIGHT, "room_4"},
+        {"settings", "sound_enabled", vp::Key::RIGHT, "reduced_motion"},
+        {"settings", "reduced_motion", vp::Key::LEFT, "sound_enabled"},
+        {"settings", "music_enabled", vp::Key::UP, "sound_enabled"},
+        {"settings", "larger_text", vp::Key::DOWN, "high_contrast"},
+        {"settings", "high_contrast", vp::Key::LEFT, "haptics_enabled"},
+        {"collection_colors", "skin_default", vp::Key::RIGHT, "skin_peach"},
+        {"collection_colors", "skin_peach", vp::Key::DOWN, "skin_sunset"},
+        {"collection_colors", "skin_moon", vp::Key::LEFT, "skin_sunset"},
+        {"collection_colors", "skin_berry", vp::Key::UP, "skin_sunset"},
+        {"map", "room_0", vp::Key::RIGHT, "room_1"},
+        {"map", "room_5", vp::Key::LEFT, "room_4"},
+        {"map", "room_5", vp::Key::RIGHT, "room_6"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.state) + " " + c.from + " -> " + c.to);
+        HarnessOptions o;
+        o.configure = [](AdventureGame& g) {
+            // Every chamber of the first page open, so none of the grid is disabled.
+            for (int i = 0; i < 10; ++i) g.best["classic:00" + std::to_string(i)] = 9;
+        };
+        AdventureHarness h("keyboard_grid", o);
+        for (const ScreenState& s : screen_states()) {
+            if (s.name == c.state) s.enter(h);
+        }
+        ASSERT_TRUE(h.game->buttons.count(c.from));
+        h.game->buttons.at(c.from)->grab_focus();
+        h.key(c.key);
+        EXPECT_EQ(focused(h), c.to);
+    }
+}
+
+TEST(AdventureKeyboard, FocusFollowsTheIdAcrossRebuildsAndSkipsToTheNextWhenDisabled) {
+    auto route = find_room_route(
+        [](const SwipeResult& r) { return r.changed && !r.dead && !r.complete; }, 1);
+    ASSERT_TRUE(route);
+    AdventureHarness h("keyboard_rebuild");
+    AdventureGame& g = *h.game;
+    h.start_room(route->room);
+    g.buttons.at("restart_room")->grab_focus();
+    // A move disables Restart and Hints while it animates: focus goes on to the next enabled
+    // control in build order.
+    g._move(route->moves.back());
+    h.step();
+    EXPECT_EQ(focused(h), "pause");
+    ASSERT_TRUE(h.wait_idle());
+    // The arrows stay swipes with a HUD button focused; Tab still walks the HUD.
+    int moves = g.puzzle.moves;
+    h.key(vp::Key::TAB);
+    std::string after_tab = focused(h);
+    EXPECT_NE(after_tab, "pause");
+    EXPECT_FALSE(after_tab.empty());
+    for (IntVec d : DIRECTIONS) {
+        h.swipe_key(d);
+        h.wait_idle();
+        if (g.puzzle.moves != moves || g.puzzle.dead || g.puzzle.complete) break;
+    }
+    EXPECT_TRUE(g.puzzle.moves != moves || g.puzzle.dead || g.puzzle.complete);
+    EXPECT_FALSE(focused(h).empty());
+}
+
+}  // namespace
+}  // namespace vellomar::testing
