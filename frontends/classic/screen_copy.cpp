@@ -192,7 +192,7 @@ void VellomarGame::_refresh_play_copy() {
         play_chamber_text.clear();
     }
     play_name_text = replace_all(_room_display_name(level), "Undercroft", "Vault");
-    play_teaching_text = !play_notice_text.empty() ? play_notice_text : _room_hint(level);
+    play_teaching_text = _play_instruction_text();
     play_moves_heading = hard_mode ? "Moves left" : "Moves";
     const auto shown = [&](int moves) {
         return std::to_string(hard_mode ? std::max(0, target - moves) : moves);
