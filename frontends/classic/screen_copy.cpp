@@ -220,7 +220,7 @@ void VellomarGame::_refresh_play_copy() {
         play_modal_text = shape_helper_text;
     } else if (modal == "hint") {
         play_modal_text = "Two views · 9 stars or one hourly video.";
-        if (!hint_offer_message.empty()) play_modal_text += "\n" + hint_offer_message;
+        if (!hint_offer_message.empty()) play_modal_text += " " + hint_offer_message;
     } else if (modal == "hint_blocked") {
         play_modal_text = hint_helper_text;
     } else if (modal == "dead") {
