@@ -151,6 +151,9 @@ const std::vector<VellomarGame::ActionEntry>& VellomarGame::_action_table() {
         {"hard",
          [](G& g) {
              g.hard_mode = true;
+             if (std::find(g.normal_cleared.begin(), g.normal_cleared.end(), true) !=
+                 g.normal_cleared.end())
+                 g._activate_guidance(ClassicSaveFile::GUIDE_HARD);
              g._select_chapter(g.selected_chapter);
              g._restart_count_ups();
              g._save_progress();
@@ -251,6 +254,10 @@ const std::vector<VellomarGame::ActionEntry>& VellomarGame::_action_table() {
         {"guidance_toggle",
          [](G& g) {
              g.guidance_enabled = !g.guidance_enabled;
+             if (!g.guidance_enabled) {
+                 g._clear_guidance();
+                 g.guidance_pending_cue = 0;
+             }
              if (g.guidance_enabled && g.settings_return_screen == SCREEN_PLAY)
                  g._start_room_guidance();
              g._save_progress();
@@ -421,9 +428,10 @@ void VellomarGame::_commit_screen_transition() {
     } else {
         const bool keep_guidance =
             target == SCREEN_SETTINGS || (target == SCREEN_PLAY && !target_modal.empty());
-        if (!keep_guidance) _clear_play_notice();
+        if (!keep_guidance) _clear_guidance();
         screen = target;
         modal = target_modal;
+        if (!keep_guidance) _start_menu_guidance();
         modal_elapsed = reduced_motion || modal.empty() ? MODAL_SECONDS : 0.0;
         _restart_count_ups();
         level_intro_pending = screen == SCREEN_LEVELS;
@@ -610,13 +618,6 @@ void VellomarGame::_settle_optional_motion() {
 }
 
 // ---- Aids: the parts these controls need ------------------------------------------------------
-
-void VellomarGame::_show_play_notice(const std::string& title, const std::string& text) {
-    play_notice_title = title;
-    play_notice_text = text;
-    _refresh_play_copy();
-    _queue_all_redraw();
-}
 
 int64_t VellomarGame::_reward_seconds_remaining(std::string_view purpose) const {
     const int64_t last = purpose == VellomarAdPacing::REWARD_STORE_STARS ? store_ad_earned_unix

@@ -125,10 +125,6 @@ class VellomarGame : public platform::Control {
     void _haptic(const std::string& kind, int duration_ms, double amplitude);
     // Writes the save file; true when the file was written (kept in last_save_written).
     bool _save_progress();
-    void _start_room_guidance() {}
-    void _clear_play_notice() {}
-    void _handle_guidance_move(const SwipeResult&) {}
-    void _advance_guidance_notice(double) {}
 
     // ---- Layout and layers.
     void _layout_ui();
@@ -579,7 +575,6 @@ class VellomarGame : public platform::Control {
     static constexpr std::string_view ACTION_PREFIXES[3] = {"shape_select_", "chapter_jump_",
                                                             "level_"};
     void _on_action(const std::string& action);
-    void _complete_guidance_for_action(const std::string&) {}
     void _restart_count_ups();
     void _begin_screen_transition(const std::string& target_screen, int target_level = -1,
                                   const std::string& target_modal = "");
@@ -770,6 +765,33 @@ class VellomarGame : public platform::Control {
     std::string hint_offer_message;
     double hint_offer_clock = 0.0;
     std::string hint_offer_caption;
+
+    // ===================================================== guidance (guidance_cues.cpp)
+    bool _guidance_seen(int topic) const;
+    void _refresh_guidance_copy();
+    bool _activate_guidance(int topic);
+    void _clear_guidance();
+    void _mark_guidance_seen(int topic, bool clear_active = true);
+    void _start_room_guidance();
+    void _start_menu_guidance();
+    void _refresh_guidance_target();
+    void _handle_guidance_move(const SwipeResult& result);
+    // The pending cue, when a move has played out.
+    void _take_pending_guidance();
+    // At the end of a winning move, before the win modal opens.
+    void _guidance_at_level_end();
+    void _complete_guidance_for_action(const std::string& action);
+    void _clear_play_notice();
+    void _advance_guidance_notice(double delta);
+    std::string _play_instruction_title() const;
+    std::string _play_instruction_text() const;
+
+    int guidance_cue = 0;
+    int guidance_pending_cue = 0;
+    std::string guidance_title, guidance_text;
+    Rect2 guidance_target_rect;
+    int guidance_shape_step = 0;
+    double guidance_notice_elapsed = GUIDE_NOTICE_SECONDS;
 
   private:
     uint64_t _button_serial = 0;

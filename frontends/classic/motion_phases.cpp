@@ -391,7 +391,7 @@ void VellomarGame::_begin_complete() {
 
 void VellomarGame::_complete_level() {
     _commit_completed_move();
-    // Guidance cues are marked and the stars cue raised here once guidance exists.
+    _guidance_at_level_end();
     _show_modal("win");
 }
 
@@ -409,6 +409,7 @@ void VellomarGame::_finish_move() {
     _sync_visual_to_puzzle();
     _apply_world_layer_offset();
     _queue_dynamic_redraw();
+    _take_pending_guidance();
     if (!(queued == IntVec{})) _request_move(queued);
 }
 

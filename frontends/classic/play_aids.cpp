@@ -79,6 +79,11 @@ void VellomarGame::_open_shape_shift() {
     }
     shape_candidate_form = puzzle->form;
     shape_feedback_text.clear();
+    for (int form : RUNG_FORMS) {
+        if (!_shape_query(form).available) continue;
+        _activate_guidance(ClassicSaveFile::GUIDE_SHAPE_SHIFT);
+        break;
+    }
     _show_modal("shape");
 }
 
@@ -89,6 +94,10 @@ void VellomarGame::_select_shape_option(int option_index) {
     if (!hard_mode && !_shape_shift_used_here() && q.available) {
         shape_candidate_form = form;
         shape_feedback_text.clear();
+        if (guidance_cue == ClassicSaveFile::GUIDE_SHAPE_SHIFT && guidance_shape_step == 0) {
+            guidance_shape_step = 1;
+            _refresh_guidance_copy();
+        }
     } else {
         const std::string reason = hard_mode                  ? "hard"
                                    : _shape_shift_used_here() ? "used"
@@ -119,6 +128,8 @@ void VellomarGame::_apply_selected_shape_shift() {
     _begin_star_balance_roll(previous);
     const size_t here = size_t(std::max(0, puzzle->section));
     if (here < shape_shift_used.size()) shape_shift_used[here] = 1;
+    if (guidance_cue == ClassicSaveFile::GUIDE_SHAPE_SHIFT)
+        _mark_guidance_seen(ClassicSaveFile::GUIDE_SHAPE_SHIFT);
     first_successful_move = true;
     hud_previous_moves = r.from_moves;
     hud_move_elapsed = reduced_motion ? UI_CHANGE_SECONDS : 0.0;
@@ -164,9 +175,17 @@ void VellomarGame::_apply_selected_shape_shift() {
 }
 
 void VellomarGame::_cancel_shape_shift() {
+    const bool cue = guidance_cue == ClassicSaveFile::GUIDE_SHAPE_SHIFT;
+    if (cue && guidance_shape_step == 1) {
+        _mark_guidance_seen(ClassicSaveFile::GUIDE_SHAPE_SHIFT);
+        _save_progress();
+    } else if (cue) {
+        _clear_guidance();
+    }
     shape_candidate_form = puzzle ? puzzle->form : 0;
     shape_feedback_text.clear();
     modal.clear();
+    if (cue) _start_room_guidance();
     _rebuild_ui();
 }
 
@@ -208,6 +227,7 @@ void VellomarGame::_open_route_hint() {
         _begin_hint_preview();
         return;
     }
+    _activate_guidance(ClassicSaveFile::GUIDE_ROUTE_HINT);
     hint_helper_text = "This chamber route plays exactly twice.";
     hint_offer_message.clear();
     hint_offer_clock = 0.0;

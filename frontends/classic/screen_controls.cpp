@@ -254,6 +254,7 @@ void VellomarGame::_rebuild_ui() {
             it != ui.end() && !it->second->is_disabled() ? it->second : _default_button();
         if (target) target->grab_focus();
     }
+    _refresh_guidance_target();
     _queue_all_redraw();
 }
 

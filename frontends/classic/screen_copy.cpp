@@ -192,7 +192,7 @@ void VellomarGame::_refresh_play_copy() {
         play_chamber_text.clear();
     }
     play_name_text = replace_all(_room_display_name(level), "Undercroft", "Vault");
-    play_teaching_text = !play_notice_text.empty() ? play_notice_text : _room_hint(level);
+    play_teaching_text = _play_instruction_text();
     play_moves_heading = hard_mode ? "Moves left" : "Moves";
     const auto shown = [&](int moves) {
         return std::to_string(hard_mode ? std::max(0, target - moves) : moves);
@@ -220,7 +220,7 @@ void VellomarGame::_refresh_play_copy() {
         play_modal_text = shape_helper_text;
     } else if (modal == "hint") {
         play_modal_text = "Two views · 9 stars or one hourly video.";
-        if (!hint_offer_message.empty()) play_modal_text += "\n" + hint_offer_message;
+        if (!hint_offer_message.empty()) play_modal_text += " " + hint_offer_message;
     } else if (modal == "hint_blocked") {
         play_modal_text = hint_helper_text;
     } else if (modal == "dead") {

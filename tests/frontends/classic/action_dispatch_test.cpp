@@ -309,10 +309,12 @@ std::vector<Row> named_rows() {
              run(h, "hint");
              h.game->hint_states[0] = 0;
          },
-         [](H& h) { EXPECT_EQ(h.game->modal, "hint_blocked"); }, false},
+         // The press also completes the Route Hint cue, which is saved at once.
+         [](H& h) { EXPECT_EQ(h.game->modal, "hint_blocked"); }, true},
+        // The press also completes the store cue, which is saved at once.
         {"store_watch", [](H& h) { go(h, "store"); },
          [](H& h) { EXPECT_EQ(h.game->store_status_text, "Video is not available right now."); },
-         false},
+         true},
         {"sound", [](H& h) { go(h, "settings"); },
          [](H& h) {
              EXPECT_FALSE(h.game->sound_enabled);

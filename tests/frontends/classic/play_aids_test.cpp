@@ -331,6 +331,21 @@ TEST(ClassicStore, VideoEarnedClosedUnearnedAndLateAfterLeaving) {
     ad->dismiss();
 }
 
+TEST(ClassicRouteHint, PicturesOfTheOfferWithAMessageAndAPreviewPass) {
+    ClassicHarness h;
+    h.start();
+    play_level(h, 0);
+    run(h, "hint");
+    h.game->_on_action("hint_ad");
+    h.settle();
+    h.screenshot("aids_hint_offer_message");
+    h.game->star_balance = 9;
+    h.game->_on_action("hint_stars");
+    h.step(8);
+    ASSERT_TRUE(h.game->hint_preview_active);
+    h.screenshot("aids_hint_preview_pass1");
+}
+
 TEST(ClassicRouteHint, CooldownTexts) {
     const std::pair<int64_t, const char*> rows[] = {
         {6 * 3600, "6h 00m"}, {6 * 3600 - 1, "6h 00m"}, {3601, "1h 01m"},

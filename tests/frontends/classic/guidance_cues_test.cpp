@@ -1,0 +1,176 @@
+// Guidance cues through the real front-end: which cue shows on real levels, when each is seen, and
+// the play notice.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/classic_levels.h"
+#include "tests/frontends/classic/classic_harness.h"
+
+namespace classic_test {
+namespace {
+
+using SF = vellomar::ClassicSaveFile;
+
+void play_level(ClassicHarness& h, int level) {
+    h.game->_start_level(level);
+    ASSERT_TRUE(h.settle());
+}
+
+void run(ClassicHarness& h, const std::string& action) {
+    h.game->_on_action(action);
+    h.settle();
+}
+
+// Plays one swipe and lets it finish.
+void move(ClassicHarness& h, IntVec direction) {
+    h.game->_submit_or_queue_move(direction);
+    h.settle();
+}
+
+TEST(ClassicGuidance, FreshFirstLevelSwipeExitStarsThenNextMarksTheUnlock) {
+    for (const char* leave : {"next", "levels"}) {
+        SCOPED_TRACE(leave);
+        ClassicHarness h;
+        h.start();
+        play_level(h, 0);
+        EXPECT_EQ(h.game->guidance_cue, SF::GUIDE_SWIPE);
+        EXPECT_EQ(h.game->_play_instruction_title(), "SWIPE");
+        EXPECT_GT(h.game->guidance_target_rect.size.x, 0);
+        const vellomar::SolveResult route = h.game->puzzle->solve();
+        ASSERT_TRUE(route.solved);
+        ASSERT_GT(route.path.size(), 1u);
+        move(h, route.path[0]);
+        EXPECT_TRUE(h.game->_guidance_seen(SF::GUIDE_SWIPE));
+        EXPECT_EQ(h.game->guidance_cue, SF::GUIDE_EXIT);
+        EXPECT_EQ(h.game->guidance_title, "EXIT");
+        EXPECT_EQ(h.game->guidance_target_rect, h.game->_exit_corridor_rect());
+        for (size_t i = 1; i < route.path.size(); ++i) move(h, route.path[i]);
+        for (int i = 0; i < 200 && h.game->modal != "win"; ++i) h.step();
+        ASSERT_EQ(h.game->modal, "win");
+        EXPECT_TRUE(h.game->_guidance_seen(SF::GUIDE_EXIT));
+        EXPECT_EQ(h.game->guidance_cue, SF::GUIDE_STARS);
+        run(h, leave);
+        EXPECT_TRUE(h.game->_guidance_seen(SF::GUIDE_STARS));
+        EXPECT_EQ(h.game->_guidance_seen(SF::GUIDE_NEXT_ROOM), std::string(leave) == "next");
+        if (std::string(leave) == "levels") {
+            h.settle();
+            EXPECT_EQ(h.game->screen, "levels");
+            EXPECT_EQ(h.game->guidance_cue, SF::GUIDE_NEXT_ROOM);
+            // "hard" marks it seen and then shows the Hard cue.
+            run(h, "hard");
+            EXPECT_TRUE(h.game->_guidance_seen(SF::GUIDE_NEXT_ROOM));
+            EXPECT_EQ(h.game->guidance_cue, SF::GUIDE_HARD);
+        }
+    }
+}
+
+TEST(ClassicGuidance, LevelCuesSeenOnlyByWhatTheyTeach) {
+    ClassicHarness h;
+    h.start();
+    h.game->normal_cleared.assign(h.game->normal_cleared.size(), true);
+    // Level 2: only a reshape into TALL marks the cue.
+    play_level(h, 2);
+    ASSERT_EQ(h.game->guidance_cue, SF::GUIDE_TALL);
+    vellomar::SwipeResult r;
+    r.changed = true;
+    r.reshaped = true;
+    r.form = vellomar::FORM_FLAT;
+    h.game->_handle_guidance_move(r);
+    EXPECT_EQ(h.game->guidance_cue, SF::GUIDE_TALL);
+    r.form = vellomar::FORM_TALL;
+    h.game->_handle_guidance_move(r);
+    EXPECT_TRUE(h.game->_guidance_seen(SF::GUIDE_TALL));
+    EXPECT_EQ(h.game->_play_instruction_title(), "Try this");
+    EXPECT_EQ(h.game->_play_instruction_text(), h.game->_room_hint(2));
+    // Level 15: any move marks the spikes cue.
+    play_level(h, 15);
+    ASSERT_EQ(h.game->guidance_cue, SF::GUIDE_SPIKES);
+    for (IntVec d : {IntVec{1, 0}, IntVec{-1, 0}, IntVec{0, 1}, IntVec{0, -1}}) {
+        move(h, d);
+        if (h.game->puzzle->moves > 0) break;
+    }
+    EXPECT_TRUE(h.game->_guidance_seen(SF::GUIDE_SPIKES));
+    // Level 25: moves without a crossing leave the rooms cue.
+    play_level(h, 25);
+    ASSERT_EQ(h.game->guidance_cue, SF::GUIDE_CHAMBERS);
+    vellomar::SwipeResult plain;
+    plain.changed = true;
+    h.game->_handle_guidance_move(plain);
+    EXPECT_EQ(h.game->guidance_cue, SF::GUIDE_CHAMBERS);
+    plain.crossings.resize(1);
+    h.game->_handle_guidance_move(plain);
+    EXPECT_TRUE(h.game->_guidance_seen(SF::GUIDE_CHAMBERS));
+}
+
+TEST(ClassicGuidance, HardModeAndGuidanceOffRaiseNothing) {
+    ClassicHarness h;
+    h.start();
+    h.game->normal_cleared.assign(h.game->normal_cleared.size(), true);
+    h.game->hard_mode = true;
+    play_level(h, 2);
+    ASSERT_TRUE(h.game->hard_mode);
+    EXPECT_EQ(h.game->guidance_cue, 0);
+    h.game->hard_mode = false;
+    h.game->guidance_enabled = false;
+    play_level(h, 0);
+    EXPECT_EQ(h.game->guidance_cue, 0);
+    EXPECT_EQ(h.game->_play_instruction_title(), "Try this");
+    move(h, IntVec{1, 0});
+    EXPECT_EQ(h.game->guidance_seen_mask, 0);
+}
+
+TEST(ClassicGuidance, NoticesHideTheCueForTheirTimeAndReplaceEachOther) {
+    ClassicHarness h;
+    h.start();
+    play_level(h, 0);
+    ASSERT_EQ(h.game->guidance_cue, SF::GUIDE_SWIPE);
+    h.game->_show_play_notice("USED", "Two views used.\nRestart to buy again.");
+    EXPECT_EQ(h.game->_play_instruction_title(), "USED");
+    h.step_seconds(2.0);
+    h.game->_show_play_notice("NO HINT", "No safe route is available from here.");
+    h.step_seconds(2.0);
+    EXPECT_EQ(h.game->_play_instruction_title(), "NO HINT") << "the second runs its own time";
+    h.step_seconds(1.0);
+    EXPECT_EQ(h.game->_play_instruction_title(), "SWIPE");
+    EXPECT_EQ(h.game->play_teaching_text, "Swipe. Glomby slides to a wall.");
+}
+
+TEST(ClassicGuidance, ShapeShiftCueCancelBeforeAndAfterAPick) {
+    ClassicHarness h;
+    h.start();
+    h.game->normal_cleared.assign(h.game->normal_cleared.size(), true);
+    play_level(h, 3);
+    run(h, "shape_shift");
+    ASSERT_EQ(h.game->guidance_cue, SF::GUIDE_SHAPE_SHIFT);
+    run(h, "shape_cancel");
+    EXPECT_FALSE(h.game->_guidance_seen(SF::GUIDE_SHAPE_SHIFT));
+    run(h, "shape_shift");
+    ASSERT_EQ(h.game->guidance_cue, SF::GUIDE_SHAPE_SHIFT);
+    for (int i = 0; i < 5; ++i) {
+        if (!h.game->_shape_query(vc::RUNG_FORMS[i]).available) continue;
+        run(h, "shape_select_" + std::to_string(i));
+        break;
+    }
+    EXPECT_EQ(h.game->guidance_shape_step, 1);
+    run(h, "shape_cancel");
+    EXPECT_TRUE(h.game->_guidance_seen(SF::GUIDE_SHAPE_SHIFT));
+}
+
+// A reshape cue's level must force the form the cue speaks of.
+TEST(ClassicGuidance, EveryReshapeCueLevelRequiresItsForm) {
+    const std::pair<int, int> cues[] = {{2, vellomar::FORM_TALL},
+                                        {4, vellomar::FORM_FLAT},
+                                        {10, vellomar::FORM_TALLER},
+                                        {12, vellomar::FORM_FLATTER}};
+    const auto& table = vellomar::classic_level_table();
+    for (const auto& [level, form] : cues) {
+        SCOPED_TRACE(level);
+        ASSERT_LT(size_t(level), table.size());
+        const auto& forms = table[size_t(level)].requires_forms;
+        EXPECT_NE(std::find(forms.begin(), forms.end(), form), forms.end());
+    }
+}
+
+}  // namespace
+}  // namespace classic_test
