@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "frontends/adventure/friend_entry.h"
 #include "platform/config_file.h"
 #include "platform/variant.h"
 
@@ -25,16 +26,6 @@ struct FriendsReply {
     bool has_data = false;
     // The parsed body, or null when it was empty or not JSON.
     platform::Variant data;
-};
-
-// One followed friend as the service lists it.
-struct FriendEntry {
-    std::string code;
-    std::string label;
-    int level = 0;
-    int skin = 0;
-    std::string updated_at;
-    bool operator==(const FriendEntry&) const = default;
 };
 
 // The credentials record, kept by the credential store as compact JSON. The id token never is.
