@@ -306,13 +306,13 @@ class AdventureGame : public platform::Control {
     bool life_reward_available_last = false;
 
     // ---- Tutorial drawing.
-    std::string tutorial_caption;
+    TutorialStep tutorial_caption;
     int tutorial_caption_room = -1;
     double tutorial_opacity = 0.0;
 
     // ---- Owned objects.
     AdventureProgress progression;
-    AdventureTutorial tutorial;
+    Tutorial tutorial;
 
     // ---- Engine callbacks.
     void ready() override;
@@ -417,6 +417,7 @@ class AdventureGame : public platform::Control {
     void _paint_actors(PaintLayer& layer, platform::Canvas& c);
     void _paint_overlay(PaintLayer& layer, platform::Canvas& c);
     void _paint_tutorial(PaintLayer& layer, platform::Canvas& c);
+    void _paint_guide_hand(platform::Canvas& c, platform::Vector2 at);
     void _paint_modal(PaintLayer& layer, platform::Canvas& c);
     void _text(platform::Canvas& c, const std::string& value, platform::Vector2 at, int pixels,
                platform::Color color = platform::Color::hex(0xf5efd8), bool center = false,
@@ -490,6 +491,9 @@ class AdventureGame : public platform::Control {
     int64_t _hint_video_wait() const;
     void _grant_hint(const std::string& purpose);
     void _reward_closed(const std::string& purpose, bool earned);
+    // A heart video, offered by the hearts screen only when hearts are switched on.
+    void _reward_life();
+    void _grant_life(const std::string& purpose);
     void _start_preview();
     bool _shift_available() const;
     // The five forms' queries, -2 to 2, for the modal that offers them: taken once per opening.

@@ -10,17 +10,6 @@
 
 namespace vellomar {
 
-namespace {
-
-const char* direction_word(IntVec d) {
-    if (d == LEFT) return "left";
-    if (d == RIGHT) return "right";
-    if (d == UP) return "up";
-    return "down";
-}
-
-}  // namespace
-
 bool AdventureGame::_hint_ad_ready() const {
     if (!ads || reward_in_progress) return false;
     // A hint video earned within the last hour is not offered again, however the clock moved.
@@ -90,6 +79,54 @@ void AdventureGame::_reward_closed(const std::string& /*purpose*/, bool /*earned
     _redraw_all();
 }
 
+void AdventureGame::_reward_life() {
+    static constexpr const char* UNAVAILABLE =
+        "An ad is not available right now. Your timer keeps running.";
+    if (!save_writes_allowed || reward_in_progress) return;
+    _refresh_lives();
+    if (progression.lives() >= 5 || progression.seconds_to_reward(_now()) > 0) return;
+    _prepare_ads();
+    if (!ads) {
+        _notice(UNAVAILABLE, 4.0);
+        return;
+    }
+    reward_in_progress = true;
+    reward_granted = false;
+    reward_kind = "life";
+    platform::WeakLife token = life();
+    bool shown = ads->show_rewarded(
+        VellomarAdPacing::REWARD_ADVENTURE_LIFE,
+        [this, token](const RewardPurpose& purpose) {
+            if (!token.expired()) _grant_life(purpose);
+        },
+        [this, token](const RewardPurpose& purpose, bool earned) {
+            if (!token.expired()) _reward_closed(purpose, earned);
+        });
+    if (!shown) {
+        reward_in_progress = false;
+        reward_kind.clear();
+        _notice(UNAVAILABLE, 4.0);
+    } else if (sound) {
+        sound->set_paused(true);
+    }
+    _rebuild_ui();
+}
+
+void AdventureGame::_grant_life(const std::string& /*purpose*/) {
+    if (!reward_in_progress || reward_granted || reward_kind != "life") return;
+    reward_granted = true;
+    _refresh_lives();
+    if (progression.reward_life(_now())) {
+        _note("reward_life_earned");
+        if (_save_progress()) {
+            _notice("One heart restored. Glomby is ready!", 4.0);
+        } else {
+            _notice("Life restored. Saving will retry when storage is available.", 5.0);
+        }
+    }
+    _refresh_life_ui();
+}
+
 std::optional<SolveResult> AdventureGame::_hint_solution() {
     ++hint_searches;
     SolveResult answer = puzzle.solve_current();
@@ -120,7 +157,7 @@ void AdventureGame::_next_hint() {
     if (answer && !answer->path.empty()) {
         hint_direction = answer->path.front();
         hint_elapsed = 0.0;
-        _notice(std::string("Try swiping ") + direction_word(hint_direction) + ".", 4.0);
+        _notice("Try swiping " + std::string(direction_word(hint_direction)) + ".", 4.0);
         if (overlay) overlay->queue_redraw();
         if (actors) actors->queue_redraw();
     }

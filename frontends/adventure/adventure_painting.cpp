@@ -112,7 +112,82 @@ void AdventureGame::_paint_modal(PaintLayer& layer, Canvas& c) {
     _paragraph(c, line, {{w / 2 - 180, 196}, {360, 60}}, 22, AdventureArt::MUTED);
 }
 
-void AdventureGame::_paint_tutorial(PaintLayer& layer, Canvas& c) {}
+void AdventureGame::_paint_tutorial(PaintLayer& layer, Canvas& c) {
+    const TutorialStep& step = tutorial_caption;
+    if (tutorial_opacity <= 0.0 || step.empty() || !modal.empty() || screen != step.screen) return;
+    if (screen == "play" && tutorial_caption_room != room_index) return;
+    const double w = design_size.x;
+    const double h = design_size.y;
+    if (screen == "play") {
+        // The caption sits in the bottom row between Undo and Hints, and stays while it fades.
+        const double size = larger_text ? 22.0 : 20.0;
+        const double row_top = h - 87.0;
+        const double top = row_top + (66.0 - size * 1.3) / 2.0;
+        _paragraph(c, step.text, {{134, top}, {w - 400, 66}}, 20, AdventureArt::INK);
+        if (!_tutorial_visible() || _animating()) return;
+        // The demonstration: the hand slides across the hero along the step's direction.
+        const Vector2 centre = _world_point(_visual_body_bounds().center());
+        const Vector2 along{double(step.direction.x), double(step.direction.y)};
+        const double distance = std::min(48.0, 0.8 * cell_size);
+        const double phase = reduced_motion ? 0.55 : std::fmod(time * 0.65, 1.0);
+        const double e = std::clamp((phase - 0.12) / (0.8 - 0.12), 0.0, 1.0);
+        const double eased = e * e * (3.0 - 2.0 * e);
+        Vector2 hand = centre + along * (-distance + 2.0 * distance * eased);
+        const Vector2 lo = board_rect.position + Vector2{28, 24};
+        const Vector2 hi = board_rect.end() - Vector2{32, 38};
+        hand = {std::clamp(hand.x, lo.x, std::max(lo.x, hi.x)),
+                std::clamp(hand.y, lo.y, std::max(lo.y, hi.y))};
+        AdventureArt::arrow(c, centre + along * distance, along, AdventureArt::GOLD.with_alpha(0.8),
+                            13.0);
+        _paint_guide_hand(c, hand);
+        return;
+    }
+    // Home and map: the target button, outlined, with the step's panel and the hand.
+    platform::Control* button = nullptr;
+    if (auto it = buttons.find(step.target); it != buttons.end()) button = it->second;
+    if (!button) return;
+    const Rect2 screen_rect = button->global_rect();
+    const double scale = std::max(layout_scale, 1e-6);
+    Rect2 target{(screen_rect.position - design_origin) / scale, screen_rect.size / scale};
+    target = target.grow(7);
+    const Vector2 from{std::max(0.0, target.position.x), std::max(0.0, target.position.y)};
+    const Vector2 to{std::min(w, target.end().x), std::min(h, target.end().y)};
+    if (to.x <= from.x || to.y <= from.y) return;
+    target = {from, to - from};
+    const double pulse = reduced_motion ? 0.6 : 0.56 + 0.12 * std::sin(3.0 * time);
+    c.draw_rounded_rect_outline(target, 14, AdventureArt::GOLD.with_alpha(pulse), 2.0);
+    Rect2 panel{{38, 84}, {w - 76, 124}};
+    if (screen == "map") panel = {{38, step.target == "room_0" ? 350.0 : 155.0}, {w - 76, 148}};
+    AdventureArt::relic_panel(c, panel, 0.98);
+    _text(c, step.title, panel.position + Vector2{22, 33}, 26, AdventureArt::GOLD, false, true);
+    if (body_font) {
+        const double size = larger_text ? 24.0 : 22.0;
+        const Vector2 at = panel.position + Vector2{22, 45};
+        c.draw_multiline_string(body_font, {at.x, at.y + size - body_font->ascent(size)}, step.text,
+                                size, panel.size.x - 44, AdventureArt::INK, platform::HAlign::LEFT);
+    }
+    const double bob = reduced_motion ? 0.0 : 4.0 * std::sin(4.0 * time);
+    _paint_guide_hand(c, target.center() + Vector2{20, 0.3 * target.size.y + bob});
+}
+
+void AdventureGame::_paint_guide_hand(Canvas& c, Vector2 at) {
+    // A pointing hand, index finger up; the fingertip lies 21 units above the point.
+    static constexpr double OUTLINE[][2] = {
+        {-5, 22}, {-15, 8}, {-15, 2}, {-11, 0}, {-5, 8}, {-5, -17}, {-2, -21}, {2, -21}, {5, -17},
+        {5, -3},  {11, -5}, {17, -1}, {22, 1},  {25, 7}, {24, 22},  {18, 31},  {2, 31}};
+    std::vector<Vector2> points;
+    std::vector<Vector2> shadow;
+    for (const auto& p : OUTLINE) {
+        points.push_back(at + Vector2{p[0], p[1]});
+        shadow.push_back(at + Vector2{p[0] + 2, p[1] + 4});
+    }
+    c.draw_polygon(shadow, AdventureArt::SHADOW.with_alpha(0.75));
+    c.draw_polygon(points, platform::Color::hex(0xfff4dc));
+    std::vector<Vector2> closed = points;
+    closed.push_back(points.front());
+    c.draw_polyline(closed, platform::Color::hex(0x5d7a6c), 1.5);
+    c.draw_line(at + Vector2{5, 0}, at + Vector2{5, 12}, platform::Color::hex(0x5d7a6c), 1.5);
+}
 
 namespace {
 

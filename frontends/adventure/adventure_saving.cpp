@@ -16,8 +16,8 @@ AdventureSave AdventureGame::_save_record() const {
     save.celebration_enabled = celebration_enabled;
     save.selected_skin = selected_skin;
     save.guide_seen = guide_seen;
-    save.interactive_tutorial =
-        std::vector<std::string>(tutorial.seen.begin(), tutorial.seen.end());
+    const TutorialSeen seen = tutorial.snapshot();
+    save.interactive_tutorial = std::vector<std::string>(seen.begin(), seen.end());
     save.settings = {sound_enabled, music_enabled, haptics_enabled, reduced_motion,
                      larger_text,   high_contrast, guidance_enabled};
     save.journal = journal;
@@ -44,10 +44,7 @@ bool AdventureGame::_load_progress() {
     mastered = save.mastered;
     active_attempt = save.active_attempt;
     guide_seen = save.guide_seen;
-    if (save.interactive_tutorial) {
-        tutorial.seen = std::set<std::string>(save.interactive_tutorial->begin(),
-                                              save.interactive_tutorial->end());
-    }
+    tutorial.load_data(save.interactive_tutorial, best);
     sound_enabled = save.settings.sound_enabled;
     music_enabled = save.settings.music_enabled;
     haptics_enabled = save.settings.haptics_enabled;

@@ -103,8 +103,22 @@ void AdventureGame::_rebuild_ui() {
         _build_other_ui();
     }
 
+    if (_tutorial_visible()) {
+        tutorial_caption = tutorial.step;
+        tutorial_caption_room = room_index;
+        // Skip stands above the tutorial layer.
+        Rect2 at = screen == "play" ? Rect2{{6, 56}, {76, 64}}
+                                    : Rect2{{design_size.x - 177, 4}, {155, 64}};
+        GameButton* skip = _button("tutorial_skip", "Skip", at, "tutorial_skip", "text");
+        skip->set_font(body_font, 19);
+        skip->set_z_index(30);
+    }
+    // A caption taken elsewhere must not fade out over this screen.
+    if (!modal.empty() || screen != tutorial_caption.screen ||
+        (screen == "play" && tutorial_caption_room != room_index)) {
+        tutorial_opacity = 0.0;
+    }
     if (reduced_motion) tutorial_opacity = _tutorial_visible() ? 1.0 : 0.0;
-    if (!modal.empty() || !_tutorial_visible()) tutorial_opacity = 0.0;
     if (tutorial_layer) {
         tutorial_layer->set_opacity(tutorial_opacity);
         tutorial_layer->queue_redraw();
@@ -174,6 +188,25 @@ void AdventureGame::_action(const std::string& action) {
         classic = true;
         mastery = false;
         _start_room(_first_open());
+    } else if (action == "tutorial_skip") {
+        tutorial.skip();
+        _save_progress();
+        _layout();
+        _rebuild_ui();
+    } else if (action == "tutorial_replay") {
+        guidance_enabled = true;
+        tutorial.set_enabled(true);
+        tutorial.replay();
+        classic = false;
+        mastery = false;
+        room_index = 0;
+        _show_screen("map");
+        _save_progress();
+    } else if (action == "setting:guidance_enabled") {
+        guidance_enabled = !guidance_enabled;
+        tutorial.set_enabled(guidance_enabled && !test_mode);
+        _save_progress();
+        _rebuild_ui();
     } else if (action == "pause") {
         if (screen == "play" && modal.empty()) {
             modal = "pause";

@@ -49,6 +49,9 @@ struct HarnessOptions {
     // False runs the game quietly (test_mode); true runs it as a player would: journal, sound
     // requests marked audible, the start-up save, adverts prepared.
     bool as_player = false;
+    // As a player the guided lessons stay off unless a test asks for them, so that tests of
+    // other behaviour are not held to a lesson's one allowed move.
+    bool guidance = false;
     // Viewport pixels; an area replaces the display's safe area.
     vp::Rect2 safe_area_override;
     // Runs after construction and before the node enters the tree.
@@ -96,6 +99,11 @@ class AdventureHarness {
         app.set_root(std::move(owned));
         // One frame so that deferred start-up calls run and the first drawing is recorded.
         step();
+        if (!this->options.guidance && game->tutorial.enabled) {
+            const bool shown = game->_tutorial_visible();
+            game->tutorial.set_enabled(false);
+            if (shown) game->_rebuild_ui();
+        }
     }
 
     ~AdventureHarness() {

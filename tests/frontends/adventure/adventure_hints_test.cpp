@@ -248,6 +248,34 @@ TEST(AdventureHints, CloseWithoutEarnAndRefusedShow) {
     EXPECT_FALSE(g.sound->is_paused());
 }
 
+TEST(AdventureHints, HeartVideoHoldsTheAudioUntilItCloses) {
+    AdsWorld ads;
+    AdventureHarness h("hints_heart", listening_player());
+    AdventureGame& g = *h.game;
+    ads.start_and_load(h);
+    ads.backend->rewarded_loads[2].succeed();  // the heart video
+    ASSERT_TRUE(g.progression.lose_life(g._now()));
+    int64_t lives = g.progression.lives();
+    g._reward_life();
+    ASSERT_TRUE(g.reward_in_progress);
+    EXPECT_EQ(g.reward_kind, "life");
+    EXPECT_TRUE(g.sound->music_player()->paused());
+    h.app.notify_app_paused();
+    h.app.notify_app_resumed();
+    EXPECT_TRUE(g.sound->music_player()->paused());
+    // A hint's grant does not pay out for a heart video.
+    g._grant_hint("route_hint");
+    EXPECT_FALSE(g.reward_granted);
+    EXPECT_EQ(g.hint_video_at, 0);
+    auto video = ads.shown_video();
+    ASSERT_TRUE(video);
+    video->earn();
+    EXPECT_EQ(g.progression.lives(), lives + 1);
+    video->dismiss();
+    EXPECT_FALSE(g.reward_in_progress);
+    EXPECT_FALSE(g.sound->music_player()->paused());
+}
+
 TEST(AdventureHints, UpwardHintAndItsArrow) {
     AdventureHarness h("hints_up", HarnessOptions::player());
     AdventureGame& g = *h.game;

@@ -67,7 +67,9 @@ TEST(AdventureStartup, QuietModeSkipsJournalSaveAndAdverts) {
     EXPECT_FALSE(quiet.game->sound->sound_enabled());
     EXPECT_FALSE(quiet.game->tutorial.enabled);
 
-    AdventureHarness player("startup_player", HarnessOptions::player());
+    HarnessOptions guided = HarnessOptions::player();
+    guided.guidance = true;
+    AdventureHarness player("startup_player", guided);
     EXPECT_EQ(player.game->journal.count("sessions"), 1);
     ASSERT_TRUE(player.game->journal.dates.has_value());
     EXPECT_EQ(*player.game->journal.dates, std::vector<std::string>{"2026-12-30"});

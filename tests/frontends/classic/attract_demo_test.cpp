@@ -323,9 +323,9 @@ TEST(ClassicAttract, LessMotionSwitchedOnDuringAFadeRestagesTheLevel) {
         vc::VellomarGame& g = *h.game;
         ASSERT_LT(g.attract_alpha, 1.0);
         const int level = g.attract_puzzle->level_index;
-        // What the Less motion switch does to the demo.
-        g.reduced_motion = true;
-        g._stage_static_attract();
+        // The Less motion switch, as the settings screen's button runs it.
+        g._on_action("motion");
+        ASSERT_TRUE(g.reduced_motion);
         EXPECT_EQ(g.attract_puzzle->level_index, level);
         EXPECT_EQ(g.attract_path_index, 2);
         EXPECT_EQ(g.attract_alpha, 1.0);

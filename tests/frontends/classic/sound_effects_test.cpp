@@ -188,6 +188,98 @@ TEST(ClassicSound, AButtonPressClicksBeforeItsActionRuns) {
     h.game->audio_mixer->on_event = nullptr;
 }
 
+TEST(ClassicSound, SwitchingTheSettingsOnTheSettingsScreen) {
+    ClassicHarness h;
+    h.game->play_feedback_when_headless = true;
+    h.start();
+    std::vector<std::string> mixer;
+    h.game->audio_mixer->on_event = [&](const vp::AudioEvent& e) {
+        if (e.kind == Kind::STARTED) mixer.push_back("STARTED " + e.player);
+        if (e.kind == Kind::STOPPED) mixer.push_back("STOPPED " + e.player);
+    };
+    h.game->_begin_screen_transition(vc::SCREEN_SETTINGS);
+    ASSERT_TRUE(h.settle());
+    struct Step {
+        const char* button;
+        std::vector<std::string> signals, mixer, vibrations;
+    };
+    const Step steps[] = {
+        // Off: the press still clicks (over before the action runs 0.14 s later, so the stop
+        // of every player finds nothing playing).
+        {"sound", {"sound:button"}, {"STARTED ButtonPlayer"}, {}},
+        // On: the press made no click; the switch confirms with one.
+        {"sound", {"sound:button"}, {"STARTED ButtonPlayer"}, {}},
+        {"haptics", {"sound:button"}, {"STARTED ButtonPlayer"}, {}},
+        {"haptics", {"sound:button", "haptic:button"}, {"STARTED ButtonPlayer"}, {"10ms 0.24"}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.button);
+        h.feedback.clear();
+        mixer.clear();
+        vp::system_services().clear_vibrations();
+        ASSERT_TRUE(h.press(step.button));
+        EXPECT_EQ(h.feedback, step.signals);
+        EXPECT_EQ(mixer, step.mixer);
+        std::vector<std::string> vibrations;
+        for (const vp::Vibration& v : vp::system_services().vibrations())
+            vibrations.push_back(vibration_text(v));
+        EXPECT_EQ(vibrations, step.vibrations);
+    }
+    EXPECT_TRUE(h.game->sound_enabled);
+    EXPECT_TRUE(h.game->haptics_enabled);
+    h.game->audio_mixer->on_event = nullptr;
+}
+
+// On level 1 of the table: a bought Shape Shift morphs in place with the soft impact, and a
+// Route Hint preview of the section's solution requests nothing at all.
+TEST(ClassicSound, AShapeShiftMorphsWithItsImpactAndARouteHintRequestsNothing) {
+    ClassicHarness h;
+    h.game->play_feedback_when_headless = true;
+    h.start();
+    std::vector<std::string> mixer;
+    h.game->audio_mixer->on_event = [&](const vp::AudioEvent& e) {
+        if (e.kind == Kind::STARTED) mixer.push_back(e.player);
+    };
+    h.game->_start_level(0);
+    ASSERT_TRUE(h.settle());
+    h.game->star_balance = 20;
+
+    h.game->_on_action("shape_shift");
+    ASSERT_TRUE(h.settle());
+    ASSERT_EQ(h.game->modal, "shape");
+    int option = -1;
+    for (int i = 0; i < 5 && option < 0; ++i)
+        if (h.game->_shape_query(vc::RUNG_FORMS[i]).available) option = i;
+    ASSERT_GE(option, 0);
+    h.game->_on_action("shape_select_" + std::to_string(option));
+    h.feedback.clear();
+    mixer.clear();
+    vp::system_services().clear_vibrations();
+    h.game->_on_action("shape_confirm");
+    ASSERT_TRUE(h.settle());
+    EXPECT_EQ(h.feedback, (std::vector<std::string>{"sound:impact", "haptic:impact"}));
+    EXPECT_EQ(mixer, (std::vector<std::string>{"ImpactPlayer"}));
+    ASSERT_EQ(vp::system_services().vibrations().size(), 1u);
+    EXPECT_EQ(vibration_text(vp::system_services().vibrations()[0]), "12ms 0.38");
+
+    h.game->_start_level(0);
+    ASSERT_TRUE(h.settle());
+    h.game->_on_action("hint");
+    ASSERT_TRUE(h.settle());
+    ASSERT_EQ(h.game->modal, "hint");
+    h.feedback.clear();
+    mixer.clear();
+    vp::system_services().clear_vibrations();
+    h.game->_on_action("hint_stars");
+    ASSERT_TRUE(h.game->hint_preview_active);
+    for (int i = 0; i < 2400 && h.game->hint_preview_active; ++i) h.step();
+    EXPECT_FALSE(h.game->hint_preview_active);
+    EXPECT_TRUE(h.feedback.empty()) << h.feedback.front();
+    EXPECT_TRUE(mixer.empty());
+    EXPECT_TRUE(vp::system_services().vibrations().empty());
+    h.game->audio_mixer->on_event = nullptr;
+}
+
 TEST(ClassicSound, EachSettingSilencesOnlyItsOwnKind) {
     struct Case {
         bool sound, haptics;
