@@ -8,6 +8,7 @@
 #include <optional>
 #include <thread>
 
+#include "friends_fake_cloud.h"
 #include "tests/support/tls_test_server.h"
 
 namespace vellomar {
@@ -255,6 +256,80 @@ TEST_F(FriendsHttpsTest, NothingUnsafeLeaves) {
     FriendsReply r = run(get("/ok"));
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.status, 0);
+}
+
+// The protocol's requests against the fake cloud over real HTTPS: a profile's whole life, the
+// shared document re-created after it vanished, and a deleted account's refresh refused.
+TEST_F(FriendsHttpsTest, AProfileLivesOnTheFakeCloud) {
+    test_support::FriendsFakeCloud cloud;
+    _server.reset();
+    _server = std::make_unique<test_support::TlsServer>(
+        _certificate->server, [&cloud](const SeenRequest& r) { return cloud(r); });
+    const FriendsSettings s = test_support::FriendsFakeCloud::settings(_server->port());
+    const std::string own = "AAAAABBBBBCCCCCDDDDD";
+    const std::string friend_code = "0123456789ABCDEF0123";
+
+    FriendsReply signed_up = run(fp::sign_up(s));
+    ASSERT_TRUE(signed_up.ok);
+    std::optional<fp::TokenGrant> grant = fp::accept_token(signed_up.data, true, std::nullopt);
+    ASSERT_TRUE(grant);
+    const std::string uid = grant->session.uid;
+    std::string token = grant->id_token;
+
+    // Both documents together; a second creation fails as a whole.
+    platform::Array create{fp::account_create_write(s, uid, own),
+                           fp::progress_write(s, uid, own, 4, 2, true)};
+    EXPECT_TRUE(run(fp::commit(s, create, token)).ok);
+    EXPECT_FALSE(run(fp::commit(s, create, token)).ok);
+    EXPECT_EQ(cloud.documents.size(), 2u);
+
+    // A friend's shared document, then following it through the mask.
+    cloud.documents["vellomar_shared/" + friend_code] =
+        platform::parse_json(
+            R"({"uid":{"stringValue":"other"},"level":{"integerValue":"30"},"skin":{"integerValue":"5"},)"
+            R"("updated_at":{"timestampValue":"2026-12-30T10:00:00Z"}})")
+            .value();
+    EXPECT_TRUE(run(fp::commit(s, {fp::following_write(s, uid, {friend_code})}, token)).ok);
+    std::optional<fp::AccountDocument> account =
+        fp::load_account(run(fp::get_document(s, fp::account_path(uid), token)));
+    ASSERT_TRUE(account);
+    EXPECT_EQ(*account, (fp::AccountDocument{own, {friend_code}})) << "the mask kept the code";
+    std::optional<std::vector<FriendEntry>> friends =
+        fp::fetch_friends(run(fp::batch_get(s, account->following, token)), account->following);
+    ASSERT_TRUE(friends);
+    EXPECT_EQ(
+        *friends,
+        (std::vector<FriendEntry>{{friend_code, "Glomby 0123", 30, 5, "2026-12-30T10:00:00Z"}}));
+
+    // An update needs the document; once it is gone, a 404 on getting it lets a creation in.
+    EXPECT_TRUE(run(fp::commit(s, {fp::progress_write(s, uid, own, 5, 2, false)}, token)).ok);
+    cloud.documents.erase("vellomar_shared/" + own);
+    EXPECT_FALSE(run(fp::commit(s, {fp::progress_write(s, uid, own, 6, 2, false)}, token)).ok);
+    EXPECT_EQ(run(fp::get_document(s, fp::shared_path(own), token)).status, 404);
+    EXPECT_TRUE(run(fp::commit(s, {fp::progress_write(s, uid, own, 6, 2, true)}, token)).ok);
+    EXPECT_EQ(fp::field(cloud.documents["vellomar_shared/" + own], "level", "integerValue"),
+              platform::Variant("6"));
+
+    // A refresh rotates both tokens; the old id token is then refused with 401.
+    FriendsReply refreshed = run(fp::refresh_token(s, grant->session.refresh));
+    std::optional<fp::TokenGrant> next = fp::accept_token(refreshed.data, false, grant->session);
+    ASSERT_TRUE(next);
+    EXPECT_EQ(run(fp::get_document(s, fp::account_path(uid), token)).status, 401);
+    token = next->id_token;
+    EXPECT_TRUE(run(fp::get_document(s, fp::account_path(uid), token)).ok);
+
+    // A scripted fault answers once on its route, then the store answers again.
+    cloud.script("get", {"500 Internal Server Error", "{}"});
+    EXPECT_EQ(run(fp::get_document(s, fp::account_path(uid), token)).status, 500);
+    EXPECT_TRUE(run(fp::get_document(s, fp::account_path(uid), token)).ok);
+
+    // Deletion: documents, then the account; a refresh is then answered USER_NOT_FOUND.
+    EXPECT_TRUE(run(fp::commit(s, fp::deletion_writes(s, uid, own), token)).ok);
+    EXPECT_EQ(cloud.documents.size(), 1u);
+    EXPECT_TRUE(run(fp::delete_account(s, token)).ok);
+    EXPECT_EQ(fp::error_code(run(fp::delete_account(s, token))), "USER_NOT_FOUND");
+    EXPECT_EQ(fp::error_code(run(fp::refresh_token(s, next->session.refresh))), "USER_NOT_FOUND");
+    _server.reset();  // before the cloud it answers from goes
 }
 
 }  // namespace
