@@ -189,6 +189,9 @@ class VellomarGame : public platform::Control {
     void _start_level(int index);
     void _submit_or_queue_move(IntVec direction);
     SwipeResult _request_move(IntVec direction);
+    // Starts the built motion legs from the first: view section, travel anchors, the drawn body
+    // at from_form, and anticipation (or travel at once under Less motion).
+    void _begin_motion_legs(int from_form);
     IntVec _swipe_direction(platform::Vector2 screen_delta) const {
         return swipe_direction_for(screen_delta, layout_scale);
     }

@@ -297,18 +297,27 @@ SwipeResult VellomarGame::_request_move(IntVec direction) {
     last_swipe_direction = direction;
     idle_elapsed = 0.0;
     motion_legs = _build_motion_legs(result, direction);
+    _begin_motion_legs(result.from_form);
+    _queue_dynamic_redraw();
+    return result;
+}
+
+void VellomarGame::_begin_motion_legs(int from_form) {
     motion_leg_index = 0;
     section_pan_offset = {};
     section_pan_swapped = false;
     _clear_section_pair();
-    puzzle->set_view_section(motion_legs.front().section);
+    if (puzzle->view_section != motion_legs.front().section) {
+        puzzle->set_view_section(motion_legs.front().section);
+        _layout_ui();
+    }
     _rebuild_wall_mask();
     _refresh_play_copy();
     _refresh_accessibility_summary();
     travel_from_anchor = motion_legs.front().from;
     travel_to_anchor = motion_legs.front().to;
     visual_anchor = travel_from_anchor;
-    visual_size_u = to_real(FORM_SIZES[result.from_form]);
+    visual_size_u = to_real(FORM_SIZES[from_form]);
     visual_alpha = 1.0;
     visual_scale = {1, 1};
     impact_flash = 0.0;
@@ -316,8 +325,6 @@ SwipeResult VellomarGame::_request_move(IntVec direction) {
         _begin_travel();
     else
         _begin_phase(MotionPhase::ANTICIPATE, ANTICIPATION_SECONDS);
-    _queue_dynamic_redraw();
-    return result;
 }
 
 std::vector<MotionLeg> VellomarGame::_build_motion_legs(const SwipeResult& result,

@@ -445,28 +445,7 @@ void VellomarGame::_begin_hint_step() {
     motion_direction = step.direction;
     last_swipe_direction = step.direction;
     motion_legs = _build_motion_legs(*motion_result, step.direction);
-    motion_leg_index = 0;
-    section_pan_offset = {};
-    section_pan_swapped = false;
-    _clear_section_pair();
-    if (puzzle->view_section != motion_legs.front().section) {
-        puzzle->set_view_section(motion_legs.front().section);
-        _layout_ui();
-    }
-    _rebuild_wall_mask();
-    _refresh_play_copy();
-    _refresh_accessibility_summary();
-    travel_from_anchor = motion_legs.front().from;
-    travel_to_anchor = motion_legs.front().to;
-    visual_anchor = travel_from_anchor;
-    visual_size_u = to_real(FORM_SIZES[step.from_form]);
-    visual_alpha = 1.0;
-    visual_scale = {1, 1};
-    impact_flash = 0.0;
-    if (reduced_motion)
-        _begin_travel();
-    else
-        _begin_phase(MotionPhase::ANTICIPATE, ANTICIPATION_SECONDS);
+    _begin_motion_legs(step.from_form);
     _queue_all_redraw();
 }
 

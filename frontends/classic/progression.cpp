@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "frontends/classic/game.h"
+#include "frontends/classic/text_format.h"
 #include "platform/system.h"
 
 namespace vellomar::classic {
@@ -27,18 +28,6 @@ std::string replace_all(std::string text, std::string_view from, std::string_vie
         at += to.size();
     }
     return text;
-}
-
-std::string format_int(const char* pattern, int a) {
-    char buf[160];
-    std::snprintf(buf, sizeof buf, pattern, a);
-    return buf;
-}
-
-std::string format_int2(const char* pattern, int a, int b) {
-    char buf[160];
-    std::snprintf(buf, sizeof buf, pattern, a, b);
-    return buf;
 }
 
 }  // namespace
@@ -143,16 +132,16 @@ std::string VellomarGame::_chapter_accessibility_name(int chapter, int state) {
     const int first = it == chapter_levels.end() || it->second.empty() ? 0 : it->second.front();
     if (state == 0) {
         if (hard_mode)
-            return format_int2("Chapter %d, locked. Complete Room %d in Normal.", chapter,
+            return format_text("Chapter %d, locked. Complete Room %d in Normal.", chapter,
                                first + 1);
-        return format_int2("Chapter %d, locked. Complete Room %d.", chapter, first);
+        return format_text("Chapter %d, locked. Complete Room %d.", chapter, first);
     }
     const ChapterStats stats = _chapter_stats(hard_mode, chapter);
     if (state == 3)
-        return format_int2("Chapter %d, perfect. All %d rooms completed at their targets.", chapter,
+        return format_text("Chapter %d, perfect. All %d rooms completed at their targets.", chapter,
                            n);
     if (state == 2)
-        return format_int2("Chapter %d, complete. %d perfect routes.", chapter, stats.at_par);
+        return format_text("Chapter %d, complete. %d perfect routes.", chapter, stats.at_par);
     char buf[160];
     std::snprintf(buf, sizeof buf, "Chapter %d, available. %d of %d rooms completed.", chapter,
                   stats.cleared, n);
@@ -310,7 +299,7 @@ int VellomarGame::_record_clear(int level_index, int move_count, bool use_hard_m
 }
 
 std::string VellomarGame::_chapter_stats_key(int chapter, bool use_hard_mode) {
-    return format_int(use_hard_mode ? "hard:%d" : "normal:%d", chapter);
+    return format_text(use_hard_mode ? "hard:%d" : "normal:%d", chapter);
 }
 
 namespace {

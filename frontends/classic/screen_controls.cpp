@@ -8,28 +8,13 @@
 #include <numbers>
 
 #include "frontends/classic/game.h"
+#include "frontends/classic/text_format.h"
 #include "platform/scene_tree.h"
 
 namespace vellomar::classic {
 
 using platform::Canvas;
 namespace mc = mount_colors;
-
-namespace {
-
-std::string fmt(const char* pattern, int a) {
-    char buf[200];
-    std::snprintf(buf, sizeof buf, pattern, a);
-    return buf;
-}
-
-std::string fmt2(const char* pattern, int a, int b) {
-    char buf[200];
-    std::snprintf(buf, sizeof buf, pattern, a, b);
-    return buf;
-}
-
-}  // namespace
 
 LevelBadge::LevelBadge() : platform::Control("LevelBadge") {
     set_mouse_filter(platform::MouseFilter::IGNORE);
@@ -161,16 +146,17 @@ void VellomarGame::_add_level_badge(MountedButton* b, int level_index, bool lock
     std::string spoken;
     if (locked) {
         badge->kind = "locked";
-        spoken = fmt("Room %d, locked", number);
+        spoken = format_text("Room %d, locked", number);
     } else if (!cleared_here) {
         badge->kind = "open";
         badge->display_text = std::to_string(_level_par(level_index));
-        spoken = fmt2("Room %d. Not done. Target: %d moves.", number, _level_par(level_index));
+        spoken =
+            format_text("Room %d. Not done. Target: %d moves.", number, _level_par(level_index));
     } else if (hard_mode) {
         badge->kind = "hard";
         badge->value = HARD_CLEAR_STAR_REWARD;
         badge->accent = selected ? mc::BG : mc::GOLD;
-        spoken = fmt("Room %d. Hard complete. Two-star reward claimed.", number);
+        spoken = format_text("Room %d. Hard complete. Two-star reward claimed.", number);
     } else {
         badge->kind = "stars";
         badge->value = _normal_star_rating(level_index);
@@ -517,7 +503,7 @@ void VellomarGame::_build_play_modal() {
         } else if (chapter_done) {
             _add_button("next", "See results", drop(_modal_row(0)), "chapter_complete");
         } else if (opened) {
-            _add_button("enter_chapter", fmt("Enter chapter %02d", newly_unlocked_chapter),
+            _add_button("enter_chapter", format_text("Enter chapter %02d", newly_unlocked_chapter),
                         drop(_modal_row(0)), "enter_unlocked_chapter");
         } else if (!can_continue) {
             _add_button("next", "Rooms", drop(_modal_row(0)), "levels");

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "frontends/classic/game.h"
+#include "frontends/classic/text_format.h"
 
 namespace vellomar::classic {
 
@@ -13,12 +14,6 @@ inline constexpr int STAR_BALANCE_COPY_STEPS = 12;
 inline constexpr int CHAPTER_COPY_STEPS = 61;
 
 namespace {
-
-std::string fmt(const char* pattern, auto... args) {
-    char buf[320];
-    std::snprintf(buf, sizeof buf, pattern, args...);
-    return buf;
-}
 
 // Frame i of n counts toward a target along the eased curve; halves round away from zero.
 int eased_count(int target, int i, int n) {
@@ -88,8 +83,10 @@ void VellomarGame::_advance_star_balance(double delta) {
 void VellomarGame::_refresh_screen_copy() {
     if (star_balance_frames.empty() || star_balance_elapsed >= UI_CONTROL_SECONDS)
         star_balance_text = std::to_string(star_balance);
-    normal_stars_text = fmt("%d / %d", _normal_stars_earned(), level_count * NORMAL_STAR_MAX);
-    hard_stars_text = fmt("%d / %d", _hard_stars_earned(), level_count * HARD_CLEAR_STAR_REWARD);
+    normal_stars_text =
+        format_text("%d / %d", _normal_stars_earned(), level_count * NORMAL_STAR_MAX);
+    hard_stars_text =
+        format_text("%d / %d", _hard_stars_earned(), level_count * HARD_CLEAR_STAR_REWARD);
     if (screen == SCREEN_HOME)
         _refresh_home_copy();
     else if (screen == SCREEN_LEVELS)
@@ -119,9 +116,9 @@ void VellomarGame::_refresh_home_copy() {
         home_action_text = "Start playing";
     const char* mode_word = mode_hard ? "HARD" : "NORMAL";
     home_action_detail = pending_campaign_ending
-                             ? fmt("%s · THE WAY OUT", mode_word)
-                             : fmt("%s · ROOM %02d", mode_word, continue_level + 1);
-    home_rooms_text = fmt("OF %d · %s", level_count, mode_word);
+                             ? format_text("%s · THE WAY OUT", mode_word)
+                             : format_text("%s · ROOM %02d", mode_word, continue_level + 1);
+    home_rooms_text = format_text("OF %d · %s", level_count, mode_word);
     const std::vector<bool>& cleared = mode_hard ? hard_cleared : normal_cleared;
     const int cleared_count = int(std::count(cleared.begin(), cleared.end(), true));
     const int stars = mode_hard ? _hard_stars_earned() : _normal_stars_earned();
@@ -140,7 +137,7 @@ void VellomarGame::_refresh_levels_copy() {
     const ChapterStats stats = _chapter_stats(hard_mode, selected_chapter);
     levels_room_total = int(levels.size());
     levels_cleared_count = stats.cleared;
-    levels_chapter_text = fmt("CHAPTER %02d", selected_chapter);
+    levels_chapter_text = format_text("CHAPTER %02d", selected_chapter);
     levels_mode_text = hard_mode ? "Hard · Target only · +2 stars" : "Normal · Up to 3 stars";
     int stars = 0;
     for (int i : levels)
@@ -148,31 +145,31 @@ void VellomarGame::_refresh_levels_copy() {
                            : _normal_star_rating(i);
     levels_progress_frames.resize(CHAPTER_COPY_STEPS);
     for (int i = 0; i < CHAPTER_COPY_STEPS; ++i) {
-        levels_progress_frames[size_t(i)] =
-            fmt("%d OF %d DONE  ·  %d STARS", eased_count(stats.cleared, i, CHAPTER_COPY_STEPS),
-                levels_room_total, eased_count(stars, i, CHAPTER_COPY_STEPS));
+        levels_progress_frames[size_t(i)] = format_text(
+            "%d OF %d DONE  ·  %d STARS", eased_count(stats.cleared, i, CHAPTER_COPY_STEPS),
+            levels_room_total, eased_count(stars, i, CHAPTER_COPY_STEPS));
     }
     levels_name_text = _room_display_name(selected_level);
     levels_teaching_text = _room_hint(selected_level);
     levels_status_text = _level_status_text(selected_level);
-    levels_selected_key = fmt("level_%d", selected_level);
+    levels_selected_key = format_text("level_%d", selected_level);
     levels_selected_at_par = _level_cleared_at_par(selected_level);
 }
 
 std::string VellomarGame::_level_status_text(int level) const {
     if (!_is_level_unlocked(level, hard_mode)) {
-        if (hard_mode) return fmt("LOCKED · COMPLETE ROOM %02d IN NORMAL", level + 1);
-        return fmt("LOCKED · COMPLETE ROOM %02d", level);
+        if (hard_mode) return format_text("LOCKED · COMPLETE ROOM %02d IN NORMAL", level + 1);
+        return format_text("LOCKED · COMPLETE ROOM %02d", level);
     }
     const size_t i = size_t(level);
     const bool cleared = hard_mode ? hard_cleared[i] : normal_cleared[i];
-    if (!cleared) return fmt("NOT DONE · TARGET %d MOVES", _level_par(level));
+    if (!cleared) return format_text("NOT DONE · TARGET %d MOVES", _level_par(level));
     if (hard_mode) return "HARD DONE · 2-STAR REWARD CLAIMED";
     const int rating = _normal_star_rating(level);
     const int best = normal_best_moves[i];
     const std::string best_text = best < 0 ? "—" : std::to_string(best);
-    return fmt("%d STAR%s · BEST %s · TARGET %d", rating, rating == 1 ? "" : "S", best_text.c_str(),
-               _level_par(level));
+    return format_text("%d STAR%s · BEST %s · TARGET %d", rating, rating == 1 ? "" : "S",
+                       best_text.c_str(), _level_par(level));
 }
 
 void VellomarGame::_refresh_play_copy() {
@@ -182,12 +179,13 @@ void VellomarGame::_refresh_play_copy() {
     const std::vector<int>& bests = hard_mode ? hard_best_moves : normal_best_moves;
     const int best = level >= 0 && size_t(level) < bests.size() ? bests[size_t(level)] : -1;
     const std::string best_text = best < 0 ? "—" : std::to_string(best);
-    play_room_number_text = fmt("%02d", level + 1);
+    play_room_number_text = format_text("%02d", level + 1);
     play_room_text = "ROOM " + play_room_number_text;
     if (puzzle->section_count() > 1) {
-        play_chamber_text = fmt("%d OF %d", puzzle->view_section + 1, puzzle->section_count());
+        play_chamber_text =
+            format_text("%d OF %d", puzzle->view_section + 1, puzzle->section_count());
         play_room_text +=
-            fmt("  ·  CHAMBER %d/%d", puzzle->view_section + 1, puzzle->section_count());
+            format_text("  ·  CHAMBER %d/%d", puzzle->view_section + 1, puzzle->section_count());
     } else {
         play_chamber_text.clear();
     }
@@ -199,15 +197,15 @@ void VellomarGame::_refresh_play_copy() {
     };
     play_moves_text = shown(puzzle->moves);
     play_previous_moves_text = shown(hud_previous_moves);
-    play_par_text = fmt("TARGET %d", target);
+    play_par_text = format_text("TARGET %d", target);
     play_best_text = "BEST " + best_text;
     if (modal_at_par)
-        play_clear_text = fmt("PERFECT · %d MOVES", puzzle->moves);
+        play_clear_text = format_text("PERFECT · %d MOVES", puzzle->moves);
     else if (beat_previous_best)
-        play_clear_text = fmt("NEW BEST · %d MOVES", puzzle->moves);
+        play_clear_text = format_text("NEW BEST · %d MOVES", puzzle->moves);
     else
         play_clear_text =
-            fmt("%d MOVES · TARGET %d · BEST %s", puzzle->moves, target, best_text.c_str());
+            format_text("%d MOVES · TARGET %d · BEST %s", puzzle->moves, target, best_text.c_str());
     win_heading_text = modal_at_par         ? "PERFECT ROUTE"
                        : beat_previous_best ? "NEW BEST"
                                             : "ROOM DONE";
@@ -227,8 +225,9 @@ void VellomarGame::_refresh_play_copy() {
         play_modal_text = death_cause == "hard_limit" ? "The target is the move limit in Hard."
                                                       : "A spike caught Glomby.";
     } else if (modal == "win") {
-        play_modal_text =
-            newly_unlocked_chapter > 0 ? fmt("CHAPTER %02d OPEN", newly_unlocked_chapter) : "";
+        play_modal_text = newly_unlocked_chapter > 0
+                              ? format_text("CHAPTER %02d OPEN", newly_unlocked_chapter)
+                              : "";
     } else {
         play_modal_text.clear();
     }
@@ -270,12 +269,12 @@ void VellomarGame::_prepare_chapter_copy() {
         chapter_title_text =
             hard_mode && mastered ? "EVERY ROUTE MASTERED" : "YOU FOUND THE WAY OUT";
     else
-        chapter_title_text = fmt("CHAPTER %02d DONE", selected_chapter);
+        chapter_title_text = format_text("CHAPTER %02d DONE", selected_chapter);
     chapter_mode_text = hard_mode ? "HARD MODE" : "NORMAL MODE";
     chapter_metric_text = "Best-score total";
     if (campaign_ending)
-        chapter_reward_text =
-            mastered ? fmt("All %d seals are awake.", chapter_count) : "The way out is open.";
+        chapter_reward_text = mastered ? format_text("All %d seals are awake.", chapter_count)
+                                       : "The way out is open.";
     else
         chapter_reward_text = "Five shapes. One way out.";
     chapter_marker_texts.clear();
@@ -301,13 +300,14 @@ void VellomarGame::_prepare_chapter_copy() {
     chapter_moves_frames.resize(CHAPTER_COPY_STEPS);
     for (int i = 0; i < CHAPTER_COPY_STEPS; ++i) {
         chapter_cleared_frames[size_t(i)] =
-            fmt("%d / %d", eased_count(s.cleared, i, CHAPTER_COPY_STEPS), total);
+            format_text("%d / %d", eased_count(s.cleared, i, CHAPTER_COPY_STEPS), total);
         chapter_at_par_frames[size_t(i)] =
-            fmt("%d PERFECT ROUTES", eased_count(s.at_par, i, CHAPTER_COPY_STEPS));
+            format_text("%d PERFECT ROUTES", eased_count(s.at_par, i, CHAPTER_COPY_STEPS));
         chapter_moves_frames[size_t(i)] =
-            s.all_moves_known ? fmt("%d  ·  TARGET %d",
-                                    eased_count(s.total_moves, i, CHAPTER_COPY_STEPS), s.total_par)
-                              : fmt("—  ·  TARGET %d", s.total_par);
+            s.all_moves_known
+                ? format_text("%d  ·  TARGET %d", eased_count(s.total_moves, i, CHAPTER_COPY_STEPS),
+                              s.total_par)
+                : format_text("—  ·  TARGET %d", s.total_par);
     }
 }
 
@@ -346,28 +346,28 @@ void VellomarGame::_refresh_accessibility_summary() {
         const int cleared =
             int(std::count(hard_mode ? hard_cleared.begin() : normal_cleared.begin(),
                            hard_mode ? hard_cleared.end() : normal_cleared.end(), true));
-        text = fmt("%s. %s. %d of %d rooms completed.", home_action_text.c_str(),
-                   home_action_detail.c_str(), cleared, level_count);
+        text = format_text("%s. %s. %d of %d rooms completed.", home_action_text.c_str(),
+                           home_action_detail.c_str(), cleared, level_count);
     } else if (screen == SCREEN_LEVELS) {
-        text = fmt("%s. %s. Room %d, %s. %s. %s", levels_chapter_text.c_str(),
-                   levels_mode_text.c_str(), selected_level + 1, levels_name_text.c_str(),
-                   levels_teaching_text.c_str(), levels_status_text.c_str());
+        text = format_text("%s. %s. Room %d, %s. %s. %s", levels_chapter_text.c_str(),
+                           levels_mode_text.c_str(), selected_level + 1, levels_name_text.c_str(),
+                           levels_teaching_text.c_str(), levels_status_text.c_str());
     } else if (screen == SCREEN_SETTINGS) {
         if (guide_review_page >= 0)
-            text =
-                fmt("How to Play, page %d of %d. %s Guidance review does not change game "
-                    "progress.",
-                    guide_review_page + 1, GUIDE_REVIEW_PAGES,
-                    _guide_review_accessibility_text().c_str());
+            text = format_text(
+                "How to Play, page %d of %d. %s Guidance review does not change game "
+                "progress.",
+                guide_review_page + 1, GUIDE_REVIEW_PAGES,
+                _guide_review_accessibility_text().c_str());
         else
-            text =
-                fmt("Settings. Sound, vibration, motion, contrast, text size, contextual "
-                    "guidance, privacy policy%s.",
-                    privacy_options_available ? ", and privacy choices" : "");
+            text = format_text(
+                "Settings. Sound, vibration, motion, contrast, text size, contextual "
+                "guidance, privacy policy%s.",
+                privacy_options_available ? ", and privacy choices" : "");
         if (!privacy_error_text.empty()) text += " " + privacy_error_text;
     } else if (screen == SCREEN_STORE) {
-        text = fmt("Star Store. %s available stars. %s. %s", star_balance_text.c_str(),
-                   store_status_text.c_str(), store_reward_text.c_str());
+        text = format_text("Star Store. %s available stars. %s. %s", star_balance_text.c_str(),
+                           store_status_text.c_str(), store_reward_text.c_str());
     } else if (screen == SCREEN_PLAY && puzzle) {
         std::string status = play_teaching_text;
         if (modal == "dead")
@@ -379,15 +379,15 @@ void VellomarGame::_refresh_accessibility_summary() {
         else if (modal == "hint" || modal == "hint_blocked")
             status = play_modal_text;
         const int form = std::clamp(_rung_display_form(), -2, 2);
-        text = fmt("%s. %s. Shape %s. %s %s. %s. %s. %s", play_room_text.c_str(),
-                   play_name_text.c_str(), std::string(RUNG_NAMES[form + 2]).c_str(),
-                   play_moves_heading.c_str(), play_moves_text.c_str(), play_par_text.c_str(),
-                   play_best_text.c_str(), status.c_str());
+        text = format_text("%s. %s. Shape %s. %s %s. %s. %s. %s", play_room_text.c_str(),
+                           play_name_text.c_str(), std::string(RUNG_NAMES[form + 2]).c_str(),
+                           play_moves_heading.c_str(), play_moves_text.c_str(),
+                           play_par_text.c_str(), play_best_text.c_str(), status.c_str());
     } else if (screen == SCREEN_CHAPTER_COMPLETE) {
-        text = fmt("%s. %s. %s rooms complete. %s", chapter_title_text.c_str(),
-                   chapter_mode_text.c_str(),
-                   chapter_cleared_frames.empty() ? "" : chapter_cleared_frames.back().c_str(),
-                   chapter_at_par_frames.empty() ? "" : chapter_at_par_frames.back().c_str());
+        text = format_text(
+            "%s. %s. %s rooms complete. %s", chapter_title_text.c_str(), chapter_mode_text.c_str(),
+            chapter_cleared_frames.empty() ? "" : chapter_cleared_frames.back().c_str(),
+            chapter_at_par_frames.empty() ? "" : chapter_at_par_frames.back().c_str());
     }
     if (text.empty()) text = "A shape-changing sliding puzzle.";
     set_accessibility_description(text);
