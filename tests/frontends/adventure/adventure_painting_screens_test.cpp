@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "adventure_harness.h"
+#include "board_fixture_room.h"
 #include "draw_recording.h"
 #include "frontends/adventure/adventure.h"
 #include "frontends/adventure/adventure_art.h"
@@ -15,45 +16,9 @@ namespace {
 
 using namespace vellomar::testing;
 
-// The fixture of the painting tests: two screens holding every board element.
-LevelDefinition screens_room() {
-    LevelDefinition def;
-    def.sections = {
-        {{
-             "#####..#####",
-             "#...........",
-             "#.##........",
-             "#.##.......#",
-             ".....^.v...#",
-             "..S..>.<...#",
-             "#.......#..#",
-             "####....####",
-         },
-         {{UP, {5, 7}, -1}, {RIGHT, {1, 3}, 1}, {LEFT, {4, 6}, -1}, {DOWN, {4, 8}, 1}},
-         {{1, 0}, {2, 0}, {3, 0}, {4, 0}},
-         {{{9, 3}, 0}, {{6, 1}, 2}},
-         {{{9, 6}, 0}, {{10, 6}, 0}, {{9, 5}, 0}, {{6, 6}, 2}}},
-        {{
-             "####....####",
-             "...........#",
-             "...........#",
-             "#...##.....#",
-             "#...##......",
-             "#...........",
-             "#..........#",
-             "#####..#####",
-         },
-         {{UP, {4, 8}, 0}, {LEFT, {1, 3}, 0}, {RIGHT, {4, 6}, -1}, {DOWN, {5, 7}, -1}},
-         {},
-         {{{8, 2}, 1}},
-         {{{9, 6}, 1}, {{10, 6}, 1}, {{2, 4}, 3}}},
-    };
-    return def;
-}
-
 void load(AdventureHarness& h, bool mastery = false) {
     h.start_room(0, false, mastery);
-    ASSERT_TRUE(h.game->puzzle.load_definition(screens_room(), 0));
+    ASSERT_TRUE(h.game->puzzle.load_definition(board_fixture_room(), 0));
     h.game->_sync_visual(true);
     h.step();
 }
