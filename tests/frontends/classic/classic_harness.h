@@ -280,6 +280,31 @@ inline std::vector<std::string> walled_box(int width, int height, IntVec start) 
     return map;
 }
 
+// One leg of 5 cells into a side wall that reshapes the hero.
+inline LevelDefinition side_wall_room() {
+    LevelDefinition room = open_room({3, 5});
+    for (int y = 1; y < 11; ++y) room.sections[0].map[size_t(y)][9] = '#';
+    return room;
+}
+
+// 3 cells to a gate, then 4 cells along a one-cell corridor to a wall: no room for the TALL
+// form there, so the impact keeps the form (a clamp).
+inline LevelDefinition gate_and_clamp_room() {
+    std::vector<std::string> s0 = walled_box(20, 12, {17, 5});
+    for (auto& row : s0) row[0] = '#';
+    std::vector<std::string> s1 = walled_box(20, 12, {-1, 0});
+    for (int x = 0; x < 5; ++x) {
+        s1[4][size_t(x)] = '#';
+        s1[6][size_t(x)] = '#';
+    }
+    s1[5][5] = '#';
+    for (int y = 1; y < 11; ++y) s1[size_t(y)][19] = y == 8 ? '.' : '#';
+    LevelDefinition def;
+    def.sections.push_back({s0, {{vellomar::RIGHT, {1, 11}, 1}}});
+    def.sections.push_back({s1, {{vellomar::RIGHT, {8, 9}, -1}}});
+    return def;
+}
+
 // Two 20 x 12 sections side by side: one swipe right from the start passes the inner gate
 // (a paired shift) and leaves through the exit of the second.
 inline LevelDefinition paired_room() {

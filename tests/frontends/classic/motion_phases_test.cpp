@@ -48,31 +48,6 @@ double total(const std::vector<Phase>& phases) {
     return t;
 }
 
-// One leg of 5 cells into a side wall that reshapes the hero.
-LevelDefinition side_wall_room() {
-    LevelDefinition room = open_room({3, 5});
-    for (int y = 1; y < 11; ++y) room.sections[0].map[size_t(y)][9] = '#';
-    return room;
-}
-
-// 3 cells to a gate, then 4 cells along a one-cell corridor to a wall: no room for the TALL
-// form there, so the impact keeps the form.
-LevelDefinition gate_and_clamp_room() {
-    std::vector<std::string> s0 = walled_box(20, 12, {17, 5});
-    for (auto& row : s0) row[0] = '#';
-    std::vector<std::string> s1 = walled_box(20, 12, {-1, 0});
-    for (int x = 0; x < 5; ++x) {
-        s1[4][size_t(x)] = '#';
-        s1[6][size_t(x)] = '#';
-    }
-    s1[5][5] = '#';
-    for (int y = 1; y < 11; ++y) s1[size_t(y)][19] = y == 8 ? '.' : '#';
-    LevelDefinition def;
-    def.sections.push_back({s0, {{RIGHT, {1, 11}, 1}}});
-    def.sections.push_back({s1, {{RIGHT, {8, 9}, -1}}});
-    return def;
-}
-
 struct MotionHarness : ClassicHarness {
     MotionHarness(LevelDefinition room, bool less_motion) {
         game->level_definition_override = std::move(room);

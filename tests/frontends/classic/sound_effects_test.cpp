@@ -66,29 +66,6 @@ struct SoundHarness : ClassicHarness {
     std::vector<std::string> mixer;
 };
 
-LevelDefinition side_wall_room() {
-    LevelDefinition room = open_room({3, 5});
-    for (int y = 1; y < 11; ++y) room.sections[0].map[size_t(y)][9] = '#';
-    return room;
-}
-
-// Through a gate into a one-cell corridor whose end keeps the form.
-LevelDefinition gate_and_clamp_room() {
-    std::vector<std::string> s0 = walled_box(20, 12, {17, 5});
-    for (auto& row : s0) row[0] = '#';
-    std::vector<std::string> s1 = walled_box(20, 12, {-1, 0});
-    for (int x = 0; x < 5; ++x) {
-        s1[4][size_t(x)] = '#';
-        s1[6][size_t(x)] = '#';
-    }
-    s1[5][5] = '#';
-    for (int y = 1; y < 11; ++y) s1[size_t(y)][19] = y == 8 ? '.' : '#';
-    LevelDefinition def;
-    def.sections.push_back({s0, {{RIGHT, {1, 11}, 1}}});
-    def.sections.push_back({s1, {{RIGHT, {8, 9}, -1}}});
-    return def;
-}
-
 LevelDefinition spiked_room() {
     LevelDefinition room = open_room({3, 5});
     room.sections[0].map[5][10] = '^';
