@@ -332,4 +332,22 @@ inline std::optional<RoomRoute> find_room_route(
     return std::nullopt;
 }
 
+// A saved run in a room as the current build stores it: layout revision 2 and the saga's spend for
+// adventure rooms, the current rules outside Mastery.
+inline AdventureAttempt stored_run(int room, bool classic = false, bool mastery = false,
+                                   int64_t spent = 0) {
+    AdventureAttempt run;
+    run.classic = classic;
+    run.mastery = mastery;
+    run.room = room;
+    run.key = attempt_room_key(classic, room);
+    if (!classic) {
+        run.layout_revision = 2;
+        run.spent = spent;
+        run.shift_spent = false;
+        if (!mastery) run.legacy_rules = false;
+    }
+    return run;
+}
+
 }  // namespace vellomar::testing

@@ -41,18 +41,7 @@ void write_save(const std::string& name, const AdventureSave& save) {
 }
 
 AdventureAttempt run_in(int room, bool classic = false, bool mastery = false) {
-    AdventureAttempt run;
-    run.classic = classic;
-    run.mastery = mastery;
-    run.room = room;
-    run.key = attempt_room_key(classic, room);
-    if (!classic) {
-        run.layout_revision = 2;
-        run.spent = 0;
-        run.shift_spent = false;
-        if (!mastery) run.legacy_rules = false;
-    }
-    return run;
+    return stored_run(room, classic, mastery);
 }
 
 AdventureSave save_with(AdventureAttempt run) {

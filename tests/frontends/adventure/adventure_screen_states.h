@@ -27,18 +27,7 @@ inline void give_stars(AdventureGame& g, int64_t stars) {
 }
 
 inline void save_run(AdventureGame& g, bool classic, bool mastery, int room) {
-    AdventureAttempt run;
-    run.classic = classic;
-    run.mastery = mastery;
-    run.room = room;
-    run.key = attempt_room_key(classic, room);
-    if (!classic) {
-        run.layout_revision = 2;
-        run.spent = 4;
-        run.shift_spent = false;
-        if (!mastery) run.legacy_rules = false;
-    }
-    g.active_attempt = run;
+    g.active_attempt = stored_run(room, classic, mastery, 4);
 }
 
 // Starts a room directly and opens a modal on it, as the frame loop or the dispatcher would.
