@@ -578,6 +578,7 @@ TEST(AdventurePreview, StopsAfterTheCrossingAndYourTurnRestores) {
     EXPECT_FALSE(g.hint_free_used);
     g.hint_direction = {};
     g.notice.clear();
+    g.notice_elapsed = 0.0;
 
     g.best[g._room_key()] = 9;
     ASSERT_TRUE(g._save_progress());
