@@ -503,6 +503,57 @@ TEST(AdventureHints, DeadEndUsesTheFreeHintAndShowsOnlyTheUndoNotice) {
     EXPECT_EQ(g.hint_direction, IntVec{});
 }
 
+TEST(AdventureHints, FreeHintReturnsWithEveryCommittedStartButNotWithUndo) {
+    auto play_safe_move = [](AdventureHarness& h) {
+        auto d = find_direction(h.game->puzzle, [](const SwipeResult& r) {
+            return r.changed && !r.dead && !r.complete;
+        });
+        ASSERT_TRUE(d);
+        h.swipe_key(*d);
+        ASSERT_TRUE(h.wait_idle());
+    };
+    {
+        AdventureHarness h("hints_free_again");
+        AdventureGame& g = *h.game;
+        h.start_room(0);
+        play_safe_move(h);
+        g._request_hint();
+        ASSERT_TRUE(g.hint_free_used);
+        // Undo gives back the position, not the hint.
+        h.key(vp::Key::Z);
+        ASSERT_TRUE(h.wait_idle());
+        EXPECT_EQ(g.puzzle.moves, 0);
+        EXPECT_TRUE(g.hint_free_used);
+        g._request_hint();
+        EXPECT_EQ(g.notice, NO_VIDEO);
+        // A restart and a new room each begin a try with its own free hint.
+        g._action("retry");
+        h.step();
+        EXPECT_EQ(g.room_index, 0);
+        EXPECT_FALSE(g.hint_free_used);
+        g._request_hint();
+        ASSERT_TRUE(g.hint_free_used);
+        h.start_room(1);
+        EXPECT_FALSE(g.hint_free_used);
+        g._request_hint();
+        ASSERT_TRUE(g.hint_free_used);
+        // Back in the open room, a run with its hint taken is left for the next session.
+        h.start_room(0);
+        EXPECT_FALSE(g.hint_free_used);
+        play_safe_move(h);
+        g._request_hint();
+        ASSERT_TRUE(g.hint_free_used);
+    }
+    // The run resumed after the program was closed is a new try too.
+    HarnessOptions again;
+    again.keep_folder = true;
+    AdventureHarness h("hints_free_again", again);
+    ASSERT_TRUE(h.tap("continue"));
+    EXPECT_EQ(h.game->room_index, 0);
+    EXPECT_EQ(h.game->puzzle.moves, 1);
+    EXPECT_FALSE(h.game->hint_free_used);
+}
+
 TEST(AdventureHints, UpwardHintAndItsArrow) {
     AdventureHarness h("hints_up", HarnessOptions::player());
     AdventureGame& g = *h.game;
@@ -635,6 +686,7 @@ TEST(AdventurePreview, StopsAfterTheCrossingAndYourTurnRestores) {
     g._start_preview();
     EXPECT_FALSE(g.preview_active);
     EXPECT_NE(g.hint_direction, IntVec{});
+    EXPECT_FALSE(g.hint_free_used);
 }
 
 TEST(AdventureShift, AvailabilityAndCost) {
@@ -670,6 +722,13 @@ TEST(AdventureShift, AvailabilityAndCost) {
         EXPECT_EQ(g.undo_stack.size(), 1u);
         EXPECT_EQ(g.sound->requests.back().kind, "impact");
         EXPECT_DOUBLE_EQ(g.sound->requests.back().energy, 0.7);
+        EXPECT_FALSE(g._shift_available());
+        // Undo gives back the position, but neither the shift nor its spent move.
+        g._undo();
+        EXPECT_NE(g.puzzle.form, form);
+        EXPECT_EQ(g.puzzle.moves, moves);
+        EXPECT_EQ(g.attempt_spent, spent + 1);
+        EXPECT_TRUE(g.attempt_shift_spent);
         EXPECT_FALSE(g._shift_available());
         return;
     }
@@ -724,11 +783,24 @@ TEST(AdventureShift, ChamberShiftsPerSection) {
         EXPECT_EQ(g.shift_used, std::vector<int>{g.puzzle.section});
         EXPECT_FALSE(g._shift_available());
         EXPECT_FALSE(g.attempt_shift_spent);
+        // A second shift in the section is refused; undo gives the shift back.
+        int shifted = g.puzzle.form;
+        g._shift(form == 0 ? 1 : 0);
+        EXPECT_EQ(g.puzzle.form, shifted);
+        g._undo();
+        EXPECT_TRUE(g.shift_used.empty());
+        EXPECT_TRUE(g._shift_available());
+        g._shift(form);
+        EXPECT_EQ(g.puzzle.form, form);
+        EXPECT_EQ(g.shift_used, std::vector<int>{g.puzzle.section});
         // Refused forms give the notice and change nothing.
         g.shift_used.clear();
         int same = g.puzzle.form;
         g._shift(same);
         EXPECT_EQ(g.notice, "Glomby needs more room for that shape.");
+        // No shift in Mastery, in chambers either.
+        g.mastery = true;
+        EXPECT_FALSE(g._shift_available());
         return;
     }
     FAIL() << "no chamber allows a shift at its start";
