@@ -587,6 +587,12 @@ void Friends::_disable_authenticated() {
     auto delete_account = [this] {
         _send(fp::delete_account(*_settings, _id_token), [this](const FriendsReply& reply) {
             if (!reply.ok && fp::error_code(reply) != ACCOUNT_MISSING) {
+                // The cloud answered and refused: the token may be what it refused (this request
+                // carries it in its body, so no 401 marks it), so the next try reconnects first.
+                if (reply.status != 0) {
+                    _id_token.clear();
+                    _token_until = 0;
+                }
                 _end(DELETE_ACCOUNT_FAILED);
                 return;
             }

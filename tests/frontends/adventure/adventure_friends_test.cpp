@@ -204,8 +204,11 @@ class FriendsCloudTest : public ::testing::Test {
     // A service node on the fake cloud, entered into the tree (which runs its start-up).
     Friends* start(double seconds = FriendsSettings::REQUEST_SECONDS) {
         if (node) root->remove_child(node);
-        node =
-            root->add_child(std::make_unique<Friends>(store.make(), transport(seconds), settings));
+        // A deployment may shorten the time a request may take; the transport takes it from the
+        // settings as the node's own one does.
+        settings.request_seconds = seconds;
+        node = root->add_child(
+            std::make_unique<Friends>(store.make(), transport(settings.request_seconds), settings));
         node->changed.connect([this] { ++changes; });
         node->notice.connect([this](const std::string& m) { notices.push_back(m); });
         return node;
@@ -1003,8 +1006,16 @@ TEST_F(FriendsCloudTest, ADeletionInterruptedAfterEveryStepResumes) {
          [](FriendsCloudTest& t) { t.store.state->fail_write = t.store.state->writes + 3; },
          Friends::DELETE_MARK_FAILED,
          {"delete"}},
+        // A refusal may be of the token, which the next try therefore renews.
         {"the account not deleted",
-         [](FriendsCloudTest& t) { t.cloud.script("delete", served(Fault::E500)); },
+         [](FriendsCloudTest& t) {
+             t.cloud.script("delete",
+                            {"400 Bad Request", R"({"error":{"message":"INVALID_ID_TOKEN"}})"});
+         },
+         Friends::DELETE_ACCOUNT_FAILED,
+         {"token", "delete"}},
+        {"the account deletion unanswered",
+         [](FriendsCloudTest& t) { t.cloud.script("delete", served(Fault::STALL)); },
          Friends::DELETE_ACCOUNT_FAILED,
          {"delete"}},
         {"the credentials not cleared",
@@ -1153,6 +1164,16 @@ TEST_F(FriendsCloudTest, ASignUpWhoseCredentialsCannotBeStoredLeavesNoAccount) {
 }
 
 // ---- The node's life ----------------------------------------------------------------------------
+
+TEST_F(FriendsCloudTest, RepliesArriveWhileTheGameIsPaused) {
+    seed();
+    start();
+    tree.set_paused(true);
+    node->refresh();
+    settle();
+    EXPECT_EQ(node->status(), Friends::REFRESHED);
+    EXPECT_EQ(node->friends().size(), 1u);
+}
 
 TEST_F(FriendsCloudTest, LeavingTheTreeCancelsWhatIsOutstanding) {
     seeded_with_code(STALL_LIMIT_SECONDS);
