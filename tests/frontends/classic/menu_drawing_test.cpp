@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "classic_harness.h"
+#include "platform/scene_tree.h"
+#include "platform/system.h"
 
 namespace classic_test {
 namespace {
@@ -238,6 +241,165 @@ TEST(MenuDrawingKit, ScreenPartsSlideWithTheTransition) {
     // Leaving, the first part has slid further left than the last.
     EXPECT_LT(part0, part3);
     EXPECT_LT(part0, g._screen_draw_origin().x);
+}
+
+// ---- The menu screens through the real game --------------------------------------------------
+
+using SF = vellomar::ClassicSaveFile;
+
+void clear_normal(vc::VellomarGame& g, int n, int over_par = 0) {
+    for (int i = 0; i < n; ++i) {
+        g.normal_cleared[size_t(i)] = true;
+        g.normal_best_moves[size_t(i)] = g._level_par(i) + (i % 3 == 1 ? over_par : 0);
+    }
+    g._refresh_progress_cache();
+}
+
+void go(ClassicHarness& h, const std::string& screen) {
+    h.game->_begin_screen_transition(screen);
+    ASSERT_TRUE(h.settle());
+    h.step(30);
+}
+
+// One frame of the root, recorded.
+struct RootFrame {
+    CommandList list;
+    std::vector<vc::VellomarGame::DrawnItem> items;
+};
+
+RootFrame record_root(vc::VellomarGame& g) {
+    RootFrame f;
+    Canvas canvas(f.list);
+    g.draw_record = &f.items;
+    g.draw_control(canvas);
+    g.draw_record = nullptr;
+    return f;
+}
+
+bool inside(const Rect2& inner, const Rect2& outer, double slack) {
+    return inner.position.x >= outer.position.x - slack &&
+           inner.position.y >= outer.position.y - slack && inner.end().x <= outer.end().x + slack &&
+           inner.end().y <= outer.end().y + slack;
+}
+
+// Every text on a plate and within its own rect's width; none left the viewport.
+void expect_texts_fit(ClassicHarness& h, const std::string& what) {
+    SCOPED_TRACE(what);
+    const RootFrame f = record_root(*h.game);
+    const double px = h.game->layout_scale;
+    const Rect2 view{{0, 0}, h.app->tree().viewport_size()};
+    int texts = 0;
+    for (const auto& t : f.items) {
+        if (!t.text) continue;
+        ++texts;
+        EXPECT_LE(t.box.size.x, t.rect.size.x + 0.01)
+            << "wider than its rect at " << t.rect.position.x << "," << t.rect.position.y;
+        bool on_plate = false;
+        for (const auto& p : f.items)
+            if (!p.text && inside(t.box, p.box, 1.5 * px)) on_plate = true;
+        EXPECT_TRUE(on_plate) << "off its plate: box " << t.box.position.x << ","
+                              << t.box.position.y << " " << t.box.size.x << "x" << t.box.size.y;
+        EXPECT_TRUE(inside(t.box, view, 0.5)) << "outside the window";
+    }
+    EXPECT_GT(texts, 2);
+}
+
+// The states the pictures and the fitting checks walk through; each calls `at` with a name.
+void walk_menus(ClassicHarness& h, const std::function<void(const std::string&)>& at) {
+    vc::VellomarGame& g = *h.game;
+    h.step(20);
+    at("home_fresh");
+    clear_normal(g, 14, 2);
+    g.hard_cleared[0] = true;
+    g.hard_best_moves[0] = g._level_par(0);
+    g.first_successful_move = true;
+    g.star_balance = 12;
+    g._begin_star_balance_roll(12);
+    g._rebuild_ui();
+    h.step(30);
+    at("home");
+    g.selected_level = 12;
+    g._select_chapter(2);
+    go(h, "levels");
+    at("levels_normal");
+    g._on_action("hard");
+    h.settle();
+    h.step(30);
+    at("levels_hard");
+    g._on_action("normal");
+    h.settle();
+    g.selected_level = 0;
+    g._select_chapter(1);
+    g._rebuild_ui();
+    g.guidance_cue = SF::GUIDE_NEXT_ROOM;
+    g._refresh_guidance_copy();
+    h.step(30);
+    at("levels_cue");
+    g.guidance_cue = 0;
+    go(h, "settings");
+    at("settings");
+    for (int page = 0; page < 4; ++page) {
+        g.guide_review_page = page;
+        g._rebuild_ui();
+        h.step(30);
+        at("how_to_play_" + std::to_string(page + 1));
+    }
+    g.guide_review_page = -1;
+    go(h, "store");
+    at("store_ready");
+    g.store_ad_earned_unix = vp::system_services().unix_seconds() - 90;
+    g._rebuild_ui();
+    h.step(30);
+    at("store_cooling");
+    g.guidance_seen_mask &= ~SF::GUIDE_STORE;
+    g.store_ad_earned_unix = 0;
+    ASSERT_TRUE(g._activate_guidance(SF::GUIDE_STORE));
+    g._rebuild_ui();
+    h.step(30);
+    at("store_cue");
+    g._clear_guidance();
+    clear_normal(g, 10, 3);
+    g.campaign_ending = false;
+    g._select_chapter(1);
+    g.selected_level = 9;
+    go(h, "chapter_complete");
+    h.step(80);
+    at("chapter_complete");
+    clear_normal(g, 180);
+    g.campaign_ending = true;
+    g.selected_level = 179;
+    g.selected_chapter = 18;
+    g.chapter_summary_cache.reset();
+    go(h, "chapter_complete");
+    h.step(80);
+    at("ending");
+}
+
+TEST(MenuScreens, LargerTextStaysOnItsPlatesOnEveryMenu) {
+    ClassicHarness h;
+    h.game->larger_text_enabled = true;
+    h.start();
+    walk_menus(h, [&](const std::string& name) { expect_texts_fit(h, name); });
+}
+
+TEST(MenuScreens, PlainTextFitsInAPhoneShapedWindow) {
+    ClassicHarness h(1170, 540);
+    h.start();
+    walk_menus(h, [&](const std::string& name) { expect_texts_fit(h, "phone " + name); });
+}
+
+TEST(MenuScreens, Pictures) {
+    for (int variant = 0; variant < 3; ++variant) {
+        ClassicHarness h(variant == 2 ? 1170 : 1280, variant == 2 ? 540 : 720);
+        h.game->larger_text_enabled = variant == 1;
+        h.game->high_contrast_enabled = variant == 1;
+        h.start();
+        const std::string prefix = variant == 0   ? "menu_"
+                                   : variant == 1 ? "menu_large_hc_"
+                                                  : "menu_phone_";
+        std::filesystem::create_directories(screenshot_dir() / "menus");
+        walk_menus(h, [&](const std::string& name) { h.screenshot("menus/" + prefix + name); });
+    }
 }
 
 }  // namespace
