@@ -411,6 +411,11 @@ class VellomarGame : public platform::Control {
     };
     // Fitted overflowing lines by a hash of face, text, size and width.
     std::unordered_map<uint64_t, FittedText> text_fit_cache;
+    // The height a text takes wrapped to a width, measured once while it stays the same; lets
+    // a plate fit the text drawn on it.
+    double _wrapped_height(const platform::FontRef& font, std::string_view text, double size,
+                           double width);
+    std::unordered_map<uint64_t, std::pair<std::string, double>> wrapped_height_cache;
 
     // ---- Sound and haptics.
     static platform::AudioStream _make_sound(const std::string& kind);

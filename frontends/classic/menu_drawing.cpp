@@ -211,6 +211,21 @@ double VellomarGame::_draw_text_multiline(Canvas& canvas, std::string_view text,
     return layout.height();
 }
 
+double VellomarGame::_wrapped_height(const FontRef& font, std::string_view text, double size,
+                                     double width) {
+    if (!font || text.empty()) return 0.0;
+    uint64_t h = std::hash<std::string_view>{}(text);
+    h ^= std::hash<double>{}(size) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+    h ^= std::hash<double>{}(width) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+    h ^= font->id() + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+    const auto it = wrapped_height_cache.find(h);
+    if (it != wrapped_height_cache.end() && it->second.first == text) return it->second.second;
+    if (wrapped_height_cache.size() >= TEXT_FIT_CACHE_LIMIT) wrapped_height_cache.clear();
+    const double height = font->layout(text, size, width).height();
+    wrapped_height_cache.insert_or_assign(h, std::make_pair(std::string(text), height));
+    return height;
+}
+
 // ---- Plates and the drawing record -------------------------------------------------------------
 
 void VellomarGame::_draw_plate(Canvas& canvas, const Rect2& rect, Color fill, Color edge,
@@ -466,7 +481,7 @@ void VellomarGame::_draw_levels(Canvas& canvas) {
     _set_screen_part(canvas, 0);
     canvas.draw_rect({left - 24.0, 118.0, right - left + 48.0, 12.0},
                      P::WALL_EDGE.with_alpha(0.44));
-    const Rect2 plate{left, 166.0, MENU_SIDE_COLUMN, 314.0};
+    const Rect2 plate{left, 166.0, MENU_SIDE_COLUMN, 252.0};
     _draw_plate(canvas, plate, PLATE_FILL.with_alpha(0.9), PLATE_EDGE, 7.0);
     const double x = left + 20.0, w = MENU_SIDE_COLUMN - 40.0;
     double y = 178.0;
@@ -762,7 +777,7 @@ void VellomarGame::_draw_guide_review_card(Canvas& canvas, const Rect2& rect,
 Rect2 VellomarGame::_store_offer_rect() const {
     const Rect2& b = play_design_bounds;
     const double left = b.position.x + MENU_MARGIN + MENU_SIDE_COLUMN + 2 * MENU_GUTTER;
-    return {left, 120.0, b.end().x - MENU_MARGIN - left, 440.0};
+    return {left, 140.0, b.end().x - MENU_MARGIN - left, 370.0};
 }
 
 void VellomarGame::_draw_store(Canvas& canvas) {
@@ -844,7 +859,12 @@ void VellomarGame::_draw_chapter_complete(Canvas& canvas) {
         const Color sc = _marker_state_color(state);
         const double a = _chapter_chip_progress(int(i));
         const Color fill = state >= 2 ? sc : P::SURFACE_RAISED;
-        _draw_plate(canvas, r, fill.with_alpha(a), sc, 3.0);
+        // Small plates keep to a cut face and a thin edge: the bevels of a large one would
+        // crowd the number.
+        paint_chiseled_rect(canvas, world_buffers, r.grow(2.0), sc.with_alpha(0.9 * a));
+        paint_chiseled_rect(canvas, world_buffers, r, lightened(fill, 0.1).with_alpha(a),
+                            darkened(fill, 0.2).with_alpha(a));
+        _log_drawn(canvas, r, r, false);
         _draw_text_center(canvas, chapter_marker_texts[i], r, 20,
                           (state >= 2 ? P::BG : P::MUTED).with_alpha(a), body_font);
     }
@@ -852,21 +872,25 @@ void VellomarGame::_draw_chapter_complete(Canvas& canvas) {
                          ? 0
                          : (int(chapter_marker_texts.size()) + per_row - 1) / per_row;
     const double results_top = 194.0 + rows * 42.0 + 10.0;
-    const Rect2 results{left, results_top, plate_w, 590.0 - results_top};
+    const double small_row = std::max(28.0, _text_size(20) * 1.25);
+    const bool note = chapter_summary_cache && !chapter_summary_cache->all_moves_known;
+    const double content =
+        12.0 + small_row + 54.0 + small_row + 48.0 + 34.0 + (note ? small_row : 0.0) + 12.0;
+    const Rect2 results{left, results_top, plate_w, std::min(596.0 - results_top, content)};
     _draw_plate(canvas, results, PLATE_FILL.with_alpha(0.9), PLATE_EDGE, 7.0);
     const double x = left + 20.0, w = plate_w - 40.0;
     double y = results_top + 12.0;
-    _draw_text_left(canvas, "Rooms done", {x, y, w, 28.0}, 20, P::MUTED, body_font);
-    y += 28.0;
+    _draw_text_left(canvas, "Rooms done", {x, y, w, small_row}, 20, P::MUTED, body_font);
+    y += small_row;
     _draw_text_left(canvas, frame_of(chapter_cleared_frames, frame), {x, y, w, 52.0}, 42, P::INK);
     y += 54.0;
-    _draw_text_left(canvas, chapter_metric_text, {x, y, w, 28.0}, 20, P::MUTED, body_font);
-    y += 28.0;
+    _draw_text_left(canvas, chapter_metric_text, {x, y, w, small_row}, 20, P::MUTED, body_font);
+    y += small_row;
     _draw_text_left(canvas, frame_of(chapter_moves_frames, frame), {x, y, w, 48.0}, 38, P::INK);
     y += 48.0;
     _draw_text_left(canvas, frame_of(chapter_at_par_frames, frame), {x, y, w, 32.0}, 25, P::GOLD);
     y += 34.0;
-    if (chapter_summary_cache && !chapter_summary_cache->all_moves_known) {
+    if (note) {
         const bool unfinished = campaign_ending && chapter_summary_cache->cleared < level_count;
         _draw_text_left(
             canvas,
@@ -882,8 +906,10 @@ void VellomarGame::_draw_chapter_complete(Canvas& canvas) {
     const double cheer = reduced_motion ? 1.0 : idle + 0.1 * std::sin(PI * reveal);
     const Vector2 hero{196.0 * cheer, 132.0 * cheer};
     _draw_menu_glomby(canvas, {c + Vector2{0.0, 12.0} - hero * 0.5, hero}, {}, true, 0.0);
+    const double reward_lines =
+        _wrapped_height(body_font, chapter_reward_text, _text_size(21), 380.0 - 32.0);
     const Rect2 reward{c.x - 190.0, campaign_ending ? 500.0 : 470.0, 380.0,
-                       campaign_ending ? 80.0 : 96.0};
+                       std::max(48.0, reward_lines + 22.0)};
     _draw_plate(canvas, reward, PLATE_FILL.with_alpha(0.88), PLATE_EDGE, 5.0);
     _draw_text_multiline(
         canvas, chapter_reward_text,
