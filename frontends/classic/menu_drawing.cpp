@@ -507,7 +507,12 @@ void VellomarGame::_draw_levels(Canvas& canvas) {
     _set_screen_part(canvas, 2, menu_parallax * -0.22);
     const MountedButton* start = ui.count("start") ? ui.at("start") : nullptr;
     const double panel_right = start ? start->rest_position.x - 24.0 : right;
-    const Rect2 panel{area_left, 438.0, std::max(200.0, panel_right - area_left), 156.0};
+    // The panel lines up with the tile grid, whose rows are centred in their area.
+    double grid_left = b.end().x;
+    for (const MountedButton* t : ui_buttons)
+        if (t->level_local_index >= 0) grid_left = std::min(grid_left, t->rest_position.x);
+    if (grid_left >= panel_right - 200.0) grid_left = area_left;
+    const Rect2 panel{grid_left, 438.0, std::max(200.0, panel_right - grid_left), 156.0};
     _draw_panel(canvas, panel, P::SURFACE.with_alpha(0.88),
                 (levels_selected_at_par ? P::GOLD : P::WALL_EDGE).with_alpha(0.82));
     if (draw_record) _log_drawn(canvas, panel, panel, false);
