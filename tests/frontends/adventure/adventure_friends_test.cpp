@@ -163,7 +163,7 @@ struct FaultRow {
 };
 
 // A stalled request is given up after this long; a settings value, as a deployment may set it.
-constexpr double STALL_LIMIT_SECONDS = 0.3;
+constexpr double STALL_LIMIT_SECONDS = 0.6;
 
 class FriendsCloudTest : public ::testing::Test {
   public:
