@@ -359,6 +359,9 @@ class VellomarGame : public platform::Control {
     // A stone plate the root draws text on.
     void _draw_plate(platform::Canvas& canvas, const Rect2& rect, Color fill, Color edge,
                      double depth);
+    // A plate too small for bevels: a cut face inside a thin edge.
+    void _draw_small_plate(platform::Canvas& canvas, const Rect2& rect, Color fill, Color edge,
+                           double opacity);
     Rect2 _star_balance_rect() const;
     void _draw_star_balance(platform::Canvas& canvas);
     Color _marker_state_color(int state) const;

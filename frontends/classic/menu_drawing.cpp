@@ -245,6 +245,17 @@ void VellomarGame::_log_drawn(const Canvas& canvas, const Rect2& rect, const Rec
     draw_record->push_back({text, map(rect), map(box)});
 }
 
+void VellomarGame::_draw_small_plate(Canvas& canvas, const Rect2& rect, Color fill, Color edge,
+                                     double opacity) {
+    // Small plates keep to a cut face and a thin edge: the bevels of a large one would crowd
+    // what they carry.
+    paint_chiseled_rect(canvas, world_buffers, rect.grow(3.0), black(0.4 * opacity));
+    paint_chiseled_rect(canvas, world_buffers, rect.grow(2.0), edge.with_alpha(0.9 * opacity));
+    paint_chiseled_rect(canvas, world_buffers, rect, lightened(fill, 0.1).with_alpha(opacity),
+                        darkened(fill, 0.2).with_alpha(opacity));
+    _log_drawn(canvas, rect, rect, false);
+}
+
 // ---- The root ---------------------------------------------------------------------------------
 
 void VellomarGame::draw_control(Canvas& canvas) {
@@ -283,7 +294,7 @@ Rect2 VellomarGame::_star_balance_rect() const {
 
 void VellomarGame::_draw_star_balance(Canvas& canvas) {
     const Rect2 r = _star_balance_rect();
-    _draw_plate(canvas, r, Color::hex(0x1b2a37), P::GOLD, 3.0);
+    _draw_small_plate(canvas, r, Color::hex(0x22323f), _text_color(P::GOLD), 1.0);
     _draw_star(canvas, {r.position.x + 17.0, r.center().y}, 9.5, _text_color(P::GOLD));
     _draw_text_center(canvas, star_balance_text, {r.position.x + 28.0, r.position.y, 64.0, 32.0},
                       PLAY_TEXT_SIZE, P::INK);
@@ -864,12 +875,7 @@ void VellomarGame::_draw_chapter_complete(Canvas& canvas) {
         const Color sc = _marker_state_color(state);
         const double a = _chapter_chip_progress(int(i));
         const Color fill = state >= 2 ? sc : P::SURFACE_RAISED;
-        // Small plates keep to a cut face and a thin edge: the bevels of a large one would
-        // crowd the number.
-        paint_chiseled_rect(canvas, world_buffers, r.grow(2.0), sc.with_alpha(0.9 * a));
-        paint_chiseled_rect(canvas, world_buffers, r, lightened(fill, 0.1).with_alpha(a),
-                            darkened(fill, 0.2).with_alpha(a));
-        _log_drawn(canvas, r, r, false);
+        _draw_small_plate(canvas, r, fill, sc, a);
         _draw_text_center(canvas, chapter_marker_texts[i], r, 20,
                           (state >= 2 ? P::BG : P::MUTED).with_alpha(a), body_font);
     }

@@ -641,5 +641,35 @@ TEST(MenuScreens, HomeHeroBlinksSquashesAndLooksAtTheFocusedButton) {
     EXPECT_EQ(g._home_glomby_look_direction(), (Vector2{1.0, 0.0}));
 }
 
+TEST(MenuScreens, HighContrastKnobsRestInTheirBrightColours) {
+    ClassicHarness h;
+    h.game->high_contrast_enabled = true;
+    h.start();
+    vc::VellomarGame& g = *h.game;
+    go(h, "settings");
+    // Knob faces: filled circles 30 across. Sound, vibration and contrast are on; motion and
+    // text are off.
+    int on = 0, off = 0;
+    const RootFrame f = record_root(g);
+    for (const auto& c : f.list.commands) {
+        if (c.op != DrawOp::POLYGON || c.count < 16 || c.per_point_colors) continue;
+        double minx = 1e9, maxx = -1e9;
+        for (uint32_t i = 0; i < c.count; ++i) {
+            minx = std::min(minx, f.list.points[c.first + i].x);
+            maxx = std::max(maxx, f.list.points[c.first + i].x);
+        }
+        if (std::fabs(maxx - minx - 30.0) > 0.6) continue;
+        const auto near = [&](Color k) {
+            return std::fabs(c.color.r - k.r) + std::fabs(c.color.g - k.g) +
+                       std::fabs(c.color.b - k.b) + std::fabs(c.color.a - k.a) <
+                   1e-9;
+        };
+        if (near(Color::hex(0xdcff6b))) ++on;
+        if (near(vc::WorldPalette::HC_WALL_EDGE)) ++off;
+    }
+    EXPECT_EQ(on, 3);
+    EXPECT_EQ(off, 2);
+}
+
 }  // namespace
 }  // namespace classic_test
