@@ -411,6 +411,29 @@ TEST(AdventureHints, HintModalFreeThenVideoReadyThenCooldown) {
     EXPECT_FALSE(next->is_disabled());
 }
 
+// The same modal on a phone whose safe area leaves out the notch's side: its two video states.
+TEST(AdventureHints, HintModalVideoStatesOnAPhone) {
+    AdsWorld ads;
+    HarnessOptions o = listening_player();
+    o.width = 2532;
+    o.height = 1170;
+    o.safe_area({141, 0, 2250, 1107});
+    AdventureHarness h("hints_modal_phone", o);
+    AdventureGame& g = *h.game;
+    ads.start_and_load(h);
+    h.start_room(6);
+    g._request_hint();
+    ASSERT_TRUE(h.tap("hint"));
+    ASSERT_EQ(button(h, "next_move")->detail(), "Watch a short video");
+    settled_picture(h, "hint_video_ready_phone");
+    ASSERT_TRUE(h.tap("hint_close"));
+    // A video earned a quarter of an hour ago.
+    g.hint_video_at = g._now() - 900;
+    ASSERT_TRUE(h.tap("hint"));
+    EXPECT_EQ(button(h, "next_move")->detail(), "Next video in 45:00");
+    settled_picture(h, "hint_cooldown_phone");
+}
+
 TEST(AdventureHints, AdvertsThatEndInsideTheShowCallReleaseTheAudio) {
     struct Case {
         const char* name;
