@@ -166,6 +166,7 @@ void AdventureGame::process(double delta) {
     notice_elapsed = std::max(0.0, notice_elapsed - delta);
     hint_elapsed += delta;
     if (hint_elapsed > 5.0) hint_direction = {};
+    _refresh_hint_modal();
 
     if (playing) {
         _advance_motion(delta);

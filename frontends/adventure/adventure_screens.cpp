@@ -873,7 +873,7 @@ void AdventureGame::_build_modal() {
         GameButton* next = _button("next_move", caption, {x - 20, y, bw + 40, 64}, "next_hint",
                                    "primary", "", hint_free_used && !ad);
         if (hint_free_used) {
-            std::string detail = ad ? "Watch a short video" : "One free hint each try";
+            std::string detail = _hint_button_detail();
             next->set_detail(detail);
             next->set_accessibility_name(caption + ". " + detail);
         }
