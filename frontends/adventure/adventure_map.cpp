@@ -41,7 +41,8 @@ constexpr Color ROUTE_STONE = Color::hex(0xc9c0a4);
 constexpr Color ROUTE_LIGHT = Color::hex(0xfff6dc);
 constexpr Color RAIL_DARK = Color::hex(0x1d1710);
 constexpr Color RAIL_LIGHT = Color::hex(0xd9c49a);
-constexpr Color ARCH_STONE = Color(0.8, 0.86, 0.83);
+constexpr Color ARCH_BASE = Color::hex(0x6f7d76);
+constexpr Color ARCH_GRAIN = Color(0.85, 0.95, 0.9, 0.45);
 constexpr Color ARCH_SEAM = Color::hex(0x081a1b);
 constexpr Color ARCH_DARK = Color::hex(0x061012);
 constexpr Color BAR_METAL = Color::hex(0x7b7f78);
@@ -257,7 +258,8 @@ void RouteCanvas::_star_gate(Canvas& c, Vector2 at, int room, int64_t required) 
         for (size_t i = 0; i < quad.size(); ++i) {
             uvs[i] = {(quad[i].x - at.x + outer) / 50.0, (quad[i].y - base + 54.0) / 54.0};
         }
-        c.draw_textured_polygon(quad, uvs, stone, ARCH_STONE);
+        c.draw_polygon(quad, ARCH_BASE);
+        if (stone) c.draw_textured_polygon(quad, uvs, stone, ARCH_GRAIN);
         c.draw_closed_polyline(quad, ARCH_SEAM.with_alpha(0.85), 1.5);
     };
     // Two blocks up each pillar.

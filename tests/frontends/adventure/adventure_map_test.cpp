@@ -871,6 +871,8 @@ TEST(SagaMapPictures, MidProgressCrossFadeMasteryLargerTextAndFriends) {
         EXPECT_FALSE(m->gate_open(19));
         m->focus_room(17);
         shot(h, std::string("mid_progress_") + w.name);
+        m->focus_room(9);
+        shot(h, std::string("mid_progress_open_gate_") + w.name);
 
         // Halfway across the first world boundary.
         int first = AdventureCampaign::WORLDS[1].start;
