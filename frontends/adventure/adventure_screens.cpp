@@ -371,6 +371,31 @@ void AdventureGame::_build_home_ui() {
 
 // ---- Adventure map --------------------------------------------------------------------------
 
+namespace {
+
+// While a tutorial step shows on the map, the map holds still: it cannot be dragged or follow
+// keyboard focus, and only the room the step asks for answers. The steps that lead to level 1
+// also select it and forget the remembered scroll, so the room pointed at is in view and Play
+// starts it; a view left elsewhere would point at a button the player cannot reach.
+void hold_map_for_tutorial(AdventureGame& g, SagaMap& map) {
+    if (!g._tutorial_visible()) return;
+    const std::string& step = g.tutorial.step.id;
+    if (step == "choose_level" || step == "play_level") {
+        g.map_selected = 0;
+        g.map_scroll = -1;  // the deferred focus below then centres the selected room
+        map.select_room(0);
+    }
+    map.scroll()->set_mouse_filter(platform::MouseFilter::IGNORE);
+    map.scroll()->follow_focus = false;
+    for (int i = 0; i < SagaMap::ROOMS; ++i) {
+        if (!g.tutorial.allows_action("room:" + std::to_string(i))) {
+            map.room_button(i)->set_disabled(true);
+        }
+    }
+}
+
+}  // namespace
+
 void AdventureGame::_build_saga_map() {
     if (map_selected == -1) {
         auto saved = _saved_run();
@@ -414,6 +439,7 @@ void AdventureGame::_build_saga_map() {
     map->room_selected.connect(life(),
                                [this](int index) { _action("room:" + std::to_string(index)); });
     map->select_room(map_selected);
+    hold_map_for_tutorial(*this, *map);
     // After this frame's work; skipped when the map is freed first.
     double scroll = map_scroll;
     map->call_deferred([map, scroll, this] {
@@ -428,13 +454,6 @@ void AdventureGame::_build_saga_map() {
         GameButton* b = map->room_button(i);
         b->action = "room:" + std::to_string(i);
         buttons["room_" + std::to_string(i)] = b;
-        if (_tutorial_visible() && !tutorial.allows_action("room:" + std::to_string(i))) {
-            b->set_disabled(true);
-        }
-    }
-    if (_tutorial_visible()) {
-        map->scroll()->set_mouse_filter(platform::MouseFilter::IGNORE);
-        map->scroll()->follow_focus = false;
     }
 
     auto panel = std::make_unique<platform::Control>("level_panel");
