@@ -194,7 +194,8 @@ void AdventureGame::_rebuild_ui() {
         tutorial_caption = tutorial.step;
         tutorial_caption_room = room_index;
         double w = design_size.x;
-        Rect2 at = screen == "play" ? Rect2{16, 64, 110, 44} : Rect2{w - 126, 16, 110, 44};
+        // Below the title plate on the play screen, in the top right corner elsewhere.
+        Rect2 at = screen == "play" ? Rect2{6, 56, 76, 64} : Rect2{w - 177, 4, 155, 64};
         GameButton* skip = _button("tutorial_skip", "Skip", at, "tutorial_skip", "text");
         skip->set_font_size(larger_text ? 21 : 19);
         skip->set_z_index(30);

@@ -280,3 +280,52 @@ TEST(AdventureTutorialScreens, TheCaptionHidesUnderThePauseModalAndFadesBack) {
 
 }  // namespace
 }  // namespace vellomar::testing
+
+namespace vellomar::testing {
+namespace {
+
+void picture(AdventureHarness& h, const std::string& name) {
+    std::filesystem::path dir =
+        std::filesystem::path(VELLOMAR_BINARY_DIR) / "test_output" / "adventure_tutorial";
+    std::filesystem::create_directories(dir);
+    std::string path = (dir / (name + ".png")).string();
+    EXPECT_TRUE(h.app.screenshot(path)) << path;
+}
+
+// The steps, their panels and Skip inside a phone-shaped window with a notch's safe area.
+TEST(AdventureTutorialScreens, StepsFitAPhoneShapedWindow) {
+    HarnessOptions o = listening_player();
+    o.width = 2340;
+    o.height = 1080;
+    o.safe_area(vp::Rect2{{132, 0}, {2340 - 264, 1080 - 63}});
+    AdventureHarness h("tutorial_phone", o);
+    AdventureGame& g = *h.game;
+    const vp::Rect2 view{{0, 0}, h.app.viewport_size()};
+    auto inside = [&](const std::string& id) {
+        GameButton* b = button(h, id);
+        if (!b) return false;
+        vp::Rect2 r = b->global_rect();
+        return view.has_point(r.position) && view.has_point(r.end());
+    };
+    h.step_seconds(0.5);
+    EXPECT_TRUE(inside("tutorial_skip"));
+    EXPECT_TRUE(inside("continue"));
+    picture(h, "phone_meet_glomby");
+    ASSERT_TRUE(h.tap("continue"));
+    h.step_seconds(0.5);
+    EXPECT_TRUE(inside("tutorial_skip"));
+    EXPECT_TRUE(inside("room_0"));
+    picture(h, "phone_follow_the_lights");
+    ASSERT_TRUE(click(h, "room_0"));
+    h.step_seconds(0.5);
+    EXPECT_TRUE(inside("play_level"));
+    picture(h, "phone_your_first_room");
+    ASSERT_TRUE(h.tap("play_level"));
+    h.step_seconds(0.5);
+    ASSERT_EQ(g.tutorial.step.id, "swipe");
+    EXPECT_TRUE(inside("tutorial_skip"));
+    picture(h, "phone_board_0_swipe");
+}
+
+}  // namespace
+}  // namespace vellomar::testing
