@@ -168,6 +168,50 @@ TEST(AdventureTutorialScreens, MapStepsHoldLevelOneInView) {
     }
 }
 
+// A save that holds a saved run skips "Meet Glomby"; a new player's taps on the hero do nothing
+// while it shows.
+TEST(AdventureTutorialScreens, HomeStepNeverShowsOverASavedRun) {
+    {
+        AdventureHarness h("tutorial_home_new", listening_player());
+        AdventureGame& g = *h.game;
+        ASSERT_TRUE(g._tutorial_visible());
+        g.sound->requests.clear();
+        const double press = g.hero_press;
+        const vp::Vector2 hero = h.to_viewport({g.design_size.x * 0.28, 300});
+        h.app.inject_mouse_button(hero, true);
+        h.app.inject_mouse_button(hero, false);
+        h.step();
+        EXPECT_TRUE(g.sound->requests.empty());
+        EXPECT_EQ(g.hero_press, press);
+        EXPECT_EQ(g.tutorial.step.id, "begin");
+    }
+    const std::string name = "tutorial_home_saved_run";
+    {
+        std::filesystem::path folder = test_output_dir() / name;
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        AdventureSave save = new_player_save(int64_t(HARNESS_START_UNIX));
+        save.active_attempt = stored_run(0);
+        save.interactive_tutorial = std::vector<std::string>{};
+        ASSERT_TRUE(
+            vp::UserFiles(folder).write_text(AdventureGame::SAVE_FILE, adventure_save_text(save)));
+    }
+    HarnessOptions o = listening_player();
+    o.keep_folder = true;
+    AdventureHarness h(name, o);
+    AdventureGame& g = *h.game;
+    ASSERT_TRUE(g.active_attempt);
+    EXPECT_EQ(g.screen, "home");
+    EXPECT_FALSE(g.tutorial.active());
+    EXPECT_FALSE(h.control("tutorial_skip"));
+    EXPECT_TRUE(g.tutorial.seen.count("begin"));
+    // Continue resumes the run in level 1, where the first lesson shows.
+    ASSERT_TRUE(h.tap("continue"));
+    h.step();
+    ASSERT_EQ(g.screen, "play");
+    EXPECT_EQ(g.tutorial.step.id, "swipe");
+}
+
 TEST(AdventureTutorialScreens, SkipOnANavigationStepAndOnABoardStep) {
     AdventureHarness h("tutorial_skip", listening_player());
     AdventureGame& g = *h.game;
