@@ -373,3 +373,38 @@ TEST(AdventureTutorialScreens, StepsFitAPhoneShapedWindow) {
 
 }  // namespace
 }  // namespace vellomar::testing
+
+namespace vellomar::testing {
+namespace {
+
+// The longest captions with larger text in a 4:3 window, the narrowest the design space gets.
+TEST(AdventureTutorialScreens, CaptionsWithLargerTextInANarrowWindow) {
+    HarnessOptions o = listening_player();
+    o.width = 1024;
+    o.height = 768;
+    o.configure = [](AdventureGame& g) {
+        g.sound_silent_override = false;
+        g.larger_text = true;
+    };
+    AdventureHarness h("tutorial_larger_text", o);
+    AdventureGame& g = *h.game;
+    h.step_seconds(0.5);
+    picture(h, "larger_text_meet_glomby");
+    ASSERT_TRUE(h.tap("continue"));
+    h.step_seconds(0.5);
+    picture(h, "larger_text_follow_the_lights");
+    ASSERT_TRUE(click(h, "room_0"));
+    h.step_seconds(0.5);
+    picture(h, "larger_text_your_first_room");
+    // "Every move matters" has the longest board caption.
+    g.tutorial.seen = {"begin", "choose_level", "play_level", "swipe",
+                       "tall",  "taller",       "flat",       "flatter"};
+    h.start_room(5);
+    h.step_seconds(0.5);
+    ASSERT_TRUE(g._tutorial_visible());
+    ASSERT_EQ(g.tutorial.step.id, "moves");
+    picture(h, "larger_text_board_5_moves");
+}
+
+}  // namespace
+}  // namespace vellomar::testing
