@@ -376,18 +376,16 @@ namespace {
 
 // While a tutorial step shows on the map, the map holds still: it cannot be dragged or follow
 // keyboard focus, and only the room the step asks for answers. The steps that lead to level 1
-// also select it and forget the remembered scroll, so the room pointed at is in view and Play
-// starts it; a view left elsewhere would point at a button the player cannot reach.
+// also select it and keep it centred over any remembered scroll, so the room pointed at is in
+// view and Play starts it; a view left elsewhere would point at a button the player cannot reach.
 void hold_map_for_tutorial(AdventureGame& g, SagaMap& map) {
     if (!g._tutorial_visible()) return;
+    map.set_tutorial_lock(true);
     const std::string& step = g.tutorial.step.id;
     if (step == "choose_level" || step == "play_level") {
         g.map_selected = 0;
-        g.map_scroll = -1;  // the deferred focus below then centres the selected room
-        map.select_room(0);
+        map.set_tutorial_room(0);
     }
-    map.scroll()->set_mouse_filter(platform::MouseFilter::IGNORE);
-    map.scroll()->follow_focus = false;
     for (int i = 0; i < SagaMap::ROOMS; ++i) {
         if (!g.tutorial.allows_action("room:" + std::to_string(i))) {
             map.room_button(i)->set_disabled(true);
@@ -410,7 +408,10 @@ void AdventureGame::_build_saga_map() {
     Vector2 viewport = tree() ? tree()->viewport_size() : design_size * k;
     map->larger_text = larger_text;
     map->mastery = mastery;
-    map->font = title_font;
+    map->stone_texture = wall_texture;
+    map->hero_texture = body_texture;
+    map->hero_tint = _skin_color();
+    map->set_backgrounds(world_textures);
     map->safe_rect = {design_origin / k, design_size};
     map->set_position(-design_origin / k);
     map->set_size(viewport / k);
@@ -434,7 +435,8 @@ void AdventureGame::_build_saga_map() {
         ratings[size_t(i)] = _rating(i);
         open[size_t(i)] = _unlocked(i);
     }
-    map->setup(ratings, open, _first_open(), reduced_motion);
+    // The gates open on the same total that opens the rooms.
+    map->setup(ratings, open, _first_open(), reduced_motion, progression.total_stars());
     // Through the dispatcher, so a room press sounds and passes the tutorial's guard like any
     // other control; its "room:" entry selects the room.
     map->room_selected.connect(life(),
@@ -892,7 +894,7 @@ void AdventureGame::_build_modal() {
         GameButton* next = _button("next_move", caption, {x - 20, y, bw + 40, 64}, "next_hint",
                                    "primary", "", hint_free_used && !ad);
         if (hint_free_used) {
-            std::string detail = ad ? "Watch a short video" : "One free hint each try";
+            std::string detail = _hint_button_detail();
             next->set_detail(detail);
             next->set_accessibility_name(caption + ". " + detail);
         }

@@ -126,7 +126,9 @@ TEST(AdventureWholeRoad, ANewPlayerClearsEveryRoomAcrossRestarts) {
         EXPECT_EQ(g->progression.stars(index), earned[size_t(index)]);
         EXPECT_TRUE(g->best.count(g->_room_key(index)));
         EXPECT_EQ(map->room_button(index)->rating(), earned[size_t(index)]);
-        EXPECT_TRUE(map->room_button(index)->completed());
+        auto* slab = dynamic_cast<LevelButton*>(map->room_button(index));
+        ASSERT_TRUE(slab);
+        EXPECT_TRUE(slab->available);
         total += earned[size_t(index)];
     }
     EXPECT_EQ(g->progression.total_stars(), total);
@@ -138,6 +140,7 @@ TEST(AdventureWholeRoad, ANewPlayerClearsEveryRoomAcrossRestarts) {
         ++gates;
         EXPECT_GE(total, required) << "gate before room " << index;
         EXPECT_TRUE(g->_unlocked(index)) << "gate before room " << index;
+        EXPECT_TRUE(map->gate_open(index)) << "gate before room " << index;
         g->_action("room:" + std::to_string(index));
         GameButton* play = g->buttons.at("play_level");
         EXPECT_FALSE(play->is_disabled()) << "gate before room " << index;
