@@ -417,6 +417,7 @@ class AdventureGame : public platform::Control {
     void _paint_overlay(PaintLayer& layer, platform::Canvas& c);
     void _paint_tutorial(PaintLayer& layer, platform::Canvas& c);
     void _paint_guide_hand(platform::Canvas& c, platform::Vector2 at);
+    void _paint_tutorial_caption(platform::Canvas& c, const std::string& text);
     void _text(platform::Canvas& c, const std::string& value, platform::Vector2 at, int pixels,
                platform::Color color = platform::Color::hex(0xf5efd8), bool center = false,
                bool heading = false);

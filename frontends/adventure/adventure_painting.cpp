@@ -52,11 +52,9 @@ void AdventureGame::_paint_tutorial(PaintLayer& layer, Canvas& c) {
     const double w = design_size.x;
     const double h = design_size.y;
     if (screen == "play") {
-        // The caption sits in the bottom row between Undo and Hints, and stays while it fades.
-        const double size = larger_text ? 22.0 : 20.0;
-        const double row_top = h - 87.0;
-        const double top = row_top + (66.0 - size * 1.3) / 2.0;
-        _paragraph(c, step.text, {{134, top}, {w - 400, 66}}, 20, AdventureArt::INK);
+        // The caption sits in the bottom row between the buttons at its sides, and stays while it
+        // fades.
+        _paint_tutorial_caption(c, step.text);
         if (!_tutorial_visible() || _animating()) return;
         // The demonstration: the hand slides across the hero along the step's direction.
         const Vector2 centre = _world_point(_visual_body_bounds().center());
@@ -101,6 +99,41 @@ void AdventureGame::_paint_tutorial(PaintLayer& layer, Canvas& c) {
     }
     const double bob = reduced_motion ? 0.0 : 4.0 * std::sin(4.0 * time);
     _paint_guide_hand(c, target.center() + Vector2{20, 0.3 * target.size.y + bob});
+}
+
+void AdventureGame::_paint_tutorial_caption(Canvas& c, const std::string& text) {
+    if (!body_font) return;
+    const double w = design_size.x;
+    const double h = design_size.y;
+    const double size = larger_text ? 22.0 : 20.0;
+    const double row_top = h - 87.0;
+    // Between Undo and Hints. Where the board leaves no room above Undo, Restart stands beside
+    // it in this row, and the caption's span starts after Restart.
+    double left = 134.0, right = w - 266.0;
+    if (auto it = buttons.find("restart_room"); it != buttons.end()) {
+        const Rect2 r = it->second->rect();
+        if (r.position.y >= row_top) {
+            left = std::max(left, r.end().x + 8.0);
+            if (auto hint = buttons.find("hint"); hint != buttons.end()) {
+                right = std::min(right, hint->second->rect().position.x - 8.0);
+            }
+        }
+    }
+    const platform::TextLayout fit = body_font->layout(text, size, std::max(1.0, right - left));
+    if (right - left >= 240.0 && fit.lines.size() <= 2) {
+        const double top = row_top + (66.0 - fit.height()) / 2.0;
+        _paragraph(c, text, {{left, top}, {right - left, 66}}, 20, AdventureArt::INK);
+        return;
+    }
+    // A row too narrow for the text: the caption stands on a plate just above the row, as wide
+    // as its text, so it is never squeezed into a column or drawn over the buttons.
+    const platform::TextLayout wide = body_font->layout(text, size, w - 64.0);
+    const double width = std::min(w - 64.0, wide.width + 2.0);
+    const double plate_h = wide.height() + 14.0;
+    const Rect2 plate{{(w - width) / 2.0 - 16.0, row_top - 4.0 - plate_h}, {width + 32.0, plate_h}};
+    c.draw_rounded_rect(plate, 14, AdventureArt::DARK.with_alpha(0.85));
+    _paragraph(c, text, {{plate.position.x + 16.0, plate.position.y + 7.0}, {width, wide.height()}},
+               20, AdventureArt::INK);
 }
 
 void AdventureGame::_paint_guide_hand(Canvas& c, Vector2 at) {

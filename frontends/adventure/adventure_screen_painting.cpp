@@ -170,8 +170,19 @@ void AdventureGame::_paint_saga_hud(Canvas& c) {
     double heading_end = 180 + (title_font ? title_font->string_width(heading, 36) : 240);
     double title_w = title_font ? title_font->string_width(world_title, painted(24)) : 200;
     double cx = std::max(w / 2, heading_end + 24 + title_w / 2);
-    _text(c, world_title, {cx, 40}, 24, Art::GOLD, true, true);
-    _text(c, "Swipe to explore", {cx, 64}, 18, Art::MUTED, true);
+    // A tutorial step's Skip takes the top right corner while the step holds the map still; in a
+    // window too narrow for both, the world's name gives way to it.
+    bool under_skip = false;
+    if (auto it = buttons.find("tutorial_skip"); it != buttons.end() && body_font) {
+        const Rect2 skip = it->second->rect();
+        double label_w = body_font->string_width("Skip", larger_text ? 21 : 19);
+        double line_w = std::max(title_w, body_font->string_width("Swipe to explore", painted(18)));
+        under_skip = cx + line_w / 2 + 8 > skip.center().x - label_w / 2;
+    }
+    if (!under_skip) {
+        _text(c, world_title, {cx, 40}, 24, Art::GOLD, true, true);
+        _text(c, "Swipe to explore", {cx, 64}, 18, Art::MUTED, true);
+    }
     if (LIVES_ENABLED) {
         auto it = buttons.find("lives");
         if (it != buttons.end()) _paint_heart_meter(c, it->second->rect());

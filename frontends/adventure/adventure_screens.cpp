@@ -194,7 +194,8 @@ void AdventureGame::_rebuild_ui() {
         tutorial_caption = tutorial.step;
         tutorial_caption_room = room_index;
         double w = design_size.x;
-        Rect2 at = screen == "play" ? Rect2{16, 64, 110, 44} : Rect2{w - 126, 16, 110, 44};
+        // Below the title plate on the play screen, in the top right corner elsewhere.
+        Rect2 at = screen == "play" ? Rect2{6, 56, 76, 64} : Rect2{w - 177, 4, 155, 64};
         GameButton* skip = _button("tutorial_skip", "Skip", at, "tutorial_skip", "text");
         skip->set_font_size(larger_text ? 21 : 19);
         skip->set_z_index(30);
@@ -371,6 +372,29 @@ void AdventureGame::_build_home_ui() {
 
 // ---- Adventure map --------------------------------------------------------------------------
 
+namespace {
+
+// While a tutorial step shows on the map, the map holds still: it cannot be dragged or follow
+// keyboard focus, and only the room the step asks for answers. The steps that lead to level 1
+// also select it and keep it centred over any remembered scroll, so the room pointed at is in
+// view and Play starts it; a view left elsewhere would point at a button the player cannot reach.
+void hold_map_for_tutorial(AdventureGame& g, SagaMap& map) {
+    if (!g._tutorial_visible()) return;
+    map.set_tutorial_lock(true);
+    const std::string& step = g.tutorial.step.id;
+    if (step == "choose_level" || step == "play_level") {
+        g.map_selected = 0;
+        map.set_tutorial_room(0);
+    }
+    for (int i = 0; i < SagaMap::ROOMS; ++i) {
+        if (!g.tutorial.allows_action("room:" + std::to_string(i))) {
+            map.room_button(i)->set_disabled(true);
+        }
+    }
+}
+
+}  // namespace
+
 void AdventureGame::_build_saga_map() {
     if (map_selected == -1) {
         auto saved = _saved_run();
@@ -418,6 +442,7 @@ void AdventureGame::_build_saga_map() {
     map->room_selected.connect(life(),
                                [this](int index) { _action("room:" + std::to_string(index)); });
     map->select_room(map_selected);
+    hold_map_for_tutorial(*this, *map);
     // After this frame's work; skipped when the map is freed first.
     double scroll = map_scroll;
     map->call_deferred([map, scroll, this] {
@@ -432,11 +457,7 @@ void AdventureGame::_build_saga_map() {
         GameButton* b = map->room_button(i);
         b->action = "room:" + std::to_string(i);
         buttons["room_" + std::to_string(i)] = b;
-        if (_tutorial_visible() && !tutorial.allows_action("room:" + std::to_string(i))) {
-            b->set_disabled(true);
-        }
     }
-    if (_tutorial_visible()) map->set_tutorial_lock(true);
 
     auto panel = std::make_unique<platform::Control>("level_panel");
     panel->set_rect(_level_panel_rect());

@@ -1,32 +1,82 @@
-// The tutorial through the real front-end as a new player: the home step, then rooms 0-28 played
-// the way the steps ask, with refused swipes and keys doing nothing and the seen-set on disk.
+// The whole tutorial through the real front-end as a new player: Play Adventure, level 1 and Play
+// on the map, then rooms 0-28 played the way the steps ask, with refused swipes, keys and buttons
+// doing nothing, the confirmations' loudness, the seen-set on disk and pictures of every step.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
+#include "frontends/adventure/adventure_map.h"
 #include "tests/frontends/adventure/adventure_harness.h"
 
 namespace vellomar::testing {
 namespace {
 
 HarnessOptions listening_player() {
-    HarnessOptions o = HarnessOptions::player();
+    HarnessOptions o = HarnessOptions::sized(1280, 720);
+    o.as_player = true;
     o.guidance = true;
     o.configure = [](AdventureGame& g) { g.sound_silent_override = false; };
     return o;
 }
 
-// From the map, the selected room starts through the level panel's Play.
+// The pictures of the steps go to their own folder of the build's test output.
+void picture(AdventureHarness& h, const std::string& name) {
+    std::filesystem::path dir =
+        std::filesystem::path(VELLOMAR_BINARY_DIR) / "test_output" / "adventure_tutorial";
+    std::filesystem::create_directories(dir);
+    std::string path = (dir / (name + ".png")).string();
+    EXPECT_TRUE(h.app.screenshot(path)) << path;
+}
+
+// A real click at the centre of a button anywhere on the stage (the map's rooms are not in ui).
+bool click(AdventureHarness& h, const std::string& id) {
+    auto it = h.game->buttons.find(id);
+    if (it == h.game->buttons.end()) return false;
+    vp::Vector2 at = it->second->global_rect().center();
+    h.app.inject_mouse_button(at, true);
+    h.app.inject_mouse_button(at, false);
+    h.step();
+    return true;
+}
+
+// Steps frames until the swipe demonstration's cycle stands at `phase` (within a frame).
+void step_to_phase(AdventureHarness& h, double phase) {
+    for (int guard = 0; guard < 200; ++guard) {
+        double now = std::fmod(h.game->time * 0.65, 1.0);
+        if (now >= phase && now < phase + 0.65 / 60.0 + 1e-9) return;
+        h.step();
+    }
+    ADD_FAILURE() << "phase " << phase << " not reached";
+}
+
+// A confirmation's loudness, or -1 when none sounded.
+double confirm_energy(const AdventureGame& g) {
+    double energy = -1;
+    for (const Sound::Request& r : g.sound->requests) {
+        if (r.kind == "tutorial_confirm") energy = r.energy;
+    }
+    return energy;
+}
+
+std::string slug(const std::string& id, int room) {
+    return "board_" + std::to_string(room) + "_" + id;
+}
+
+// From the map, level `index` is chosen with a tap and started with the panel's Play.
 void play_from_map(AdventureHarness& h) {
-    if (h.game->screen == "ending") {  // a world's ending leads back to the map
+    AdventureGame& g = *h.game;
+    if (g.screen == "ending") {  // a world's ending leads back to the map
         ASSERT_TRUE(h.tap("ending_map"));
         ASSERT_TRUE(h.wait_idle());
     }
-    if (h.game->screen != "map") return;
-    h.game->_action("room:" + std::to_string(h.game->map_selected < 0 ? 0 : h.game->map_selected));
-    ASSERT_TRUE(h.wait_idle());
+    if (g.screen != "map") return;
+    const int index = g.map_selected < 0 ? 0 : g.map_selected;
+    g._saga_map()->focus_room(index);
+    ASSERT_TRUE(click(h, "room_" + std::to_string(index)));
+    ASSERT_EQ(g.map_selected, index);
     ASSERT_TRUE(h.tap("play_level"));
     ASSERT_TRUE(h.wait_idle());
 }
@@ -34,22 +84,43 @@ void play_from_map(AdventureHarness& h) {
 TEST(AdventureTutorialPlay, ANewPlayerMeetsEachLessonInItsOwnRoom) {
     AdventureHarness h("tutorial_player", listening_player());
     AdventureGame& g = *h.game;
+
+    // Home: "Meet Glomby" points at Play Adventure; the hero and the other buttons do nothing.
     ASSERT_EQ(g.screen, "home");
     ASSERT_TRUE(g._tutorial_visible());
-    EXPECT_EQ(g.tutorial.step.title, "Meet Glomby");
-    EXPECT_EQ(g.tutorial_caption.id, "begin");
-    ASSERT_TRUE(h.control("tutorial_skip"));
-    EXPECT_EQ(h.control("tutorial_skip")->z_index(), 30);
+    EXPECT_EQ(g.tutorial_caption.title, "Meet Glomby");
+    EXPECT_EQ(g.tutorial_caption.target, "continue");
     h.step_seconds(0.5);
     EXPECT_DOUBLE_EQ(g.tutorial_opacity, 1.0);
-    h.screenshot("tutorial_player/meet_glomby");
-    // Only Play Adventure, Settings and Skip answer; the rest are drawn disabled.
-    ASSERT_TRUE(h.control("classic"));
+    picture(h, "meet_glomby");
     EXPECT_TRUE(static_cast<GameButton*>(h.control("classic"))->is_disabled());
     EXPECT_FALSE(static_cast<GameButton*>(h.control("continue"))->is_disabled());
+    EXPECT_FALSE(static_cast<GameButton*>(h.control("settings"))->is_disabled());
+    g.sound->requests.clear();
+    h.tap("classic");
+    EXPECT_EQ(g.screen, "home");
+    EXPECT_TRUE(g.sound->requests.empty());
     ASSERT_TRUE(h.tap("continue"));
+    h.step_seconds(0.5);
+
+    // The map: "Follow the lights" on level 1, whose tap confirms at 0.5 and points at Play.
+    ASSERT_EQ(g.screen, "map");
+    ASSERT_TRUE(g._tutorial_visible());
+    EXPECT_EQ(g.tutorial_caption.title, "Follow the lights");
+    picture(h, "follow_the_lights");
+    g.sound->requests.clear();
+    click(h, "room_3");  // another room: disabled, silent
+    EXPECT_EQ(g.tutorial.step.id, "choose_level");
+    EXPECT_TRUE(g.sound->requests.empty());
+    ASSERT_TRUE(click(h, "room_0"));
+    EXPECT_DOUBLE_EQ(confirm_energy(g), 0.5);
+    h.step_seconds(0.5);
+    ASSERT_TRUE(g._tutorial_visible());
+    EXPECT_EQ(g.tutorial_caption.title, "Your first room");
+    EXPECT_EQ(g.tutorial_caption.target, "play_level");
+    picture(h, "your_first_room");
+    ASSERT_TRUE(h.tap("play_level"));
     ASSERT_TRUE(h.wait_idle());
-    play_from_map(h);
 
     std::vector<std::pair<int, std::string>> shown;
     int confirms = 0;
@@ -65,26 +136,45 @@ TEST(AdventureTutorialPlay, ANewPlayerMeetsEachLessonInItsOwnRoom) {
                 const TutorialStep step = g.tutorial.step;
                 d = step.direction;
                 EXPECT_EQ(g.tutorial_caption, step);
-                EXPECT_NE(step.text.find(std::string(direction_word(d))), std::string::npos);
+                EXPECT_NE(step.text.find(" " + std::string(direction_word(d))), std::string::npos)
+                    << step.text;
                 shown.emplace_back(index, step.id);
                 if (!tried_refusals) {
                     tried_refusals = true;
-                    if (index == 0) {
-                        h.step_seconds(1.0);
-                        h.screenshot("tutorial_player/board_step_room_0");
-                    }
-                    // Other swipes, the Undo keys, Restart: nothing happens and nothing sounds.
+                    // The demonstration rests at the start, slides, rests at the far side; under
+                    // less motion it stands still.
+                    step_to_phase(h, 0.05);
+                    picture(h, slug(step.id, index) + "_start");
+                    step_to_phase(h, 0.45);
+                    picture(h, slug(step.id, index) + "_sliding");
+                    step_to_phase(h, 0.9);
+                    picture(h, slug(step.id, index) + "_end");
+                    g._action("setting:reduced_motion");
+                    EXPECT_DOUBLE_EQ(g.tutorial_opacity, 1.0);
+                    picture(h, slug(step.id, index) + "_less_motion");
+                    g._action("setting:reduced_motion");
+                    ASSERT_FALSE(g.reduced_motion);
+                    EXPECT_EQ(g.tutorial.step, step);
+                    // Other swipes (keys and drags), the Undo keys and button, Restart and
+                    // Hints: nothing happens and nothing sounds.
                     g.sound->requests.clear();
                     const int moves = g.puzzle.moves;
                     for (IntVec other : DIRECTIONS) {
-                        if (other != d) h.swipe_key(other);
+                        if (other == d) continue;
+                        h.swipe_key(other);
+                        h.swipe_drag(other);
                     }
                     h.key(vp::Key::Z);
                     h.key(vp::Key::BACKSPACE);
-                    if (h.control("restart")) h.tap("restart");
+                    for (const char* id : {"undo", "restart_room", "hint"}) {
+                        ASSERT_TRUE(h.control(id)) << id;
+                        EXPECT_TRUE(static_cast<GameButton*>(h.control(id))->is_disabled()) << id;
+                        h.tap(id);
+                    }
                     h.step();
                     EXPECT_EQ(g.puzzle.moves, moves);
                     EXPECT_TRUE(g.motion_steps.empty());
+                    EXPECT_TRUE(g.modal.empty());
                     EXPECT_TRUE(g.sound->requests.empty());
                     EXPECT_EQ(g.tutorial.step, step);
                 }
@@ -92,11 +182,9 @@ TEST(AdventureTutorialPlay, ANewPlayerMeetsEachLessonInItsOwnRoom) {
                 h.swipe_key(d);
                 ASSERT_TRUE(h.wait_idle());
                 EXPECT_TRUE(g.tutorial.seen.count(step.id)) << step.id;
-                for (const Sound::Request& r : g.sound->requests) {
-                    if (r.kind != "tutorial_confirm") continue;
-                    ++confirms;
-                    EXPECT_DOUBLE_EQ(r.energy, 0.55);
-                }
+                const double energy = confirm_energy(g);
+                EXPECT_DOUBLE_EQ(energy, 0.55) << step.id;
+                if (energy > 0) ++confirms;
             } else {
                 SolveResult solution = g.puzzle.solve_current();
                 ASSERT_FALSE(solution.path.empty());
@@ -115,6 +203,8 @@ TEST(AdventureTutorialPlay, ANewPlayerMeetsEachLessonInItsOwnRoom) {
         {0, "swipe"},  {1, "tall"},     {3, "flat"},    {5, "moves"},   {7, "refusal"},
         {8, "hazard"}, {9, "chambers"}, {12, "sticky"}, {24, "switch"}, {28, "colors"}};
     EXPECT_EQ(shown, expected);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_NE(g.tutorial.seen.count("swipe"), 0u);
     EXPECT_EQ(confirms, int(expected.size()));
     std::string observed;
     for (const auto& [index, id] : shown) observed += std::to_string(index) + ":" + id + " ";
@@ -124,8 +214,8 @@ TEST(AdventureTutorialPlay, ANewPlayerMeetsEachLessonInItsOwnRoom) {
     std::ifstream file(h.folder / std::string(AdventureSaveFiles::SAVE_NAME));
     std::stringstream text;
     text << file.rdbuf();
-    for (const char* id : {"\"begin\": true", "\"taller\": true", "\"colors\": true"}) {
-        EXPECT_NE(text.str().find(id), std::string::npos) << id;
+    for (const std::string& id : g.tutorial.seen) {
+        EXPECT_NE(text.str().find("\"" + id + "\": true"), std::string::npos) << id;
     }
 }
 
