@@ -544,8 +544,21 @@ void AdventureGame::_build_selected_level_ui() {
         ->max_lines = 1;
     _label("selected_details", details, {p.position.x + 24, p.position.y + 62, left_w, 110}, 24,
            Art::MUTED);
-    _label("selected_rule", rule, {p.end().x - 24 - column, p.position.y + 56, column, 56}, 22,
-           Art::MUTED, false, true);
+    // The rule sits between the title and the Play button; a long rule (or larger text in a
+    // narrow window) shrinks rather than running under the button.
+    const double play_top = p.end().y - 16 - 62;
+    const Rect2 rule_rect{p.end().x - 24 - column, p.position.y + 52, column,
+                          play_top - 6 - (p.position.y + 52)};
+    platform::Label* rule_label =
+        _label("selected_rule", rule, rule_rect, 22, Art::MUTED, false, true);
+    if (body_font) {
+        const double full = rule_label->font_size();
+        double size = full;
+        while (size > full * 0.7 &&
+               body_font->layout(rule, size, rule_rect.size.x).height() > rule_rect.size.y)
+            size -= 1.0;
+        rule_label->set_font(rule_label->font(), size);
+    }
 
     std::string caption = saved ? "Resume" : cleared ? "Replay" : "Play";
     bool view_hearts = needs_heart && !saved;

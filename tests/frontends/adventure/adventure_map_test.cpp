@@ -725,6 +725,42 @@ TEST(SagaMapFrontEnd, GatesFollowTheTotalThatOpensTheRooms) {
     EXPECT_TRUE(map_of(h).gate_open(29));
 }
 
+// The level panel's rule text stays above the Play button, with larger text in the narrowest
+// window too.
+TEST(SagaMapFrontEnd, ThePanelsRuleFitsAboveThePlayButton) {
+    struct Case {
+        int w, h;
+        bool larger;
+        int room;
+    };
+    const Case cases[] = {{1024, 768, true, 0},
+                          {1024, 768, true, 20},
+                          {1024, 768, false, 0},
+                          {1920, 1080, true, 0},
+                          {2532, 1170, true, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << c.w << "x" << c.h << " larger " << c.larger << " room " << c.room);
+        HarnessOptions o;
+        o.width = c.w;
+        o.height = c.h;
+        const bool larger = c.larger;
+        o.configure = [larger](AdventureGame& g) { g.larger_text = larger; };
+        AdventureHarness h("map_panel_rule", o);
+        AdventureGame& g = *h.game;
+        open_map(h);
+        g._select_saga_room(c.room);
+        h.step();
+        auto* rule = g.ui->find_child_as<platform::Label>("selected_rule");
+        ASSERT_NE(rule, nullptr);
+        ASSERT_TRUE(g.buttons.count("play_level"));
+        const platform::Rect2 r = rule->rect();
+        EXPECT_LE(r.end().y, g.buttons["play_level"]->rect().position.y);
+        const double height = rule->text_layout().height();
+        EXPECT_LE(height, r.size.y);
+    }
+}
+
 TEST(SagaMapFrontEnd, TapsSelectAndDragsScrollAtBothScales) {
     struct Scale {
         int w, h;
