@@ -796,6 +796,16 @@ class VellomarGame : public platform::Control {
     int guidance_shape_step = 0;
     double guidance_notice_elapsed = GUIDE_NOTICE_SECONDS;
 
+    // ===================================================== play screen (play_drawing.cpp)
+    // The win panel's stars and Hard seal grow on a clock of their own, which runs on past the
+    // modal's opening until the last star has settled.
+    static constexpr double REWARD_REVEAL_SECONDS = 4 * UI_STAGGER_SECONDS + UI_CONTROL_SECONDS;
+    double reward_reveal_elapsed = REWARD_REVEAL_SECONDS;
+    // How far star i (0..2) of the win panel has grown, with overshoot; 1 once settled.
+    double _reward_star_reveal(int star) const;
+    // How far the Hard seal has grown.
+    double _reward_seal_reveal() const;
+
   private:
     uint64_t _button_serial = 0;
     std::vector<platform::Vector2> _plate_points;
