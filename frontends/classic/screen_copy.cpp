@@ -190,7 +190,12 @@ void VellomarGame::_refresh_play_copy() {
         play_chamber_text.clear();
     }
     play_name_text = replace_all(_room_display_name(level), "Undercroft", "Vault");
-    play_teaching_text = _play_instruction_text();
+    const std::string teaching = _play_instruction_text();
+    // The instruction plate is sized to its text: a cue that comes or goes resizes it.
+    if (teaching != play_teaching_text) {
+        play_teaching_text = teaching;
+        _layout_play_hud();
+    }
     play_moves_heading = hard_mode ? "Moves left" : "Moves";
     const auto shown = [&](int moves) {
         return std::to_string(hard_mode ? std::max(0, target - moves) : moves);
