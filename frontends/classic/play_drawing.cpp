@@ -37,7 +37,7 @@ void VellomarGame::_draw_text_box(Canvas& canvas, std::string_view text, const R
     const platform::FontRef& face = font ? font : body_font;
     if (!face || text.empty()) return;
     const double size = _text_size(font_size);
-    if (face->layout(text, size, rect.size.x).height() <= rect.size.y + 0.5) {
+    if (_wrapped_height(face, text, size, rect.size.x) <= rect.size.y + 0.5) {
         _draw_text_multiline(canvas, text, rect, font_size, color, face, align);
         return;
     }
@@ -45,7 +45,7 @@ void VellomarGame::_draw_text_box(Canvas& canvas, std::string_view text, const R
     // lines as fit, the last ending in an ellipsis.
     double drawn = MIN_TEXT_FIT_SCALE * size;
     for (double k = 0.95; k > MIN_TEXT_FIT_SCALE; k -= 0.05) {
-        if (face->layout(text, size * k, rect.size.x).height() <= rect.size.y + 0.5) {
+        if (_wrapped_height(face, text, size * k, rect.size.x) <= rect.size.y + 0.5) {
             drawn = size * k;
             break;
         }
@@ -118,7 +118,7 @@ void VellomarGame::_draw_play_hud(Canvas& canvas) {
                                   lightened(WP::WALL_EDGE, 0.12 * (link % 2)), 3.0, 1.6);
         }
     }
-    paint_stone_plate(canvas, world_buffers, room, PLATE_FILL, WP::WALL_EDGE, 7.0);
+    _draw_plate(canvas, room, PLATE_FILL, WP::WALL_EDGE, 7.0);
     const double inner_x = room.position.x + 8.0, inner_w = room.size.x - 16.0;
     _draw_text_center(canvas, "ROOM", {inner_x, room.position.y + 8.0, inner_w, 28.0},
                       PLAY_TEXT_SIZE, WP::MUTED, body_font);
@@ -139,7 +139,7 @@ void VellomarGame::_draw_play_hud(Canvas& canvas) {
     // The teaching plate: the notice, the cue or the level's own hint.
     const Rect2& teach = play_hud.teaching;
     const bool lit = guidance_cue != 0 || !play_notice_text.empty();
-    paint_stone_plate(canvas, world_buffers, teach, PLATE_FILL, WP::WALL_EDGE, 7.0);
+    _draw_plate(canvas, teach, PLATE_FILL, WP::WALL_EDGE, 7.0);
     const double tx = teach.position.x + 4.0, tw = teach.size.x - 8.0;
     _draw_text_left(canvas, _play_instruction_title(), {tx, teach.position.y + 8.0, tw, 30.0},
                     PLAY_TEXT_SIZE, lit ? WP::LIME : WP::MUTED, body_font);
@@ -157,7 +157,7 @@ void VellomarGame::_draw_play_move_readout(Canvas& canvas, const Rect2& rect) {
     const Color value = on_track ? WP::GOLD : WP::INK;
     const double progress =
         reduced_motion ? 1.0 : _ease_out_cubic(hud_move_elapsed / UI_CHANGE_SECONDS);
-    paint_stone_plate(canvas, world_buffers, rect, PLATE_FILL, WP::WALL_EDGE, 7.0);
+    _draw_plate(canvas, rect, PLATE_FILL, WP::WALL_EDGE, 7.0);
     const double x = rect.position.x + 6.0, w = rect.size.x - 12.0, y = rect.position.y;
     _draw_text_center(canvas, play_moves_heading, {x, y + 6.0, w, 30.0}, PLAY_TEXT_SIZE, WP::INK,
                       body_font);
@@ -177,7 +177,7 @@ void VellomarGame::_draw_play_move_readout(Canvas& canvas, const Rect2& rect) {
 }
 
 void VellomarGame::_draw_vertical_rung_indicator(Canvas& canvas, const Rect2& rect) {
-    paint_stone_plate(canvas, world_buffers, rect, PLATE_FILL, WP::WALL_EDGE, 7.0);
+    _draw_plate(canvas, rect, PLATE_FILL, WP::WALL_EDGE, 7.0);
     _draw_text_center(canvas, "Shape",
                       {rect.position.x + 6.0, rect.position.y + 6.0, rect.size.x - 12.0, 28.0},
                       PLAY_TEXT_SIZE, WP::INK, body_font);
@@ -232,8 +232,7 @@ void VellomarGame::_draw_shape_selector(Canvas& canvas) {
         play_hud.ladder.position,
         {play_hud.ladder.size.x, play_hud.moves.end().y - play_hud.ladder.position.y}};
     const bool cue = guidance_cue == ClassicSaveFile::GUIDE_SHAPE_SHIFT;
-    paint_stone_plate(canvas, world_buffers, plate, PLATE_FILL, cue ? WP::GOLD : WP::WALL_EDGE,
-                      7.0);
+    _draw_plate(canvas, plate, PLATE_FILL, cue ? WP::GOLD : WP::WALL_EDGE, 7.0);
     const double x = plate.position.x + 8.0, w = plate.size.x - 16.0;
     const double heading_h = 2.0 * body_font->line_height(_text_size(PLAY_TEXT_SIZE));
     _draw_text_multiline(canvas, "SHAPE\nSHIFT", {x, plate.position.y + 12.0, w, heading_h},
@@ -274,7 +273,7 @@ void VellomarGame::_draw_hint_preview_overlay(Canvas& canvas) {
         canvas.draw_rect(board_design_rect.grow(BOARD_FRAME_DEPTH),
                          WP::BG.with_alpha(0.94 * hint_reset_alpha));
     const Rect2& r = play_hud.hint;
-    paint_stone_plate(canvas, world_buffers, r, PLATE_FILL, WP::DOOR_MARK, 5.0);
+    _draw_plate(canvas, r, PLATE_FILL, WP::DOOR_MARK, 5.0);
     const double h = 2.0 * body_font->line_height(_text_size(PLAY_TEXT_SIZE));
     _draw_text_multiline(canvas, hint_preview_label,
                          {r.position.x + 4.0, r.center().y - h * 0.5, r.size.x - 8.0, h},
