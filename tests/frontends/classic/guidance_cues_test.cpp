@@ -162,6 +162,32 @@ TEST(ClassicGuidance, ShapeShiftCueCancelBeforeAndAfterAPick) {
     EXPECT_TRUE(h.game->_guidance_seen(SF::GUIDE_SHAPE_SHIFT));
 }
 
+// Each level cue's mark sits on what it teaches: the spike cue on the first spike as the board
+// paints it, the chambers cue on the first door to another section, the reshape cues on the ladder.
+TEST(ClassicGuidance, LevelCueTargetsSitOnWhatTheyTeach) {
+    ClassicHarness h;
+    h.start();
+    h.game->normal_cleared.assign(h.game->normal_cleared.size(), true);
+    play_level(h, 15);
+    ASSERT_EQ(h.game->guidance_cue, SF::GUIDE_SPIKES);
+    ASSERT_FALSE(h.game->puzzle->spikes.empty());
+    const vellomar::IntRect spike = h.game->puzzle->spikes.front().rect;
+    const double k = h.game->board_cell_size / vellomar::UNITS_PER_CELL;
+    const vp::Rect2 on_board{
+        h.game->board_design_rect.position + Vector2(spike.position.x, spike.position.y) * k,
+        Vector2(spike.size.x, spike.size.y) * k};
+    EXPECT_EQ(h.game->guidance_target_rect, on_board);
+    const vp::Rect2 board = h.game->board_design_rect, t = h.game->guidance_target_rect;
+    EXPECT_TRUE(t.position.x >= board.position.x && t.end().x <= board.end().x &&
+                t.position.y >= board.position.y && t.end().y <= board.end().y);
+    play_level(h, 25);
+    ASSERT_EQ(h.game->guidance_cue, SF::GUIDE_CHAMBERS);
+    EXPECT_GT(h.game->guidance_target_rect.size.x, 0);
+    play_level(h, 2);
+    ASSERT_EQ(h.game->guidance_cue, SF::GUIDE_TALL);
+    EXPECT_EQ(h.game->guidance_target_rect, h.game->play_hud.ladder);
+}
+
 // The modal and store cues speak in the panels they teach, and give the panel back once seen.
 TEST(ClassicGuidance, HintOfferAndStoreShowTheirCueCopy) {
     ClassicHarness h;

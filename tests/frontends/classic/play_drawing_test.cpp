@@ -403,6 +403,12 @@ void play_pictures(int part, const std::string& prefix, int width, int height, b
         play_level(h, 0);
         h.step(10);
         shoot(h, "hud_one_section_swipe_focus");
+        // The first move that does not finish the level hands the mark on to the exit.
+        h.game->_submit_or_queue_move(h.game->puzzle->solve().path.front());
+        h.settle();
+        ASSERT_EQ(h.game->guidance_cue, vellomar::ClassicSaveFile::GUIDE_EXIT);
+        h.step(10);
+        shoot(h, "focus_exit");
         h.game->normal_cleared.assign(h.game->normal_cleared.size(), true);
         play_level(h, 141);
         h.step(10);
