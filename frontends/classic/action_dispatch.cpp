@@ -433,6 +433,7 @@ void VellomarGame::_commit_screen_transition() {
         modal = target_modal;
         if (!keep_guidance) _start_menu_guidance();
         modal_elapsed = reduced_motion || modal.empty() ? MODAL_SECONDS : 0.0;
+        reward_reveal_elapsed = reduced_motion || modal.empty() ? REWARD_REVEAL_SECONDS : 0.0;
         _restart_count_ups();
         level_intro_pending = screen == SCREEN_LEVELS;
         if (screen == SCREEN_CHAPTER_COMPLETE) _begin_chapter_reveal();
@@ -452,6 +453,7 @@ void VellomarGame::_show_modal(const std::string& kind) {
     modal = kind;
     modal_at_par = kind == "win" && puzzle && puzzle->moves <= puzzle->par();
     modal_elapsed = reduced_motion ? MODAL_SECONDS : 0.0;
+    reward_reveal_elapsed = reduced_motion ? REWARD_REVEAL_SECONDS : 0.0;
     _rebuild_ui();
 }
 
@@ -464,8 +466,10 @@ void VellomarGame::_advance_modal(double delta) {
     if (modal.empty()) {
         // A modal closed mid-opening leaves nothing animating.
         modal_elapsed = MODAL_SECONDS;
+        reward_reveal_elapsed = REWARD_REVEAL_SECONDS;
         return;
     }
+    reward_reveal_elapsed = std::min(REWARD_REVEAL_SECONDS, reward_reveal_elapsed + delta);
     if (modal_elapsed >= MODAL_SECONDS) return;
     modal_elapsed = std::min(MODAL_SECONDS, modal_elapsed + delta);
     _apply_modal_control_pose();
@@ -600,6 +604,7 @@ double VellomarGame::_setting_toggle_progress(const std::string& key) const {
 void VellomarGame::_settle_optional_motion() {
     setting_toggle_elapsed = TOGGLE_SECONDS;
     modal_elapsed = MODAL_SECONDS;
+    reward_reveal_elapsed = REWARD_REVEAL_SECONDS;
     chapter_reveal_elapsed = CHAPTER_REVEAL_SECONDS;
     dust_elapsed = -1.0;
     menu_parallax = {};
@@ -641,7 +646,8 @@ void VellomarGame::_refresh_store_copy() {
     char buf[96];
     std::snprintf(buf, sizeof buf, "Watch one ad to earn %d stars.\nAvailable every 6 hours.",
                   int(VellomarAdPacing::STORE_STAR_REWARD));
-    store_reward_text = buf;
+    // While the store cue teaches the offer, its copy takes the reward text's place.
+    store_reward_text = guidance_cue == ClassicSaveFile::GUIDE_STORE ? guidance_text : buf;
     if (store_seconds_remaining > 0)
         store_status_text = "Available again in " + _cooldown_text(store_seconds_remaining);
     else if (ad_manager && ad_manager->is_rewarded_ready(VellomarAdPacing::REWARD_STORE_STARS))

@@ -141,6 +141,7 @@ void VellomarGame::process(double d) {
     const bool animating = motion_phase != MotionPhase::IDLE || screen_transition_stage != 0 ||
                            setting_toggle_elapsed < TOGGLE_SECONDS ||
                            modal_elapsed < MODAL_SECONDS ||
+                           reward_reveal_elapsed < REWARD_REVEAL_SECONDS ||
                            chapter_reveal_elapsed < CHAPTER_REVEAL_SECONDS ||
                            !pending_button_action.empty() || !button_animations.empty();
     if (!reduced_motion || animating) _queue_dynamic_redraw();

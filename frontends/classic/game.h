@@ -907,6 +907,34 @@ class VellomarGame : public platform::Control {
     int guidance_shape_step = 0;
     double guidance_notice_elapsed = GUIDE_NOTICE_SECONDS;
 
+    // ===================================================== play screen (play_drawing.cpp)
+    // The win panel's stars and Hard seal grow on a clock of their own, which runs on past the
+    // modal's opening until the last star has settled.
+    static constexpr double REWARD_REVEAL_SECONDS = 4 * UI_STAGGER_SECONDS + UI_CONTROL_SECONDS;
+    double reward_reveal_elapsed = REWARD_REVEAL_SECONDS;
+    // How far star i (0..2) of the win panel has grown, with overshoot; 1 once settled.
+    double _reward_star_reveal(int star) const;
+    // How far the Hard seal has grown.
+    double _reward_seal_reveal() const;
+    void _draw_play_hud(platform::Canvas& canvas);
+    void _draw_shape_selector(platform::Canvas& canvas);
+    void _draw_guidance_focus(platform::Canvas& canvas);
+    void _draw_hint_preview_overlay(platform::Canvas& canvas);
+    void _draw_play_modal(platform::Canvas& canvas);
+    void _draw_result_reward(platform::Canvas& canvas, const Rect2& panel_rect, double fade);
+    void _draw_play_move_readout(platform::Canvas& canvas, const Rect2& rect);
+    void _draw_vertical_rung_indicator(platform::Canvas& canvas, const Rect2& rect);
+    // The drawn size factor of a form's pip on the ladder, and how lit it is (0..1).
+    double _rung_pip_scale(int form) const;
+    double _rung_pip_intensity(int form) const;
+    // Wrapped text that must stay inside its rect: it shrinks to four fifths of its size, then
+    // drops the lines that do not fit, the last shown one ending in an ellipsis.
+    void _draw_text_box(platform::Canvas& canvas, std::string_view text, const Rect2& rect,
+                        double font_size, Color color, const platform::FontRef& font = nullptr,
+                        platform::HAlign align = platform::HAlign::CENTER);
+    // The play modal's panel as drawn: all but the win's reach higher, for their copy.
+    Rect2 _play_modal_panel_rect() const;
+
   private:
     uint64_t _button_serial = 0;
     std::vector<platform::Vector2> _plate_points;

@@ -167,8 +167,7 @@ void VellomarGame::_refresh_guidance_target() {
             break;
         case SF::GUIDE_SPIKES:
             if (!puzzle->spikes.empty())
-                guidance_target_rect =
-                    _u_rect_to_design_at(puzzle->spikes.front().rect, board_design_rect.position);
+                guidance_target_rect = _u_rect_to_design(puzzle->spikes.front().rect);
             break;
         case SF::GUIDE_CHAMBERS:
             for (const GateRecord& gate : puzzle->section_gates()) {

@@ -189,8 +189,9 @@ void VellomarGame::_layout_play_hud() {
     double text_height = 0.0;
     if (body_font && puzzle) {
         const double wrap = teaching_wrap_width(play_design_bounds, board_design_rect);
-        const double size = larger_text_enabled ? PLAY_TEXT_SIZE * 1.18 : PLAY_TEXT_SIZE;
-        text_height = body_font->layout(_room_hint(selected_level), size, wrap).height();
+        // Measured as drawn: the current instruction at the larger-text rule's size.
+        text_height =
+            body_font->layout(_play_instruction_text(), _text_size(PLAY_TEXT_SIZE), wrap).height();
     }
     play_hud = layout_play_hud(play_design_bounds, board_design_rect, text_height);
 }

@@ -111,6 +111,9 @@ void VellomarGame::_start_level(int index) {
     hint_preview_active = false;
     hint_preview_steps.clear();
     hint_reward_autoplay_pending = false;
+    // A video still on screen belongs to the attempt that just ended; its snapshot no longer
+    // matches, so it cannot grant, and the new attempt must be free to ask for its own.
+    hint_video_in_flight = false;
     hint_restart_pending = false;
     hint_reset_stage = 0;
     hint_reset_alpha = 0.0;

@@ -190,7 +190,12 @@ void VellomarGame::_refresh_play_copy() {
         play_chamber_text.clear();
     }
     play_name_text = replace_all(_room_display_name(level), "Undercroft", "Vault");
-    play_teaching_text = _play_instruction_text();
+    const std::string teaching = _play_instruction_text();
+    // The instruction plate is sized to its text: a cue that comes or goes resizes it.
+    if (teaching != play_teaching_text) {
+        play_teaching_text = teaching;
+        _layout_play_hud();
+    }
     play_moves_heading = hard_mode ? "Moves left" : "Moves";
     const auto shown = [&](int moves) {
         return std::to_string(hard_mode ? std::max(0, target - moves) : moves);
@@ -217,17 +222,21 @@ void VellomarGame::_refresh_play_copy() {
     } else if (modal == "shape") {
         play_modal_text = shape_helper_text;
     } else if (modal == "hint") {
-        play_modal_text = "Two views · 9 stars or one hourly video.";
-        if (!hint_offer_message.empty()) play_modal_text += " " + hint_offer_message;
+        play_modal_text = guidance_cue == ClassicSaveFile::GUIDE_ROUTE_HINT
+                              ? guidance_text
+                              : "Two views · 9 stars or one hourly video.";
+        // The latest video message stands under the offer's copy until the offer closes.
+        if (!hint_offer_message.empty()) play_modal_text += "\n" + hint_offer_message;
     } else if (modal == "hint_blocked") {
         play_modal_text = hint_helper_text;
     } else if (modal == "dead") {
         play_modal_text = death_cause == "hard_limit" ? "The target is the move limit in Hard."
                                                       : "A spike caught Glomby.";
     } else if (modal == "win") {
-        play_modal_text = newly_unlocked_chapter > 0
-                              ? format_text("CHAPTER %02d OPEN", newly_unlocked_chapter)
-                              : "";
+        play_modal_text =
+            guidance_cue == ClassicSaveFile::GUIDE_STARS ? "3 TARGET · 2 +25% · 1 FINISH"
+            : newly_unlocked_chapter > 0 ? format_text("CHAPTER %02d OPEN", newly_unlocked_chapter)
+                                         : "";
     } else {
         play_modal_text.clear();
     }
@@ -236,6 +245,8 @@ void VellomarGame::_refresh_play_copy() {
         const ShapeShiftQuery q = _shape_query(shape_candidate_form);
         if (!shape_feedback_text.empty())
             shape_helper_text = shape_feedback_text;
+        else if (guidance_cue == ClassicSaveFile::GUIDE_SHAPE_SHIFT)
+            shape_helper_text = guidance_text;
         else if (hard_mode)
             shape_helper_text = "Normal mode only.";
         else if (_shape_shift_used_here())
@@ -373,7 +384,8 @@ void VellomarGame::_refresh_accessibility_summary() {
         if (modal == "dead")
             status = _death_heading();
         else if (modal == "win")
-            status = win_heading_text;
+            status =
+                guidance_cue == ClassicSaveFile::GUIDE_STARS ? guidance_text : win_heading_text;
         else if (modal == "shape")
             status = shape_helper_text;
         else if (modal == "hint" || modal == "hint_blocked")

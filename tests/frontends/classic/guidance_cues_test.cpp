@@ -50,6 +50,8 @@ TEST(ClassicGuidance, FreshFirstLevelSwipeExitStarsThenNextMarksTheUnlock) {
         ASSERT_EQ(h.game->modal, "win");
         EXPECT_TRUE(h.game->_guidance_seen(SF::GUIDE_EXIT));
         EXPECT_EQ(h.game->guidance_cue, SF::GUIDE_STARS);
+        EXPECT_EQ(h.game->play_modal_text, "3 TARGET · 2 +25% · 1 FINISH");
+        EXPECT_NE(h.game->accessibility_description().find("3: TARGET"), std::string::npos);
         run(h, leave);
         EXPECT_TRUE(h.game->_guidance_seen(SF::GUIDE_STARS));
         EXPECT_EQ(h.game->_guidance_seen(SF::GUIDE_NEXT_ROOM), std::string(leave) == "next");
@@ -143,6 +145,8 @@ TEST(ClassicGuidance, ShapeShiftCueCancelBeforeAndAfterAPick) {
     play_level(h, 3);
     run(h, "shape_shift");
     ASSERT_EQ(h.game->guidance_cue, SF::GUIDE_SHAPE_SHIFT);
+    // The cue's copy is the panel's text, ahead of the stars rule.
+    EXPECT_EQ(h.game->shape_helper_text, "Tap a lit shape.\nLook free.\nCheck:\n3 stars\n+1 move.");
     run(h, "shape_cancel");
     EXPECT_FALSE(h.game->_guidance_seen(SF::GUIDE_SHAPE_SHIFT));
     run(h, "shape_shift");
@@ -153,8 +157,61 @@ TEST(ClassicGuidance, ShapeShiftCueCancelBeforeAndAfterAPick) {
         break;
     }
     EXPECT_EQ(h.game->guidance_shape_step, 1);
+    EXPECT_EQ(h.game->shape_helper_text, "Look at Glomby.\nX cancels.\nCheck:\n3 stars\n+1 move.");
     run(h, "shape_cancel");
     EXPECT_TRUE(h.game->_guidance_seen(SF::GUIDE_SHAPE_SHIFT));
+}
+
+// Each level cue's mark sits on what it teaches: the spike cue on the first spike as the board
+// paints it, the chambers cue on the first door to another section, the reshape cues on the ladder.
+TEST(ClassicGuidance, LevelCueTargetsSitOnWhatTheyTeach) {
+    ClassicHarness h;
+    h.start();
+    h.game->normal_cleared.assign(h.game->normal_cleared.size(), true);
+    play_level(h, 15);
+    ASSERT_EQ(h.game->guidance_cue, SF::GUIDE_SPIKES);
+    ASSERT_FALSE(h.game->puzzle->spikes.empty());
+    const vellomar::IntRect spike = h.game->puzzle->spikes.front().rect;
+    const double k = h.game->board_cell_size / vellomar::UNITS_PER_CELL;
+    const vp::Rect2 on_board{
+        h.game->board_design_rect.position + Vector2(spike.position.x, spike.position.y) * k,
+        Vector2(spike.size.x, spike.size.y) * k};
+    EXPECT_EQ(h.game->guidance_target_rect, on_board);
+    const vp::Rect2 board = h.game->board_design_rect, t = h.game->guidance_target_rect;
+    EXPECT_TRUE(t.position.x >= board.position.x && t.end().x <= board.end().x &&
+                t.position.y >= board.position.y && t.end().y <= board.end().y);
+    play_level(h, 25);
+    ASSERT_EQ(h.game->guidance_cue, SF::GUIDE_CHAMBERS);
+    EXPECT_GT(h.game->guidance_target_rect.size.x, 0);
+    play_level(h, 2);
+    ASSERT_EQ(h.game->guidance_cue, SF::GUIDE_TALL);
+    EXPECT_EQ(h.game->guidance_target_rect, h.game->play_hud.ladder);
+}
+
+// The modal and store cues speak in the panels they teach, and give the panel back once seen.
+TEST(ClassicGuidance, HintOfferAndStoreShowTheirCueCopy) {
+    ClassicHarness h;
+    h.start();
+    play_level(h, 0);
+    run(h, "hint");
+    ASSERT_EQ(h.game->modal, "hint");
+    ASSERT_EQ(h.game->guidance_cue, SF::GUIDE_ROUTE_HINT);
+    EXPECT_EQ(h.game->play_modal_text,
+              "Watch carefully: this chamber's route plays exactly twice.");
+    run(h, "close_play_modal");
+    EXPECT_TRUE(h.game->_guidance_seen(SF::GUIDE_ROUTE_HINT));
+    run(h, "hint");
+    EXPECT_EQ(h.game->play_modal_text, "Two views · 9 stars or one hourly video.");
+    run(h, "close_play_modal");
+
+    h.game->_begin_screen_transition("store");
+    h.settle();
+    ASSERT_EQ(h.game->screen, "store");
+    ASSERT_EQ(h.game->guidance_cue, SF::GUIDE_STORE);
+    EXPECT_EQ(h.game->store_reward_text, "Watch one video for 4 stars. Ready again in 6 hours.");
+    run(h, "store_watch");
+    EXPECT_TRUE(h.game->_guidance_seen(SF::GUIDE_STORE));
+    EXPECT_EQ(h.game->store_reward_text, "Watch one ad to earn 4 stars.\nAvailable every 6 hours.");
 }
 
 // A reshape cue's level must force the form the cue speaks of.

@@ -208,8 +208,15 @@ TEST(ClassicLayout, InstructionPlateGrowsWithItsTextUpToTheShapeControl) {
     const double wrap =
         vc::teaching_wrap_width(h.game->play_design_bounds, h.game->board_design_rect);
     const double text =
-        h.game->body_font->layout(h.game->_room_hint(0), vc::PLAY_TEXT_SIZE, wrap).height();
+        h.game->body_font->layout(h.game->_play_instruction_text(), vc::PLAY_TEXT_SIZE, wrap)
+            .height();
     EXPECT_NEAR(h.game->play_hud.teaching.size.y, std::min(232.0, text + 58), 1e-9);
+    // The plate follows the text it shows (the cue's, not the level's hint) at the size drawn.
+    h.game->larger_text_enabled = true;
+    h.game->_show_play_notice("USED", "Two views used.\nRestart to buy again.");
+    const double larger =
+        h.game->body_font->layout("Two views used.\nRestart to buy again.", 29, wrap).height();
+    EXPECT_NEAR(h.game->play_hud.teaching.size.y, std::min(232.0, larger + 58), 1e-9);
 }
 
 TEST(ClassicLayout, WallMaskReadsOutsideTheSectionAsOpen) {

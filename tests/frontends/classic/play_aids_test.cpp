@@ -346,6 +346,57 @@ TEST(ClassicRouteHint, PicturesOfTheOfferWithAMessageAndAPreviewPass) {
     h.screenshot("aids_hint_preview_pass1");
 }
 
+// The open offer's video button counts down and comes back on its own once the hour is over.
+TEST(ClassicRouteHint, OpenOfferRefreshesItsVideoButtonOnceASecond) {
+    auto clock = std::make_shared<vp::ManualClock>(1'800'000'000.0);
+    vp::system_services().set_clock(clock);
+    struct Restore {
+        ~Restore() { vp::system_services().set_clock(std::make_shared<vp::SystemClock>()); }
+    } restore;
+    ClassicHarness h;
+    h.start();
+    play_level(h, 0);
+    h.game->hint_ad_earned_unix = vp::system_services().unix_seconds() - 3600 + 61;
+    run(h, "hint");
+    ASSERT_EQ(h.game->modal, "hint");
+    auto* video = dynamic_cast<vc::MountedButton*>(h.button("hint_ad"));
+    ASSERT_NE(video, nullptr);
+    EXPECT_EQ(video->caption->text(), "Video in 2m");
+    EXPECT_TRUE(video->is_disabled());
+    clock->advance(30);
+    h.step_seconds(1.1);
+    video = dynamic_cast<vc::MountedButton*>(h.button("hint_ad"));
+    EXPECT_EQ(video->caption->text(), "Video in 1m");
+    clock->advance(31);
+    h.step_seconds(1.1);
+    video = dynamic_cast<vc::MountedButton*>(h.button("hint_ad"));
+    EXPECT_EQ(video->caption->text(), "Watch video");
+    EXPECT_FALSE(video->is_disabled());
+}
+
+// A level start forgets the video of the attempt it ended, so the new attempt may ask again.
+TEST(ClassicRouteHint, LevelStartReleasesAHintVideoStillInFlight) {
+    IosRun ios;
+    ClassicHarness h;
+    h.start();
+    ios.ready_adverts(h);
+    h.step();
+    for (auto& load : ios.backend->rewarded_loads) load.succeed();
+    h.step();
+    play_level(h, 0);
+    run(h, "hint");
+    h.game->_on_action("hint_ad");
+    h.step();
+    ASSERT_TRUE(h.game->hint_video_in_flight);
+    play_level(h, 0);
+    EXPECT_FALSE(h.game->hint_video_in_flight);
+    run(h, "hint");
+    h.game->_on_action("hint_ad");
+    // The old video still holds the advert, so this one is refused and says so, instead of
+    // being ignored as a second press.
+    EXPECT_EQ(h.game->hint_offer_message, "Video is loading. Try again soon.");
+}
+
 TEST(ClassicRouteHint, CooldownTexts) {
     const std::pair<int64_t, const char*> rows[] = {
         {6 * 3600, "6h 00m"}, {6 * 3600 - 1, "6h 00m"}, {3601, "1h 01m"},

@@ -166,6 +166,8 @@ TEST(ClassicControls, PlayModalsByState) {
     // Shape Shift opened on the current form: confirm disabled, the current option named so.
     g.modal.clear();
     g.star_balance = 5;
+    // With its cue still unseen the cue's copy would take the panel's text.
+    g.guidance_seen_mask |= vellomar::ClassicSaveFile::GUIDE_SHAPE_SHIFT;
     g._on_action("shape_shift");
     ASSERT_EQ(g.modal, "shape");
     vc::MountedButton* confirm = g.ui.at("shape_confirm");
