@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/puzzle_logic.h"
@@ -308,6 +309,63 @@ class VellomarGame : public platform::Control {
                                  IntVec section_size) const;
     Rect2 _gate_corridor_rect(IntVec direction, IntVec span) const;
     Rect2 _exit_corridor_rect() const;
+
+    // ---- Root drawing: screen frames, the menu screens, and the text, panel and shape helpers
+    // every drawer of the root uses (menu_drawing.cpp).
+    // A single line wider than its rect shrinks down to this share of its size, then ends in
+    // an ellipsis.
+    static constexpr double MIN_TEXT_FIT_SCALE = 0.8;
+    static constexpr size_t TEXT_FIT_CACHE_LIMIT = 256;
+    struct FittedLine {
+        std::string text;  // the shortened text when truncated, else empty (draw the original)
+        double size = 0.0;
+        bool truncated = false;
+    };
+    // How one line of text is drawn within a width: its size, shrunk where it must be, and
+    // whether it was shortened to an ellipsis.
+    FittedLine _fit_single_line(const platform::FontRef& font, std::string_view text, double size,
+                                double width) const;
+    platform::Vector2 _screen_draw_origin() const;
+    void _set_screen_base(platform::Canvas& canvas) const;
+    void _set_screen_part(platform::Canvas& canvas, int order, platform::Vector2 extra = {}) const;
+    void _set_star_points(platform::Vector2 center, double radius);
+    void _draw_star(platform::Canvas& canvas, platform::Vector2 center, double radius, Color color);
+    void _draw_rounded_rect(platform::Canvas& canvas, const Rect2& rect, Color color,
+                            double radius);
+    void _draw_rounded_outline(platform::Canvas& canvas, const Rect2& rect, Color color,
+                               double radius, double width);
+    void _draw_panel(platform::Canvas& canvas, const Rect2& rect, Color fill, Color border);
+    void _draw_ui_glow(platform::Canvas& canvas, const std::string& key, Color color);
+    Rect2 _u_rect_to_design(const IntRect& units) const;
+    Rect2 _attract_u_rect(const IntRect& units, const Rect2& room, double cell) const;
+    // One line centred vertically in the rect (its height only centres; nothing clips), in the
+    // UI face unless another is given. Sizes and colours pass the larger-text and high-contrast
+    // rules.
+    void _draw_text_center(platform::Canvas& canvas, std::string_view text, const Rect2& rect,
+                           double font_size, Color color, const platform::FontRef& font = nullptr);
+    void _draw_text_left(platform::Canvas& canvas, std::string_view text, const Rect2& rect,
+                         double font_size, Color color, const platform::FontRef& font = nullptr);
+    void _draw_text_line(platform::Canvas& canvas, std::string_view text, const Rect2& rect,
+                         double font_size, Color color, const platform::FontRef& font,
+                         platform::HAlign align);
+    // Wrapped to the rect's width from its top, in the body face unless another is given;
+    // returns the height the lines take.
+    double _draw_text_multiline(platform::Canvas& canvas, std::string_view text, const Rect2& rect,
+                                double font_size, Color color,
+                                const platform::FontRef& font = nullptr,
+                                platform::HAlign align = platform::HAlign::CENTER);
+    // The play screen's part of the root drawing.
+    void _draw_play_screen(platform::Canvas& canvas);
+
+    // Polygon buffers of the root's drawers, sized once.
+    std::vector<platform::Vector2> star_points = std::vector<platform::Vector2>(10);
+    std::vector<platform::Vector2> setting_icon_points = std::vector<platform::Vector2>(6);
+    struct FittedText {
+        std::string source;
+        FittedLine fit;
+    };
+    // Fitted overflowing lines by a hash of face, text, size and width.
+    std::unordered_map<uint64_t, FittedText> text_fit_cache;
 
     // ---- Sound and haptics.
     static platform::AudioStream _make_sound(const std::string& kind);

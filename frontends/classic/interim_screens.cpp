@@ -133,43 +133,8 @@ void VellomarGame::draw_control(Canvas& canvas) {
         text({left, 410}, frame_of(chapter_at_par_frames, f), 25, mc::GOLD);
         text({760, 300}, chapter_reward_text, 24, mc::INK, true, HAlign::CENTER, 400);
     } else if (screen == SCREEN_PLAY) {
-        const Rect2& info = play_hud.room_info;
-        const Rect2& moves = play_hud.moves;
-        // The shape rack takes the left column, and its panel text the move readout's place.
-        if (modal != "shape") {
-            text(info.position + Vector2{0, 28}, play_room_text, 24, mc::INK);
-            wrapped(info.position + Vector2{0, 40}, play_name_text, 24, info.size.x, mc::LIME);
-            wrapped(play_hud.teaching.position, play_teaching_text, PLAY_TEXT_SIZE,
-                    play_hud.teaching.size.x, mc::MUTED);
-            text(moves.position + Vector2{0, 28}, play_moves_heading, 24, mc::MUTED, true);
-            text(moves.position + Vector2{0, 86}, play_moves_text, 60, mc::GOLD);
-            text(moves.position + Vector2{0, 120}, play_par_text, 24, mc::INK, true);
-            text(moves.position + Vector2{0, 150}, play_best_text, 24, mc::MUTED, true);
-        }
-        const int form = std::clamp(_rung_display_form(), -2, 2);
-        text(play_hud.ladder.position + Vector2{0, 28}, "Shape", 24, mc::INK, true);
-        text(play_hud.ladder.position + Vector2{0, 64}, std::string(RUNG_NAMES[form + 2]), 28,
-             mc::LIME);
-        if (!modal.empty() && modal != "shape") {
-            canvas.draw_rect(_viewport_background_bounds(), Color{0, 0, 0, 0.5 * _modal_fade()});
-            const Rect2 panel = _modal_panel_rect();
-            canvas.draw_rounded_rect(panel, 18, Color{0.1, 0.13, 0.17, 0.96 * _modal_part_fade(0)});
-            std::string heading = modal == "win"     ? win_heading_text
-                                  : modal == "dead"  ? _death_heading()
-                                  : modal == "pause" ? "PAUSED"
-                                  : modal == "hint"  ? "ROUTE HINT"
-                                                     : "NO HINT";
-            text(panel.position + Vector2{0, 60}, heading, 44,
-                 mc::LIME.with_alpha(_modal_part_fade(1)), false, HAlign::CENTER, panel.size.x);
-            const std::string copy = modal == "win" ? play_clear_text : play_modal_text;
-            text(panel.position + Vector2{0, 100}, copy, 24,
-                 mc::INK.with_alpha(_modal_part_fade(2)), true, HAlign::CENTER, panel.size.x);
-            if (modal == "win")
-                text(panel.position + Vector2{0, 140}, play_modal_text, 22,
-                     mc::GOLD.with_alpha(_modal_part_fade(2)), true, HAlign::CENTER, panel.size.x);
-        } else if (modal == "shape") {
-            wrapped(moves.position, shape_helper_text, PLAY_TEXT_SIZE, moves.size.x, mc::INK);
-        }
+        _draw_play_screen(canvas);
+        canvas.set_transform(origin, 0.0, {layout_scale, layout_scale});
     }
     // The star balance plate, on every screen.
     const Rect2 star{b.end().x - 16 - 100, b.position.y + 12, 100, 32};
@@ -178,6 +143,56 @@ void VellomarGame::draw_control(Canvas& canvas) {
     text(star.position + Vector2{0, 24}, star_balance_text, PLAY_TEXT_SIZE, mc::INK, false,
          HAlign::CENTER, 100);
     canvas.reset_transform();
+}
+
+// A plain stand-in for the play screen's plates and modal panel, until its painted drawing
+// replaces it.
+void VellomarGame::_draw_play_screen(Canvas& canvas) {
+    const auto text = [&](Vector2 at, const std::string& s, double size, Color c, bool body = false,
+                          HAlign align = HAlign::LEFT, double width = -1) {
+        canvas.draw_string(body ? body_font : ui_font, at, s, _text_size(size), _text_color(c),
+                           align, width);
+    };
+    const auto wrapped = [&](Vector2 at, const std::string& s, double size, double width, Color c) {
+        canvas.draw_multiline_string(body_font, at, s, _text_size(size), width, _text_color(c));
+    };
+    const Rect2& info = play_hud.room_info;
+    const Rect2& moves = play_hud.moves;
+    // The shape rack takes the left column, and its panel text the move readout's place.
+    if (modal != "shape") {
+        text(info.position + Vector2{0, 28}, play_room_text, 24, mc::INK);
+        wrapped(info.position + Vector2{0, 40}, play_name_text, 24, info.size.x, mc::LIME);
+        wrapped(play_hud.teaching.position, play_teaching_text, PLAY_TEXT_SIZE,
+                play_hud.teaching.size.x, mc::MUTED);
+        text(moves.position + Vector2{0, 28}, play_moves_heading, 24, mc::MUTED, true);
+        text(moves.position + Vector2{0, 86}, play_moves_text, 60, mc::GOLD);
+        text(moves.position + Vector2{0, 120}, play_par_text, 24, mc::INK, true);
+        text(moves.position + Vector2{0, 150}, play_best_text, 24, mc::MUTED, true);
+    }
+    const int form = std::clamp(_rung_display_form(), -2, 2);
+    text(play_hud.ladder.position + Vector2{0, 28}, "Shape", 24, mc::INK, true);
+    text(play_hud.ladder.position + Vector2{0, 64}, std::string(RUNG_NAMES[form + 2]), 28,
+         mc::LIME);
+    if (!modal.empty() && modal != "shape") {
+        canvas.draw_rect(_viewport_background_bounds(), Color{0, 0, 0, 0.5 * _modal_fade()});
+        const Rect2 panel = _modal_panel_rect();
+        canvas.draw_rounded_rect(panel, 18, Color{0.1, 0.13, 0.17, 0.96 * _modal_part_fade(0)});
+        std::string heading = modal == "win"     ? win_heading_text
+                              : modal == "dead"  ? _death_heading()
+                              : modal == "pause" ? "PAUSED"
+                              : modal == "hint"  ? "ROUTE HINT"
+                                                 : "NO HINT";
+        text(panel.position + Vector2{0, 60}, heading, 44, mc::LIME.with_alpha(_modal_part_fade(1)),
+             false, HAlign::CENTER, panel.size.x);
+        const std::string copy = modal == "win" ? play_clear_text : play_modal_text;
+        text(panel.position + Vector2{0, 100}, copy, 24, mc::INK.with_alpha(_modal_part_fade(2)),
+             true, HAlign::CENTER, panel.size.x);
+        if (modal == "win")
+            text(panel.position + Vector2{0, 140}, play_modal_text, 22,
+                 mc::GOLD.with_alpha(_modal_part_fade(2)), true, HAlign::CENTER, panel.size.x);
+    } else if (modal == "shape") {
+        wrapped(moves.position, shape_helper_text, PLAY_TEXT_SIZE, moves.size.x, mc::INK);
+    }
 }
 
 }  // namespace vellomar::classic
