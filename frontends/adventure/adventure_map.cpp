@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "adventure/adventure_campaign.h"
+#include "adventure/adventure_cosmetics.h"
+#include "frontends/adventure/adventure_art.h"
 #include "platform/scene_tree.h"
 
 namespace vellomar {
@@ -22,6 +24,11 @@ SagaMap::SagaMap(std::string name) : platform::Control(std::move(name)) {
     _content = content.get();
     _content->set_mouse_filter(platform::MouseFilter::PASS);
     _scroll->add_child(std::move(content));
+    // Above the room buttons, tinted through the palette material like every hero.
+    _markers = _content->create_child<platform::DrawLayer>(
+        "friend_markers", [this](platform::DrawLayer&, platform::Canvas& c) { _paint_markers(c); });
+    _markers->set_material(platform::Material::palette());
+    _markers->set_z_index(1);
     add_child(std::move(scroll));
     // The map itself lets taps through to the screen; its buttons and scroll take their own.
     set_mouse_filter(platform::MouseFilter::IGNORE);
@@ -132,6 +139,28 @@ void SagaMap::focus_room(int index, bool animate) {
     _scroll_tween->bind(life());
     _scroll_tween->tween_method([this](double v) { _scroll->set_scroll(v); }, _scroll->scroll(),
                                 goal, FOCUS_SECONDS);
+}
+
+void SagaMap::refresh_friends() {
+    _markers->queue_redraw();
+}
+
+void SagaMap::_paint_markers(platform::Canvas& c) {
+    std::vector<int> marked(ROOMS, 0);
+    for (const FriendEntry& entry : friends) {
+        int room = entry.room(ROOMS);
+        int n = marked[size_t(room)]++;
+        if (n >= MARKERS_PER_ROOM) continue;
+        Vector2 at = node_position(room) + Vector2{44.0 + 36.0 * n, -62.0};
+        platform::Color tint = platform::Color::hex(Cosmetics::skin_at(entry.skin_row()).color);
+        AdventureArt::jelly(c, {at - Vector2{11, 13}, {22, 26}}, nullptr, 0.0, "idle", {}, 1.0, 0.0,
+                            tint);
+        if (!font) continue;
+        std::string tag = FriendEntry::short_code(entry.code);
+        double size = larger_text ? 14 : 12;
+        c.draw_string(font, {at.x - font->string_width(tag, size) / 2, at.y + 27}, tag, size,
+                      AdventureArt::INK);
+    }
 }
 
 int SagaMap::region_at_view_center() const {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "frontends/adventure/adventure_button.h"
+#include "frontends/adventure/friend_entry.h"
 #include "platform/control.h"
 #include "platform/signal.h"
 #include "platform/tween.h"
@@ -26,6 +27,10 @@ class SagaMap : public platform::Control {
     // The display's safe area in the map's own coordinates.
     platform::Rect2 safe_rect;
     platform::FontRef font;
+    // Friends to mark on the route; empty unless the friends service runs.
+    std::vector<FriendEntry> friends;
+    // At most this many friends are marked at one room.
+    static constexpr int MARKERS_PER_ROOM = 3;
 
     // A room button was pressed (locked rooms too).
     platform::Signal<int> room_selected;
@@ -52,6 +57,9 @@ class SagaMap : public platform::Control {
     // Centre of a room on the route, in the content's coordinates.
     platform::Vector2 node_position(int index) const;
     static int region_of(int index);
+    // Redraws the friend markers after `friends` changed.
+    void refresh_friends();
+    platform::DrawLayer* markers() const { return _markers; }
 
     void notification(platform::Notification what) override;
 
@@ -59,6 +67,8 @@ class SagaMap : public platform::Control {
     void _layout();
     platform::ScrollContainer* _scroll = nullptr;
     platform::Control* _content = nullptr;
+    platform::DrawLayer* _markers = nullptr;
+    void _paint_markers(platform::Canvas& c);
     std::vector<GameButton*> _buttons;
     std::vector<int> _ratings;
     std::vector<bool> _unlocked;
