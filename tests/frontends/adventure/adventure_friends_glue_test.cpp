@@ -620,6 +620,43 @@ TEST(FriendsGlue, CopyAndTheDeletionQuestion) {
     EXPECT_NE(service(h).code(), code);
 }
 
+TEST(FriendsGlue, ReconnectingAfterARestartWithoutTheCode) {
+    FriendsGame world;
+    std::string code;
+    {
+        AdventureHarness first("friends_reconnect_first", world.options());
+        make_profile(first);
+        code = service(first).code();
+    }
+    // The next start holds the profile but not yet its code, and the visit's refresh fails.
+    AdventureHarness h("friends_reconnect", world.options(1024, 768));
+    AdventureGame& g = *h.game;
+    ASSERT_TRUE(service(h).enabled());
+    EXPECT_TRUE(service(h).code().empty());
+    world.net->cloud.script("get", {"500 Internal Server Error", "{}"});
+    g._action("friends");
+    settle(h);
+    EXPECT_EQ(service(h).status(), Friends::REFRESH_FAILED);
+    ASSERT_TRUE(service(h).code().empty());
+    EXPECT_TRUE(button(h, "friends_copy")->is_disabled());
+    EXPECT_TRUE(button(h, "friends_follow")->is_disabled());
+    EXPECT_FALSE(button(h, "friends_refresh")->is_disabled());
+    h.step();
+    EXPECT_TRUE(drew(*g.overlay, "Reconnect to get your code"));
+    shoot(h, "code_missing_1024x768");
+
+    // Refresh without a code reconnects the whole profile; with one it refreshes.
+    ASSERT_TRUE(h.tap("friends_refresh"));
+    settle(h);
+    EXPECT_EQ(g.notice, Friends::ENABLED);
+    EXPECT_EQ(service(h).code(), code);
+    EXPECT_FALSE(button(h, "friends_copy")->is_disabled());
+    ASSERT_TRUE(h.tap("friends_refresh"));
+    settle(h);
+    EXPECT_EQ(service(h).status(), Friends::REFRESHED);
+    EXPECT_EQ(g.notice, Friends::REFRESHED);
+}
+
 // ---- Pictures -------------------------------------------------------------------------------
 
 struct Window {
