@@ -103,13 +103,12 @@ void AdventureGame::_friends_changed() {
         _rebuild_ui();
         if (!focused.empty() && ui) {
             platform::Control* again = nullptr;
+            auto* list = ui->find_child_as<platform::ScrollContainer>(LIST_NAME);
             if (focused == FIELD_NAME) {
-                again = dynamic_cast<platform::Control*>(ui->find_child(FIELD_NAME));
-            } else if (auto* list = ui->find_child(LIST_NAME)) {
-                if (auto* rows = dynamic_cast<platform::ScrollContainer*>(list)->content()) {
-                    for (const auto& row : rows->children()) {
-                        if (auto* b = row->find_child_as<GameButton>(focused)) again = b;
-                    }
+                again = ui->find_child_as<platform::TextField>(FIELD_NAME);
+            } else if (platform::Control* rows = list ? list->content() : nullptr) {
+                for (const auto& row : rows->children()) {
+                    if (auto* b = row->find_child_as<GameButton>(focused)) again = b;
                 }
             }
             auto* button = dynamic_cast<GameButton*>(again);
