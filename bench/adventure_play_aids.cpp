@@ -1,8 +1,8 @@
 // Benchmark: the play aids' work inside one frame on the rooms with the largest reachable state
 // spaces of the current rooms, the earlier layouts and the classic chambers: the five form
-// queries a "shapes" modal takes when it opens, and starting a route preview, each from the
-// room's start and from half-way along its shortest route. Also the sound node's synthesis of
-// every buffer at start-up.
+// queries a "shapes" modal takes when it opens (alone, and with the modal's first build), and
+// starting a route preview, each from the room's start and from half-way along its shortest
+// route. Also the sound node's synthesis of every buffer at start-up.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -108,6 +108,25 @@ void BM_ShapesQueriesOnOpening(benchmark::State& state) {
 BENCHMARK(BM_ShapesQueriesOnOpening)
     ->ArgsProduct({{0, 1, 2}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
+
+// The whole opening as a player's tap makes it: the five queries and the modal's first build.
+void BM_ShapesModalColdBuild(benchmark::State& state) {
+    const Room& room = largest_rooms()[size_t(state.range(0))];
+    bool midway = state.range(1) != 0;
+    Scene scene(room, midway);
+    for (auto _ : state) {
+        scene.game->_action("shapes");
+        benchmark::DoNotOptimize(scene.game->modal);
+        state.PauseTiming();
+        scene.game->_action("resume");
+        // The old controls go at the end of a frame.
+        scene.app.step(1);
+        state.ResumeTiming();
+    }
+    if (scene.game->shape_queries.size() != 5) state.SkipWithError("the modal did not open");
+    label(state, room, midway);
+}
+BENCHMARK(BM_ShapesModalColdBuild)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 void BM_StartPreview(benchmark::State& state) {
     const Room& room = largest_rooms()[size_t(state.range(0))];

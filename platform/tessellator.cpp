@@ -88,12 +88,30 @@ void Tessellator::replay(const CommandList& list, const ReplayState& state, Draw
         }
         const Vector2* src = list.points.data() + c.first;
         if (c.op == DrawOp::TEXT) {
+            if (state.clipped && c.font) {
+                // The run's width and its size around the pen, whatever the rotation.
+                const double reach = (_text_width(c) + 2.0 * c.width) * _scale;
+                const Vector2 at = _xf.xform(src[0]);
+                if (_outside_clip(at - Vector2{reach, reach}, at + Vector2{reach, reach})) continue;
+            }
             _text(c, src[0], out);
             continue;
         }
         size_t n = c.count;
         _pts.resize(n);
         for (size_t i = 0; i < n; ++i) _pts[i] = _xf.xform(src[i]);
+        if (state.clipped && n > 0) {
+            // A shape wholly outside the clip shows nothing: it is not tessellated at all, which
+            // keeps a long scrolled strip cheap when only a view's width of it is on screen.
+            Vector2 lo = _pts[0], hi = _pts[0];
+            for (size_t i = 1; i < n; ++i) {
+                lo = {std::min(lo.x, _pts[i].x), std::min(lo.y, _pts[i].y)};
+                hi = {std::max(hi.x, _pts[i].x), std::max(hi.y, _pts[i].y)};
+            }
+            // The feather fringe, and half a line's width.
+            double margin = 2.0 + (c.op == DrawOp::POLYLINE ? c.width * _scale : 0.0);
+            if (_outside_clip(lo - Vector2{margin, margin}, hi + Vector2{margin, margin})) continue;
+        }
         const Color* cols = nullptr;
         if (c.per_point_colors) {
             _cols.resize(n);
@@ -117,6 +135,16 @@ void Tessellator::replay(const CommandList& list, const ReplayState& state, Draw
         }
     }
     _state = nullptr;
+}
+
+bool Tessellator::_outside_clip(Vector2 lo, Vector2 hi) const {
+    const Rect2& clip = _state->clip;
+    return hi.x < clip.position.x || lo.x > clip.end().x || hi.y < clip.position.y ||
+           lo.y > clip.end().y;
+}
+
+double Tessellator::_text_width(const DrawCommand& c) {
+    return c.run ? c.run->width : c.font->string_width(c.text, c.width);
 }
 
 void Tessellator::_fill(const Vector2* pts_in, const Color* colors, Color color, const Vector2* uvs,

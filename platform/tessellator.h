@@ -142,7 +142,8 @@ struct DrawList {
     size_t triangle_count() const { return indices.size() / 3; }
 };
 
-// The state an item is replayed with.
+// The state an item is replayed with. Under a clip, shapes and texts that lie wholly outside it
+// are skipped.
 struct ReplayState {
     Transform2D transform;
     Color modulate{1, 1, 1, 1};
@@ -164,6 +165,9 @@ class Tessellator {
     void _polyline(const Vector2* pts, const Color* colors, Color color, size_t n, bool closed,
                    double width, bool aa, DrawList& out);
     void _text(const DrawCommand& c, const Vector2& at, DrawList& out);
+    // The screen box from lo to hi lies wholly outside the clip being replayed with.
+    bool _outside_clip(Vector2 lo, Vector2 hi) const;
+    static double _text_width(const DrawCommand& c);
     uint32_t _begin(DrawList& out, const Texture* texture, const TextureRef& keep);
 
     const ReplayState* _state = nullptr;

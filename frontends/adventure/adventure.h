@@ -582,6 +582,10 @@ class AdventureGame : public platform::Control {
     bool _hint_ad_ready() const;
     // Seconds before another hint video may be offered.
     int64_t _hint_video_wait() const;
+    // The detail of the hint modal's next-move button once the try's free hint is used.
+    std::string _hint_button_detail() const;
+    // While the hint modal is open, rebuilds it when its video line would read otherwise.
+    void _refresh_hint_modal();
     void _grant_hint(const std::string& purpose);
     void _reward_closed(const std::string& purpose, bool earned);
     // A heart video, offered by the hearts screen only when hearts are switched on.
@@ -595,8 +599,6 @@ class AdventureGame : public platform::Control {
     static std::shared_ptr<AdsEnvironment> _ads_environment();
     // The queries of the open "shapes" modal, forms -2 to 2.
     std::vector<ShapeShiftQuery> shape_queries;
-    // The play aids' actions; false for any other action.
-    bool _play_aid_action(const std::string& action);
 };
 
 }  // namespace vellomar

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "frontends/adventure/adventure.h"
+#include "frontends/adventure/adventure_map.h"
 #include "platform/json.h"
 #include "platform/scene_tree.h"
 #include "platform/system.h"
@@ -109,6 +110,7 @@ void AdventureGame::process(double delta) {
     if (_world_textures_pending < world_textures.size()) {
         _load_world_textures(true);
         background->queue_redraw();
+        if (SagaMap* map = _saga_map()) map->set_backgrounds(world_textures);
     }
     time += delta;
 
@@ -164,6 +166,7 @@ void AdventureGame::process(double delta) {
     notice_elapsed = std::max(0.0, notice_elapsed - delta);
     hint_elapsed += delta;
     if (hint_elapsed > 5.0) hint_direction = {};
+    _refresh_hint_modal();
 
     if (playing) {
         _advance_motion(delta);

@@ -80,6 +80,18 @@ std::string hex_upper(const platform::ByteArray& bytes) {
     return out;
 }
 
+// Settings handed in directly meet the file's rules too: every value, and https:// addresses.
+bool usable(const FriendsSettings& s) {
+    for (const std::string* text :
+         {&s.project, &s.auth_url, &s.token_url, &s.documents_url, &s.api_key}) {
+        if (text->empty()) return false;
+    }
+    for (const std::string* url : {&s.auth_url, &s.token_url, &s.documents_url}) {
+        if (url->rfind("https://", 0) != 0) return false;
+    }
+    return true;
+}
+
 bool contains(const std::vector<std::string>& list, const std::string& value) {
     return std::find(list.begin(), list.end(), value) != list.end();
 }
@@ -113,7 +125,7 @@ void Friends::_on_enter_tree() {
 
 void Friends::_start_up() {
     if (!_settings) _settings = read_settings();
-    if (!_settings) return;
+    if (!_settings || !usable(*_settings)) return;
     if (!_store)
         _store =
             make_keychain_store(platform::System::os_name(), platform::system_services().plugins());
@@ -575,6 +587,12 @@ void Friends::_disable_authenticated() {
     auto delete_account = [this] {
         _send(fp::delete_account(*_settings, _id_token), [this](const FriendsReply& reply) {
             if (!reply.ok && fp::error_code(reply) != ACCOUNT_MISSING) {
+                // The cloud answered and refused: the token may be what it refused (this request
+                // carries it in its body, so no 401 marks it), so the next try reconnects first.
+                if (reply.status != 0) {
+                    _id_token.clear();
+                    _token_until = 0;
+                }
                 _end(DELETE_ACCOUNT_FAILED);
                 return;
             }

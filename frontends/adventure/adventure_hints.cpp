@@ -22,6 +22,21 @@ int64_t AdventureGame::_hint_video_wait() const {
                                                       hint_video_at);
 }
 
+std::string AdventureGame::_hint_button_detail() const {
+    if (_hint_ad_ready()) return "Watch a short video";
+    int64_t wait = ads ? _hint_video_wait() : 0;
+    if (wait > 0) return "Next video in " + _duration_text(wait);
+    return "One free hint each try";
+}
+
+void AdventureGame::_refresh_hint_modal() {
+    if (modal != "hint" || !hint_free_used) return;
+    auto it = buttons.find("next_move");
+    if (it == buttons.end() || !it->second) return;
+    // The countdown ticks each second, and the button wakes when a video becomes ready.
+    if (it->second->detail() != _hint_button_detail()) _rebuild_ui();
+}
+
 void AdventureGame::_request_hint() {
     if (!hint_free_used) {
         hint_free_used = true;
@@ -39,6 +54,9 @@ void AdventureGame::_request_hint() {
     reward_in_progress = true;
     reward_granted = false;
     reward_kind = "hint";
+    // Game audio is held under the video until it closes. It is held before the show, since an
+    // advert that fails at once closes inside the call and must find the audio to release.
+    if (sound) sound->set_paused(true);
     platform::WeakLife token = life();
     bool shown = ads->show_rewarded(
         VellomarAdPacing::REWARD_ROUTE_HINT,
@@ -51,12 +69,10 @@ void AdventureGame::_request_hint() {
     if (!shown) {
         reward_in_progress = false;
         reward_kind.clear();
+        if (sound) sound->set_paused(app_paused);
         _notice("The video is still loading. Try again in a moment.", 4.0);
         _rebuild_ui();
-        return;
     }
-    // Game audio stays held under the video until it closes.
-    if (sound) sound->set_paused(true);
 }
 
 void AdventureGame::_grant_hint(const std::string& /*purpose*/) {
@@ -93,6 +109,7 @@ void AdventureGame::_reward_life() {
     reward_in_progress = true;
     reward_granted = false;
     reward_kind = "life";
+    if (sound) sound->set_paused(true);
     platform::WeakLife token = life();
     bool shown = ads->show_rewarded(
         VellomarAdPacing::REWARD_ADVENTURE_LIFE,
@@ -105,9 +122,8 @@ void AdventureGame::_reward_life() {
     if (!shown) {
         reward_in_progress = false;
         reward_kind.clear();
+        if (sound) sound->set_paused(app_paused);
         _notice(UNAVAILABLE, 4.0);
-    } else if (sound) {
-        sound->set_paused(true);
     }
     _rebuild_ui();
 }
@@ -257,33 +273,6 @@ void AdventureGame::_shift(int form) {
                         _saga_rules() ? _move_cap() - attempt_spent : -1);
     _save_attempt();
     _rebuild_ui();
-}
-
-bool AdventureGame::_play_aid_action(const std::string& action) {
-    if (action == "next_hint") {
-        _request_hint();
-    } else if (action == "preview") {
-        _start_preview();
-    } else if (action == "stop_preview") {
-        _stop_preview();
-        _rebuild_ui();
-    } else if (action == "shapes") {
-        _stop_preview();
-        // Taken once as the modal opens: its rebuilds read these and search nothing.
-        shape_queries = _shift_queries();
-        modal = "shapes";
-        _rebuild_ui();
-    } else if (action.rfind("shift:", 0) == 0) {
-        const std::string form = action.substr(6);
-        // Only the five forms' own spellings, so a malformed action shifts nothing.
-        static const char* const FORMS[] = {"-2", "-1", "0", "1", "2"};
-        for (int i = 0; i < 5; ++i) {
-            if (form == FORMS[i]) _shift(i - 2);
-        }
-    } else {
-        return false;
-    }
-    return true;
 }
 
 std::shared_ptr<AdsEnvironment> AdventureGame::_ads_environment() {

@@ -1,23 +1,97 @@
-// The adventure map: a horizontal scroll of the 200 room buttons, which only selects rooms.
+// The adventure map: one long horizontal route through the 200 rooms with its room buttons, star
+// gates, world bridges, friend markers and the panning, cross-fading world backdrop.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "frontends/adventure/adventure_button.h"
 #include "frontends/adventure/friend_entry.h"
+#include "platform/canvas.h"
 #include "platform/control.h"
 #include "platform/signal.h"
 #include "platform/tween.h"
 
 namespace vellomar {
 
+class SagaMap;
+
+// One room's stone slab: its number, stars, lock, the hero on the current room and the outline
+// of the selected, focused or hovered room. It draws everything itself and lets drags through to
+// the map's scroll. It is a game button only so that it sits in the front-end's button table
+// with its action string; none of the game button's looks or spring are used.
+class LevelButton : public GameButton {
+  public:
+    static constexpr double WIDTH = 88.0;
+    static constexpr double HEIGHT = 96.0;
+    static constexpr double PRESS_SECONDS = 0.12;
+    // The slab's ten corners in the button's own units.
+    static constexpr int SLAB_POINTS = 10;
+
+    explicit LevelButton(int index);
+
+    int index = 0;
+    bool available = false;
+    bool current = false;
+    platform::FontRef font;
+    // The colour of the room's world.
+    platform::Color accent;
+    platform::TextureRef stone_texture;
+    platform::TextureRef hero_texture;
+    // The player's colour for the hero on the current room (white: the texture's own).
+    platform::Color hero_tint{1, 1, 1, 1};
+
+    // 0 at rest, 1 fully pressed; hides the game button's spring, which this button never runs.
+    double press() const { return _press; }
+    bool press_animating() const { return _press_tween && _press_tween->is_running(); }
+
+    static std::vector<platform::Vector2> slab_outline();
+
+    void process(double delta) override;
+    void draw_control(platform::Canvas& canvas) override;
+
+  private:
+    void _animate_press();
+    double _press = 0.0;
+    std::shared_ptr<platform::Tween> _press_tween;
+};
+
+// The scroll's content: the route between the rooms, the bridges, the star gates and the
+// friend markers, drawn on the palette material so the kit's hero tints work. It carries the
+// room buttons as its children.
+class RouteCanvas : public platform::Control {
+  public:
+    explicit RouteCanvas(SagaMap* owner);
+    SagaMap* map = nullptr;
+    void draw_control(platform::Canvas& canvas) override;
+    // The pointer passing over the route between rooms changes nothing drawn: the 199 curves
+    // are not recorded again for it.
+    void notification(platform::Notification what) override;
+
+    // The curve from one room to the next, leaving and arriving horizontally.
+    static platform::CubicCurve leg(platform::Vector2 from, platform::Vector2 to);
+
+  private:
+    void _star_gate(platform::Canvas& canvas, platform::Vector2 at, int room, int64_t required);
+    void _friend_markers(platform::Canvas& canvas);
+};
+
 class SagaMap : public platform::Control {
   public:
     static constexpr int ROOMS = 200;
     static constexpr double STEP = 158.0;
     static constexpr double CHAPTER_GAP = 116.0;
+    static constexpr double FIRST_X = 126.0;
+    static constexpr double END_MARGIN = 130.0;
     static constexpr double FOCUS_SECONDS = 0.35;
+    static constexpr double WAVE = 18.0;
+    static constexpr double WAVE_FREQUENCY = 0.92;
+    static constexpr double BACKDROP_ZOOM = 1.32;
+    static constexpr double BAND_HEIGHT = 128.0;
+    static constexpr int FRIENDS_PER_ROOM = 3;
+    static constexpr const char* TITLE_FONT_PATH = "assets/fonts/Fredoka";
+    static constexpr const char* BODY_FONT_PATH = "assets/fonts/NunitoSans";
 
     explicit SagaMap(std::string name = "SagaMap");
 
@@ -26,55 +100,106 @@ class SagaMap : public platform::Control {
     bool mastery = false;
     // The display's safe area in the map's own coordinates.
     platform::Rect2 safe_rect;
-    platform::FontRef font;
-    // Friends to mark on the route; empty unless the friends service runs.
+    // Friends to mark on the route; call refresh_friends after changing them.
     std::vector<FriendEntry> friends;
-    // At most this many friends are marked at one room.
-    static constexpr int MARKERS_PER_ROOM = 3;
+    // The slab, bridge and arch stone and the hero's body.
+    platform::TextureRef stone_texture;
+    platform::TextureRef hero_texture;
+    // The player's colour, for the hero on the current room (white: the texture's own).
+    platform::Color hero_tint{1, 1, 1, 1};
 
     // A room button was pressed (locked rooms too).
     platform::Signal<int> room_selected;
 
-    // Copies the stars and availability of every room, builds the room buttons.
+    // Copies the stars and availability of every room and the progression's total stars (which
+    // opens the star gates, as it opens the rooms), and builds the room buttons once the map is
+    // in the tree.
     void setup(const std::vector<int>& ratings, const std::vector<bool>& unlocked, int current,
-               bool reduced_motion);
+               bool reduced_motion, int64_t total_stars);
+    // Marks the room's button selected and every other not (while a tutorial room is set, that
+    // room stays selected).
     void select_room(int index);
+    // Sets the scroll offset at once (while a tutorial room is set, centres that room instead).
     void restore_scroll(double value);
     // Centres the room in the view, over FOCUS_SECONDS when animate is true.
     void focus_room(int index, bool animate = false);
+    void refresh_friends();
     // The world whose rooms lie under the middle of the view.
     int region_at_view_center() const;
+    // The world backdrops by world; a missing or empty one draws only the tint and bands.
+    void set_backgrounds(std::vector<platform::TextureRef> images);
+
+    // While any tutorial step shows on the map: the scroll ignores the pointer and stops
+    // following focus.
+    void set_tutorial_lock(bool on);
+    bool tutorial_locked() const { return _tutorial_lock; }
+    // The room a tutorial step points at (-1 for none). It locks the map as above, selects the
+    // room, centres it (also over any scroll the front-end restores afterwards, so the step's
+    // button is always in view) and disables every other room button.
+    void set_tutorial_room(int index);
+    int tutorial_room() const { return _tutorial_room; }
+
+    // A star gate before `room` stands open: the total stars reach its requirement, or the room
+    // behind it may already be played.
+    bool gate_open(int room) const;
 
     double scroll_offset() const { return _scroll ? _scroll->scroll() : 0.0; }
     // False until the first restore or focus has run; until then the map has no scroll of its
     // own to hand back.
     bool scroll_settled() const { return _settled; }
     platform::ScrollContainer* scroll() const { return _scroll; }
-    // The room's button, or null outside 0..199.
-    GameButton* room_button(int index) const;
+    RouteCanvas* canvas() const { return _canvas; }
+    bool focus_animating() const { return _scroll_tween && _scroll_tween->is_running(); }
+    // The room's button, or null outside 0..199 and before the buttons are built.
+    LevelButton* room_button(int index) const;
     int selected() const { return _selected; }
     int current() const { return _current; }
+    int rating(int index) const;
+    bool unlocked(int index) const;
+    bool reduced_motion() const { return _reduced_motion; }
     // Centre of a room on the route, in the content's coordinates.
     platform::Vector2 node_position(int index) const;
     static int region_of(int index);
-    // Redraws the friend markers after `friends` changed.
-    void refresh_friends();
-    platform::DrawLayer* markers() const { return _markers; }
+    // The scroll offset that centres the room, in whole units, within the canvas.
+    double focus_target(int index) const;
+    // The two backdrop layers at the view's centre: the world at full opacity and the blend of
+    // the next one over it.
+    struct Backdrop {
+        int world = 0;
+        int next = 0;
+        double blend = 0.0;
+    };
+    Backdrop backdrop_at(double centre) const;
+
+    static const platform::FontRef& title_font();
+    static const platform::FontRef& body_font();
 
     void notification(platform::Notification what) override;
+    void draw_control(platform::Canvas& canvas) override;
 
   private:
+    friend class RouteCanvas;
+    void _build();
     void _layout();
+    void _apply_tutorial_room();
+    platform::Rect2 _safe_area() const;
+    void _draw_backdrop_layer(platform::Canvas& canvas, int world, double alpha,
+                              double centre) const;
+
     platform::ScrollContainer* _scroll = nullptr;
-    platform::Control* _content = nullptr;
-    platform::DrawLayer* _markers = nullptr;
-    void _paint_markers(platform::Canvas& c);
-    std::vector<GameButton*> _buttons;
+    RouteCanvas* _canvas = nullptr;
+    std::vector<LevelButton*> _buttons;
     std::vector<int> _ratings;
     std::vector<bool> _unlocked;
+    std::vector<platform::TextureRef> _backgrounds;
+    int64_t _total_stars = 0;
     int _current = 0;
     int _selected = -1;
+    int _tutorial_room = -1;
+    bool _tutorial_lock = false;
     bool _reduced_motion = false;
+    bool _has_setup = false;
+    bool _laid_out = false;
     bool _settled = false;
     std::shared_ptr<platform::Tween> _scroll_tween;
 };

@@ -385,7 +385,10 @@ void AdventureGame::_build_saga_map() {
     map->larger_text = larger_text;
     map->mastery = mastery;
     _friends_to_map(*map);
-    map->font = title_font;
+    map->stone_texture = wall_texture;
+    map->hero_texture = body_texture;
+    map->hero_tint = _skin_color();
+    map->set_backgrounds(world_textures);
     map->safe_rect = {design_origin / k, design_size};
     map->set_position(-design_origin / k);
     map->set_size(viewport / k);
@@ -409,7 +412,8 @@ void AdventureGame::_build_saga_map() {
         ratings[size_t(i)] = _rating(i);
         open[size_t(i)] = _unlocked(i);
     }
-    map->setup(ratings, open, _first_open(), reduced_motion);
+    // The gates open on the same total that opens the rooms.
+    map->setup(ratings, open, _first_open(), reduced_motion, progression.total_stars());
     // Through the dispatcher, so a room press sounds and passes the tutorial's guard like any
     // other control; its "room:" entry selects the room.
     map->room_selected.connect(life(),
@@ -433,10 +437,7 @@ void AdventureGame::_build_saga_map() {
             b->set_disabled(true);
         }
     }
-    if (_tutorial_visible()) {
-        map->scroll()->set_mouse_filter(platform::MouseFilter::IGNORE);
-        map->scroll()->follow_focus = false;
-    }
+    if (_tutorial_visible()) map->set_tutorial_lock(true);
 
     auto panel = std::make_unique<platform::Control>("level_panel");
     panel->set_rect(_level_panel_rect());
@@ -873,7 +874,7 @@ void AdventureGame::_build_modal() {
         GameButton* next = _button("next_move", caption, {x - 20, y, bw + 40, 64}, "next_hint",
                                    "primary", "", hint_free_used && !ad);
         if (hint_free_used) {
-            std::string detail = ad ? "Watch a short video" : "One free hint each try";
+            std::string detail = _hint_button_detail();
             next->set_detail(detail);
             next->set_accessibility_name(caption + ". " + detail);
         }

@@ -356,6 +356,54 @@ class VellomarGame : public platform::Control {
                                 platform::HAlign align = platform::HAlign::CENTER);
     // The play screen's part of the root drawing.
     void _draw_play_screen(platform::Canvas& canvas);
+    // A stone plate the root draws text on.
+    void _draw_plate(platform::Canvas& canvas, const Rect2& rect, Color fill, Color edge,
+                     double depth);
+    // A plate too small for bevels: a cut face inside a thin edge.
+    void _draw_small_plate(platform::Canvas& canvas, const Rect2& rect, Color fill, Color edge,
+                           double opacity);
+    Rect2 _star_balance_rect() const;
+    void _draw_star_balance(platform::Canvas& canvas);
+    Color _marker_state_color(int state) const;
+    void _draw_title_plate(platform::Canvas& canvas, const Rect2& rect, std::string_view title,
+                           double title_size, std::string_view subtitle, Color subtitle_color,
+                           bool wrap_subtitle);
+    void _draw_home(platform::Canvas& canvas);
+    platform::Vector2 _home_glomby_center() const;
+    double _home_glomby_press_amount() const;
+    double _home_glomby_blink_amount() const;
+    platform::Vector2 _home_glomby_look_direction() const;
+    void _draw_home_glomby(platform::Canvas& canvas);
+    void _draw_menu_glomby(platform::Canvas& canvas, const Rect2& rect, platform::Vector2 look,
+                           bool happy, double blink);
+    Rect2 _chapter_progress_rect() const;
+    void _draw_levels(platform::Canvas& canvas);
+    void _draw_settings(platform::Canvas& canvas);
+    void _draw_setting_row(platform::Canvas& canvas, std::string_view key, std::string_view label,
+                           std::string_view detail, const Rect2& rect);
+    void _draw_setting_icon(platform::Canvas& canvas, std::string_view kind,
+                            platform::Vector2 center, Color color);
+    void _draw_guide_review(platform::Canvas& canvas, double left_edge, double right_edge);
+    void _draw_guide_review_card(platform::Canvas& canvas, const Rect2& rect,
+                                 std::string_view kicker, std::string_view heading,
+                                 std::string_view copy, Color accent);
+    Rect2 _store_offer_rect() const;
+    void _draw_store(platform::Canvas& canvas);
+    platform::Vector2 _chapter_reward_center() const;
+    void _draw_chapter_complete(platform::Canvas& canvas);
+    void _draw_chapter_reward(platform::Canvas& canvas, platform::Vector2 center);
+
+    // What one frame of the root drew, for tests: each plate and each text with the rect it
+    // was given and the box it took, in viewport pixels. Recorded only while set.
+    struct DrawnItem {
+        bool text = false;
+        Rect2 rect;
+        Rect2 box;
+    };
+    std::vector<DrawnItem>* draw_record = nullptr;
+    void _log_drawn(const platform::Canvas& canvas, const Rect2& rect, const Rect2& box, bool text);
+    // Where the levels screen's progress bar sits below the wrapped copy above it.
+    double levels_bar_y = 380.0;
 
     // Polygon buffers of the root's drawers, sized once.
     std::vector<platform::Vector2> star_points = std::vector<platform::Vector2>(10);
@@ -366,6 +414,11 @@ class VellomarGame : public platform::Control {
     };
     // Fitted overflowing lines by a hash of face, text, size and width.
     std::unordered_map<uint64_t, FittedText> text_fit_cache;
+    // The height a text takes wrapped to a width, measured once while it stays the same; lets
+    // a plate fit the text drawn on it.
+    double _wrapped_height(const platform::FontRef& font, std::string_view text, double size,
+                           double width);
+    std::unordered_map<uint64_t, std::pair<std::string, double>> wrapped_height_cache;
 
     // ---- Sound and haptics.
     static platform::AudioStream _make_sound(const std::string& kind);

@@ -538,15 +538,7 @@ void VellomarGame::_paint_play_icon(Canvas& canvas, MountedButton* b, const Rect
         canvas.draw_line(m + Vector2{-10, 0}, m + Vector2{-3, 7}, check, 4.0);
         canvas.draw_line(m + Vector2{-3, 7}, m + Vector2{11, -8}, check, 4.0);
         for (int i = -1; i <= 1; ++i) {
-            const Vector2 sc = c + Vector2{13.0 * i, 16};
-            auto& pts = _plate_points;
-            pts.resize(10);
-            for (int k = 0; k < 10; ++k) {
-                const double ang = -pi / 2 + k * pi / 5;
-                const double rad = k % 2 == 0 ? 4.5 : 4.5 * 0.44;
-                pts[size_t(k)] = sc + Vector2{std::cos(ang), std::sin(ang)} * rad;
-            }
-            canvas.draw_polygon(pts, star);
+            _draw_star(canvas, c + Vector2{13.0 * i, 16}, 4.5, star);
         }
     }
 }

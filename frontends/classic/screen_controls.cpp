@@ -137,7 +137,8 @@ void VellomarGame::_add_level_badge(MountedButton* b, int level_index, bool lock
     auto badge = std::make_unique<LevelBadge>();
     badge->set_size(b->size());
     badge->ink = _text_color(mc::INK);
-    badge->muted = _text_color(mc::MUTED);
+    // On the selected tile's lit plate a muted target would vanish; it takes the dark ink.
+    badge->muted = selected ? mc::BG.with_alpha(0.78) : _text_color(mc::MUTED);
     badge->badge_font = body_font;
     badge->font_size = _text_size(BADGE_FONT_SIZE);
     const int number = level_index + 1;

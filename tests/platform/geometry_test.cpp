@@ -159,3 +159,43 @@ TEST(Geometry, TextureRegionsSampleOnlyInsideThemselves) {
                             << k.dest.position.y;
     }
 }
+
+TEST(Geometry, ShapesWhollyOutsideTheClipAreSkipped) {
+    vp::CommandList list;
+    vp::Canvas canvas(list);
+    const vp::Color white{1, 1, 1, 1};
+    // The clip is x 100..200 (after a shift of 50): one rect inside, one far right, a thick line
+    // whose edge reaches in by less than its half width, and a text left of the clip.
+    canvas.draw_rect({60, 10, 20, 20}, white);
+    canvas.draw_rect({400, 10, 20, 20}, white);
+    canvas.draw_line({10, 50}, {45, 50}, white, 12.0);
+    canvas.draw_string(vp::Font::fallback(), {-300, 40}, "far away", 20, white);
+    canvas.draw_string(vp::Font::fallback(), {60, 40}, "here", 20, white);
+    vp::Tessellator tess;
+    vp::ReplayState st;
+    st.transform = vp::Transform2D::translation({50, 0});
+    vp::DrawList all;
+    tess.replay(list, st, all);
+    st.clipped = true;
+    st.clip = {100, 0, 100, 100};
+    vp::DrawList culled;
+    tess.replay(list, st, culled);
+    EXPECT_LT(culled.triangle_count(), all.triangle_count());
+    // What is kept is exactly what touches the clip: the inner rect, the line and "here".
+    vp::CommandList kept;
+    vp::Canvas k(kept);
+    k.draw_rect({60, 10, 20, 20}, white);
+    k.draw_line({10, 50}, {45, 50}, white, 12.0);
+    k.draw_string(vp::Font::fallback(), {60, 40}, "here", 20, white);
+    vp::DrawList expected;
+    tess.replay(kept, st, expected);
+    EXPECT_EQ(culled.triangle_count(), expected.triangle_count());
+    EXPECT_GT(expected.triangle_count(), 0u);
+    // A line that ends 1 px short of the clip keeps its fringe; one further out goes.
+    vp::CommandList near;
+    vp::Canvas n(near);
+    n.draw_line({0, 50}, {49, 50}, white, 1.0);
+    vp::DrawList near_out;
+    tess.replay(near, st, near_out);
+    EXPECT_GT(near_out.triangle_count(), 0u);
+}

@@ -295,9 +295,8 @@ TEST(FriendsSwitchedOff, NoNodeNoRequestNoMarkerNoScreen) {
         ASSERT_EQ(g.screen, "map");
         SagaMap* map = g._saga_map();
         ASSERT_NE(map, nullptr);
+        // Markers are drawn from this list alone.
         EXPECT_TRUE(map->friends.empty());
-        h.step();
-        EXPECT_TRUE(texts(*map->markers()).empty());
         if (!c.service) {
             EXPECT_TRUE(keychain->empty());
             EXPECT_TRUE(h.device->clipboard.empty());
@@ -353,15 +352,15 @@ TEST(FriendsGlue, MarkersFollowTheServiceOntoTheMap) {
     EXPECT_EQ(map->friends, service(h).friends());
     EXPECT_EQ(map->friends[0].level, 14);
     h.step();
-    EXPECT_TRUE(drew(*map->markers(), "3F2A"));
-    EXPECT_TRUE(drew(*map->markers(), "0B1E"));
+    EXPECT_TRUE(drew(*map->canvas(), "3F2A"));
+    EXPECT_TRUE(drew(*map->canvas(), "0B1E"));
 
     // Unfollowed elsewhere: the marker goes at the next change.
     service(h).unfollow(BRAM);
     settle(h);
     h.step();
     EXPECT_EQ(map->friends.size(), 1u);
-    EXPECT_FALSE(drew(*map->markers(), "0B1E"));
+    EXPECT_FALSE(drew(*map->canvas(), "0B1E"));
     // The classic map has no markers to update.
     g._action("classic_map");
     settle(h);

@@ -3,6 +3,11 @@
 // Shape Shift, with a simulated advertising package on a system that reports iOS.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
 #include "ads/ad_manager.h"
 #include "ads/simulated_ads_backend.h"
 #include "adventure_harness.h"
@@ -13,7 +18,66 @@ namespace {
 
 constexpr const char* NO_VIDEO =
     "One free hint each try. Watch a video for another when one is ready.";
-constexpr const char* LOADING = "The video is still loading. Try again in a moment.";
+constexpr const char* DEAD_END = "Undo a move to get back on a perfect route.";
+
+// The play aids' pictures: test_output/adventure_aids/<name>.png.
+void picture(AdventureHarness& h, const std::string& name) {
+    auto dir = std::filesystem::path(VELLOMAR_BINARY_DIR) / "test_output" / "adventure_aids";
+    std::filesystem::create_directories(dir);
+    std::string path = (dir / (name + ".png")).string();
+    EXPECT_TRUE(h.app.screenshot(path)) << path;
+}
+// The same after the modal's fade and the buttons' springs have settled.
+void settled_picture(AdventureHarness& h, const std::string& name) {
+    h.step_seconds(0.6, 1.0 / 15.0);
+    picture(h, name);
+}
+
+GameButton* button(AdventureHarness& h, const std::string& id) {
+    return dynamic_cast<GameButton*>(h.control(id));
+}
+
+// Every file of the save folder, by name, byte for byte.
+std::map<std::string, std::string> folder_bytes(const std::filesystem::path& folder) {
+    std::map<std::string, std::string> out;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        out[entry.path().lexically_relative(folder).string()] = bytes.str();
+    }
+    return out;
+}
+
+// An advert that ends inside its own show call, as a package may when the video cannot play or
+// was already watched: it either fails to show, or earns and closes, before show returns.
+class InstantRewardedAd : public RewardedAd {
+  public:
+    explicit InstantRewardedAd(bool earns) : _earns(earns) {}
+    void set_full_screen_content_callback(FullScreenContentCallback callback) override {
+        _callback = std::move(callback);
+    }
+    void show(OnUserEarnedRewardListener listener) override {
+        ++shows;
+        if (!_earns) {
+            if (_callback.on_ad_failed_to_show_full_screen_content) {
+                _callback.on_ad_failed_to_show_full_screen_content({3, "failed to show"});
+            }
+            return;
+        }
+        if (listener) listener({"coins", 10});
+        if (_callback.on_ad_dismissed_full_screen_content) {
+            _callback.on_ad_dismissed_full_screen_content();
+        }
+    }
+    void destroy() override {}
+    int shows = 0;
+
+  private:
+    bool _earns;
+    FullScreenContentCallback _callback;
+};
 
 // Sets the ad manager's default factories for one test and puts the old ones back after.
 struct AdsWorld {
@@ -27,8 +91,9 @@ struct AdsWorld {
         VellomarAdManager::set_default_backend_factory(old_backend);
         VellomarAdManager::set_default_environment_factory(old_environment);
     }
-    // Consent not needed, tracking allowed, the package started, every advert loaded.
-    void start_and_load(AdventureHarness& h) {
+    // Consent not needed, tracking allowed, the package started, the hint video loaded (the
+    // simulated one, or the advert given).
+    void start_and_load(AdventureHarness& h, std::shared_ptr<RewardedAd> hint_ad = nullptr) {
         env->tree = &h.app.tree();
         backend->consent = ConsentStatus::NOT_REQUIRED;
         h.game->_prepare_ads();
@@ -40,7 +105,11 @@ struct AdsWorld {
         backend->initializations.back().complete();
         // The first loads come one per purpose: store stars, route hint, heart.
         ASSERT_EQ(backend->rewarded_loads.size(), 3u);
-        backend->rewarded_loads[1].succeed();
+        if (hint_ad) {
+            backend->rewarded_loads[1].callback.on_ad_loaded(hint_ad);
+        } else {
+            backend->rewarded_loads[1].succeed();
+        }
         ASSERT_TRUE(h.game->ads->is_rewarded_ready(VellomarAdPacing::REWARD_ROUTE_HINT));
     }
     // Answers the newest load: after a video the manager asks for the next one of its purpose.
@@ -276,6 +345,238 @@ TEST(AdventureHints, HeartVideoHoldsTheAudioUntilItCloses) {
     EXPECT_FALSE(g.sound->music_player()->paused());
 }
 
+TEST(AdventureHints, HintModalFreeThenVideoReadyThenCooldown) {
+    AdsWorld ads;
+    AdventureHarness h("hints_modal_states", listening_player());
+    AdventureGame& g = *h.game;
+    ads.start_and_load(h);
+    h.start_room(6);
+
+    ASSERT_TRUE(h.tap("hint"));
+    ASSERT_EQ(g.modal, "hint");
+    GameButton* next = button(h, "next_move");
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->label(), "Show next move");
+    EXPECT_FALSE(next->is_disabled());
+    EXPECT_EQ(next->detail(), "");
+    settled_picture(h, "hint_free");
+    ASSERT_TRUE(h.tap("next_move"));
+    EXPECT_TRUE(g.hint_free_used);
+    EXPECT_TRUE(g.modal.empty());
+
+    ASSERT_TRUE(h.tap("hint"));
+    next = button(h, "next_move");
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->label(), "Watch to see next move");
+    EXPECT_EQ(next->detail(), "Watch a short video");
+    EXPECT_FALSE(next->is_disabled());
+    settled_picture(h, "hint_video_ready");
+    ASSERT_TRUE(h.tap("next_move"));
+    ASSERT_TRUE(g.reward_in_progress);
+    auto video = ads.shown_video();
+    ASSERT_TRUE(video);
+    video->earn();
+    h.step_seconds(20.0);
+    video->dismiss();
+    h.step();
+    EXPECT_TRUE(g.modal.empty());
+    EXPECT_NE(g.hint_direction, IntVec{});
+
+    // The next video is loaded at once, but the hour has not passed: the button counts it down.
+    ads.load_hint_video();
+    ASSERT_TRUE(h.tap("hint"));
+    next = button(h, "next_move");
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->label(), "Free hint used");
+    EXPECT_TRUE(next->is_disabled());
+    int64_t wait = g._hint_video_wait();
+    EXPECT_GT(wait, 3500);
+    EXPECT_EQ(next->detail(), "Next video in " + AdventureGame::_duration_text(wait));
+    EXPECT_EQ(next->accessibility_name(), "Free hint used. " + next->detail());
+    settled_picture(h, "hint_cooldown");
+    // The line keeps counting while the modal stays open.
+    h.step_seconds(2.0);
+    next = button(h, "next_move");
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->detail(),
+              "Next video in " + AdventureGame::_duration_text(g._hint_video_wait()));
+    EXPECT_LT(g._hint_video_wait(), wait);
+    // When the hour is up the button wakes by itself.
+    h.clock->set_unix_time(double(g.hint_video_at) + 3600.0);
+    h.step();
+    next = button(h, "next_move");
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->label(), "Watch to see next move");
+    EXPECT_EQ(next->detail(), "Watch a short video");
+    EXPECT_FALSE(next->is_disabled());
+}
+
+// The same modal on a phone whose safe area leaves out the notch's side: its two video states.
+TEST(AdventureHints, HintModalVideoStatesOnAPhone) {
+    AdsWorld ads;
+    HarnessOptions o = listening_player();
+    o.width = 2532;
+    o.height = 1170;
+    o.safe_area({141, 0, 2250, 1107});
+    AdventureHarness h("hints_modal_phone", o);
+    AdventureGame& g = *h.game;
+    ads.start_and_load(h);
+    h.start_room(6);
+    g._request_hint();
+    ASSERT_TRUE(h.tap("hint"));
+    ASSERT_EQ(button(h, "next_move")->detail(), "Watch a short video");
+    settled_picture(h, "hint_video_ready_phone");
+    ASSERT_TRUE(h.tap("hint_close"));
+    // A video earned a quarter of an hour ago.
+    g.hint_video_at = g._now() - 900;
+    ASSERT_TRUE(h.tap("hint"));
+    EXPECT_EQ(button(h, "next_move")->detail(), "Next video in 45:00");
+    settled_picture(h, "hint_cooldown_phone");
+}
+
+TEST(AdventureHints, AdvertsThatEndInsideTheShowCallReleaseTheAudio) {
+    struct Case {
+        const char* name;
+        bool heart;
+        bool earns;
+    };
+    const Case cases[] = {
+        {"hint_fails_to_show", false, false},
+        {"hint_earns_and_closes", false, true},
+        {"heart_fails_to_show", true, false},
+        {"heart_earns_and_closes", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AdsWorld ads;
+        AdventureHarness h(std::string("hints_instant_") + c.name, listening_player());
+        AdventureGame& g = *h.game;
+        auto ad = std::make_shared<InstantRewardedAd>(c.earns);
+        ads.start_and_load(h, c.heart ? nullptr : ad);
+        start_first_room(h);
+        int64_t lives = 0;
+        if (c.heart) {
+            ads.backend->rewarded_loads[2].callback.on_ad_loaded(ad);
+            ASSERT_TRUE(g.progression.lose_life(g._now()));
+            lives = g.progression.lives();
+            g._reward_life();
+        } else {
+            g._request_hint();  // the free one
+            g.hint_direction = {};
+            g.notice.clear();
+            g._request_hint();
+        }
+        EXPECT_EQ(ad->shows, 1);
+        EXPECT_FALSE(g.reward_in_progress);
+        EXPECT_TRUE(g.reward_kind.empty());
+        EXPECT_FALSE(g.sound->is_paused());
+        EXPECT_FALSE(g.sound->music_player()->paused());
+        if (c.heart) {
+            EXPECT_EQ(g.progression.lives(), lives + (c.earns ? 1 : 0));
+        } else {
+            EXPECT_EQ(g.hint_direction != IntVec{}, c.earns);
+            EXPECT_EQ(g.hint_video_at, c.earns ? g._now() : 0);
+        }
+    }
+}
+
+TEST(AdventureHints, DeadEndUsesTheFreeHintAndShowsOnlyTheUndoNotice) {
+    AdventureHarness h("hints_dead_end", HarnessOptions::player());
+    AdventureGame& g = *h.game;
+    // Every position swipes reach in the shipped rooms still has a route, so the dead end is a
+    // valid resting place a stored run can hold: a pocket of a room, on the start's grid, from
+    // which the exit cannot be reached.
+    std::optional<std::pair<int, MoveState>> dead_end;
+    for (int room = 0; room < int(AdventureCampaign::ROOMS.size()) && !dead_end; ++room) {
+        VellomarPuzzle start;
+        if (!start.load_definition(AdventureCampaign::ROOMS[size_t(room)], room)) continue;
+        const IntVec size = start.section_size(start.section) * 8;
+        for (int x = start.anchor.x % 8; x <= size.x && !dead_end; x += 8) {
+            for (int y = start.anchor.y % 8; y <= size.y && !dead_end; y += 8) {
+                MoveState s = g._state(start);
+                s.anchor = {x, y};
+                VellomarPuzzle e = start;
+                if (!g._restore_state(e, s) || e.solve_current().solved) continue;
+                dead_end = {room, s};
+            }
+        }
+    }
+    ASSERT_TRUE(dead_end);
+    h.start_room(dead_end->first);
+    ASSERT_TRUE(g._restore_state(g.puzzle, dead_end->second));
+    g._sync_visual();
+    g._rebuild_ui();
+    h.step();
+    ASSERT_TRUE(h.tap("hint"));
+    ASSERT_TRUE(h.tap("next_move"));
+    EXPECT_TRUE(g.hint_free_used);
+    EXPECT_TRUE(g.modal.empty());
+    EXPECT_EQ(g.notice, DEAD_END);
+    EXPECT_NEAR(g.notice_elapsed, 4.0, 2 * FRAME);
+    EXPECT_EQ(g.hint_direction, IntVec{});
+    // A cleared room's preview finds no route either, and starts nothing.
+    g.best[g._room_key()] = 9;
+    g.notice.clear();
+    g._start_preview();
+    EXPECT_FALSE(g.preview_active);
+    EXPECT_EQ(g.notice, DEAD_END);
+    // The free hint is spent: without adverts the next request only explains.
+    g._request_hint();
+    EXPECT_EQ(g.notice, NO_VIDEO);
+    EXPECT_EQ(g.hint_direction, IntVec{});
+}
+
+TEST(AdventureHints, FreeHintReturnsWithEveryCommittedStartButNotWithUndo) {
+    auto play_safe_move = [](AdventureHarness& h) {
+        auto d = find_direction(h.game->puzzle, [](const SwipeResult& r) {
+            return r.changed && !r.dead && !r.complete;
+        });
+        ASSERT_TRUE(d);
+        h.swipe_key(*d);
+        ASSERT_TRUE(h.wait_idle());
+    };
+    {
+        AdventureHarness h("hints_free_again");
+        AdventureGame& g = *h.game;
+        h.start_room(0);
+        play_safe_move(h);
+        g._request_hint();
+        ASSERT_TRUE(g.hint_free_used);
+        // Undo gives back the position, not the hint.
+        h.key(vp::Key::Z);
+        ASSERT_TRUE(h.wait_idle());
+        EXPECT_EQ(g.puzzle.moves, 0);
+        EXPECT_TRUE(g.hint_free_used);
+        g._request_hint();
+        EXPECT_EQ(g.notice, NO_VIDEO);
+        // A restart and a new room each begin a try with its own free hint.
+        g._action("retry");
+        h.step();
+        EXPECT_EQ(g.room_index, 0);
+        EXPECT_FALSE(g.hint_free_used);
+        g._request_hint();
+        ASSERT_TRUE(g.hint_free_used);
+        h.start_room(1);
+        EXPECT_FALSE(g.hint_free_used);
+        g._request_hint();
+        ASSERT_TRUE(g.hint_free_used);
+        // Back in the open room, a run with its hint taken is left for the next session.
+        h.start_room(0);
+        EXPECT_FALSE(g.hint_free_used);
+        play_safe_move(h);
+        g._request_hint();
+        ASSERT_TRUE(g.hint_free_used);
+    }
+    // The run resumed after the program was closed is a new try too.
+    HarnessOptions again;
+    again.keep_folder = true;
+    AdventureHarness h("hints_free_again", again);
+    ASSERT_TRUE(h.tap("continue"));
+    EXPECT_EQ(h.game->room_index, 0);
+    EXPECT_EQ(h.game->puzzle.moves, 1);
+    EXPECT_FALSE(h.game->hint_free_used);
+}
+
 TEST(AdventureHints, UpwardHintAndItsArrow) {
     AdventureHarness h("hints_up", HarnessOptions::player());
     AdventureGame& g = *h.game;
@@ -290,7 +591,8 @@ TEST(AdventureHints, UpwardHintAndItsArrow) {
     g._request_hint();
     EXPECT_EQ(g.notice, "Try swiping up.");
     EXPECT_EQ(g.hint_direction, UP);
-    h.screenshot("hint_arrow_up");
+    h.step(10);
+    picture(h, "arrow");
     // The next move clears the arrow.
     h.swipe_key(UP);
     h.wait_idle();
@@ -350,19 +652,28 @@ TEST(AdventurePreview, StopsAfterTheCrossingAndYourTurnRestores) {
     EXPECT_FALSE(g.hint_free_used);
     g.hint_direction = {};
     g.notice.clear();
+    g.notice_elapsed = 0.0;
 
     g.best[g._room_key()] = 9;
+    ASSERT_TRUE(g._save_progress());
+    g._save_attempt();
     MoveState before = g._state(g.puzzle);
+    const vp::Vector2 anchor = g.visual_anchor, size = g.visual_size;
+    const int mask = g.visual_switch_mask;
+    const auto files = folder_bytes(h.folder);
+    ASSERT_FALSE(files.empty());
     auto saves = g.hook_calls;
     g.sound->requests.clear();
     int searches = int(g.hint_searches);
     g._start_preview();
     ASSERT_TRUE(g.preview_active);
     EXPECT_EQ(g.hint_searches, searches + 1);
-    h.step(3);
-    h.screenshot("preview_mid_route");
+    h.step(6);
+    ASSERT_FALSE(g.motion_steps.empty());
+    picture(h, "preview_mid_route");
     for (int i = 0; i < 600 && g.modal != "preview_done"; ++i) h.step();
     EXPECT_EQ(g.modal, "preview_done");
+    settled_picture(h, "preview_done");
     ASSERT_TRUE(g.preview_puzzle);
     // It stopped on the move that left the starting section, or on the room's completion.
     EXPECT_TRUE(g.preview_puzzle->section != g.preview_origin_section ||
@@ -378,17 +689,27 @@ TEST(AdventurePreview, StopsAfterTheCrossingAndYourTurnRestores) {
         EXPECT_NE(r.kind, "blocked");
         EXPECT_NE(r.kind, "crystal");
     }
-    g._stop_preview();
+    // Not a byte of the save folder changed.
+    EXPECT_EQ(folder_bytes(h.folder), files);
+    // "Your turn" puts the real position back on the board, as it was.
+    ASSERT_TRUE(h.tap("preview_back"));
     EXPECT_FALSE(g.preview_active);
     EXPECT_FALSE(g.preview_puzzle);
+    EXPECT_TRUE(g.modal.empty());
     EXPECT_EQ(g._state(g.puzzle), before);
     EXPECT_EQ(g.visual_section, g.puzzle.section);
+    EXPECT_EQ(g.visual_anchor, anchor);
+    EXPECT_EQ(g.visual_size, size);
+    EXPECT_EQ(g.visual_switch_mask, mask);
+    EXPECT_FALSE(g.hint_free_used);
+    EXPECT_EQ(folder_bytes(h.folder), files);
 
     // Mastery gets the hint instead.
     g.mastery = true;
     g._start_preview();
     EXPECT_FALSE(g.preview_active);
     EXPECT_NE(g.hint_direction, IntVec{});
+    EXPECT_FALSE(g.hint_free_used);
 }
 
 TEST(AdventureShift, AvailabilityAndCost) {
@@ -425,6 +746,13 @@ TEST(AdventureShift, AvailabilityAndCost) {
         EXPECT_EQ(g.sound->requests.back().kind, "impact");
         EXPECT_DOUBLE_EQ(g.sound->requests.back().energy, 0.7);
         EXPECT_FALSE(g._shift_available());
+        // Undo gives back the position, but neither the shift nor its spent move.
+        g._undo();
+        EXPECT_NE(g.puzzle.form, form);
+        EXPECT_EQ(g.puzzle.moves, moves);
+        EXPECT_EQ(g.attempt_spent, spent + 1);
+        EXPECT_TRUE(g.attempt_shift_spent);
+        EXPECT_FALSE(g._shift_available());
         return;
     }
     FAIL() << "no room allows a shift at its start";
@@ -443,6 +771,7 @@ TEST(AdventureShift, ShapesModalQueriesOncePerOpening) {
     for (int i = 0; i < 4; ++i) g._rebuild_ui();
     h.step(10);
     EXPECT_EQ(g.hint_searches, searches + 5);
+    settled_picture(h, "shapes");
     g._action("resume");
     g._action("shapes");
     EXPECT_EQ(g.hint_searches, searches + 10);
@@ -477,11 +806,24 @@ TEST(AdventureShift, ChamberShiftsPerSection) {
         EXPECT_EQ(g.shift_used, std::vector<int>{g.puzzle.section});
         EXPECT_FALSE(g._shift_available());
         EXPECT_FALSE(g.attempt_shift_spent);
+        // A second shift in the section is refused; undo gives the shift back.
+        int shifted = g.puzzle.form;
+        g._shift(form == 0 ? 1 : 0);
+        EXPECT_EQ(g.puzzle.form, shifted);
+        g._undo();
+        EXPECT_TRUE(g.shift_used.empty());
+        EXPECT_TRUE(g._shift_available());
+        g._shift(form);
+        EXPECT_EQ(g.puzzle.form, form);
+        EXPECT_EQ(g.shift_used, std::vector<int>{g.puzzle.section});
         // Refused forms give the notice and change nothing.
         g.shift_used.clear();
         int same = g.puzzle.form;
         g._shift(same);
         EXPECT_EQ(g.notice, "Glomby needs more room for that shape.");
+        // No shift in Mastery, in chambers either.
+        g.mastery = true;
+        EXPECT_FALSE(g._shift_available());
         return;
     }
     FAIL() << "no chamber allows a shift at its start";

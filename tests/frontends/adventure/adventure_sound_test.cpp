@@ -376,6 +376,12 @@ TEST(AdventureFrontEndSound, MovesAndPansPlayAtTheirEnergies) {
     }
     EXPECT_GE(swipes, 1);
     EXPECT_GE(doors, 1);
+    // An undo, by its key.
+    g.sound->requests.clear();
+    h.key(vp::Key::Z);
+    ASSERT_FALSE(g.sound->requests.empty());
+    EXPECT_EQ(g.sound->requests.back().kind, "undo");
+    EXPECT_DOUBLE_EQ(g.sound->requests.back().energy, 0.5);
     // Heard, not only asked for: a door voice started on its player.
     EXPECT_GE(g.sound->effect_player("door")->voice_count(), 1);
 }

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <map>
 
 #include "classic_harness.h"
+#include "platform/scene_tree.h"
+#include "platform/system.h"
 
 namespace classic_test {
 namespace {
@@ -238,6 +242,433 @@ TEST(MenuDrawingKit, ScreenPartsSlideWithTheTransition) {
     // Leaving, the first part has slid further left than the last.
     EXPECT_LT(part0, part3);
     EXPECT_LT(part0, g._screen_draw_origin().x);
+}
+
+// ---- The menu screens through the real game --------------------------------------------------
+
+using SF = vellomar::ClassicSaveFile;
+
+void clear_normal(vc::VellomarGame& g, int n, int over_par = 0) {
+    for (int i = 0; i < n; ++i) {
+        g.normal_cleared[size_t(i)] = true;
+        g.normal_best_moves[size_t(i)] = g._level_par(i) + (i % 3 == 1 ? over_par : 0);
+    }
+    g._refresh_progress_cache();
+}
+
+void go(ClassicHarness& h, const std::string& screen) {
+    h.game->_begin_screen_transition(screen);
+    ASSERT_TRUE(h.settle());
+    h.step(30);
+}
+
+// One frame of the root, recorded.
+struct RootFrame {
+    CommandList list;
+    std::vector<vc::VellomarGame::DrawnItem> items;
+};
+
+RootFrame record_root(vc::VellomarGame& g) {
+    RootFrame f;
+    Canvas canvas(f.list);
+    g.draw_record = &f.items;
+    g.draw_control(canvas);
+    g.draw_record = nullptr;
+    return f;
+}
+
+bool inside(const Rect2& inner, const Rect2& outer, double slack) {
+    return inner.position.x >= outer.position.x - slack &&
+           inner.position.y >= outer.position.y - slack && inner.end().x <= outer.end().x + slack &&
+           inner.end().y <= outer.end().y + slack;
+}
+
+// Every text on a plate and within its own rect's width; none left the viewport.
+void expect_texts_fit(ClassicHarness& h, const std::string& what) {
+    SCOPED_TRACE(what);
+    const RootFrame f = record_root(*h.game);
+    const double px = h.game->layout_scale;
+    const Rect2 view{{0, 0}, h.app->tree().viewport_size()};
+    int texts = 0;
+    for (const auto& t : f.items) {
+        if (!t.text) continue;
+        ++texts;
+        EXPECT_LE(t.box.size.x, t.rect.size.x + 0.01)
+            << "wider than its rect at " << t.rect.position.x << "," << t.rect.position.y;
+        bool on_plate = false;
+        for (const auto& p : f.items)
+            if (!p.text && inside(t.box, p.box, 1.5 * px)) on_plate = true;
+        EXPECT_TRUE(on_plate) << "off its plate: box " << t.box.position.x << ","
+                              << t.box.position.y << " " << t.box.size.x << "x" << t.box.size.y;
+        EXPECT_TRUE(inside(t.box, view, 0.5)) << "outside the window";
+    }
+    EXPECT_GT(texts, 2);
+}
+
+// The states the pictures and the fitting checks walk through; each calls `at` with a name.
+void walk_menus(ClassicHarness& h, const std::function<void(const std::string&)>& at) {
+    vc::VellomarGame& g = *h.game;
+    h.step(20);
+    at("home_fresh");
+    clear_normal(g, 14, 2);
+    g.hard_cleared[0] = true;
+    g.hard_best_moves[0] = g._level_par(0);
+    g.first_successful_move = true;
+    g.star_balance = 12;
+    g._begin_star_balance_roll(12);
+    g._rebuild_ui();
+    h.step(30);
+    at("home");
+    g.selected_level = 12;
+    g._select_chapter(2);
+    go(h, "levels");
+    at("levels_normal");
+    g._on_action("hard");
+    h.settle();
+    h.step(30);
+    at("levels_hard");
+    g._on_action("normal");
+    h.settle();
+    g.selected_level = 0;
+    g._select_chapter(1);
+    g._rebuild_ui();
+    g.guidance_cue = SF::GUIDE_NEXT_ROOM;
+    g._refresh_guidance_copy();
+    h.step(30);
+    at("levels_cue");
+    g.guidance_cue = 0;
+    go(h, "settings");
+    at("settings");
+    for (int page = 0; page < 4; ++page) {
+        g.guide_review_page = page;
+        g._rebuild_ui();
+        h.step(30);
+        at("how_to_play_" + std::to_string(page + 1));
+    }
+    g.guide_review_page = -1;
+    go(h, "store");
+    at("store_ready");
+    g.store_ad_earned_unix = vp::system_services().unix_seconds() - 90;
+    g._rebuild_ui();
+    h.step(30);
+    at("store_cooling");
+    g.guidance_seen_mask &= ~SF::GUIDE_STORE;
+    g.store_ad_earned_unix = 0;
+    ASSERT_TRUE(g._activate_guidance(SF::GUIDE_STORE));
+    g._rebuild_ui();
+    h.step(30);
+    at("store_cue");
+    g._clear_guidance();
+    clear_normal(g, 10, 3);
+    g.campaign_ending = false;
+    g._select_chapter(1);
+    g.selected_level = 9;
+    go(h, "chapter_complete");
+    h.step(80);
+    at("chapter_complete");
+    clear_normal(g, 180);
+    g.campaign_ending = true;
+    g.selected_level = 179;
+    g.selected_chapter = 18;
+    g.chapter_summary_cache.reset();
+    go(h, "chapter_complete");
+    h.step(80);
+    at("ending");
+}
+
+TEST(MenuScreens, LargerTextStaysOnItsPlatesOnEveryMenu) {
+    ClassicHarness h;
+    h.game->larger_text_enabled = true;
+    h.start();
+    walk_menus(h, [&](const std::string& name) { expect_texts_fit(h, name); });
+}
+
+TEST(MenuScreens, PlainTextFitsInAPhoneShapedWindow) {
+    ClassicHarness h(1170, 540);
+    h.start();
+    walk_menus(h, [&](const std::string& name) { expect_texts_fit(h, "phone " + name); });
+}
+
+TEST(MenuScreens, Pictures) {
+    for (int variant = 0; variant < 3; ++variant) {
+        ClassicHarness h(variant == 2 ? 1170 : 1280, variant == 2 ? 540 : 720);
+        h.game->larger_text_enabled = variant == 1;
+        h.game->high_contrast_enabled = variant == 1;
+        h.start();
+        const std::string prefix = variant == 0   ? "menu_"
+                                   : variant == 1 ? "menu_large_hc_"
+                                                  : "menu_phone_";
+        std::filesystem::create_directories(screenshot_dir() / "menus");
+        walk_menus(h, [&](const std::string& name) { h.screenshot("menus/" + prefix + name); });
+    }
+}
+
+// The size and colour each recorded text was drawn in, by its text.
+struct TextSeen {
+    double size = 0;
+    Color color;
+    int count = 0;
+};
+std::map<std::string, TextSeen> texts_of(const CommandList& list) {
+    std::map<std::string, TextSeen> out;
+    for (const auto& c : list.commands)
+        if (c.op == DrawOp::TEXT) {
+            TextSeen& t = out[c.text];
+            t.size = c.width;
+            t.color = c.color;
+            ++t.count;
+        }
+    return out;
+}
+
+TEST(MenuScreens, LargerTextKeepsHeadingsAndGrowsBodyText) {
+    ClassicHarness h;
+    h.start();
+    vc::VellomarGame& g = *h.game;
+    struct Case {
+        const char* screen;
+        const char* text;
+        double plain, larger;
+    };
+    const Case cases[] = {{"home", "VELLOMAR", 62, 62},
+                          {"home", "Swipe. Squish. Escape.", 23, 28},
+                          {"settings", "Settings", 52, 52},
+                          {"settings", "High contrast", 26, 31},
+                          {"settings", "Brighter game colors", 20, 24},
+                          {"store", "AVAILABLE", 22, 26}};
+    for (bool larger : {false, true}) {
+        g.larger_text_enabled = larger;
+        for (const Case& c : cases) {
+            if (g.screen != c.screen) go(h, c.screen);
+            const auto seen = texts_of(record_root(g).list);
+            const auto it = seen.find(c.text);
+            ASSERT_NE(it, seen.end()) << c.text;
+            EXPECT_EQ(it->second.size, larger ? c.larger : c.plain) << c.text;
+        }
+    }
+    // On the store the balance is drawn twice: large on its plate (68, kept) and on the corner
+    // plate (24, grown).
+    go(h, "store");
+    std::vector<double> sizes;
+    for (const auto& c : record_root(g).list.commands)
+        if (c.op == DrawOp::TEXT && c.text == g.star_balance_text) sizes.push_back(c.width);
+    EXPECT_EQ(sizes, (std::vector<double>{68, 29}));
+}
+
+TEST(MenuScreens, HighContrastRecoloursTextButNotMarkerNumbers) {
+    ClassicHarness h;
+    h.game->high_contrast_enabled = true;
+    h.start();
+    vc::VellomarGame& g = *h.game;
+    clear_normal(g, 10);
+    g._select_chapter(1);
+    g.selected_level = 9;
+    go(h, "chapter_complete");
+    h.step(80);
+    const auto seen = texts_of(record_root(g).list);
+    // Done rooms carry their number in the background colour, which high contrast leaves.
+    ASSERT_TRUE(seen.count("1"));
+    EXPECT_EQ(seen.at("1").color, mc::BG);
+    EXPECT_EQ(seen.at(g.chapter_title_text).color, Color::hex(0xdcff6b));
+    EXPECT_EQ(seen.at(g.chapter_mode_text).color, Color::hex(0xdce9ef));
+    go(h, "home");
+    const auto home = texts_of(record_root(g).list);
+    EXPECT_EQ(home.at("Glomby is ready.").color, Color::hex(0xdce9ef).with_alpha(0.92));
+    EXPECT_EQ(home.at("Swipe. Squish. Escape.").color, (Color{1, 1, 1, 1}));
+}
+
+int count_lines_of_width(const CommandList& list, double width, double tolerance = 0.01) {
+    int n = 0;
+    for (const auto& c : list.commands)
+        if (c.op == DrawOp::POLYLINE && std::fabs(c.width - width) < tolerance) ++n;
+    return n;
+}
+
+TEST(MenuScreens, EndingShowsEighteenMarkersSealsAndAtMostEighteenShards) {
+    ClassicHarness h;
+    h.start();
+    vc::VellomarGame& g = *h.game;
+    clear_normal(g, 180);
+    g.campaign_ending = true;
+    g.selected_level = 179;
+    g.selected_chapter = 18;
+    go(h, "chapter_complete");
+    h.step(80);
+    ASSERT_EQ(g.chapter_marker_texts.size(), 18u);
+    RootFrame f = record_root(g);
+    // Markers: 18 small plates in two rows of nine.
+    std::vector<Rect2> markers;
+    for (const auto& item : f.items)
+        if (!item.text && std::fabs(item.rect.size.x - 32 * g.layout_scale) < 0.01)
+            markers.push_back(item.rect);
+    ASSERT_EQ(markers.size(), 18u);
+    EXPECT_EQ(markers[0].position.y, markers[8].position.y);
+    EXPECT_GT(markers[9].position.y, markers[8].position.y);
+    EXPECT_EQ(markers[9].position.x, markers[0].position.x);
+    // Seal rungs are 1.5 wide and shards 2 + strength: counted against a frame without them.
+    const double shard = 2.0 + std::clamp(g.chapter_reward_strength, 0.0, 1.0);
+    const auto lines = [&](int particles, double width) {
+        g.chapter_reward_particles = particles;
+        return count_lines_of_width(record_root(g).list, width);
+    };
+    const int base_thin = lines(0, 1.5), base_shard = lines(0, shard);
+    g.campaign_ending = false;
+    const int no_seals = lines(0, 1.5);
+    g.campaign_ending = true;
+    EXPECT_EQ(base_thin - no_seals, 18 * 5);
+    EXPECT_EQ(lines(40, shard) - base_shard, 18);
+    EXPECT_EQ(lines(5, shard) - base_shard, 5);
+    g.reduced_motion = true;
+    EXPECT_EQ(lines(40, shard) - base_shard, 0);
+}
+
+TEST(MenuScreens, StarBalancePlateIsDrawnLastAboveAPlayModal) {
+    ClassicHarness h;
+    h.start();
+    vc::VellomarGame& g = *h.game;
+    g.star_balance = 7;
+    g._begin_star_balance_roll(7);
+    g._start_level(0);
+    ASSERT_TRUE(h.settle());
+    g._show_modal("pause");
+    ASSERT_TRUE(h.settle());
+    const RootFrame f = record_root(g);
+    ASSERT_FALSE(f.items.empty());
+    // The plate and its number are the last things the root draws.
+    const auto& last = f.items.back();
+    EXPECT_TRUE(last.text);
+    const Rect2 plate = f.items[f.items.size() - 2].rect;
+    EXPECT_TRUE(inside(last.box, plate, 0.5));
+    const vp::DrawCommand* text = nullptr;
+    for (const auto& c : f.list.commands)
+        if (c.op == DrawOp::TEXT) text = &c;
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->text, g.star_balance_text);
+    EXPECT_EQ(text->color.a, 1.0);
+}
+
+TEST(MenuScreens, SettingKnobSlidesDuringAToggleAndJumpsUnderLessMotion) {
+    ClassicHarness h;
+    h.start();
+    vc::VellomarGame& g = *h.game;
+    go(h, "settings");
+    // The knob is the only circle of radius 15 in a row; find the haptics row's knob centre.
+    const auto knob_x = [&]() {
+        const RootFrame f = record_root(g);
+        std::vector<double> xs;
+        const vp::Transform2D* t = nullptr;
+        vp::Transform2D current;
+        for (const auto& c : f.list.commands) {
+            if (c.op == DrawOp::SET_TRANSFORM) current = c.transform;
+            if (c.op != DrawOp::POLYGON || c.count < 16) continue;
+            double minx = 1e9, maxx = -1e9, sx = 0;
+            for (uint32_t i = 0; i < c.count; ++i) {
+                const Vector2 p = f.list.points[c.first + i];
+                minx = std::min(minx, p.x);
+                maxx = std::max(maxx, p.x);
+                sx += p.x;
+            }
+            if (std::fabs(maxx - minx - 30.0) < 0.6)
+                xs.push_back(current.xform({sx / c.count, 0}).x);
+        }
+        (void)t;
+        return xs;
+    };
+    const std::vector<double> before = knob_x();
+    ASSERT_GE(before.size(), 5u);
+    ASSERT_TRUE(g.sound_enabled);
+    g._on_action("sound");
+    h.step(6);
+    const std::vector<double> mid = knob_x();
+    h.step(30);
+    const std::vector<double> after = knob_x();
+    ASSERT_EQ(mid.size(), before.size());
+    ASSERT_EQ(after.size(), before.size());
+    // Sound's knob moved left (on to off), partway first.
+    bool moved_partway = false;
+    for (size_t i = 0; i < before.size(); ++i) {
+        if (after[i] < before[i] - 10) {
+            EXPECT_LT(mid[i], before[i] - 1);
+            EXPECT_GT(mid[i], after[i] + 1);
+            moved_partway = true;
+        }
+    }
+    EXPECT_TRUE(moved_partway);
+    g.reduced_motion = true;
+    g._on_action("sound");
+    h.step(1);
+    // Sound is back on at once (the motion row's knob moved with the setting itself).
+    const std::vector<double> jumped = knob_x();
+    EXPECT_EQ(jumped[0], before[0]);
+    EXPECT_EQ(jumped[1], before[1]);
+}
+
+TEST(MenuScreens, HomeHeroBlinksSquashesAndLooksAtTheFocusedButton) {
+    ClassicHarness h;
+    h.start();
+    vc::VellomarGame& g = *h.game;
+    ASSERT_EQ(g.screen, "home");
+    struct Blink {
+        double time, amount;
+    };
+    // A blink of 0.12 s every 4.4 s, at its deepest halfway.
+    const Blink blinks[] = {{4.4 - 0.41 + 0.06, 1.0},
+                            {4.4 - 0.41 + 0.13, 0.0},
+                            {1.0, 0.0},
+                            {2 * 4.4 - 0.41 + 0.03, std::sin(M_PI * 0.25)}};
+    for (const Blink& b : blinks) {
+        g.presentation_time = b.time;
+        EXPECT_NEAR(g._home_glomby_blink_amount(), b.amount, 1e-6) << b.time;
+    }
+    ASSERT_TRUE(g.ui.count("play"));
+    g.home_focus_key = "play";
+    vc::MountedButton* play = g.ui["play"];
+    const Vector2 to_play = play->position() + play->size() * 0.5 - g._home_glomby_center();
+    const Vector2 look = g._home_glomby_look_direction();
+    EXPECT_NEAR(std::hypot(look.x, look.y), 1.0, 1e-9);
+    EXPECT_NEAR(look.x * to_play.y - look.y * to_play.x, 0.0, 1e-6);
+    EXPECT_GT(look.x, 0.0);
+    play->set_scale({0.97, 0.97});
+    EXPECT_NEAR(g._home_glomby_press_amount(), 0.5, 1e-9);
+    play->set_scale({0.9, 0.9});
+    EXPECT_NEAR(g._home_glomby_press_amount(), 1.0, 1e-9);
+    g.reduced_motion = true;
+    EXPECT_EQ(g._home_glomby_press_amount(), 0.0);
+    EXPECT_EQ(g._home_glomby_blink_amount(), 0.0);
+    g.reduced_motion = false;
+    g.home_focus_key = "no_such_button";
+    EXPECT_EQ(g._home_glomby_press_amount(), 0.0);
+    EXPECT_EQ(g._home_glomby_look_direction(), (Vector2{1.0, 0.0}));
+}
+
+TEST(MenuScreens, HighContrastKnobsRestInTheirBrightColours) {
+    ClassicHarness h;
+    h.game->high_contrast_enabled = true;
+    h.start();
+    vc::VellomarGame& g = *h.game;
+    go(h, "settings");
+    // Knob faces: filled circles 30 across. Sound, vibration and contrast are on; motion and
+    // text are off.
+    int on = 0, off = 0;
+    const RootFrame f = record_root(g);
+    for (const auto& c : f.list.commands) {
+        if (c.op != DrawOp::POLYGON || c.count < 16 || c.per_point_colors) continue;
+        double minx = 1e9, maxx = -1e9;
+        for (uint32_t i = 0; i < c.count; ++i) {
+            minx = std::min(minx, f.list.points[c.first + i].x);
+            maxx = std::max(maxx, f.list.points[c.first + i].x);
+        }
+        if (std::fabs(maxx - minx - 30.0) > 0.6) continue;
+        const auto near = [&](Color k) {
+            return std::fabs(c.color.r - k.r) + std::fabs(c.color.g - k.g) +
+                       std::fabs(c.color.b - k.b) + std::fabs(c.color.a - k.a) <
+                   1e-9;
+        };
+        if (near(Color::hex(0xdcff6b))) ++on;
+        if (near(vc::WorldPalette::HC_WALL_EDGE)) ++off;
+    }
+    EXPECT_EQ(on, 3);
+    EXPECT_EQ(off, 2);
 }
 
 }  // namespace
