@@ -331,16 +331,47 @@ void TextField::gui_input(InputEvent& e) {
     }
 }
 
+namespace {
+
+// The end of text that fits in width: typing happens at the end, so the caret stays in view.
+std::string_view fitting_tail(const Font& f, std::string_view text, double size, double width) {
+    size_t start = 0;
+    while (start < text.size() && f.string_width(text.substr(start), size) > width) {
+        start += utf8_char_length(text, start);
+    }
+    return text.substr(start);
+}
+
+// The start of text that fits in width, cut between characters.
+std::string_view fitting_head(const Font& f, std::string_view text, double size, double width) {
+    size_t end = 0;
+    while (end < text.size()) {
+        size_t next = end + utf8_char_length(text, end);
+        if (f.string_width(text.substr(0, next), size) > width) break;
+        end = next;
+    }
+    return text.substr(0, end);
+}
+
+}  // namespace
+
 void TextField::draw_control(Canvas& canvas) {
     (has_focus() ? style_focus : style_normal).draw(canvas, local_rect());
     const FontRef& f = _font ? _font : Font::fallback();
     if (!f) return;
     double baseline = (size().y - f->line_height(_font_size)) * 0.5 + f->ascent(_font_size);
     bool empty = _text.empty();
-    const std::string& shown = empty ? placeholder : _text;
-    canvas.draw_string(f, {10, baseline}, shown, _font_size, empty ? placeholder_color : color);
-    if (has_focus()) {
-        double x = 10 + (empty ? 0.0 : f->string_width(_text, _font_size)) + 1;
+    // Nothing is drawn past the box: the caret's end of the text, or the start of the
+    // placeholder, whatever fits between the paddings.
+    double room = std::max(0.0, size().x - 2 * TEXT_PADDING - CARET_ROOM);
+    std::string shown(empty ? fitting_head(*f, placeholder, _font_size, room)
+                            : fitting_tail(*f, _text, _font_size, room));
+    if (!shown.empty()) {
+        canvas.draw_string(f, {TEXT_PADDING, baseline}, shown, _font_size,
+                           empty ? placeholder_color : color);
+    }
+    if (has_focus() && editable) {
+        double x = TEXT_PADDING + (empty ? 0.0 : f->string_width(shown, _font_size)) + 1;
         canvas.draw_line({x, baseline - f->ascent(_font_size)},
                          {x, baseline + f->descent(_font_size) * 0.5}, color, 2.0);
     }

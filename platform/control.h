@@ -219,8 +219,13 @@ class Label : public Control {
     double _font_size = 24.0;
 };
 
+// Shows as much of its text as fits: the end while it grows, so the caret stays in view. A field
+// that is not editable keeps its text and focus but takes no typing, deletion or submission,
+// and shows no caret.
 class TextField : public Control {
   public:
+    static constexpr double TEXT_PADDING = 10.0;
+    static constexpr double CARET_ROOM = 3.0;
     explicit TextField(std::string name = "TextField");
     const std::string& text() const { return _text; }
     // Sets the text (cut to the maximum length) without emitting text_changed.

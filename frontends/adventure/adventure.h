@@ -35,6 +35,7 @@ namespace vellomar {
 
 class VellomarAdManager;
 class SagaMap;
+class Friends;
 class AdsEnvironment;
 
 // A painted layer: a draw layer whose painter is one of the front-end's painter functions,
@@ -541,6 +542,30 @@ class AdventureGame : public platform::Control {
 
     // The platform clock in whole Unix seconds.
     int64_t _now() const;
+
+    // ---- Friends (adventure_friends_glue.cpp). The service exists only while the feature is
+    // live and the game is not quiet; every friends path does nothing without it.
+    platform::NodeRef<Friends> friends_service;
+    // The friend-code field's text; it outlives rebuilds and is never cleared.
+    std::string friend_code_draft;
+    // Tests only: switches the feature on for this one game, as FRIENDS_LIVE would. Nothing in
+    // the program sets it, so there the constant alone decides.
+    bool friends_live_for_tests = false;
+    // Tests only: makes the service from substitutes (store, transport, settings) when the game
+    // creates it; without it the service finds its own keychain and settings.
+    std::function<std::unique_ptr<Friends>()> friends_maker_for_tests;
+    bool _friends_live() const { return FRIENDS_LIVE || friends_live_for_tests; }
+    void _start_friends();
+    void _publish_position();
+    void _friends_changed();
+    // A visit of a map or the friends screen: publish, then refresh, when a profile exists.
+    void _friends_visit();
+    // Hands a new adventure map the friends to mark, when a profile exists.
+    void _friends_to_map(SagaMap& map) const;
+    void _build_friends_ui();
+    void _paint_friends(platform::Canvas& c);
+    // The friends actions by name ("unfollow:" with its code as argument).
+    void _friends_action(const std::string& action, const std::string& argument = "");
 
     // ---- Sound and play aids (adventure_audio.cpp, adventure_hints.cpp).
     // The mixer the sound node's players go on; the program opens its output device over it.

@@ -9,6 +9,7 @@
 #include "frontends/adventure/adventure.h"
 #include "frontends/adventure/adventure_art.h"
 #include "frontends/adventure/adventure_attempt.h"
+#include "frontends/adventure/adventure_friends.h"
 #include "frontends/adventure/adventure_map.h"
 #include "platform/config_file.h"
 #include "platform/scene_tree.h"
@@ -90,8 +91,8 @@ void act_skin(Game& g, const std::string& arg) {
     g._rebuild_ui();
 }
 
-void act_unfollow(Game&, const std::string&) {
-    // The friends service is never created in this build: the press only sounds.
+void act_unfollow(Game& g, const std::string& code) {
+    g._friends_action("unfollow:", code);
 }
 
 void act_room(Game& g, const std::string& arg) {
@@ -180,8 +181,36 @@ void act_collection(Game& g, const std::string&) {
     g._open_aux("collection");
 }
 
-void act_friends(Game&, const std::string&) {
-    // No friends service exists in this build: every friends action only sounds.
+// The friends actions live with the rest of the friends glue; without the service, which this
+// build never creates, each one only sounds.
+void act_friends(Game& g, const std::string&) {
+    g._friends_action("friends");
+}
+void act_friends_enable(Game& g, const std::string&) {
+    g._friends_action("friends_enable");
+}
+void act_friends_refresh(Game& g, const std::string&) {
+    g._friends_action("friends_refresh");
+}
+void act_friends_follow(Game& g, const std::string&) {
+    g._friends_action("friends_follow");
+}
+void act_friends_delete(Game& g, const std::string&) {
+    g._friends_action("friends_delete");
+}
+void act_friends_delete_confirm(Game& g, const std::string&) {
+    g._friends_action("friends_delete_confirm");
+}
+void act_friends_cancel(Game& g, const std::string&) {
+    g._friends_action("friends_cancel");
+}
+
+// Like the report's copy: confirmed only when the clipboard took the text.
+void act_friends_copy(Game& g, const std::string&) {
+    Friends* service = g.friends_service.get();
+    if (!service || service->code().empty()) return;
+    copy_text(g, Friends::display_code(service->code()),
+              "Friend code copied. Share it with someone you choose.");
 }
 
 void act_lives(Game& g, const std::string&) {
@@ -335,6 +364,7 @@ void act_equip_skin(Game& g, const std::string&) {
     if (!g._skin_owned(id) || Cosmetics::skin(id).id != id) return;
     g.selected_skin = id;
     g._save_progress();
+    g._publish_position();
     g._rebuild_ui();
     g._redraw_all();
 }
@@ -406,13 +436,13 @@ const std::map<std::string, AdventureGame::ActionHandler>& AdventureGame::plain_
         {"worlds", act_adventure_map},
         {"collection", act_collection},
         {"friends", act_friends},
-        {"friends_enable", act_friends},
-        {"friends_refresh", act_friends},
-        {"friends_copy", act_friends},
-        {"friends_follow", act_friends},
-        {"friends_delete", act_friends},
-        {"friends_delete_confirm", act_friends},
-        {"friends_cancel", act_friends},
+        {"friends_enable", act_friends_enable},
+        {"friends_refresh", act_friends_refresh},
+        {"friends_copy", act_friends_copy},
+        {"friends_follow", act_friends_follow},
+        {"friends_delete", act_friends_delete},
+        {"friends_delete_confirm", act_friends_delete_confirm},
+        {"friends_cancel", act_friends_cancel},
         {"lives", act_lives},
         {"reward_life", act_reward_life},
         {"trail", act_trail},

@@ -442,6 +442,7 @@ void AdventureGame::_paint_extra(Canvas& c) {
         return;
     }
     if (screen == "lives") _paint_lives(c);
+    if (screen == "friends") _paint_friends(c);
 }
 
 void AdventureGame::_paint_lives(Canvas& c) {

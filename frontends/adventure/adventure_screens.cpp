@@ -78,7 +78,7 @@ void AdventureGame::_show_screen(const std::string& next, const std::string& nex
     _stop_preview();
     screen = next;
     if (screen == "lives") _prepare_ads();
-    // The friends service does not exist in this build, so nothing is published here.
+    if (screen == "map" || screen == "friends") _friends_visit();
     modal = next_modal;
     if (screen == "home") {
         tutorial.enter_home();
@@ -408,6 +408,7 @@ void AdventureGame::_build_saga_map() {
     Vector2 viewport = tree() ? tree()->viewport_size() : design_size * k;
     map->larger_text = larger_text;
     map->mastery = mastery;
+    _friends_to_map(*map);
     map->stone_texture = wall_texture;
     map->hero_texture = body_texture;
     map->hero_tint = _skin_color();
@@ -729,7 +730,7 @@ void AdventureGame::_build_extra_ui() {
     } else if (screen == "lives") {
         _build_lives_ui();
     }
-    // The friends screen's own controls come with the friends service, absent in this build.
+    if (screen == "friends") _build_friends_ui();
 }
 
 void AdventureGame::_build_lives_ui() {

@@ -122,7 +122,8 @@ void AdventureGame::ready() {
     // 10. The home screen.
     _show_screen("home");
 
-    // 11. The friends service exists only when it is switched on, which it is not in this build.
+    // 11. The friends service, only when the feature is live (it is not in this build).
+    _start_friends();
 
     // 12. Store a migrated or imported save at once, and prepare adverts once start-up is over.
     if (!test_mode) {

@@ -312,6 +312,88 @@ TEST_F(Ui, TextFieldPlaceholderLimitChangeAndSubmit) {
     EXPECT_EQ(field->text(), "12345");
 }
 
+namespace {
+// The texts and lines a control recorded.
+std::vector<std::string> drawn_texts(const vp::CanvasItem& item) {
+    std::vector<std::string> out;
+    for (const vp::DrawCommand& c : item.commands().commands) {
+        if (c.op == vp::DrawOp::TEXT) out.push_back(c.text);
+    }
+    return out;
+}
+// Upright two-point lines: the caret (the box's outline is one closed strip).
+size_t drawn_carets(const vp::CanvasItem& item) {
+    const vp::CommandList& list = item.commands();
+    size_t n = 0;
+    for (const vp::DrawCommand& c : list.commands) {
+        if (c.op != vp::DrawOp::POLYLINE || c.closed || c.count != 2) continue;
+        n += list.points[c.first].x == list.points[c.first + 1].x;
+    }
+    return n;
+}
+}  // namespace
+
+TEST_F(Ui, TextFieldShowsTheEndThatFitsAndThePlaceholderStart) {
+    auto* field = root->create_child<vp::TextField>("code");
+    field->set_rect({10, 10, 120, 50});
+    const auto& font = vp::Font::fallback();
+    ASSERT_TRUE(font);
+    const double room = 120 - 2 * vp::TextField::TEXT_PADDING - vp::TextField::CARET_ROOM;
+    field->placeholder = "Enter a friend's code, any time";
+    app.step(1);
+    std::vector<std::string> texts = drawn_texts(*field);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(field->placeholder.rfind(texts[0], 0), 0u) << texts[0];
+    EXPECT_LT(texts[0].size(), field->placeholder.size());
+    EXPECT_LE(font->string_width(texts[0], 24), room);
+
+    tap({50, 30});
+    const std::string typed = "WWWWWWWWWWWWWWWWWWWWWWWWWW\xC2\xB7Z";
+    app.inject_text(typed);
+    app.step(1);
+    ASSERT_EQ(field->text(), typed);
+    texts = drawn_texts(*field);
+    ASSERT_EQ(texts.size(), 1u);
+    // A tail of whole characters that ends with the last one typed.
+    EXPECT_GT(texts[0].size(), 0u);
+    EXPECT_LT(texts[0].size(), typed.size());
+    EXPECT_EQ(typed.compare(typed.size() - texts[0].size(), texts[0].size(), texts[0]), 0);
+    EXPECT_LE(font->string_width(texts[0], 24), room);
+    EXPECT_EQ(drawn_carets(*field), 1u);  // the caret, inside the box
+    // A text that fits is drawn whole.
+    field->set_text("AB");
+    app.step(1);
+    EXPECT_EQ(drawn_texts(*field), (std::vector<std::string>{"AB"}));
+}
+
+TEST_F(Ui, TextFieldThatIsNotEditableKeepsItsTextAndFocus) {
+    auto* field = root->create_child<vp::TextField>("code");
+    field->set_rect({10, 10, 300, 50});
+    field->set_text("ABC");
+    int changes = 0, submits = 0;
+    field->text_changed.connect([&](const std::string&) { ++changes; });
+    field->text_submitted.connect([&](const std::string&) { ++submits; });
+    tap({50, 30});
+    ASSERT_TRUE(field->has_focus());
+    field->editable = false;
+    field->queue_redraw();
+    app.inject_text("D");
+    app.inject_key(vp::Key::BACKSPACE, true);
+    app.inject_key(vp::Key::ENTER, true);
+    app.step(1);
+    EXPECT_EQ(field->text(), "ABC");
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(submits, 0);
+    EXPECT_TRUE(field->has_focus());
+    EXPECT_EQ(drawn_carets(*field), 0u);  // no caret where nothing can be typed
+    // Editable again, it takes typing where it left off.
+    field->editable = true;
+    app.inject_text("D");
+    app.step(1);
+    EXPECT_EQ(field->text(), "ABCD");
+    EXPECT_EQ(changes, 1);
+}
+
 TEST(ScrollScaled, DeadZoneInViewportPixelsAndFocusFollows) {
     vp::App app;
     app.resize(800, 600);
