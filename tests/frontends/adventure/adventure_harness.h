@@ -213,6 +213,18 @@ class AdventureHarness {
         return true;
     }
 
+    // A real click at the centre of a front-end button anywhere on the stage (the map's rooms are
+    // not in ui), then one frame of `delta`; false when no button has that id.
+    bool click(const std::string& id, double delta = FRAME) {
+        auto it = game->buttons.find(id);
+        if (it == game->buttons.end()) return false;
+        vp::Vector2 at = it->second->global_rect().center();
+        app.inject_mouse_button(at, true);
+        app.inject_mouse_button(at, false);
+        step(1, delta);
+        return true;
+    }
+
     // ---- Pictures. Writes test_output/adventure/<name>.png and answers the path.
     std::string screenshot(const std::string& name) {
         std::filesystem::create_directories(test_output_dir());

@@ -31,15 +31,8 @@ void picture(AdventureHarness& h, const std::string& name) {
     EXPECT_TRUE(h.app.screenshot(path)) << path;
 }
 
-// A real click at the centre of a button anywhere on the stage (the map's rooms are not in ui).
 bool click(AdventureHarness& h, const std::string& id) {
-    auto it = h.game->buttons.find(id);
-    if (it == h.game->buttons.end()) return false;
-    vp::Vector2 at = it->second->global_rect().center();
-    h.app.inject_mouse_button(at, true);
-    h.app.inject_mouse_button(at, false);
-    h.step();
-    return true;
+    return h.click(id);
 }
 
 // Steps frames until the swipe demonstration's cycle stands at `phase` (within a frame).

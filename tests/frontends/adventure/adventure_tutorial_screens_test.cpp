@@ -18,15 +18,8 @@ HarnessOptions listening_player() {
     return o;
 }
 
-// A real click at the centre of a button anywhere on the stage (the map's rooms are not in ui).
 bool click(AdventureHarness& h, const std::string& id) {
-    auto it = h.game->buttons.find(id);
-    if (it == h.game->buttons.end()) return false;
-    vp::Vector2 at = it->second->global_rect().center();
-    h.app.inject_mouse_button(at, true);
-    h.app.inject_mouse_button(at, false);
-    h.step();
-    return true;
+    return h.click(id);
 }
 
 GameButton* button(AdventureHarness& h, const std::string& id) {

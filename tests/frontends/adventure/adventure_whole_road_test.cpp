@@ -27,13 +27,7 @@ bool settle(AdventureHarness& h, double max_seconds = 10.0) {
 }
 
 bool click(AdventureHarness& h, const std::string& id) {
-    auto it = h.game->buttons.find(id);
-    if (it == h.game->buttons.end()) return false;
-    vp::Vector2 at = it->second->global_rect().center();
-    h.app.inject_mouse_button(at, true);
-    h.app.inject_mouse_button(at, false);
-    h.step(1, COARSE);
-    return true;
+    return h.click(id, COARSE);
 }
 
 std::unique_ptr<AdventureHarness> start_program(bool first) {

@@ -239,6 +239,14 @@ class IosRun {
         if (!backend->initializations.empty()) backend->initializations.back().complete();
         if (!backend->interstitial_loads.empty()) backend->interstitial_loads.back().succeed();
     }
+    // Starts the front-end, answers the advert start-up and loads every rewarded video.
+    void start_with_videos(ClassicHarness& h) {
+        h.start();
+        ready_adverts(h);
+        h.step();
+        for (auto& load : backend->rewarded_loads) load.succeed();
+        h.step();
+    }
     bool advert_showing() const {
         return !backend->interstitial_ads.empty() && backend->interstitial_ads.back()->shows > 0;
     }

@@ -202,11 +202,7 @@ TEST(ClassicRouteHint, HintVideoPaths) {
         SCOPED_TRACE(c.name);
         IosRun ios;
         ClassicHarness h;
-        h.start();
-        ios.ready_adverts(h);
-        h.step();
-        for (auto& load : ios.backend->rewarded_loads) load.succeed();
-        h.step();
+        ios.start_with_videos(h);
         play_level(h, 0);
         h.game->star_balance = 0;
         run(h, "hint");
@@ -279,11 +275,7 @@ TEST(ClassicStore, VideoEarnedClosedUnearnedAndLateAfterLeaving) {
     using Ad = std::shared_ptr<vellomar::SimulatedAdsBackend::SimulatedRewardedAd>;
     IosRun ios;
     auto h = std::make_unique<ClassicHarness>();
-    h->start();
-    ios.ready_adverts(*h);
-    h->step();
-    for (auto& load : ios.backend->rewarded_loads) load.succeed();
-    h->step();
+    ios.start_with_videos(*h);
     h->game->_begin_screen_transition("store");
     ASSERT_TRUE(h->settle());
     h->game->_refresh_store_copy();
@@ -378,11 +370,7 @@ TEST(ClassicRouteHint, OpenOfferRefreshesItsVideoButtonOnceASecond) {
 TEST(ClassicRouteHint, LevelStartReleasesAHintVideoStillInFlight) {
     IosRun ios;
     ClassicHarness h;
-    h.start();
-    ios.ready_adverts(h);
-    h.step();
-    for (auto& load : ios.backend->rewarded_loads) load.succeed();
-    h.step();
+    ios.start_with_videos(h);
     play_level(h, 0);
     run(h, "hint");
     h.game->_on_action("hint_ad");
