@@ -264,7 +264,8 @@ void AdventureGame::_paint_play_hud(Canvas& c) {
     }
     if (!modal.empty()) return;
     if (preview_active) {
-        _text(c, "ROUTE PREVIEW", {w / 2, 540 - 96}, 19, Art::GOLD, true);
+        // Beside "Your turn", on the strip under the board.
+        _text(c, "ROUTE PREVIEW", {w / 2 - 210, 540 - 33}, 19, Art::GOLD, true);
         return;
     }
     if (!_tutorial_visible() && tutorial_opacity <= 0.0) {

@@ -698,7 +698,9 @@ void AdventureGame::_build_guide_ui() {
 void AdventureGame::_build_play_ui() {
     double w = design_size.x;
     if (preview_active) {
-        _button("preview_close", "Your turn", {w / 2 - 120, 540 - 84, 240, 64}, "stop_preview",
+        // In the strip under the board, where the play controls stand: a board of full height
+        // reaches down to it, so anything higher would cover the room's bottom row.
+        _button("preview_close", "Your turn", {w / 2 - 110, 540 - 68, 220, 56}, "stop_preview",
                 "primary");
         return;
     }

@@ -85,7 +85,10 @@ struct AdsWorld {
         old_backend = VellomarAdManager::default_backend_factory();
         old_environment = VellomarAdManager::default_environment_factory();
         VellomarAdManager::set_default_backend_factory([this] { return backend; });
-        VellomarAdManager::set_default_environment_factory([this] { return env; });
+        VellomarAdManager::set_default_environment_factory([this] {
+            ++environments_made;
+            return env;
+        });
     }
     ~AdsWorld() {
         VellomarAdManager::set_default_backend_factory(old_backend);
@@ -123,6 +126,7 @@ struct AdsWorld {
 
     std::shared_ptr<SimulatedAdsBackend> backend = std::make_shared<SimulatedAdsBackend>();
     std::shared_ptr<FakeAdsEnvironment> env = std::make_shared<FakeAdsEnvironment>();
+    int environments_made = 0;
     VellomarAdManager::BackendFactory old_backend;
     VellomarAdManager::EnvironmentFactory old_environment;
 };
@@ -184,6 +188,11 @@ TEST(AdventureHints, FreeHintThenSecondRequests) {
             EXPECT_DOUBLE_EQ(g.notice_elapsed, 4.0);
         }
         EXPECT_EQ(g.ads.get() != nullptr, c.manager);
+        // The system is checked on the very environment the manager was made with: one is
+        // made for the first need, and none after while the manager lives.
+        if (c.manager) {
+            EXPECT_EQ(ads.environments_made, 1);
+        }
     }
 }
 
@@ -678,6 +687,16 @@ TEST(AdventurePreview, StopsAfterTheCrossingAndYourTurnRestores) {
     // It stopped on the move that left the starting section, or on the room's completion.
     EXPECT_TRUE(g.preview_puzzle->section != g.preview_origin_section ||
                 g.preview_puzzle->complete);
+    // "Watch again" plays the route anew from the real position, to the same stop.
+    const MoveState stop = g._state(*g.preview_puzzle);
+    ASSERT_TRUE(h.tap("preview_again"));
+    EXPECT_TRUE(g.preview_active);
+    EXPECT_TRUE(g.modal.empty());
+    EXPECT_EQ(g.preview_cursor, 0);
+    for (int i = 0; i < 600 && g.modal != "preview_done"; ++i) h.step();
+    ASSERT_EQ(g.modal, "preview_done");
+    EXPECT_EQ(g._state(*g.preview_puzzle), stop);
+    h.step_seconds(0.6, 1.0 / 15.0);
     // The main engine never moved, and nothing was counted, saved or heard.
     EXPECT_EQ(g._state(g.puzzle), before);
     EXPECT_EQ(g.hook_calls["_save_attempt"], saves["_save_attempt"]);
@@ -737,7 +756,12 @@ TEST(AdventureShift, AvailabilityAndCost) {
         if (form == -3) continue;
         int64_t spent = g.attempt_spent;
         int moves = g.puzzle.moves;
-        g._shift(form);
+        // As a player: the hint modal's "Shape shift", then that form's button.
+        ASSERT_TRUE(h.tap("hint"));
+        ASSERT_TRUE(h.tap("shift"));
+        ASSERT_EQ(g.modal, "shapes");
+        ASSERT_TRUE(h.tap("shape_" + std::to_string(form)));
+        EXPECT_TRUE(g.modal.empty());
         EXPECT_EQ(g.puzzle.form, form);
         EXPECT_EQ(g.puzzle.moves, moves + 1);
         EXPECT_EQ(g.attempt_spent, spent + 1);

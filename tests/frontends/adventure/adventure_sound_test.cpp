@@ -2,6 +2,7 @@
 // dumps of every sound, playback on the null device, and what the front-end asks it to play.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -65,13 +66,56 @@ TEST(AdventureSoundTables, PinnedSamples) {
     }
 }
 
+// The music written out again from its formula, in doubles, before PCM. `late` moves every
+// sounding of the 9.7 s note one sample later, as rounding its start would.
+double music_reference(int64_t i, int64_t late = 0) {
+    const int64_t n = 529200;
+    auto bell = [](double t, double f, double length) {
+        double fade = std::max(0.0, 1.0 - t / length);
+        return (std::sin(TAU * f * t) + 0.14 * std::sin(2.0 * TAU * f * t) * std::exp(-7.0 * t)) *
+               std::min(t / 0.016, 1.0) * std::exp(-2.6 * t) * fade * fade;
+    };
+    double t = double(i) / 22050;
+    double breath = 0.5 - 0.5 * std::cos(TAU * t / 12.0);
+    double low = t < 12.0 ? 73.416 : 58.27, high = t < 12.0 ? 110.0 : 87.307;
+    double v = (std::sin(TAU * low * t) + 0.45 * std::sin(TAU * high * t) +
+                0.2 * std::sin(TAU * 174.614 * t)) *
+                   0.075 * breath +
+               std::sin(TAU * 587.33 * t + 1.4 * std::sin(TAU * t / 6.0)) * 0.003 * breath;
+    const std::pair<double, double> notes[] = {{1.2, 440.0},    {5.4, 349.228}, {9.7, 293.665},
+                                               {14.0, 349.228}, {18.0, 440.0},  {21.3, 329.628}};
+    for (auto [start, f] : notes) {
+        for (auto [delay, gain] : {std::pair{0.0, 0.1}, std::pair{0.42, 0.028}}) {
+            int64_t k = int64_t((start + delay) * 22050) + (start == 9.7 ? late : 0);
+            int64_t j = ((i - k) % n + n) % n;
+            if (j <= 48509) v += bell(double(j) / 22050, f, 2.2) * gain;
+        }
+    }
+    return double(int(std::clamp(v, -1.0, 1.0) * 32767.0));
+}
+
 TEST(AdventureSoundTables, MusicNotesStartOnTruncatedSamples) {
     // 9.7 x 22050 is 213884.99999... in doubles: the note starts at 213884, its echo
-    // ((9.7 + 0.42) x 22050) at 223145. Before the first sample of a bell the buffer holds only
-    // the drone; at it the bell adds nothing yet (its attack starts at 0).
+    // ((9.7 + 0.42) x 22050) at 223145.
     EXPECT_EQ(int64_t(9.7 * 22050), 213884);
     EXPECT_EQ(int64_t((9.7 + 0.42) * 22050), 223145);
     EXPECT_DOUBLE_EQ(bell_value(0.0, 293.665, 2.2), 0.0);
+    // The buffer follows the note and its echo from those very samples: one sample later would
+    // move the bell's early swing by far more than a rounding step.
+    auto music = synthesize_music();
+    double worst = 0.0, apart = 0.0;
+    for (int64_t first : {int64_t(213884), int64_t(223145)}) {
+        for (int64_t i = first - 20; i < first + 1500; ++i) {
+            worst = std::max(worst, std::abs(music->samples[size_t(i)] - music_reference(i)));
+            apart = std::max(apart, std::abs(music_reference(i, 1) - music_reference(i)));
+        }
+    }
+    EXPECT_LE(worst, 1.0);
+    EXPECT_GT(apart, 20.0);
+    // And the whole loop agrees with the formula, sampled across both halves of the chord.
+    for (int64_t i = 0; i < 529200; i += 997) {
+        EXPECT_NEAR(music->samples[size_t(i)], music_reference(i), 1.0) << i;
+    }
 }
 
 // The noise-free voice of a swept kind, written out again from the formula.
@@ -294,6 +338,12 @@ TEST(AdventureSoundPlayback, OwnPauseAndAppPauseAreIndependent) {
 }
 
 TEST(AdventureSoundPlayback, HeadlessKeepsSilent) {
+    // The display flag is process-wide: put it back for the tests that follow.
+    const bool was_headless = vp::system_services().headless();
+    struct Restore {
+        bool value;
+        ~Restore() { vp::system_services().set_headless(value); }
+    } restore{was_headless};
     vp::system_services().set_headless(true);
     Listening l(std::nullopt);
     EXPECT_TRUE(l.sound->is_silent());
