@@ -6,9 +6,12 @@
 #include <cmath>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
 
+#include "frontends/adventure/adventure_audio.h"
 #include "frontends/adventure/adventure_map.h"
+#include "platform/audio.h"
 #include "tests/frontends/adventure/adventure_harness.h"
 
 namespace vellomar::testing {
@@ -54,6 +57,28 @@ double confirm_energy(const AdventureGame& g) {
     return energy;
 }
 
+// What the mixer heard: every voice a player of the sound node started.
+struct Heard {
+    explicit Heard(AdventureGame& g) : mixer(g.audio_mixer) {
+        mixer->on_event = [this](const vp::AudioEvent& e) {
+            if (e.kind == vp::AudioEvent::Kind::STARTED) started.push_back(e);
+        };
+    }
+    ~Heard() { mixer->on_event = nullptr; }
+    Heard(const Heard&) = delete;
+    Heard& operator=(const Heard&) = delete;
+    // The loudness of each voice the player of that kind started.
+    std::vector<double> volumes(const std::string& kind) const {
+        std::vector<double> out;
+        for (const vp::AudioEvent& e : started) {
+            if (e.player == kind) out.push_back(e.volume_db);
+        }
+        return out;
+    }
+    std::shared_ptr<vp::AudioMixer> mixer;
+    std::vector<vp::AudioEvent> started;
+};
+
 std::string slug(const std::string& id, int room) {
     return "board_" + std::to_string(room) + "_" + id;
 }
@@ -77,6 +102,9 @@ void play_from_map(AdventureHarness& h) {
 TEST(AdventureTutorialPlay, ANewPlayerMeetsEachLessonInItsOwnRoom) {
     AdventureHarness h("tutorial_player", listening_player());
     AdventureGame& g = *h.game;
+    ASSERT_TRUE(g.sound);
+    ASSERT_FALSE(g.sound->is_silent());
+    Heard heard(g);
 
     // Home: "Meet Glomby" points at Play Adventure; the hero and the other buttons do nothing.
     ASSERT_EQ(g.screen, "home");
@@ -90,9 +118,11 @@ TEST(AdventureTutorialPlay, ANewPlayerMeetsEachLessonInItsOwnRoom) {
     EXPECT_FALSE(static_cast<GameButton*>(h.control("continue"))->is_disabled());
     EXPECT_FALSE(static_cast<GameButton*>(h.control("settings"))->is_disabled());
     g.sound->requests.clear();
+    heard.started.clear();
     h.tap("classic");
     EXPECT_EQ(g.screen, "home");
     EXPECT_TRUE(g.sound->requests.empty());
+    EXPECT_TRUE(heard.started.empty());
     ASSERT_TRUE(h.tap("continue"));
     h.step_seconds(0.5);
 
@@ -102,11 +132,16 @@ TEST(AdventureTutorialPlay, ANewPlayerMeetsEachLessonInItsOwnRoom) {
     EXPECT_EQ(g.tutorial_caption.title, "Follow the lights");
     picture(h, "follow_the_lights");
     g.sound->requests.clear();
+    heard.started.clear();
     click(h, "room_3");  // another room: disabled, silent
     EXPECT_EQ(g.tutorial.step.id, "choose_level");
     EXPECT_TRUE(g.sound->requests.empty());
+    EXPECT_TRUE(heard.started.empty());
     ASSERT_TRUE(click(h, "room_0"));
     EXPECT_DOUBLE_EQ(confirm_energy(g), 0.5);
+    // Heard through the sound node's own player at that loudness.
+    ASSERT_EQ(heard.volumes("tutorial_confirm").size(), 1u);
+    EXPECT_NEAR(heard.volumes("tutorial_confirm")[0], effect_volume_db(0.5), 1e-9);
     h.step_seconds(0.5);
     ASSERT_TRUE(g._tutorial_visible());
     EXPECT_EQ(g.tutorial_caption.title, "Your first room");
@@ -116,6 +151,7 @@ TEST(AdventureTutorialPlay, ANewPlayerMeetsEachLessonInItsOwnRoom) {
     ASSERT_TRUE(h.wait_idle());
 
     std::vector<std::pair<int, std::string>> shown;
+    std::string first_caption;
     int confirms = 0;
     for (int index = 0; index <= 28; ++index) {
         SCOPED_TRACE("room " + std::to_string(index));
@@ -131,6 +167,7 @@ TEST(AdventureTutorialPlay, ANewPlayerMeetsEachLessonInItsOwnRoom) {
                 EXPECT_EQ(g.tutorial_caption, step);
                 EXPECT_NE(step.text.find(" " + std::string(direction_word(d))), std::string::npos)
                     << step.text;
+                if (shown.empty()) first_caption = step.text;
                 shown.emplace_back(index, step.id);
                 if (!tried_refusals) {
                     tried_refusals = true;
@@ -151,6 +188,7 @@ TEST(AdventureTutorialPlay, ANewPlayerMeetsEachLessonInItsOwnRoom) {
                     // Other swipes (keys and drags), the Undo keys and button, Restart and
                     // Hints: nothing happens and nothing sounds.
                     g.sound->requests.clear();
+                    heard.started.clear();
                     const int moves = g.puzzle.moves;
                     for (IntVec other : DIRECTIONS) {
                         if (other == d) continue;
@@ -169,14 +207,19 @@ TEST(AdventureTutorialPlay, ANewPlayerMeetsEachLessonInItsOwnRoom) {
                     EXPECT_TRUE(g.motion_steps.empty());
                     EXPECT_TRUE(g.modal.empty());
                     EXPECT_TRUE(g.sound->requests.empty());
+                    EXPECT_TRUE(heard.started.empty());
                     EXPECT_EQ(g.tutorial.step, step);
                 }
                 g.sound->requests.clear();
+                heard.started.clear();
                 h.swipe_key(d);
                 ASSERT_TRUE(h.wait_idle());
                 EXPECT_TRUE(g.tutorial.seen.count(step.id)) << step.id;
                 const double energy = confirm_energy(g);
                 EXPECT_DOUBLE_EQ(energy, 0.55) << step.id;
+                const std::vector<double> confirmed = heard.volumes("tutorial_confirm");
+                ASSERT_EQ(confirmed.size(), 1u) << step.id;
+                EXPECT_NEAR(confirmed[0], effect_volume_db(0.55), 1e-9) << step.id;
                 if (energy > 0) ++confirms;
             } else {
                 SolveResult solution = g.puzzle.solve_current();
@@ -197,6 +240,7 @@ TEST(AdventureTutorialPlay, ANewPlayerMeetsEachLessonInItsOwnRoom) {
         {8, "hazard"}, {9, "chambers"}, {12, "sticky"}, {24, "switch"}, {28, "colors"}};
     EXPECT_EQ(shown, expected);
     ASSERT_FALSE(shown.empty());
+    EXPECT_NE(first_caption.find(" right "), std::string::npos) << first_caption;
     EXPECT_NE(g.tutorial.seen.count("swipe"), 0u);
     EXPECT_EQ(confirms, int(expected.size()));
     std::string observed;

@@ -401,3 +401,55 @@ TEST(AdventureTutorialScreens, CaptionsWithLargerTextInANarrowWindow) {
 
 }  // namespace
 }  // namespace vellomar::testing
+
+namespace vellomar::testing {
+namespace {
+
+// A board step in the first room that allows a Shape Shift: the shift and the shapes modal are
+// refused without a sound, and a second swipe made while the step's move slides is not queued.
+TEST(AdventureTutorialScreens, ABoardStepRefusesShapeShiftsAndQueuesNoSwipe) {
+    AdventureHarness h("tutorial_board_refusals", listening_player());
+    AdventureGame& g = *h.game;
+    g.tutorial.seen = {"begin", "choose_level", "play_level", "swipe",
+                       "tall",  "taller",       "flat",       "flatter"};
+    h.start_room(5);
+    h.step_seconds(0.5);
+    ASSERT_TRUE(g._tutorial_visible());
+    ASSERT_EQ(g.tutorial.step.id, "moves");
+    // Without the step a shift could be used here.
+    ASSERT_TRUE(g._shift_available());
+    ASSERT_TRUE(button(h, "hint"));
+    EXPECT_TRUE(button(h, "hint")->is_disabled());
+
+    g.sound->requests.clear();
+    const int form = g.puzzle.form;
+    const int moves = g.puzzle.moves;
+    const int64_t spent = g.attempt_spent;
+    for (int to = -2; to <= 2; ++to) {
+        if (to == form) continue;
+        g._action("shift:" + std::to_string(to));
+        g._shift(to);
+    }
+    g._action("shapes");
+    h.step();
+    EXPECT_EQ(g.puzzle.form, form);
+    EXPECT_EQ(g.puzzle.moves, moves);
+    EXPECT_EQ(g.attempt_spent, spent);
+    EXPECT_FALSE(g.attempt_shift_spent);
+    EXPECT_TRUE(g.modal.empty());
+    EXPECT_TRUE(g.sound->requests.empty());
+    EXPECT_EQ(g.tutorial.step.id, "moves");
+
+    // The step's own swipe starts; the same swipe again while it slides is dropped.
+    const IntVec d = g.tutorial.step.direction;
+    h.swipe_key(d);
+    ASSERT_TRUE(g._animating());
+    h.swipe_key(d);
+    EXPECT_EQ(g.queued_direction, IntVec{});
+    ASSERT_TRUE(h.wait_idle());
+    EXPECT_EQ(g.puzzle.moves, moves + 1);
+    EXPECT_TRUE(g.tutorial.seen.count("moves"));
+}
+
+}  // namespace
+}  // namespace vellomar::testing

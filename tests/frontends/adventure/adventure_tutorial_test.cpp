@@ -317,6 +317,39 @@ TEST(Tutorial, EarlierLessonFirstSwitchGroupsTogetherAndBudget) {
     }
 }
 
+// The engine's whole position, to see that the tutorial only reads it.
+struct Position {
+    int section, form, moves, switch_mask;
+    IntVec anchor;
+    bool complete, dead;
+    bool operator==(const Position&) const = default;
+};
+Position position_of(const VellomarPuzzle& e) {
+    return {e.section, e.form, e.moves, e.switch_mask, e.anchor, e.complete, e.dead};
+}
+
+TEST(Tutorial, ReadsTheEngineAndNeverChangesIt) {
+    // Rooms with a lesson on their road: sizes, chambers, thorns and switches.
+    for (int index : {1, 8, 9, 24, 28}) {
+        SCOPED_TRACE(index);
+        Tutorial t;
+        t.seen = {"begin", "choose_level", "play_level", "swipe"};
+        VellomarPuzzle engine = room(index);
+        Position before = position_of(engine);
+        t.enter_room(index, engine);
+        EXPECT_EQ(position_of(engine), before);
+        for (int guard = 0; guard < 200 && !engine.complete && !engine.dead; ++guard) {
+            IntVec d = next_move(t, engine);
+            ASSERT_NE(d, IntVec{});
+            SwipeResult result = engine.swipe(d);
+            before = position_of(engine);
+            t.move_finished(d, result, engine);
+            ASSERT_EQ(position_of(engine), before) << "move " << guard;
+        }
+        EXPECT_TRUE(engine.complete);
+    }
+}
+
 TEST(Tutorial, EachLessonShowsInItsOwnRoom) {
     // A new player on the shortest road: every move the step's, or the solver's first.
     Tutorial t;

@@ -36,6 +36,29 @@ std::unique_ptr<AdventureHarness> start_program(bool first) {
     return std::make_unique<AdventureHarness>("whole_road", o);
 }
 
+// Every star gate on the map stands open exactly when the stars earned so far reach it or the
+// room behind it may be played, and the room opens with it.
+void expect_gates_follow_the_total(AdventureGame& g, const std::vector<int>& earned, int cleared) {
+    int64_t total = 0;
+    for (int i = 0; i < cleared; ++i) total += earned[size_t(i)];
+    ASSERT_EQ(g.progression.total_stars(), total);
+    SagaMap* map = g._saga_map();
+    ASSERT_TRUE(map);
+    for (const auto& gate : AdventureProgress::GATES) {
+        if (gate.index >= int(AdventureCampaign::ROOMS.size())) continue;
+        SCOPED_TRACE("gate before room " + std::to_string(gate.index));
+        const bool reached = total >= gate.stars;
+        EXPECT_EQ(map->gate_open(gate.index), reached || g._unlocked(gate.index));
+        // Nothing opens a room behind a gate early: its room is open once the total is met and
+        // the room before it cleared.
+        if (!reached) {
+            EXPECT_FALSE(g._unlocked(gate.index));
+        } else if (gate.index <= cleared) {
+            EXPECT_TRUE(g._unlocked(gate.index));
+        }
+    }
+}
+
 TEST(AdventureWholeRoad, ANewPlayerClearsEveryRoomAcrossRestarts) {
     const auto began = std::chrono::steady_clock::now();
     const int rooms = int(AdventureCampaign::ROOMS.size());
@@ -49,10 +72,15 @@ TEST(AdventureWholeRoad, ANewPlayerClearsEveryRoomAcrossRestarts) {
         SCOPED_TRACE("room " + std::to_string(index));
         AdventureGame* g = h->game;
         if (g->screen == "ending") {
+            bool boundary = false;
             for (size_t w = 0; w < AdventureCampaign::WORLDS.size(); ++w) {
                 const WorldRow& world = AdventureCampaign::WORLDS[w];
-                if (world.start + world.count == index) ++endings[int(w)];
+                if (world.start + world.count == index) {
+                    ++endings[int(w)];
+                    boundary = true;
+                }
             }
+            EXPECT_TRUE(boundary) << "an ending after a room that ends no world";
             ASSERT_TRUE(h->tap("ending_map"));
             ASSERT_TRUE(settle(*h));
         }
@@ -75,6 +103,7 @@ TEST(AdventureWholeRoad, ANewPlayerClearsEveryRoomAcrossRestarts) {
         if (g->screen == "map") {
             // The map opens on the next room; a tap selects it and the panel's Play starts it.
             ASSERT_EQ(g->map_selected, index);
+            expect_gates_follow_the_total(*g, earned, index);
             g->_saga_map()->focus_room(index);
             ASSERT_TRUE(click(*h, "room_" + std::to_string(index)));
             ASSERT_EQ(g->map_selected, index);
