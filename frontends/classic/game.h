@@ -408,6 +408,7 @@ class VellomarGame : public platform::Control {
     // Polygon buffers of the root's drawers, sized once.
     std::vector<platform::Vector2> star_points = std::vector<platform::Vector2>(10);
     std::vector<platform::Vector2> setting_icon_points = std::vector<platform::Vector2>(6);
+    std::vector<platform::Vector2> arrow_head_points = std::vector<platform::Vector2>(3);
     struct FittedText {
         std::string source;
         FittedLine fit;

@@ -526,7 +526,11 @@ void VellomarGame::_paint_play_icon(Canvas& canvas, MountedButton* b, const Rect
         _mount_still_hero(canvas, {c.x - 2, c.y + 2, 27, 10}, op);
         const Color gold = mc::GOLD.with_alpha(op);
         canvas.draw_line(c + Vector2{-10, -10}, c + Vector2{6, -10}, gold, 2.0);
-        canvas.draw_polygon({c + Vector2{10, -10}, c + Vector2{4, -14}, c + Vector2{4, -6}}, gold);
+        std::vector<Vector2>& head = arrow_head_points;
+        head[0] = c + Vector2{10, -10};
+        head[1] = c + Vector2{4, -14};
+        head[2] = c + Vector2{4, -6};
+        canvas.draw_polygon(head, gold);
     } else if (key == "shape_cancel") {
         canvas.draw_line(c + Vector2{-13, -13}, c + Vector2{13, 13}, ink, 4.0);
         canvas.draw_line(c + Vector2{13, -13}, c + Vector2{-13, 13}, ink, 4.0);

@@ -34,7 +34,7 @@ void LevelBadge::draw_control(Canvas& canvas) {
     } else if (kind == "stars") {
         for (int k = 0; k < 3; ++k) {
             const Vector2 sc = c + Vector2{28.0 * (k - 1), 0};
-            std::vector<Vector2> pts(10);
+            std::vector<Vector2>& pts = _star_points;
             for (int i = 0; i < 10; ++i) {
                 const double a = -pi / 2 + i * pi / 5;
                 pts[size_t(i)] = sc + Vector2{std::cos(a), std::sin(a)} * (i % 2 ? 4.4 : 10.0);

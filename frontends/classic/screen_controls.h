@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/control.h"
 #include "platform/font.h"
@@ -45,6 +46,10 @@ class LevelBadge : public platform::Control {
     platform::FontRef badge_font;
     double font_size = BADGE_FONT_SIZE;
     void draw_control(platform::Canvas& canvas) override;
+
+  private:
+    // The points of one star outline, sized once so painting allocates nothing.
+    std::vector<platform::Vector2> _star_points = std::vector<platform::Vector2>(10);
 };
 
 // One cell of the modal row grid: rows of 82 from 272, 14 apart, split into columns 16 apart.

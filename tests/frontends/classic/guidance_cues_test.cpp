@@ -214,19 +214,32 @@ TEST(ClassicGuidance, HintOfferAndStoreShowTheirCueCopy) {
     EXPECT_EQ(h.game->store_reward_text, "Watch one ad to earn 4 stars.\nAvailable every 6 hours.");
 }
 
-// A reshape cue's level must force the form the cue speaks of.
+// A reshape cue's level must force the form the cue speaks of. The levels are found by starting
+// every level, so a cue moved to another level is checked where it now stands.
 TEST(ClassicGuidance, EveryReshapeCueLevelRequiresItsForm) {
-    const std::pair<int, int> cues[] = {{2, vellomar::FORM_TALL},
-                                        {4, vellomar::FORM_FLAT},
-                                        {10, vellomar::FORM_TALLER},
-                                        {12, vellomar::FORM_FLATTER}};
+    const std::pair<int, int> forms_of[] = {{SF::GUIDE_TALL, vellomar::FORM_TALL},
+                                            {SF::GUIDE_FLAT, vellomar::FORM_FLAT},
+                                            {SF::GUIDE_TALLER, vellomar::FORM_TALLER},
+                                            {SF::GUIDE_FLATTER, vellomar::FORM_FLATTER}};
     const auto& table = vellomar::classic_level_table();
-    for (const auto& [level, form] : cues) {
-        SCOPED_TRACE(level);
-        ASSERT_LT(size_t(level), table.size());
-        const auto& forms = table[size_t(level)].requires_forms;
-        EXPECT_NE(std::find(forms.begin(), forms.end(), form), forms.end());
+    ClassicHarness h;
+    h.start();
+    h.game->normal_cleared.assign(h.game->normal_cleared.size(), true);
+    std::vector<int> cue_levels;
+    for (int level = 0; level < h.game->level_count; ++level) {
+        h.game->selected_level = level;
+        h.game->_start_room_guidance();
+        for (const auto& [cue, form] : forms_of) {
+            if (h.game->guidance_cue != cue) continue;
+            SCOPED_TRACE(level);
+            cue_levels.push_back(level);
+            ASSERT_LT(size_t(level), table.size());
+            const auto& forms = table[size_t(level)].requires_forms;
+            EXPECT_NE(std::find(forms.begin(), forms.end(), form), forms.end());
+        }
     }
+    // The four cues stay on the levels that teach them.
+    EXPECT_EQ(cue_levels, (std::vector<int>{2, 4, 10, 12}));
 }
 
 }  // namespace

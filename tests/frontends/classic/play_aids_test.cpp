@@ -1,10 +1,22 @@
 // Shape Shift, Route Hint and the rewarded videos through the real front-end on the headless App.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "tests/frontends/classic/classic_harness.h"
 
 namespace classic_test {
 namespace {
+
+std::string read_file(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_file(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
 
 void play_level(ClassicHarness& h, int level) {
     h.game->_start_level(level);
@@ -14,6 +26,15 @@ void play_level(ClassicHarness& h, int level) {
 void run(ClassicHarness& h, const std::string& action) {
     h.game->_on_action(action);
     h.settle();
+}
+
+// A closed room whose only way out is a gap one cell wide: a body that fits in place may still
+// have no route out, which no shipped level's early states show.
+LevelDefinition closed_room() {
+    LevelDefinition def;
+    def.sections.push_back({{"#####.####", "#........#", "#...S....#", "#........#", "##########"},
+                            {{vellomar::UP, {5, 6}, -1}}});
+    return def;
 }
 
 int first_available_option(ClassicHarness& h) {
@@ -115,6 +136,166 @@ TEST(ClassicShapeShift, RefusalsByState) {
     }
 }
 
+// The first state of the levels from `first` on whose query for some option gives `reason`;
+// the level and option, or -1s.
+std::pair<int, int> find_option_with_reason(ClassicHarness& h, const char* reason, int first,
+                                            int last) {
+    for (int level = first; level <= last; ++level) {
+        h.game->_start_level(level);
+        h.settle();
+        for (int i = 0; i < 5; ++i)
+            if (h.game->_shape_query(vc::RUNG_FORMS[i]).reason == reason) return {level, i};
+    }
+    return {-1, -1};
+}
+
+std::string option_name(int option, const std::string& copy) {
+    std::string name(vc::RUNG_NAMES[option]);
+    for (size_t k = 1; k < name.size(); ++k)
+        name[k] = char(std::tolower(static_cast<unsigned char>(name[k])));
+    return name + ", " + copy;
+}
+
+// What the open modal shows for one option, the panel and the confirm button, state by state.
+TEST(ClassicShapeShift, ModalByState) {
+    const std::string hard_copy = "Shape Shift is available in Normal mode.";
+    const std::string used_copy =
+        "Shape Shift was already used in this chamber. Restart allows another purchase.";
+    const std::string look = "Preview this shape without moving Glomby.";
+    const std::string apply = "Apply the previewed shape, spend 3 stars, and add one move.";
+    struct Case {
+        const char* name;
+        int stars;
+        bool hard, used;
+        const char* reason;  // the option to pick: its query's reason ("" for an available one)
+        bool pick;           // select it (else the modal shows the current form)
+        // Expected: the picked option's name suffix and description, the panel, the confirm.
+        std::string option_copy, option_description, panel, feedback;
+        bool confirm;
+        std::string confirm_description;
+    };
+    const Case cases[] = {
+        {"hard", 9, true, false, "", true, hard_copy, hard_copy, hard_copy, hard_copy, false,
+         hard_copy},
+        {"hard, nothing picked", 9, true, false, "", false, hard_copy, hard_copy,
+         "Normal mode only.", "", false, hard_copy},
+        {"used here, nothing picked", 9, false, true, "", false, used_copy, used_copy,
+         "Already used here. Restart to use again.", "", false,
+         "Shape Shift was already used in this chamber. Restart allows another purchase; spent "
+         "stars are not refunded."},
+        {"used here", 9, false, true, "", true, used_copy, used_copy, used_copy, used_copy, false,
+         "Shape Shift was already used in this chamber. Restart allows another purchase; spent "
+         "stars are not refunded."},
+        {"two stars, an available pick", 2, false, false, "", true, "available", look,
+         "Look free.\nNeed 3 stars\nto check.\n+1 move.", "", false,
+         "Three stars are required to apply the previewed shape."},
+        {"three stars, the current form", 3, false, false, "current", false,
+         "Glomby's current shape.", "Glomby's current shape.",
+         "Pick a lit shape.\nLook free.\nCheck:\n3 stars\n+1 move.", "", false,
+         "Choose a different available shape before confirming."},
+        {"three stars, an available pick", 3, false, false, "", true, "available", look,
+         "Look at Glomby.\nX cancels.\nCheck:\n3 stars\n+1 move.", "", true, apply},
+        {"three stars, current form picked", 3, false, false, "current", true,
+         "Glomby's current shape.", "Glomby's current shape.", "Glomby's current shape.",
+         "Glomby's current shape.", false, "Choose a different available shape before confirming."},
+        {"a form that does not fit", 3, false, false, "space", true,
+         "This shape does not fit here.", "This shape does not fit here.",
+         "This shape does not fit here.", "This shape does not fit here.", false,
+         "Choose a different available shape before confirming."},
+        {"a form with no route", 3, false, false, "no_route", true,
+         "This shape would leave no safe route.", "This shape would leave no safe route.",
+         "This shape would leave no safe route.", "This shape would leave no safe route.", false,
+         "Choose a different available shape before confirming."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClassicHarness h;
+        h.start();
+        h.game->normal_cleared.assign(h.game->normal_cleared.size(), true);
+        h.game->_mark_guidance_seen(vellomar::ClassicSaveFile::GUIDE_SHAPE_SHIFT);
+        const std::string wanted = c.reason;
+        if (wanted == "no_route") h.game->level_definition_override = closed_room();
+        auto [level, option] = find_option_with_reason(h, c.reason, 0, 0);
+        if (level < 0 && wanted == "space") {
+            // Level 0 has such a form one move in, beside a wall.
+            h.game->_submit_or_queue_move(h.game->puzzle->solve().path.at(0));
+            h.settle();
+            for (int i = 0; i < 5 && option < 0; ++i)
+                if (h.game->_shape_query(vc::RUNG_FORMS[i]).reason == wanted) option = i;
+            level = option < 0 ? -1 : 0;
+        }
+        ASSERT_GE(level, 0) << "no state offers an option with reason " << wanted;
+        h.game->hard_mode = c.hard;
+        if (c.hard) {
+            ASSERT_EQ(h.game->puzzle->moves, 0);
+            h.game->_start_level(level);
+            h.settle();
+            ASSERT_TRUE(h.game->hard_mode);
+        }
+        h.game->star_balance = c.stars;
+        if (c.used) h.game->shape_shift_used[size_t(h.game->puzzle->section)] = 1;
+        // Opening refuses Hard mode and a used section with a notice; the modal still has to
+        // say the right thing if it is shown in those states.
+        if (c.hard || c.used) {
+            run(h, "shape_shift");
+            EXPECT_EQ(h.game->modal, "");
+            EXPECT_EQ(h.game->play_notice_title, c.hard ? "NORMAL" : "USED");
+            h.game->_show_modal("shape");
+        } else {
+            run(h, "shape_shift");
+        }
+        h.settle();
+        ASSERT_EQ(h.game->modal, "shape");
+        const int before = h.game->puzzle->form;
+        if (c.pick) run(h, "shape_select_" + std::to_string(option));
+        auto* b = h.button("shape_form_" + std::to_string(option));
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->accessibility_name(), option_name(option, c.option_copy));
+        EXPECT_EQ(b->accessibility_description(), c.option_description);
+        EXPECT_EQ(h.game->shape_feedback_text, c.feedback);
+        EXPECT_EQ(h.game->shape_helper_text, c.panel);
+        EXPECT_EQ(h.game->play_modal_text, c.panel);
+        const bool picked = c.pick && c.option_copy == "available" && !c.hard && !c.used;
+        EXPECT_EQ(h.game->shape_candidate_form, picked ? vc::RUNG_FORMS[option] : before);
+        EXPECT_EQ(h.game->_shape_shift_can_confirm(h.game->shape_candidate_form), c.confirm);
+        auto* confirm = dynamic_cast<vc::MountedButton*>(h.button("shape_confirm"));
+        ASSERT_NE(confirm, nullptr);
+        EXPECT_EQ(confirm->is_disabled(), !c.confirm);
+        EXPECT_EQ(confirm->accessibility_description(), c.confirm_description);
+        // Confirming does what the button says: only an enabled one charges.
+        const int moves = h.game->puzzle->moves;
+        run(h, "shape_confirm");
+        EXPECT_EQ(h.game->star_balance, c.confirm ? c.stars - 3 : c.stars);
+        EXPECT_EQ(h.game->puzzle->moves, moves + (c.confirm ? 1 : 0));
+        EXPECT_EQ(h.game->puzzle->form, c.confirm ? vc::RUNG_FORMS[option] : before);
+    }
+}
+
+// Shape Shift is per section: once the body passes a door the next section offers it again.
+TEST(ClassicShapeShift, TheNextSectionOffersItAgain) {
+    ClassicHarness h;
+    h.start();
+    h.game->normal_cleared.assign(h.game->normal_cleared.size(), true);
+    h.game->_mark_guidance_seen(vellomar::ClassicSaveFile::GUIDE_SHAPE_SHIFT);
+    play_level(h, 25);
+    ASSERT_GT(h.game->puzzle->section_count(), 1);
+    h.game->star_balance = 3;
+    h.game->shape_shift_used[0] = 1;
+    run(h, "shape_shift");
+    EXPECT_EQ(h.game->play_notice_title, "USED");
+    const vellomar::SolveResult route = h.game->puzzle->solve();
+    ASSERT_TRUE(route.solved);
+    for (size_t i = 0; i < route.path.size() && h.game->puzzle->section == 0; ++i) {
+        h.game->_submit_or_queue_move(route.path[i]);
+        h.settle();
+    }
+    ASSERT_GT(h.game->puzzle->section, 0);
+    h.step_seconds(3.0);  // the notice's time runs out
+    EXPECT_FALSE(h.game->_shape_shift_used_here());
+    run(h, "shape_shift");
+    EXPECT_EQ(h.game->modal, "shape");
+}
+
 TEST(ClassicRouteHint, StarsBuyTwoPassesWithVeilsThenUsed) {
     ClassicHarness h;
     h.start();
@@ -130,8 +311,16 @@ TEST(ClassicRouteHint, StarsBuyTwoPassesWithVeilsThenUsed) {
     EXPECT_EQ(h.game->modal, "");
     // Pass 1, then the veil, then pass 2.
     bool saw_veil = false, saw_pass_two = false;
+    std::vector<int> veil_frames;  // frames of each veil between or after the passes
+    double peak = 0.0;
     for (int i = 0; i < 2400 && h.game->hint_preview_active; ++i) {
+        const bool veiled = h.game->hint_reset_stage != 0;
         h.step();
+        if (h.game->hint_reset_stage != 0) {
+            if (!veiled) veil_frames.push_back(0);
+            ++veil_frames.back();
+            peak = std::max(peak, h.game->hint_reset_alpha);
+        }
         saw_veil |= h.game->hint_reset_stage != 0;
         saw_pass_two |= h.game->hint_preview_label == "ROUTE\n2 OF 2";
         EXPECT_EQ(h.game->puzzle->snapshot(), before) << "the real body moved";
@@ -139,6 +328,10 @@ TEST(ClassicRouteHint, StarsBuyTwoPassesWithVeilsThenUsed) {
     EXPECT_FALSE(h.game->hint_preview_active);
     EXPECT_TRUE(saw_veil);
     EXPECT_TRUE(saw_pass_two);
+    // Two veils of 0.28 s each (two halves of 0.14 s), fully opaque at their middle.
+    ASSERT_EQ(veil_frames.size(), 2u);
+    for (int frames : veil_frames) EXPECT_NEAR(frames * FRAME, 0.28, 1.5 * FRAME);
+    EXPECT_DOUBLE_EQ(peak, 1.0);
     EXPECT_EQ(h.game->_hint_state_here(), 0);
     run(h, "hint");
     EXPECT_EQ(h.game->play_notice_title, "USED");
@@ -240,6 +433,110 @@ TEST(ClassicRouteHint, HintVideoPaths) {
     }
 }
 
+// Callbacks that come twice, late after the player left the play screen, or after the game
+// left the tree; and a video the manager refuses to show.
+TEST(ClassicRouteHint, HintVideoCallbacksTwiceLateOrRefused) {
+    using Ad = std::shared_ptr<vellomar::SimulatedAdsBackend::SimulatedRewardedAd>;
+    enum class Kind { TWICE, AFTER_LEAVING_SCREEN, AFTER_LEAVING_TREE, REFUSED };
+    for (Kind kind :
+         {Kind::TWICE, Kind::AFTER_LEAVING_SCREEN, Kind::AFTER_LEAVING_TREE, Kind::REFUSED}) {
+        SCOPED_TRACE(int(kind));
+        IosRun ios;
+        auto h = std::make_unique<ClassicHarness>();
+        h->start();
+        ios.ready_adverts(*h);
+        h->step();
+        if (kind != Kind::REFUSED)
+            for (auto& load : ios.backend->rewarded_loads) load.succeed();
+        h->step();
+        play_level(*h, 0);
+        h->game->star_balance = 0;
+        run(*h, "hint");
+        ASSERT_EQ(h->game->modal, "hint");
+        h->game->_on_action("hint_ad");
+        h->step();
+        if (kind == Kind::REFUSED) {
+            EXPECT_EQ(h->game->modal, "hint");
+            EXPECT_FALSE(h->game->hint_purchase_snapshot.has_value());
+            EXPECT_FALSE(h->game->hint_video_in_flight);
+            EXPECT_EQ(h->game->hint_offer_message, "Video is loading. Try again soon.");
+            EXPECT_NE(h->game->play_modal_text.find("Video is loading. Try again soon."),
+                      std::string::npos);
+            EXPECT_EQ(h->game->_hint_state_here(), vc::HINT_UNBOUGHT);
+            EXPECT_EQ(h->game->hint_ad_earned_unix, 0);
+            continue;
+        }
+        Ad shown;
+        for (auto& ad : ios.backend->rewarded_ads)
+            if (ad->shows > 0) shown = ad;
+        ASSERT_TRUE(shown);
+        if (kind == Kind::TWICE) {
+            shown->earn();
+            shown->earn();
+            shown->dismiss();
+            shown->dismiss();
+            h->step(2);
+            ASSERT_TRUE(h->game->hint_preview_active);
+            EXPECT_EQ(h->game->hint_preview_label, "ROUTE\n1 OF 2");
+            EXPECT_EQ(h->game->star_balance, 0);
+            EXPECT_TRUE(finish_preview(*h));
+            EXPECT_EQ(h->game->_hint_state_here(), 0) << "a second credit bought no more passes";
+        } else if (kind == Kind::AFTER_LEAVING_SCREEN) {
+            h->game->_close_modal();
+            h->game->_begin_screen_transition("home");
+            ASSERT_TRUE(h->settle());
+            ASSERT_EQ(h->game->screen, "home");
+            shown->earn();
+            shown->dismiss();
+            h->step(2);
+            EXPECT_EQ(h->game->screen, "home");
+            EXPECT_FALSE(h->game->hint_preview_active) << "no preview plays off the play screen";
+            EXPECT_FALSE(h->game->hint_reward_autoplay_pending);
+            EXPECT_FALSE(h->game->hint_video_in_flight);
+            EXPECT_TRUE(h->game->modal.empty());
+        } else {
+            h.reset();
+            shown->earn();  // nothing left to call: must neither crash nor touch freed memory
+            shown->dismiss();
+        }
+    }
+}
+
+// A bought hint survives quitting in the middle of pass 1: the saved attempt plays pass 1 again
+// without a second charge.
+TEST(ClassicRouteHint, QuitInPassOneResumesPassOneFree) {
+    std::string bytes;
+    {
+        ClassicHarness h;
+        h.start();
+        play_level(h, 0);
+        h.game->star_balance = 10;
+        run(h, "hint");
+        h.game->_on_action("hint_stars");
+        ASSERT_TRUE(h.game->hint_preview_active);
+        h.step(5);
+        ASSERT_EQ(h.game->hint_preview_label, "ROUTE\n1 OF 2");
+        h.game->notification(vp::Notification::CLOSE_REQUEST);
+        bytes = read_file(h.user_dir.path() / "vellomar.cfg");
+    }
+    ClassicHarness h;
+    write_file(h.user_dir.path() / "vellomar.cfg", bytes);
+    h.start();
+    ASSERT_TRUE(h.press("play"));
+    ASSERT_EQ(h.game->screen, "play");
+    run(h, "resume");
+    ASSERT_TRUE(h.game->modal.empty());
+    EXPECT_EQ(h.game->star_balance, 1);
+    EXPECT_EQ(h.game->_hint_state_here(), 2);
+    run(h, "hint");
+    EXPECT_TRUE(h.game->modal.empty()) << "no offer for a hint already bought";
+    ASSERT_TRUE(h.game->hint_preview_active);
+    EXPECT_EQ(h.game->hint_preview_label, "ROUTE\n1 OF 2");
+    EXPECT_EQ(h.game->star_balance, 1);
+    EXPECT_TRUE(finish_preview(h));
+    EXPECT_EQ(h.game->_hint_state_here(), 0);
+}
+
 TEST(ClassicRouteHint, NoAdManagerSaysSoOnTheOffer) {
     ClassicHarness h;
     h.start();
@@ -321,6 +618,54 @@ TEST(ClassicStore, VideoEarnedClosedUnearnedAndLateAfterLeaving) {
     h.reset();
     ad->earn();
     ad->dismiss();
+}
+
+// The store's status by its rules: a cooldown first, then a ready video, else loading; the
+// refusals of a press stand until the once-a-second refresh.
+TEST(ClassicStore, StatusRules) {
+    enum class Kind { NO_MANAGER, NOTHING_LOADED };
+    for (Kind kind : {Kind::NO_MANAGER, Kind::NOTHING_LOADED}) {
+        SCOPED_TRACE(int(kind));
+        std::unique_ptr<IosRun> ios;
+        if (kind != Kind::NO_MANAGER) ios = std::make_unique<IosRun>();
+        ClassicHarness h;
+        h.start();
+        if (ios) {
+            ios->ready_adverts(h);
+            h.step();
+        }
+        h.game->_begin_screen_transition("store");
+        ASSERT_TRUE(h.settle());
+        EXPECT_EQ(h.game->store_status_text, "Video is loading. Try again soon.");
+        // The store cue's text stands in for the reward text until the cue is seen.
+        EXPECT_EQ(h.game->store_reward_text,
+                  "Watch one video for 4 stars. Ready again in 6 hours.");
+        h.game->_mark_guidance_seen(vellomar::ClassicSaveFile::GUIDE_STORE);
+        h.game->_refresh_store_copy();
+        EXPECT_EQ(h.game->store_reward_text,
+                  "Watch one ad to earn 4 stars.\nAvailable every 6 hours.");
+        h.game->_on_action("store_watch");
+        EXPECT_EQ(h.game->store_status_text, kind == Kind::NO_MANAGER
+                                                 ? "Video is not available right now."
+                                                 : "Video is not ready yet. Try again soon.");
+        EXPECT_EQ(h.game->star_balance, 0);
+        h.step_seconds(1.1);
+        EXPECT_EQ(h.game->store_status_text, "Video is loading. Try again soon.");
+        // A cooldown wins over everything and disables the button.
+        h.game->store_ad_earned_unix = vp::system_services().unix_seconds() - 3600;
+        h.step_seconds(1.1);
+        EXPECT_EQ(h.game->store_status_text, "Available again in 5h 00m");
+        auto* watch = dynamic_cast<vc::MountedButton*>(h.button("store_watch"));
+        ASSERT_NE(watch, nullptr);
+        EXPECT_TRUE(watch->is_disabled());
+        EXPECT_EQ(watch->caption->text(), "Cooling down");
+        h.game->store_ad_earned_unix = vp::system_services().unix_seconds() - 6 * 3600;
+        h.step_seconds(1.1);
+        EXPECT_EQ(h.game->store_status_text, "Video is loading. Try again soon.");
+        watch = dynamic_cast<vc::MountedButton*>(h.button("store_watch"));
+        ASSERT_NE(watch, nullptr);
+        EXPECT_FALSE(watch->is_disabled()) << "the button follows the end of the cooldown";
+    }
 }
 
 TEST(ClassicRouteHint, PicturesOfTheOfferWithAMessageAndAPreviewPass) {

@@ -441,11 +441,20 @@ void play_pictures(int part, const std::string& prefix, int width, int height, b
         }
         h.step(10);
         shoot(h, "shape_modal_pick");
-        for (int i = 0; i < 5; ++i) {
-            if (h.game->_shape_query(vc::RUNG_FORMS[i]).available) continue;
-            run(h, "shape_select_" + std::to_string(i));
-            break;
-        }
+        // Every other form fits here; one move into level 1 the tallest no longer does, so its
+        // option is struck through.
+        run(h, "shape_cancel");
+        play_level(h, 0);
+        h.game->_submit_or_queue_move(h.game->puzzle->solve().path.at(0));
+        ASSERT_TRUE(h.settle());
+        run(h, "shape_shift");
+        ASSERT_EQ(h.game->modal, "shape");
+        int struck = -1;
+        for (int i = 0; i < 5 && struck < 0; ++i)
+            if (h.game->_shape_query(vc::RUNG_FORMS[i]).reason == "space") struck = i;
+        ASSERT_GE(struck, 0);
+        run(h, "shape_select_" + std::to_string(struck));
+        EXPECT_EQ(h.game->shape_helper_text, "This shape does not fit here.");
         h.step(10);
         shoot(h, "shape_modal_struck_option");
         run(h, "shape_cancel");
