@@ -107,13 +107,15 @@ vp::Variant account_fields(const std::string& code, const std::vector<std::strin
 }
 
 // The faults a route can be scripted with.
-enum class Fault { U401, N404, E500, GONE, MALFORMED, EMPTY, TEXT, BIG, CUT, STALL };
-const Fault ALL_FAULTS[] = {Fault::U401,  Fault::N404, Fault::E500, Fault::GONE, Fault::MALFORMED,
-                            Fault::EMPTY, Fault::TEXT, Fault::BIG,  Fault::CUT,  Fault::STALL};
+enum class Fault { U401, N404, E500, GONE, MALFORMED, EMPTY, TEXT, BIG, CUT, STALL, PLAIN };
+const Fault ALL_FAULTS[] = {Fault::U401,      Fault::N404,  Fault::E500, Fault::GONE,
+                            Fault::MALFORMED, Fault::EMPTY, Fault::TEXT, Fault::BIG,
+                            Fault::CUT,       Fault::STALL, Fault::PLAIN};
 
 const char* fault_name(Fault f) {
-    static const char* names[] = {"401",  "404", "500", "USER_NOT_FOUND", "malformed JSON", "empty",
-                                  "text", "big", "cut", "stall"};
+    static const char* names[] = {
+        "401",  "404", "500", "USER_NOT_FOUND", "malformed JSON",       "empty",
+        "text", "big", "cut", "stall",          "a redirect to http://"};
     return names[static_cast<int>(f)];
 }
 
@@ -144,6 +146,12 @@ ServedReply served(Fault f) {
             ServedReply stall;
             stall.stall_seconds = 3.0;
             return stall;
+        }
+        case Fault::PLAIN: {
+            // Sent to a plain http:// address: never followed, so it fails like any other answer.
+            ServedReply plain{"307 Temporary Redirect", "{}"};
+            plain.location = "http://127.0.0.1:1/v1/token";
+            return plain;
         }
     }
     return {};
@@ -492,6 +500,9 @@ TEST_F(FriendsCloudTest, AProfileFromCreationToDeletionAndANewOne) {
 // ---- Every operation with every failure ---------------------------------------------------------
 
 void FriendsCloudTest::run_fault_rows(const std::vector<FaultRow>& rows) {
+    // No failure path writes to the console: no address, header, token or body.
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     for (const FaultRow& row : rows) {
         for (Fault fault : ALL_FAULTS) {
             SCOPED_TRACE(std::string(row.name) + ", " + row.route + " answers " +
@@ -513,6 +524,9 @@ void FriendsCloudTest::run_fault_rows(const std::vector<FaultRow>& rows) {
                     break;
             }
             clear_log();
+            const std::string code_before = node->code();
+            const std::vector<std::string> following_before = node->following();
+            const std::vector<FriendEntry> friends_before = node->friends();
             cloud.script(row.route, served(fault));
             switch (row.op) {
                 case Op::ENABLE_NEW:
@@ -549,8 +563,23 @@ void FriendsCloudTest::run_fault_rows(const std::vector<FaultRow>& rows) {
             EXPECT_NE(std::find(seen.begin(), seen.end(), row.route), seen.end())
                 << "the fault was met";
             EXPECT_FALSE(node->busy());
+            // A failure leaves what was loaded before as it was, never half of a reply.
+            const std::string status = node->status();
+            if (status == Friends::FETCH_FAILED) {
+                EXPECT_EQ(node->friends(), friends_before);
+            }
+            for (const char* kept :
+                 {Friends::RECONNECT_FAILED, Friends::REFRESH_FAILED, Friends::CODE_UNAVAILABLE,
+                  Friends::FOLLOW_FAILED, Friends::UNFOLLOW_FAILED, Friends::PUBLISH_FAILED}) {
+                if (status != kept) continue;
+                EXPECT_EQ(node->code(), code_before);
+                EXPECT_EQ(node->following(), following_before);
+                EXPECT_EQ(node->friends(), friends_before);
+            }
         }
     }
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 TEST_F(FriendsCloudTest, EnableWithEveryFailureEndsOnce) {
