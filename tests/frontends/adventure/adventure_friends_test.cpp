@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "friends_fake_cloud.h"
+#include "platform/http.h"
 #include "platform/json.h"
 #include "platform/scene_tree.h"
 #include "platform/system.h"
@@ -408,6 +409,99 @@ TEST(FriendsStartUp, TheKeychainOnlyOnIos) {
     }
     plugins.unregister_class(KeychainCredentialStore::CLASS_NAME);
     vp::System::set_os_name_override(std::nullopt);
+}
+
+// ---- The requests as the service hands them to the HTTP layer -----------------------------------
+
+// The service's own requests, each checked where they leave for the HTTP layer: the method, the
+// address, exactly our headers, the body, the whole-request time and the reply-size cap.
+TEST(FriendsOnTheWire, EachRequestAsTheServiceSendsIt) {
+    auto clock = std::make_shared<vp::ManualClock>(1.8e9, 1000);
+    vp::system_services().set_clock(clock);
+    auto owned_http = std::make_unique<vp::FakeHttpTransport>();
+    vp::FakeHttpTransport* http = owned_http.get();
+    const FriendsSettings s = FriendsFakeCloud::settings(9);
+    vp::SceneTree tree;
+    vp::Node* root = tree.set_root(std::make_unique<vp::Node>("root"));
+    MemoryStore store;
+    Friends* node = root->add_child(std::make_unique<Friends>(
+        store.make(), std::make_unique<HttpFriendsTransport>(std::move(owned_http)), s));
+    auto settle = [&] {
+        for (int i = 0; i < 30 && (node->busy() || tree.pending_deferred_calls() > 0); ++i) {
+            tree.process_frame(1.0 / 60.0);
+        }
+        EXPECT_FALSE(node->busy());
+    };
+
+    http->queue_reply(200, R"({"localId":"u1","refreshToken":"r 1/+","idToken":"id-1"})");
+    http->queue_reply(404, R"({"error":{"message":"NOT_FOUND"}})");
+    http->queue_reply(200, R"({"writeResults":[]})");
+    node->enable();
+    settle();
+    ASSERT_EQ(node->status(), Friends::ENABLED);
+    const std::string created = node->code();
+    // Once the token has aged, a refresh renews it before its requests.
+    clock->advance(3300.0);
+    http->queue_reply(200, R"({"user_id":"u1","refresh_token":"r2","id_token":"id-2"})");
+    http->queue_reply(200, R"({"fields":{"code":{"stringValue":")" + OWN +
+                               R"("},"following":{"arrayValue":{"values":[{"stringValue":")" + F1 +
+                               R"("}]}}}})");
+    http->queue_reply(200, "[]");
+    node->refresh();
+    settle();
+    ASSERT_EQ(node->status(), Friends::REFRESHED);
+
+    const std::string docs = s.documents_url;
+    const std::string base = docs.substr(0, docs.size() - 1);
+    const std::string db = fp::database(s);
+    const FriendsHeaders json_h{{"Content-Type", "application/json"}};
+    auto bearer = [](const std::string& token) {
+        return FriendsHeaders{{"Content-Type", "application/json"},
+                              {"Authorization", "Bearer " + token}};
+    };
+    struct Expected {
+        vp::HttpMethod method;
+        std::string url;
+        FriendsHeaders headers;
+        std::string body;  // empty for the commit, checked below
+    };
+    const Expected expected[] = {
+        {vp::HttpMethod::POST, s.auth_url + "signUp?key=test-key", json_h,
+         R"({"returnSecureToken":true})"},
+        {vp::HttpMethod::GET, docs + "vellomar_accounts/u1", bearer("id-1"), ""},
+        {vp::HttpMethod::POST, base + ":commit", bearer("id-1"), ""},
+        {vp::HttpMethod::POST,
+         s.token_url + "?key=test-key",
+         {{"Content-Type", "application/x-www-form-urlencoded"}},
+         "grant_type=refresh_token&refresh_token=r%201%2F%2B"},
+        {vp::HttpMethod::GET, docs + "vellomar_accounts/u1", bearer("id-2"), ""},
+        {vp::HttpMethod::POST, base + ":batchGet", bearer("id-2"),
+         R"({"documents":[")" + db + "vellomar_shared/" + F1 + R"("]})"},
+    };
+    const std::vector<vp::HttpRequest>& sent = http->requests();
+    ASSERT_EQ(sent.size(), std::size(expected));
+    for (size_t i = 0; i < sent.size(); ++i) {
+        SCOPED_TRACE(expected[i].url);
+        EXPECT_EQ(sent[i].method, expected[i].method);
+        EXPECT_EQ(sent[i].url, expected[i].url);
+        EXPECT_EQ(sent[i].headers, expected[i].headers);
+        if (i != 2) {
+            EXPECT_EQ(sent[i].body, expected[i].body);
+        }
+        EXPECT_EQ(sent[i].timeout_seconds, 12.0);
+        EXPECT_EQ(sent[i].max_body_bytes, 262144u);
+    }
+    // The creation commit: both documents, the account's with the new code.
+    std::optional<vp::Variant> commit = vp::parse_json(sent[2].body);
+    ASSERT_TRUE(commit);
+    const vp::Variant writes = commit->dictionary().get("writes", vp::Array{});
+    ASSERT_TRUE(writes.is_array());
+    ASSERT_EQ(writes.array().size(), 2u);
+    EXPECT_EQ(writes.array()[0], fp::account_create_write(s, "u1", created));
+    EXPECT_EQ(writes.array()[1], fp::progress_write(s, "u1", created, 0, 0, true));
+
+    tree.set_root(std::unique_ptr<vp::Node>());
+    vp::system_services().set_clock(std::make_shared<vp::SystemClock>());
 }
 
 // ---- A whole life
