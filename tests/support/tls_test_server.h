@@ -97,6 +97,8 @@ struct ServedReply {
     double stall_seconds = 0.0;
     // Announce the whole body but close after half of it.
     bool close_mid_reply = false;
+    // Sent as a Location header when not empty (a redirect).
+    std::string location = {};
 };
 
 using TlsHandler = std::function<ServedReply(const SeenRequest&)>;
@@ -229,6 +231,7 @@ class TlsServer {
         }
         std::string text = "HTTP/1.1 " + reply.status + "\r\nConnection: close\r\n";
         if (reply.sized) text += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
+        if (!reply.location.empty()) text += "Location: " + reply.location + "\r\n";
         text += "\r\n";
         text += reply.close_mid_reply ? reply.body.substr(0, reply.body.size() / 2) : reply.body;
         for (size_t done = 0; done < text.size();) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "friends_fake_cloud.h"
+#include "platform/http.h"
 #include "platform/json.h"
 #include "platform/scene_tree.h"
 #include "platform/system.h"
@@ -107,13 +108,15 @@ vp::Variant account_fields(const std::string& code, const std::vector<std::strin
 }
 
 // The faults a route can be scripted with.
-enum class Fault { U401, N404, E500, GONE, MALFORMED, EMPTY, TEXT, BIG, CUT, STALL };
-const Fault ALL_FAULTS[] = {Fault::U401,  Fault::N404, Fault::E500, Fault::GONE, Fault::MALFORMED,
-                            Fault::EMPTY, Fault::TEXT, Fault::BIG,  Fault::CUT,  Fault::STALL};
+enum class Fault { U401, N404, E500, GONE, MALFORMED, EMPTY, TEXT, BIG, CUT, STALL, PLAIN };
+const Fault ALL_FAULTS[] = {Fault::U401,      Fault::N404,  Fault::E500, Fault::GONE,
+                            Fault::MALFORMED, Fault::EMPTY, Fault::TEXT, Fault::BIG,
+                            Fault::CUT,       Fault::STALL, Fault::PLAIN};
 
 const char* fault_name(Fault f) {
-    static const char* names[] = {"401",  "404", "500", "USER_NOT_FOUND", "malformed JSON", "empty",
-                                  "text", "big", "cut", "stall"};
+    static const char* names[] = {
+        "401",  "404", "500", "USER_NOT_FOUND", "malformed JSON",       "empty",
+        "text", "big", "cut", "stall",          "a redirect to http://"};
     return names[static_cast<int>(f)];
 }
 
@@ -144,6 +147,12 @@ ServedReply served(Fault f) {
             ServedReply stall;
             stall.stall_seconds = 3.0;
             return stall;
+        }
+        case Fault::PLAIN: {
+            // Sent to a plain http:// address: never followed, so it fails like any other answer.
+            ServedReply plain{"307 Temporary Redirect", "{}"};
+            plain.location = "http://127.0.0.1:1/v1/token";
+            return plain;
         }
     }
     return {};
@@ -402,6 +411,99 @@ TEST(FriendsStartUp, TheKeychainOnlyOnIos) {
     vp::System::set_os_name_override(std::nullopt);
 }
 
+// ---- The requests as the service hands them to the HTTP layer -----------------------------------
+
+// The service's own requests, each checked where they leave for the HTTP layer: the method, the
+// address, exactly our headers, the body, the whole-request time and the reply-size cap.
+TEST(FriendsOnTheWire, EachRequestAsTheServiceSendsIt) {
+    auto clock = std::make_shared<vp::ManualClock>(1.8e9, 1000);
+    vp::system_services().set_clock(clock);
+    auto owned_http = std::make_unique<vp::FakeHttpTransport>();
+    vp::FakeHttpTransport* http = owned_http.get();
+    const FriendsSettings s = FriendsFakeCloud::settings(9);
+    vp::SceneTree tree;
+    vp::Node* root = tree.set_root(std::make_unique<vp::Node>("root"));
+    MemoryStore store;
+    Friends* node = root->add_child(std::make_unique<Friends>(
+        store.make(), std::make_unique<HttpFriendsTransport>(std::move(owned_http)), s));
+    auto settle = [&] {
+        for (int i = 0; i < 30 && (node->busy() || tree.pending_deferred_calls() > 0); ++i) {
+            tree.process_frame(1.0 / 60.0);
+        }
+        EXPECT_FALSE(node->busy());
+    };
+
+    http->queue_reply(200, R"({"localId":"u1","refreshToken":"r 1/+","idToken":"id-1"})");
+    http->queue_reply(404, R"({"error":{"message":"NOT_FOUND"}})");
+    http->queue_reply(200, R"({"writeResults":[]})");
+    node->enable();
+    settle();
+    ASSERT_EQ(node->status(), Friends::ENABLED);
+    const std::string created = node->code();
+    // Once the token has aged, a refresh renews it before its requests.
+    clock->advance(3300.0);
+    http->queue_reply(200, R"({"user_id":"u1","refresh_token":"r2","id_token":"id-2"})");
+    http->queue_reply(200, R"({"fields":{"code":{"stringValue":")" + OWN +
+                               R"("},"following":{"arrayValue":{"values":[{"stringValue":")" + F1 +
+                               R"("}]}}}})");
+    http->queue_reply(200, "[]");
+    node->refresh();
+    settle();
+    ASSERT_EQ(node->status(), Friends::REFRESHED);
+
+    const std::string docs = s.documents_url;
+    const std::string base = docs.substr(0, docs.size() - 1);
+    const std::string db = fp::database(s);
+    const FriendsHeaders json_h{{"Content-Type", "application/json"}};
+    auto bearer = [](const std::string& token) {
+        return FriendsHeaders{{"Content-Type", "application/json"},
+                              {"Authorization", "Bearer " + token}};
+    };
+    struct Expected {
+        vp::HttpMethod method;
+        std::string url;
+        FriendsHeaders headers;
+        std::string body;  // empty for the commit, checked below
+    };
+    const Expected expected[] = {
+        {vp::HttpMethod::POST, s.auth_url + "signUp?key=test-key", json_h,
+         R"({"returnSecureToken":true})"},
+        {vp::HttpMethod::GET, docs + "vellomar_accounts/u1", bearer("id-1"), ""},
+        {vp::HttpMethod::POST, base + ":commit", bearer("id-1"), ""},
+        {vp::HttpMethod::POST,
+         s.token_url + "?key=test-key",
+         {{"Content-Type", "application/x-www-form-urlencoded"}},
+         "grant_type=refresh_token&refresh_token=r%201%2F%2B"},
+        {vp::HttpMethod::GET, docs + "vellomar_accounts/u1", bearer("id-2"), ""},
+        {vp::HttpMethod::POST, base + ":batchGet", bearer("id-2"),
+         R"({"documents":[")" + db + "vellomar_shared/" + F1 + R"("]})"},
+    };
+    const std::vector<vp::HttpRequest>& sent = http->requests();
+    ASSERT_EQ(sent.size(), std::size(expected));
+    for (size_t i = 0; i < sent.size(); ++i) {
+        SCOPED_TRACE(expected[i].url);
+        EXPECT_EQ(sent[i].method, expected[i].method);
+        EXPECT_EQ(sent[i].url, expected[i].url);
+        EXPECT_EQ(sent[i].headers, expected[i].headers);
+        if (i != 2) {
+            EXPECT_EQ(sent[i].body, expected[i].body);
+        }
+        EXPECT_EQ(sent[i].timeout_seconds, 12.0);
+        EXPECT_EQ(sent[i].max_body_bytes, 262144u);
+    }
+    // The creation commit: both documents, the account's with the new code.
+    std::optional<vp::Variant> commit = vp::parse_json(sent[2].body);
+    ASSERT_TRUE(commit);
+    const vp::Variant writes = commit->dictionary().get("writes", vp::Array{});
+    ASSERT_TRUE(writes.is_array());
+    ASSERT_EQ(writes.array().size(), 2u);
+    EXPECT_EQ(writes.array()[0], fp::account_create_write(s, "u1", created));
+    EXPECT_EQ(writes.array()[1], fp::progress_write(s, "u1", created, 0, 0, true));
+
+    tree.set_root(std::unique_ptr<vp::Node>());
+    vp::system_services().set_clock(std::make_shared<vp::SystemClock>());
+}
+
 // ---- A whole life
 // --------------------------------------------------------------------------------
 
@@ -492,6 +594,9 @@ TEST_F(FriendsCloudTest, AProfileFromCreationToDeletionAndANewOne) {
 // ---- Every operation with every failure ---------------------------------------------------------
 
 void FriendsCloudTest::run_fault_rows(const std::vector<FaultRow>& rows) {
+    // No failure path writes to the console: no address, header, token or body.
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     for (const FaultRow& row : rows) {
         for (Fault fault : ALL_FAULTS) {
             SCOPED_TRACE(std::string(row.name) + ", " + row.route + " answers " +
@@ -513,6 +618,9 @@ void FriendsCloudTest::run_fault_rows(const std::vector<FaultRow>& rows) {
                     break;
             }
             clear_log();
+            const std::string code_before = node->code();
+            const std::vector<std::string> following_before = node->following();
+            const std::vector<FriendEntry> friends_before = node->friends();
             cloud.script(row.route, served(fault));
             switch (row.op) {
                 case Op::ENABLE_NEW:
@@ -549,8 +657,23 @@ void FriendsCloudTest::run_fault_rows(const std::vector<FaultRow>& rows) {
             EXPECT_NE(std::find(seen.begin(), seen.end(), row.route), seen.end())
                 << "the fault was met";
             EXPECT_FALSE(node->busy());
+            // A failure leaves what was loaded before as it was, never half of a reply.
+            const std::string status = node->status();
+            if (status == Friends::FETCH_FAILED) {
+                EXPECT_EQ(node->friends(), friends_before);
+            }
+            for (const char* kept :
+                 {Friends::RECONNECT_FAILED, Friends::REFRESH_FAILED, Friends::CODE_UNAVAILABLE,
+                  Friends::FOLLOW_FAILED, Friends::UNFOLLOW_FAILED, Friends::PUBLISH_FAILED}) {
+                if (status != kept) continue;
+                EXPECT_EQ(node->code(), code_before);
+                EXPECT_EQ(node->following(), following_before);
+                EXPECT_EQ(node->friends(), friends_before);
+            }
         }
     }
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 TEST_F(FriendsCloudTest, EnableWithEveryFailureEndsOnce) {

@@ -73,6 +73,47 @@ TEST(FriendsTransportLimits, EveryRequestCarriesTheTimeAndSizeLimits) {
     EXPECT_EQ(transport.outstanding(), 0u);
 }
 
+// Each outcome of the HTTP layer reduced: ok only for a completed 2xx whose body is a JSON object
+// or array; the status kept whenever one arrived; a transfer cut short carries no data, even when
+// the layer handed some of its body along.
+TEST(FriendsTransportLimits, EachOutcomeIsReducedToAReply) {
+    using platform::HttpOutcome;
+    struct Case {
+        const char* name;
+        platform::HttpResult result;
+        bool ok;
+        int status;
+        bool data_nil;
+    };
+    const Case cases[] = {
+        {"a JSON object", {HttpOutcome::COMPLETED, 200, R"({"a":1})"}, true, 200, false},
+        {"a JSON array", {HttpOutcome::COMPLETED, 299, "[]"}, true, 299, false},
+        {"a JSON text", {HttpOutcome::COMPLETED, 200, R"("a")"}, false, 200, false},
+        {"not JSON", {HttpOutcome::COMPLETED, 200, "<html>"}, false, 200, true},
+        {"an empty body", {HttpOutcome::COMPLETED, 200, ""}, false, 200, true},
+        {"a 404 with an error", {HttpOutcome::COMPLETED, 404, R"({"e":1})"}, false, 404, false},
+        {"a 300", {HttpOutcome::COMPLETED, 300, "{}"}, false, 300, false},
+        {"timed out", {HttpOutcome::TIMEOUT, 0, "{}"}, false, 0, true},
+        {"too large", {HttpOutcome::TOO_LARGE, 200, "{}"}, false, 200, true},
+        {"connection failed", {HttpOutcome::CONNECTION_FAILED, 0, "{}"}, false, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto fake = std::make_unique<platform::FakeHttpTransport>();
+        fake->queue_reply(c.result);
+        HttpFriendsTransport transport(std::move(fake));
+        std::optional<FriendsReply> got;
+        transport.request(FriendsMethod::GET, "https://a.test/", {}, "",
+                          [&](const FriendsReply& r) { got = r; });
+        transport.pump();
+        ASSERT_TRUE(got);
+        EXPECT_EQ(got->ok, c.ok);
+        EXPECT_EQ(got->status, c.status);
+        EXPECT_TRUE(got->has_data);
+        EXPECT_EQ(got->data.is_nil(), c.data_nil);
+    }
+}
+
 // Answers by the first segment of the path, so each fault has its own route.
 ServedReply scripted(const SeenRequest& r) {
     const std::string path = r.path.substr(0, r.path.find('?'));
@@ -88,6 +129,12 @@ ServedReply scripted(const SeenRequest& r) {
     if (starts("/empty")) return {"200 OK", ""};
     if (starts("/text")) return {"200 OK", "hello"};
     if (starts("/big")) return {"200 OK", "[" + std::string(300000, ' ') + "]"};
+    // A redirect to a plain http:// address is an answer like any other, never followed.
+    if (starts("/plain")) {
+        ServedReply plain{"302 Found", "{}"};
+        plain.location = "http://127.0.0.1:1/ok";
+        return plain;
+    }
     if (starts("/stall")) {
         ServedReply stall;
         stall.stall_seconds = 5.0;
@@ -212,6 +259,7 @@ TEST_F(FriendsHttpsTest, EveryFaultIsAFailedReply) {
         {"/text", 200, true, ""},
         {"/big", 200, true, ""},
         {"/cut", 0, true, ""},
+        {"/plain", 302, false, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -223,6 +271,7 @@ TEST_F(FriendsHttpsTest, EveryFaultIsAFailedReply) {
         EXPECT_EQ(r.data.is_nil(), c.data_nil);
         EXPECT_EQ(fp::error_code(r), c.error);
     }
+    EXPECT_EQ(_server->requests().size(), std::size(cases)) << "one request each, none followed";
     EXPECT_TRUE(run(get("/ok")).ok);
     EXPECT_TRUE(run(get("/array")).ok);
 }
