@@ -424,6 +424,10 @@ class AdventureGame : public platform::Control {
                bool heading = false);
     void _paragraph(platform::Canvas& c, const std::string& value, const platform::Rect2& rect,
                     int pixels = 22, platform::Color color = platform::Color::hex(0xb7cdc7));
+    // A paragraph centred vertically in its rect when it is shorter (a notice of one line sits in
+    // the middle of its box, not on its top edge).
+    void _centred_paragraph(platform::Canvas& c, const std::string& value,
+                            const platform::Rect2& rect, int pixels, platform::Color color);
     // A point of the engine (units, in the drawn section at its offset) in design units.
     platform::Vector2 _world_point(platform::Vector2 units, int section = -1) const;
     // The tide over every drawn section, each closed within its own rectangle.

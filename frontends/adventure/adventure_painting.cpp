@@ -45,6 +45,19 @@ void AdventureGame::_paragraph(Canvas& c, const std::string& value, const Rect2&
                             platform::HAlign::CENTER);
 }
 
+void AdventureGame::_centred_paragraph(Canvas& c, const std::string& value, const Rect2& rect,
+                                       int pixels, Color color) {
+    if (!body_font) return;
+    double size = larger_text ? std::floor(pixels * 1.12) : double(pixels);
+    double height = body_font->layout(value, size, rect.size.x).height();
+    Rect2 r = rect;
+    if (height < r.size.y) {
+        r.position.y += (r.size.y - height) / 2.0;
+        r.size.y = height;
+    }
+    _paragraph(c, value, r, pixels, color);
+}
+
 void AdventureGame::_paint_tutorial(PaintLayer& layer, Canvas& c) {
     const TutorialStep& step = tutorial_caption;
     if (tutorial_opacity <= 0.0 || step.empty() || !modal.empty() || screen != step.screen) return;

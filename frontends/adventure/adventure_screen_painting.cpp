@@ -93,7 +93,7 @@ void AdventureGame::_paint_notice_box(Canvas& c) {
     double bw = std::min(w - 230, 650.0);
     Rect2 box{{(w - bw) / 2, 540 - 148}, {bw, 70}};
     Art::round_rect(c, box, Art::SHADOW.with_alpha(0.9), 15);
-    _paragraph(c, notice, box.grow(-8), 18, Art::INK);
+    _centred_paragraph(c, notice, box.grow(-8), 18, Art::INK);
 }
 
 void AdventureGame::_paint_home(Canvas& c) {
@@ -191,7 +191,7 @@ void AdventureGame::_paint_saga_hud(Canvas& c) {
     if (notice_elapsed > 0.0 && modal.empty()) {
         Rect2 box{48, 183, w - 96, 86};
         Art::round_rect(c, box, Art::SHADOW.with_alpha(0.9), 15);
-        _paragraph(c, notice, box.grow(-12), 22, Art::INK);
+        _centred_paragraph(c, notice, box.grow(-12), 22, Art::INK);
     }
 }
 

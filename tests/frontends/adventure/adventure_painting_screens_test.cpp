@@ -197,5 +197,38 @@ TEST(AdventurePaintingScreens, TheHeroTravellingPanningStrikingAndAtTheEnd) {
     }
 }
 
+// A notice's lines stand in the middle of their box, whatever their count; a notice too long for
+// the box starts at its inset top.
+TEST(AdventurePaintingScreens, NoticeLinesAreCentredInTheirBox) {
+    AdventureHarness h("notice_box");
+    AdventureGame& g = *h.game;
+    h.start_room(5);
+    const double w = g.design_size.x;
+    const double bw = std::min(w - 230, 650.0);
+    const Rect2 box{{(w - bw) / 2, 540 - 148}, {bw, 70}};
+    const platform::FontRef& font = g.body_font;
+    ASSERT_TRUE(font);
+    struct Case {
+        const char* text;
+        int lines;
+    };
+    for (const Case& k :
+         {Case{"Try swiping up.", 1},
+          Case{"This route needs 6 moves; you have 4 left.\nRestart for a fresh move budget.",
+               2}}) {
+        SCOPED_TRACE(k.text);
+        g.notice = k.text;
+        CommandList list = record([&](platform::Canvas& c) { g._paint_notice_box(c); });
+        std::vector<double> baselines;
+        for (const DrawCommand& c : list.commands)
+            if (c.op == DrawOp::TEXT) baselines.push_back(list.points[c.first].y);
+        ASSERT_EQ(int(baselines.size()), k.lines);
+        const double line = font->line_height(18), ascent = font->ascent(18);
+        const double top = baselines.front() - ascent;
+        const double bottom = baselines.back() - ascent + line;
+        EXPECT_NEAR((top + bottom) / 2, box.position.y + box.size.y / 2, 1.0);
+    }
+}
+
 }  // namespace
 }  // namespace vellomar
