@@ -14,6 +14,7 @@
 #include "friends_fake_cloud.h"
 #include "frontends/adventure/adventure_friends.h"
 #include "frontends/adventure/adventure_map.h"
+#include "memory_credential_store.h"
 #include "platform/http.h"
 
 namespace vellomar::testing {
@@ -25,23 +26,6 @@ using vp::Dictionary;
 static_assert(!AdventureGame::FRIENDS_LIVE, "the program is built with the friends feature off");
 
 // The keychain's stand-in: one record in memory.
-class MemoryKeychain : public FriendsCredentialStore {
-  public:
-    explicit MemoryKeychain(std::shared_ptr<std::string> record) : _record(std::move(record)) {}
-    CredentialsRead read_credentials() override { return {true, *_record}; }
-    bool write_credentials(const std::string& text) override {
-        *_record = text;
-        return true;
-    }
-    bool clear_credentials() override {
-        _record->clear();
-        return true;
-    }
-
-  private:
-    std::shared_ptr<std::string> _record;
-};
-
 // The fake cloud answered in this process: every request waits for the next pump (the service
 // pumps once a frame) and is recorded by route. While held, requests wait, so an operation
 // stays busy as long as a test needs.
@@ -132,9 +116,9 @@ struct FriendsGame {
             g.friends_live_for_tests = live;
             g.friends_maker_for_tests = [this] {
                 ++made;
-                return std::make_unique<Friends>(std::make_unique<MemoryKeychain>(keychain),
-                                                 std::make_unique<CloudTransport>(net),
-                                                 FriendsFakeCloud::settings(9));
+                return std::make_unique<Friends>(
+                    std::make_unique<vellomar::testing::MemoryCredentialStore>(keychain),
+                    std::make_unique<CloudTransport>(net), FriendsFakeCloud::settings(9));
             };
         };
         return o;
@@ -268,7 +252,7 @@ TEST(FriendsSwitchedOff, NoNodeNoRequestNoMarkerNoScreen) {
                 auto fake = std::make_unique<vp::FakeHttpTransport>();
                 *http = fake.get();
                 return std::make_unique<Friends>(
-                    std::make_unique<MemoryKeychain>(keychain),
+                    std::make_unique<vellomar::testing::MemoryCredentialStore>(keychain),
                     std::make_unique<HttpFriendsTransport>(std::move(fake)),
                     FriendsFakeCloud::settings(9));
             };

@@ -225,10 +225,14 @@ class AdventureHarness {
         return true;
     }
 
-    // ---- Pictures. Writes test_output/adventure/<name>.png and answers the path.
-    std::string screenshot(const std::string& name) {
-        std::filesystem::create_directories(test_output_dir());
-        std::string path = (test_output_dir() / (name + ".png")).string();
+    // ---- Pictures. Writes test_output/adventure/<name>.png (or test_output/<folder>/<name>.png)
+    // and answers the path.
+    std::string screenshot(const std::string& name, const std::string& folder = "") {
+        const std::filesystem::path dir =
+            folder.empty() ? test_output_dir()
+                           : std::filesystem::path(VELLOMAR_BINARY_DIR) / "test_output" / folder;
+        std::filesystem::create_directories(dir);
+        std::string path = (dir / (name + ".png")).string();
         EXPECT_TRUE(app.screenshot(path)) << path;
         return path;
     }

@@ -22,10 +22,7 @@ constexpr const char* DEAD_END = "Undo a move to get back on a perfect route.";
 
 // The play aids' pictures: test_output/adventure_aids/<name>.png.
 void picture(AdventureHarness& h, const std::string& name) {
-    auto dir = std::filesystem::path(VELLOMAR_BINARY_DIR) / "test_output" / "adventure_aids";
-    std::filesystem::create_directories(dir);
-    std::string path = (dir / (name + ".png")).string();
-    EXPECT_TRUE(h.app.screenshot(path)) << path;
+    h.screenshot(name, "adventure_aids");
 }
 // The same after the modal's fade and the buttons' springs have settled.
 void settled_picture(AdventureHarness& h, const std::string& name) {

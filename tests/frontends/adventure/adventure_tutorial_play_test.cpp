@@ -27,11 +27,7 @@ HarnessOptions listening_player() {
 
 // The pictures of the steps go to their own folder of the build's test output.
 void picture(AdventureHarness& h, const std::string& name) {
-    std::filesystem::path dir =
-        std::filesystem::path(VELLOMAR_BINARY_DIR) / "test_output" / "adventure_tutorial";
-    std::filesystem::create_directories(dir);
-    std::string path = (dir / (name + ".png")).string();
-    EXPECT_TRUE(h.app.screenshot(path)) << path;
+    h.screenshot(name, "adventure_tutorial");
 }
 
 bool click(AdventureHarness& h, const std::string& id) {

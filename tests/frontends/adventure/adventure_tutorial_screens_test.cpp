@@ -322,11 +322,7 @@ namespace vellomar::testing {
 namespace {
 
 void picture(AdventureHarness& h, const std::string& name) {
-    std::filesystem::path dir =
-        std::filesystem::path(VELLOMAR_BINARY_DIR) / "test_output" / "adventure_tutorial";
-    std::filesystem::create_directories(dir);
-    std::string path = (dir / (name + ".png")).string();
-    EXPECT_TRUE(h.app.screenshot(path)) << path;
+    h.screenshot(name, "adventure_tutorial");
 }
 
 // The steps, their panels and Skip inside a phone-shaped window with a notch's safe area.

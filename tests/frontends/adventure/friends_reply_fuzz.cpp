@@ -15,6 +15,7 @@
 
 #include "frontends/adventure/adventure_friends.h"
 #include "frontends/adventure/adventure_friends_protocol.h"
+#include "memory_credential_store.h"
 #include "platform/scene_tree.h"
 #include "platform/system.h"
 
@@ -32,23 +33,6 @@ const std::string F1 = "0123456789ABCDEF0123";
 const std::string F2 = "FEDCBA98765432100000";
 
 // The keychain's stand-in: one record in memory.
-class MemoryStore : public vellomar::FriendsCredentialStore {
-  public:
-    explicit MemoryStore(std::shared_ptr<std::string> record) : _record(std::move(record)) {}
-    vellomar::CredentialsRead read_credentials() override { return {true, *_record}; }
-    bool write_credentials(const std::string& text) override {
-        *_record = text;
-        return true;
-    }
-    bool clear_credentials() override {
-        _record->clear();
-        return true;
-    }
-
-  private:
-    std::shared_ptr<std::string> _record;
-};
-
 // Answers each request on the next pump: the route named by fuzzed gets the fuzzed body, every
 // other route a well-formed answer of the cloud.
 class ScriptedTransport : public vellomar::FriendsTransport {
@@ -129,7 +113,8 @@ void refresh_on_a_node(const std::string& route, const std::string& body) {
     vp::SceneTree tree;
     vp::Node* root = tree.set_root(std::make_unique<vp::Node>("root"));
     auto* node = root->add_child(std::make_unique<vellomar::Friends>(
-        std::make_unique<MemoryStore>(record), std::move(owned_transport), settings()));
+        std::make_unique<vellomar::testing::MemoryCredentialStore>(record),
+        std::move(owned_transport), settings()));
     node->refresh();
     settle(tree, *node);
     check(node->status() == vellomar::Friends::REFRESHED && node->friends().size() == 1);
