@@ -593,6 +593,8 @@ class AdventureGame : public platform::Control {
     void _refresh_hint_modal();
     void _grant_hint(const std::string& purpose);
     void _reward_closed(const std::string& purpose, bool earned);
+    bool _show_reward_video(const std::string& kind, std::string_view unit,
+                            std::function<void(const std::string&)> grant);
     // A heart video, offered by the hearts screen only when hearts are switched on.
     void _reward_life();
     void _grant_life(const std::string& purpose);

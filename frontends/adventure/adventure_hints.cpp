@@ -51,28 +51,37 @@ void AdventureGame::_request_hint() {
         _rebuild_ui();
         return;
     }
+    if (!_show_reward_video("hint", VellomarAdPacing::REWARD_ROUTE_HINT,
+                            [this](const std::string& purpose) { _grant_hint(purpose); })) {
+        _notice("The video is still loading. Try again in a moment.", 4.0);
+        _rebuild_ui();
+    }
+}
+
+// Shows a rewarded video for `kind`. Game audio is held under the video until it closes; it is
+// held before the show, since an advert that fails at once closes inside the call and must find
+// the audio to release. Callbacks are tied to the front-end's life. False when the show was
+// refused, with everything put back.
+bool AdventureGame::_show_reward_video(const std::string& kind, std::string_view unit,
+                                       std::function<void(const std::string&)> grant) {
     reward_in_progress = true;
     reward_granted = false;
-    reward_kind = "hint";
-    // Game audio is held under the video until it closes. It is held before the show, since an
-    // advert that fails at once closes inside the call and must find the audio to release.
+    reward_kind = kind;
     if (sound) sound->set_paused(true);
     platform::WeakLife token = life();
     bool shown = ads->show_rewarded(
-        VellomarAdPacing::REWARD_ROUTE_HINT,
-        [this, token](const RewardPurpose& purpose) {
-            if (!token.expired()) _grant_hint(purpose);
+        unit,
+        [token, grant = std::move(grant)](const RewardPurpose& purpose) {
+            if (!token.expired()) grant(purpose);
         },
         [this, token](const RewardPurpose& purpose, bool earned) {
             if (!token.expired()) _reward_closed(purpose, earned);
         });
-    if (!shown) {
-        reward_in_progress = false;
-        reward_kind.clear();
-        if (sound) sound->set_paused(app_paused);
-        _notice("The video is still loading. Try again in a moment.", 4.0);
-        _rebuild_ui();
-    }
+    if (shown) return true;
+    reward_in_progress = false;
+    reward_kind.clear();
+    if (sound) sound->set_paused(app_paused);
+    return false;
 }
 
 void AdventureGame::_grant_hint(const std::string& /*purpose*/) {
@@ -106,23 +115,8 @@ void AdventureGame::_reward_life() {
         _notice(UNAVAILABLE, 4.0);
         return;
     }
-    reward_in_progress = true;
-    reward_granted = false;
-    reward_kind = "life";
-    if (sound) sound->set_paused(true);
-    platform::WeakLife token = life();
-    bool shown = ads->show_rewarded(
-        VellomarAdPacing::REWARD_ADVENTURE_LIFE,
-        [this, token](const RewardPurpose& purpose) {
-            if (!token.expired()) _grant_life(purpose);
-        },
-        [this, token](const RewardPurpose& purpose, bool earned) {
-            if (!token.expired()) _reward_closed(purpose, earned);
-        });
-    if (!shown) {
-        reward_in_progress = false;
-        reward_kind.clear();
-        if (sound) sound->set_paused(app_paused);
+    if (!_show_reward_video("life", VellomarAdPacing::REWARD_ADVENTURE_LIFE,
+                            [this](const std::string& purpose) { _grant_life(purpose); })) {
         _notice(UNAVAILABLE, 4.0);
     }
     _rebuild_ui();
