@@ -25,6 +25,8 @@ App::App(AppConfig config) : _config(std::move(config)) {
             _sdl.reset();
             return;
         }
+        if (_config.min_width > 0 && _config.min_height > 0)
+            _sdl->set_minimum_size(_config.min_width, _config.min_height);
         _tree.set_viewport_size(_sdl->output_size());
         _tree.set_window_size(_sdl->window_size());
         // SDL 2 reports no safe-area insets on desktop systems: the whole viewport is safe.
@@ -189,7 +191,7 @@ double App::frame_cap_seconds() const {
     return 1.0 / double(std::max(1, _sdl->refresh_rate()));
 }
 
-int App::run() {
+int App::run(int max_frames) {
     if (!_sdl) return 1;
     const Uint64 freq = SDL_GetPerformanceFrequency();
     const double cap = frame_cap_seconds();
@@ -197,7 +199,7 @@ int App::run() {
     // The frame deadlines advance by whole periods, so sleeping a little long now and then does
     // not drift the rate; a frame that ran over starts a new schedule instead of catching up.
     double next = 0.0;
-    while (!_quit) {
+    for (int shown = 0; !_quit && (max_frames <= 0 || shown < max_frames); ++shown) {
         Uint64 now = SDL_GetPerformanceCounter();
         // Our own frame clock; a long stall counts as one second at most.
         double delta = std::min(1.0, double(now - last) / double(freq));

@@ -25,6 +25,9 @@ struct AppConfig {
     // Force SDL's software renderer (the fallback where there is no GPU).
     bool software_renderer = false;
     bool vsync = true;
+    // The smallest size the player may drag the window to (SDL keeps it there); 0: no limit.
+    int min_width = 0;
+    int min_height = 0;
     Color clear_color{0, 0, 0, 1};
 };
 
@@ -87,9 +90,10 @@ class App {
     void quit() { _quit = true; }
     bool quit_requested() const { return _quit; }
 
-    // SDL: runs until quit; returns 0, or 1 when no window could be opened. Without vsync the
-    // loop sleeps so it draws no more frames than the display shows (frame_cap_seconds).
-    int run();
+    // SDL: runs until quit, or for max_frames frames when that is above 0; returns 0, or 1 when
+    // no window could be opened. Without vsync the loop sleeps so it draws no more frames than
+    // the display shows (frame_cap_seconds).
+    int run(int max_frames = 0);
     // The shortest frame run() allows: one refresh of the display (60 Hz when it does not say)
     // when presenting does not wait for vsync; 0 (uncapped) with vsync and on headless runs.
     double frame_cap_seconds() const;

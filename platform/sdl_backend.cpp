@@ -169,6 +169,14 @@ Key map_key(SDL_Keycode k) {
 }
 }  // namespace
 
+void SdlBackend::set_minimum_size(int width, int height) {
+    if (!_window) return;
+    SDL_SetWindowMinimumSize(_window, width, height);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(_window, &w, &h);
+    if (w < width || h < height) SDL_SetWindowSize(_window, std::max(w, width), std::max(h, height));
+}
+
 SdlEvents SdlBackend::poll() {
     SdlEvents out;
     Vector2 out_size = output_size(), win = window_size();

@@ -36,6 +36,8 @@ class SdlBackend {
     // Opens the window; false (with error set) when SDL or the window cannot start.
     bool open(const std::string& title, int width, int height, bool software, bool vsync,
               std::string& error);
+    // The window never gets smaller than this; a smaller window grows to it.
+    void set_minimum_size(int width, int height);
     SdlEvents poll();
     Vector2 output_size() const;
     Vector2 window_size() const;

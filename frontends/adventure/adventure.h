@@ -572,8 +572,12 @@ class AdventureGame : public platform::Control {
     void _friends_action(const std::string& action, const std::string& argument = "");
 
     // ---- Sound and play aids (adventure_audio.cpp, adventure_hints.cpp).
-    // The mixer the sound node's players go on; the program opens its output device over it.
+    // The mixer the sound node's players go on.
     std::shared_ptr<platform::AudioMixer> audio_mixer = std::make_shared<platform::AudioMixer>();
+    // The sound device over the mixer, opened when the game enters a tree with a window and let
+    // go when it leaves; a headless run has none (tests attach their own output to the mixer).
+    std::unique_ptr<platform::AudioOutput> audio_output;
+    platform::SceneTree* audio_tree = nullptr;
     // Set before start-up: replaces the headless check that keeps the sound node silent.
     std::optional<bool> sound_silent_override;
     // When the last hint video was earned (Unix seconds; 0 for never): the next one waits an hour.

@@ -241,6 +241,18 @@ void AdventureGame::notification(platform::Notification what) {
             // Closing the window ends the loop: save as a pause would.
             _save_progress();
             break;
+        case platform::Notification::ENTER_TREE:
+            if (!audio_output && tree() && !tree()->is_headless()) {
+                audio_output = platform::open_audio_output(*audio_mixer, false);
+                audio_tree = tree();
+                audio_tree->register_audio_output(audio_output.get());
+            }
+            break;
+        case platform::Notification::EXIT_TREE:
+            if (audio_tree && audio_output) audio_tree->unregister_audio_output(audio_output.get());
+            audio_tree = nullptr;
+            audio_output.reset();
+            break;
         default:
             break;
     }

@@ -314,13 +314,50 @@ TEST(SdlWindow, MovingSurfaceLayersReuseTheirShadesFreeNothingElseAndFramesArePa
         };
         auto* counter = root->create_child<Counter>();
         counter->app = &app;
-        const auto start = std::chrono::steady_clock::now();
+        // A run of a set number of frames (a program's --frames) is paced too, and ends by itself.
+        auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(app.run(8), 0);
+        EXPECT_EQ(counter->frames, 8);
+        EXPECT_FALSE(app.quit_requested());
+        EXPECT_GE(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+                  7 * cap * 0.9)
+            << "a limited run was not paced";
+        counter->frames = 0;
+        start = std::chrono::steady_clock::now();
         EXPECT_EQ(app.run(), 0);
         const double took =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         EXPECT_EQ(counter->frames, 13);
         EXPECT_GE(took, 12 * cap * 0.9) << "frames were not paced";
         // The window goes down here: every texture and cursor freed once (ASan checks).
+    }
+    if (__lsan_enable) __lsan_enable();
+}
+
+TEST(SdlWindow, AWindowNeverGetsSmallerThanItsMinimum) {
+    if (!xvfb_path()) GTEST_SKIP() << "Xvfb is not installed (scripts/bootstrap.sh installs it)";
+    Xvfb x;
+    ASSERT_TRUE(x.start()) << "Xvfb did not start";
+    setenv("DISPLAY", x.display.c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    if (__lsan_disable) __lsan_disable();
+    {
+        vp::AppConfig cfg;
+        cfg.headless = false;
+        cfg.width = 480;
+        cfg.height = 400;
+        cfg.min_width = 640;
+        cfg.min_height = 480;
+        vp::App app(cfg);
+        ASSERT_TRUE(app.ok()) << app.error();
+        // Asked for less than the minimum, the window opens at the minimum, and the scene is
+        // laid out for what the window is.
+        EXPECT_EQ(app.window_size().x, 640);
+        EXPECT_EQ(app.window_size().y, 480);
+        EXPECT_EQ(app.viewport_size().x, 640);
+        EXPECT_EQ(app.viewport_size().y, 480);
+        app.run_frame(1.0 / 60.0);
+        EXPECT_EQ(app.window_size().x, 640);
     }
     if (__lsan_enable) __lsan_enable();
 }

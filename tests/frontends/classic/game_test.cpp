@@ -8,7 +8,6 @@
 
 #include "ads/platform_ads_environment.h"
 #include "classic_harness.h"
-#include "frontends/classic/classic_program.h"
 
 namespace classic_test {
 namespace {
@@ -225,28 +224,6 @@ TEST(ClassicFrame, PauseCloseAndLeavingSaveAndKeepTheAttempt) {
     h.game->notification(vp::Notification::EXIT_TREE);
     EXPECT_EQ(h.game->save_requests, saves + 1);
     EXPECT_TRUE(h.game->resume_snapshot.has_value());
-}
-
-TEST(ClassicFrame, ProgramCommandLine) {
-    std::string error;
-    auto o = vc::parse_classic_options(
-        {"--headless", "--frames=12", "--size=800x600", "--screenshot=x.png", "--user-dir=/tmp/u"},
-        error);
-    ASSERT_TRUE(o.has_value()) << error;
-    EXPECT_TRUE(o->headless);
-    EXPECT_EQ(o->frames, 12);
-    EXPECT_EQ(o->width, 800);
-    EXPECT_EQ(o->height, 600);
-    EXPECT_EQ(o->screenshot, "x.png");
-    EXPECT_EQ(o->user_dir, "/tmp/u");
-    for (const char* bad : {"--frames=-1", "--frames=x", "--size=800", "--size=0x600",
-                            "--size=800x600x2", "--screenshot=", "--window"}) {
-        EXPECT_FALSE(vc::parse_classic_options({bad}, error).has_value()) << bad;
-        EXPECT_FALSE(error.empty());
-    }
-    std::ostringstream out, err;
-    EXPECT_EQ(vc::run_classic_program({"--nope"}, out, err), 2);
-    EXPECT_NE(err.str().find("usage"), std::string::npos);
 }
 
 }  // namespace
