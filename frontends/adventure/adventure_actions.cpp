@@ -11,7 +11,7 @@
 #include "frontends/adventure/adventure_attempt.h"
 #include "frontends/adventure/adventure_friends.h"
 #include "frontends/adventure/adventure_map.h"
-#include "platform/config_file.h"
+#include "frontends/common/deployment_settings.h"
 #include "platform/scene_tree.h"
 #include "platform/system.h"
 
@@ -28,7 +28,6 @@ namespace {
 
 constexpr const char* COPY_FAILED_NOTICE = "Copying did not work on this device. Please try again.";
 constexpr const char* NO_POLICY_NOTICE = "The privacy policy link is not set up in this build.";
-constexpr const char* DEPLOYMENT_FILE = "vellomar_deployment.cfg";
 
 bool* setting_field(Game& g, const std::string& name) {
     if (name == "sound_enabled") return &g.sound_enabled;
@@ -516,17 +515,7 @@ void AdventureGame::_age_modal_particles(double delta) {
 const std::string& AdventureGame::_privacy_policy_url() {
     if (privacy_policy_loaded) return privacy_policy_url;
     privacy_policy_loaded = true;
-    std::string folder = platform::System::executable_dir();
-    if (folder.empty()) return privacy_policy_url;
-    platform::UserFiles files(folder);
-    platform::ConfigFile config;
-    if (!config.load(files, DEPLOYMENT_FILE).ok()) return privacy_policy_url;
-    std::string url = config.get_value("links", "privacy_policy_url", "").as_string();
-    // Only a web address is opened: a file path or another scheme is never handed on.
-    if (url.rfind("https://", 0) == 0 && url.size() > 8 &&
-        url.find_first_of(" \t\r\n\"'<>\\") == std::string::npos) {
-        privacy_policy_url = url;
-    }
+    privacy_policy_url = frontend::DeploymentSettings::beside_executable().privacy_policy_url();
     return privacy_policy_url;
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "frontends/common/deployment_settings.h"
 #include "platform/http.h"
 #include "platform/json.h"
 #include "platform/user_files.h"
@@ -80,11 +81,9 @@ std::optional<FriendsSettings> friends_settings_from_config(const platform::Conf
 }
 
 std::optional<FriendsSettings> load_friends_settings(const std::filesystem::path& directory) {
-    if (directory.empty()) return std::nullopt;
-    platform::UserFiles files(directory);
-    platform::ConfigFile config;
-    if (!config.load(files, "vellomar_deployment.cfg").ok()) return std::nullopt;
-    return friends_settings_from_config(config);
+    const frontend::DeploymentSettings deployment = frontend::DeploymentSettings::load(directory);
+    if (!deployment.found()) return std::nullopt;
+    return friends_settings_from_config(deployment.file());
 }
 
 std::string normalize_code(std::string_view value) {

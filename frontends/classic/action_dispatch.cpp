@@ -9,9 +9,8 @@
 #include "ads/ad_manager.h"
 #include "ads/ad_pacing.h"
 #include "frontends/classic/game.h"
-#include "platform/config_file.h"
+#include "frontends/common/deployment_settings.h"
 #include "platform/system.h"
-#include "platform/user_files.h"
 
 namespace vellomar::classic {
 
@@ -338,17 +337,7 @@ void VellomarGame::_restart_count_ups() {
 
 std::string VellomarGame::_privacy_policy_url() const {
     // A deployment setting: the file the distributed build places beside the executable.
-    const std::string dir = platform::System::executable_dir();
-    if (dir.empty()) return {};
-    platform::UserFiles beside(dir);
-    platform::ConfigFile config;
-    if (!config.load(beside, "vellomar_deployment.cfg").ok()) return {};
-    const platform::Variant v = config.get_value("links", "privacy_policy_url");
-    if (!v.is_string()) return {};
-    // Only a web link is handed to the system's opener, never a file or a program.
-    const std::string& url = v.string();
-    if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) return {};
-    return url;
+    return frontend::DeploymentSettings::beside_executable().privacy_policy_url();
 }
 
 // ---- Screen transition ------------------------------------------------------------------------

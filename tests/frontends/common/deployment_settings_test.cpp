@@ -1,0 +1,73 @@
+// The deployment settings file: found or not, and which privacy links either game may open.
+#include "frontends/common/deployment_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+namespace vf = vellomar::frontend;
+
+class DeploymentSettingsTest : public ::testing::Test {
+  protected:
+    std::filesystem::path dir =
+        std::filesystem::path(VELLOMAR_BINARY_DIR) / "test_output" / "deployment_settings";
+    void SetUp() override {
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+    }
+    void write(const std::string& text) { std::ofstream(dir / vf::DEPLOYMENT_FILE_NAME) << text; }
+};
+
+TEST_F(DeploymentSettingsTest, MissingEmptyOrBrokenFileGivesTheDefaults) {
+    EXPECT_FALSE(vf::DeploymentSettings::load(dir).found());
+    EXPECT_FALSE(vf::DeploymentSettings::load("").found());
+    EXPECT_EQ(vf::DeploymentSettings().privacy_policy_url(), "");
+    write("[links\nprivacy_policy_url=\"https://example.org/privacy\"\n");
+    EXPECT_EQ(vf::DeploymentSettings::load(dir).privacy_policy_url(), "");
+    write("[links]\nprivacy_policy_url=42\n");
+    EXPECT_TRUE(vf::DeploymentSettings::load(dir).found());
+    EXPECT_EQ(vf::DeploymentSettings::load(dir).privacy_policy_url(), "") << "not a text";
+}
+
+TEST_F(DeploymentSettingsTest, ReadsTheFileOnceForEverySection) {
+    write("[links]\nprivacy_policy_url=\"https://example.org/privacy?lang=en#top\"\n"
+          "[friends]\nproject=\"p\"\n");
+    const vf::DeploymentSettings s = vf::DeploymentSettings::load(dir);
+    ASSERT_TRUE(s.found());
+    EXPECT_EQ(s.privacy_policy_url(), "https://example.org/privacy?lang=en#top");
+    EXPECT_EQ(s.file().get_value("friends", "project").as_string(), "p");
+}
+
+TEST(DeploymentLinks, OnlyPlainHttpsLinksAreOpened) {
+    struct Case {
+        const char* url;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"https://example.org/privacy", true},
+        {"https://example.org/a-b_c.d~e/%20?x=1&y=2#f", true},
+        {"http://example.org/privacy", false},  // the classic once took plain http
+        {"HTTPS://example.org/", false},
+        {"https://", false},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"/usr/bin/xterm", false},
+        {"", false},
+        {" https://example.org/", false},
+        {"https://example.org/a b", false},
+        {"https://example.org/\"onclick", false},
+        {"https://example.org/'x'", false},
+        {"https://example.org/<script>", false},
+        {"https://example.org\\evil", false},
+        {"https://example.org/\n--flag", false},
+        {"https://example.org/\t", false},
+        {"https://example.org/\x1b[2J", false},
+        {"https://example.org/\x7f", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(vf::is_openable_web_link(c.url), c.opens) << c.url;
+}
+
+}  // namespace
