@@ -203,35 +203,6 @@ size_t CurlHttpTransport::active() const {
     return _transfers.size();
 }
 
-void FakeHttpTransport::queue_reply(int status, std::string body) {
-    queue_reply(HttpResult{HttpOutcome::COMPLETED, status, std::move(body)});
-}
-
-HttpRequestId FakeHttpTransport::start(HttpRequest request, HttpCallback on_done) {
-    if (!http_request_allowed(request)) return 0;
-    _requests.push_back(std::move(request));
-    _pending.push_back({_next_id, std::move(on_done)});
-    return _next_id++;
-}
-
-void FakeHttpTransport::cancel(HttpRequestId id) {
-    std::erase_if(_pending, [&](const Pending& p) { return p.id == id; });
-}
-
-void FakeHttpTransport::pump() {
-    // Only what was pending when the pump began; a callback's new request waits for the next.
-    std::vector<Pending> due = std::move(_pending);
-    _pending.clear();
-    for (Pending& p : due) {
-        HttpResult result;
-        if (!_replies.empty()) {
-            result = std::move(_replies.front());
-            _replies.erase(_replies.begin());
-        }
-        if (p.on_done) p.on_done(result);
-    }
-}
-
 std::string percent_encode(std::string_view text) {
     static const char* HEX = "0123456789ABCDEF";
     std::string out;

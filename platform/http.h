@@ -97,32 +97,6 @@ class CurlHttpTransport : public HttpTransport {
     std::vector<std::unique_ptr<Transfer>> _transfers;
 };
 
-// A transport for tests of code above HTTP: it records every request that starts and answers
-// them in order from queued results, each from the next pump(). A request with no queued answer
-// fails as CONNECTION_FAILED. The same start() rules as the real transport apply.
-class FakeHttpTransport : public HttpTransport {
-  public:
-    void queue_reply(HttpResult result) { _replies.push_back(std::move(result)); }
-    void queue_reply(int status, std::string body);
-    // Every request that started, in order.
-    const std::vector<HttpRequest>& requests() const { return _requests; }
-
-    HttpRequestId start(HttpRequest request, HttpCallback on_done) override;
-    void cancel(HttpRequestId id) override;
-    void pump() override;
-    size_t active() const override { return _pending.size(); }
-
-  private:
-    struct Pending {
-        HttpRequestId id;
-        HttpCallback on_done;
-    };
-    std::vector<HttpResult> _replies;
-    std::vector<HttpRequest> _requests;
-    std::vector<Pending> _pending;
-    HttpRequestId _next_id = 1;
-};
-
 // RFC 3986 percent-encoding of a URI component: every byte but A-Z a-z 0-9 - . _ ~ becomes %XX
 // (upper-case hex), so "a b&c" gives "a%20b%26c".
 std::string percent_encode(std::string_view text);

@@ -10,7 +10,23 @@
 #include <cstdio>
 #include <utility>
 
+#include "platform/system.h"
+
 namespace vellomar::platform {
+
+namespace {
+
+// The windows open now: the desktop's clipboard is SDL's while there is one.
+int& open_windows() {
+    static int count = 0;
+    return count;
+}
+
+bool write_sdl_clipboard(const std::string& text) {
+    return SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_SetClipboardText(text.c_str()) == 0;
+}
+
+}  // namespace
 
 SdlBackend::~SdlBackend() {
     for (auto& [id, c] : _textures) {
@@ -37,7 +53,10 @@ SdlBackend::~SdlBackend() {
     if (_frame) SDL_DestroyTexture(_frame);
     if (_renderer) SDL_DestroyRenderer(_renderer);
     if (_window) SDL_DestroyWindow(_window);
-    if (_sdl_started) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    if (_sdl_started) {
+        if (--open_windows() == 0) set_clipboard_writer(nullptr);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
 }
 
 bool SdlBackend::open(const std::string& title, int width, int height, bool software, bool vsync,
@@ -51,6 +70,8 @@ bool SdlBackend::open(const std::string& title, int width, int height, bool soft
         return false;
     }
     _sdl_started = true;
+    ++open_windows();
+    set_clipboard_writer(write_sdl_clipboard);
     _window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!_window) {

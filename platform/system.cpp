@@ -1,14 +1,25 @@
 // Clocks, UTC date text, the desktop and recording devices, and the process's system services.
 #include "platform/system.h"
 
-#include <SDL.h>
-
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
 
+#if defined(__unix__) || defined(__APPLE__)
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 #if defined(__APPLE__)
 #include <TargetConditionals.h>
+#include <mach-o/dyld.h>
+#endif
+
+#if defined(__unix__) || defined(__APPLE__)
+extern char** environ;
 #endif
 
 namespace vellomar::platform {
@@ -61,13 +72,48 @@ std::optional<bool>& debug_build_override() {
     return debug;
 }
 
+ClipboardWriter& clipboard_writer() {
+    static ClipboardWriter writer = nullptr;
+    return writer;
+}
+
+// Hands the link to the desktop's opener in a child that does not wait for it, so a browser
+// that keeps running never holds up the game; true when the opener could be started.
+bool open_with_desktop(const std::string& url) {
+#if defined(__unix__) || defined(__APPLE__)
+#if defined(__APPLE__)
+    const char* opener = "open";
+#else
+    const char* opener = "xdg-open";
+#endif
+    const pid_t child = fork();
+    if (child < 0) return false;
+    if (child == 0) {
+        char* const args[] = {const_cast<char*>(opener), const_cast<char*>(url.c_str()), nullptr};
+        pid_t grandchild = 0;
+        _exit(posix_spawnp(&grandchild, opener, nullptr, nullptr, args, environ) == 0
+                  ? EXIT_SUCCESS
+                  : EXIT_FAILURE);
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR) return false;
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == EXIT_SUCCESS;
+#else
+    (void)url;
+    return false;
+#endif
+}
+
 class DesktopDevice : public Device {
   public:
+    // The clipboard belongs to the window system: none while no window layer hands one in.
     bool set_clipboard(const std::string& text) override {
-        if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return false;
-        return SDL_SetClipboardText(text.c_str()) == 0;
+        ClipboardWriter write = clipboard_writer();
+        return write && write(text);
     }
-    bool open_link(const std::string& url) override { return SDL_OpenURL(url.c_str()) == 0; }
+    bool open_link(const std::string& url) override { return open_with_desktop(url); }
     void vibrate(int, double) override {}
 };
 
@@ -181,12 +227,27 @@ void System::set_debug_build_override(std::optional<bool> debug) {
 }
 
 std::string System::executable_dir() {
-    // SDL answers without being initialised; it reads the system's record of the executable.
-    char* base = SDL_GetBasePath();
-    if (!base) return {};
-    std::string dir = base;
-    SDL_free(base);
-    return dir;
+    std::string path;
+#if defined(__linux__)
+    std::error_code ec;
+    path = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+    if (ec) return {};
+#elif defined(__APPLE__)
+    uint32_t size = 0;
+    _NSGetExecutablePath(nullptr, &size);
+    std::string raw(size, '\0');
+    if (_NSGetExecutablePath(raw.data(), &size) != 0) return {};
+    std::error_code ec;
+    path = std::filesystem::canonical(raw.c_str(), ec).string();
+    if (ec) return {};
+#endif
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return {};
+    return path.substr(0, slash + 1);
+}
+
+void set_clipboard_writer(ClipboardWriter writer) {
+    clipboard_writer() = writer;
 }
 
 void System::set_command_line(int argc, const char* const* argv) {

@@ -65,9 +65,14 @@ class Device {
     virtual void vibrate(int duration_ms, double amplitude) = 0;
 };
 
-// SDL's clipboard (which needs SDL's video running: false otherwise) and link opener; a desktop
-// has no vibrator, so vibration only reaches System's record.
+// The desktop: the window system's clipboard (false while no window is open) and the desktop's
+// link opener; a desktop has no vibrator, so vibration only reaches System's record.
 std::shared_ptr<Device> desktop_device();
+
+// The window layer hands in the clipboard while it has a window, and takes it back (null) when
+// the window closes.
+using ClipboardWriter = bool (*)(const std::string& text);
+void set_clipboard_writer(ClipboardWriter writer);
 
 // Keeps everything in memory; for headless runs and tests.
 class RecordingDevice : public Device {

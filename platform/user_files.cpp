@@ -2,7 +2,6 @@
 // crash-safe whole-file replacement.
 #include "platform/user_files.h"
 
-#include <SDL.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -274,12 +273,26 @@ UserFiles::UserFiles(std::filesystem::path root, std::shared_ptr<FileSystem> fil
     : _root(std::move(root)), _files(std::move(files)) {}
 
 std::filesystem::path UserFiles::default_root() {
-    if (char* pref = SDL_GetPrefPath("", "vellomar")) {
-        std::filesystem::path path(pref);
-        SDL_free(pref);
-        return path;
+    // Where each desktop keeps an application's own data, with a trailing separator.
+    std::filesystem::path base;
+#if defined(_WIN32)
+    if (const char* appdata = std::getenv("APPDATA"); appdata && *appdata) base = appdata;
+#elif defined(__APPLE__)
+    if (const char* home = std::getenv("HOME"); home && *home)
+        base = std::filesystem::path(home) / "Library" / "Application Support";
+#else
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data) {
+        base = data;
+    } else if (const char* home = std::getenv("HOME"); home && *home) {
+        base = std::filesystem::path(home) / ".local" / "share";
     }
+#endif
     std::error_code ec;
+    if (!base.empty()) {
+        std::filesystem::path path = base / "vellomar" / "";
+        std::filesystem::create_directories(path, ec);
+        if (std::filesystem::is_directory(path, ec)) return path;
+    }
     return std::filesystem::temp_directory_path(ec) / "vellomar";
 }
 

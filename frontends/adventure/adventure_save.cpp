@@ -8,8 +8,8 @@
 
 #include "adventure/adventure_campaign.h"
 #include "adventure/adventure_cosmetics.h"
-#include "adventure/adventure_progress_variant.h"
 #include "engine/level_metadata.h"
+#include "frontends/adventure/adventure_progress_variant.h"
 
 namespace vellomar {
 

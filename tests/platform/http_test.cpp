@@ -10,6 +10,7 @@
 #include <optional>
 #include <thread>
 
+#include "tests/support/fake_http_transport.h"
 #include "tests/support/tls_test_server.h"
 
 namespace vellomar::platform {

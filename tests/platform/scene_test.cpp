@@ -12,6 +12,7 @@
 #include "platform/node.h"
 #include "platform/scene_tree.h"
 #include "platform/system.h"
+#include "tests/support/fake_http_transport.h"
 
 namespace vp = vellomar::platform;
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "platform/config_file.h"
@@ -198,6 +199,30 @@ TEST_F(UserFilesTest, StepFaultBesideACrashPointAndARenameThatWillNotReplace) {
     faulty->set_rename_replaces(true);
     EXPECT_TRUE(files.rename("c", "a"));
     EXPECT_EQ(read(files, "a"), "b");
+}
+
+// The per-user data folder the desktop expects (the XDG data home, else ~/.local/share), made
+// when missing, with a trailing separator as a folder name.
+TEST(UserFilesDefaultRoot, FollowsTheDesktopsDataHome) {
+#if defined(__linux__)
+    const fs::path base = fs::path(VELLOMAR_BINARY_DIR) / "test_output" / "default_root";
+    fs::remove_all(base);
+    const char* old_xdg = std::getenv("XDG_DATA_HOME");
+    const char* old_home = std::getenv("HOME");
+    const std::string saved_xdg = old_xdg ? old_xdg : "", saved_home = old_home ? old_home : "";
+    setenv("XDG_DATA_HOME", (base / "xdg").c_str(), 1);
+    EXPECT_EQ(UserFiles::default_root(), base / "xdg" / "vellomar" / "");
+    EXPECT_TRUE(fs::is_directory(base / "xdg" / "vellomar"));
+    unsetenv("XDG_DATA_HOME");
+    setenv("HOME", (base / "home").c_str(), 1);
+    EXPECT_EQ(UserFiles::default_root(), base / "home" / ".local" / "share" / "vellomar" / "");
+    EXPECT_TRUE(fs::is_directory(base / "home" / ".local" / "share" / "vellomar"));
+    if (old_xdg) setenv("XDG_DATA_HOME", saved_xdg.c_str(), 1);
+    if (old_home) setenv("HOME", saved_home.c_str(), 1);
+    else unsetenv("HOME");
+#else
+    GTEST_SKIP() << "the XDG folders are a Linux desktop's";
+#endif
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "platform/json.h"
 #include "platform/scene_tree.h"
 #include "platform/system.h"
+#include "tests/support/fake_http_transport.h"
 #include "tests/support/tls_test_server.h"
 
 namespace vellomar {

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "friends_fake_cloud.h"
+#include "tests/support/fake_http_transport.h"
 #include "tests/support/tls_test_server.h"
 
 namespace vellomar {

@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "adventure/adventure_campaign.h"
-#include "adventure/adventure_progress_variant.h"
+#include "frontends/adventure/adventure_progress_variant.h"
 
 namespace vellomar {
 namespace {

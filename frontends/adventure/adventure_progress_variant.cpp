@@ -1,5 +1,5 @@
 // Conversion of the progression snapshot between its typed record and the save file's value.
-#include "adventure/adventure_progress_variant.h"
+#include "frontends/adventure/adventure_progress_variant.h"
 
 namespace vellomar {
 

@@ -1,5 +1,5 @@
 // Tests of the progression snapshot's conversion to and from the save file's value.
-#include "adventure/adventure_progress_variant.h"
+#include "frontends/adventure/adventure_progress_variant.h"
 
 #include <gtest/gtest.h>
 
