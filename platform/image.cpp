@@ -7,6 +7,12 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "platform/system.h"
+
+#ifndef VELLOMAR_DATA_FROM_EXECUTABLE
+#define VELLOMAR_DATA_FROM_EXECUTABLE "../share/vellomar"
+#endif
+
 namespace vellomar::platform {
 
 void Image::fill(uint32_t rgba) {
@@ -57,13 +63,28 @@ bool save_png(const Image& image, const std::string& path) {
     return png_image_write_to_file(&img, path.c_str(), 0, image.pixels.data(), 0, nullptr) != 0;
 }
 
+std::string find_resource_root(const std::string& executable_dir) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!executable_dir.empty()) {
+        const fs::path exe(executable_dir);
+        for (const fs::path& candidate : {exe / VELLOMAR_DATA_FROM_EXECUTABLE, exe}) {
+            if (fs::is_directory(candidate / "assets", ec)) {
+                fs::path found = fs::weakly_canonical(candidate, ec);
+                return (ec ? candidate : found).string();
+            }
+        }
+    }
+#ifdef VELLOMAR_SOURCE_DIR
+    return VELLOMAR_SOURCE_DIR;
+#else
+    return ".";
+#endif
+}
+
 namespace {
 std::string& root_storage() {
-#ifdef VELLOMAR_SOURCE_DIR
-    static std::string root = VELLOMAR_SOURCE_DIR;
-#else
-    static std::string root = ".";
-#endif
+    static std::string root = find_resource_root(System::executable_dir());
     return root;
 }
 }  // namespace

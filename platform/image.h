@@ -32,11 +32,16 @@ struct Image {
 std::optional<Image> load_png(const std::string& path);
 bool save_png(const Image& image, const std::string& path);
 
-// Resource paths: a relative path is looked up under the resource root (the source tree by
-// default). A path without an extension, or whose extension is missing on disk, is also tried
-// with the usual extensions of that kind of resource, so "assets/fonts/X" finds X.woff2.
+// Resource paths: a relative path is looked up under the resource root. A path without an
+// extension, or whose extension is missing on disk, is also tried with the usual extensions of
+// that kind of resource, so "assets/fonts/X" finds X.woff2.
 void set_resource_root(const std::string& root);
+// The root found from the running executable (find_resource_root) until one is set.
 const std::string& resource_root();
+// The folder that holds "assets/" for a program in executable_dir: the install prefix's data
+// folder (bin/../share/vellomar), else the executable's own folder (a game folder carried
+// whole), else the source tree the build came from (programs and tests run in the build tree).
+std::string find_resource_root(const std::string& executable_dir);
 std::optional<std::string> resolve_resource(const std::string& path,
                                             const std::vector<std::string>& extensions);
 bool resource_exists(const std::string& path);
