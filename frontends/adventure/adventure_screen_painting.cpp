@@ -352,8 +352,18 @@ void AdventureGame::_paint_modal(PaintLayer& layer, Canvas& c) {
                             : "Glomby touched the thorns.\nTry a different route to the exit.")
                      : "Glomby touched the thorns.\nUndo and try a different route.";
             _paragraph(c, message, {{w / 2 - 240, top + 96}, {480, 60}}, 21, Art::MUTED);
-            _text(c, tide ? "Take another run at it." : "Free practice", {w / 2, top + 208}, 20,
-                  tide ? Art::MUTED : Art::GOLD, true);
+            if (tide && LIVES_ENABLED) {
+                // The hearts held, and the word that this run took none of them.
+                int64_t lives = progression.lives();
+                for (int i = 0; i < 5; ++i) {
+                    Art::heart(c, {w / 2 + (i - 2) * 30.0, top + 180}, 11, i < lives ? 1.0 : 0.0);
+                }
+                _text(c, "Practice level · no heart lost", {w / 2, top + 216}, 19, Art::MUTED,
+                      true);
+            } else {
+                _text(c, tide ? "Take another run at it." : "Free practice", {w / 2, top + 208},
+                      20, tide ? Art::MUTED : Art::GOLD, true);
+            }
         }
         return;
     }
