@@ -441,7 +441,9 @@ void AdventureGame::_build_saga_map() {
     _button("home", "Home", {16, 14, 150, 52}, "home", "link", "home");
     _button("mode", mastery ? "Exit Mastery" : "Try Mastery", {16, 70, 200, 52}, "mode", "link");
     _button("find_glomby", "Current level", {w - 216, 70, 200, 52}, "find_glomby", "link");
-    if (LIVES_ENABLED) {
+    // While a tutorial step holds the map, its Skip takes the top right corner and the step allows
+    // no trip to the hearts: the meter waits until the step is done.
+    if (LIVES_ENABLED && !_tutorial_visible()) {
         GameButton* hearts = _button("lives", "", {w - 196, 8, 180, 60}, "lives", "text");
         hearts->set_accessibility_name(
             format_int("%d of 5 hearts. Tap for refill time.", progression.lives()));

@@ -43,6 +43,7 @@ TEST(AdventureHearts, TheMapsHeartsButtonRenewsItsSpokenNameEverySecond) {
     ASSERT_TRUE(g.buttons.count("lives"));
     h.step_seconds(1.1);
     EXPECT_EQ(g.buttons.at("lives")->accessibility_name(), "3 of 5 hearts. Next heart is refilling");
+    h.screenshot("hearts_map_refilling", "adventure_hearts");
     // Two hours later two hearts are back: full, said within a second.
     pass_time(h, 2 * 3600 + 5);
     EXPECT_EQ(g.progression.lives(), 5);
@@ -108,6 +109,8 @@ TEST(AdventureHearts, ThePanelFollowsTheHeartsAcrossARefill) {
     ASSERT_TRUE(g.buttons.count("reward_life"));
     EXPECT_EQ(g.buttons.at("reward_life")->label(), "Video unavailable");
     EXPECT_TRUE(g.buttons.at("reward_life")->is_disabled());
+    h.step_seconds(0.5);
+    h.screenshot("hearts_lives_screen", "adventure_hearts");
     // On the lives screen a refill rebuilds the whole screen.
     GameButton* video = g.buttons.at("reward_life");
     pass_time(h, 3600 + 5);
