@@ -114,10 +114,16 @@ struct TrailPoint {
     double age = 0.0;
 };
 
+// The hearts (lives) feature: off unless the build defines VELLOMAR_LIVES_ENABLED to 1 (the
+// CMake option VELLOMAR_LIVES; the tests also build a copy of the front-end with it on).
+#ifndef VELLOMAR_LIVES_ENABLED
+#define VELLOMAR_LIVES_ENABLED 0
+#endif
+
 class AdventureGame : public platform::Control {
   public:
     static constexpr bool FRIENDS_LIVE = false;
-    static constexpr bool LIVES_ENABLED = false;
+    static constexpr bool LIVES_ENABLED = VELLOMAR_LIVES_ENABLED != 0;
     static constexpr int SAVE_VERSION = 3;
     static constexpr int LAYOUT_REVISION = 2;
     static constexpr double BASE_HEIGHT = AdventureLayout::BASE_HEIGHT;
@@ -303,9 +309,12 @@ class AdventureGame : public platform::Control {
     // ---- Journal.
     PlaytestJournal journal;
 
-    // ---- Hearts.
+    // ---- Hearts. The lives screen is rebuilt when a heart video's readiness (ad_ready_last) or
+    // whether one may be earned now changes.
     double life_check_at = 0.0;
     bool life_reward_available_last = false;
+    // The spoken name of the map's hearts button, renewed once a second.
+    std::string _hearts_spoken_name() const;
 
     // ---- Tutorial drawing.
     TutorialStep tutorial_caption;

@@ -219,7 +219,7 @@ platform::AudioPlayer* Sound::effect_player(std::string_view kind) const {
 }
 
 void Sound::play(const std::string& kind, double energy) {
-    requests.push_back({kind, energy});
+    if (record_requests) requests.push_back({kind, energy});
     if (!_sound_enabled || _held() || _silent) return;
     platform::AudioPlayer* player = effect_player(kind);
     if (!player) return;

@@ -1,5 +1,6 @@
 // The adventure front-end's sound node: effects and a looping ambient piece synthesised once at
-// start-up, one player per effect kind and one for the music, and a record of every request.
+// start-up, one player per effect kind and one for the music, and, for tests, a record of the
+// requests.
 #pragma once
 
 #include <array>
@@ -85,7 +86,7 @@ class Sound : public platform::Node {
     ~Sound() override;
 
     // Starts one voice of that kind, unless effects are off, the node is held, silent, or the
-    // kind is unknown. Every request is recorded all the same.
+    // kind is unknown. While record_requests is on, every request is recorded all the same.
     void play(const std::string& kind, double energy = 1.0);
 
     // Off stops every effect voice at once (the music is left alone); on allows later starts.
@@ -107,7 +108,10 @@ class Sound : public platform::Node {
     platform::AudioPlayer* music_player() const { return _music.get(); }
     const std::shared_ptr<platform::AudioMixer>& mixer() const { return _mixer; }
 
-    // Every request, whether or not it could be heard.
+    // Tests switch this on to see what the game asked for; the game itself keeps no record, so a
+    // long session does not grow a list of every sound it played.
+    bool record_requests = false;
+    // Every request made while record_requests was on, whether or not it could be heard.
     std::vector<Request> requests;
     // How many requests of that kind were made.
     int count(const std::string& kind) const;

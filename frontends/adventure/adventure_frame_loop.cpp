@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ads/ad_manager.h"
 #include "frontends/adventure/adventure.h"
 #include "frontends/adventure/adventure_map.h"
 #include "platform/json.h"
@@ -133,6 +134,22 @@ void AdventureGame::process(double delta) {
     if (time >= life_check_at) {
         life_check_at = time + 1.0;
         _refresh_lives();
+        if (LIVES_ENABLED) {
+            if (auto it = buttons.find("lives"); it != buttons.end() && it->second) {
+                it->second->set_accessibility_name(_hearts_spoken_name());
+            }
+        }
+    }
+    // The lives screen's video button follows the advert: rebuilt when a heart video becomes
+    // ready or goes, or when a heart can be earned now or no longer.
+    if (LIVES_ENABLED && screen == "lives" && ads) {
+        bool ready = ads->is_rewarded_ready(VellomarAdPacing::REWARD_ADVENTURE_LIFE);
+        bool earnable = ready && progression.can_reward(_now());
+        if (ready != ad_ready_last || earnable != life_reward_available_last) {
+            ad_ready_last = ready;
+            life_reward_available_last = earnable;
+            _rebuild_ui();
+        }
     }
 
     if (screen == "play" && _saga_rules()) {
@@ -256,6 +273,12 @@ void AdventureGame::notification(platform::Notification what) {
         default:
             break;
     }
+}
+
+std::string AdventureGame::_hearts_spoken_name() const {
+    int64_t lives = progression.lives();
+    return std::to_string(lives) + " of 5 hearts. " +
+           (lives >= AdventureProgress::MAX_LIVES ? "Full" : "Next heart is refilling");
 }
 
 void AdventureGame::_drop_pointer_and_queue() {

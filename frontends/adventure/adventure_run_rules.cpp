@@ -121,8 +121,25 @@ void AdventureGame::_refresh_lives() {
 }
 
 void AdventureGame::_refresh_life_ui() {
-    // The hearts controls exist only with hearts on; they are rebuilt with the screen.
-    if (LIVES_ENABLED && ui) _rebuild_ui();
+    if (!ui) return;
+    if (screen == "lives") {
+        _rebuild_ui();
+        return;
+    }
+    // On the map only the level panel shows hearts as controls (the meter is painted): the map
+    // and its room buttons stay, so a scroll or a drag in progress goes on.
+    if (screen != "map" || classic || !modal.empty() || !_saga_map()) return;
+    bool play_focused = false;
+    if (auto it = buttons.find("play_level"); it != buttons.end() && it->second) {
+        play_focused = it->second->has_focus();
+    }
+    _build_selected_level_ui();
+    if (play_focused) {
+        if (auto it = buttons.find("play_level"); it != buttons.end() && it->second) {
+            if (!it->second->is_disabled()) it->second->grab_focus();
+        }
+    }
+    if (overlay) overlay->queue_redraw();
 }
 
 }  // namespace vellomar

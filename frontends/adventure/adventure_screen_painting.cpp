@@ -151,6 +151,19 @@ void AdventureGame::_paint_map(Canvas& c) {
     }
 }
 
+namespace {
+
+// The heart meter's hearts: their radius in a button of that width, and their left edge.
+double meter_heart_radius(const Rect2& rect) {
+    return std::min(11.0, rect.size.x / 15.0);
+}
+double heart_meter_left(const Rect2& rect) {
+    double r = meter_heart_radius(rect);
+    return rect.center().x - 2 * 2.55 * r - 1.1 * r;
+}
+
+}  // namespace
+
 void AdventureGame::_paint_saga_hud(Canvas& c) {
     double w = design_size.x;
     std::string heading = mastery ? "Mastery map" : "Adventure map";
@@ -178,6 +191,11 @@ void AdventureGame::_paint_saga_hud(Canvas& c) {
         double label_w = body_font->string_width("Skip", larger_text ? 21 : 19);
         double line_w = std::max(title_w, body_font->string_width("Swipe to explore", painted(18)));
         under_skip = cx + line_w / 2 + 8 > skip.center().x - label_w / 2;
+    }
+    // So does the heart meter, which stands in the same corner.
+    if (auto it = buttons.find("lives"); LIVES_ENABLED && it != buttons.end() && body_font) {
+        double line_w = std::max(title_w, body_font->string_width("Swipe to explore", painted(18)));
+        under_skip = under_skip || cx + line_w / 2 + 8 > heart_meter_left(it->second->rect());
     }
     if (!under_skip) {
         _text(c, world_title, {cx, 40}, 24, Art::GOLD, true, true);
@@ -352,8 +370,18 @@ void AdventureGame::_paint_modal(PaintLayer& layer, Canvas& c) {
                             : "Glomby touched the thorns.\nTry a different route to the exit.")
                      : "Glomby touched the thorns.\nUndo and try a different route.";
             _paragraph(c, message, {{w / 2 - 240, top + 96}, {480, 60}}, 21, Art::MUTED);
-            _text(c, tide ? "Take another run at it." : "Free practice", {w / 2, top + 208}, 20,
-                  tide ? Art::MUTED : Art::GOLD, true);
+            if (tide && LIVES_ENABLED) {
+                // The hearts held, and the word that this run took none of them.
+                int64_t lives = progression.lives();
+                for (int i = 0; i < 5; ++i) {
+                    Art::heart(c, {w / 2 + (i - 2) * 30.0, top + 180}, 11, i < lives ? 1.0 : 0.0);
+                }
+                _text(c, "Practice level · no heart lost", {w / 2, top + 216}, 19, Art::MUTED,
+                      true);
+            } else {
+                _text(c, tide ? "Take another run at it." : "Free practice", {w / 2, top + 208},
+                      20, tide ? Art::MUTED : Art::GOLD, true);
+            }
         }
         return;
     }
@@ -475,18 +503,19 @@ void AdventureGame::_paint_heart_meter(Canvas& c, const Rect2& rect) {
     double t = reduced_motion ? 0.0 : time;
     int64_t now = _now();
     int64_t lives = progression.lives();
-    double r = std::min(13.0, rect.size.x / 13.0);
+    double r = meter_heart_radius(rect);
     double fraction = progression.refill_fraction(now);
     double cx = rect.center().x;
+    // Hearts and their caption both stay inside the button, clear of the control below it.
     for (int i = 0; i < 5; ++i) {
         double fill = i < lives ? 1.0 : i == lives ? fraction : 0.0;
-        Art::heart(c, {cx + (i - 2) * 2.55 * r, rect.position.y + 22}, r, fill, i == lives, t);
+        Art::heart(c, {cx + (i - 2) * 2.55 * r, rect.position.y + 20}, r, fill, i == lives, t);
     }
     std::string caption =
         lives >= 5 ? std::string("5/5 hearts")
                    : "+1 in " + _duration_text(int64_t(std::ceil(
                                     (1.0 - fraction) * double(AdventureProgress::LIFE_SECONDS))));
-    _text(c, caption, {cx, rect.position.y + 66}, 21, Art::MUTED, true);
+    _text(c, caption, {cx, rect.position.y + 52}, 18, Art::MUTED, true);
 }
 
 void AdventureGame::_paint_ending(Canvas& c) {

@@ -228,12 +228,20 @@ void AdventureGame::_restore_focus(const std::string& focused, const std::string
                b->focus_mode() == platform::FocusMode::ALL;
     };
     bool same_place = old_screen == screen && old_modal == modal;
+    // On the board the arrows are moves: nothing takes focus by itself there, and a move, which
+    // disables some HUD buttons while it animates, leaves the focus on the button the player
+    // chose rather than pushing it along.
+    bool board = screen == "play" && modal.empty();
     if (same_place && !focused.empty()) {
         auto it = buttons.find(focused);
-        if (it != buttons.end() && enabled(it->second)) {
+        if (it != buttons.end() &&
+            (enabled(it->second) ||
+             (board && it->second->is_visible_in_tree() &&
+              it->second->focus_mode() == platform::FocusMode::ALL))) {
             it->second->grab_focus();
             return;
         }
+        if (board) return;
         // Disabled or gone: the next enabled control after it in the old build order.
         auto at = std::find(old_order.begin(), old_order.end(), focused);
         for (auto next = at == old_order.end() ? old_order.begin() : at + 1;
@@ -247,7 +255,7 @@ void AdventureGame::_restore_focus(const std::string& focused, const std::string
         _focus_first();
         return;
     }
-    if (!same_place && last_input_was_key) _focus_first();
+    if (!same_place && last_input_was_key && !board) _focus_first();
 }
 
 bool AdventureGame::_focus_first(bool backwards) {
@@ -263,6 +271,15 @@ bool AdventureGame::_focus_first(bool backwards) {
         }
     }
     if (list.empty()) return false;
+    // A modal over play offers its primary button first, so Enter takes the obvious way on.
+    if (!backwards && screen == "play" && !modal.empty()) {
+        for (GameButton* b : list) {
+            if (b->kind() == "primary") {
+                b->grab_focus();
+                return true;
+            }
+        }
+    }
     (backwards ? list.back() : list.front())->grab_focus();
     return true;
 }
@@ -424,7 +441,9 @@ void AdventureGame::_build_saga_map() {
     _button("home", "Home", {16, 14, 150, 52}, "home", "link", "home");
     _button("mode", mastery ? "Exit Mastery" : "Try Mastery", {16, 70, 200, 52}, "mode", "link");
     _button("find_glomby", "Current level", {w - 216, 70, 200, 52}, "find_glomby", "link");
-    if (LIVES_ENABLED) {
+    // While a tutorial step holds the map, its Skip takes the top right corner and the step allows
+    // no trip to the hearts: the meter waits until the step is done.
+    if (LIVES_ENABLED && !_tutorial_visible()) {
         GameButton* hearts = _button("lives", "", {w - 196, 8, 180, 60}, "lives", "text");
         hearts->set_accessibility_name(
             format_int("%d of 5 hearts. Tap for refill time.", progression.lives()));

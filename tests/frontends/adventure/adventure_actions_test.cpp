@@ -88,7 +88,8 @@ void expect_led(const std::string& action, const Before& b, AdventureHarness& h)
         EXPECT_TRUE(g.classic);
         EXPECT_FALSE(g.mastery);
         EXPECT_EQ(g.chapter_page, g._first_open() / 10);
-    } else if (action == "collection" || action == "settings" || action == "report") {
+    } else if (action == "collection" || action == "settings" || action == "report" ||
+               action == "lives") {
         EXPECT_EQ(g.screen, action);
         if (action == "collection") {
             EXPECT_EQ(g.collection_tab, "colors");
@@ -244,7 +245,7 @@ TEST(AdventureActions, EveryControlHasAHandlerAndTheUnsentNamesAreExactlyTheDorm
             if (!sent.count(name)) unsent.insert(name);
         }
     }
-    const std::set<std::string> dormant{"world:",
+    std::set<std::string> dormant{"world:",
                                         "unfollow:",
                                         "report_back",
                                         "worlds",
@@ -259,6 +260,8 @@ TEST(AdventureActions, EveryControlHasAHandlerAndTheUnsentNamesAreExactlyTheDorm
                                         "lives",
                                         "reward_life",
                                         "tutorial_skip"};
+    // With the hearts on, the map's hearts button sends "lives".
+    if (AdventureGame::LIVES_ENABLED) dormant.erase("lives");
     EXPECT_EQ(unsent, dormant);
     EXPECT_FALSE(handled("replace_confirm"));
     EXPECT_FALSE(sent.count("replace_confirm"));
@@ -417,6 +420,8 @@ TEST(AdventureActions, ModeRedrawsEveryLayerAndDormantFeaturesOnlySound) {
     for (const char* name : {"friends", "friends_enable", "friends_copy", "friends_delete",
                              "unfollow:ABC", "lives", "reward_life"}) {
         SCOPED_TRACE(name);
+        // With the hearts on, "lives" is a live action (the hearts tests follow it).
+        if (AdventureGame::LIVES_ENABLED && std::string(name) == "lives") continue;
         int sounds = h.sounds("button");
         g._action(name);
         EXPECT_EQ(h.sounds("button"), sounds + 1);

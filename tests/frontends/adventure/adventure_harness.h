@@ -97,6 +97,8 @@ class AdventureHarness {
         game->safe_area_override = this->options.safe_area_override;
         if (this->options.configure) this->options.configure(*game);
         app.set_root(std::move(owned));
+        // The game keeps no record of its sounds; the tests ask for one.
+        if (game->sound) game->sound->record_requests = true;
         // One frame so that deferred start-up calls run and the first drawing is recorded.
         step();
         if (!this->options.guidance && game->tutorial.enabled) {

@@ -351,6 +351,40 @@ TEST(AdventureHints, HeartVideoHoldsTheAudioUntilItCloses) {
     EXPECT_FALSE(g.sound->music_player()->paused());
 }
 
+// The lives screen watches the heart video: its button wakes when the video loads, a heart earned
+// by it puts the button on cooldown, and the next video's load changes nothing while the cooldown
+// runs.
+TEST(AdventureHints, TheLivesScreenFollowsTheHeartVideosReadiness) {
+    if (!AdventureGame::LIVES_ENABLED) GTEST_SKIP() << "hearts are off in this build";
+    AdsWorld ads;
+    AdventureHarness h("hints_lives_screen", listening_player());
+    AdventureGame& g = *h.game;
+    ads.start_and_load(h);
+    ASSERT_TRUE(g.progression.lose_life(g._now()));
+    g._open_aux("lives");
+    h.step(2);
+    auto video_button = [&] { return g.buttons.at("reward_life"); };
+    EXPECT_EQ(video_button()->label(), "Video unavailable");
+    EXPECT_TRUE(video_button()->is_disabled());
+    ads.backend->rewarded_loads[2].succeed();  // the heart video
+    h.step();
+    EXPECT_EQ(video_button()->label(), "Watch a video · +1 heart");
+    EXPECT_FALSE(video_button()->is_disabled());
+    GameButton* before = video_button();
+    h.step(30);
+    EXPECT_EQ(video_button(), before) << "rebuilt with nothing changed";
+
+    ASSERT_TRUE(h.click("reward_life"));
+    auto video = ads.shown_video();
+    ASSERT_TRUE(video);
+    video->earn();
+    video->dismiss();
+    h.step();
+    EXPECT_EQ(g.progression.lives(), 5);
+    EXPECT_EQ(video_button()->label(), "Lives are full");
+    EXPECT_TRUE(video_button()->is_disabled());
+}
+
 TEST(AdventureHints, HintModalFreeThenVideoReadyThenCooldown) {
     AdsWorld ads;
     AdventureHarness h("hints_modal_states", listening_player());

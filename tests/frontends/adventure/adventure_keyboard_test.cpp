@@ -247,14 +247,29 @@ TEST(AdventureKeyboard, FocusFollowsTheIdAcrossRebuildsAndSkipsToTheNextWhenDisa
     ASSERT_TRUE(route);
     AdventureHarness h("keyboard_rebuild");
     AdventureGame& g = *h.game;
+
+    // Off the board, a control that a press disables hands the focus to the next enabled one
+    // in build order: Previous on the second chamber page leads to the first, where it is off.
+    g.classic = true;
+    g.chapter_page = 1;
+    g._show_screen("map");
+    h.step();
+    press(h, "previous");
+    EXPECT_EQ(g.chapter_page, 0);
+    EXPECT_TRUE(g.buttons.at("previous")->is_disabled());
+    EXPECT_EQ(focused(h), "next_page");
+
     h.start_room(route->room);
+    EXPECT_EQ(focused(h), "");
     g.buttons.at("restart_room")->grab_focus();
-    // A move disables Restart and Hints while it animates: focus goes on to the next enabled
-    // control in build order.
+    // A move disables Restart and Hints while it animates; the focus stays on Restart.
     g._move(route->moves.back());
     h.step();
-    EXPECT_EQ(focused(h), "pause");
+    EXPECT_EQ(focused(h), "restart_room");
     ASSERT_TRUE(h.wait_idle());
+    EXPECT_EQ(focused(h), "restart_room");
+    EXPECT_FALSE(g.buttons.at("restart_room")->is_disabled());
+    g.buttons.at("pause")->grab_focus();
     // The arrows stay swipes with a HUD button focused; Tab still walks the HUD.
     int moves = g.puzzle.moves;
     h.key(vp::Key::TAB);
@@ -268,6 +283,82 @@ TEST(AdventureKeyboard, FocusFollowsTheIdAcrossRebuildsAndSkipsToTheNextWhenDisa
     }
     EXPECT_TRUE(g.puzzle.moves != moves || g.puzzle.dead || g.puzzle.complete);
     EXPECT_FALSE(focused(h).empty());
+}
+
+// A player who plays by keys: the win modal takes Enter at once, the next room starts with no
+// control focused (a second Enter must not restart it), and moves leave the focus where the
+// player put it.
+TEST(AdventureKeyboard, EnterThroughAWinAndTheFocusStaysPutThroughMoves) {
+    AdventureHarness h("keyboard_win_enter");
+    AdventureGame& g = *h.game;
+    ASSERT_TRUE(h.click("continue"));
+    ASSERT_EQ(g.screen, "map");
+    ASSERT_TRUE(h.click("play_level"));
+    ASSERT_EQ(g.screen, "play");
+    ASSERT_EQ(g.room_index, 0);
+    EXPECT_EQ(focused(h), "");
+
+    SolveResult route = g.puzzle.solve_current();
+    ASSERT_TRUE(route.solved);
+    arrows(h, route.path);
+    ASSERT_EQ(g.modal, "win");
+    EXPECT_EQ(focused(h), "next");
+    h.key(vp::Key::ENTER);
+    ASSERT_EQ(g.screen, "play");
+    ASSERT_EQ(g.modal, "");
+    ASSERT_EQ(g.room_index, 1);
+    // A room starts with nothing focused: the arrows are moves and Enter presses nothing.
+    EXPECT_EQ(focused(h), "");
+    int starts = h.hook("_request_start");
+    auto step = find_direction(g.puzzle, [](const SwipeResult& r) {
+        return r.changed && !r.dead && !r.complete;
+    });
+    ASSERT_TRUE(step);
+    h.swipe_key(*step);
+    ASSERT_TRUE(h.wait_idle());
+    ASSERT_EQ(g.puzzle.moves, 1);
+    h.key(vp::Key::ENTER);
+    h.step(30);
+    EXPECT_EQ(g.puzzle.moves, 1) << "a second Enter restarted the room";
+    EXPECT_EQ(h.hook("_request_start"), starts);
+    EXPECT_EQ(focused(h), "");
+
+    // Focus put on Restart by Tab stays there through a move and after it, though the move
+    // disables Restart while it animates.
+    ASSERT_TRUE(tab_to(h, "restart_room"));
+    auto next = find_direction(g.puzzle, [](const SwipeResult& r) {
+        return r.changed && !r.dead && !r.complete;
+    });
+    ASSERT_TRUE(next);
+    h.swipe_key(*next);
+    EXPECT_TRUE(g._animating());
+    EXPECT_EQ(focused(h), "restart_room");
+    ASSERT_TRUE(h.wait_idle());
+    h.step();
+    EXPECT_EQ(focused(h), "restart_room");
+    EXPECT_EQ(g.puzzle.moves, 2);
+}
+
+// A modal that opens while the player goes by keys offers its primary button, even where it is
+// not the first control: "Your turn" after a route preview, not "Watch again".
+TEST(AdventureKeyboard, AModalOpenedByKeysOffersItsPrimaryButton) {
+    HarnessOptions o;
+    o.configure = [](AdventureGame& g) { give_stars(g, 3); };
+    AdventureHarness h("keyboard_primary", o);
+    AdventureGame& g = *h.game;
+    h.start_room(0);
+    press(h, "hint");
+    ASSERT_EQ(g.modal, "hint");
+    EXPECT_EQ(focused(h), "next_move");
+    press(h, "watch_route");
+    ASSERT_TRUE(g.preview_active);
+    for (int i = 0; i < 60 * 30 && g.modal != "preview_done"; ++i) h.step();
+    ASSERT_EQ(g.modal, "preview_done");
+    EXPECT_EQ(focused(h), "preview_back");
+    h.key(vp::Key::ENTER);
+    EXPECT_EQ(g.modal, "");
+    EXPECT_FALSE(g.preview_active);
+    EXPECT_EQ(focused(h), "");
 }
 
 }  // namespace

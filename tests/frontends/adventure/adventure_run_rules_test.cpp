@@ -299,8 +299,7 @@ TEST(AdventureRunRules, UndoRefusedAfterAWinAndHeartsStayFull) {
     g._undo();
     EXPECT_TRUE(g.puzzle.complete);
     EXPECT_EQ(g.undo_stack.size(), entries);
-    // Hearts are off: none is ever taken, and a replaced run costs nothing.
-    EXPECT_FALSE(AdventureGame::LIVES_ENABLED);
+    // Hearts on or off, none is ever taken, and a replaced run costs nothing.
     EXPECT_EQ(g.progression.lives(), 5);
     EXPECT_EQ(g._replacement_cost(), 0);
 }

@@ -206,6 +206,7 @@ struct Listening {
         mixer->on_event = [this](const vp::AudioEvent& e) { events.push_back(e); };
         auto* root = tree.set_root(std::make_unique<vp::Node>("root"));
         sound = root->add_child(std::make_unique<Sound>(mixer, silent));
+        sound->record_requests = true;
     }
     std::vector<vp::AudioEvent> started(const std::string& player) const {
         std::vector<vp::AudioEvent> out;
@@ -434,6 +435,25 @@ TEST(AdventureFrontEndSound, MovesAndPansPlayAtTheirEnergies) {
     EXPECT_DOUBLE_EQ(g.sound->requests.back().energy, 0.5);
     // Heard, not only asked for: a door voice started on its player.
     EXPECT_GE(g.sound->effect_player("door")->voice_count(), 1);
+}
+
+// The game as it ships keeps no record of its sounds, however long it plays: the sounds are
+// still heard.
+TEST(AdventureFrontEndSound, TheGameItselfKeepsNoRecordOfItsSounds) {
+    AdventureHarness h("sound_unrecorded", listening_player());
+    AdventureGame& g = *h.game;
+    ASSERT_TRUE(g.sound);
+    g.sound->record_requests = false;
+    h.start_room(0);
+    for (int i = 0; i < 40; ++i) {
+        h.swipe_key(DIRECTIONS[size_t(i % 4)]);
+        h.wait_idle();
+        if (g.puzzle.complete || g.puzzle.dead) break;
+    }
+    g._feedback("button", 0.65);
+    EXPECT_TRUE(g.sound->requests.empty());
+    EXPECT_EQ(g.sound->count("button"), 0);
+    EXPECT_GE(g.sound->effect_player("button")->voice_count(), 1);
 }
 
 }  // namespace
