@@ -7,6 +7,7 @@
 
 #include "ads/ad_manager.h"
 #include "frontends/classic/game.h"
+#include "platform/scene_tree.h"
 
 namespace vellomar::classic {
 
@@ -151,6 +152,9 @@ void VellomarGame::_start_level(int index) {
     _sync_visual_to_puzzle();
     screen = SCREEN_PLAY;
     modal.clear();
+    // A room starts with no control focused, whatever button started it.
+    if (tree())
+        if (platform::Control* focus = tree()->focus_owner()) focus->release_focus();
     _cancel_gesture();
     _start_room_guidance();
     _layout_ui();
@@ -179,6 +183,8 @@ void VellomarGame::input(platform::InputEvent& event) {
     if (event.kind == InputKind::KEY && event.pressed && screen == SCREEN_PLAY && modal.empty() &&
         !(key_direction_for(event.key) == IntVec{})) {
         event.handled = true;
+        // Playing by keys: the modal this move may open hands its first button the focus.
+        keyboard_navigation = true;
         if (_swipe_refused_now()) {
             _cancel_gesture();
             return;
