@@ -28,7 +28,7 @@ Vector2 real(IntVec v) {
 // ---- Frames -----------------------------------------------------------------------------------
 
 Vector2 VellomarGame::_screen_draw_origin() const {
-    return design_origin + screen_transition_offset * layout_scale;
+    return _design_rect_to_screen({screen_transition_offset, {}}).position;
 }
 
 void VellomarGame::_set_screen_base(Canvas& canvas) const {

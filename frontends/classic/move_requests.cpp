@@ -181,7 +181,7 @@ void VellomarGame::input(platform::InputEvent& event) {
     // Arrows and WASD steer the hero on the play screen before any control sees them: a focused
     // button would otherwise spend the arrows on focus moves and the hero would never move.
     if (event.kind == InputKind::KEY && event.pressed && screen == SCREEN_PLAY && modal.empty() &&
-        !(key_direction_for(event.key) == IntVec{})) {
+        !(_key_direction(event.key) == IntVec{})) {
         event.handled = true;
         // Playing by keys: the modal this move may open hands its first button the focus.
         keyboard_navigation = true;
@@ -189,7 +189,7 @@ void VellomarGame::input(platform::InputEvent& event) {
             _cancel_gesture();
             return;
         }
-        if (!event.echo) _submit_or_queue_move(key_direction_for(event.key));
+        if (!event.echo) _submit_or_queue_move(_key_direction(event.key));
         return;
     }
     // Escape, and a first key with nothing focused; the platform moves focus from there.
@@ -216,7 +216,7 @@ void VellomarGame::unhandled_input(platform::InputEvent& event) {
     }
     if (event.kind == InputKind::KEY) {
         if (!event.pressed || event.echo) return;
-        const IntVec direction = key_direction_for(event.key);
+        const IntVec direction = _key_direction(event.key);
         if (!(direction == IntVec{})) {
             _submit_or_queue_move(direction);
             event.handled = true;
