@@ -419,8 +419,7 @@ class AdventureGame : public platform::Control {
     void _build_play_ui();
     void _build_modal();
 
-    // ---- Painting (adventure_painting.cpp): the play picture's painters; the screen texts and
-    // modal panels stay interim until the screen painting replaces them.
+    // ---- Painting of the play picture's layers, and the text primitives every painter uses.
     void _paint_background(PaintLayer& layer, platform::Canvas& c);
     void _paint_board(PaintLayer& layer, platform::Canvas& c);
     void _paint_actors(PaintLayer& layer, platform::Canvas& c);
@@ -478,13 +477,13 @@ class AdventureGame : public platform::Control {
     void _open_aux(const std::string& next);
     void _go_back();
 
-    // ---- Hooks that later work fills in (adventure_hooks.cpp).
+    // ---- Stopping the route preview, preparing the adverts, and whether a tutorial step shows.
     void _stop_preview();
     void _prepare_ads();
     bool _tutorial_visible() const;
 
-    // ==== Screens, modals, dispatcher, map and screen painting
-    // (adventure_screens.cpp, adventure_actions.cpp, adventure_screen_painting.cpp).
+    // ---- Screens, modals, dispatcher, map and screen painting (adventure_screens.cpp,
+    // adventure_actions.cpp, adventure_screen_painting.cpp).
     // One action handler; the argument is what follows the prefix ("" for plain actions).
     using ActionHandler = void (*)(AdventureGame& game, const std::string& argument);
     // Name to handler: prefixes end in ':' and take one argument, tried before the plain names.
@@ -551,7 +550,6 @@ class AdventureGame : public platform::Control {
     void _paint_settings(platform::Canvas& c);
     void _paint_ending(platform::Canvas& c);
     void _paint_notice_box(platform::Canvas& c);
-    // ==== End of the screens block.
 
     // The platform clock in whole Unix seconds.
     int64_t _now() const;

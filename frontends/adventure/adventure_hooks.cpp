@@ -1,4 +1,4 @@
-// Hooks of the adventure front-end that hints, adverts and the tutorial fill in.
+// Whether the tutorial's current step shows: on its own screen, with no modal open.
 #include "frontends/adventure/adventure.h"
 
 namespace vellomar {

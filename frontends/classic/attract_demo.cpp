@@ -19,13 +19,6 @@ Vector2 real(IntVec v) {
     return {double(v.x), double(v.y)};
 }
 
-// A rectangle in units onto the demo room at `cell` design units per cell.
-Rect2 attract_u_rect(const IntRect& units, const Rect2& room, double cell) {
-    const double k = cell / double(UNITS_PER_CELL);
-    return {room.position.x + units.position.x * k, room.position.y + units.position.y * k,
-            units.size.x * k, units.size.y * k};
-}
-
 }  // namespace
 
 void VellomarGame::_setup_attract() {
@@ -269,11 +262,11 @@ void VellomarGame::_paint_attract_field(platform::Canvas& canvas) {
         }
     }
     for (const IntRect& wall : demo.walls) {
-        const Rect2 r = attract_u_rect(wall, room, c);
+        const Rect2 r = _attract_u_rect(wall, room, c);
         canvas.draw_rect({r.position + SHADOW_DIRECTION * 5.0, r.size}, black(0.42 * a));
     }
     for (const IntRect& wall : demo.walls) {
-        const Rect2 r = attract_u_rect(wall, room, c);
+        const Rect2 r = _attract_u_rect(wall, room, c);
         canvas.draw_rect(r, P::WALL.with_alpha(a));
         canvas.draw_rect({r.position, {r.size.x, std::min(4.0, r.size.y)}},
                          P::WALL_EDGE.with_alpha(0.9 * a));
@@ -282,7 +275,7 @@ void VellomarGame::_paint_attract_field(platform::Canvas& canvas) {
                          darkened(P::WALL, 0.32).with_alpha(a));
     }
     for (const SpikeRecord& spike : demo.spikes)
-        _paint_spike(canvas, attract_u_rect(spike.rect, room, c), spike.symbol, a);
+        _paint_spike(canvas, _attract_u_rect(spike.rect, room, c), spike.symbol, a);
     _paint_attract_portal(canvas, room, c, a);
 
     const Vector2 size = Vector2{attract_visual_size.x * attract_visual_scale.x,

@@ -62,7 +62,7 @@ void VellomarGame::_queue_dynamic_redraw() {
 }
 
 void VellomarGame::_apply_screen_transform() {
-    const platform::Vector2 moved = design_origin + screen_transition_offset * layout_scale;
+    const platform::Vector2 moved = _screen_draw_origin();
     if (render_root) render_root->set_position(design_origin);
     if (design_root) {
         design_root->set_position(moved);

@@ -112,14 +112,13 @@ class VellomarGame : public platform::Control {
     static double _ease_back_out(double value);
     static double _ease_sine(double value);
 
-    // ---- Lifecycle helpers and entry points that later work fills in.
+    // ---- Save file, the resumable attempt, and sound and haptic effects.
     void _load_progress();
     void _reset_room_progress();
     void _capture_active_attempt();
     void _clear_active_attempt();
     void _reset_attempt_helpers();
     void _restore_attempt_helpers();
-    bool _active_attempt_is_valid();
     bool _restore_active_attempt();
     void _play_effect(const std::string& kind);
     void _stop_effect(const std::string& kind);
@@ -510,7 +509,7 @@ class VellomarGame : public platform::Control {
     double screen_transition_alpha = 1.0;
     platform::Vector2 screen_transition_offset;
 
-    // Guidance (filled in by later work; the defaults mean "nothing showing").
+    // Guidance: the player's switch and the cues already seen (both saved).
     bool guidance_enabled = true;
     int guidance_seen_mask = 0;
 
@@ -825,7 +824,7 @@ class VellomarGame : public platform::Control {
     platform::Vector2 attract_visual_scale{1, 1};
     double attract_alpha = 1.0;
 
-    // ===================================================== aids (play_aids.cpp)
+    // ---- Shape Shift's cached answers, the Route Hint preview and the rewarded videos.
     // Shape Shift's answers for the five forms, kept for one engine state and dropped when any
     // of level, mode, section, anchor, form, switch mask, dead or complete changes: a search
     // per form at most, however often the modal rebuilds.
@@ -881,7 +880,7 @@ class VellomarGame : public platform::Control {
     double hint_offer_clock = 0.0;
     std::string hint_offer_caption;
 
-    // ===================================================== guidance (guidance_cues.cpp)
+    // ---- Guidance cues and the play notice.
     bool _guidance_seen(int topic) const;
     void _refresh_guidance_copy();
     bool _activate_guidance(int topic);
@@ -908,7 +907,7 @@ class VellomarGame : public platform::Control {
     int guidance_shape_step = 0;
     double guidance_notice_elapsed = GUIDE_NOTICE_SECONDS;
 
-    // ===================================================== play screen (play_drawing.cpp)
+    // ---- Play screen drawing: the HUD, the shape rack, the guidance focus and the modals.
     // The win panel's stars and Hard seal grow on a clock of their own, which runs on past the
     // modal's opening until the last star has settled.
     static constexpr double REWARD_REVEAL_SECONDS = 4 * UI_STAGGER_SECONDS + UI_CONTROL_SECONDS;

@@ -111,15 +111,6 @@ void VellomarGame::_restore_attempt_helpers() {
     hint_states = std::move(helpers.hint_states);
 }
 
-bool VellomarGame::_active_attempt_is_valid() {
-    if (!puzzle) return false;
-    const AttemptCheck check = check_stored_attempt(
-        *puzzle, resume_snapshot,
-        [this](int level, bool hard) { return _is_level_unlocked(level, hard); });
-    if (check.valid) resume_hard_mode = resume_snapshot->hard;
-    return check.valid;
-}
-
 bool VellomarGame::_restore_active_attempt() {
     if (!resume_snapshot || !puzzle) return false;
     if (!restore_stored_attempt(*puzzle, resume_snapshot, [this](int level, bool hard) {

@@ -28,7 +28,7 @@ Vector2 real(IntVec v) {
 // ---- Frames -----------------------------------------------------------------------------------
 
 Vector2 VellomarGame::_screen_draw_origin() const {
-    return design_origin + screen_transition_offset * layout_scale;
+    return _design_rect_to_screen({screen_transition_offset, {}}).position;
 }
 
 void VellomarGame::_set_screen_base(Canvas& canvas) const {
@@ -523,7 +523,12 @@ void VellomarGame::_draw_levels(Canvas& canvas) {
     for (const MountedButton* t : ui_buttons)
         if (t->level_local_index >= 0) grid_left = std::min(grid_left, t->rest_position.x);
     if (grid_left >= panel_right - 200.0) grid_left = area_left;
-    const Rect2 panel{grid_left, 438.0, std::max(200.0, panel_right - grid_left), 156.0};
+    const double panel_w = std::max(200.0, panel_right - grid_left);
+    // A teaching text that wraps (the Hard cue's, under larger text) grows the panel downward,
+    // into the free column between Back and Start, so the status line stays on it.
+    const double teaching_h =
+        _wrapped_height(body_font, levels_teaching_text, _text_size(22), panel_w - 40.0);
+    const Rect2 panel{grid_left, 438.0, panel_w, std::max(156.0, 122.0 + teaching_h)};
     _draw_panel(canvas, panel, P::SURFACE.with_alpha(0.88),
                 (levels_selected_at_par ? P::GOLD : P::WALL_EDGE).with_alpha(0.82));
     if (draw_record) _log_drawn(canvas, panel, panel, false);

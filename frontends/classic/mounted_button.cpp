@@ -122,7 +122,6 @@ MountedButton* VellomarGame::_add_button(const std::string& key, const std::stri
         b->level_local_index =
             it == visible_level_indices.end() ? 0 : int(it - visible_level_indices.begin());
     }
-    b->scene_order = button_scene_order(key, b->level_local_index);
     b->set_focus_mode(platform::FocusMode::ALL);
     std::string spoken = caption_text;
     std::replace(spoken.begin(), spoken.end(), '\n', ' ');
@@ -171,6 +170,7 @@ MountedButton* VellomarGame::_add_button(const std::string& key, const std::stri
     design_root->add_child(std::move(made));
     ui[key] = b;
     ui_buttons.push_back(b);
+    b->scene_order = _button_scene_order(key);
 
     if (level_intro_pending && b->level_local_index >= 0 && !reduced_motion) {
         b->set_opacity(0.0);

@@ -7,6 +7,7 @@
 
 #include "ads/ad_manager.h"
 #include "frontends/classic/game.h"
+#include "platform/scene_tree.h"
 
 namespace vellomar::classic {
 
@@ -151,6 +152,9 @@ void VellomarGame::_start_level(int index) {
     _sync_visual_to_puzzle();
     screen = SCREEN_PLAY;
     modal.clear();
+    // A room starts with no control focused, whatever button started it.
+    if (tree())
+        if (platform::Control* focus = tree()->focus_owner()) focus->release_focus();
     _cancel_gesture();
     _start_room_guidance();
     _layout_ui();
@@ -177,13 +181,15 @@ void VellomarGame::input(platform::InputEvent& event) {
     // Arrows and WASD steer the hero on the play screen before any control sees them: a focused
     // button would otherwise spend the arrows on focus moves and the hero would never move.
     if (event.kind == InputKind::KEY && event.pressed && screen == SCREEN_PLAY && modal.empty() &&
-        !(key_direction_for(event.key) == IntVec{})) {
+        !(_key_direction(event.key) == IntVec{})) {
         event.handled = true;
+        // Playing by keys: the modal this move may open hands its first button the focus.
+        keyboard_navigation = true;
         if (_swipe_refused_now()) {
             _cancel_gesture();
             return;
         }
-        if (!event.echo) _submit_or_queue_move(key_direction_for(event.key));
+        if (!event.echo) _submit_or_queue_move(_key_direction(event.key));
         return;
     }
     // Escape, and a first key with nothing focused; the platform moves focus from there.
@@ -210,7 +216,7 @@ void VellomarGame::unhandled_input(platform::InputEvent& event) {
     }
     if (event.kind == InputKind::KEY) {
         if (!event.pressed || event.echo) return;
-        const IntVec direction = key_direction_for(event.key);
+        const IntVec direction = _key_direction(event.key);
         if (!(direction == IntVec{})) {
             _submit_or_queue_move(direction);
             event.handled = true;

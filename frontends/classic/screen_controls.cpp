@@ -237,8 +237,10 @@ void VellomarGame::_rebuild_ui() {
     _apply_chapter_control_pose();
     if (keyboard_navigation) {
         const auto it = ui.find(focused_key);
-        MountedButton* target =
-            it != ui.end() && !it->second->is_disabled() ? it->second : _default_button();
+        MountedButton* target = it != ui.end() && !it->second->is_disabled() ? it->second : nullptr;
+        // In a running room the arrows are moves: no control takes the focus there unless the
+        // player tabbed to it, or the next Enter would restart the room.
+        if (!target && !(screen == SCREEN_PLAY && modal.empty())) target = _default_button();
         if (target) target->grab_focus();
     }
     _refresh_guidance_target();

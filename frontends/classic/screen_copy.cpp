@@ -149,8 +149,11 @@ void VellomarGame::_refresh_levels_copy() {
             "%d OF %d DONE  ·  %d STARS", eased_count(stats.cleared, i, CHAPTER_COPY_STEPS),
             levels_room_total, eased_count(stars, i, CHAPTER_COPY_STEPS));
     }
-    levels_name_text = _room_display_name(selected_level);
-    levels_teaching_text = _room_hint(selected_level);
+    // The unlock and Hard cues speak on the levels screen, in the place of the level's own copy.
+    const bool cue = guidance_cue == ClassicSaveFile::GUIDE_NEXT_ROOM ||
+                     guidance_cue == ClassicSaveFile::GUIDE_HARD;
+    levels_name_text = cue ? guidance_title : _room_display_name(selected_level);
+    levels_teaching_text = cue ? guidance_text : _room_hint(selected_level);
     levels_status_text = _level_status_text(selected_level);
     levels_selected_key = format_text("level_%d", selected_level);
     levels_selected_at_par = _level_cleared_at_par(selected_level);

@@ -48,11 +48,11 @@ TEST(ClassicTable, EveryEntryKeepsTheLayoutInvariants) {
         const LevelDefinition& level = VellomarPuzzle::LEVELS[i];
         const SlotSpec& slot = SLOTS[i];
         SCOPED_TRACE(testing::Message() << "level " << i);
-        // 2: only the two keys of an entry and of a section are used.
+        // Sections only: no single-map form of the entry.
         EXPECT_TRUE(level.map.empty());
         EXPECT_EQ(level.exit_dir, IntVec{});
         EXPECT_EQ(level.exit_cells, IntVec{});
-        // 11: the slot's section count.
+        // As many sections as the slot asks for.
         ASSERT_EQ(static_cast<int>(level.sections.size()), slot.screens);
         int starts = 0;
         int spikes = 0;
@@ -60,11 +60,11 @@ TEST(ClassicTable, EveryEntryKeepsTheLayoutInvariants) {
         for (std::size_t k = 0; k < level.sections.size(); ++k) {
             const SectionDefinition& section = level.sections[k];
             SCOPED_TRACE(testing::Message() << "section " << k);
+            // No sticky cells, switches or doors.
             EXPECT_TRUE(section.sticky_cells.empty());
             EXPECT_TRUE(section.switches.empty());
             EXPECT_TRUE(section.doors.empty());
-            // 3: 12 rows of 20 of the seven symbols; 4: one start, in section 0; 8: no border
-            // spike.
+            // 12 rows of 20 of the seven map symbols, the one start in section 0, no border spike.
             ASSERT_EQ(section.map.size(), 12u);
             for (std::size_t y = 0; y < 12; ++y) {
                 ASSERT_EQ(section.map[y].size(), 20u);
@@ -82,18 +82,19 @@ TEST(ClassicTable, EveryEntryKeepsTheLayoutInvariants) {
                     }
                 }
             }
+            // No map used twice in the table.
             EXPECT_TRUE(maps.insert([&] {
                                 std::string all;
                                 for (const std::string& row : section.map) all += row;
                                 return all;
                             }())
                             .second);
-            // 5: one gate, to the next section, the last one the exit.
+            // One gate per section, to the next section; the last section's is the exit.
             ASSERT_EQ(section.gates.size(), 1u);
             const GateDefinition& gate = section.gates[0];
             EXPECT_EQ(gate.to, k + 1 < level.sections.size() ? static_cast<int>(k) + 1 : -1);
             EXPECT_TRUE(is_direction(gate.dir));
-            // 6: spans within the edge, 1 to 3 cells, wide ones not starting past length - 3.
+            // Spans within the edge, 1 to 3 cells, wide ones not starting past length - 3.
             const int length = edge_length(gate.dir);
             const int width = gate.span.y - gate.span.x;
             EXPECT_GE(gate.span.x, 0);
@@ -103,7 +104,7 @@ TEST(ClassicTable, EveryEntryKeepsTheLayoutInvariants) {
             if (width >= 2) {
                 EXPECT_LE(gate.span.x, length - 3);
             }
-            // 7: the span is open on the gate's edge and on the target's opposite edge.
+            // The span is open on the gate's edge and on the target's opposite edge.
             for (int p = gate.span.x; p < gate.span.y; ++p) {
                 EXPECT_NE(edge_cell(section, gate.dir, p), '#') << "gate cell " << p;
                 if (gate.to >= 0) {
@@ -115,14 +116,14 @@ TEST(ClassicTable, EveryEntryKeepsTheLayoutInvariants) {
             }
         }
         EXPECT_EQ(starts, 1);
-        // 9: open cells within the bounds for the level's section count.
+        // Open cells within the floor bounds for the level's section count.
         EXPECT_GE(open, MIN_FLOOR_PER_SCREEN * slot.screens);
         EXPECT_LE(open, MAX_FLOOR_PER_SCREEN * slot.screens);
-        // 11: chapter and spike count.
+        // The slot's chapter (also the catalogue's) and its spike count.
         EXPECT_EQ(slot.chapter, static_cast<int>(i) / 10 + 1);
         EXPECT_EQ(slot.chapter, VellomarPuzzle::level_metadata(static_cast<int>(i)).chapter);
         EXPECT_EQ(spikes, slot.spikes);
-        // 10: forms in scale order, the slot's demand among them.
+        // Required forms in scale order, none of them SQUARE, the slot's demands among them.
         const std::vector<int>& forms = level.requires_forms;
         for (std::size_t f = 0; f < forms.size(); ++f) {
             EXPECT_TRUE(forms[f] == FORM_TALLER || forms[f] == FORM_TALL || forms[f] == FORM_FLAT ||

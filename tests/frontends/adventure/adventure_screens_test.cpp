@@ -1,4 +1,4 @@
-// Screen changes with their fade, rebuilding the controls, and the interim action dispatcher.
+// Screen fades, whole rebuilds of the controls, and the pointer, queue and Restart rules.
 #include <gtest/gtest.h>
 
 #include "adventure_harness.h"

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/classic_levels.h"
+#include "frontends/classic/text_format.h"
 #include "tests/frontends/classic/classic_harness.h"
 
 namespace classic_test {
@@ -65,6 +66,85 @@ TEST(ClassicGuidance, FreshFirstLevelSwipeExitStarsThenNextMarksTheUnlock) {
             EXPECT_EQ(h.game->guidance_cue, SF::GUIDE_HARD);
         }
     }
+}
+
+// The levels screen's room panel as the root last drew it: the kicker, the name and the
+// teaching lines (joined by spaces) above the status line.
+struct RoomPanel {
+    std::string kicker, name, teaching;
+};
+
+RoomPanel drawn_room_panel(ClassicHarness& h) {
+    std::vector<std::string> texts;
+    for (const auto& c : h.game->commands().commands)
+        if (c.op == vp::DrawOp::TEXT) texts.push_back(c.text);
+    RoomPanel panel;
+    size_t i = 0;
+    while (i < texts.size() && texts[i] != "GUIDANCE" && texts[i] != "This room") ++i;
+    if (i + 1 >= texts.size()) return panel;
+    panel.kicker = texts[i];
+    panel.name = texts[i + 1];
+    for (i += 2; i < texts.size() && texts[i] != h.game->levels_status_text; ++i)
+        panel.teaching += (panel.teaching.empty() ? "" : " ") + texts[i];
+    return panel;
+}
+
+// The unlock and Hard cues take the room panel and the spoken summary of the levels screen in
+// place of the selected room's own copy, and hand both back once seen. Played by keys from a
+// fresh install: clear the first room, leave the win modal for the rooms, then Hard, then Normal.
+TEST(ClassicGuidance, UnlockAndHardCuesSpeakInTheRoomPanel) {
+    ClassicHarness h;
+    h.start();
+    ASSERT_TRUE(h.press("play"));
+    ASSERT_TRUE(h.settle());
+    ASSERT_EQ(h.game->screen, "play");
+    const vellomar::SolveResult route = h.game->puzzle->solve();
+    ASSERT_TRUE(route.solved);
+    for (IntVec d : route.path) {
+        h.key_move(d);
+        h.settle();
+    }
+    for (int i = 0; i < 200 && h.game->modal != "win"; ++i) h.step();
+    ASSERT_EQ(h.game->modal, "win");
+    ASSERT_TRUE(h.press("win_levels"));
+    ASSERT_TRUE(h.settle());
+    ASSERT_EQ(h.game->screen, "levels");
+
+    struct Step {
+        const char* press;  // the levels screen's button pressed first, or none
+        int cue;            // the active cue afterwards, 0 for none
+        std::string kicker, name, teaching;
+    };
+    const std::string room_name = h.game->_room_display_name(h.game->selected_level);
+    const std::string room_hint = h.game->_room_hint(h.game->selected_level);
+    const Step steps[] = {
+        {nullptr, SF::GUIDE_NEXT_ROOM, "GUIDANCE", "NEXT ROOM OPEN",
+         "Finish each Normal room to unlock the next."},
+        {"hard", SF::GUIDE_HARD, "GUIDANCE", "HARD MODE",
+         "Match the gold number. First win gives 2 stars. No Shape Shift."},
+        {"normal", 0, "This room", room_name, room_hint},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        if (s.press) {
+            ASSERT_TRUE(h.press(s.press));
+        }
+        ASSERT_TRUE(h.settle());
+        h.step(30);
+        EXPECT_EQ(h.game->guidance_cue, s.cue);
+        const RoomPanel panel = drawn_room_panel(h);
+        EXPECT_EQ(panel.kicker, s.kicker);
+        EXPECT_EQ(panel.name, s.name);
+        std::string lines = s.teaching;
+        std::replace(lines.begin(), lines.end(), '\n', ' ');
+        EXPECT_EQ(panel.teaching, lines);
+        const std::string spoken = vc::format_text("Room %d, %s. %s. ", h.game->selected_level + 1,
+                                                   s.name.c_str(), s.teaching.c_str());
+        EXPECT_NE(h.game->accessibility_description().find(spoken), std::string::npos)
+            << h.game->accessibility_description();
+    }
+    EXPECT_TRUE(h.game->_guidance_seen(SF::GUIDE_NEXT_ROOM));
+    EXPECT_TRUE(h.game->_guidance_seen(SF::GUIDE_HARD));
 }
 
 TEST(ClassicGuidance, LevelCuesSeenOnlyByWhatTheyTeach) {

@@ -1,5 +1,6 @@
 // Keyboard play of the classic front-end: every screen and modal reached and left with keys
-// alone, focus kept across rebuilds, and the hero still steered while a play icon has focus.
+// alone, focus kept across rebuilds, the hero still steered while a play icon has focus, and
+// rooms that start unfocused while the modals of key play focus their first button.
 #include <gtest/gtest.h>
 
 #include "classic_harness.h"
@@ -29,19 +30,32 @@ void shift_tab(ClassicHarness& h) {
     h.step();
 }
 
+bool in_running_room(ClassicHarness& h) {
+    return h.game->screen == "play" && h.game->modal.empty();
+}
+
+// After a key's action: a button has focus, except in a running room, where the arrows are
+// moves and no control takes the focus by itself.
+void expect_focus_after(ClassicHarness& h, const std::string& what) {
+    if (in_running_room(h))
+        EXPECT_EQ(focused(h), nullptr) << "a running room has no focus after " << what;
+    else
+        EXPECT_NE(focused(h), nullptr) << "a button has focus after " << what;
+}
+
 // Tabs until the button of that key has focus, then presses Enter and waits for the action.
 void activate(ClassicHarness& h, const std::string& key) {
     for (int i = 0; i < 40 && focused_key(h) != key; ++i) h.key(vp::Key::TAB);
     ASSERT_EQ(focused_key(h), key);
     h.key(vp::Key::ENTER);
     ASSERT_TRUE(h.settle());
-    EXPECT_NE(focused(h), nullptr) << "a button has focus after the rebuild of " << key;
+    expect_focus_after(h, key);
 }
 
 void escape(ClassicHarness& h) {
     h.key(vp::Key::ESCAPE);
     ASSERT_TRUE(h.settle());
-    EXPECT_NE(focused(h), nullptr) << "a button has focus after Escape";
+    expect_focus_after(h, "Escape");
 }
 
 TEST(ClassicKeyboard, EveryScreenAndModalByKeysAlone) {
@@ -96,6 +110,7 @@ TEST(ClassicKeyboard, EveryScreenAndModalByKeysAlone) {
     EXPECT_EQ(g.modal, "hint");
     escape(h);
     EXPECT_EQ(g.modal, "");
+    h.key(vp::Key::TAB);
     ASSERT_NE(focused(h), nullptr);
     const int moves = g.puzzle->moves;
     h.key(vp::Key::RIGHT);
@@ -120,7 +135,79 @@ TEST(ClassicKeyboard, EveryScreenAndModalByKeysAlone) {
     EXPECT_EQ(g.screen, "levels");
     activate(h, "start");
     EXPECT_EQ(g.screen, "play");
+    h.key(vp::Key::TAB);
     h.screenshot("keyboard_focus_ring");
+}
+
+// Waits for the modal the last move opens.
+void await_modal(ClassicHarness& h, const std::string& modal) {
+    for (int i = 0; i < 300 && h.game->modal != modal; ++i) h.step();
+    ASSERT_EQ(h.game->modal, modal);
+    ASSERT_TRUE(h.settle());
+}
+
+// A room started with the pointer and then played by arrows: the modal a move opens gives its
+// first button the focus, so one Enter acts; the room that Enter starts has nothing focused,
+// so a further Enter only shows the ring and restarts nothing; and a move leaves the focus on
+// the button that holds it.
+TEST(ClassicKeyboard, ModalsOpenedByKeyPlayFocusTheirButtonAndRoomsStartUnfocused) {
+    struct Case {
+        const char* name;
+        LevelDefinition room;
+        const char* modal;
+        const char* focus;  // the modal's button that takes the focus
+        int level_after_enter;
+    };
+    LevelDefinition spiky = open_room();
+    spiky.sections[0].map[5][10] = '^';
+    const Case cases[] = {{"win", open_room(), "win", "next", 1},
+                          {"death", spiky, "dead", "retry", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClassicHarness h;
+        h.game->level_definition_override = c.room;
+        h.start();
+        vc::VellomarGame& g = *h.game;
+        ASSERT_TRUE(h.press("play"));
+        ASSERT_TRUE(h.settle());
+        ASSERT_EQ(g.screen, "play");
+        EXPECT_EQ(focused(h), nullptr);
+        h.key(vp::Key::RIGHT);
+        await_modal(h, c.modal);
+        EXPECT_EQ(focused_key(h), c.focus) << "the modal's button has the focus at once";
+
+        h.key(vp::Key::ENTER);
+        ASSERT_TRUE(h.settle());
+        ASSERT_EQ(g.screen, "play");
+        EXPECT_EQ(g.modal, "");
+        EXPECT_EQ(g.puzzle->level_index, c.level_after_enter) << "one Enter acted";
+        EXPECT_EQ(focused(h), nullptr) << "the room starts with no control focused";
+
+        h.key(vp::Key::UP);
+        ASSERT_TRUE(h.settle());
+        ASSERT_EQ(g.puzzle->moves, 1);
+        h.key(vp::Key::ENTER);
+        ASSERT_TRUE(h.settle());
+        EXPECT_EQ(g.puzzle->moves, 1) << "a second Enter restarted the room";
+        EXPECT_EQ(g.puzzle->level_index, c.level_after_enter);
+        ASSERT_NE(focused(h), nullptr) << "the Enter gave the room a focus owner";
+        const std::string held = focused_key(h);
+        h.key(vp::Key::DOWN);
+        ASSERT_TRUE(h.settle());
+        EXPECT_EQ(g.puzzle->moves, 2);
+        EXPECT_EQ(focused_key(h), held) << "a move never moves the focus";
+
+        // Escape opens the pause modal on Resume; resuming gives the room back unfocused.
+        h.key(vp::Key::ESCAPE);
+        ASSERT_TRUE(h.settle());
+        ASSERT_EQ(g.modal, "pause");
+        EXPECT_EQ(focused_key(h), "resume");
+        h.key(vp::Key::ENTER);
+        ASSERT_TRUE(h.settle());
+        EXPECT_EQ(g.modal, "");
+        EXPECT_EQ(g.puzzle->moves, 2);
+        EXPECT_EQ(focused(h), nullptr);
+    }
 }
 
 TEST(ClassicKeyboard, PointerUsersNeverSeeARing) {

@@ -334,6 +334,7 @@ void walk_menus(ClassicHarness& h, const std::function<void(const std::string&)>
     g._rebuild_ui();
     g.guidance_cue = SF::GUIDE_NEXT_ROOM;
     g._refresh_guidance_copy();
+    g._refresh_screen_copy();
     h.step(30);
     at("levels_cue");
     g.guidance_cue = 0;
