@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 
 #include "platform/config_file.h"
-#include "tests/hostile_entries.h"
+#include "tests/support/hostile_entries.h"
 
 namespace vellomar::platform {
 namespace {
@@ -125,10 +128,21 @@ TEST_F(UserFilesTest, CreatesItsFolderOnFirstWrite) {
     EXPECT_TRUE(fs::exists(_root / "nested" / "deeper" / "x.cfg"));
 }
 
-TEST(DiskFileSystem, AShortWriteOnAFullDiskIsReported) {
-    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
-    UserFiles files("/dev");
-    EXPECT_FALSE(files.write_text("full", std::string(100000, 'x')));
+// A disk that takes only part of the bytes, made real with a file-size limit (a write never
+// goes through a device node at its name, such as /dev/full: that is unlinked first).
+TEST_F(UserFilesTest, AShortWriteOnAFullDiskIsReported) {
+    struct rlimit before {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limited = before;
+    limited.rlim_cur = 50000;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    UserFiles files(_root);
+    const bool written = files.write_text("full.cfg", std::string(100000, 'x'));
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(fs::file_size(_root / "full.cfg"), 50000u);
 }
 
 TEST_F(UserFilesTest, WriteFlushesBeforeTheRename) {

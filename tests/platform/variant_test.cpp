@@ -151,7 +151,8 @@ TEST(Dictionary, LargeDictionariesFindWhatAScanWould) {
         EXPECT_EQ(each->get("new", {}), Variant(5));
         EXPECT_EQ(each->keys().back(), Variant("new"));
     }
-    EXPECT_EQ(copy.keys(), d.keys());
+    EXPECT_EQ(copy.size(), d.size());
+    EXPECT_EQ(Variant(copy.keys()).to_string(), Variant(d.keys()).to_string()) << "same order";
     d.clear();
     EXPECT_FALSE(d.has("new"));
     d.set("again", 1);

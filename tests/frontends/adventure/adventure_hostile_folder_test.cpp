@@ -7,7 +7,7 @@
 
 #include "adventure_harness.h"
 #include "frontends/adventure/adventure_save.h"
-#include "tests/hostile_entries.h"
+#include "tests/support/hostile_entries.h"
 
 namespace vellomar::testing {
 namespace {

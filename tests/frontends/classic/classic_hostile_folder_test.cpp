@@ -11,7 +11,7 @@
 
 #include "classic_harness.h"
 #include "frontends/classic/classic_save_file.h"
-#include "tests/hostile_entries.h"
+#include "tests/support/hostile_entries.h"
 
 namespace classic_test {
 namespace {
