@@ -161,8 +161,9 @@ class Parser {
     int line() const { return _error_line; }
     const std::string& error() const { return _error; }
 
-    bool parse_document(
-        std::vector<std::pair<std::string, std::vector<std::pair<std::string, Variant>>>>& out) {
+    // Hands each section name and each key with its value on as it is read.
+    template <class OnSection, class OnKey>
+    bool parse_document(OnSection&& on_section, OnKey&& on_key) {
         if (_text.size() > ConfigFile::MAX_TEXT_BYTES) return _fail("file too large");
         if (_text.substr(0, 3) == "\xEF\xBB\xBF") _pos = 3;
         bool in_section = false;
@@ -177,7 +178,7 @@ class Parser {
                 _skip_inline_space();
                 if (!_consume(']')) return _fail("expected ']' after a section name");
                 if (!_end_of_line()) return false;
-                out.push_back({std::move(name), {}});
+                on_section(std::move(name));
                 in_section = true;
                 continue;
             }
@@ -190,7 +191,7 @@ class Parser {
             Variant value;
             if (!parse_value(value, 0)) return false;
             if (!_end_of_line()) return false;
-            out.back().second.push_back({std::move(key), std::move(value)});
+            on_key(std::move(key), std::move(value));
         }
     }
 
@@ -544,41 +545,100 @@ bool decode_config_value(std::string_view text, Variant& out) {
 }
 
 ConfigFile::Section* ConfigFile::_section(const std::string& name) {
-    for (Section& s : _sections) {
-        if (s.name == name) return &s;
-    }
-    return nullptr;
+    auto it = _section_index.find(name);
+    return it == _section_index.end() ? nullptr : &_sections[it->second];
 }
 
 const ConfigFile::Section* ConfigFile::_section(const std::string& name) const {
-    for (const Section& s : _sections) {
-        if (s.name == name) return &s;
+    auto it = _section_index.find(name);
+    return it == _section_index.end() ? nullptr : &_sections[it->second];
+}
+
+ConfigFile::Section& ConfigFile::_add_section(const std::string& name) {
+    if (Section* s = _section(name)) return *s;
+    _section_index.emplace(name, _sections.size());
+    _sections.push_back({name, {}, {}});
+    return _sections.back();
+}
+
+namespace {
+
+constexpr size_t INDEX_FROM = 8;
+
+uint32_t key_hash(std::string_view key) {
+    // 32 bits of FNV-1a: enough to tell keys apart in a probe, cheap on short names.
+    uint32_t h = 2166136261u;
+    for (char c : key) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    return h;
+}
+
+}  // namespace
+
+size_t ConfigFile::Section::_slot(std::string_view key, uint32_t hash) const {
+    const size_t mask = slots.size() - 1;
+    for (size_t at = (hash * 2654435769u) & mask;; at = (at + 1) & mask) {
+        const auto& [position, stored] = slots[at];
+        if (position == 0 || (stored == hash && keys[position - 1].first == key)) return at;
     }
-    return nullptr;
+}
+
+void ConfigFile::Section::_rebuild() {
+    size_t capacity = 16;
+    while (capacity < keys.size() * 2 + 2) capacity *= 2;
+    slots.assign(capacity, {0, 0});
+    const size_t mask = capacity - 1;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const uint32_t hash = key_hash(keys[i].first);
+        size_t at = (hash * 2654435769u) & mask;
+        while (slots[at].first != 0) at = (at + 1) & mask;
+        slots[at] = {static_cast<uint32_t>(i + 1), hash};
+    }
+}
+
+const Variant* ConfigFile::Section::find(std::string_view key) const {
+    if (slots.empty()) {
+        for (const auto& [k, v] : keys) {
+            if (k == key) return &v;
+        }
+        return nullptr;
+    }
+    const uint32_t position = slots[_slot(key, key_hash(key))].first;
+    return position == 0 ? nullptr : &keys[position - 1].second;
+}
+
+void ConfigFile::Section::set(std::string&& key, Variant&& value) {
+    if (slots.empty()) {
+        for (auto& [k, v] : keys) {
+            if (k == key) {
+                v = std::move(value);
+                return;
+            }
+        }
+        keys.emplace_back(std::move(key), std::move(value));
+        if (keys.size() >= INDEX_FROM) _rebuild();
+        return;
+    }
+    const uint32_t hash = key_hash(key);
+    const size_t at = _slot(key, hash);
+    if (slots[at].first != 0) {
+        keys[slots[at].first - 1].second = std::move(value);
+        return;
+    }
+    keys.emplace_back(std::move(key), std::move(value));
+    if ((keys.size() + 1) * 2 > slots.size()) {
+        _rebuild();
+    } else {
+        slots[at] = {static_cast<uint32_t>(keys.size()), hash};
+    }
 }
 
 void ConfigFile::set_value(const std::string& section, const std::string& key, Variant value) {
-    Section* s = _section(section);
-    if (!s) {
-        _sections.push_back({section, {}});
-        s = &_sections.back();
-    }
-    for (auto& [k, v] : s->keys) {
-        if (k == key) {
-            v = std::move(value);
-            return;
-        }
-    }
-    s->keys.push_back({key, std::move(value)});
+    _add_section(section).set(std::string(key), std::move(value));
 }
 
 const Variant* ConfigFile::find_value(const std::string& section, const std::string& key) const {
     const Section* s = _section(section);
-    if (!s) return nullptr;
-    for (const auto& [k, v] : s->keys) {
-        if (k == key) return &v;
-    }
-    return nullptr;
+    return s ? s->find(key) : nullptr;
 }
 
 Variant ConfigFile::get_value(const std::string& section, const std::string& key,
@@ -627,17 +687,15 @@ std::string ConfigFile::to_text() const {
 }
 
 ConfigResult ConfigFile::parse(std::string_view text) {
-    std::vector<std::pair<std::string, std::vector<std::pair<std::string, Variant>>>> read;
-    Parser parser(text);
-    if (!parser.parse_document(read)) {
-        return ConfigResult{ConfigStatus::MALFORMED, parser.line(), parser.error()};
-    }
-    // A section or key met twice merges into its first place, the later value winning.
+    // Read straight into a new file; a section or key met twice merges into its first place,
+    // the later value winning.
     ConfigFile parsed;
-    for (auto& [section, keys] : read) {
-        if (!parsed._section(section)) parsed._sections.push_back({section, {}});
-        for (auto& [key, value] : keys) parsed.set_value(section, key, std::move(value));
-    }
+    Section* current = nullptr;
+    Parser parser(text);
+    const bool read = parser.parse_document(
+        [&](std::string&& name) { current = &parsed._add_section(name); },
+        [&](std::string&& key, Variant&& value) { current->set(std::move(key), std::move(value)); });
+    if (!read) return ConfigResult{ConfigStatus::MALFORMED, parser.line(), parser.error()};
     *this = std::move(parsed);
     return ConfigResult{};
 }

@@ -18,7 +18,9 @@
 #pragma once
 
 #include <string>
+#include <cstdint>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/user_files.h"
@@ -54,7 +56,10 @@ class ConfigFile {
     bool has_section_key(const std::string& section, const std::string& key) const;
     std::vector<std::string> sections() const;
     std::vector<std::string> section_keys(const std::string& section) const;
-    void clear() { _sections.clear(); }
+    void clear() {
+        _sections.clear();
+        _section_index.clear();
+    }
 
     std::string to_text() const;
     // Replaces the content only when the whole text reads; otherwise the file is left as it was.
@@ -66,18 +71,35 @@ class ConfigFile {
     // The whole text through UserFiles::write_text (flushed to disk).
     bool save(UserFiles& files, const std::string& name) const;
 
-    bool operator==(const ConfigFile&) const = default;
+    bool operator==(const ConfigFile& other) const { return _sections == other._sections; }
 
   private:
+    // Sections and keys in their order, each with an index by name, so that a file of any
+    // size reads in time linear in its keys.
     struct Section {
         std::string name;
         std::vector<std::pair<std::string, Variant>> keys;
-        bool operator==(const Section&) const = default;
+        // Open addressing over key positions plus one (0 is empty), each beside its key's
+        // hash so that a probe rarely touches the keys; a power of two in size, at most half
+        // full, empty while the section is small.
+        std::vector<std::pair<uint32_t, uint32_t>> slots;
+        bool operator==(const Section& other) const {
+            return name == other.name && keys == other.keys;
+        }
+        const Variant* find(std::string_view key) const;
+        // Sets key, moved in; a key already there keeps its place.
+        void set(std::string&& key, Variant&& value);
+
+      private:
+        size_t _slot(std::string_view key, uint32_t hash) const;
+        void _rebuild();
     };
     Section* _section(const std::string& name);
     const Section* _section(const std::string& name) const;
+    Section& _add_section(const std::string& name);
 
     std::vector<Section> _sections;
+    std::unordered_map<std::string, size_t> _section_index;
 };
 
 // One value in the file's literal syntax, and back (nullopt-like: false when the text is not

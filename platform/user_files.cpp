@@ -64,14 +64,18 @@ void sync_parent_folder(const std::filesystem::path& path) {
 
 class DiskFileSystem : public FileSystem {
   public:
+    // Anything at the name counts, a symlink too (even one that leads nowhere): it is never
+    // followed, so it is not absent either.
     bool exists(const std::filesystem::path& path) override {
-        std::error_code ec;
-        return std::filesystem::exists(path, ec);
+        struct stat info {};
+        return ::lstat(path.c_str(), &info) == 0;
     }
 
+    // Only a regular file is read. The open never blocks (a FIFO would wait for a writer
+    // forever) and never follows a symlink; anything else at the name is unreadable.
     ReadResult read(const std::filesystem::path& path, size_t max_bytes) override {
         ReadResult result;
-        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
         if (fd < 0) {
             result.status = errno == ENOENT ? ReadStatus::ABSENT : ReadStatus::UNREADABLE;
             return result;
@@ -111,8 +115,17 @@ class DiskFileSystem : public FileSystem {
         return result;
     }
 
+    // A fresh file of our own at the name: whatever stood there (a symlink, a FIFO, a device
+    // node, an older file) is unlinked, never followed or written through, and the new file is
+    // created only where nothing is, so the bytes never land outside the folder. A folder at
+    // the name is not removed: the write fails.
     std::unique_ptr<FileWriter> open_write(const std::filesystem::path& path) override {
-        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) == 0) {
+            if (S_ISDIR(info.st_mode)) return nullptr;
+            if (::unlink(path.c_str()) != 0 && errno != ENOENT) return nullptr;
+        }
+        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd < 0) return nullptr;
         return std::make_unique<DiskFileWriter>(fd);
     }

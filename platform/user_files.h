@@ -47,7 +47,10 @@ class FileSystem {
     virtual bool create_directories(const std::filesystem::path& path) = 0;
 };
 
-// The real disk, through POSIX calls (fsync for flush, rename(2) for an atomic replace).
+// The real disk, through POSIX calls (fsync for flush, rename(2) for an atomic replace). Only
+// regular files are read, never through a symlink and never waiting on a FIFO; a write unlinks
+// whatever stands at its name (but a folder) and creates a new file there, so nothing outside
+// the folder is ever written through a link.
 std::shared_ptr<FileSystem> disk_file_system();
 
 // The steps a test can make fail.

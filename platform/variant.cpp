@@ -3,7 +3,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <utility>
 
 namespace vellomar::platform {
 
@@ -72,18 +74,52 @@ Dictionary::Dictionary(std::initializer_list<std::pair<Variant, Variant>> entrie
     for (const auto& [key, value] : entries) set(key, value);
 }
 
-const Variant* Dictionary::find(const Variant& key) const {
-    for (const DictionaryEntry& e : _entries) {
-        if (e.key == key) return &e.value;
+size_t Dictionary::_slot_of(const Variant& key, size_t hash) const {
+    const size_t mask = _slots.size() - 1;
+    for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        const uint32_t at = _slots[slot];
+        if (at == 0 || _entries[at - 1].key == key) return slot;
     }
-    return nullptr;
+}
+
+void Dictionary::_rebuild_index() {
+    _slots.clear();
+    if (_entries.size() < INDEX_FROM) return;
+    size_t capacity = 16;
+    while (capacity < _entries.size() * 2) capacity *= 2;
+    _slots.assign(capacity, 0);
+    const size_t mask = capacity - 1;
+    for (size_t i = 0; i < _entries.size(); ++i) {
+        size_t slot = variant_hash(_entries[i].key) & mask;
+        while (_slots[slot] != 0) slot = (slot + 1) & mask;
+        _slots[slot] = static_cast<uint32_t>(i + 1);
+    }
+}
+
+void Dictionary::_index_last() {
+    if (_slots.empty() || (_entries.size() + 1) * 2 > _slots.size()) {
+        _rebuild_index();
+        return;
+    }
+    const size_t mask = _slots.size() - 1;
+    size_t slot = variant_hash(_entries.back().key) & mask;
+    while (_slots[slot] != 0) slot = (slot + 1) & mask;
+    _slots[slot] = static_cast<uint32_t>(_entries.size());
+}
+
+const Variant* Dictionary::find(const Variant& key) const {
+    if (_slots.empty()) {
+        for (const DictionaryEntry& e : _entries) {
+            if (e.key == key) return &e.value;
+        }
+        return nullptr;
+    }
+    const uint32_t at = _slots[_slot_of(key, variant_hash(key))];
+    return at == 0 ? nullptr : &_entries[at - 1].value;
 }
 
 Variant* Dictionary::find(const Variant& key) {
-    for (DictionaryEntry& e : _entries) {
-        if (e.key == key) return &e.value;
-    }
-    return nullptr;
+    return const_cast<Variant*>(std::as_const(*this).find(key));
 }
 
 bool Dictionary::has(const Variant& key) const {
@@ -101,11 +137,13 @@ void Dictionary::set(const Variant& key, Variant value) {
         return;
     }
     _entries.push_back({key, std::move(value)});
+    _index_last();
 }
 
 Variant& Dictionary::operator[](const Variant& key) {
     if (Variant* v = find(key)) return *v;
     _entries.push_back({key, Variant()});
+    _index_last();
     return _entries.back().value;
 }
 
@@ -113,6 +151,8 @@ bool Dictionary::erase(const Variant& key) {
     for (auto it = _entries.begin(); it != _entries.end(); ++it) {
         if (it->key == key) {
             _entries.erase(it);
+            // The positions after it moved.
+            if (!_slots.empty()) _rebuild_index();
             return true;
         }
     }
@@ -147,6 +187,70 @@ bool Dictionary::operator==(const Dictionary& other) const {
         if (!v || !(*v == e.value)) return false;
     }
     return true;
+}
+
+// ---- Hashing ----------------------------------------------------------------------------------
+
+namespace {
+
+size_t mix(size_t h) {
+    // The 64-bit finaliser of MurmurHash3: every input bit reaches every output bit.
+    uint64_t x = h;
+    x ^= x >> 33;
+    x *= 0xff51afd7ed558ccdULL;
+    x ^= x >> 33;
+    x *= 0xc4ceb9fe1a85ec53ULL;
+    x ^= x >> 33;
+    return static_cast<size_t>(x);
+}
+
+size_t combine(size_t seed, size_t h) {
+    return mix(seed ^ (h + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2)));
+}
+
+size_t real_hash(double d) {
+    if (d == 0.0) d = 0.0;  // -0.0 equals 0.0
+    if (std::isnan(d)) return 0x7ff8;  // equal to nothing, so any value serves
+    return std::hash<double>{}(d);
+}
+
+}  // namespace
+
+size_t variant_hash(const Variant& value) {
+    const size_t type = static_cast<size_t>(value.type());
+    return std::visit(
+        Overload{
+            [&](std::monostate) -> size_t { return mix(type); },
+            [&](bool b) -> size_t { return combine(type, b ? 1 : 0); },
+            [&](int64_t i) -> size_t { return combine(type, static_cast<size_t>(i)); },
+            [&](double d) -> size_t { return combine(type, real_hash(d)); },
+            [&](const std::string& s) -> size_t {
+                return combine(type, std::hash<std::string_view>{}(s));
+            },
+            [&](const Vector2i& v) -> size_t {
+                return combine(combine(type, static_cast<size_t>(v.x)), static_cast<size_t>(v.y));
+            },
+            [&](const Vector2& v) -> size_t {
+                return combine(combine(type, real_hash(v.x)), real_hash(v.y));
+            },
+            [&](const Array& a) -> size_t {
+                size_t h = combine(type, a.size());
+                for (const Variant& item : a) h = combine(h, variant_hash(item));
+                return h;
+            },
+            [&](const Dictionary& d) -> size_t {
+                // Equal dictionaries may list their entries in other orders: a sum does not care.
+                size_t sum = 0;
+                for (const DictionaryEntry& e : d)
+                    sum += combine(variant_hash(e.key), variant_hash(e.value));
+                return combine(combine(type, d.size()), sum);
+            },
+            [&](const ByteArray& b) -> size_t {
+                return combine(type, std::hash<std::string_view>{}(std::string_view(
+                                         reinterpret_cast<const char*>(b.data()), b.size())));
+            },
+        },
+        value._value);
 }
 
 // ---- Variant ----------------------------------------------------------------------------------

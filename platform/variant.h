@@ -20,9 +20,9 @@ struct DictionaryEntry;
 using Array = std::vector<Variant>;
 using ByteArray = std::vector<uint8_t>;
 
-// Keys keep the order in which they were first set; setting an existing key keeps its place.
-// Lookups are linear: our dictionaries hold at most a few thousand entries, and the order matters
-// more to us (save files are diffed by people) than a hash index would.
+// Keys keep the order in which they were first set; setting an existing key keeps its place
+// (save files are diffed by people, and their writers rely on the order). Past a handful of
+// entries a hash index finds keys, so building a dictionary from a file of any size stays linear.
 class Dictionary {
   public:
     Dictionary() = default;
@@ -50,8 +50,22 @@ class Dictionary {
     bool operator==(const Dictionary& other) const;
 
   private:
+    // Below this many entries a scan is quicker than hashing the key.
+    static constexpr size_t INDEX_FROM = 8;
+    // The slot of key in _slots: where it is, or the empty slot where it would go.
+    size_t _slot_of(const Variant& key, size_t hash) const;
+    // A new entry at the end has been pushed; index it (rebuilding the table when it fills).
+    void _index_last();
+    void _rebuild_index();
+
     std::vector<DictionaryEntry> _entries;
+    // Open addressing over entry positions plus one (0 is an empty slot); a power of two in
+    // size, at most half full; empty while the dictionary is small.
+    std::vector<uint32_t> _slots;
 };
+
+// A hash that equal variants share (-0.0 and 0.0 alike; a dictionary's whatever its order).
+size_t variant_hash(const Variant& value);
 
 class Variant {
   public:
@@ -146,6 +160,7 @@ class Variant {
     bool operator==(const Variant& other) const;
 
   private:
+    friend size_t variant_hash(const Variant& value);
     std::variant<std::monostate, bool, int64_t, double, std::string, Vector2i, Vector2, Array,
                  Dictionary, ByteArray>
         _value;
@@ -165,6 +180,7 @@ inline bool Dictionary::empty() const {
 }
 inline void Dictionary::clear() {
     _entries.clear();
+    _slots.clear();
 }
 
 inline Variant::Variant(std::nullptr_t) {}

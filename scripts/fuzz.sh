@@ -9,9 +9,10 @@ OUT=${1:-build/fuzz}
 RUN_SECONDS=${2:-30}
 # Each target as its test folder and name; the seeds lie in that folder's fuzz_corpus/<name>.
 TARGETS=(platform/config_file_fuzz platform/json_fuzz frontends/adventure/adventure_save_fuzz
-  frontends/classic/classic_save_fuzz frontends/adventure/friends_reply_fuzz)
+  frontends/adventure/adventure_save_reader_fuzz frontends/classic/classic_save_fuzz
+  frontends/adventure/friends_reply_fuzz)
 # Whole saves run to several KB, so their inputs may be longer.
-declare -A MAX_LEN=([classic_save_fuzz]=12288)
+declare -A MAX_LEN=([classic_save_fuzz]=12288 [adventure_save_reader_fuzz]=8192)
 mkdir -p "$OUT"
 
 cmake -S . -B "$OUT" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \

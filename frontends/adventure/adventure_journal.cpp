@@ -3,6 +3,7 @@
 #include "frontends/adventure/adventure_journal.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace vellomar {
 
@@ -10,9 +11,19 @@ using platform::Array;
 using platform::Dictionary;
 using platform::Variant;
 
+namespace {
+
+// Counters come from the save file too, where any value up to the largest integer may stand:
+// one more of the largest stays the largest.
+void count_one(int64_t& counter) {
+    if (counter < std::numeric_limits<int64_t>::max()) ++counter;
+}
+
+}  // namespace
+
 void PlaytestJournal::note(const std::string& event) {
     if (!counts) counts.emplace();
-    ++(*counts)[event];
+    count_one((*counts)[event]);
 }
 
 int64_t PlaytestJournal::count(const std::string& event) const {
@@ -29,9 +40,10 @@ void PlaytestJournal::add_date(const std::string& date) {
 
 void PlaytestJournal::count_frame(double delta) {
     play_seconds = play_seconds.value_or(0.0) + std::min(std::max(delta, 0.0), MAX_FRAME_SECONDS);
-    frames = frames.value_or(0) + 1;
+    if (!frames) frames = 0;
+    count_one(*frames);
     if (!slow_frames) slow_frames = 0;
-    if (delta > SLOW_FRAME_SECONDS) ++*slow_frames;
+    if (delta > SLOW_FRAME_SECONDS) count_one(*slow_frames);
 }
 
 Variant PlaytestJournal::to_variant() const {

@@ -65,9 +65,17 @@ BestMoves read_best(const Variant* value) {
 }
 
 int64_t cleared_adventure_rooms(const BestMoves& best) {
+    // Over the stored counts, not the 200 rooms: a save holds few, and a load runs this once.
+    static const std::set<std::string, std::less<>> ids = [] {
+        std::set<std::string, std::less<>> all;
+        for (const RoomDefinition& row : AdventureCampaign::ROOMS) all.insert(row.id);
+        return all;
+    }();
     int64_t cleared = 0;
-    for (const RoomDefinition& row : AdventureCampaign::ROOMS) {
-        if (best.contains(std::string(GARDENS_PREFIX) + row.id)) ++cleared;
+    for (const auto& [key, moves] : best) {
+        if (key.starts_with(GARDENS_PREFIX) &&
+            ids.contains(std::string_view(key).substr(GARDENS_PREFIX.size())))
+            ++cleared;
     }
     return cleared;
 }
@@ -463,6 +471,41 @@ bool AdventureSaveFiles::complete(const ConfigFile& file) {
            file.has_section_key("playtest", "journal");
 }
 
+bool AdventureSaveFiles::whole(const ConfigFile& file) {
+    // Every key a version-3 writer has always written ("hint_video_at" came later, and older
+    // files of that version lack it); files of older versions are not judged.
+    static constexpr std::pair<const char*, const char*> ALWAYS_WRITTEN[] = {
+        {"save", "version"},
+        {"progress", "best"},
+        {"progress", "mastered"},
+        {"session", "active"},
+        {"adventure", "journey"},
+        {"collection", "legacy_looks"},
+        {"collection", "trail"},
+        {"collection", "celebration"},
+        {"collection", "selected"},
+        {"settings", "guide_seen"},
+        {"settings", "interactive_tutorial"},
+        {"settings", "sound_enabled"},
+        {"settings", "music_enabled"},
+        {"settings", "haptics_enabled"},
+        {"settings", "reduced_motion"},
+        {"settings", "larger_text"},
+        {"settings", "high_contrast"},
+        {"settings", "guidance_enabled"},
+        {"playtest", "journal"},
+    };
+    const Variant* version = file.find_value("save", "version");
+    if (!version || !version->is_int() || version->as_int() < 1 ||
+        version->as_int() > AdventureSave::SAVE_VERSION) {
+        return false;
+    }
+    if (version->as_int() < AdventureSave::SAVE_VERSION) return true;
+    return std::all_of(std::begin(ALWAYS_WRITTEN), std::end(ALWAYS_WRITTEN), [&](const auto& key) {
+        return file.has_section_key(key.first, key.second);
+    });
+}
+
 AdventureSave new_player_save(int64_t now) {
     AdventureSave save;
     AdventureProgress blank;
@@ -472,21 +515,36 @@ AdventureSave new_player_save(int64_t now) {
 }
 
 AdventureSaveLoad AdventureSaveFiles::load(int64_t now) {
+    // A new player's record only where no save is read (it costs a progression of its own).
     AdventureSaveLoad load;
-    load.save = new_player_save(now);
     Candidate temporary = examine(_files, TEMPORARY_NAME);
     Candidate live = examine(_files, SAVE_NAME);
-    Candidate backup = examine(_files, BACKUP_NAME);
-    _live_readable = live.state == Candidate::State::READABLE;
+    // The backup is read only when the live file is not taken.
+    Candidate backup;
+    bool backup_read = false;
+    auto backup_file = [&]() -> Candidate& {
+        if (!backup_read) backup = examine(_files, BACKUP_NAME);
+        backup_read = true;
+        return backup;
+    };
+    const bool live_whole = live.state == Candidate::State::READABLE && whole(live.file);
+    // A torn live file is never copied over the backup: that may be the whole save there is.
+    _live_readable = live_whole;
+    _recover_temporary = false;
+    _keep_live_aside = false;
 
     auto take = [&](Candidate& candidate, std::string_view name) {
         load.outcome = AdventureSaveLoad::Outcome::LOADED;
         load.source = name;
         load.version = candidate.version;
         load.save = adventure_save_from_config(candidate.file, candidate.version, now);
+        // A torn live file passed over is kept aside before the next write replaces it.
+        _keep_live_aside =
+            &candidate != &live && live.state == Candidate::State::READABLE && !live_whole;
         return load;
     };
     auto refuse = [&](AdventureSaveLoad::Outcome outcome, std::string_view notice) {
+        load.save = new_player_save(now);
         _writes_allowed = false;
         load.outcome = outcome;
         load.notice = notice;
@@ -499,23 +557,57 @@ AdventureSaveLoad AdventureSaveFiles::load(int64_t now) {
     // is never overwritten.
     if (temporary.state == Candidate::State::READABLE && complete(temporary.file) &&
         live.state != Candidate::State::NEWER) {
+        // The next write would open ".tmp" afresh: it first puts this one in place.
+        _recover_temporary = true;
         return take(temporary, TEMPORARY_NAME);
     }
-    for (auto [candidate, name] : {std::pair{&live, SAVE_NAME}, std::pair{&backup, BACKUP_NAME}}) {
-        if (candidate->state == Candidate::State::NEWER) {
-            return refuse(AdventureSaveLoad::Outcome::NEWER, NEWER_NOTICE);
-        }
-        if (candidate->state == Candidate::State::READABLE) return take(*candidate, name);
+    // A file that lacks a key its writer always writes was cut short (by a disk, a sync tool
+    // or a person): a whole one after it is taken instead, and only when every one is torn is
+    // the first readable taken.
+    if (live.state == Candidate::State::NEWER) {
+        return refuse(AdventureSaveLoad::Outcome::NEWER, NEWER_NOTICE);
     }
-    if (live.state != Candidate::State::ABSENT || backup.state != Candidate::State::ABSENT) {
+    if (live_whole) return take(live, SAVE_NAME);
+    if (backup_file().state == Candidate::State::NEWER) {
+        return refuse(AdventureSaveLoad::Outcome::NEWER, NEWER_NOTICE);
+    }
+    if (backup.state == Candidate::State::READABLE && whole(backup.file)) {
+        return take(backup, BACKUP_NAME);
+    }
+    if (live.state == Candidate::State::READABLE) {
+        _live_readable = true;
+        return take(live, SAVE_NAME);
+    }
+    if (backup.state == Candidate::State::READABLE) return take(backup, BACKUP_NAME);
+    // Last in line, a ".tmp" of a newer version is a newer build's write in progress: with
+    // nothing readable before it, it is the save, and it is left alone.
+    if (temporary.state == Candidate::State::NEWER) {
+        return refuse(AdventureSaveLoad::Outcome::NEWER, NEWER_NOTICE);
+    }
+    if (live.state != Candidate::State::ABSENT || backup_file().state != Candidate::State::ABSENT) {
         return refuse(AdventureSaveLoad::Outcome::UNREADABLE, UNREADABLE_NOTICE);
     }
+    load.save = new_player_save(now);
     if (std::optional<AdventureSave> imported = import_classic_save(_files)) {
         load.outcome = AdventureSaveLoad::Outcome::IMPORTED;
         load.save.best = std::move(imported->best);
         load.save.mastered = std::move(imported->mastered);
     }
     return load;
+}
+
+bool AdventureSaveFiles::_keep_live_aside_now() {
+    const std::string live(SAVE_NAME);
+    for (int n = 1; n <= MAX_UNREADABLE_COPIES; ++n) {
+        std::string name(UNREADABLE_NAME);
+        if (n > 1) name += "." + std::to_string(n);
+        // Never over an earlier copy.
+        if (_files.exists(name)) continue;
+        if (_files.copy(live, name)) return true;
+        _files.remove(name);
+        return false;
+    }
+    return false;
 }
 
 AdventureSaveWrite AdventureSaveFiles::write(const AdventureSave& save) {
@@ -527,6 +619,20 @@ AdventureSaveWrite AdventureSaveFiles::write_text(std::string_view text) {
     if (!_writes_allowed) return AdventureSaveWrite::OFF;
     const std::string temporary(TEMPORARY_NAME);
     const std::string live(SAVE_NAME);
+    // The torn live file this run passed over goes aside before anything replaces it; until it
+    // is there, nothing is written.
+    if (_keep_live_aside) {
+        if (!_keep_live_aside_now()) return AdventureSaveWrite::NOT_WRITTEN;
+        _keep_live_aside = false;
+    }
+    // A state recovered from ".tmp" is put in place first, the usual way, so that a crash
+    // during this write still finds it (or the newer one) on the next start.
+    if (_recover_temporary) {
+        if (_live_readable) _files.copy(live, std::string(BACKUP_NAME));
+        if (!_files.rename(temporary, live)) return AdventureSaveWrite::NOT_RENAMED;
+        _recover_temporary = false;
+        _live_readable = true;
+    }
     if (!_files.write_text(temporary, text)) {
         // What a failed write left is a partial file; only a whole one (a flush that failed
         // after every byte went out, say) is worth keeping for the next start.

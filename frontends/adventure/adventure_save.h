@@ -111,14 +111,19 @@ enum class AdventureSaveWrite {
 
 // The three files of the adventure save in the user data folder, and whether this run may write
 // them. A write goes whole into ".tmp" (flushed), the live file is copied over ".bak" when it
-// is a readable save, and ".tmp" is renamed over the live file. A load trusts a complete ".tmp"
-// first, since it is only ever newer than the live file, then the live file, then ".bak".
+// is a whole save, and ".tmp" is renamed over the live file. A load trusts a complete ".tmp"
+// first, since it is only ever newer than the live file, then the live file, then ".bak",
+// passing over one that was cut short for a whole one; a state recovered from ".tmp" is put in
+// place before the next write opens a new one.
 class AdventureSaveFiles {
   public:
     static constexpr std::string_view SAVE_NAME = "vellomar_adventure.cfg";
     static constexpr std::string_view TEMPORARY_NAME = "vellomar_adventure.cfg.tmp";
     static constexpr std::string_view BACKUP_NAME = "vellomar_adventure.cfg.bak";
     static constexpr std::string_view LEGACY_SAVE_NAME = "vellomar.cfg";
+    // A torn live file passed over is kept under this name (then ".2", ".3", ...), never read.
+    static constexpr std::string_view UNREADABLE_NAME = "vellomar_adventure.cfg.unreadable";
+    static constexpr int MAX_UNREADABLE_COPIES = 100;
 
     static constexpr std::string_view NEWER_NOTICE = "This save needs a newer version of Vellomar.";
     static constexpr std::string_view UNREADABLE_NOTICE =
@@ -144,12 +149,23 @@ class AdventureSaveFiles {
     // A parsed file whose version is 1 to 3 and which holds the journal, the last key written:
     // whatever else happened, its write reached the end.
     static bool complete(const platform::ConfigFile& file);
+    // A parsed file of version 1 to 3 that, at version 3, holds every key its writer always
+    // writes: not cut short anywhere. Files of older versions count as whole.
+    static bool whole(const platform::ConfigFile& file);
 
   private:
+    // Copies the live file to the first free UNREADABLE_NAME; false when it could not.
+    bool _keep_live_aside_now();
+
     platform::UserFiles& _files;
     bool _writes_allowed = true;
-    // The live file is a save worth backing up: read with a known version, or written by us.
+    // The live file is a save worth backing up: read whole with a known version, taken as the
+    // save, or written by us.
     bool _live_readable = false;
+    // The state was read from a whole ".tmp", which the next write renames into place first.
+    bool _recover_temporary = false;
+    // A torn live file was passed over: it is kept aside before the next write.
+    bool _keep_live_aside = false;
 };
 
 }  // namespace vellomar

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <numbers>
 
 #include "adventure/adventure_campaign.h"
@@ -452,12 +453,16 @@ void AdventureGame::_paint_extra(Canvas& c) {
               true);
         int64_t starts = 0, deaths = 0;
         static const std::map<std::string, int64_t> none;
+        // A saved journal may hold counters up to the largest integer: sums stop there.
+        constexpr int64_t MOST = std::numeric_limits<int64_t>::max();
+        auto add = [](int64_t& sum, int64_t count) { sum = count > MOST - sum ? MOST : sum + count; };
         for (const auto& [name, count] : journal.counts ? *journal.counts : none) {
-            if (name.rfind("room_start:", 0) == 0) starts += count;
-            if (name.rfind("death:", 0) == 0) deaths += count;
+            if (name.rfind("room_start:", 0) == 0) add(starts, count);
+            if (name.rfind("death:", 0) == 0) add(deaths, count);
         }
         auto counter = [this](const char* name) { return journal.count(name); };
-        int64_t minutes = int64_t(std::ceil(journal.play_seconds.value_or(0.0) / 60.0));
+        const double whole_minutes = std::ceil(journal.play_seconds.value_or(0.0) / 60.0);
+        int64_t minutes = whole_minutes < 9.0e18 ? int64_t(whole_minutes) : MOST;
         std::string lines[4] = {
             fmt("%lld adventure rooms explored", _cleared(-1)),
             fmt2("%lld room starts · %lld tricky landings", starts, deaths),

@@ -456,31 +456,47 @@ ClassicLoadReport ClassicSaveFile::load(UserFiles& files, VellomarPuzzle& puzzle
     _writes_allowed = true;
     _backup_from.clear();
     _backup_to.clear();
+    _recover_temporary = false;
+    _live_unloadable = false;
     ClassicLoadReport report;
 
     // The live file counts only with a version: an empty or versionless file is a failed one.
     // A ".tmp" counts only when it is a whole save, since it may be one cut short by a crash;
-    // it comes before ".bak", which holds an older save than any ".tmp" beside it.
+    // it comes before ".bak", which holds an older save than any ".tmp" beside it. A live file
+    // or ".bak" of the version written here that lacks a written key was cut short too (by a
+    // disk, a sync tool or a person): a whole file after it is taken instead, and only when
+    // none is whole is the first readable one taken.
+    auto usable = [](const Candidate& c) { return c.parsed && c.version >= LEGACY_SAVE_VERSION; };
+    auto whole = [&](const Candidate& c) {
+        return usable(c) && (c.version != SAVE_VERSION || has_every_written_key(c.config));
+    };
     Candidate live = _read(files, SAVE_NAME);
-    Candidate side;
+    Candidate tmp;
+    Candidate bak;
     const Candidate* chosen = nullptr;
     std::string chosen_name;
-    if (live.parsed && live.version >= LEGACY_SAVE_VERSION) {
+    if (whole(live)) {
         chosen = &live;
         chosen_name = SAVE_NAME;
         report.source = ClassicLoadReport::Source::LIVE;
     } else {
-        side = _read(files, TMP_NAME);
-        if (side.parsed && side.version == SAVE_VERSION && has_every_written_key(side.config)) {
-            chosen = &side;
+        tmp = _read(files, TMP_NAME);
+        if (tmp.parsed && tmp.version == SAVE_VERSION && has_every_written_key(tmp.config)) {
+            chosen = &tmp;
             chosen_name = TMP_NAME;
             report.source = ClassicLoadReport::Source::TMP;
+            // The next save would write ".tmp" afresh: it first puts this one in place.
+            _recover_temporary = true;
         } else {
-            side = _read(files, BAK_NAME);
-            if (side.parsed && side.version >= LEGACY_SAVE_VERSION) {
-                chosen = &side;
+            bak = _read(files, BAK_NAME);
+            if (whole(bak) || (usable(bak) && !usable(live))) {
+                chosen = &bak;
                 chosen_name = BAK_NAME;
                 report.source = ClassicLoadReport::Source::BAK;
+            } else if (usable(live)) {
+                chosen = &live;
+                chosen_name = SAVE_NAME;
+                report.source = ClassicLoadReport::Source::LIVE;
             }
         }
     }
@@ -492,6 +508,12 @@ ClassicLoadReport ClassicSaveFile::load(UserFiles& files, VellomarPuzzle& puzzle
             report.saving_allowed = false;
         }
         return report;
+    }
+    _live_unloadable = chosen != &live && live.read != ReadStatus::ABSENT;
+    // A torn live file passed over is kept aside before a save replaces it.
+    if (chosen != &live && usable(live) && !_keep_unreadable(files, report)) {
+        _writes_allowed = false;
+        report.saving_allowed = false;
     }
 
     report.version = chosen->version;
@@ -516,10 +538,23 @@ ClassicLoadReport ClassicSaveFile::load(UserFiles& files, VellomarPuzzle& puzzle
 
 bool ClassicSaveFile::_make_migration_backup(UserFiles& files) {
     if (_backup_from.empty()) return true;
-    // Never overwritten: an earlier migration's copy stays as it is.
-    if (!files.exists(_backup_to) && files.exists(_backup_from)) {
-        if (!files.copy(_backup_from, _backup_to)) {
-            files.remove(_backup_to);
+    // An earlier migration's copy stays as it is; an empty or unreadable one is no copy. The
+    // copy goes through a file of its own and a rename, so a crash never leaves a cut one.
+    auto kept = [&] {
+        const platform::ReadResult copy = files.read_text(_backup_to, ConfigFile::MAX_TEXT_BYTES);
+        ConfigFile parsed;
+        return copy.ok() && !copy.data.empty() && parsed.parse(copy.data).ok();
+    };
+    if (!kept() && files.exists(_backup_from)) {
+        const std::string partial = _backup_to + ".tmp";
+        if (!files.copy(_backup_from, partial)) {
+            files.remove(partial);
+            return false;
+        }
+        // Where rename will not replace, the useless copy goes first.
+        if (files.exists(_backup_to)) files.remove(_backup_to);
+        if (!files.rename(partial, _backup_to)) {
+            files.remove(partial);
             return false;
         }
     }
@@ -528,20 +563,18 @@ bool ClassicSaveFile::_make_migration_backup(UserFiles& files) {
     return true;
 }
 
-bool ClassicSaveFile::save(UserFiles& files) {
-    if (!_writes_allowed) return false;
-    if (!_make_migration_backup(files)) return false;
-    const std::string text = to_config().to_text();
-    if (!files.write_text(TMP_NAME, text)) return false;
-
+bool ClassicSaveFile::_put_temporary_in_place(UserFiles& files, bool keep_temporary) {
     if (files.rename(TMP_NAME, SAVE_NAME)) {
         if (files.exists(BAK_NAME)) files.remove(BAK_NAME);
+        _live_unloadable = false;
         return true;
     }
     // A rename that will not replace an existing file: move the live file aside first.
     if (files.exists(BAK_NAME)) files.remove(BAK_NAME);
     if (files.exists(SAVE_NAME) && !files.rename(SAVE_NAME, BAK_NAME)) {
-        files.remove(TMP_NAME);
+        // With ".bak" gone, ".tmp" may be the only save left when the live file never loaded
+        // (a folder at its name, say): then it stays for the next start.
+        if (!keep_temporary && !_live_unloadable) files.remove(TMP_NAME);
         return false;
     }
     if (!files.rename(TMP_NAME, SAVE_NAME)) {
@@ -549,7 +582,22 @@ bool ClassicSaveFile::save(UserFiles& files) {
         return false;
     }
     if (files.exists(BAK_NAME)) files.remove(BAK_NAME);
+    _live_unloadable = false;
     return true;
+}
+
+bool ClassicSaveFile::save(UserFiles& files) {
+    if (!_writes_allowed) return false;
+    if (!_make_migration_backup(files)) return false;
+    // A state recovered from ".tmp" goes into place before a new ".tmp" is written, so that a
+    // crash during this save still finds it (or the newer one) on the next start.
+    if (_recover_temporary) {
+        if (!_put_temporary_in_place(files, /*keep_temporary=*/true)) return false;
+        _recover_temporary = false;
+    }
+    const std::string text = to_config().to_text();
+    if (!files.write_text(TMP_NAME, text)) return false;
+    return _put_temporary_in_place(files, /*keep_temporary=*/false);
 }
 
 }  // namespace vellomar

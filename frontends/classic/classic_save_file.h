@@ -157,8 +157,9 @@ class ClassicSaveFile {
 
     // ---- Disk.
     // Resets every field, then loads, recovers and migrates: the live file, else a complete
-    // ".tmp", else ".bak". The stored attempt is checked on `puzzle`, which ends as it was.
-    // Writes nothing, except a copy of an unreadable live file kept aside.
+    // ".tmp", else ".bak", a whole file before one cut short. The stored attempt is checked on
+    // `puzzle`, which ends as it was. Writes nothing, except a copy of an unreadable or torn live
+    // file kept aside.
     ClassicLoadReport load(platform::UserFiles& files, VellomarPuzzle& puzzle);
     // Writes every field as version 7: whole into ".tmp" (flushed to disk), renamed over the live
     // file, then ".bak" removed; a fallback for a rename that will not replace. Nothing while
@@ -181,10 +182,18 @@ class ClassicSaveFile {
     bool _keep_unreadable(platform::UserFiles& files, ClassicLoadReport& report);
     // Copies a migrated file once before its first overwrite; false when the copy is still owed.
     bool _make_migration_backup(platform::UserFiles& files);
+    // Renames ".tmp" over the live file, with the fallback for a rename that will not replace;
+    // true when the live file now holds what ".tmp" held. keep_temporary: a failure never
+    // removes ".tmp" (it holds a recovered state).
+    bool _put_temporary_in_place(platform::UserFiles& files, bool keep_temporary);
 
     bool _writes_allowed = true;
     // The file read had "guidance"/"seen_mask" (ignored in version 4).
     bool _had_seen_mask = false;
+    // The state was read from a whole ".tmp", which the next save puts in place first.
+    bool _recover_temporary = false;
+    // Something stands at the live name that was not loaded, until a save replaces it.
+    bool _live_unloadable = false;
     // A migrated file whose original still needs its copy: source and copy names.
     std::string _backup_from;
     std::string _backup_to;

@@ -27,6 +27,8 @@ void VellomarGame::_load_progress() {
         f.version < ClassicSaveFile::LEGACY_SAVE_VERSION ||
         f.version > ClassicSaveFile::SAVE_VERSION)
         return;
+    // What was read from the file is saved there: a resumed room says so until a save fails.
+    last_save_written = save_writes_allowed;
 
     sound_enabled = f.sound;
     haptics_enabled = f.haptics;
@@ -73,7 +75,8 @@ void VellomarGame::_load_progress() {
 
 bool VellomarGame::_save_progress() {
     ++save_requests;
-    // Kept for the pause copy, which says the room is saved only when this write made it.
+    // Kept for the pause copy, which says the room is saved only when the file holds it: after
+    // this write made it, or after a load that read it.
     last_save_written = false;
     if (!save_writes_allowed || !save_file.saving_allowed()) return false;
     ClassicSaveFile& f = save_file;

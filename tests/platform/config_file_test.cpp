@@ -139,6 +139,47 @@ TEST(ConfigFile, SectionsAndKeysKeepOrderAndOddNamesAreQuoted) {
     EXPECT_EQ(read.section_keys("save"), (std::vector<std::string>{"version", "extra"}));
 }
 
+// Many sections and keys, some met twice: each merges into its first place, the later value
+// winning, and every key is found.
+TEST(ConfigFile, LargeFilesKeepOrderAndMergeRepeats) {
+    std::string text;
+    for (int s = 0; s < 50; ++s) {
+        text += "[s" + std::to_string(s) + "]\n";
+        for (int k = 0; k < 400; ++k) text += "k" + std::to_string(k) + "=" + std::to_string(k) + "\n";
+    }
+    text += "[s7]\nk3=\"again\"\nnew=1\n[s0]\nk0=-1\n";
+    ConfigFile config;
+    ASSERT_TRUE(config.parse(text).ok());
+    ASSERT_EQ(config.sections().size(), 50u);
+    EXPECT_EQ(config.sections()[7], "s7");
+    for (int s = 0; s < 50; ++s) {
+        for (int k = 0; k < 400; ++k) {
+            const Variant* v = config.find_value("s" + std::to_string(s), "k" + std::to_string(k));
+            ASSERT_NE(v, nullptr);
+            if ((s == 7 && k == 3) || (s == 0 && k == 0)) continue;
+            ASSERT_EQ(*v, Variant(k));
+        }
+    }
+    EXPECT_EQ(config.get_value("s7", "k3"), Variant("again"));
+    EXPECT_EQ(config.get_value("s0", "k0"), Variant(-1));
+    const std::vector<std::string> keys = config.section_keys("s7");
+    ASSERT_EQ(keys.size(), 401u);
+    EXPECT_EQ(keys[3], "k3");
+    EXPECT_EQ(keys.back(), "new");
+    EXPECT_FALSE(config.has_section_key("s7", "k400"));
+    ConfigFile copy = config;
+    copy.set_value("s49", "last", true);
+    EXPECT_EQ(copy.section_keys("s49").back(), "last");
+    EXPECT_FALSE(config.has_section_key("s49", "last")) << "copies are apart";
+    ConfigFile again;
+    ASSERT_TRUE(again.parse(config.to_text()).ok());
+    EXPECT_EQ(again, config);
+    again.clear();
+    EXPECT_FALSE(again.has_section("s0"));
+    again.set_value("s0", "x", 1);
+    EXPECT_EQ(again.sections(), std::vector<std::string>{"s0"});
+}
+
 TEST(ConfigFile, GetValueFallsBackAndHasSectionKeyTells) {
     ConfigFile config;
     config.set_value("settings", "sound", true);

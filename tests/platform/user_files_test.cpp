@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 
 #include "platform/config_file.h"
+#include "tests/support/hostile_entries.h"
 
 namespace vellomar::platform {
 namespace {
@@ -64,16 +68,82 @@ TEST_F(UserFilesTest, WholeFileOperations) {
     EXPECT_EQ(files.read_text("b.cfg", 4).status, ReadStatus::TOO_LARGE);
 }
 
+// Whatever stands at a file's name that is not a regular file is no file to read, is never
+// waited on or followed, and a write puts a regular file of its own in its place; a folder is
+// left alone and the write fails. Nothing outside the folder changes.
+TEST_F(UserFilesTest, HostileEntriesAtAName) {
+    using testing::Hostile;
+    const fs::path folder = _root / "user";
+    const fs::path outside = _root / "outside";
+    for (Hostile kind : testing::every_hostile()) {
+        for (const char* how : {"write", "copy", "replace"}) {
+            SCOPED_TRACE(std::string(testing::hostile_name(kind)) + ", " + how);
+            fs::remove_all(folder);
+            fs::remove_all(outside);
+            fs::create_directories(folder);
+            UserFiles files(folder);
+            ASSERT_TRUE(files.write_text("good.cfg", "good"));
+            testing::make_hostile(folder, "save.cfg", kind, outside);
+            const auto outside_before = testing::listing(outside);
+            testing::must_finish_within(2.0, testing::hostile_name(kind), [&] {
+                EXPECT_TRUE(files.exists("save.cfg")) << "something stands there";
+                EXPECT_EQ(files.read_text("save.cfg").status, ReadStatus::UNREADABLE);
+                EXPECT_FALSE(files.copy("save.cfg", "copy.cfg"));
+                EXPECT_FALSE(files.exists("copy.cfg"));
+                bool written = false;
+                if (std::string(how) == "write") written = files.write_text("save.cfg", "new");
+                if (std::string(how) == "copy") written = files.copy("good.cfg", "save.cfg");
+                if (std::string(how) == "replace") written = files.replace_text("save.cfg", "new");
+                const std::string expected = std::string(how) == "copy" ? "good" : "new";
+                if (kind == Hostile::FOLDER) {
+                    EXPECT_FALSE(written);
+                    EXPECT_TRUE(fs::is_directory(folder / "save.cfg" / "inside"));
+                } else {
+                    EXPECT_TRUE(written);
+                    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder / "save.cfg")));
+                    EXPECT_EQ(files.read_text("save.cfg").data, expected);
+                }
+            });
+            EXPECT_EQ(testing::listing(outside), outside_before);
+            if (kind == Hostile::LINK_IN) {
+                EXPECT_EQ(read(files, "save.cfg.target"), testing::OUTSIDE_TEXT)
+                    << "the link's target in the folder is not written through";
+            }
+        }
+    }
+}
+
+// A folder where the replacement's ".tmp" belongs: the write fails and the live file stays.
+TEST_F(UserFilesTest, FolderAtTheTemporaryNameFailsTheReplacement) {
+    UserFiles files(_root);
+    ASSERT_TRUE(files.write_text("save.cfg", "old"));
+    fs::create_directories(_root / "save.cfg.tmp");
+    EXPECT_FALSE(files.replace_text("save.cfg", "new"));
+    EXPECT_EQ(read(files, "save.cfg"), "old");
+    EXPECT_TRUE(fs::is_directory(_root / "save.cfg.tmp"));
+}
+
 TEST_F(UserFilesTest, CreatesItsFolderOnFirstWrite) {
     UserFiles files(_root / "nested" / "deeper");
     EXPECT_TRUE(files.write_text("x.cfg", "x"));
     EXPECT_TRUE(fs::exists(_root / "nested" / "deeper" / "x.cfg"));
 }
 
-TEST(DiskFileSystem, AShortWriteOnAFullDiskIsReported) {
-    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
-    UserFiles files("/dev");
-    EXPECT_FALSE(files.write_text("full", std::string(100000, 'x')));
+// A disk that takes only part of the bytes, made real with a file-size limit (a write never
+// goes through a device node at its name, such as /dev/full: that is unlinked first).
+TEST_F(UserFilesTest, AShortWriteOnAFullDiskIsReported) {
+    struct rlimit before {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limited = before;
+    limited.rlim_cur = 50000;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    UserFiles files(_root);
+    const bool written = files.write_text("full.cfg", std::string(100000, 'x'));
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(fs::file_size(_root / "full.cfg"), 50000u);
 }
 
 TEST_F(UserFilesTest, WriteFlushesBeforeTheRename) {

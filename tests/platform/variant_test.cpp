@@ -99,6 +99,66 @@ TEST(Dictionary, KeepsInsertionOrderAndPlaceOnOverwrite) {
     EXPECT_EQ(d.get("missing", "fallback"), Variant("fallback"));
 }
 
+// Large dictionaries find keys through an index; it must answer exactly as a scan would, for
+// every kind of key, through overwrites, erasures and copies.
+TEST(Dictionary, LargeDictionariesFindWhatAScanWould) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    Dictionary d;
+    for (int i = 0; i < 3000; ++i) d.set(i % 2 ? Variant(i) : Variant("k" + std::to_string(i)), i);
+    d.set(0.0, "zero");
+    d.set(Vector2(0.0, 1.5), "vector");
+    d.set(Vector2i(2, 3), "int vector");
+    d.set(Array{1, "a"}, "array");
+    d.set(Dictionary{{"x", 1}, {"y", 2}}, "dictionary");
+    d.set(ByteArray{1, 2}, "bytes");
+    d.set(Variant(), "null");
+    d.set(true, "bool");
+    d.set(nan, 1);
+    d.set(nan, 2);  // NaN equals nothing, itself included: a new entry each time
+    ASSERT_EQ(d.size(), 3010u);
+    for (int i = 0; i < 3000; ++i) {
+        const Variant key = i % 2 ? Variant(i) : Variant("k" + std::to_string(i));
+        ASSERT_EQ(d.get(key, {}), Variant(i)) << i;
+    }
+    EXPECT_FALSE(d.has(Variant(2))) << "even numbers are text keys";
+    EXPECT_FALSE(d.has(Variant(1.0))) << "an int key is not a float key";
+    EXPECT_EQ(d.get(-0.0, {}), Variant("zero")) << "-0.0 equals 0.0";
+    EXPECT_EQ(d.get(Vector2(-0.0, 1.5), {}), Variant("vector"));
+    EXPECT_EQ(d.get(Vector2i(2, 3), {}), Variant("int vector"));
+    EXPECT_FALSE(d.has(Vector2(2.0, 3.0)));
+    EXPECT_EQ(d.get(Array{1, "a"}, {}), Variant("array"));
+    EXPECT_FALSE(d.has(Array{"a", 1}));
+    EXPECT_EQ(d.get(Dictionary{{"y", 2}, {"x", 1}}, {}), Variant("dictionary"))
+        << "an equal dictionary in another order";
+    EXPECT_EQ(d.get(ByteArray{1, 2}, {}), Variant("bytes"));
+    EXPECT_EQ(d.get(Variant(), {}), Variant("null"));
+    EXPECT_EQ(d.get(true, {}), Variant("bool"));
+    EXPECT_FALSE(d.has(nan));
+
+    // Overwrites keep their place; erasures move the later entries up and stay findable.
+    d.set("k10", "ten");
+    EXPECT_EQ(d.keys()[10], Variant("k10"));
+    for (int i = 0; i < 3000; i += 3)
+        ASSERT_TRUE(d.erase(i % 2 ? Variant(i) : Variant("k" + std::to_string(i))));
+    d["new"] = 5;
+    Dictionary copy = d;
+    for (const Dictionary* each : {&d, &copy}) {
+        for (int i = 0; i < 3000; ++i) {
+            const Variant key = i % 2 ? Variant(i) : Variant("k" + std::to_string(i));
+            ASSERT_EQ(each->has(key), i % 3 != 0) << i;
+        }
+        EXPECT_EQ(each->get("k10", {}), Variant("ten"));
+        EXPECT_EQ(each->get("new", {}), Variant(5));
+        EXPECT_EQ(each->keys().back(), Variant("new"));
+    }
+    EXPECT_EQ(copy.size(), d.size());
+    EXPECT_EQ(Variant(copy.keys()).to_string(), Variant(d.keys()).to_string()) << "same order";
+    d.clear();
+    EXPECT_FALSE(d.has("new"));
+    d.set("again", 1);
+    EXPECT_EQ(d.keys(), Array{"again"});
+}
+
 TEST(Dictionary, EqualityIgnoresOrderButNotValues) {
     Dictionary a{{"x", 1}, {"y", 2}};
     Dictionary b{{"y", 2}, {"x", 1}};

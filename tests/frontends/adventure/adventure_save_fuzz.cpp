@@ -73,6 +73,9 @@ void resume(const std::string& bytes) {
     game.test_mode = true;
     game.progression.load_data({}, {}, vellomar::AdventureGame::SAVE_VERSION, NOW);
     game._load_progress();
+    // The journal the bytes hold counts on as a start and a frame of play would.
+    game.journal.note("sessions");
+    game.journal.count_frame(1.0);
     if (!game.active_attempt) return;
     game._resume();
     if (!game.save_writes_allowed) return;

@@ -67,6 +67,12 @@ AdventureSave sample_save(int64_t moves) {
     return save;
 }
 
+// A save cut short at a line end, as a disk or a sync tool may leave it: it still parses, but
+// everything from [adventure] on is gone.
+std::string torn(const std::string& text) {
+    return text.substr(0, text.find("[adventure]"));
+}
+
 // The moves a loaded save was told apart by; -1 for a new player.
 int64_t moves_of(const AdventureSave& save) {
     auto it = save.best.find("gardens:" + room_id(0));
@@ -278,9 +284,42 @@ TEST_F(AdventureSaveTest, CandidateChoice) {
          3,
          false},
         {"lone unreadable .tmp", {{TMP, "[save]\nvers"}}, Outcome::NEW_PLAYER, -1, false},
-        {"lone .tmp of version 4", {{TMP, v4}}, Outcome::NEW_PLAYER, -1, false},
+        // Nothing readable before it: a newer build's write in progress, left alone.
+        {"lone .tmp of version 4", {{TMP, v4}}, Outcome::NEWER, -1, true},
+        {"unreadable live, .tmp of version 4",
+         {{LIVE, "[["}, {TMP, v4}},
+         Outcome::NEWER,
+         -1,
+         true},
+        {"good live, .tmp of version 4", {{LIVE, good3}, {TMP, v4}}, Outcome::LOADED, 3, false},
+        {"good .bak, .tmp of version 4", {{BAK, good3}, {TMP, v4}}, Outcome::LOADED, 3, false},
         {"complete .tmp, newer live", {{LIVE, v4}, {TMP, good5}}, Outcome::NEWER, -1, true},
         {"unreadable live, complete .tmp", {{LIVE, "[["}, {TMP, good5}}, Outcome::LOADED, 5, false},
+        // A live file or ".bak" of version 3 without every key its writer writes was cut
+        // short: a whole one after it is taken; when all are torn, the first readable one.
+        {"torn live beside a whole .bak", {{LIVE, torn(good5)}, {BAK, good3}}, Outcome::LOADED, 3,
+         false},
+        {"torn live and torn .bak",
+         {{LIVE, torn(good5)}, {BAK, torn(good3)}},
+         Outcome::LOADED,
+         5,
+         false},
+        {"whole live beside a torn .bak", {{LIVE, good5}, {BAK, torn(good3)}}, Outcome::LOADED, 5,
+         false},
+        {"torn live, complete .tmp", {{LIVE, torn(good3)}, {TMP, good5}}, Outcome::LOADED, 5,
+         false},
+        {"lone torn live", {{LIVE, torn(good5)}}, Outcome::LOADED, 5, false},
+        {"version 2 live is not judged by version 3 keys",
+         {{LIVE, "[save]\nversion=2\n[progress]\nbest={\"gardens:" + room_id(0) + "\": 6}\n"},
+          {BAK, good3}},
+         Outcome::LOADED,
+         6,
+         false},
+        {"torn live beside a version 4 .bak",
+         {{LIVE, torn(good5)}, {BAK, v4}},
+         Outcome::NEWER,
+         -1,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -629,59 +668,153 @@ TEST_F(AdventureSaveFaultTest, StepOrderOfAWrite) {
 
 // A crash at each step of a write, then a new start on that folder: the save being written when
 // its ".tmp" got out whole, else the last completed one, never anything older; saving stays on.
+// The folders: empty, an earlier save, an older version's file, only a classic save to import,
+// a state recovered from a whole ".tmp" (its own first write crashing in turn), and a torn live
+// file passed over for the backup.
 TEST_F(AdventureSaveFaultTest, CrashAtEachStepOfAWrite) {
+    constexpr int64_t IMPORTED = 100;  // the label of the classic import
+    auto label = [](const AdventureSave& save) -> int64_t {
+        if (save.best.contains("classic:001") && moves_of(save) < 0) return IMPORTED;
+        return moves_of(save);
+    };
+    enum class Folder { EMPTY, EARLIER, OLD_VERSION, IMPORT, RECOVERED, TORN_LIVE };
     struct Case {
-        const char* step;
-        int nth;
-        bool earlier_save;
-        int64_t loaded;  // moves of the save the next start loads; -1 for a new player
+        const char* name;
+        Folder folder;
+        int64_t writes;                   // moves of the save being written
+        std::vector<const char*> steps;   // the steps of the write, in order
+        std::vector<int64_t> loaded;      // what the next start loads after a crash at each
     };
     const std::vector<Case> cases = {
-        {"open", 1, true, 2},   {"write", 2, true, 2},   {"flush", 3, true, 3},
-        {"close", 4, true, 3},  {"copy", 5, true, 3},    {"rename", 6, true, 3},
-        {"open", 1, false, -1}, {"write", 2, false, -1}, {"flush", 3, false, 3},
-        {"close", 4, false, 3}, {"rename", 5, false, 3},
+        {"first save", Folder::EMPTY, 3,
+         {"open", "write", "flush", "close", "rename"}, {-1, -1, 3, 3, 3}},
+        {"over an earlier save", Folder::EARLIER, 3,
+         {"open", "write", "flush", "close", "copy", "rename"}, {2, 2, 3, 3, 3, 3}},
+        {"over a version 2 file", Folder::OLD_VERSION, 3,
+         {"open", "write", "flush", "close", "copy", "rename"}, {2, 2, 3, 3, 3, 3}},
+        {"after the classic import", Folder::IMPORT, 3,
+         {"open", "write", "flush", "close", "rename"}, {IMPORTED, IMPORTED, 3, 3, 3}},
+        // The recovered state goes into place before the new ".tmp" is opened.
+        {"after a recovery from .tmp", Folder::RECOVERED, 4,
+         {"copy", "rename", "open", "write", "flush", "close", "copy", "rename"},
+         {3, 3, 3, 3, 4, 4, 4, 4}},
+        // The torn live file is kept aside first and never copied over the backup.
+        {"after a torn live file", Folder::TORN_LIVE, 6,
+         {"copy", "open", "write", "flush", "close", "rename"}, {4, 4, 4, 6, 6, 6}},
     };
+    int crash_points = 0;
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.step) +
-                     (c.earlier_save ? " with an earlier save" : " first save"));
-        fs::remove_all(_root);
-        fs::create_directories(_root);
-        _faulty->clear_faults();
-        if (c.earlier_save) {
-            UserFiles files = disk();
-            AdventureSaveFiles saves(files);
-            saves.load(NOW);
-            ASSERT_EQ(saves.write(sample_save(1)), AdventureSaveWrite::WRITTEN);
-            ASSERT_EQ(saves.write(sample_save(2)), AdventureSaveWrite::WRITTEN);
-        }
-        {
-            UserFiles files = faulty();
-            AdventureSaveFiles saves(files);
-            saves.load(NOW);
-            _faulty->clear_log();
-            _faulty->fail_operation(c.nth, true);
-            EXPECT_NE(saves.write(sample_save(3)), AdventureSaveWrite::WRITTEN);
-            ASSERT_GE(_faulty->log().size(), static_cast<size_t>(c.nth));
-            EXPECT_STREQ(platform::file_step_name(_faulty->log()[c.nth - 1]), c.step);
+        ASSERT_EQ(c.steps.size(), c.loaded.size());
+        for (size_t at = 1; at <= c.steps.size(); ++at) {
+            SCOPED_TRACE(std::string(c.name) + ", crash at " + c.steps[at - 1] + " (step " +
+                         std::to_string(at) + ")");
+            fs::remove_all(_root);
+            fs::create_directories(_root);
             _faulty->clear_faults();
+            const std::string good2 = adventure_save_text(sample_save(2));
+            switch (c.folder) {
+                case Folder::EMPTY:
+                    break;
+                case Folder::EARLIER:
+                    put(BAK, adventure_save_text(sample_save(1)));
+                    put(LIVE, good2);
+                    break;
+                case Folder::OLD_VERSION:
+                    put(LIVE, "[save]\nversion=2\n[progress]\nbest={\"gardens:" + room_id(0) +
+                                  "\": 2}\n");
+                    break;
+                case Folder::IMPORT:
+                    put(CLASSIC, "[progress]\nnormal_best_moves=[-1, 12]\n");
+                    break;
+                case Folder::RECOVERED:
+                    put(BAK, adventure_save_text(sample_save(1)));
+                    put(LIVE, good2);
+                    put(TMP, adventure_save_text(sample_save(3)));
+                    break;
+                case Folder::TORN_LIVE:
+                    put(BAK, adventure_save_text(sample_save(4)));
+                    put(LIVE, torn(adventure_save_text(sample_save(5))));
+                    break;
+            }
+            const int64_t before = label(load_fresh().save);
+            {
+                UserFiles files = faulty();
+                AdventureSaveFiles saves(files);
+                saves.load(NOW);
+                _faulty->clear_log();
+                _faulty->fail_operation(static_cast<int>(at), true);
+                EXPECT_NE(saves.write(sample_save(c.writes)), AdventureSaveWrite::WRITTEN);
+                ASSERT_GE(_faulty->log().size(), at);
+                EXPECT_STREQ(platform::file_step_name(_faulty->log()[at - 1]), c.steps[at - 1]);
+                _faulty->clear_faults();
+            }
+            ++crash_points;
+            UserFiles files = disk();
+            AdventureSaveFiles next(files);
+            AdventureSaveLoad load = next.load(NOW);
+            EXPECT_EQ(label(load.save), c.loaded[at - 1]);
+            EXPECT_TRUE(label(load.save) == before || label(load.save) == c.writes)
+                << "the last completed save or the one being written";
+            EXPECT_EQ(load.notice, "");
+            EXPECT_TRUE(next.writes_allowed());
+            if (c.folder == Folder::EARLIER || c.folder == Folder::RECOVERED) {
+                // The backup is never worse than the save before the one loaded.
+                ConfigFile backup;
+                ASSERT_TRUE(backup.load(files, BAK).ok());
+                EXPECT_GE(moves_of(adventure_save_from_config(backup, 3, NOW)), 1);
+            }
+            if (c.folder == Folder::TORN_LIVE) {
+                EXPECT_EQ(text(BAK), adventure_save_text(sample_save(4)))
+                    << "the whole backup is never overwritten by the torn file";
+            }
+            ASSERT_EQ(next.write(sample_save(7)), AdventureSaveWrite::WRITTEN);
+            EXPECT_FALSE(has(TMP));
+            EXPECT_EQ(moves_of(load_fresh().save), 7);
         }
-        UserFiles files = disk();
-        AdventureSaveFiles next(files);
-        AdventureSaveLoad load = next.load(NOW);
-        EXPECT_EQ(moves_of(load.save), c.loaded);
-        EXPECT_EQ(load.notice, "");
-        EXPECT_TRUE(next.writes_allowed());
-        if (c.earlier_save) {
-            // The backup is never worse than the save before the one loaded.
-            ConfigFile backup;
-            ASSERT_TRUE(backup.load(files, BAK).ok());
-            EXPECT_GE(moves_of(adventure_save_from_config(backup, 3, NOW)), 1);
-        }
-        ASSERT_EQ(next.write(sample_save(4)), AdventureSaveWrite::WRITTEN);
-        EXPECT_FALSE(has(TMP));
-        EXPECT_EQ(moves_of(load_fresh().save), 4);
     }
+    EXPECT_EQ(crash_points, 36);
+}
+
+// A torn live file passed over for the whole backup: kept aside byte for byte before the first
+// write replaces it (never over an earlier copy), and never copied over that backup.
+TEST_F(AdventureSaveFaultTest, TornLiveIsKeptAsideAndNeverBackedUp) {
+    const std::string cut = torn(adventure_save_text(sample_save(5)));
+    const std::string good = adventure_save_text(sample_save(3));
+    const std::string unreadable(AdventureSaveFiles::UNREADABLE_NAME);
+    for (const std::string& copy : {unreadable, unreadable + ".2"}) {
+        SCOPED_TRACE(copy);
+        put(LIVE, cut);
+        put(BAK, good);
+        UserFiles files = faulty();
+        AdventureSaveFiles saves(files);
+        AdventureSaveLoad load = saves.load(NOW);
+        ASSERT_EQ(load.outcome, Outcome::LOADED);
+        EXPECT_EQ(load.source, BAK);
+        EXPECT_EQ(moves_of(load.save), 3);
+        EXPECT_FALSE(has(copy)) << "the load writes nothing";
+        ASSERT_EQ(saves.write(sample_save(6)), AdventureSaveWrite::WRITTEN);
+        EXPECT_EQ(text(copy), cut);
+        EXPECT_EQ(text(BAK), good);
+        EXPECT_EQ(text(LIVE), adventure_save_text(sample_save(6)));
+        // From now on the live file is ours and is backed up as usual.
+        ASSERT_EQ(saves.write(sample_save(7)), AdventureSaveWrite::WRITTEN);
+        EXPECT_EQ(text(BAK), adventure_save_text(sample_save(6)));
+    }
+    EXPECT_EQ(text(unreadable), cut) << "an earlier copy is never overwritten";
+
+    // When it cannot be kept aside, nothing is written and the next save tries again.
+    put(LIVE, cut);
+    put(BAK, good);
+    UserFiles files = faulty();
+    AdventureSaveFiles saves(files);
+    ASSERT_EQ(moves_of(saves.load(NOW).save), 3);
+    _faulty->fail_step(FileStep::COPY);
+    EXPECT_EQ(saves.write(sample_save(8)), AdventureSaveWrite::NOT_WRITTEN);
+    EXPECT_EQ(text(LIVE), cut);
+    EXPECT_EQ(text(BAK), good);
+    _faulty->clear_faults();
+    EXPECT_EQ(saves.write(sample_save(8)), AdventureSaveWrite::WRITTEN);
+    EXPECT_EQ(text(unreadable + ".3"), cut);
 }
 
 // One step failing during play: the notice, the files left, and the next save succeeding.

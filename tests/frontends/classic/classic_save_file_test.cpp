@@ -174,6 +174,53 @@ TEST_F(ClassicSaveTest, LoadOrderAndRecoveryTable) {
     }
 }
 
+// A live file of version 7 without every written key was cut short: a whole ".tmp" or ".bak"
+// is taken instead and the torn file kept aside before any save replaces it; when no file is
+// whole, the first readable one is taken as it is.
+TEST_F(ClassicSaveTest, TornLiveFileIsPassedOverForAWholeOne) {
+    auto cut = [](const ConfigFile& c) {
+        const std::string text = c.to_text();
+        return text.substr(0, text.find("[session]"));
+    };
+    const std::string torn = cut(v7(5));
+    struct Row {
+        const char* name;
+        std::vector<std::pair<const char*, std::string>> files;
+        Source source;
+        int selected_level;
+        bool kept_aside;
+    };
+    ConfigFile v6 = with(v7(4), "save", "version", 6);
+    const std::vector<Row> rows = {
+        {"torn live, whole .bak", {{LIVE, torn}, {BAK, v7(4).to_text()}}, Source::BAK, 4, true},
+        {"torn live, whole .tmp", {{LIVE, torn}, {TMP, v7(6).to_text()}}, Source::TMP, 6, true},
+        {"torn live, torn .bak", {{LIVE, torn}, {BAK, cut(v7(4))}}, Source::LIVE, 0, false},
+        {"torn live, version 6 .bak", {{LIVE, torn}, {BAK, v6.to_text()}}, Source::BAK, 4, true},
+        {"torn live alone", {{LIVE, torn}}, Source::LIVE, 0, false},
+        {"whole live, torn .bak", {{LIVE, v7(3).to_text()}, {BAK, cut(v7(4))}}, Source::LIVE, 3,
+         false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        fs::remove_all(_root);
+        fs::create_directories(_root);
+        for (const auto& [name, text] : row.files) put(name, text);
+        ClassicSaveFile f;
+        ClassicLoadReport r = load(f);
+        EXPECT_EQ(r.source, row.source);
+        EXPECT_TRUE(r.saving_allowed);
+        EXPECT_EQ(f.selected_level, row.selected_level);
+        EXPECT_EQ(has("vellomar.cfg.unreadable"), row.kept_aside);
+        if (row.kept_aside) {
+            EXPECT_EQ(get("vellomar.cfg.unreadable"), get(LIVE)) << "byte for byte";
+        }
+        ASSERT_TRUE(f.save(*_files));
+        EXPECT_EQ(reload().selected_level, row.selected_level);
+        EXPECT_FALSE(has(BAK));
+        EXPECT_FALSE(has(TMP));
+    }
+}
+
 TEST_F(ClassicSaveTest, FirstSaveAfterARecoveryLeavesOnlyTheLiveFile) {
     put(BAK, v7(4).to_text());
     ClassicSaveFile f;
@@ -689,12 +736,17 @@ TEST_F(ClassicSaveTest, CrashAtEveryStepOfASaveLosesNothingCompleted) {
     const std::string stale_bak = v7(1).to_text();
 
     enum class Want { PREVIOUS, NEXT };
+    // What the folder holds before the save: the previous save as the live file; or an
+    // unreadable live file and the previous save recovered from a whole ".tmp"; or the previous
+    // save as a version 6 file that the save migrates (its copy made first).
+    enum class Folder { LIVE_FILE, RECOVERED, MIGRATION };
     struct Row {
         const char* step;
         bool replaces;     // the file system's rename replaces an existing file
         int crash_at;      // operation number of the save, from 1
         int rename_fault;  // a RENAME that fails first without a crash (0: none)
         Want want;
+        Folder folder = Folder::LIVE_FILE;
     };
     // Direct: open, write, flush, close, rename .tmp, remove .bak.
     // Fallback: open, write, flush, close, refused rename, remove old .bak, live -> .bak,
@@ -711,21 +763,66 @@ TEST_F(ClassicSaveTest, CrashAtEveryStepOfASaveLosesNothingCompleted) {
         {"fallback: .tmp into place", false, 8, 0, Want::NEXT},
         {"fallback: .bak back", false, 9, 3, Want::NEXT},
         {"fallback: last removal", false, 9, 0, Want::NEXT},
+        // Recovered: the recovered ".tmp" is put in place first (rename, remove .bak), then the
+        // direct save; before that, a crash while the new ".tmp" was written lost it.
+        {"recovered: .tmp into place", true, 1, 0, Want::PREVIOUS, Folder::RECOVERED},
+        {"recovered: remove .bak", true, 2, 0, Want::PREVIOUS, Folder::RECOVERED},
+        {"recovered: open .tmp", true, 3, 0, Want::PREVIOUS, Folder::RECOVERED},
+        {"recovered: write .tmp", true, 4, 0, Want::PREVIOUS, Folder::RECOVERED},
+        {"recovered: flush .tmp", true, 5, 0, Want::PREVIOUS, Folder::RECOVERED},
+        {"recovered: close .tmp", true, 6, 0, Want::PREVIOUS, Folder::RECOVERED},
+        {"recovered: rename .tmp", true, 7, 0, Want::PREVIOUS, Folder::RECOVERED},
+        {"recovered, fallback: refused rename", false, 1, 0, Want::PREVIOUS, Folder::RECOVERED},
+        {"recovered, fallback: remove .bak", false, 2, 0, Want::PREVIOUS, Folder::RECOVERED},
+        {"recovered, fallback: live to .bak", false, 3, 0, Want::PREVIOUS, Folder::RECOVERED},
+        {"recovered, fallback: .tmp into place", false, 4, 0, Want::PREVIOUS, Folder::RECOVERED},
+        {"recovered, fallback: remove .bak after", false, 5, 0, Want::PREVIOUS,
+         Folder::RECOVERED},
+        {"recovered, fallback: open .tmp", false, 6, 0, Want::PREVIOUS, Folder::RECOVERED},
+        {"recovered, fallback: write .tmp", false, 7, 0, Want::PREVIOUS, Folder::RECOVERED},
+        // Migration: the copy (to its own file, renamed into place) comes before the save,
+        // after a look at any copy already there.
+        {"migration: read an earlier copy", true, 1, 0, Want::PREVIOUS, Folder::MIGRATION},
+        {"migration: copy", true, 2, 0, Want::PREVIOUS, Folder::MIGRATION},
+        {"migration: copy into place", true, 3, 0, Want::PREVIOUS, Folder::MIGRATION},
+        {"migration: open .tmp", true, 4, 0, Want::PREVIOUS, Folder::MIGRATION},
+        {"migration: write .tmp", true, 5, 0, Want::PREVIOUS, Folder::MIGRATION},
+        {"migration: flush .tmp", true, 6, 0, Want::PREVIOUS, Folder::MIGRATION},
+        {"migration: close .tmp", true, 7, 0, Want::PREVIOUS, Folder::MIGRATION},
+        {"migration: rename .tmp", true, 8, 0, Want::PREVIOUS, Folder::MIGRATION},
+        {"migration: remove .bak", true, 9, 0, Want::NEXT, Folder::MIGRATION},
     };
+    ConfigFile previous_v6 = with(previous.to_config(), "save", "version", 6);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.step);
         fs::remove_all(_root);
         fs::create_directories(_root);
         _faulty->clear_faults();
         _faulty->set_rename_replaces(true);
-        ASSERT_TRUE(previous.save(*_files));
-        put(BAK, stale_bak);  // left by an earlier interrupted save
+        ClassicSaveFile saving = next;
+        if (row.folder == Folder::LIVE_FILE) {
+            ASSERT_TRUE(previous.save(*_files));
+            put(BAK, stale_bak);  // left by an earlier interrupted save
+        } else {
+            if (row.folder == Folder::RECOVERED) {
+                put(LIVE, "[save\nversion=7");
+                put(TMP, previous.to_config().to_text());
+                put(BAK, stale_bak);
+            } else {
+                put(LIVE, previous_v6.to_text());
+                put(BAK, stale_bak);
+            }
+            ASSERT_EQ(load(saving).source,
+                      row.folder == Folder::RECOVERED ? Source::TMP : Source::LIVE);
+            ASSERT_EQ(saving.selected_level, 3);
+            saving.selected_level = 7;
+        }
 
         _faulty->set_rename_replaces(row.replaces);
         _faulty->clear_log();
         if (row.rename_fault) _faulty->fail_step(FileStep::RENAME, row.rename_fault);
         _faulty->fail_operation(row.crash_at, /*crash=*/true);
-        next.save(*_files);
+        saving.save(*_files);
         ASSERT_GE(_faulty->log().size(), static_cast<size_t>(row.crash_at));
         _faulty->clear_faults();
 
@@ -733,7 +830,17 @@ TEST_F(ClassicSaveTest, CrashAtEveryStepOfASaveLosesNothingCompleted) {
         ClassicSaveFile loaded = reload(&r);
         EXPECT_TRUE(r.saving_allowed);
         EXPECT_EQ(loaded.selected_level, row.want == Want::NEXT ? 7 : 3) << int(r.source);
+        if (row.folder == Folder::MIGRATION) {
+            // The next run's save leaves the original's copy whole.
+            UserFiles files(_root);
+            ClassicSaveFile again;
+            VellomarPuzzle puzzle;
+            again.load(files, puzzle);
+            ASSERT_TRUE(again.save(files));
+            EXPECT_EQ(get("vellomar.cfg.v6"), previous_v6.to_text());
+        }
     }
+    EXPECT_EQ(rows.size(), 34u) << "crash points covered";
 
     // The logs the step numbers above are taken from.
     fs::remove_all(_root);
@@ -774,6 +881,34 @@ TEST_F(ClassicSaveTest, FailedWriteKeepsThePreviousSaveAndTheNextSaveSucceeds) {
     EXPECT_TRUE(f.save(*_files));
     EXPECT_EQ(reload().selected_level, 11);
     EXPECT_EQ(folder(), std::vector<std::string>{LIVE});
+}
+
+// A copy an earlier migration left empty or unreadable (a crash while it was written) is no
+// copy: it is made again, whole, before the file is migrated; a good one is never replaced.
+TEST_F(ClassicSaveTest, EmptyOrUnreadableMigrationCopyIsMadeAgain) {
+    ConfigFile c = with(v7(3), "save", "version", 6);
+    const std::string original = c.to_text();
+    for (const std::string& left : {std::string(), std::string("[save\nver"),
+                                    std::string("[save]\nversion=6\n")}) {
+        SCOPED_TRACE(left);
+        fs::remove_all(_root);
+        fs::create_directories(_root);
+        put(LIVE, original);
+        put("vellomar.cfg.v6", left);
+        ClassicSaveFile f;
+        ASSERT_TRUE(load(f).save_now);
+        _faulty->clear_log();
+        ASSERT_TRUE(f.save(*_files));
+        const bool good_copy = left == "[save]\nversion=6\n";
+        EXPECT_EQ(get("vellomar.cfg.v6"), good_copy ? left : original);
+        // Through a file of its own and a rename: no partial copy ever stands at the name.
+        if (!good_copy) {
+            EXPECT_EQ(_faulty->log()[1], FileStep::COPY) << "after a look at the old copy";
+            EXPECT_EQ(std::count(_faulty->log().begin(), _faulty->log().end(), FileStep::RENAME),
+                      2);
+        }
+        EXPECT_EQ(folder(), (std::vector<std::string>{LIVE, "vellomar.cfg.v6"}));
+    }
 }
 
 // A migration whose original cannot be copied writes nothing yet; the next save tries again.

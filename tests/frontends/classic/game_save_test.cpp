@@ -164,6 +164,8 @@ TEST(ClassicSaveResume, ContinueResumesTheStoredAttemptPaused) {
     EXPECT_EQ(h.game->puzzle->snapshot(), stored);
     EXPECT_EQ(h.game->shape_shift_used.size(), size_t(h.game->puzzle->section_count()));
     h.step();
+    // Read from the file, the room is saved there, though nothing was written in this run.
+    EXPECT_EQ(h.game->play_modal_text, "Your room is saved.");
     h.screenshot("resumed_paused");
     ASSERT_TRUE(h.press("resume"));
     EXPECT_TRUE(h.game->modal.empty());
@@ -173,6 +175,36 @@ TEST(ClassicSaveResume, ContinueResumesTheStoredAttemptPaused) {
     h.settle();
     EXPECT_EQ(h.game->puzzle->moves, 2);
     EXPECT_EQ(saved(h).get_value("session", "active_attempt").dictionary().get("moves", {}), 2);
+}
+
+// A resumed room counts as saved until a save fails; then the pause copy says so.
+TEST(ClassicSaveResume, ResumedRoomIsSavedUntilASaveFails) {
+    std::string bytes;
+    {
+        ClassicHarness h;
+        h.start();
+        ASSERT_TRUE(h.press("play"));
+        h.swipe_touch(safe_move(0));
+        h.settle();
+        bytes = read_bytes(h.user_dir.path() / "vellomar.cfg");
+    }
+    auto faulty = std::make_shared<FaultyFileSystem>();
+    ClassicHarness h(1280, 720, faulty);
+    write_bytes(h.user_dir.path() / "vellomar.cfg", bytes);
+    h.start();
+    ASSERT_TRUE(h.press("play"));
+    ASSERT_EQ(h.game->modal, "pause");
+    EXPECT_EQ(h.game->play_modal_text, "Your room is saved.");
+    ASSERT_TRUE(h.press("resume"));
+    // The next move's save cannot open its file.
+    faulty->fail_step(FileStep::OPEN);
+    h.swipe_touch(safe_move_from(*h.game->puzzle));
+    h.settle();
+    ASSERT_EQ(faulty->failures(), 1);
+    ASSERT_TRUE(h.press("pause"));
+    h.settle();
+    ASSERT_EQ(h.game->modal, "pause");
+    EXPECT_EQ(h.game->play_modal_text, "This room could not be saved.");
 }
 
 // A stored attempt that no longer restores is dropped, and "play" starts afresh.
