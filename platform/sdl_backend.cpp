@@ -36,7 +36,6 @@ SdlBackend::~SdlBackend() {
     for (auto& [id, kept] : _kept) {
         if (kept.target) SDL_DestroyTexture(kept.target);
     }
-    for (SDL_Texture* t : _spare_targets) SDL_DestroyTexture(t);
     for (SDL_Cursor* c : _cursors) {
         if (c) SDL_FreeCursor(c);
     }
@@ -326,8 +325,6 @@ constexpr double VIGNETTE_SPAN = 2.0;
 // The combined texture reaches this far past the layer's rectangle on each side, for drawing
 // that spills over its edge (a fringe, a shadow).
 constexpr int COMBINED_MARGIN = 32;
-// Picture textures of layers that changed, kept for the next new picture.
-constexpr size_t MAX_SPARE_TARGETS = 4;
 
 template <typename Map>
 void evict_oldest(Map& shades) {
@@ -732,27 +729,7 @@ void SdlBackend::_draw_kept(const KeptLayer& layer, int w, int h) {
     for (const auto& [tex, version] : kp.versions) stale = stale || tex->version() != version;
     SDL_Texture* into = _open.empty() ? nullptr : _open.back();
     if (stale) {
-        if (kp.target && (kp.w != w || kp.h != h)) {
-            SDL_DestroyTexture(kp.target);
-            kp.target = nullptr;
-        }
-        if (!kp.target && !_spare_targets.empty()) {
-            kp.target = _spare_targets.back();
-            _spare_targets.pop_back();
-        }
-        if (!kp.target) {
-            kp.target = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32,
-                                          SDL_TEXTUREACCESS_TARGET, w, h);
-        }
-        kp.w = w;
-        kp.h = h;
-        if (!kp.target) {
-            for (const Batch& b : g.batches) {
-                if (b.kind == BatchKind::TRIANGLES) _draw_batch(g, b, kp.verts, w, h, true);
-            }
-            return;
-        }
-        // What the picture covers: its vertices' box, on the frame.
+        // What the picture covers: its vertices' box, on the frame. The picture is only as big.
         float bx0 = float(w), by0 = float(h), bx1 = 0.f, by1 = 0.f;
         for (const SDL_Vertex& v : kp.verts) {
             bx0 = std::min(bx0, v.position.x);
@@ -762,40 +739,65 @@ void SdlBackend::_draw_kept(const KeptLayer& layer, int w, int h) {
         }
         const int ix0 = std::clamp(int(std::floor(bx0)), 0, w),
                   iy0 = std::clamp(int(std::floor(by0)), 0, h);
-        kp.box[0] = ix0;
-        kp.box[1] = iy0;
-        kp.box[2] = std::clamp(int(std::ceil(bx1)), ix0, w) - ix0;
-        kp.box[3] = std::clamp(int(std::ceil(by1)), iy0, h) - iy0;
-        SDL_SetRenderTarget(_renderer, kp.target);
-        SDL_RenderSetClipRect(_renderer, nullptr);
-        SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 0);
-        SDL_RenderClear(_renderer);
-        // Straight-alpha blending into a transparent target leaves premultiplied colour.
-        kp.versions.clear();
-        const Material* surface = nullptr;
-        for (const Batch& b : g.batches) {
-            if (b.kind != BatchKind::TRIANGLES) continue;
-            _draw_batch(g, b, kp.verts, w, h, false);
-            if (b.texture) kp.versions.emplace_back(b.texture, b.texture->version());
-            if (b.material.kind == MaterialKind::SURFACE) surface = &b.material;
+        const SDL_Rect box{ix0, iy0, std::clamp(int(std::ceil(bx1)), ix0, w) - ix0,
+                           std::clamp(int(std::ceil(by1)), iy0, h) - iy0};
+        int tw = 0, th = 0;
+        if (kp.target) SDL_QueryTexture(kp.target, nullptr, nullptr, &tw, &th);
+        if (kp.target && (tw != box.w || th != box.h)) {
+            SDL_DestroyTexture(kp.target);
+            kp.target = nullptr;
         }
-        SDL_RenderSetClipRect(_renderer, nullptr);
-        // The layer's own pixels multiplied by its grain and vignette, once for the picture.
-        const SDL_Rect box{kp.box[0], kp.box[1], kp.box[2], kp.box[3]};
-        if (surface && box.w > 0 && box.h > 0) _shade_picture(*surface, w, h, box);
-        SDL_SetRenderTarget(_renderer, into);
+        if (!kp.target && box.w > 0 && box.h > 0) {
+            kp.target = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32,
+                                          SDL_TEXTUREACCESS_TARGET, box.w, box.h);
+            if (!kp.target) {
+                for (const Batch& b : g.batches) {
+                    if (b.kind == BatchKind::TRIANGLES) _draw_batch(g, b, kp.verts, w, h, true);
+                }
+                return;
+            }
+        }
+        kp.w = w;
+        kp.h = h;
+        kp.box[0] = box.x;
+        kp.box[1] = box.y;
+        kp.box[2] = box.w;
+        kp.box[3] = box.h;
+        kp.versions.clear();
+        if (kp.target) {
+            SDL_SetRenderTarget(_renderer, kp.target);
+            SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 0);
+            SDL_RenderClear(_renderer);
+            // The frame's coordinates land in the picture shifted by its corner (clip rects
+            // are relative to the viewport, so they shift along).
+            const SDL_Rect view{-box.x, -box.y, w, h};
+            SDL_RenderSetViewport(_renderer, &view);
+            SDL_RenderSetClipRect(_renderer, nullptr);
+            // Straight-alpha blending into a transparent target leaves premultiplied colour.
+            const Material* surface = nullptr;
+            for (const Batch& b : g.batches) {
+                if (b.kind != BatchKind::TRIANGLES) continue;
+                _draw_batch(g, b, kp.verts, w, h, false);
+                if (b.texture) kp.versions.emplace_back(b.texture, b.texture->version());
+                if (b.material.kind == MaterialKind::SURFACE) surface = &b.material;
+            }
+            SDL_RenderSetClipRect(_renderer, nullptr);
+            // The layer's own pixels multiplied by its grain and vignette, once per picture.
+            if (surface) _shade_picture(*surface, w, h, box);
+            SDL_SetRenderTarget(_renderer, into);
+            ++_kept_made;
+        }
         kp.ready = true;
-        ++_kept_made;
     }
     SDL_RenderSetClipRect(_renderer, nullptr);
     const SDL_Rect box{kp.box[0], kp.box[1], kp.box[2], kp.box[3]};
-    if (box.w <= 0 || box.h <= 0) return;
+    if (!kp.target || box.w <= 0 || box.h <= 0) return;
     SDL_SetTextureBlendMode(kp.target, SDL_BlendMode(_premultiplied));
     SDL_SetTextureColorMod(kp.target, 255, 255, 255);
     SDL_SetTextureAlphaMod(kp.target, 255);
     ++_stats.calls;
-    SDL_RenderCopy(_renderer, kp.target, &box, &box);
+    SDL_RenderCopy(_renderer, kp.target, nullptr, &box);
 }
 
 void SdlBackend::present(const DrawList& list, Color clear, bool capture) {
@@ -886,30 +888,15 @@ void SdlBackend::present(const DrawList& list, Color clear, bool capture) {
     if (!_open.empty()) SDL_SetRenderTarget(_renderer, nullptr);  // an unbalanced group
     _open.clear();
     SDL_RenderSetClipRect(_renderer, nullptr);
-    // Pictures of layers this frame did not draw go (their layers changed or left); a few of
-    // their textures of the frame's size are kept for the next new picture.
+    // Pictures of layers this frame did not draw go (their layers changed or left).
     for (auto it = _kept.begin(); it != _kept.end();) {
         if (it->second.used == _frame_number) {
             ++it;
             continue;
         }
-        if (SDL_Texture* t = it->second.target) {
-            if (it->second.w == w && it->second.h == h && _spare_targets.size() < MAX_SPARE_TARGETS)
-                _spare_targets.push_back(t);
-            else
-                SDL_DestroyTexture(t);
-        }
+        if (it->second.target) SDL_DestroyTexture(it->second.target);
         it = _kept.erase(it);
     }
-    for (SDL_Texture*& t : _spare_targets) {
-        int tw = 0, th = 0;
-        SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
-        if (tw != w || th != h) {
-            SDL_DestroyTexture(t);
-            t = nullptr;
-        }
-    }
-    std::erase(_spare_targets, nullptr);
     // The back buffer is undefined after presenting, so a capture reads it just before.
     if (capture) _captured = _read_pixels();
     SDL_RenderPresent(_renderer);

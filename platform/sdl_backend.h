@@ -127,8 +127,8 @@ class SdlBackend {
 
     struct KeptPicture {
         std::vector<SDL_Vertex> verts;  // converted once
-        SDL_Texture* target = nullptr;
-        int w = 0, h = 0;
+        SDL_Texture* target = nullptr;  // as big as box
+        int w = 0, h = 0;               // the frame's size when it was drawn
         int box[4] = {0, 0, 0, 0};  // what the picture covers: x, y, width, height
         bool ready = false;
         // The textures the picture was drawn with, and their versions then.
@@ -136,7 +136,6 @@ class SdlBackend {
         uint64_t first = 0;  // the frame that first drew it
         uint64_t used = 0;   // the frame that last drew it
     };
-    std::vector<SDL_Texture*> _spare_targets;
     std::map<uint64_t, KeptPicture> _kept;  // by kept layer id
     std::vector<SDL_Texture*> _open;        // the groups drawn into now, innermost last
     std::vector<uint32_t> _stamp;           // per source vertex: the gather that last met it
