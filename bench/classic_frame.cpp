@@ -122,6 +122,9 @@ void BM_ClassicPlayFramePresented(benchmark::State& state) {
         backend.present(s.list, {0, 0, 0, 1});
     }
     count_triangles(state, s.renderer);
+    const platform::SdlBackend::PresentStats& p = backend.last_present_stats();
+    state.counters["calls"] = double(p.calls);
+    state.counters["indices"] = double(p.indices);
     state.SetLabel(backend.renderer_name());
 }
 BENCHMARK(BM_ClassicPlayFramePresented)->Unit(benchmark::kMillisecond);
