@@ -1,15 +1,19 @@
 // Frames of the classic game on the headless App: one frame mid-travel (the per-frame callback,
-// the recording of the moving layers and the tessellation of the whole scene), and the frame
+// the recording of the moving layers and the tessellation of the whole scene), the same frame
+// presented through the SDL back-end on an offscreen (or dummy) window, and the frame
 // that stages a screen shift between two equal chambers, with every layer repainted; and a home
 // screen frame, where the attract demo advances and its room is repainted on the Background.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "frontends/classic/game.h"
 #include "platform/app.h"
 #include "platform/renderer.h"
+#include "platform/sdl_backend.h"
 
 namespace {
 
@@ -67,18 +71,63 @@ struct Scene {
     }
 };
 
+// One mid-travel frame: only the hero and what follows it change.
+void play_frame(Scene& s) {
+    // Held early in the first leg's travel, so every frame is a mid-travel frame.
+    s.game->motion_phase = MotionPhase::TRAVEL;
+    s.game->motion_elapsed = 0.05;
+    s.app.step();
+    s.renderer.build(s.app.tree().root(), s.app.viewport_size(), s.list);
+    benchmark::DoNotOptimize(s.list);
+}
+
+// The triangles a frame pushes: those tessellated for it, plus two for each kept layer, which a
+// GPU back-end lays over from its picture; and the kept layers' own triangles, not drawn again.
+void count_triangles(benchmark::State& state, const platform::Renderer& renderer) {
+    const platform::Renderer::BuildStats& b = renderer.last_build_stats();
+    state.counters["triangles"] = double(b.triangles_tessellated + 2 * b.layers_reused);
+    state.counters["triangles_kept"] = double(b.triangles_reused);
+}
+
 void BM_ClassicPlayFrame(benchmark::State& state) {
     Scene s;
-    for (auto _ : state) {
-        // Held early in the first leg's travel, so every frame is a mid-travel frame.
-        s.game->motion_phase = MotionPhase::TRAVEL;
-        s.game->motion_elapsed = 0.05;
-        s.app.step();
-        s.renderer.build(s.app.tree().root(), s.app.viewport_size(), s.list);
-        benchmark::DoNotOptimize(s.list);
-    }
+    for (auto _ : state) play_frame(s);
+    count_triangles(state, s.renderer);
 }
 BENCHMARK(BM_ClassicPlayFrame)->Unit(benchmark::kMicrosecond);
+
+// The same frame presented: an offscreen window where SDL has one (a GL renderer drawing in
+// software), else the dummy driver's software renderer; SDL_VIDEODRIVER picks another.
+void BM_ClassicPlayFramePresented(benchmark::State& state) {
+    Scene s;
+    platform::SdlBackend backend;
+    std::string error;
+    const bool chosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
+    if (!chosen) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    bool open = backend.open("bench", 1280, 720, false, false, error);
+    if (!open && !chosen) {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        open = backend.open("bench", 1280, 720, false, false, error);
+    }
+    if (!open) {
+        state.SkipWithError(("no SDL window: " + error).c_str());
+        return;
+    }
+    for (int i = 0; i < 2; ++i) {  // textures uploaded, kept pictures made
+        play_frame(s);
+        backend.present(s.list, {0, 0, 0, 1});
+    }
+    for (auto _ : state) {
+        play_frame(s);
+        backend.present(s.list, {0, 0, 0, 1});
+    }
+    count_triangles(state, s.renderer);
+    const platform::SdlBackend::PresentStats& p = backend.last_present_stats();
+    state.counters["calls"] = double(p.calls);
+    state.counters["indices"] = double(p.indices);
+    state.SetLabel(backend.renderer_name());
+}
+BENCHMARK(BM_ClassicPlayFramePresented)->Unit(benchmark::kMillisecond);
 
 void BM_ClassicShiftFrame(benchmark::State& state) {
     Scene s;

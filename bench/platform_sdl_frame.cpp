@@ -1,6 +1,8 @@
 // Benchmark: one 1280x720 frame through the SDL back-end (events, processing, drawing and
 // presenting), three full-screen surface layers and a palette layer, with the surface layers
-// moving every frame (a transition, a pan, a shake) against the same frame standing still.
+// moving every frame (a transition, a pan, a shake) against the same frame standing still; and a
+// recorded play frame of each game (the hero mid-move) presented again and again, with how many
+// vertices the draw calls were handed against how many their indices use.
 //
 // Runs on whatever video driver SDL_VIDEODRIVER names; without one set it uses "dummy", whose
 // software renderer needs no display.
@@ -8,12 +10,16 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "frontends/adventure/adventure.h"
+#include "frontends/classic/game.h"
 #include "platform/app.h"
 #include "platform/node.h"
+#include "platform/renderer.h"
 #include "platform/sdl_backend.h"
 
 namespace vp = vellomar::platform;
@@ -21,6 +27,8 @@ namespace vp = vellomar::platform;
 namespace {
 
 constexpr int WIDTH = 1280;
+// Whether SDL_VIDEODRIVER was set before any case here set it.
+const bool DRIVER_CHOSEN = std::getenv("SDL_VIDEODRIVER") != nullptr;
 constexpr int HEIGHT = 720;
 
 struct SdlScene {
@@ -97,6 +105,95 @@ void BM_SurfaceLayersStill(benchmark::State& state) {
     run(state, false);
 }
 BENCHMARK(BM_SurfaceLayersStill)->Unit(benchmark::kMillisecond);
+
+// One play frame of a game, recorded on a headless App at 1280x720 with the hero mid-move.
+struct RecordedFrame {
+    vp::DrawList list;
+    vp::Color clear{0, 0, 0, 1};
+};
+
+RecordedFrame record_classic() {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / "vellomar_sdl_frame_classic";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    RecordedFrame out;
+    {
+        vp::App app{vp::AppConfig{}};
+        auto* game = app.set_root(std::make_unique<vellomar::classic::VellomarGame>(dir));
+        app.step();
+        game->_start_fresh_level(0, false);
+        app.step();
+        game->_request_move(vellomar::RIGHT);
+        while (game->motion_phase != vellomar::classic::MotionPhase::TRAVEL) app.step();
+        app.step();
+        vp::Renderer renderer;
+        renderer.build(app.tree().root(), app.viewport_size(), out.list);
+        app.tree().set_root(std::unique_ptr<vp::Node>());
+    }
+    std::filesystem::remove_all(dir);
+    return out;
+}
+
+RecordedFrame record_adventure() {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / "vellomar_sdl_frame_adventure";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    RecordedFrame out;
+    {
+        vp::App app{vp::AppConfig{}};
+        auto owned = std::make_unique<vellomar::AdventureGame>(vp::UserFiles(dir));
+        owned->test_mode = true;
+        auto* game = app.set_root(std::move(owned));
+        app.step();
+        game->_start_room(0);
+        app.step();
+        for (vellomar::IntVec d : {vellomar::RIGHT, vellomar::UP, vellomar::LEFT, vellomar::DOWN}) {
+            if (!game->motion_steps.empty()) break;
+            game->_move(d);
+        }
+        app.step(3);
+        vp::Renderer renderer;
+        renderer.build(app.tree().root(), app.viewport_size(), out.list);
+        app.tree().set_root(std::unique_ptr<vp::Node>());
+    }
+    std::filesystem::remove_all(dir);
+    return out;
+}
+
+// Presented on an offscreen window where SDL has one (a GL renderer drawing in software, with
+// render targets as a GPU has), else on the dummy driver's software renderer; SDL_VIDEODRIVER
+// picks another.
+void BM_PresentRecordedFrame(benchmark::State& state, RecordedFrame (*record)()) {
+    const RecordedFrame frame = record();
+    vp::SdlBackend backend;
+    std::string error;
+    const bool chosen = DRIVER_CHOSEN;
+    if (!chosen) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    bool open = backend.open("bench", WIDTH, HEIGHT, false, false, error);
+    if (!open && !chosen) {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        open = backend.open("bench", WIDTH, HEIGHT, false, false, error);
+    }
+    if (!open) {
+        state.SkipWithError(("no SDL window: " + error).c_str());
+        return;
+    }
+    for (int i = 0; i < 2; ++i) backend.present(frame.list, frame.clear);  // textures, pictures
+    for (auto _ : state) backend.present(frame.list, frame.clear);
+    const vp::SdlBackend::PresentStats& s = backend.last_present_stats();
+    state.SetLabel(backend.renderer_name());
+    state.counters["calls"] = double(s.calls);
+    state.counters["indices"] = double(s.indices);
+    state.counters["vertices_passed"] = double(s.vertices_passed);
+    state.counters["vertices_used"] = double(s.vertices_used);
+    state.counters["passed_per_used"] =
+        s.vertices_used ? double(s.vertices_passed) / double(s.vertices_used) : 0.0;
+}
+BENCHMARK_CAPTURE(BM_PresentRecordedFrame, classic, record_classic)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PresentRecordedFrame, adventure, record_adventure)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -232,6 +232,15 @@ class CanvasItem : public Node {
     // Records the drawing now when it is pending.
     void record_if_needed();
 
+    // For a drawing that changes seldom (a backdrop, a board repainted only when its room
+    // changes): while neither its recording nor the state it is drawn with changes, the renderer
+    // reuses its triangles and a GPU back-end may replay its picture from a texture. Off by
+    // default.
+    void set_keeps_picture(bool on) { _keeps_picture = on; }
+    bool keeps_picture() const { return _keeps_picture; }
+    // Unique for the life of the process, unlike the item's address.
+    uint64_t serial() const { return _serial; }
+
   private:
     Vector2 _position, _scale{1, 1}, _pivot;
     double _rotation = 0.0;
@@ -244,7 +253,13 @@ class CanvasItem : public Node {
     bool _clip_children = false;
     bool _dirty = true;
     int _record_count = 0;
+    bool _keeps_picture = false;
+    uint64_t _serial = _next_serial();
     CommandList _commands;
+    static uint64_t _next_serial() {
+        static uint64_t next = 0;
+        return ++next;
+    }
 };
 
 using Node2D = CanvasItem;

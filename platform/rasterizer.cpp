@@ -67,6 +67,13 @@ Image SoftwareRasterizer::render(const DrawList& list, int width, int height, Co
                     dst.px[i * 4 + k] = g.px[i * 4 + k] * op + dst.px[i * 4 + k] * (1.f - sa);
                 dst.px[i * 4 + 3] = sa + dst.px[i * 4 + 3] * (1.f - sa);
             }
+        } else if (b.kind == BatchKind::LAYER) {
+            // A kept layer: its own batches, in its place, exactly as if they were inline.
+            if (b.layer >= list.layers.size() || !list.layers[b.layer].geometry) continue;
+            const DrawList& kept = *list.layers[b.layer].geometry;
+            for (const Batch& k : kept.batches) {
+                if (k.kind == BatchKind::TRIANGLES) _triangles(kept, k, stack.back());
+            }
         } else {
             _triangles(list, b, stack.back());
         }

@@ -133,19 +133,20 @@ struct Collector {
     }
 };
 
-void emit(Collector& c, std::vector<Entry>& entries, Tessellator& tess, DrawList& out) {
+void emit(Collector& c, std::vector<Entry>& entries, Tessellator& tess, Renderer& renderer,
+          DrawList& out) {
     Collector::sort(entries);
     for (auto& e : entries) {
         if (e.group >= 0) {
             Group& g = *c.groups[size_t(e.group)];
             tess.begin_group(out, g.state);
-            emit(c, g.entries, tess, out);
+            emit(c, g.entries, tess, renderer, out);
             tess.end_group(out, g.alpha);
             continue;
         }
         CanvasItem* ci = e.item.item;
         if (ci->commands().empty() || e.item.state.modulate.a <= 0.0) continue;
-        tess.replay(ci->commands(), e.item.state, out);
+        renderer.replay_item(*ci, e.item.state, out);
     }
 }
 
@@ -167,15 +168,48 @@ int Renderer::record(Node* root) {
     return root ? record_walk(root) : 0;
 }
 
+void Renderer::replay_item(CanvasItem& item, const ReplayState& state, DrawList& out) {
+    if (!item.keeps_picture()) {
+        const size_t before = out.indices.size();
+        _tess.replay(item.commands(), state, out);
+        _stats.triangles_tessellated += (out.indices.size() - before) / 3;
+        return;
+    }
+    Kept& k = _kept[item.serial()];
+    if (!k.layer.geometry || k.record_count != item.record_count() || !(k.state == state)) {
+        auto geometry = std::make_shared<DrawList>();
+        _tess.replay(item.commands(), state, *geometry);
+        k.record_count = item.record_count();
+        k.state = state;
+        k.layer = {++_next_layer_id, std::move(geometry)};
+        _stats.triangles_tessellated += k.layer.geometry->triangle_count();
+    } else {
+        ++_stats.layers_reused;
+        _stats.triangles_reused += k.layer.geometry->triangle_count();
+    }
+    k.used = _builds;
+    Batch b;
+    b.kind = BatchKind::LAYER;
+    b.first_index = uint32_t(out.indices.size());
+    b.layer = uint32_t(out.layers.size());
+    out.layers.push_back(k.layer);
+    out.batches.push_back(b);
+}
+
 void Renderer::build(Node* root, Vector2 viewport, DrawList& out) {
     out.clear();
-    if (!root) return;
-    record(root);
-    Collector c;
-    c.viewport = viewport;
-    std::vector<Entry> top;
-    c.collect(root, Transform2D{}, Color{1, 1, 1, 1}, false, Rect2{}, 0, top);
-    emit(c, top, _tess, out);
+    _stats = {};
+    ++_builds;
+    if (root) {
+        record(root);
+        Collector c;
+        c.viewport = viewport;
+        std::vector<Entry> top;
+        c.collect(root, Transform2D{}, Color{1, 1, 1, 1}, false, Rect2{}, 0, top);
+        emit(c, top, _tess, *this, out);
+    }
+    // Items gone, hidden or no longer keeping their picture let theirs go.
+    std::erase_if(_kept, [this](const auto& e) { return e.second.used != _builds; });
 }
 
 }  // namespace vellomar::platform

@@ -2,7 +2,9 @@
 // item's commands with its current transform, opacity, material and clip into one draw list.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/node.h"
@@ -26,11 +28,35 @@ class Renderer {
   public:
     // Records the drawing of every visible item that asked for a redraw; returns how many.
     int record(Node* root);
-    // Tessellates the whole visible scene (recording what is pending first).
+    // Tessellates the whole visible scene (recording what is pending first). An item that keeps
+    // its picture becomes one LAYER batch, tessellated again only when its recording or its
+    // drawing state changed since the last build.
     void build(Node* root, Vector2 viewport, DrawList& out);
 
+    // What the last build did: triangles tessellated anew, and kept layers (with their
+    // triangles) reused as they were.
+    struct BuildStats {
+        size_t triangles_tessellated = 0;
+        size_t layers_reused = 0;
+        size_t triangles_reused = 0;
+    };
+    const BuildStats& last_build_stats() const { return _stats; }
+
+    // Appends one item's drawing to the list (a kept layer for an item that keeps its picture).
+    void replay_item(CanvasItem& item, const ReplayState& state, DrawList& out);
+
   private:
+    struct Kept {
+        int record_count = -1;
+        ReplayState state;
+        KeptLayer layer;
+        uint64_t used = 0;  // the last build that drew it
+    };
     Tessellator _tess;
+    std::unordered_map<uint64_t, Kept> _kept;  // by item serial
+    uint64_t _builds = 0;
+    uint64_t _next_layer_id = 0;
+    BuildStats _stats;
 };
 
 }  // namespace vellomar::platform

@@ -28,6 +28,8 @@ bool write_sdl_clipboard(const std::string& text) {
 
 }  // namespace
 
+SdlBackend::SdlBackend() = default;
+
 SdlBackend::~SdlBackend() {
     for (auto& [id, c] : _textures) {
         if (c.tex) SDL_DestroyTexture(c.tex);
@@ -46,6 +48,9 @@ SdlBackend::~SdlBackend() {
     }
     for (SDL_Texture* t : _group_targets) {
         if (t) SDL_DestroyTexture(t);
+    }
+    for (auto& [id, kept] : _kept) {
+        if (kept.target) SDL_DestroyTexture(kept.target);
     }
     for (SDL_Cursor* c : _cursors) {
         if (c) SDL_FreeCursor(c);
@@ -463,15 +468,378 @@ SDL_Texture* SdlBackend::_vignette_for(double strength) {
     return tex;
 }
 
+namespace {
+// A colour channel to a byte: clamped, rounded half up (the same as lround for 0..1).
+inline Uint8 to_byte(float v) {
+    return Uint8(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f);
+}
+}  // namespace
+
+void SdlBackend::_convert(const std::vector<Vertex>& in, std::vector<SDL_Vertex>& out) {
+    out.resize(in.size());
+    SDL_Vertex* o = out.data();
+    for (const Vertex& v : in) {
+        o->position = {v.x, v.y};
+        o->color = {to_byte(v.r), to_byte(v.g), to_byte(v.b), to_byte(v.a)};
+        o->tex_coord = {v.u, v.v};
+        ++o;
+    }
+}
+
+const SDL_Vertex* SdlBackend::_gather(const std::vector<SDL_Vertex>& verts, const uint32_t* ids,
+                                      size_t n, int& count) {
+    if (_stamp.size() < verts.size()) {
+        _stamp.resize(verts.size(), 0);
+        _remap.resize(verts.size(), 0);
+    }
+    if (++_stamp_now == 0) {  // wrapped: start the stamps afresh
+        std::fill(_stamp.begin(), _stamp.end(), 0);
+        _stamp_now = 1;
+    }
+    _idx.resize(n);
+    uint32_t lo = UINT32_MAX, hi = 0;
+    int used = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const uint32_t k = ids[i];
+        if (_stamp[k] != _stamp_now) {
+            _stamp[k] = _stamp_now;
+            _remap[k] = used++;
+            lo = std::min(lo, k);
+            hi = std::max(hi, k);
+        }
+    }
+    _stats.vertices_used += size_t(used);
+    if (used == 0) {
+        count = 0;
+        return verts.data();
+    }
+    const size_t span = size_t(hi - lo) + 1;
+    if (span * 5 <= size_t(used) * 6) {
+        // The usual case: a batch's vertices were written together, so they are one slice.
+        for (size_t i = 0; i < n; ++i) _idx[i] = int(ids[i] - lo);
+        count = int(span);
+        return verts.data() + lo;
+    }
+    // Scattered (a palette run picked out of a batch): a packed copy, in order of first use.
+    _packed.resize(size_t(used));
+    int next = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const int j = _remap[ids[i]];
+        _idx[i] = j;
+        if (j == next) _packed[size_t(next++)] = verts[ids[i]];
+    }
+    count = used;
+    return _packed.data();
+}
+
+void SdlBackend::_submit(SDL_Texture* tex, int mode, const SDL_Vertex* vs, int count) {
+    if (count <= 0 || _idx.empty()) return;
+    ++_stats.calls;
+    _stats.indices += _idx.size();
+    _stats.vertices_passed += size_t(count);
+    if (tex) {
+        SDL_SetTextureBlendMode(tex, SDL_BlendMode(mode));
+    } else {
+        SDL_SetRenderDrawBlendMode(_renderer, SDL_BlendMode(mode));
+    }
+    SDL_RenderGeometry(_renderer, tex, vs, count, _idx.data(), int(_idx.size()));
+}
+
+void SdlBackend::_draw_batch(const DrawList& src, const Batch& b, std::vector<SDL_Vertex>& verts,
+                             int w, int h, bool direct) {
+    if (b.index_count == 0) return;
+    if (b.clipped) {
+        SDL_Rect r{int(b.clip.position.x), int(b.clip.position.y), int(std::ceil(b.clip.size.x)),
+                   int(std::ceil(b.clip.size.y))};
+        SDL_RenderSetClipRect(_renderer, &r);
+    } else {
+        SDL_RenderSetClipRect(_renderer, nullptr);
+    }
+    const int mode =
+        b.material.kind == MaterialKind::ADDITIVE ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+    const uint32_t* ib = src.indices.data() + b.first_index;
+    if (b.material.kind == MaterialKind::PALETTE) {
+        // Runs of triangles by flag, in order, each with its texture variant and the tint.
+        const Texture* base_tex = b.texture ? b.texture : Texture::white().get();
+        uint32_t start = 0;
+        while (start + 2 < b.index_count) {
+            const Vertex& lead = src.vertices[ib[start]];
+            const int flag = palette_flag(lead.r, lead.b);
+            uint32_t end = start + 3;
+            while (end + 2 < b.index_count) {
+                const Vertex& v = src.vertices[ib[end]];
+                if (palette_flag(v.r, v.b) != flag) break;
+                end += 3;
+            }
+            if (flag != 0) {
+                for (uint32_t i = start; i < end; ++i) {
+                    const Vertex& v = src.vertices[ib[i]];
+                    verts[ib[i]].color = {to_byte(flag == 2 ? v.r - 2.f : v.r), to_byte(v.g),
+                                          to_byte(flag == 1 ? v.b - 2.f : v.b), to_byte(v.a)};
+                }
+            }
+            int count = 0;
+            const SDL_Vertex* vs = _gather(verts, ib + start, end - start, count);
+            SDL_Texture* tex = flag ? _variant_for(base_tex, flag)
+                                    : (b.texture ? _texture_for(b.texture) : nullptr);
+            _submit(tex, mode, vs, count);
+            start = end;
+        }
+        return;
+    }
+    int count = 0;
+    const size_t used_before = _stats.vertices_used;
+    const SDL_Vertex* vs = _gather(verts, ib, b.index_count, count);
+    const size_t used = _stats.vertices_used - used_before;
+    _submit(b.texture ? _texture_for(b.texture) : nullptr, mode, vs, count);
+    if (b.material.kind != MaterialKind::SURFACE || !direct) return;
+    // The same triangles again, multiplying what the layer drew. Triangles wholly off the frame
+    // are left out. Where both factors apply, the layer's one-pass texture serves every triangle
+    // it covers; only those reaching past it (drawing far over the layer's edge) get the two
+    // separate passes, their uvs clamped (SDL refuses uvs outside 0..1).
+    const Material& m = b.material;
+    std::vector<int>& all = _idx;
+    _shade_idx.clear();
+    _spill_idx.clear();
+    for (size_t t = 0; t + 2 < all.size(); t += 3) {
+        const SDL_FPoint& p0 = vs[all[t]].position;
+        const SDL_FPoint& p1 = vs[all[t + 1]].position;
+        const SDL_FPoint& p2 = vs[all[t + 2]].position;
+        if ((p0.x < 0 && p1.x < 0 && p2.x < 0) || (p0.y < 0 && p1.y < 0 && p2.y < 0) ||
+            (p0.x > w && p1.x > w && p2.x > w) || (p0.y > h && p1.y > h && p2.y > h))
+            continue;
+        _shade_idx.insert(_shade_idx.end(), {all[t], all[t + 1], all[t + 2]});
+    }
+    std::vector<SDL_Vertex>& sv = _shade_verts;
+    sv.resize(size_t(count));
+    for (int k = 0; k < count; ++k) sv[size_t(k)] = {vs[k].position, {255, 255, 255, 255}, {0, 0}};
+    // The shade's uvs at every vertex of the run; the pass draws the triangles of `tris`.
+    auto multiply = [&](SDL_Texture* shade, auto uv_of, const std::vector<int>& tris) {
+        if (!shade || tris.empty()) return;
+        for (int k = 0; k < count; ++k) {
+            const SDL_FPoint uv = uv_of(sv[size_t(k)].position);
+            sv[size_t(k)].tex_coord = {std::clamp(uv.x, 0.f, 1.f), std::clamp(uv.y, 0.f, 1.f)};
+        }
+        _idx = tris;
+        _stats.vertices_used += size_t(used);
+        _submit(shade, SDL_BLENDMODE_MOD, sv.data(), count);
+    };
+    const std::vector<int>* separate = &_shade_idx;
+    if (m.grain_strength > 0 && m.vignette_strength > 0) {
+        const int lw = int(std::lround(m.vignette_rect.size.x)),
+                  lh = int(std::lround(m.vignette_rect.size.y));
+        const float ox = float(surface_origin_x(m) - COMBINED_MARGIN),
+                    oy = float(surface_origin_y(m) - COMBINED_MARGIN);
+        const float cw = float(lw + 2 * COMBINED_MARGIN), ch = float(lh + 2 * COMBINED_MARGIN);
+        auto uv_of = [&](SDL_FPoint pos) {
+            return SDL_FPoint{(pos.x - ox) / cw, (pos.y - oy) / ch};
+        };
+        if (SDL_Texture* one = _combined_for(m, lw, lh)) {
+            auto inside = [&](int k) {
+                const SDL_FPoint uv = uv_of(sv[size_t(k)].position);
+                return uv.x >= 0.f && uv.x <= 1.f && uv.y >= 0.f && uv.y <= 1.f;
+            };
+            _covered_idx.clear();
+            for (size_t t = 0; t + 2 < _shade_idx.size(); t += 3) {
+                const int* tri = &_shade_idx[t];
+                auto& to = inside(tri[0]) && inside(tri[1]) && inside(tri[2]) ? _covered_idx
+                                                                              : _spill_idx;
+                to.insert(to.end(), {tri[0], tri[1], tri[2]});
+            }
+            multiply(one, uv_of, _covered_idx);
+            separate = &_spill_idx;
+        }
+    }
+    if (m.grain_strength > 0) {
+        // Texel (x + sx, y + sy) holds the grain of the layer's pixel at screen (x, y).
+        const int p = SURFACE_GRAIN_PERIOD;
+        const float sx = float(((-surface_origin_x(m)) % p + p) % p);
+        const float sy = float(((-surface_origin_y(m)) % p + p) % p);
+        const float tw = float(w + p), th = float(h + p);
+        multiply(
+            _grain_for(m.grain_strength, w, h),
+            [&](SDL_FPoint pos) { return SDL_FPoint{(pos.x + sx) / tw, (pos.y + sy) / th}; },
+            *separate);
+    }
+    if (m.vignette_strength > 0) {
+        const Vector2 c = m.vignette_rect.center();
+        const double hx = std::max(1.0, m.vignette_rect.size.x * 0.5),
+                     hy = std::max(1.0, m.vignette_rect.size.y * 0.5);
+        multiply(
+            _vignette_for(m.vignette_strength),
+            [&](SDL_FPoint pos) {
+                double nx = (pos.x - c.x) / hx, ny = (pos.y - c.y) / hy;
+                return SDL_FPoint{float((nx + VIGNETTE_SPAN) / (2.0 * VIGNETTE_SPAN)),
+                                  float((ny + VIGNETTE_SPAN) / (2.0 * VIGNETTE_SPAN))};
+            },
+            *separate);
+    }
+}
+
+void SdlBackend::_shade_picture(const Material& m, int w, int h, const SDL_Rect& box) {
+    const float x0 = float(box.x), y0 = float(box.y), x1 = float(box.x + box.w),
+                y1 = float(box.y + box.h);
+    // A rectangle of the picture multiplied by a texture, uv given at its corners.
+    auto quad = [&](SDL_Texture* tex, float ax, float ay, float bx, float by, SDL_FPoint uva,
+                    SDL_FPoint uvb) {
+        if (!tex || bx <= ax || by <= ay) return;
+        _packed.resize(4);
+        _packed[0] = {{ax, ay}, {255, 255, 255, 255}, {uva.x, uva.y}};
+        _packed[1] = {{bx, ay}, {255, 255, 255, 255}, {uvb.x, uva.y}};
+        _packed[2] = {{bx, by}, {255, 255, 255, 255}, {uvb.x, uvb.y}};
+        _packed[3] = {{ax, by}, {255, 255, 255, 255}, {uva.x, uvb.y}};
+        _idx.assign({0, 1, 2, 0, 2, 3});
+        _stats.vertices_used += 4;
+        _submit(tex, SDL_BLENDMODE_MOD, _packed.data(), 4);
+    };
+    if (m.grain_strength > 0) {
+        // Pixel (x, y) takes texel (x + sx, y + sy): the grain anchored to the layer's corner.
+        const int p = SURFACE_GRAIN_PERIOD;
+        const float sx = float(((-surface_origin_x(m)) % p + p) % p);
+        const float sy = float(((-surface_origin_y(m)) % p + p) % p);
+        const float tw = float(w + p), th = float(h + p);
+        quad(_grain_for(m.grain_strength, w, h), x0, y0, x1, y1,
+             {(x0 + sx) / tw, (y0 + sy) / th}, {(x1 + sx) / tw, (y1 + sy) / th});
+    }
+    if (m.vignette_strength > 0) {
+        // The texture spans the layer's centre plus or minus two half-sizes; past that the
+        // fall-off has reached its floor, a flat factor.
+        const Vector2 c = m.vignette_rect.center();
+        const double hx = std::max(1.0, m.vignette_rect.size.x * 0.5),
+                     hy = std::max(1.0, m.vignette_rect.size.y * 0.5);
+        const float ix0 = std::max(x0, float(c.x - VIGNETTE_SPAN * hx)),
+                    ix1 = std::min(x1, float(c.x + VIGNETTE_SPAN * hx)),
+                    iy0 = std::max(y0, float(c.y - VIGNETTE_SPAN * hy)),
+                    iy1 = std::min(y1, float(c.y + VIGNETTE_SPAN * hy));
+        auto uv = [&](float x, float y) {
+            return SDL_FPoint{float(((x - c.x) / hx + VIGNETTE_SPAN) / (2.0 * VIGNETTE_SPAN)),
+                              float(((y - c.y) / hy + VIGNETTE_SPAN) / (2.0 * VIGNETTE_SPAN))};
+        };
+        quad(_vignette_for(m.vignette_strength), ix0, iy0, ix1, iy1, uv(ix0, iy0),
+             uv(ix1, iy1));
+        const Uint8 floor = to_byte(surface_vignette(m.vignette_strength, 2 * VIGNETTE_SPAN, 0));
+        SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_MOD);
+        SDL_SetRenderDrawColor(_renderer, floor, floor, floor, 255);
+        const float my0 = std::clamp(iy0, y0, y1), my1 = std::clamp(iy1, my0, y1);
+        const SDL_FRect outside[4] = {{x0, y0, x1 - x0, my0 - y0},
+                                      {x0, my1, x1 - x0, y1 - my1},
+                                      {x0, my0, std::clamp(ix0, x0, x1) - x0, my1 - my0},
+                                      {std::clamp(ix1, x0, x1), my0, x1 - std::clamp(ix1, x0, x1),
+                                       my1 - my0}};
+        for (const SDL_FRect& r : outside) {
+            if (r.w > 0 && r.h > 0) SDL_RenderFillRectF(_renderer, &r);
+        }
+    }
+}
+
+void SdlBackend::_draw_kept(const KeptLayer& layer, int w, int h) {
+    if (!layer.geometry) return;
+    const DrawList& g = *layer.geometry;
+    KeptPicture& kp = _kept[layer.id];
+    if (kp.used == 0) {
+        _convert(g.vertices, kp.verts);
+        kp.first = _frame_number;
+    }
+    kp.used = _frame_number;
+    // A picture needs premultiplied blending to be laid over what is behind it, and an additive
+    // layer adds to what is behind it, which a picture of its own cannot do. A layer is
+    // pictured from its second frame on: one that changes every frame (a button being pressed)
+    // is drawn directly instead of into a new picture each time.
+    bool pictured = _gpu_groups && kp.first < _frame_number;
+    for (const Batch& b : g.batches) pictured = pictured && b.material.kind != MaterialKind::ADDITIVE;
+    if (!pictured) {
+        for (const Batch& b : g.batches) {
+            if (b.kind == BatchKind::TRIANGLES) _draw_batch(g, b, kp.verts, w, h, true);
+        }
+        return;
+    }
+    // Drawn again when the frame's size changed or a texture it shows was updated.
+    bool stale = !kp.ready || kp.w != w || kp.h != h;
+    for (const auto& [tex, version] : kp.versions) stale = stale || tex->version() != version;
+    SDL_Texture* into = _open.empty() ? nullptr : _open.back();
+    if (stale) {
+        // What the picture covers: its vertices' box, on the frame. The picture is only as big.
+        float bx0 = float(w), by0 = float(h), bx1 = 0.f, by1 = 0.f;
+        for (const SDL_Vertex& v : kp.verts) {
+            bx0 = std::min(bx0, v.position.x);
+            by0 = std::min(by0, v.position.y);
+            bx1 = std::max(bx1, v.position.x);
+            by1 = std::max(by1, v.position.y);
+        }
+        const int ix0 = std::clamp(int(std::floor(bx0)), 0, w),
+                  iy0 = std::clamp(int(std::floor(by0)), 0, h);
+        const SDL_Rect box{ix0, iy0, std::clamp(int(std::ceil(bx1)), ix0, w) - ix0,
+                           std::clamp(int(std::ceil(by1)), iy0, h) - iy0};
+        int tw = 0, th = 0;
+        if (kp.target) SDL_QueryTexture(kp.target, nullptr, nullptr, &tw, &th);
+        if (kp.target && (tw != box.w || th != box.h)) {
+            SDL_DestroyTexture(kp.target);
+            kp.target = nullptr;
+        }
+        if (!kp.target && box.w > 0 && box.h > 0) {
+            kp.target = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32,
+                                          SDL_TEXTUREACCESS_TARGET, box.w, box.h);
+            if (!kp.target) {
+                for (const Batch& b : g.batches) {
+                    if (b.kind == BatchKind::TRIANGLES) _draw_batch(g, b, kp.verts, w, h, true);
+                }
+                return;
+            }
+        }
+        kp.w = w;
+        kp.h = h;
+        kp.box[0] = box.x;
+        kp.box[1] = box.y;
+        kp.box[2] = box.w;
+        kp.box[3] = box.h;
+        kp.versions.clear();
+        if (kp.target) {
+            SDL_SetRenderTarget(_renderer, kp.target);
+            SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 0);
+            SDL_RenderClear(_renderer);
+            // The frame's coordinates land in the picture shifted by its corner (clip rects
+            // are relative to the viewport, so they shift along).
+            const SDL_Rect view{-box.x, -box.y, w, h};
+            SDL_RenderSetViewport(_renderer, &view);
+            SDL_RenderSetClipRect(_renderer, nullptr);
+            // Straight-alpha blending into a transparent target leaves premultiplied colour.
+            const Material* surface = nullptr;
+            for (const Batch& b : g.batches) {
+                if (b.kind != BatchKind::TRIANGLES) continue;
+                _draw_batch(g, b, kp.verts, w, h, false);
+                if (b.texture) kp.versions.emplace_back(b.texture, b.texture->version());
+                if (b.material.kind == MaterialKind::SURFACE) surface = &b.material;
+            }
+            SDL_RenderSetClipRect(_renderer, nullptr);
+            // The layer's own pixels multiplied by its grain and vignette, once per picture.
+            if (surface) _shade_picture(*surface, w, h, box);
+            SDL_SetRenderTarget(_renderer, into);
+            ++_kept_made;
+        }
+        kp.ready = true;
+    }
+    SDL_RenderSetClipRect(_renderer, nullptr);
+    const SDL_Rect box{kp.box[0], kp.box[1], kp.box[2], kp.box[3]};
+    if (!kp.target || box.w <= 0 || box.h <= 0) return;
+    SDL_SetTextureBlendMode(kp.target, SDL_BlendMode(_premultiplied));
+    SDL_SetTextureColorMod(kp.target, 255, 255, 255);
+    SDL_SetTextureAlphaMod(kp.target, 255);
+    ++_stats.calls;
+    SDL_RenderCopy(_renderer, kp.target, nullptr, &box);
+}
+
 void SdlBackend::present(const DrawList& list, Color clear, bool capture) {
     _captured.reset();
     if (!_renderer) return;
     ++_frame_number;
+    _stats = {};
     // Offscreen groups need render targets with premultiplied blending; on a renderer without
     // them such frames are drawn by the software rasteriser instead.
     bool needs_software = false;
     for (const Batch& b : list.batches) {
-        if (b.kind != BatchKind::TRIANGLES && !_gpu_groups) {
+        if ((b.kind == BatchKind::BEGIN_GROUP || b.kind == BatchKind::END_GROUP) &&
+            !_gpu_groups) {
             needs_software = true;
             break;
         }
@@ -498,34 +866,18 @@ void SdlBackend::present(const DrawList& list, Color clear, bool capture) {
         return;
     }
     _path = "geometry";
-    auto to8 = [](float v) { return Uint8(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); };
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(_renderer, to8(float(clear.r)), to8(float(clear.g)), to8(float(clear.b)),
-                           255);
+    SDL_SetRenderDrawColor(_renderer, to_byte(float(clear.r)), to_byte(float(clear.g)),
+                           to_byte(float(clear.b)), 255);
     SDL_RenderClear(_renderer);
-    std::vector<SDL_Vertex>& verts = _verts;
-    verts.resize(list.vertices.size());
-    for (size_t i = 0; i < verts.size(); ++i) {
-        const Vertex& v = list.vertices[i];
-        verts[i].position = {v.x, v.y};
-        verts[i].color = {to8(v.r), to8(v.g), to8(v.b), to8(v.a)};
-        verts[i].tex_coord = {v.u, v.v};
-    }
-    std::vector<int>& idx = _idx;
-    auto draw = [&](SDL_Texture* tex, SDL_BlendMode mode, const SDL_Vertex* vs, int nv,
-                    const int* ids, int n) {
-        if (!tex) tex = _texture_for(Texture::white().get());
-        if (!tex || n <= 0) return;
-        SDL_SetTextureBlendMode(tex, mode);
-        SDL_RenderGeometry(_renderer, tex, vs, nv, ids, n);
-    };
-    std::vector<SDL_Texture*> targets;  // the groups open now, innermost last
+    _convert(list.vertices, _verts);
+    _open.clear();  // the groups open now, innermost last
     for (const Batch& b : list.batches) {
         if (b.kind == BatchKind::BEGIN_GROUP) {
             // A transparent target the size of the frame; drawing into it with straight-alpha
             // blending leaves premultiplied colour there.
-            if (_group_targets.size() <= targets.size()) _group_targets.push_back(nullptr);
-            SDL_Texture*& t = _group_targets[targets.size()];
+            if (_group_targets.size() <= _open.size()) _group_targets.push_back(nullptr);
+            SDL_Texture*& t = _group_targets[_open.size()];
             int tw = 0, th = 0;
             if (t) SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
             if (!t || tw != w || th != h) {
@@ -533,7 +885,7 @@ void SdlBackend::present(const DrawList& list, Color clear, bool capture) {
                 t = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
                                       w, h);
             }
-            targets.push_back(t);
+            _open.push_back(t);
             SDL_SetRenderTarget(_renderer, t);
             SDL_RenderSetClipRect(_renderer, nullptr);
             SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
@@ -542,13 +894,13 @@ void SdlBackend::present(const DrawList& list, Color clear, bool capture) {
             continue;
         }
         if (b.kind == BatchKind::END_GROUP) {
-            if (targets.empty()) continue;
-            SDL_Texture* t = targets.back();
-            targets.pop_back();
-            SDL_SetRenderTarget(_renderer, targets.empty() ? nullptr : targets.back());
+            if (_open.empty()) continue;
+            SDL_Texture* t = _open.back();
+            _open.pop_back();
+            SDL_SetRenderTarget(_renderer, _open.empty() ? nullptr : _open.back());
             SDL_RenderSetClipRect(_renderer, nullptr);
             if (t) {
-                Uint8 op = to8(float(b.group_opacity));
+                Uint8 op = to_byte(float(b.group_opacity));
                 SDL_SetTextureBlendMode(t, SDL_BlendMode(_premultiplied));
                 SDL_SetTextureColorMod(t, op, op, op);
                 SDL_SetTextureAlphaMod(t, op);
@@ -556,114 +908,24 @@ void SdlBackend::present(const DrawList& list, Color clear, bool capture) {
             }
             continue;
         }
-        if (b.index_count == 0) continue;
-        if (b.clipped) {
-            SDL_Rect r{int(b.clip.position.x), int(b.clip.position.y),
-                       int(std::ceil(b.clip.size.x)), int(std::ceil(b.clip.size.y))};
-            SDL_RenderSetClipRect(_renderer, &r);
-        } else {
-            SDL_RenderSetClipRect(_renderer, nullptr);
-        }
-        const Texture* base_tex = b.texture ? b.texture : Texture::white().get();
-        SDL_BlendMode mode =
-            b.material.kind == MaterialKind::ADDITIVE ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
-        const uint32_t* ib = list.indices.data() + b.first_index;
-        if (b.material.kind == MaterialKind::PALETTE) {
-            // Runs of triangles by flag, in order, each with its texture variant and the tint.
-            uint32_t start = 0;
-            while (start + 2 < b.index_count) {
-                const Vertex& lead = list.vertices[ib[start]];
-                int flag = palette_flag(lead.r, lead.b);
-                uint32_t end = start + 3;
-                while (end + 2 < b.index_count) {
-                    const Vertex& v = list.vertices[ib[end]];
-                    if (palette_flag(v.r, v.b) != flag) break;
-                    end += 3;
-                }
-                idx.assign(ib + start, ib + end);
-                if (flag != 0) {
-                    for (int k : idx) {
-                        const Vertex& v = list.vertices[size_t(k)];
-                        verts[size_t(k)].color = {to8(flag == 2 ? v.r - 2.f : v.r), to8(v.g),
-                                                  to8(flag == 1 ? v.b - 2.f : v.b), to8(v.a)};
-                    }
-                }
-                draw(flag ? _variant_for(base_tex, flag) : _texture_for(base_tex), mode,
-                     verts.data(), int(verts.size()), idx.data(), int(idx.size()));
-                start = end;
-            }
+        if (b.kind == BatchKind::LAYER) {
+            if (b.layer < list.layers.size()) _draw_kept(list.layers[b.layer], w, h);
             continue;
         }
-        idx.assign(ib, ib + b.index_count);
-        draw(_texture_for(base_tex), mode, verts.data(), int(verts.size()), idx.data(),
-             int(idx.size()));
-        if (b.material.kind == MaterialKind::SURFACE) {
-            // The same triangles again, once per factor, multiplying what the layer drew.
-            const Material& m = b.material;
-            std::vector<SDL_Vertex>& sv = _shade_verts;
-            sv.resize(verts.size());
-            // With clamp false, a point whose uv falls outside the texture refuses the pass
-            // (returns false, nothing drawn); with clamp true it is clamped (SDL refuses uvs
-            // outside 0..1; only points far off the layer or off the screen get there).
-            auto multiply = [&](SDL_Texture* shade, auto uv_of, bool clamp) {
-                if (!shade) return false;
-                for (int k : idx) {
-                    const SDL_Vertex& v = verts[size_t(k)];
-                    sv[size_t(k)].position = v.position;
-                    sv[size_t(k)].color = {255, 255, 255, 255};
-                    SDL_FPoint uv = uv_of(v.position);
-                    if (!clamp && (uv.x < 0.f || uv.x > 1.f || uv.y < 0.f || uv.y > 1.f))
-                        return false;
-                    sv[size_t(k)].tex_coord = {std::clamp(uv.x, 0.f, 1.f),
-                                               std::clamp(uv.y, 0.f, 1.f)};
-                }
-                SDL_RenderGeometry(_renderer, shade, sv.data(), int(sv.size()), idx.data(),
-                                   int(idx.size()));
-                return true;
-            };
-            const int lw = int(std::lround(m.vignette_rect.size.x)),
-                      lh = int(std::lround(m.vignette_rect.size.y));
-            const float ox = float(surface_origin_x(m) - COMBINED_MARGIN),
-                        oy = float(surface_origin_y(m) - COMBINED_MARGIN);
-            const float cw = float(lw + 2 * COMBINED_MARGIN), ch = float(lh + 2 * COMBINED_MARGIN);
-            const bool combined = m.grain_strength > 0 && m.vignette_strength > 0 &&
-                                  multiply(
-                                      _combined_for(m, lw, lh),
-                                      [&](SDL_FPoint pos) {
-                                          return SDL_FPoint{(pos.x - ox) / cw, (pos.y - oy) / ch};
-                                      },
-                                      false);
-            if (combined) continue;
-            if (m.grain_strength > 0) {
-                // Texel (x + sx, y + sy) holds the grain of the layer's pixel at screen (x, y).
-                const int p = SURFACE_GRAIN_PERIOD;
-                const float sx = float(((-surface_origin_x(m)) % p + p) % p);
-                const float sy = float(((-surface_origin_y(m)) % p + p) % p);
-                const float tw = float(w + p), th = float(h + p);
-                multiply(
-                    _grain_for(m.grain_strength, w, h),
-                    [&](SDL_FPoint pos) {
-                        return SDL_FPoint{(pos.x + sx) / tw, (pos.y + sy) / th};
-                    },
-                    true);
-            }
-            if (m.vignette_strength > 0) {
-                const Vector2 c = m.vignette_rect.center();
-                const double hx = std::max(1.0, m.vignette_rect.size.x * 0.5),
-                             hy = std::max(1.0, m.vignette_rect.size.y * 0.5);
-                multiply(
-                    _vignette_for(m.vignette_strength),
-                    [&](SDL_FPoint pos) {
-                        double nx = (pos.x - c.x) / hx, ny = (pos.y - c.y) / hy;
-                        return SDL_FPoint{float((nx + VIGNETTE_SPAN) / (2.0 * VIGNETTE_SPAN)),
-                                          float((ny + VIGNETTE_SPAN) / (2.0 * VIGNETTE_SPAN))};
-                    },
-                    true);
-            }
-        }
+        _draw_batch(list, b, _verts, w, h, true);
     }
-    if (!targets.empty()) SDL_SetRenderTarget(_renderer, nullptr);  // an unbalanced group
+    if (!_open.empty()) SDL_SetRenderTarget(_renderer, nullptr);  // an unbalanced group
+    _open.clear();
     SDL_RenderSetClipRect(_renderer, nullptr);
+    // Pictures of layers this frame did not draw go (their layers changed or left).
+    for (auto it = _kept.begin(); it != _kept.end();) {
+        if (it->second.used == _frame_number) {
+            ++it;
+            continue;
+        }
+        if (it->second.target) SDL_DestroyTexture(it->second.target);
+        it = _kept.erase(it);
+    }
     // The back buffer is undefined after presenting, so a capture reads it just before.
     if (capture) _captured = _read_pixels();
     SDL_RenderPresent(_renderer);

@@ -19,6 +19,7 @@ struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Cursor;
 struct SDL_Vertex;
+struct SDL_Rect;
 
 namespace vellomar::platform {
 
@@ -32,6 +33,7 @@ struct SdlEvents {
 
 class SdlBackend {
   public:
+    SdlBackend();
     ~SdlBackend();
     // Opens the window; false (with error set) when SDL or the window cannot start.
     bool open(const std::string& title, int width, int height, bool software, bool vsync,
@@ -58,6 +60,17 @@ class SdlBackend {
     // How many grain and vignette textures were ever made: a handful for a whole run, however
     // the surface layers move.
     size_t shade_textures_made() const { return _shades_made; }
+    // What the last present handed to SDL: draw calls, indices, the vertices passed with them and
+    // how many of those the indices use.
+    struct PresentStats {
+        size_t calls = 0;
+        size_t indices = 0;
+        size_t vertices_passed = 0;
+        size_t vertices_used = 0;
+    };
+    const PresentStats& last_present_stats() const { return _stats; }
+    // How many pictures of kept layers were drawn into textures, over the whole run.
+    size_t kept_pictures_made() const { return _kept_made; }
 
   private:
     SDL_Texture* _texture_for(const Texture* t);
@@ -95,8 +108,45 @@ class SdlBackend {
     std::map<std::pair<double, double>, uint64_t> _combined_new_size;
     uint64_t _frame_number = 0;
     size_t _shades_made = 0;
-    std::vector<SDL_Vertex> _verts, _shade_verts;
+    PresentStats _stats;
+    size_t _kept_made = 0;
+
+    // One list's triangle batch: clip, blend, palette runs and the surface passes (those only
+    // when direct; a kept picture is shaded as a whole).
+    void _draw_batch(const DrawList& src, const Batch& b, std::vector<SDL_Vertex>& verts, int w,
+                     int h, bool direct);
+    // Gathers the vertices that n indices use into one run (a slice of verts when they lie
+    // together, else a packed copy), with the indices rebased into _idx; returns the run.
+    const SDL_Vertex* _gather(const std::vector<SDL_Vertex>& verts, const uint32_t* ids,
+                              size_t n, int& count);
+    // One SDL_RenderGeometry of the gathered run; a null texture draws untextured.
+    void _submit(SDL_Texture* tex, int mode, const SDL_Vertex* vs, int count);
+    // A kept layer: from its picture on a renderer with render targets, else drawn directly.
+    void _draw_kept(const KeptLayer& layer, int w, int h);
+    // Multiplies a kept picture, inside box, by a surface material's grain and vignette.
+    void _shade_picture(const Material& m, int w, int h, const SDL_Rect& box);
+    static void _convert(const std::vector<Vertex>& in, std::vector<SDL_Vertex>& out);
+
+    struct KeptPicture {
+        std::vector<SDL_Vertex> verts;  // converted once
+        SDL_Texture* target = nullptr;  // as big as box
+        int w = 0, h = 0;               // the frame's size when it was drawn
+        int box[4] = {0, 0, 0, 0};  // what the picture covers: x, y, width, height
+        bool ready = false;
+        // The textures the picture was drawn with, and their versions then.
+        std::vector<std::pair<const Texture*, uint64_t>> versions;
+        uint64_t first = 0;  // the frame that first drew it
+        uint64_t used = 0;   // the frame that last drew it
+    };
+    std::map<uint64_t, KeptPicture> _kept;  // by kept layer id
+    std::vector<SDL_Texture*> _open;        // the groups drawn into now, innermost last
+    std::vector<uint32_t> _stamp;           // per source vertex: the gather that last met it
+    std::vector<int> _remap;                // its place in that gather's run
+    uint32_t _stamp_now = 0;
+    std::vector<SDL_Vertex> _verts, _packed, _shade_verts;
     std::vector<int> _idx;
+    // Surface passes: the triangles on the frame, those the one-pass texture covers, the rest.
+    std::vector<int> _shade_idx, _covered_idx, _spill_idx;
     ::SDL_Cursor* _cursors[3] = {nullptr, nullptr, nullptr};
     int _cursor = -1;
     std::vector<SDL_Texture*> _group_targets;

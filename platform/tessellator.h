@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/canvas.h"
@@ -64,7 +65,8 @@ inline int palette_flag(float r, float b) {
     return b > 1.5f ? 1 : (r > 1.5f ? 2 : 0);
 }
 
-enum class BatchKind : uint8_t { TRIANGLES, BEGIN_GROUP, END_GROUP };
+// LAYER: the triangles of an item that keeps its picture, held in DrawList::layers.
+enum class BatchKind : uint8_t { TRIANGLES, BEGIN_GROUP, END_GROUP, LAYER };
 
 struct Batch {
     BatchKind kind = BatchKind::TRIANGLES;
@@ -75,6 +77,17 @@ struct Batch {
     bool clipped = false;
     Rect2 clip;                  // screen pixels
     double group_opacity = 1.0;  // END_GROUP: composite the group at this opacity
+    uint32_t layer = 0;          // LAYER: index into DrawList::layers
+};
+
+struct DrawList;
+
+// The triangles of one item that keeps its picture, tessellated once and shared by every frame
+// while the item's recording and drawing state hold. The id is new whenever the triangles are,
+// so a back-end may key what it derives from them (converted vertices, a picture) on it.
+struct KeptLayer {
+    uint64_t id = 0;
+    std::shared_ptr<const DrawList> geometry;
 };
 
 // Surface: the factor a layer's own pixel is multiplied by, grain times vignette; grain only
@@ -127,19 +140,29 @@ inline float surface_shade(const Material& m, int x, int y) {
     return f;
 }
 
-// One frame's geometry. Textures named by batches are kept alive by `textures`.
+// One frame's geometry. Textures named by batches are kept alive by `textures`. A LAYER batch
+// draws a kept layer's own list (plain triangle batches) in its place.
 struct DrawList {
     std::vector<Vertex> vertices;
     std::vector<uint32_t> indices;
     std::vector<Batch> batches;
     std::vector<TextureRef> textures;
+    std::vector<KeptLayer> layers;
     void clear() {
         vertices.clear();
         indices.clear();
         batches.clear();
         textures.clear();
+        layers.clear();
     }
+    // The list's own triangles, kept layers not included.
     size_t triangle_count() const { return indices.size() / 3; }
+    // Every triangle the list draws, those of its kept layers included.
+    size_t drawn_triangle_count() const {
+        size_t n = triangle_count();
+        for (const KeptLayer& k : layers) n += k.geometry ? k.geometry->triangle_count() : 0;
+        return n;
+    }
 };
 
 // The state an item is replayed with. Under a clip, shapes and texts that lie wholly outside it
@@ -150,6 +173,7 @@ struct ReplayState {
     Material material;
     bool clipped = false;
     Rect2 clip;
+    bool operator==(const ReplayState&) const = default;
 };
 
 class Tessellator {

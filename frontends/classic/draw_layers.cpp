@@ -41,6 +41,10 @@ void VellomarGame::_setup_render_layers() {
                 (this->*paint)(canvas);
             },
             spec.material);
+        // The static layers repaint only on a full request: between those their triangles,
+        // and on a GPU their pictures, are reused instead of drawn again every frame.
+        if (!spec.dynamic_everywhere && !spec.dynamic_on_play)
+            render_layers[i]->set_keeps_picture(true);
     }
 }
 

@@ -139,6 +139,8 @@ MountedButton* VellomarGame::_add_button(const std::string& key, const std::stri
         [this, b](platform::DrawLayer&, Canvas& canvas) { _paint_mounted_button(canvas, b); });
     surface->set_size(rect.size);
     surface->set_z_index(-1);
+    // The face repaints only when hovered or pressed: at rest it is drawn from what was kept.
+    surface->set_keeps_picture(true);
     b->surface = b->add_child(std::move(surface));
 
     auto label = std::make_unique<platform::Label>("MountedCaption", caption_text);

@@ -100,6 +100,98 @@ TEST(SceneDrawOrder, RecordsOnlyAfterRedrawRequest) {
     EXPECT_EQ(painted, 2);
 }
 
+// Two scenes drawn alike, one whose middle layers keep their pictures: a surface layer with grain
+// and vignette, a palette layer with a flagged texture, clipped children and a group above.
+struct KeptScene {
+    vp::App app{vp::AppConfig{.headless = true, .width = 320, .height = 200}};
+    vp::DrawLayer* surface = nullptr;
+    vp::DrawLayer* palette = nullptr;
+    int surface_paints = 0;
+    explicit KeptScene(bool keep) {
+        auto* root = app.set_root(std::make_unique<vp::Node2D>("root"));
+        root->add_child(solid("back", {0, 0, 320, 200}, {0.2, 0.3, 0.4, 1}));
+        surface = root->create_child<vp::DrawLayer>("surface", [this](vp::DrawLayer&,
+                                                                       vp::Canvas& c) {
+            ++surface_paints;
+            c.draw_circle({160, 100}, 70, {0.8, 0.6, 0.3, 0.7});
+            c.draw_rect({-40, 150, 400, 80}, {0.5, 0.7, 0.6, 1});  // past the layer's edge
+        });
+        surface->set_size({320, 200});
+        surface->set_material(vp::Material::surface(0.08, 0.5));
+        auto tex = std::make_shared<vp::Texture>(vp::Image(8, 8, 0xc0c0c0ffu));
+        palette = root->create_child<vp::DrawLayer>("palette", [tex](vp::DrawLayer&, vp::Canvas& c) {
+            c.draw_texture_rect(tex, {20, 20, 60, 60}, {0.9, 0.4, 0.3 + 2.0, 1});
+            c.draw_rect({100, 20, 40, 40}, {0.1, 0.9, 0.2, 0.8});
+        });
+        palette->set_material(vp::Material::palette());
+        palette->set_size({100, 50});
+        palette->set_clip_children(true);
+        palette->add_child(solid("clipped", {-20, -20, 300, 300}, {1, 1, 1, 0.3}));
+        surface->set_keeps_picture(keep);
+        palette->set_keeps_picture(keep);
+        auto* group = root->add_child(solid("group", {200, 120, 100, 60}, {0, 0, 1, 1}));
+        group->set_opacity(0.5);
+        group->set_group_opacity(true);
+    }
+    size_t kept_layers() const { return app.last_draw_list().layers.size(); }
+};
+
+TEST(SceneKeptPicture, DrawsLikeReplayingAndReusesItsTrianglesUntilItsDrawingOrPlaceChanges) {
+    KeptScene plain(false), kept(true);
+    auto same_picture = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const vp::Image a = plain.app.render_frame(), b = kept.app.render_frame();
+        EXPECT_EQ(a.pixels, b.pixels);
+        EXPECT_EQ(plain.app.last_draw_list().drawn_triangle_count(),
+                  kept.app.last_draw_list().drawn_triangle_count());
+    };
+    plain.app.step();
+    kept.app.step();
+    same_picture("first frame");
+    EXPECT_EQ(plain.kept_layers(), 0u);
+    ASSERT_EQ(kept.kept_layers(), 2u);
+    auto ids = [&] {
+        std::vector<uint64_t> out;
+        for (const vp::KeptLayer& k : kept.app.last_draw_list().layers) out.push_back(k.id);
+        return out;
+    };
+    const std::vector<uint64_t> first = ids();
+    // Nothing changed: the same triangles, not tessellated again.
+    same_picture("still");
+    EXPECT_EQ(ids(), first);
+    EXPECT_LT(kept.app.last_draw_list().triangle_count(),
+              plain.app.last_draw_list().triangle_count());
+    // Moved: the surface layer is tessellated again where it now stands; the other is reused.
+    plain.surface->set_position({13.5, -7});
+    kept.surface->set_position({13.5, -7});
+    same_picture("moved");
+    EXPECT_NE(ids()[0], first[0]);
+    EXPECT_EQ(ids()[1], first[1]);
+    // Fading changes the colours it is drawn with.
+    plain.palette->set_opacity(0.6);
+    kept.palette->set_opacity(0.6);
+    same_picture("faded");
+    EXPECT_NE(ids()[1], first[1]);
+    // Recorded again: new triangles from the new recording.
+    const std::vector<uint64_t> before = ids();
+    kept.surface->queue_redraw();
+    plain.surface->queue_redraw();
+    kept.app.step();
+    plain.app.step();
+    EXPECT_EQ(kept.surface_paints, 2);
+    same_picture("redrawn");
+    EXPECT_NE(ids()[0], before[0]);
+    EXPECT_EQ(ids()[1], before[1]);
+    // Hidden: it leaves the list, and comes back drawn anew.
+    kept.surface->set_visible(false);
+    plain.surface->set_visible(false);
+    same_picture("hidden");
+    EXPECT_EQ(kept.kept_layers(), 1u);
+    kept.surface->set_visible(true);
+    plain.surface->set_visible(true);
+    same_picture("shown again");
+}
+
 TEST(SceneDeferred, RunsInFifoOrderAfterTheFrame) {
     vp::App app;
     struct Recorder : vp::Node {

@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/app.h"
 #include "platform/control.h"
@@ -331,6 +333,112 @@ TEST(SdlWindow, MovingSurfaceLayersReuseTheirShadesFreeNothingElseAndFramesArePa
         EXPECT_GE(took, 12 * cap * 0.9) << "frames were not paced";
         // The window goes down here: every texture and cursor freed once (ASan checks).
     }
+    if (__lsan_enable) __lsan_enable();
+}
+
+namespace {
+
+// Layers that keep their pictures, still for many frames, drawn on both renderers: what reaches
+// the window matches the software picture, each draw call is handed only the vertices it uses,
+// and on a renderer with render targets the pictures are made once and then laid over.
+void exercise_kept_pictures(bool software) {
+    SCOPED_TRACE(software ? "software renderer" : "default renderer");
+    vp::AppConfig cfg;
+    cfg.headless = false;
+    cfg.width = 320;
+    cfg.height = 240;
+    cfg.vsync = false;
+    cfg.software_renderer = software;
+    vp::App app(cfg);
+    ASSERT_TRUE(app.ok()) << app.error();
+    app.capture_frames = true;
+    auto* root = app.set_root(std::make_unique<vp::Node2D>("root"));
+    auto* back = root->create_child<vp::DrawLayer>("back", [](vp::DrawLayer&, vp::Canvas& c) {
+        c.draw_rect({0, 0, 320, 240}, {0.25, 0.3, 0.35, 1});
+        // Stones past the frame's edges, as a backdrop that fills any window draws them.
+        for (int k = 0; k < 60; ++k) {
+            const double x = -80 + (k * 53) % 480, y = -60 + (k * 37) % 360;
+            c.draw_rounded_rect({x, y, 46, 30}, 6, {0.4, 0.45 + 0.003 * k, 0.5, 1});
+        }
+    });
+    back->set_size({320, 240});
+    back->set_material(vp::Material::surface(0.06, 0.5));
+    auto* board = root->create_child<vp::DrawLayer>("board", [](vp::DrawLayer&, vp::Canvas& c) {
+        c.draw_circle({160, 120}, 60, {0.9, 0.5, 0.2, 0.6});
+        c.draw_rect({30, 30, 80, 40}, {0.1, 0.8, 0.3, 1});
+    });
+    board->set_size({320, 240});
+    board->set_material(vp::Material::surface(0.03, 0.0));
+    back->set_keeps_picture(true);
+    board->set_keeps_picture(true);
+    // A layer drawn every frame between nothing and the kept ones.
+    auto* hero = root->create_child<vp::DrawLayer>("hero", [](vp::DrawLayer&, vp::Canvas& c) {
+        c.draw_circle({240, 180}, 20, {0.2, 0.4, 1.0, 1});
+    });
+    ASSERT_NE(app.sdl_backend(), nullptr);
+    for (int frame = 0; frame < 12; ++frame) {
+        hero->queue_redraw();
+        app.run_frame(1.0 / 60.0);
+        const vp::SdlBackend::PresentStats& s = app.sdl_backend()->last_present_stats();
+        EXPECT_GT(s.vertices_used, 0u);
+        EXPECT_LE(double(s.vertices_passed), 1.2 * double(s.vertices_used)) << "frame " << frame;
+    }
+    EXPECT_EQ(app.last_present_path(), "geometry");
+    const bool targets = app.sdl_backend()->draws_groups_on_gpu();
+    // Made on the second frame, once each, then reused.
+    EXPECT_EQ(app.sdl_backend()->kept_pictures_made(), targets ? 2u : 0u);
+    if (targets) {
+        EXPECT_LT(app.sdl_backend()->last_present_stats().indices, 300u)
+            << "the kept layers were drawn again";
+    }
+    auto frame = app.read_back();
+    ASSERT_TRUE(frame.has_value());
+    const vp::Image soft = app.render_frame();
+    vp::save_png(*frame, std::string(VELLOMAR_BINARY_DIR) + "/test_output/sdl_kept_" +
+                             (software ? "software" : "default") + ".png");
+    // Grain is per pixel noise: compare averages over patches, the vignette's corners included.
+    auto mean = [](const vp::Image& img, int x0, int y0) {
+        double sum = 0;
+        for (int y = y0; y < y0 + 20; ++y) {
+            for (int x = x0; x < x0 + 20; ++x) {
+                const vp::Color c = img.pixel(x, y);
+                sum += c.r + c.g + c.b;
+            }
+        }
+        return sum / 1200.0;
+    };
+    // Drawn directly (the software renderer), the shading passes multiply overlapping stones
+    // twice, so only patches where the layers' own shapes do not overlap compare there; a
+    // picture is shaded once per pixel, as the software picture is, corners included.
+    std::vector<std::pair<int, int>> patches{{150, 110}, {60, 40}, {230, 170}};
+    if (targets) patches.insert(patches.end(), {{2, 2}, {298, 218}, {140, 200}, {2, 218}});
+    for (auto [x, y] : patches) {
+        EXPECT_NEAR(mean(*frame, x, y), mean(soft, x, y), 0.02) << "patch at " << x << "," << y;
+    }
+    // A new drawing makes one new picture; the other stays.
+    const size_t made = app.sdl_backend()->kept_pictures_made();
+    board->set_painter([](vp::DrawLayer&, vp::Canvas& c) {
+        c.draw_rect({200, 30, 80, 40}, {0.8, 0.1, 0.3, 1});
+    });
+    for (int frame = 0; frame < 3; ++frame) app.run_frame(1.0 / 60.0);
+    EXPECT_EQ(app.sdl_backend()->kept_pictures_made(), made + (targets ? 1u : 0u));
+    frame = app.read_back();
+    ASSERT_TRUE(frame.has_value());
+    EXPECT_GT(frame->pixel(240, 50).r, 0.6);
+    EXPECT_LT(frame->pixel(70, 50).g, 0.6) << "the old drawing stayed";
+}
+
+}  // namespace
+
+TEST(SdlWindow, KeptPicturesMatchTheSoftwarePictureAndPassOnlyTheVerticesUsed) {
+    if (!xvfb_path()) GTEST_SKIP() << "Xvfb is not installed (scripts/bootstrap.sh installs it)";
+    Xvfb x;
+    ASSERT_TRUE(x.start()) << "Xvfb did not start";
+    setenv("DISPLAY", x.display.c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    if (__lsan_disable) __lsan_disable();
+    exercise_kept_pictures(true);
+    exercise_kept_pictures(false);
     if (__lsan_enable) __lsan_enable();
 }
 

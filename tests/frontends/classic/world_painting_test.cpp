@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <set>
 
 #include "classic_harness.h"
 
@@ -232,6 +233,42 @@ TEST(ClassicWorldPainting, ReplayingALevelPaintsTheSameFloor) {
     EXPECT_FALSE(same_picture(first, record(g, &vc::VellomarGame::_paint_floor_layer)));
     g._start_level(37);
     EXPECT_TRUE(same_picture(first, record(g, &vc::VellomarGame::_paint_floor_layer)));
+}
+
+// The static layers (and the button faces) are drawn from kept triangles while only the hero
+// moves, and are tessellated again once a level start repaints them.
+TEST(ClassicWorldPainting, StaticLayersKeepTheirTrianglesWhileTheHeroMoves) {
+    ClassicHarness h;
+    start_on(h, 0);
+    vc::VellomarGame& g = *h.game;
+    for (vc::WorldLayer which : {vc::WorldLayer::SCENERY, vc::WorldLayer::FLOOR,
+                                 vc::WorldLayer::SHADOWS, vc::WorldLayer::BOARD})
+        EXPECT_TRUE(g.layer(which)->keeps_picture());
+    for (vc::WorldLayer which : {vc::WorldLayer::BACKGROUND, vc::WorldLayer::CONTACT_SHADOWS,
+                                 vc::WorldLayer::ENTITIES, vc::WorldLayer::FX})
+        EXPECT_FALSE(g.layer(which)->keeps_picture());
+    auto kept_ids = [&] {
+        std::set<uint64_t> ids;
+        for (const vp::KeptLayer& k : h.app->last_draw_list().layers) ids.insert(k.id);
+        return ids;
+    };
+    const vp::Image before = h.app->render_frame();
+    const std::set<uint64_t> resting = kept_ids();
+    EXPECT_GE(resting.size(), 4u);
+    h.swipe_touch(vellomar::RIGHT);
+    ASSERT_TRUE(step_until(h, [&] { return g.motion_phase == MotionPhase::TRAVEL; }));
+    h.step(2);
+    const vp::Image moving = h.app->render_frame();
+    EXPECT_NE(moving.pixels, before.pixels);
+    EXPECT_EQ(kept_ids(), resting);
+    // Most of the frame's triangles come from the kept layers.
+    const vp::DrawList& list = h.app->last_draw_list();
+    EXPECT_GT(list.drawn_triangle_count(), 2 * list.triangle_count());
+    step_until(h, [&] { return g.motion_phase == MotionPhase::IDLE; });
+    g._start_level(0);
+    h.step();
+    h.app->render_frame();
+    for (uint64_t id : kept_ids()) EXPECT_FALSE(resting.contains(id)) << "a stale kept layer";
 }
 
 // ---- Pose helpers ----------------------------------------------------------------------------
