@@ -52,8 +52,9 @@ inline double table_sin(double x) {
     const double r = ((x - k * t.step_hi) - k * t.step_mid) - k * t.step_lo;
     const size_t i = size_t(int64_t(k) & (TURN_STEPS - 1));
     const double r2 = r * r;
-    const double sin_r = r * (1.0 - r2 / 6.0 * (1.0 - r2 / 20.0 * (1.0 - r2 / 42.0)));
-    const double cos_r = 1.0 - r2 / 2.0 * (1.0 - r2 / 12.0 * (1.0 - r2 / 30.0));
+    // Taylor series to r^7 and r^6; the first terms left out are below 1e-27.
+    const double sin_r = r + r * r2 * (-1.0 / 6.0 + r2 * (1.0 / 120.0 + r2 * (-1.0 / 5040.0)));
+    const double cos_r = 1.0 + r2 * (-0.5 + r2 * (1.0 / 24.0 + r2 * (-1.0 / 720.0)));
     return t.sin[i] * cos_r + t.cos[i] * sin_r;
 }
 

@@ -187,21 +187,40 @@ std::shared_ptr<const platform::AudioStream> synthesize_music() {
         double shimmer =
             platform::table_sin(TAU * 587.33 * t + 1.4 * wobble.sin()) * 0.003 * breath;
         out[size_t(i)] = drone + shimmer;
-        for (platform::Tone* tone :
-             {&breath_tone, &low_first, &high_first, &low_second, &high_second, &fifth, &wobble})
-            tone->next();
+        breath_tone.next();
+        low_first.next();
+        high_first.next();
+        low_second.next();
+        high_second.next();
+        fifth.next();
+        wobble.next();
     }
     static constexpr BellNote NOTES[] = {{1.2, 440.0},    {5.4, 349.228}, {9.7, 293.665},
                                          {14.0, 349.228}, {18.0, 440.0},  {21.3, 329.628}};
     static constexpr std::pair<double, double> SOUNDINGS[] = {{0.0, 0.1}, {0.42, 0.028}};
     const int64_t ring = int64_t(2.2 * SOUND_RATE);
+    // A note and its echo ring alike, and two notes come back later: each pitch's ring is
+    // made once, then laid in at each of its soundings, wrapping past the loop's end.
+    std::vector<std::pair<double, std::vector<double>>> rings;
     for (const BellNote& note : NOTES) {
-        for (auto [delay, gain] : SOUNDINGS) {
-            int64_t k = int64_t((note.start + delay) * SOUND_RATE);
+        auto made = std::find_if(rings.begin(), rings.end(),
+                                 [&](const auto& r) { return r.first == note.frequency; });
+        if (made == rings.end()) {
+            std::vector<double> wave(static_cast<size_t>(ring));
             BellVoice bell(note.frequency, 2.2);
-            for (int64_t j = 0; j < ring; ++j, bell.next()) {
-                out[size_t((k + j) % n)] += bell.value() * gain;
+            for (double& v : wave) {
+                v = bell.value();
+                bell.next();
             }
+            made = rings.insert(rings.end(), {note.frequency, std::move(wave)});
+        }
+        const std::vector<double>& wave = made->second;
+        for (auto [delay, gain] : SOUNDINGS) {
+            const int64_t k = int64_t((note.start + delay) * SOUND_RATE) % n;
+            const int64_t before_end = std::min(ring, n - k);
+            for (int64_t j = 0; j < before_end; ++j) out[size_t(k + j)] += wave[size_t(j)] * gain;
+            for (int64_t j = before_end; j < ring; ++j)
+                out[size_t(k + j - n)] += wave[size_t(j)] * gain;
         }
     }
     auto stream = make_stream(out);
