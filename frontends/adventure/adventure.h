@@ -357,6 +357,8 @@ class AdventureGame : public platform::Control {
     int _world_last() const;
     int _cleared(int world = -1) const;
     bool _unlocked(int index);
+    // _unlocked of every room of the current set, in one pass where the rules allow it.
+    std::vector<bool> _unlocked_rooms();
     int _first_open();
     bool _skin_owned(std::string_view id) const;
     platform::Color _skin_color(std::string_view id = {}) const;
