@@ -240,4 +240,21 @@ bool AdventureProgress::unlocked(int index, const BestMoves& best) {
     return true;
 }
 
+std::vector<bool> AdventureProgress::unlocked_rooms(const BestMoves& best) {
+    std::vector<bool> open(static_cast<size_t>(room_count()), false);
+    const int64_t total = total_stars();
+    // Whether every room before this one has stars or an older clear.
+    bool all_earlier_cleared = true;
+    for (int index = 0; index < room_count(); ++index) {
+        const bool cleared = stars(index) > 0 || _legacy_clear(best, index);
+        if (_opened.contains(_id(index)) || cleared ||
+            (all_earlier_cleared && total >= gate_stars(index))) {
+            grandfather(index);
+            open[static_cast<size_t>(index)] = true;
+        }
+        all_earlier_cleared = all_earlier_cleared && cleared;
+    }
+    return open;
+}
+
 }  // namespace vellomar

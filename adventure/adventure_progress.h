@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vellomar {
 
@@ -100,6 +101,9 @@ class AdventureProgress {
     void grandfather(int index);
     // Whether the room may be played in normal mode; a true answer opens it for good.
     bool unlocked(int index, const BestMoves& best = {});
+    // unlocked() of every room, in one pass over them: the same answers, and the same rooms
+    // opened for good, as asking room by room in order.
+    std::vector<bool> unlocked_rooms(const BestMoves& best = {});
 
     int64_t lives() const { return _lives; }
     int64_t life_at() const { return _life_at; }

@@ -503,41 +503,40 @@ Vector2 CubicCurve::point(double t) const {
     return p0 * (u * u * u) + c0 * (3 * u * u * t) + c1 * (3 * u * t * t) + p1 * (t * t * t);
 }
 
-namespace {
-constexpr int CURVE_STEPS = 64;
-}
-
 double CubicCurve::length() const {
-    double len = 0.0;
-    Vector2 prev = p0;
-    for (int i = 1; i <= CURVE_STEPS; ++i) {
-        Vector2 q = point(double(i) / CURVE_STEPS);
-        len += (q - prev).length();
-        prev = q;
-    }
-    return len;
+    return MeasuredCurve(*this).length();
 }
 
 Vector2 CubicCurve::point_at_length(double distance) const {
-    if (distance <= 0) return p0;
-    double len = 0.0;
-    Vector2 prev = p0;
-    for (int i = 1; i <= CURVE_STEPS; ++i) {
-        Vector2 q = point(double(i) / CURVE_STEPS);
-        double seg = (q - prev).length();
-        if (len + seg >= distance && seg > 0) return prev.lerp(q, (distance - len) / seg);
-        len += seg;
-        prev = q;
+    return MeasuredCurve(*this).point_at_length(distance);
+}
+
+MeasuredCurve::MeasuredCurve(const CubicCurve& curve) {
+    _points[0] = curve.p0;
+    for (int i = 1; i <= CubicCurve::STEPS; ++i) {
+        _points[size_t(i)] = curve.point(double(i) / CubicCurve::STEPS);
+        _steps[size_t(i)] = (_points[size_t(i)] - _points[size_t(i - 1)]).length();
+        _lengths[size_t(i)] = _lengths[size_t(i - 1)] + _steps[size_t(i)];
     }
-    return p1;
+}
+
+Vector2 MeasuredCurve::point_at_length(double distance) const {
+    if (distance <= 0) return _points.front();
+    // Past the end, or not a number: the far end.
+    if (!(distance <= _lengths.back())) return _points.back();
+    // The first step whose end reaches the distance; it has a length, since its start does not.
+    const size_t i =
+        size_t(std::lower_bound(_lengths.begin() + 1, _lengths.end(), distance) - _lengths.begin());
+    return _points[i - 1].lerp(_points[i], (distance - _lengths[i - 1]) / _steps[i]);
 }
 
 std::vector<Vector2> CubicCurve::sample_by_length(double step) const {
-    double len = length();
+    const MeasuredCurve measured(*this);
+    double len = measured.length();
     int n = std::max(1, int(std::ceil(len / std::max(step, 1e-6))));
     std::vector<Vector2> pts;
     pts.reserve(size_t(n) + 1);
-    for (int i = 0; i <= n; ++i) pts.push_back(point_at_length(len * i / n));
+    for (int i = 0; i <= n; ++i) pts.push_back(measured.point_at_length(len * i / n));
     return pts;
 }
 

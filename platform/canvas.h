@@ -2,6 +2,7 @@
 // that the renderer replays (tessellates) every frame, plus the geometry helpers painters use.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -128,8 +129,10 @@ bool polygon_is_convex(const std::vector<Vector2>& polygon);
 // Triangle indices (ear clipping); empty when the polygon is degenerate.
 std::vector<uint32_t> triangulate_polygon(const std::vector<Vector2>& polygon);
 
-// A cubic Bezier curve with length-based sampling.
+// A cubic Bezier curve with length-based sampling. Lengths are measured along a polyline of
+// STEPS equal steps of t.
 struct CubicCurve {
+    static constexpr int STEPS = 64;
     Vector2 p0, c0, c1, p1;
     Vector2 point(double t) const;
     double length() const;
@@ -137,6 +140,21 @@ struct CubicCurve {
     Vector2 point_at_length(double distance) const;
     // Points spaced evenly by length, about step apart, both ends included.
     std::vector<Vector2> sample_by_length(double step) const;
+};
+
+// A curve measured once: the points of its steps and the running length at each, so that each
+// look-up by length is a search of that table rather than a walk along the whole curve. Gives
+// exactly what the curve's own length() and point_at_length() give.
+class MeasuredCurve {
+  public:
+    explicit MeasuredCurve(const CubicCurve& curve);
+    double length() const { return _lengths.back(); }
+    Vector2 point_at_length(double distance) const;
+
+  private:
+    std::array<Vector2, CubicCurve::STEPS + 1> _points;
+    // _lengths[i]: the length from p0 to point i; _steps[i]: the length of step i (from i - 1).
+    std::array<double, CubicCurve::STEPS + 1> _lengths{}, _steps{};
 };
 
 }  // namespace vellomar::platform

@@ -333,12 +333,18 @@ class AdventureGame : public platform::Control {
 
     // ---- Start-up and layout (adventure_startup.cpp, adventure_room_model.cpp).
     platform::FontRef _font(const std::string& path, double weight);
-    // Loads by resource path, once per process; none when the resource does not exist.
+    // Loads by resource path, once per process (AdventureArt's shared textures); none when the
+    // resource does not exist.
     platform::TextureRef _texture(const std::string& path);
     // Takes every world backdrop that is already loaded and, when load_one, loads the next one
     // that is not; true once every world has its backdrop (or knows it has none).
     bool _load_world_textures(bool load_one);
     size_t _world_textures_pending = 0;
+    // The same for the textures of the board and its kits (walls, floor, gates, crystals):
+    // true, with wall_texture and floor_texture set, once all of them are loaded.
+    bool _load_board_textures(bool load_one);
+    bool _board_textures_ready = false;
+    bool _first_frame_done = false;
     // Drops the shared textures, so the next start-up loads them afresh (a cold start).
     static void _forget_textures();
     void _build_tree();
@@ -360,6 +366,8 @@ class AdventureGame : public platform::Control {
     int _world_last() const;
     int _cleared(int world = -1) const;
     bool _unlocked(int index);
+    // _unlocked of every room of the current set, in one pass where the rules allow it.
+    std::vector<bool> _unlocked_rooms();
     int _first_open();
     bool _skin_owned(std::string_view id) const;
     platform::Color _skin_color(std::string_view id = {}) const;

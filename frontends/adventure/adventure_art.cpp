@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numbers>
 #include <string>
 
@@ -58,19 +59,41 @@ bool is_white(Color c) {
 
 // Textures ----------------------------------------------------------------------------------------
 
+namespace {
+
+std::map<std::string, TextureRef, std::less<>>& shared_textures() {
+    static std::map<std::string, TextureRef, std::less<>> textures;
+    return textures;
+}
+
+}  // namespace
+
+const TextureRef& AdventureArt::texture(std::string_view path) {
+    auto& textures = shared_textures();
+    auto it = textures.find(path);
+    if (it == textures.end()) {
+        const std::string name(path);
+        TextureRef loaded =
+            platform::resource_exists(name) ? platform::Texture::load(name) : nullptr;
+        it = textures.emplace(name, std::move(loaded)).first;
+    }
+    return it->second;
+}
+
+bool AdventureArt::texture_loaded(std::string_view path) {
+    return shared_textures().find(path) != shared_textures().end();
+}
+
+void AdventureArt::forget_textures() {
+    shared_textures().clear();
+}
+
 const TextureRef& AdventureArt::GATE_STONE() {
-    static const TextureRef texture = platform::Texture::load(std::string(GATE_STONE_PATH));
-    return texture;
+    return texture(GATE_STONE_PATH);
 }
 
 const TextureRef& AdventureArt::PANEL_PAINT() {
-    static const TextureRef texture = platform::Texture::load(std::string(PANEL_PAINT_PATH));
-    return texture;
-}
-
-void AdventureArt::preload() {
-    GATE_STONE();
-    PANEL_PAINT();
+    return texture(PANEL_PAINT_PATH);
 }
 
 // Simple primitives -------------------------------------------------------------------------------

@@ -139,11 +139,17 @@ class AdventureArt {
     // ------------------------------------------------------------------------
     static constexpr std::string_view GATE_STONE_PATH = "assets/remake/wall_teal.png";
     static constexpr std::string_view PANEL_PAINT_PATH = "assets/remake/floor_teal.png";
-    // Loaded once on the first call (the front-end calls preload at start-up, before any
-    // drawing); null when the file is missing, which draws the shape untextured.
+    // Loaded on the first call; null when the file is missing, which draws the shape untextured.
     static const platform::TextureRef& GATE_STONE();
     static const platform::TextureRef& PANEL_PAINT();
-    static void preload();
+
+    // Every texture of the front-end by resource path, read and decoded on its first use and
+    // then shared by every game of the process (textures are read-only once loaded; several
+    // worlds and kits name the same file); null when the resource does not exist.
+    static const platform::TextureRef& texture(std::string_view path);
+    static bool texture_loaded(std::string_view path);
+    // Drops them all, so the next use reads the file again (a cold start).
+    static void forget_textures();
 
     // Primitives
     // -----------------------------------------------------------------------------------

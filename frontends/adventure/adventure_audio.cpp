@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "platform/scene_tree.h"
+#include "platform/synthesis.h"
 #include "platform/system.h"
 
 namespace vellomar {
@@ -34,6 +35,36 @@ std::shared_ptr<platform::AudioStream> make_stream(const std::vector<double>& va
     return stream;
 }
 
+// bell_value(j / SOUND_RATE, frequency, length) for j = 0, 1, 2, ..., a sample at a time: the
+// tone and both decays advance by multiplication (the octave is 2 sin cos of the tone).
+class BellVoice {
+  public:
+    BellVoice(double frequency, double length)
+        : _length(length),
+          _tone(TAU * frequency / SOUND_RATE),
+          _ring(-2.6 / SOUND_RATE),
+          _overtone(-7.0 / SOUND_RATE) {}
+    double value() const {
+        const double t = double(_j) / SOUND_RATE;
+        const double fade = std::max(0.0, 1.0 - t / _length);
+        const double s = _tone.sin();
+        return (s + 0.14 * (2.0 * s * _tone.cos()) * _overtone.value()) * std::min(t / 0.016, 1.0) *
+               _ring.value() * fade * fade;
+    }
+    void next() {
+        ++_j;
+        _tone.next();
+        _ring.next();
+        _overtone.next();
+    }
+
+  private:
+    double _length;
+    int64_t _j = 0;
+    platform::Tone _tone;
+    platform::Decay _ring, _overtone;
+};
+
 std::vector<double> swept_values(const EffectRow& row) {
     const bool thump =
         std::string_view(row.kind) == "impact" || std::string_view(row.kind) == "blocked";
@@ -43,26 +74,40 @@ std::vector<double> swept_values(const EffectRow& row) {
     platform::Rng noise(platform::Rng::seed_from_text(row.kind));
     double phase = 0.0;
     double filtered = 0.0;
+    // The steady parts of the voice: exp(-5u), the 27 Hz vibrato and the decays of the overtone
+    // and the grit; a thump's 58 Hz hum, its 22 Hz flutter and its decay; the door's chord.
+    platform::Decay sweep(-5.0 / (row.seconds * SOUND_RATE));
+    platform::Tone vibrato(TAU * 27.0 / SOUND_RATE);
+    platform::Decay overtone(-14.0 / SOUND_RATE), grit(-18.0 / SOUND_RATE);
+    platform::Tone hum(TAU * 58.0 / SOUND_RATE), flutter(TAU * 22.0 / SOUND_RATE);
+    platform::Decay thud(-12.0 / SOUND_RATE);
+    platform::Tone door_low(TAU * 587.33 / SOUND_RATE), door_high(TAU * 880.0 / SOUND_RATE);
     for (int64_t i = 0; i < n; ++i) {
         double t = double(i) / SOUND_RATE;
         double u = t / row.seconds;
         double envelope = std::min(t / 0.007, 1.0) * std::pow(1.0 - u, 2.2);
-        double frequency = row.start_hz + (row.end_hz - row.start_hz) * (1.0 - std::exp(-5.0 * u));
-        frequency *= 1.0 + 0.055 * std::sin(TAU * 27.0 * t) * (1.0 - u);
+        double frequency = row.start_hz + (row.end_hz - row.start_hz) * (1.0 - sweep.value());
+        frequency *= 1.0 + 0.055 * vibrato.sin() * (1.0 - u);
         phase += TAU * frequency / SOUND_RATE;
         filtered += (noise.randf_range(-1.0, 1.0) - filtered) * 0.22;
-        double voice = 0.54 * std::sin(phase) +
-                       0.16 * std::sin(2.03 * phase) * std::exp(-14.0 * t) +
-                       filtered * row.noise * std::exp(-18.0 * t);
+        double voice = 0.54 * platform::table_sin(phase) +
+                       0.16 * platform::table_sin(2.03 * phase) * overtone.value() +
+                       filtered * row.noise * grit.value();
         if (thump) {
-            voice += 0.2 * std::sin(TAU * 58.0 * t) * std::exp(-12.0 * t);
-            voice *= 0.82 + 0.18 * std::cos(TAU * 22.0 * t);
+            voice += 0.2 * hum.sin() * thud.value();
+            voice *= 0.82 + 0.18 * flutter.cos();
         }
-        if (door) {
-            voice = 0.24 * std::sin(TAU * 587.33 * t) + 0.12 * std::sin(TAU * 880.0 * t) +
-                    0.06 * filtered;
-        }
+        if (door) voice = 0.24 * door_low.sin() + 0.12 * door_high.sin() + 0.06 * filtered;
         out[size_t(i)] = voice * envelope;
+        sweep.next();
+        vibrato.next();
+        overtone.next();
+        grit.next();
+        hum.next();
+        flutter.next();
+        thud.next();
+        door_low.next();
+        door_high.next();
     }
     return out;
 }
@@ -72,10 +117,8 @@ std::vector<double> bell_values(const EffectRow& row, const std::vector<BellNote
     std::vector<double> out(size_t(n), 0.0);
     for (const BellNote& note : notes) {
         int64_t k = int64_t(note.start * SOUND_RATE);
-        double length = row.seconds - note.start;
-        for (int64_t i = k; i < n; ++i) {
-            out[size_t(i)] += 0.23 * bell_value(double(i - k) / SOUND_RATE, note.frequency, length);
-        }
+        BellVoice bell(note.frequency, row.seconds - note.start);
+        for (int64_t i = k; i < n; ++i, bell.next()) out[size_t(i)] += 0.23 * bell.value();
     }
     return out;
 }
@@ -127,30 +170,57 @@ std::shared_ptr<const platform::AudioStream> synthesize_effect(std::string_view 
 std::shared_ptr<const platform::AudioStream> synthesize_music() {
     const int64_t n = int64_t(MUSIC_SECONDS * SOUND_RATE);
     std::vector<double> out(size_t(n), 0.0);
+    // The chord of each half, its fifth above, the slow breath and the shimmer's wobble are
+    // steady tones; only the shimmer's own phase wanders and takes a table sine.
+    platform::Tone breath_tone(TAU / 12.0 / SOUND_RATE);
+    platform::Tone low_first(TAU * 73.416 / SOUND_RATE), high_first(TAU * 110.0 / SOUND_RATE);
+    platform::Tone low_second(TAU * 58.27 / SOUND_RATE), high_second(TAU * 87.307 / SOUND_RATE);
+    platform::Tone fifth(TAU * 174.614 / SOUND_RATE);
+    platform::Tone wobble(TAU / 6.0 / SOUND_RATE);
     for (int64_t i = 0; i < n; ++i) {
         double t = double(i) / SOUND_RATE;
-        double breath = 0.5 - 0.5 * std::cos(TAU * t / 12.0);
+        double breath = 0.5 - 0.5 * breath_tone.cos();
         bool first = t < 12.0;
-        double low = first ? 73.416 : 58.27;
-        double high = first ? 110.0 : 87.307;
-        double drone = (std::sin(TAU * low * t) + 0.45 * std::sin(TAU * high * t) +
-                        0.2 * std::sin(TAU * 174.614 * t)) *
-                       0.075 * breath;
+        double low = first ? low_first.sin() : low_second.sin();
+        double high = first ? high_first.sin() : high_second.sin();
+        double drone = (low + 0.45 * high + 0.2 * fifth.sin()) * 0.075 * breath;
         double shimmer =
-            std::sin(TAU * 587.33 * t + 1.4 * std::sin(TAU * t / 6.0)) * 0.003 * breath;
+            platform::table_sin(TAU * 587.33 * t + 1.4 * wobble.sin()) * 0.003 * breath;
         out[size_t(i)] = drone + shimmer;
+        breath_tone.next();
+        low_first.next();
+        high_first.next();
+        low_second.next();
+        high_second.next();
+        fifth.next();
+        wobble.next();
     }
     static constexpr BellNote NOTES[] = {{1.2, 440.0},    {5.4, 349.228}, {9.7, 293.665},
                                          {14.0, 349.228}, {18.0, 440.0},  {21.3, 329.628}};
     static constexpr std::pair<double, double> SOUNDINGS[] = {{0.0, 0.1}, {0.42, 0.028}};
     const int64_t ring = int64_t(2.2 * SOUND_RATE);
+    // A note and its echo ring alike, and two notes come back later: each pitch's ring is
+    // made once, then laid in at each of its soundings, wrapping past the loop's end.
+    std::vector<std::pair<double, std::vector<double>>> rings;
     for (const BellNote& note : NOTES) {
-        for (auto [delay, gain] : SOUNDINGS) {
-            int64_t k = int64_t((note.start + delay) * SOUND_RATE);
-            for (int64_t j = 0; j < ring; ++j) {
-                out[size_t((k + j) % n)] +=
-                    bell_value(double(j) / SOUND_RATE, note.frequency, 2.2) * gain;
+        auto made = std::find_if(rings.begin(), rings.end(),
+                                 [&](const auto& r) { return r.first == note.frequency; });
+        if (made == rings.end()) {
+            std::vector<double> wave(static_cast<size_t>(ring));
+            BellVoice bell(note.frequency, 2.2);
+            for (double& v : wave) {
+                v = bell.value();
+                bell.next();
             }
+            made = rings.insert(rings.end(), {note.frequency, std::move(wave)});
+        }
+        const std::vector<double>& wave = made->second;
+        for (auto [delay, gain] : SOUNDINGS) {
+            const int64_t k = int64_t((note.start + delay) * SOUND_RATE) % n;
+            const int64_t before_end = std::min(ring, n - k);
+            for (int64_t j = 0; j < before_end; ++j) out[size_t(k + j)] += wave[size_t(j)] * gain;
+            for (int64_t j = before_end; j < ring; ++j)
+                out[size_t(k + j - n)] += wave[size_t(j)] * gain;
         }
     }
     auto stream = make_stream(out);

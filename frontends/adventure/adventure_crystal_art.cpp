@@ -53,25 +53,15 @@ double pulse_of(const LightPulses& pulses, int bit, double when_absent) {
 }  // namespace
 
 const TextureRef& AdventureCrystalArt::BUD() {
-    static const TextureRef texture = platform::Texture::load(std::string(BUD_PATH));
-    return texture;
+    return AdventureArt::texture(BUD_PATH);
 }
 
 const TextureRef& AdventureCrystalArt::SEAL() {
-    static const TextureRef texture = platform::Texture::load(std::string(SEAL_PATH));
-    return texture;
+    return AdventureArt::texture(SEAL_PATH);
 }
 
 const TextureRef& AdventureCrystalArt::SOCKET_STONE() {
-    static const TextureRef texture = platform::Texture::load(std::string(SOCKET_STONE_PATH));
-    return texture;
-}
-
-void AdventureCrystalArt::preload() {
-    BUD();
-    SEAL();
-    SOCKET_STONE();
-    AdventureArt::preload();
+    return AdventureArt::texture(SOCKET_STONE_PATH);
 }
 
 // Switches ----------------------------------------------------------------------------------------

@@ -59,11 +59,10 @@ class AdventureCrystalArt {
     static constexpr std::string_view BUD_PATH = "assets/remake/ruin_pressure_bud.png";
     static constexpr std::string_view SEAL_PATH = "assets/remake/ruin_seal_material.png";
     static constexpr std::string_view SOCKET_STONE_PATH = "assets/remake/ruin_gate_stone.png";
-    // Loaded once on the first call (the front-end calls preload at start-up); null when missing.
+    // Loaded on the first call (through the front-end's shared textures); null when missing.
     static const platform::TextureRef& BUD();
     static const platform::TextureRef& SEAL();
     static const platform::TextureRef& SOCKET_STONE();
-    static void preload();
 
     // The switches of one section; origin is the canvas position of the section's top-left
     // corner, unit the canvas length of one engine unit, mask the switch mask as shown.

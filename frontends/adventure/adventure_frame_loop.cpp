@@ -107,8 +107,13 @@ void AdventureGame::_swipe(Vector2 delta) {
 
 void AdventureGame::process(double delta) {
     if (app_paused || !actors) return;
-    // Backdrops left over from start-up, one a frame.
-    if (_world_textures_pending < world_textures.size()) {
+    // Textures left over from start-up, one a frame from the second frame on: the board's
+    // first, then the backdrops.
+    if (!_first_frame_done) {
+        _first_frame_done = true;
+    } else if (!_board_textures_ready) {
+        _load_board_textures(true);
+    } else if (_world_textures_pending < world_textures.size()) {
         _load_world_textures(true);
         background->queue_redraw();
         if (SagaMap* map = _saga_map()) map->set_backgrounds(world_textures);

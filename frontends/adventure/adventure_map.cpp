@@ -220,17 +220,18 @@ void RouteCanvas::draw_control(Canvas& c) {
         c.draw_polyline(points, Art::SHADOW.with_alpha(0.35), 19.0);
         c.draw_polyline(points, ROUTE_STONE.with_alpha(open ? 0.78 : 0.40), 11.0);
         c.draw_polyline(points, ROUTE_LIGHT.with_alpha(open ? 0.30 : 0.08), 3.0);
-        const double length = curve.length();
+        const platform::MeasuredCurve measured(curve);
+        const double length = measured.length();
         if (SagaMap::region_of(i) != SagaMap::region_of(i + 1)) {
             for (int k = 5; k <= 14; ++k) {
-                Vector2 at = curve.point_at_length(length * k / 19.0) + Vector2{0, 1};
+                Vector2 at = measured.point_at_length(length * k / 19.0) + Vector2{0, 1};
                 Art::stone(c, {at - Vector2{7, 17}, {14, 34}}, map->stone_texture, k,
                            {true, true, true, true});
             }
             // The rails run along the planks only, so they stop short of the room slabs.
             std::vector<Vector2> span;
             for (int k = 0; k <= 12; ++k) {
-                span.push_back(curve.point_at_length(length * (4.4 + 10.2 * k / 12.0) / 19.0));
+                span.push_back(measured.point_at_length(length * (4.4 + 10.2 * k / 12.0) / 19.0));
             }
             for (double side : {-18.0, 18.0}) {
                 const std::vector<Vector2> rail = shifted(span, {0.0, side});
@@ -239,7 +240,7 @@ void RouteCanvas::draw_control(Canvas& c) {
             }
         }
         if (int64_t required = AdventureProgress::gate_stars(i + 1); required > 0) {
-            _star_gate(c, curve.point_at_length(length / 2.0), i + 1, required);
+            _star_gate(c, measured.point_at_length(length / 2.0), i + 1, required);
         }
     }
     _friend_markers(c);

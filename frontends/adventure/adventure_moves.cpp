@@ -78,6 +78,9 @@ void AdventureGame::_commit_room_start(int index, int layout_revision, bool save
     wall_smears.clear();
     smear_serial = 0;
     screen = "play";
+    // The board's textures, when the room comes before the frames that read them.
+    while (!_load_board_textures(true)) {
+    }
     modal.clear();
     motion_steps.clear();
     motion_index = 0;
@@ -161,8 +164,13 @@ void AdventureGame::_move(IntVec direction) {
         _note("swipes");
         if (puzzle.dead) _note("death:" + key);
         guide_seen.insert(key);
-        if (puzzle.complete) _record_win();
-        _save_attempt();
+        // One write of the save file a move: a win ends the run and writes the save itself,
+        // which is all that storing the finished run would write again.
+        if (puzzle.complete) {
+            _record_win();
+        } else {
+            _save_attempt();
+        }
     }
 
     hint_direction = {};

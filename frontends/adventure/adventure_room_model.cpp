@@ -130,10 +130,18 @@ bool AdventureGame::_unlocked(int index) {
     return index == 0 || best.count(_room_key(index - 1)) > 0 || best.count(_room_key(index)) > 0;
 }
 
+std::vector<bool> AdventureGame::_unlocked_rooms() {
+    if (!classic && !mastery) return progression.unlocked_rooms(best);
+    std::vector<bool> open(static_cast<size_t>(_room_count()));
+    for (int i = 0; i < _room_count(); ++i) open[static_cast<size_t>(i)] = _unlocked(i);
+    return open;
+}
+
 int AdventureGame::_first_open() {
     int last_available = -1;
+    const std::vector<bool> open = _unlocked_rooms();
     for (int i = 0; i < _room_count(); ++i) {
-        if (!_unlocked(i)) continue;
+        if (!open[static_cast<size_t>(i)]) continue;
         if (!best.count(_room_key(i))) return i;
         last_available = i;
     }

@@ -451,9 +451,10 @@ void AdventureGame::_build_saga_map() {
 
     std::vector<int> ratings(200);
     std::vector<bool> open(200);
+    const std::vector<bool> unlocked = _unlocked_rooms();
     for (int i = 0; i < 200; ++i) {
         ratings[size_t(i)] = _rating(i);
-        open[size_t(i)] = _unlocked(i);
+        open[size_t(i)] = size_t(i) < unlocked.size() && unlocked[size_t(i)];
     }
     // The gates open on the same total that opens the rooms.
     map->setup(ratings, open, _first_open(), reduced_motion, progression.total_stars());

@@ -22,33 +22,15 @@ platform::FontRef AdventureGame::_font(const std::string& path, double weight) {
     return font ? font : platform::Font::fallback();
 }
 
-namespace {
-
-// Textures are read-only once loaded, so every game of the process shares one copy of each;
-// several worlds name the same backdrop, and a scene made again (tests, a restart) loads none
-// twice.
-std::map<std::string, platform::TextureRef>& texture_cache() {
-    static std::map<std::string, platform::TextureRef> cache;
-    return cache;
-}
-
-}  // namespace
-
 platform::TextureRef AdventureGame::_texture(const std::string& path) {
-    auto& cache = texture_cache();
-    auto it = cache.find(path);
-    if (it != cache.end()) return it->second;
-    platform::TextureRef texture =
-        platform::resource_exists(path) ? platform::Texture::load(path) : nullptr;
-    cache[path] = texture;
-    return texture;
+    return AdventureArt::texture(path);
 }
 
 bool AdventureGame::_load_world_textures(bool load_one) {
     const auto& worlds = AdventureCampaign::WORLDS;
     for (; _world_textures_pending < worlds.size(); ++_world_textures_pending) {
         const std::string& path = worlds[_world_textures_pending].background;
-        if (texture_cache().count(path)) {
+        if (AdventureArt::texture_loaded(path)) {
             world_textures[_world_textures_pending] = _texture(path);
             continue;
         }
@@ -59,8 +41,31 @@ bool AdventureGame::_load_world_textures(bool load_one) {
     return true;
 }
 
+bool AdventureGame::_load_board_textures(bool load_one) {
+    static constexpr std::string_view PATHS[] = {WALL_TEXTURE_PATH,
+                                                 FLOOR_TEXTURE_PATH,
+                                                 AdventureArt::GATE_STONE_PATH,
+                                                 AdventureArt::PANEL_PAINT_PATH,
+                                                 AdventureCrystalArt::BUD_PATH,
+                                                 AdventureCrystalArt::SEAL_PATH,
+                                                 AdventureCrystalArt::SOCKET_STONE_PATH};
+    for (std::string_view path : PATHS) {
+        if (AdventureArt::texture_loaded(path)) continue;
+        if (!load_one) return false;
+        AdventureArt::texture(path);
+        load_one = false;
+    }
+    if (!_board_textures_ready) {
+        _board_textures_ready = true;
+        wall_texture = _texture(WALL_TEXTURE_PATH);
+        floor_texture = _texture(FLOOR_TEXTURE_PATH);
+        if (board) board->queue_redraw();
+    }
+    return true;
+}
+
 void AdventureGame::_forget_textures() {
-    texture_cache().clear();
+    AdventureArt::forget_textures();
 }
 
 int64_t AdventureGame::_now() const {
@@ -73,21 +78,21 @@ void AdventureGame::ready() {
     set_mouse_filter(platform::MouseFilter::PASS);
 
     // 2. Fonts and textures; a missing texture stays null and the painters go without it.
+    // The first frame, the home screen, draws only the plain backdrop and Glomby. The board's
+    // textures and the other world backdrops (full-screen pictures) are read in the frames
+    // after it, one a frame, so that the first frame comes quickly: a room that starts before
+    // then takes the board's at once, and until its backdrop is in a world draws without one,
+    // as it would with a missing picture. Whatever an earlier game of the process loaded is
+    // taken at once.
     title_font = _font(TITLE_FONT_PATH, 600);
     body_font = _font(BODY_FONT_PATH, 650);
     background_texture = _texture(BACKGROUND_TEXTURE_PATH);
-    wall_texture = _texture(WALL_TEXTURE_PATH);
-    floor_texture = _texture(FLOOR_TEXTURE_PATH);
     body_texture = _texture(BODY_TEXTURE_PATH);
-    // A world backdrop already loaded (the ruins are also the plain backdrop) is taken at once;
-    // the others are full-screen pictures that the frames after start-up load one at a time,
-    // so that the first frame comes quickly. Until then their worlds draw without a backdrop,
-    // as they would with a missing picture.
+    _board_textures_ready = false;
+    _load_board_textures(false);
     world_textures.assign(AdventureCampaign::WORLDS.size(), nullptr);
     _world_textures_pending = 0;
     _load_world_textures(false);
-    // The drawing kits' own textures, loaded once before anything is drawn.
-    AdventureCrystalArt::preload();
 
     // 3. A blank progression: five hearts, no stars, the clock floor at now.
     progression.load_data(SavedProgression{}, BestMoves{}, SAVE_VERSION, _now());

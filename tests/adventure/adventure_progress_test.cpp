@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
+#include <vector>
 
 #include "adventure/adventure_campaign.h"
 
@@ -164,6 +166,50 @@ TEST(AdventureProgressUnlocking, AGapAnywhereBeforeTheRoomKeepsItLocked) {
     EXPECT_FALSE(progress.opened().contains(room_id(30)));
     EXPECT_TRUE(progress.unlocked(30, {{room_key(12), 4}})) << "its recorded clear fills the gap";
     EXPECT_FALSE(progress.unlocked(31, {{room_key(12), 4}})) << "room 30 itself is not cleared";
+}
+
+// The one pass over every room answers as room-by-room asking in order does, and opens the
+// same rooms for good: fresh, short of a gate's stars, a gap filled by an older clear, a room
+// opened far ahead, and everything cleared.
+TEST(AdventureProgressUnlocking, AllRoomsAtOnceMatchRoomByRoom) {
+    struct Case {
+        const char* name;
+        std::function<void(AdventureProgress&)> setup;
+        BestMoves best;
+    };
+    const Case cases[] = {
+        {"fresh", [](AdventureProgress&) {}, {}},
+        {"short of the gate",
+         [](AdventureProgress& p) {
+             for (int i = 0; i < 8; ++i) p.record_clear(i, SPENT_FOR[2], false, PAR);
+             p.record_clear(8, SPENT_FOR[1], false, PAR);
+         },
+         {}},
+        {"gap filled by an older clear",
+         [](AdventureProgress& p) {
+             for (int i = 0; i < 30; ++i)
+                 if (i != 12) p.record_clear(i, SPENT_FOR[3], false, PAR);
+         },
+         {{room_key(12), 4}}},
+        {"opened far ahead", [](AdventureProgress& p) { p.grandfather(150); }, {{room_key(0), 3}}},
+        {"all cleared",
+         [](AdventureProgress& p) {
+             for (int i = 0; i < ROOMS; ++i) p.record_clear(i, SPENT_FOR[3], false, PAR);
+         },
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AdventureProgress at_once, one_by_one;
+        c.setup(at_once);
+        c.setup(one_by_one);
+        const std::vector<bool> open = at_once.unlocked_rooms(c.best);
+        ASSERT_EQ(open.size(), size_t{ROOMS});
+        for (int i = 0; i < ROOMS; ++i)
+            EXPECT_EQ(open[size_t(i)], one_by_one.unlocked(i, c.best)) << i;
+        EXPECT_EQ(at_once.opened(), one_by_one.opened());
+        EXPECT_TRUE(open[0]);
+    }
 }
 
 TEST(AdventureProgressUnlocking, AnOpenedRoomStaysOpenWhateverTheTable) {

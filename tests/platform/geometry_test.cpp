@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "platform/app.h"
 #include "platform/canvas.h"
@@ -53,6 +54,51 @@ TEST(Geometry, TriangulatesConcaveOutlines) {
     EXPECT_NEAR(area, std::fabs(vp::polygon_signed_area(l)), 1e-9);
     EXPECT_FALSE(vp::polygon_is_convex(l));
     EXPECT_TRUE(vp::polygon_is_convex({{0, 0}, {1, 0}, {1, 1}, {0, 1}}));
+}
+
+// The point at a length found by walking the curve's steps from p0, as look-ups once did.
+Vector2 walked_point_at_length(const vp::CubicCurve& c, double distance) {
+    if (distance <= 0) return c.p0;
+    double len = 0.0;
+    Vector2 prev = c.p0;
+    for (int i = 1; i <= vp::CubicCurve::STEPS; ++i) {
+        Vector2 q = c.point(double(i) / vp::CubicCurve::STEPS);
+        double seg = (q - prev).length();
+        if (len + seg >= distance && seg > 0) return prev.lerp(q, (distance - len) / seg);
+        len += seg;
+        prev = q;
+    }
+    return c.p1;
+}
+
+// The measured table gives exactly the walk's points: between steps, on their ends, past both
+// ends, for a curve with steps of no length and for what is not a number.
+TEST(Geometry, MeasuredCurveMatchesTheWalk) {
+    const vp::CubicCurve curves[] = {
+        {{0, 0}, {50, 0}, {50, 100}, {100, 100}},
+        {{5, 5}, {5, 5}, {5, 5}, {5, 5}},
+        {{0, 0}, {0, 0}, {40, -30}, {40, -30}},
+    };
+    for (const vp::CubicCurve& c : curves) {
+        const vp::MeasuredCurve m(c);
+        EXPECT_EQ(m.length(), c.length());
+        std::vector<double> distances = {-1.0, 0.0, 1e-9, m.length(), m.length() + 1.0, NAN};
+        for (int k = 0; k <= 500; ++k) distances.push_back(m.length() * k / 500.0);
+        double run = 0.0;
+        Vector2 prev = c.p0;
+        for (int i = 1; i <= vp::CubicCurve::STEPS; ++i) {
+            Vector2 q = c.point(double(i) / vp::CubicCurve::STEPS);
+            run += (q - prev).length();
+            prev = q;
+            distances.push_back(run);
+        }
+        for (double d : distances) {
+            const Vector2 want = walked_point_at_length(c, d);
+            const Vector2 got = m.point_at_length(d);
+            EXPECT_EQ(got, want) << d;
+            EXPECT_EQ(c.point_at_length(d), want) << d;
+        }
+    }
 }
 
 TEST(Geometry, CubicCurvesByLength) {

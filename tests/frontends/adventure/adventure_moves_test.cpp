@@ -2,7 +2,9 @@
 // tide, refusals and the hand-over of a start to the ad manager.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "ads/ad_manager.h"
 #include "ads/simulated_ads_backend.h"
@@ -207,6 +209,98 @@ TEST(AdventureMoves, RecordsAtOnceThenAnimates) {
     EXPECT_EQ(g.visual_anchor, vp::Vector2(g.puzzle.anchor.x, g.puzzle.anchor.y));
     EXPECT_EQ(g.visual_size, vp::Vector2(g.puzzle.body_size().x, g.puzzle.body_size().y));
     EXPECT_EQ(g.mood, "idle");
+}
+
+// Saves counted as the files the game opens for writing, through a file system that logs
+// every step.
+struct CountedSaves {
+    std::shared_ptr<vp::FaultyFileSystem> files = std::make_shared<vp::FaultyFileSystem>();
+    HarnessOptions options(HarnessOptions o = HarnessOptions::player()) {
+        o.configure = [f = files](AdventureGame& g) {
+            g.user_files = vp::UserFiles(g.user_files.root(), f);
+        };
+        return o;
+    }
+    int writes() const {
+        return int(std::count(files->log().begin(), files->log().end(), vp::FileStep::OPEN));
+    }
+};
+
+// A recorded move writes the whole save file once, before its animation; winning or dying
+// adds no second write, and nothing more is written while it plays or its modal opens.
+TEST(AdventureMoves, EachMoveWritesTheSaveOnce) {
+    struct Case {
+        const char* name;
+        std::function<bool(const SwipeResult&)> pred;
+    };
+    const Case cases[] = {
+        {"plain", [](const SwipeResult& r) { return r.changed && !r.dead && !r.complete; }},
+        {"win", [](const SwipeResult& r) { return r.complete; }},
+        {"spike", [](const SwipeResult& r) { return r.dead; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto route = find_room_route(c.pred, 4);
+        ASSERT_TRUE(route);
+        CountedSaves saves;
+        AdventureHarness h(std::string("moves_writes_") + c.name, saves.options());
+        AdventureGame& g = *h.game;
+        h.start_room(route->room);
+        play(h, std::vector<IntVec>(route->moves.begin(), route->moves.end() - 1));
+        saves.files->clear_log();
+        h.swipe_key(route->moves.back());
+        ASSERT_FALSE(g.motion_steps.empty()) << "the move still animates";
+        EXPECT_EQ(saves.writes(), 1);
+        ASSERT_TRUE(h.wait_idle());
+        EXPECT_EQ(saves.writes(), 1);
+        const vp::ConfigFile live = [&] {
+            vp::ConfigFile file;
+            EXPECT_TRUE(file.load(g.user_files, AdventureGame::SAVE_FILE).ok());
+            return file;
+        }();
+        // That one write holds the outcome: a won room's run is over, a best count stored.
+        if (std::string(c.name) == "win") {
+            EXPECT_EQ(live.get_value("session", "active"), vp::Variant(vp::Dictionary{}));
+            EXPECT_EQ(g.best.count(g._room_key()), 1u);
+        }
+    }
+}
+
+// With the lessons on, a move that teaches a lesson writes the save a second time when it ends,
+// to keep what was learned; every other move of the first rooms writes once.
+TEST(AdventureMoves, ATutorialMoveWritesAgainWhenItTeachesALesson) {
+    CountedSaves saves;
+    HarnessOptions o = HarnessOptions::player();
+    o.guidance = true;
+    AdventureHarness h("moves_writes_tutorial", saves.options(o));
+    AdventureGame& g = *h.game;
+    int taught = 0, plain = 0;
+    // The first rooms, played the way the steps ask and otherwise by the first safe move (the
+    // first winning one when there is none).
+    for (int room = 0; room < 6; ++room) {
+        h.start_room(room);
+        for (int i = 0; i < 40 && !g.puzzle.complete && !g.puzzle.dead; ++i) {
+            std::optional<IntVec> d = g.tutorial.step.direction;
+            if (!g.tutorial.active()) {
+                d = find_direction(g.puzzle, [](const SwipeResult& r) {
+                    return r.changed && !r.dead && !r.complete;
+                });
+                if (!d)
+                    d = find_direction(g.puzzle, [](const SwipeResult& r) { return r.complete; });
+            }
+            if (!d) break;
+            const size_t seen = g.tutorial.seen.size();
+            saves.files->clear_log();
+            h.swipe_key(*d);
+            ASSERT_TRUE(h.wait_idle());
+            const bool learned = g.tutorial.seen.size() != seen;
+            EXPECT_EQ(saves.writes(), learned ? 2 : 1) << "room " << room << " move " << i;
+            ++(learned ? taught : plain);
+        }
+        g.modal.clear();
+    }
+    EXPECT_GT(taught, 0);
+    EXPECT_GT(plain, 0);
 }
 
 TEST(AdventureMoves, TravelDurationsAndLessMotion) {

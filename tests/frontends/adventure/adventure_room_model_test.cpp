@@ -2,9 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "adventure_harness.h"
 #include "frontends/adventure/adventure_art.h"
+#include "frontends/adventure/adventure_crystal_art.h"
 
 namespace vellomar::testing {
 namespace {
@@ -12,6 +16,63 @@ namespace {
 using vp::Array;
 using vp::Dictionary;
 using vp::Variant;
+
+// Every texture the commands of the recorded frame draw, over the whole tree.
+std::set<const vp::Texture*> drawn_textures(const vp::Node& node) {
+    std::set<const vp::Texture*> drawn;
+    if (const auto* item = dynamic_cast<const vp::CanvasItem*>(&node)) {
+        for (const vp::DrawCommand& c : item->commands().commands) drawn.insert(c.texture.get());
+    }
+    for (size_t i = 0; i < node.child_count(); ++i) drawn.merge(drawn_textures(*node.child(i)));
+    return drawn;
+}
+
+std::vector<std::string> front_end_texture_paths() {
+    std::vector<std::string> paths = {AdventureGame::BACKGROUND_TEXTURE_PATH,
+                                      AdventureGame::BODY_TEXTURE_PATH,
+                                      AdventureGame::WALL_TEXTURE_PATH,
+                                      AdventureGame::FLOOR_TEXTURE_PATH,
+                                      std::string(AdventureArt::GATE_STONE_PATH),
+                                      std::string(AdventureArt::PANEL_PAINT_PATH),
+                                      std::string(AdventureCrystalArt::BUD_PATH),
+                                      std::string(AdventureCrystalArt::SEAL_PATH),
+                                      std::string(AdventureCrystalArt::SOCKET_STONE_PATH)};
+    for (const WorldRow& w : AdventureCampaign::WORLDS) paths.push_back(w.background);
+    return paths;
+}
+
+TEST(AdventureStartup, TheFirstFrameDecodesOnlyTheTexturesItDraws) {
+    // A cold start: nothing left over from earlier games of this process.
+    AdventureGame::_forget_textures();
+    AdventureHarness h("startup_textures");
+    const std::set<const vp::Texture*> drawn = drawn_textures(*h.game);
+    ASSERT_TRUE(AdventureArt::texture_loaded(AdventureGame::BACKGROUND_TEXTURE_PATH));
+    EXPECT_TRUE(drawn.count(h.game->background_texture.get()));
+    for (const std::string& path : front_end_texture_paths()) {
+        if (!AdventureArt::texture_loaded(path)) continue;
+        EXPECT_TRUE(drawn.count(AdventureArt::texture(path).get())) << path << " read, not drawn";
+    }
+    // The rest arrive in the frames after, one a frame.
+    h.step(5 + int(AdventureCampaign::WORLDS.size()));
+    for (const std::string& path : front_end_texture_paths())
+        EXPECT_TRUE(AdventureArt::texture_loaded(path)) << path;
+    EXPECT_EQ(h.game->wall_texture, AdventureArt::texture(AdventureGame::WALL_TEXTURE_PATH));
+    EXPECT_EQ(h.game->floor_texture, AdventureArt::texture(AdventureGame::FLOOR_TEXTURE_PATH));
+}
+
+TEST(AdventureStartup, ARoomStartedBeforeTheTexturesArriveDrawsItsWallsTextured) {
+    AdventureGame::_forget_textures();
+    AdventureHarness h("startup_textures_room");
+    AdventureGame& g = *h.game;
+    g._start_room(0);
+    h.step();
+    ASSERT_EQ(g.screen, "play");
+    ASSERT_NE(g.wall_texture, nullptr);
+    ASSERT_NE(g.floor_texture, nullptr);
+    const std::set<const vp::Texture*> drawn = drawn_textures(*g.board);
+    EXPECT_TRUE(drawn.count(g.wall_texture.get()));
+    EXPECT_TRUE(drawn.count(g.floor_texture.get()));
+}
 
 TEST(AdventureStartup, BuildsTheTreeBackToFrontAndOpensHome) {
     AdventureHarness h("startup_tree");
@@ -42,9 +103,10 @@ TEST(AdventureStartup, BuildsTheTreeBackToFrontAndOpensHome) {
     // Fonts load (or fall back); textures load by path, and one that does not exist is none.
     EXPECT_NE(g.title_font, nullptr);
     EXPECT_NE(g.body_font, nullptr);
-    EXPECT_EQ(g.wall_texture != nullptr, vp::resource_exists(AdventureGame::WALL_TEXTURE_PATH));
     ASSERT_EQ(g.world_textures.size(), AdventureCampaign::WORLDS.size());
-    h.step(int(AdventureCampaign::WORLDS.size()));  // the backdrops arrive one a frame
+    // The board's textures (five files) and the backdrops arrive one a frame.
+    h.step(5 + int(AdventureCampaign::WORLDS.size()));
+    EXPECT_EQ(g.wall_texture != nullptr, vp::resource_exists(AdventureGame::WALL_TEXTURE_PATH));
     for (size_t w = 0; w < g.world_textures.size(); ++w) {
         EXPECT_EQ(g.world_textures[w] != nullptr,
                   vp::resource_exists(AdventureCampaign::WORLDS[w].background))

@@ -163,6 +163,109 @@ TEST(AdventureSoundTables, SweptKindsStayWithinTheirNoise) {
     }
 }
 
+// The synthesis as first written, one std::sin, std::cos and std::exp a term and sample: the
+// fast synthesis must stay within one step of it everywhere.
+std::vector<int16_t> reference_pcm(const std::vector<double>& values) {
+    std::vector<int16_t> out;
+    for (double v : values) out.push_back(int16_t(std::clamp(v, -1.0, 1.0) * 32767.0));
+    return out;
+}
+
+double reference_bell(double t, double f, double length) {
+    double fade = std::max(0.0, 1.0 - t / length);
+    return (std::sin(TAU * f * t) + 0.14 * std::sin(2.0 * TAU * f * t) * std::exp(-7.0 * t)) *
+           std::min(t / 0.016, 1.0) * std::exp(-2.6 * t) * fade * fade;
+}
+
+std::vector<int16_t> reference_effect(const EffectRow& row) {
+    const std::string kind = row.kind;
+    const int64_t n = int64_t(row.seconds * 22050);
+    std::vector<double> out(size_t(n), 0.0);
+    const auto& notes = effect_melody(kind);
+    if (!notes.empty()) {
+        for (const BellNote& note : notes) {
+            int64_t k = int64_t(note.start * 22050);
+            for (int64_t i = k; i < n; ++i)
+                out[size_t(i)] += 0.23 * reference_bell(double(i - k) / 22050, note.frequency,
+                                                        row.seconds - note.start);
+        }
+        return reference_pcm(out);
+    }
+    vp::Rng noise(vp::Rng::seed_from_text(kind));
+    double phase = 0.0, filtered = 0.0;
+    for (int64_t i = 0; i < n; ++i) {
+        double t = double(i) / 22050;
+        double u = t / row.seconds;
+        double envelope = std::min(t / 0.007, 1.0) * std::pow(1.0 - u, 2.2);
+        double f = row.start_hz + (row.end_hz - row.start_hz) * (1.0 - std::exp(-5.0 * u));
+        f *= 1.0 + 0.055 * std::sin(TAU * 27.0 * t) * (1.0 - u);
+        phase += TAU * f / 22050;
+        filtered += (noise.randf_range(-1.0, 1.0) - filtered) * 0.22;
+        double v = 0.54 * std::sin(phase) + 0.16 * std::sin(2.03 * phase) * std::exp(-14.0 * t) +
+                   filtered * row.noise * std::exp(-18.0 * t);
+        if (kind == "impact" || kind == "blocked") {
+            v += 0.2 * std::sin(TAU * 58.0 * t) * std::exp(-12.0 * t);
+            v *= 0.82 + 0.18 * std::cos(TAU * 22.0 * t);
+        }
+        if (kind == "door")
+            v = 0.24 * std::sin(TAU * 587.33 * t) + 0.12 * std::sin(TAU * 880.0 * t) +
+                0.06 * filtered;
+        out[size_t(i)] = v * envelope;
+    }
+    return reference_pcm(out);
+}
+
+std::vector<int16_t> reference_music() {
+    const int64_t n = 529200;
+    std::vector<double> out(size_t(n), 0.0);
+    for (int64_t i = 0; i < n; ++i) {
+        double t = double(i) / 22050;
+        double breath = 0.5 - 0.5 * std::cos(TAU * t / 12.0);
+        double low = t < 12.0 ? 73.416 : 58.27, high = t < 12.0 ? 110.0 : 87.307;
+        out[size_t(i)] =
+            (std::sin(TAU * low * t) + 0.45 * std::sin(TAU * high * t) +
+             0.2 * std::sin(TAU * 174.614 * t)) *
+                0.075 * breath +
+            std::sin(TAU * 587.33 * t + 1.4 * std::sin(TAU * t / 6.0)) * 0.003 * breath;
+    }
+    const std::pair<double, double> notes[] = {{1.2, 440.0},    {5.4, 349.228}, {9.7, 293.665},
+                                               {14.0, 349.228}, {18.0, 440.0},  {21.3, 329.628}};
+    for (auto [start, f] : notes) {
+        for (auto [delay, gain] : {std::pair{0.0, 0.1}, std::pair{0.42, 0.028}}) {
+            int64_t k = int64_t((start + delay) * 22050);
+            for (int64_t j = 0; j < int64_t(2.2 * 22050); ++j)
+                out[size_t((k + j) % n)] += reference_bell(double(j) / 22050, f, 2.2) * gain;
+        }
+    }
+    return reference_pcm(out);
+}
+
+// Every sample of every effect and of the music, against the formulas sine by sine: the same
+// counts, nothing more than one step away, and almost everything exactly equal.
+TEST(AdventureSoundTables, EverySampleWithinOneStepOfTheFormula) {
+    struct Sound {
+        std::string kind;
+        std::vector<int16_t> made, reference;
+    };
+    std::vector<Sound> sounds;
+    for (const EffectRow& row : EFFECTS)
+        sounds.push_back({row.kind, synthesize_effect(row.kind)->samples, reference_effect(row)});
+    sounds.push_back({"music", synthesize_music()->samples, reference_music()});
+    for (const Sound& s : sounds) {
+        ASSERT_EQ(s.made.size(), s.reference.size()) << s.kind;
+        size_t off = 0;
+        int worst = 0;
+        for (size_t i = 0; i < s.made.size(); ++i) {
+            const int d = std::abs(int(s.made[i]) - int(s.reference[i]));
+            worst = std::max(worst, d);
+            off += d != 0;
+        }
+        EXPECT_LE(worst, 1) << s.kind;
+        // A sample one step off is a value that sat on a rounding edge: a handful at most.
+        EXPECT_LE(off, s.made.size() / 1000 + 2) << s.kind;
+    }
+}
+
 void write_wav(const std::filesystem::path& path, const vp::AudioStream& s) {
     auto u32 = [](std::ofstream& o, uint32_t v) {
         for (int k = 0; k < 4; ++k) o.put(char((v >> (8 * k)) & 0xff));

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -78,6 +81,56 @@ TEST(SoundSynthesis, EachKindMatchesItsFormulaAtKnownSamples) {
     // The tails of the two decays.
     EXPECT_EQ(vc::make_sound("impact").samples.back(), -379);
     EXPECT_EQ(vc::make_sound("clamp").samples.back(), 452);
+}
+
+// The formulas as first written, one std::sin per term and sample.
+double reference_value(const std::string& kind, int i, double t, double p) {
+    constexpr double TAU = 2.0 * std::numbers::pi;
+    const double di = double(i);
+    if (kind == "button") return 0.34 * (1.0 - p) * std::sin(TAU * (420.0 + 180.0 * p) * t);
+    if (kind == "swipe")
+        return 0.2 * std::min(p / 0.08, 1.0) * std::max(0.0, 1.0 - p) *
+               (std::sin(TAU * (145.0 + 85.0 * p) * t) + 0.22 * std::sin(TAU * 510.0 * t));
+    if (kind == "impact")
+        return std::exp(-20.0 * t) * (0.78 * std::sin(TAU * (112.0 - 46.0 * p) * t) +
+                                      0.2 * std::sin(73.0 * di + 19.0) * std::exp(-42.0 * t));
+    if (kind == "clamp")
+        return std::exp(-22.0 * t) *
+               (0.52 * std::sin(TAU * (80.0 - 18.0 * p) * t) + 0.1 * std::sin(TAU * 150.0 * t));
+    if (kind == "door") {
+        const double r = 0.34 * std::sin(TAU * (58.0 + 26.0 * p) * t);
+        const double g = 0.11 * (1.0 - p) * std::sin(17.0 * di);
+        const double q =
+            p <= 0.74 ? 0.0
+                      : 0.5 * (1.0 - (p - 0.74) / 0.26) * std::sin(TAU * 44.0 * (t - 0.74 * 0.38));
+        return (r + g) * (1.0 - 0.6 * p) + q;
+    }
+    if (kind == "death")
+        return (1.0 - p) *
+               (0.55 * std::sin(TAU * (190.0 - 130.0 * p) * t) + 0.1 * std::sin(31.0 * di));
+    double c = std::sin(TAU * 523.25 * t);
+    if (p > 0.34) c += std::sin(TAU * 659.25 * (t - 0.34 * 0.42));
+    return 0.34 * (1.0 - p) * c;
+}
+
+TEST(SoundSynthesis, EverySampleWithinOneStepOfTheFormula) {
+    for (const vc::SoundEffectRow& row : vc::SOUND_EFFECTS) {
+        SCOPED_TRACE(row.kind);
+        const vp::AudioStream s = vc::make_sound(row.kind);
+        ASSERT_EQ(s.samples.size(), size_t(vc::sound_sample_count(row.length_seconds)));
+        size_t off = 0;
+        int worst = 0;
+        for (size_t i = 0; i < s.samples.size(); ++i) {
+            const double t = double(i) / vp::AUDIO_MIX_RATE;
+            const double v = reference_value(row.kind, int(i), t, t / row.length_seconds);
+            const long want = std::clamp<long>(std::lround(v * 32767.0), -32768L, 32767L);
+            const int d = int(std::abs(long(s.samples[i]) - want));
+            worst = std::max(worst, d);
+            off += d != 0;
+        }
+        EXPECT_LE(worst, 1);
+        EXPECT_LE(off, 2u);
+    }
 }
 
 TEST(SoundSynthesis, TableRowsAgreeWithTheStreams) {
