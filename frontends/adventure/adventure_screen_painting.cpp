@@ -79,7 +79,15 @@ void AdventureGame::_paint_overlay(PaintLayer& layer, Canvas& c) {
         _paint_settings(c);
     } else if (screen == "play") {
         _paint_play_hud(c);
-        if (!modal.empty()) _paint_modal(layer, c);
+        if (!modal.empty()) {
+            // The modal's veil hides the play screen; its texts belong to its panel.
+            const double k = std::max(layout_scale, 1e-6);
+            const Vector2 viewport = tree() ? tree()->viewport_size() : design_size * k;
+            c.mark(platform::OwnerKind::COVER, "veil", {-design_origin / k, viewport / k});
+            c.begin_owner("modal panel", _modal_panel_rect());
+            _paint_modal(layer, c);
+            c.end_owner();
+        }
     } else if (screen == "ending") {
         _paint_ending(c);
     } else {
@@ -89,11 +97,11 @@ void AdventureGame::_paint_overlay(PaintLayer& layer, Canvas& c) {
 }
 
 void AdventureGame::_paint_notice_box(Canvas& c) {
-    double w = design_size.x;
-    double bw = std::min(w - 230, 650.0);
-    Rect2 box{{(w - bw) / 2, 540 - 148}, {bw, 70}};
+    const Rect2 box = _notice_box_rect();
     Art::round_rect(c, box, Art::SHADOW.with_alpha(0.9), 15);
+    c.begin_owner("notice", box);
     _centred_paragraph(c, notice, box.grow(-8), 18, Art::INK);
+    c.end_owner();
 }
 
 void AdventureGame::_paint_home(Canvas& c) {
@@ -188,10 +196,14 @@ void AdventureGame::_paint_saga_hud(Canvas& c) {
         if (it != buttons.end()) _paint_heart_meter(c, it->second->rect());
     }
     Art::relic_panel(c, _level_panel_rect(), 0.89);
+    c.begin_owner("level panel", _level_panel_rect());
+    c.end_owner();
     if (notice_elapsed > 0.0 && modal.empty()) {
         Rect2 box{48, 183, w - 96, 86};
         Art::round_rect(c, box, Art::SHADOW.with_alpha(0.9), 15);
+        c.begin_owner("notice", box);
         _centred_paragraph(c, notice, box.grow(-12), 22, Art::INK);
+        c.end_owner();
     }
 }
 
@@ -213,6 +225,7 @@ void AdventureGame::_paint_guide(PaintLayer& layer, Canvas& c) {
     double k = std::max(layout_scale, 1e-6);
     Vector2 viewport = tree() ? tree()->viewport_size() : design_size * k;
     c.draw_rect({-design_origin / k, viewport / k}, Color::hex(0x0b2326));
+    c.mark(platform::OwnerKind::COVER, "guide page", {-design_origin / k, viewport / k});
     _text(c, "How to play", {w / 2, 52}, 36, Art::INK, true, true);
     static constexpr const char* TIPS[4][2] = {
         {"Swipe to slide", "Glomby slides until a wall stops him. Bumps change his shape."},
@@ -243,7 +256,9 @@ void AdventureGame::_paint_play_hud(Canvas& c) {
     double title_w = title_font ? title_font->string_width(title, painted(size)) : 200;
     Art::round_rect(c, {12, 10, title_w + 24, 42}, Art::SHADOW.with_alpha(0.62), 8);
     Art::round_rect(c, {w - 246, 10, 234, 42}, Art::SHADOW.with_alpha(0.62), 8);
+    c.begin_owner("room title plate", {12, 10, title_w + 24, 42});
     _text(c, title, {24, 39}, size, Art::INK, false, true);
+    c.end_owner();
     std::string counter;
     bool urgent = false;
     if (_saga_rules()) {
@@ -253,7 +268,9 @@ void AdventureGame::_paint_play_hud(Canvas& c) {
     } else {
         counter = fmt("%lld moves", puzzle.moves);
     }
+    c.begin_owner("move counter plate", {w - 246, 10, 234, 42});
     _text(c, counter, {w - 129, 39}, 24, urgent ? Art::CORAL : Art::INK, true);
+    c.end_owner();
     if (urgent) _text(c, "Water is rising", {w - 129, 76}, 21, Art::CORAL, true);
     if (sections > 1) {
         double left = w / 2 - 8.0 * (sections - 1);
@@ -391,10 +408,12 @@ void AdventureGame::_paint_extra(Canvas& c) {
         double ax = lc + 12, aw = w - ax - 20;
         _text(c, "Customize Glomby", {172, 52}, 32, Art::INK, false, true);
         if (collection_tab == "effects") {
-            double cw = (aw - 16) / 2.0;
             for (int i = 0; i < 2; ++i) {
-                double x = ax + i * (cw + 16);
-                Art::relic_panel(c, {x, 148, cw, 332}, 0.72);
+                const Rect2 card = _effect_card_rect(i);
+                const double x = card.position.x, cw = card.size.x;
+                Art::relic_panel(c, card, 0.72);
+                c.begin_owner("effect card", card);
+                c.end_owner();
                 Vector2 centre{x + cw / 2, 208};
                 for (int j = 0; j < 6; ++j) {
                     Vector2 at = centre + Vector2{70 * std::cos(1.1 * j), 33 * std::sin(1.1 * j)};
