@@ -116,7 +116,8 @@ Rect2 AdventureGame::_notice_box_rect() const {
         const Rect2 arrow = hint_arrow_bounds(_hint_arrow_point(centre, size), d);
         const Vector2 lo{std::min(keep.position.x, arrow.position.x),
                          std::min(keep.position.y, arrow.position.y)};
-        const Vector2 hi{std::max(keep.end().x, arrow.end().x), std::max(keep.end().y, arrow.end().y)};
+        const Vector2 hi{std::max(keep.end().x, arrow.end().x),
+                         std::max(keep.end().y, arrow.end().y)};
         keep = {lo, hi - lo};
     }
     const Rect2 top{{box.position.x, board_rect.position.y + 8}, box.size};
@@ -193,8 +194,7 @@ void AdventureGame::_paint_tutorial(PaintLayer& layer, Canvas& c) {
         // The text shrinks to the panel's room rather than running out of it.
         double size = larger_text ? 24.0 : 22.0;
         const double room = panel.size.y - text_y - 6.0;
-        while (size > 15.0 &&
-               body_font->layout(step.text, size, panel.size.x - 44).height() > room)
+        while (size > 15.0 && body_font->layout(step.text, size, panel.size.x - 44).height() > room)
             size -= 1.0;
         const Vector2 at = panel.position + Vector2{22, text_y};
         c.draw_multiline_string(body_font, {at.x, at.y + size - body_font->ascent(size)}, step.text,
@@ -214,6 +214,9 @@ void AdventureGame::_paint_tutorial_caption(Canvas& c, const std::string& text) 
     // Between Undo and Hints. Where the board leaves no room above Undo, Restart stands beside
     // it in this row, and the caption's span starts after Restart.
     double left = 134.0, right = w - 266.0;
+    if (auto hint = buttons.find("hint"); hint != buttons.end()) {
+        right = std::min(right, hint->second->rect().position.x - 8.0);
+    }
     if (auto it = buttons.find("restart_room"); it != buttons.end()) {
         const Rect2 r = it->second->rect();
         if (r.position.y >= row_top) {
@@ -241,8 +244,8 @@ void AdventureGame::_paint_tutorial_caption(Canvas& c, const std::string& text) 
             lines = body_font->layout(text, drawn, right - left);
         }
         const double y = top + std::max(0.0, (room - lines.height()) / 2.0);
-        c.draw_multiline_string(body_font, {left, y}, text, drawn, right - left,
-                                AdventureArt::INK, platform::HAlign::CENTER);
+        c.draw_multiline_string(body_font, {left, y}, text, drawn, right - left, AdventureArt::INK,
+                                platform::HAlign::CENTER);
         return;
     }
     // A row too narrow for the text: the caption stands on a plate just above the row, as wide

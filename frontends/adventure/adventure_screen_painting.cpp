@@ -131,7 +131,10 @@ void AdventureGame::_paint_home(Canvas& c) {
     double bw = std::min(380.0, w * 0.42);
     double x = w * 0.75 - bw / 2.0;
     if (x + bw > w - 24) x = w - 24 - bw;
-    _text(c, context, {x + bw / 2, 222}, 23, Art::GOLD, true);
+    // The first lesson's panel stands over this line; it shows again once the lesson is done.
+    const bool lesson = tutorial_opacity > 0.0 && !tutorial_caption.empty() &&
+                        tutorial_caption.screen == "home" && modal.empty();
+    if (!lesson) _text(c, context, {x + bw / 2, 222}, 23, Art::GOLD, true);
     c.draw_line({64, 540 - 84}, {w - 64, 540 - 84}, Art::INK.with_alpha(0.14), 1.0);
 }
 

@@ -844,14 +844,26 @@ void AdventureGame::_build_collection_ui() {
     } else {
         status = used ? "Color in use" : "Unlocked · ready to use";
     }
-    _label("color_status", status, {16, 308, lc - 32, 64}, 23, Art::MUTED, false, true);
+    // With larger text two lines of these would run out of their rectangles: they shrink to fit.
+    const auto fit = [this](platform::Label* label, const std::string& text) {
+        if (!body_font) return;
+        const double full = label->font_size(), width = label->rect().size.x;
+        double size = full;
+        while (size > 0.7 * full &&
+               body_font->layout(text, size, width).height() > label->rect().size.y)
+            size -= 1.0;
+        label->set_font(label->font(), size);
+    };
+    fit(_label("color_status", status, {16, 308, lc - 32, 64}, 23, Art::MUTED, false, true),
+        status);
     _button("equip_skin",
             used    ? "In use"
             : owned ? "Use this color"
                     : "Locked",
             {lc / 2 - 115, 384, 230, 62}, "equip_skin", "primary", "", !owned || used);
-    _label("color_help", "Preview first · stars are never spent", {16, 458, lc - 32, 52}, 19,
-           Art::MUTED, false, true);
+    fit(_label("color_help", "Preview first · stars are never spent", {16, 458, lc - 32, 52}, 19,
+               Art::MUTED, false, true),
+        "Preview first · stars are never spent");
 }
 
 // ---- Ending ---------------------------------------------------------------------------------
@@ -928,8 +940,8 @@ void AdventureGame::_build_modal() {
         std::string route = classic || (cleared && !mastery) ? "Watch the route"
                             : mastery                        ? "No replay in Mastery"
                                                              : "Clear level to unlock replay";
-        GameButton* watch = _button("watch_route", route, {x - 20, y + 76, bw + 40, 56},
-                                    "preview", "link", "", !classic && (mastery || !cleared));
+        GameButton* watch = _button("watch_route", route, {x - 20, y + 76, bw + 40, 56}, "preview",
+                                    "link", "", !classic && (mastery || !cleared));
         // A long caption (larger text) shrinks to its one line before it would be cut short.
         if (body_font) {
             const double full = watch->font_size(), room = bw + 40 - 28;

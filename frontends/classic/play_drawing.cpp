@@ -285,7 +285,7 @@ void VellomarGame::_draw_hint_preview_overlay(Canvas& canvas) {
 
 Rect2 VellomarGame::_play_modal_panel_rect() const {
     Rect2 r = _modal_panel_rect();
-    const double extra = modal != "win"              ? TALL_PANEL_EXTRA
+    const double extra = modal != "win"             ? TALL_PANEL_EXTRA
                          : !play_modal_text.empty() ? WIN_NOTE_EXTRA
                                                     : 0.0;
     r.position.y -= extra;

@@ -85,7 +85,8 @@ inline vp::Rect2 bounds_of(const vp::Transform2D& xf, const vp::Rect2& r) {
 }
 
 inline vp::Rect2 intersection(const vp::Rect2& a, const vp::Rect2& b) {
-    const vp::Vector2 lo{std::max(a.position.x, b.position.x), std::max(a.position.y, b.position.y)};
+    const vp::Vector2 lo{std::max(a.position.x, b.position.x),
+                         std::max(a.position.y, b.position.y)};
     const vp::Vector2 hi{std::min(a.end().x, b.end().x), std::min(a.end().y, b.end().y)};
     return {lo, {std::max(0.0, hi.x - lo.x), std::max(0.0, hi.y - lo.y)}};
 }
@@ -136,7 +137,8 @@ inline Frame read_frame(vp::Node* root, vp::Vector2 viewport) {
         hidden_box.resize(f.boxes.size(), false);
         hidden_text.resize(f.texts.size(), false);
         for (const Drawn& d : order) {
-            const vp::Rect2& x = d.box ? f.boxes[size_t(d.index)].rect : f.texts[size_t(d.index)].rect;
+            const vp::Rect2& x =
+                d.box ? f.boxes[size_t(d.index)].rect : f.texts[size_t(d.index)].rect;
             if (inside(x, r, 2.0)) (d.box ? hidden_box : hidden_text)[size_t(d.index)] = true;
         }
     };
@@ -149,10 +151,9 @@ inline Frame read_frame(vp::Node* root, vp::Vector2 viewport) {
         const vp::CommandList& list = item->commands();
         // A button that draws nothing of its own is a tap area over a picture (the hero standing
         // on a result panel's edge): its place is the picture's, not a control's.
-        const bool draws = std::any_of(list.commands.begin(), list.commands.end(),
-                                       [](const vp::DrawCommand& c) {
-                                           return c.op != vp::DrawOp::SET_TRANSFORM;
-                                       });
+        const bool draws =
+            std::any_of(list.commands.begin(), list.commands.end(),
+                        [](const vp::DrawCommand& c) { return c.op != vp::DrawOp::SET_TRANSFORM; });
         if (auto* control = dynamic_cast<vp::Control*>(item); control && draws) {
             const bool is_control = dynamic_cast<vp::Button*>(item) != nullptr ||
                                     dynamic_cast<vp::TextField*>(item) != nullptr;
@@ -200,7 +201,8 @@ inline Frame read_frame(vp::Node* root, vp::Vector2 viewport) {
             const vp::Rect2 r = clipped(bounds_of(oi.state.transform * canvas_xf, local));
             if (r.size.x <= 0 || r.size.y <= 0) continue;
             int owner = own_box;
-            if (c.owner >= 0 && size_t(c.owner) < owner_box.size() && owner_box[size_t(c.owner)] >= 0)
+            if (c.owner >= 0 && size_t(c.owner) < owner_box.size() &&
+                owner_box[size_t(c.owner)] >= 0)
                 owner = owner_box[size_t(c.owner)];
             f.texts.push_back({c.text, r, owner, scrolled});
             order.push_back({false, int(f.texts.size()) - 1});
@@ -318,7 +320,8 @@ inline std::vector<std::string> problems(const Frame& f, const vp::Rect2& safe) 
             out.push_back("control " + a.name + " " + describe(a.rect) + " leaves the safe area");
         for (size_t j = i + 1; j < f.boxes.size(); ++j) {
             const Box& b = f.boxes[j];
-            if (b.kind == Kind::LABEL || b.kind == Kind::ACTOR || a.scrolled != b.scrolled) continue;
+            if (b.kind == Kind::LABEL || b.kind == Kind::ACTOR || a.scrolled != b.scrolled)
+                continue;
             // Panels float over the board; only controls must keep off it.
             if ((a.kind == Kind::SURFACE) == (b.kind == Kind::SURFACE)) {
                 if (a.kind == Kind::SURFACE) continue;

@@ -175,9 +175,8 @@ TEST(AdventureScreenTourHints, ArrowAndNoticeWithTheHeroAtEachEdge) {
                     g.hint_elapsed = 0.0;
                     g._notice("Try swiping " + std::string(direction_word(d)) + ".", 4.0);
                     h.step(2);
-                    const std::string name = std::string("hint_") +
-                                             std::string(FORM_NAMES[size_t(form + 2)]) + "_at_" +
-                                             edge_names[e] + "_swipe_" +
+                    const std::string name = std::string("hint_") + std::string(FORM_NAMES[form]) +
+                                             "_at_" + edge_names[e] + "_swipe_" +
                                              std::string(direction_word(d)) + "_" + s.tag;
                     const layout_check::Frame f =
                         layout_check::read_frame(h.app.tree().root(), h.app.viewport_size());
@@ -198,6 +197,70 @@ TEST(AdventureScreenTourHints, ArrowAndNoticeWithTheHeroAtEachEdge) {
             }
         }
         EXPECT_EQ(failures, 0);
+    }
+}
+
+}  // namespace
+}  // namespace vellomar::testing
+
+namespace vellomar::testing {
+namespace {
+
+// Plays swipes by the arrow keys, each to its end, then lets the win or death countdown run.
+void play_keys(AdventureHarness& h, const std::vector<IntVec>& path) {
+    for (IntVec d : path) {
+        h.swipe_key(d);
+        ASSERT_TRUE(h.wait_idle());
+    }
+    for (int i = 0; i < 240 && h.game->modal.empty(); ++i) h.step();
+}
+
+// The win and death modals as play reaches them (their counts and stars the real ones), in the
+// adventure and in Classic, at every size.
+TEST(AdventureScreenTourByPlay, WinsAndDeathsAtEverySize) {
+    for (const TourSize& s : tour_sizes()) {
+        SCOPED_TRACE(s.tag);
+        HarnessOptions o = HarnessOptions::sized(s.w, s.h);
+        o.safe_area_override = s.safe;
+        const bool larger = s.larger_text;
+        o.configure = [larger](AdventureGame& g) { g.larger_text = larger; };
+        const std::string tag = std::string("_") + s.tag;
+        {
+            AdventureHarness h(std::string("tour_play_win_") + s.tag, o);
+            give_stars(*h.game, 3);
+            h.start_room(1);
+            const SolveResult route = h.game->puzzle.solve();
+            ASSERT_TRUE(route.solved);
+            play_keys(h, route.path);
+            ASSERT_EQ(h.game->modal, "win");
+            shoot(h, "play_win_level_2_shortest_route" + tag);
+        }
+        {
+            AdventureHarness h(std::string("tour_play_classic_win_") + s.tag, o);
+            h.start_room(0, true);
+            const SolveResult route = h.game->puzzle.solve();
+            ASSERT_TRUE(route.solved);
+            play_keys(h, route.path);
+            ASSERT_EQ(h.game->modal, "win");
+            shoot(h, "play_win_chamber_1_shortest_route" + tag);
+        }
+        {
+            const std::optional<int> room =
+                find_room([](const VellomarPuzzle& p, const RoomDefinition&) {
+                    return room_has_spike(p) &&
+                           find_moves(p, [](const SwipeResult& r) { return r.dead; }).has_value();
+                });
+            ASSERT_TRUE(room);
+            AdventureHarness h(std::string("tour_play_dead_") + s.tag, o);
+            give_stars(*h.game, 3 * *room);
+            h.start_room(*room);
+            const auto moves =
+                find_moves(h.game->puzzle, [](const SwipeResult& r) { return r.dead; });
+            ASSERT_TRUE(moves);
+            play_keys(h, *moves);
+            ASSERT_EQ(h.game->modal, "dead");
+            shoot(h, "play_dead_on_spikes_level_" + std::to_string(*room + 1) + tag);
+        }
     }
 }
 
