@@ -182,7 +182,9 @@ TEST(AdventureScreenTourHints, ArrowAndNoticeWithTheHeroAtEachEdge) {
                         layout_check::read_frame(h.app.tree().root(), h.app.viewport_size());
                     const auto found = layout_check::problems(f, {{0, 0}, h.app.viewport_size()});
                     if (!found.empty() && failures++ < 6) {
-                        ADD_FAILURE() << name << ":\n  " << found.front();
+                        std::string all;
+                        for (const std::string& p : found) all += "\n  " + p;
+                        ADD_FAILURE() << name << ":" << all;
                         h.screenshot(name, "adventure_screens");
                     }
                     // The few that show each case: a flatter hero hinted down at the top edge,
@@ -260,6 +262,35 @@ TEST(AdventureScreenTourByPlay, WinsAndDeathsAtEverySize) {
             play_keys(h, *moves);
             ASSERT_EQ(h.game->modal, "dead");
             shoot(h, "play_dead_on_spikes_level_" + std::to_string(*room + 1) + tag);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vellomar::testing
+
+namespace vellomar::testing {
+namespace {
+
+// With larger text the hint modal's long captions ("Clear level to unlock replay") shrink to
+// their line rather than end in an ellipsis, at every size.
+TEST(AdventureScreenTourHints, CaptionsShrinkBeforeTheyAreCut) {
+    for (const TourSize& s : tour_sizes()) {
+        for (const char* state : {"hint_free", "hint_used", "hint_mastery"}) {
+            SCOPED_TRACE(std::string(state) + " " + s.tag);
+            HarnessOptions o = HarnessOptions::sized(s.w, s.h);
+            o.safe_area_override = s.safe;
+            o.configure = [](AdventureGame& g) { g.larger_text = true; };
+            AdventureHarness h(std::string("tour_hint_captions_") + state + "_" + s.tag, o);
+            for (const ScreenState& st : screen_states()) {
+                if (st.name == state) st.enter(h);
+            }
+            h.step_seconds(0.9, 1.0 / 15.0);
+            const layout_check::Frame f =
+                layout_check::read_frame(h.app.tree().root(), h.app.viewport_size());
+            for (const layout_check::TextRun& t : f.texts) {
+                EXPECT_FALSE(layout_check::ends_in_ellipsis(t.text)) << t.text;
+            }
         }
     }
 }
