@@ -285,6 +285,7 @@ void Canvas::draw_string(const FontRef& font_in, Vector2 at, std::string_view te
     c.run = font->shape_shared(text, size);
     c.width = size;
     c.color = color;
+    c.owner = _owners.empty() ? -1 : _owners.back();
 }
 
 TextLayout Canvas::draw_multiline_string(const FontRef& font_in, Vector2 at, std::string_view text,
@@ -307,10 +308,33 @@ TextLayout Canvas::draw_multiline_string(const FontRef& font_in, Vector2 at, std
             c.run = font->shape_shared(line.text, size);
             c.width = size;
             c.color = color;
+            c.owner = _owners.empty() ? -1 : _owners.back();
         }
         y += layout.line_height;
     }
     return layout;
+}
+
+int Canvas::_add_owner(std::string_view name, const Rect2& rect, OwnerKind kind) {
+    DrawOwner& o = _list.owners.emplace_back();
+    o.name = std::string(name);
+    o.rect = rect;
+    o.transform = _transform;
+    o.command = uint32_t(_list.commands.size());
+    o.kind = kind;
+    return int(_list.owners.size()) - 1;
+}
+
+void Canvas::begin_owner(std::string_view name, const Rect2& rect) {
+    _owners.push_back(_add_owner(name, rect, OwnerKind::PANEL));
+}
+
+void Canvas::end_owner() {
+    if (!_owners.empty()) _owners.pop_back();
+}
+
+void Canvas::mark(OwnerKind kind, std::string_view name, const Rect2& rect) {
+    _add_owner(name, rect, kind);
 }
 
 void Canvas::set_transform(const Transform2D& transform) {

@@ -37,6 +37,24 @@ struct DrawCommand {
     std::string text;
     std::shared_ptr<const ShapedRun> run;  // TEXT: shaped once when recorded
     Transform2D transform;                 // SET_TRANSFORM
+    int32_t owner = -1;                    // TEXT: index into the list's owners, -1 for none
+};
+
+// What a painter's texts belong to, and the places of the picture they must keep off, so that a
+// layout check can tell a text that sits in its place from one that strays over something else.
+enum class OwnerKind : uint8_t {
+    PANEL,    // a plate or panel that holds the texts drawn in it
+    COVER,    // a backdrop (a modal's dimmer) that hides what was drawn before it under its rect
+    SURFACE,  // a picture that bare text must keep off (the board)
+    ACTOR,    // something the player must see (the hero, a hint's arrow): nothing may cover it
+};
+
+struct DrawOwner {
+    std::string name;
+    Rect2 rect;             // in the canvas's units when it was declared
+    Transform2D transform;  // the canvas transform then
+    uint32_t command = 0;   // the first command recorded after it
+    OwnerKind kind = OwnerKind::PANEL;
 };
 
 // A recorded list: commands plus the point, colour and uv pools they index.
@@ -45,7 +63,9 @@ struct CommandList {
     std::vector<Vector2> points;
     std::vector<Color> colors;
     std::vector<Vector2> uvs;
+    std::vector<DrawOwner> owners;
     void clear() {
+        owners.clear();
         commands.clear();
         points.clear();
         colors.clear();
@@ -106,6 +126,12 @@ class Canvas {
         set_transform(Transform2D::make(position, rotation, scale));
     }
     void reset_transform() { set_transform(Transform2D{}); }
+    // Texts drawn until end_owner belong to a plate or panel of that name and rect; owners nest,
+    // the innermost holding the texts.
+    void begin_owner(std::string_view name, const Rect2& rect);
+    void end_owner();
+    // A place of the picture that holds no text (a cover, a surface, an actor).
+    void mark(OwnerKind kind, std::string_view name, const Rect2& rect);
     const Transform2D& current_transform() const { return _transform; }
 
     CommandList& list() { return _list; }
@@ -114,8 +140,10 @@ class Canvas {
     DrawCommand& _push(DrawOp op, const std::vector<Vector2>& points);
     void _put_colors(const DrawCommand& c, const std::vector<Color>& colors);
     void _put_uvs(const DrawCommand& c, const std::vector<Vector2>& uvs);
+    int _add_owner(std::string_view name, const Rect2& rect, OwnerKind kind);
     CommandList& _list;
     Transform2D _transform;
+    std::vector<int32_t> _owners;
 };
 
 // Geometry helpers -------------------------------------------------------------------------------

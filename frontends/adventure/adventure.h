@@ -558,6 +558,11 @@ class AdventureGame : public platform::Control {
     void _paint_settings(platform::Canvas& c);
     void _paint_ending(platform::Canvas& c);
     void _paint_notice_box(platform::Canvas& c);
+    // Where the hint arrow stands (its point, along hint_direction) for a hero drawn at centre
+    // with size, and the rectangle it covers; and where the play screen's notice box goes.
+    platform::Vector2 _hint_arrow_point(platform::Vector2 centre, platform::Vector2 size) const;
+    platform::Rect2 _notice_box_rect() const;
+    platform::Rect2 _effect_card_rect(int index) const;
 
     // The platform clock in whole Unix seconds.
     int64_t _now() const;

@@ -22,6 +22,17 @@ using platform::Vector2;
 namespace {
 
 constexpr Color SHADOW = Color::hex(0x06181a);
+constexpr double HINT_ARROW_LENGTH = 22.0;
+
+// What the hint arrow drawn from `at` along `d` covers: its shaft, its head and the stroke.
+Rect2 hint_arrow_bounds(Vector2 at, Vector2 d) {
+    const Vector2 n{-d.y, d.x};
+    const Vector2 tail = at - d * (0.6 * HINT_ARROW_LENGTH), tip = at + d * HINT_ARROW_LENGTH;
+    const Vector2 a = tip - d * 10.0 + n * 8.0, b = tip - d * 10.0 - n * 8.0;
+    const Vector2 lo{std::min({tail.x, tip.x, a.x, b.x}), std::min({tail.y, tip.y, a.y, b.y})};
+    const Vector2 hi{std::max({tail.x, tip.x, a.x, b.x}), std::max({tail.y, tip.y, a.y, b.y})};
+    return Rect2{lo, hi - lo}.grow(2.0);
+}
 
 }  // namespace
 
@@ -56,6 +67,64 @@ void AdventureGame::_centred_paragraph(Canvas& c, const std::string& value, cons
         r.size.y = height;
     }
     _paragraph(c, value, r, pixels, color);
+}
+
+Vector2 AdventureGame::_hint_arrow_point(Vector2 centre, Vector2 size) const {
+    const Vector2 d{double(hint_direction.x), double(hint_direction.y)};
+    const double half = std::max(size.x, size.y) / 2;
+    const Vector2 behind = centre - d * (half + 35);
+    auto it = section_offsets.find(visual_section);
+    if (it == section_offsets.end()) return behind;
+    const IntVec cells = _engine().section_size(visual_section);
+    const Rect2 room{board_rect.position + it->second,
+                     Vector2{double(cells.x), double(cells.y)} * cell_size};
+    const auto on_board = [&](Vector2 at) {
+        const Rect2 r = hint_arrow_bounds(at, d);
+        return r.position.x >= room.position.x && r.position.y >= room.position.y &&
+               r.end().x <= room.end().x && r.end().y <= room.end().y;
+    };
+    if (on_board(behind)) return behind;
+    // Against the edge behind it the hero leaves no room there: the arrow stands just ahead of
+    // the body, still pointing the way, its tail clear of the body.
+    const double along = std::abs(d.x) > 0 ? size.x / 2 : size.y / 2;
+    const Vector2 ahead = centre + d * (along + 0.6 * HINT_ARROW_LENGTH + 4);
+    if (on_board(ahead)) return ahead;
+    // A board too small for either: the arrow kept inside it, beside the body.
+    const Rect2 r = hint_arrow_bounds(behind, d);
+    Vector2 shift;
+    if (r.position.x < room.position.x) shift.x = room.position.x - r.position.x;
+    if (r.end().x > room.end().x) shift.x = room.end().x - r.end().x;
+    if (r.position.y < room.position.y) shift.y = room.position.y - r.position.y;
+    if (r.end().y > room.end().y) shift.y = room.end().y - r.end().y;
+    return behind + shift;
+}
+
+Rect2 AdventureGame::_notice_box_rect() const {
+    const double w = design_size.x;
+    const double bw = std::min(w - 230, 650.0);
+    const Rect2 box{{(w - bw) / 2, 540 - 148}, {bw, 70}};
+    if (screen != "play" || section_offsets.find(visual_section) == section_offsets.end())
+        return box;
+    // The notice never hides the hero or the hint's arrow: over the bottom rows where they stand,
+    // it moves to the top of the board.
+    const Rect2 body = _visual_body_bounds();
+    const Vector2 centre = _world_point(body.center());
+    const Vector2 size = body.size * (cell_size / 8.0);
+    Rect2 keep{centre - size * 0.5, size};
+    if (hint_direction.x != 0 || hint_direction.y != 0) {
+        const Vector2 d{double(hint_direction.x), double(hint_direction.y)};
+        const Rect2 arrow = hint_arrow_bounds(_hint_arrow_point(centre, size), d);
+        const Vector2 lo{std::min(keep.position.x, arrow.position.x),
+                         std::min(keep.position.y, arrow.position.y)};
+        const Vector2 hi{std::max(keep.end().x, arrow.end().x),
+                         std::max(keep.end().y, arrow.end().y)};
+        keep = {lo, hi - lo};
+    }
+    const Rect2 top{{box.position.x, board_rect.position.y + 8}, box.size};
+    for (const Rect2& r : {box, top}) {
+        if (!r.grow(4).intersects(keep)) return r;
+    }
+    return box;
 }
 
 void AdventureGame::_paint_tutorial(PaintLayer& layer, Canvas& c) {
@@ -101,15 +170,37 @@ void AdventureGame::_paint_tutorial(PaintLayer& layer, Canvas& c) {
     const double pulse = reduced_motion ? 0.6 : 0.56 + 0.12 * std::sin(3.0 * time);
     c.draw_rounded_rect_outline(target, 14, AdventureArt::GOLD.with_alpha(pulse), 2.0);
     Rect2 panel{{38, 84}, {w - 76, 124}};
+    double title_y = 33, text_y = 45;
     if (screen == "map") panel = {{38, step.target == "room_0" ? 350.0 : 155.0}, {w - 76, 148}};
+    if (screen == "home") {
+        // The home screen's title and subtitle stand where the panel would: the panel starts
+        // under the subtitle and ends above the button it points at, tighter when that leaves
+        // it less than its height.
+        const double title_px = std::min(76, int(w * 0.092));
+        const double subtitle = larger_text ? std::floor(23 * 1.12) : 23.0;
+        const double top = 76.0 + title_px + 0.3 * subtitle + 8.0;
+        const double bottom = std::min(top + 124.0, target.position.y - 6.0);
+        panel = {{38, top}, {w - 76, std::max(56.0, bottom - top)}};
+        if (panel.size.y < 124.0) {
+            title_y = 28;
+            text_y = 36;
+        }
+    }
     AdventureArt::relic_panel(c, panel, 0.98);
-    _text(c, step.title, panel.position + Vector2{22, 33}, 26, AdventureArt::GOLD, false, true);
+    c.begin_owner("tutorial panel", panel);
+    _text(c, step.title, panel.position + Vector2{22, title_y}, 26, AdventureArt::GOLD, false,
+          true);
     if (body_font) {
-        const double size = larger_text ? 24.0 : 22.0;
-        const Vector2 at = panel.position + Vector2{22, 45};
+        // The text shrinks to the panel's room rather than running out of it.
+        double size = larger_text ? 24.0 : 22.0;
+        const double room = panel.size.y - text_y - 6.0;
+        while (size > 15.0 && body_font->layout(step.text, size, panel.size.x - 44).height() > room)
+            size -= 1.0;
+        const Vector2 at = panel.position + Vector2{22, text_y};
         c.draw_multiline_string(body_font, {at.x, at.y + size - body_font->ascent(size)}, step.text,
                                 size, panel.size.x - 44, AdventureArt::INK, platform::HAlign::LEFT);
     }
+    c.end_owner();
     const double bob = reduced_motion ? 0.0 : 4.0 * std::sin(4.0 * time);
     _paint_guide_hand(c, target.center() + Vector2{20, 0.3 * target.size.y + bob});
 }
@@ -123,6 +214,9 @@ void AdventureGame::_paint_tutorial_caption(Canvas& c, const std::string& text) 
     // Between Undo and Hints. Where the board leaves no room above Undo, Restart stands beside
     // it in this row, and the caption's span starts after Restart.
     double left = 134.0, right = w - 266.0;
+    if (auto hint = buttons.find("hint"); hint != buttons.end()) {
+        right = std::min(right, hint->second->rect().position.x - 8.0);
+    }
     if (auto it = buttons.find("restart_room"); it != buttons.end()) {
         const Rect2 r = it->second->rect();
         if (r.position.y >= row_top) {
@@ -134,8 +228,24 @@ void AdventureGame::_paint_tutorial_caption(Canvas& c, const std::string& text) 
     }
     const platform::TextLayout fit = body_font->layout(text, size, std::max(1.0, right - left));
     if (right - left >= 240.0 && fit.lines.size() <= 2) {
-        const double top = row_top + (66.0 - fit.height()) / 2.0;
-        _paragraph(c, text, {{left, top}, {right - left, 66}}, 20, AdventureArt::INK);
+        const double centred = row_top + (66.0 - fit.height()) / 2.0;
+        if (centred >= board_rect.end().y + 4.0) {
+            _paragraph(c, text, {{left, centred}, {right - left, 66}}, 20, AdventureArt::INK);
+            return;
+        }
+        // Two lines wrap in the room between the board's bottom edge and the foot of the row,
+        // smaller where larger text would run over the board.
+        const double top = std::max(row_top, board_rect.end().y + 4.0);
+        const double room = row_top + 66.0 - top;
+        double drawn = size;
+        platform::TextLayout lines = fit;
+        while (drawn > 0.7 * size && (lines.height() > room || lines.lines.size() > 2)) {
+            drawn -= 1.0;
+            lines = body_font->layout(text, drawn, right - left);
+        }
+        const double y = top + std::max(0.0, (room - lines.height()) / 2.0);
+        c.draw_multiline_string(body_font, {left, y}, text, drawn, right - left, AdventureArt::INK,
+                                platform::HAlign::CENTER);
         return;
     }
     // A row too narrow for the text: the caption stands on a plate just above the row, as wide
@@ -145,8 +255,10 @@ void AdventureGame::_paint_tutorial_caption(Canvas& c, const std::string& text) 
     const double plate_h = wide.height() + 14.0;
     const Rect2 plate{{(w - width) / 2.0 - 16.0, row_top - 4.0 - plate_h}, {width + 32.0, plate_h}};
     c.draw_rounded_rect(plate, 14, AdventureArt::DARK.with_alpha(0.85));
+    c.begin_owner("caption plate", plate);
     _paragraph(c, text, {{plate.position.x + 16.0, plate.position.y + 7.0}, {width, wide.height()}},
                20, AdventureArt::INK);
+    c.end_owner();
 }
 
 void AdventureGame::_paint_guide_hand(Canvas& c, Vector2 at) {
@@ -295,6 +407,7 @@ void AdventureGame::_paint_board(PaintLayer& layer, Canvas& c) {
         const Vector2 origin = board_rect.position + offset;
         const IntVec cells = engine.section_size(section);
         const Rect2 room{origin, Vector2{double(cells.x), double(cells.y)} * cell_size};
+        c.mark(platform::OwnerKind::SURFACE, "board", room);
         AdventureArt::round_rect(c, {room.position + Vector2{0, 9}, room.size},
                                  AdventureArt::SHADOW.with_alpha(0.58), 8);
         c.draw_rect(room, FLOOR_FILL);
@@ -508,6 +621,7 @@ void AdventureGame::_paint_actors(PaintLayer& layer, Canvas& c) {
                               AdventureArt::SHADOW.with_alpha(0.4 * alpha));
         AdventureArt::jelly(c, {centre - size * 0.5, size}, body_texture, t, mood, look, alpha,
                             impact_wobble, tint);
+        c.mark(platform::OwnerKind::ACTOR, "hero", {centre - size * 0.5, size});
     }
     // 7. During a route preview the real body stands solid where it is.
     if (preview_active && section_offsets.count(puzzle.section)) {
@@ -520,8 +634,9 @@ void AdventureGame::_paint_actors(PaintLayer& layer, Canvas& c) {
     // 8. The hint arrow, behind the hero, pointing through it the way to swipe.
     if ((hint_direction.x != 0 || hint_direction.y != 0) && !preview_active) {
         const Vector2 d{double(hint_direction.x), double(hint_direction.y)};
-        AdventureArt::arrow(c, centre - d * (std::max(size.x, size.y) / 2 + 35), d,
-                            AdventureArt::GOLD, 22);
+        const Vector2 at = _hint_arrow_point(centre, size);
+        AdventureArt::arrow(c, at, d, AdventureArt::GOLD, HINT_ARROW_LENGTH);
+        c.mark(platform::OwnerKind::ACTOR, "hint arrow", hint_arrow_bounds(at, d));
     }
     // 9. Particles.
     if (!reduced_motion) {

@@ -80,7 +80,15 @@ void AdventureGame::_paint_overlay(PaintLayer& layer, Canvas& c) {
         _paint_settings(c);
     } else if (screen == "play") {
         _paint_play_hud(c);
-        if (!modal.empty()) _paint_modal(layer, c);
+        if (!modal.empty()) {
+            // The modal's veil hides the play screen; its texts belong to its panel.
+            const double k = std::max(layout_scale, 1e-6);
+            const Vector2 viewport = tree() ? tree()->viewport_size() : design_size * k;
+            c.mark(platform::OwnerKind::COVER, "veil", {-design_origin / k, viewport / k});
+            c.begin_owner("modal panel", _modal_panel_rect());
+            _paint_modal(layer, c);
+            c.end_owner();
+        }
     } else if (screen == "ending") {
         _paint_ending(c);
     } else {
@@ -90,11 +98,11 @@ void AdventureGame::_paint_overlay(PaintLayer& layer, Canvas& c) {
 }
 
 void AdventureGame::_paint_notice_box(Canvas& c) {
-    double w = design_size.x;
-    double bw = std::min(w - 230, 650.0);
-    Rect2 box{{(w - bw) / 2, 540 - 148}, {bw, 70}};
+    const Rect2 box = _notice_box_rect();
     Art::round_rect(c, box, Art::SHADOW.with_alpha(0.9), 15);
+    c.begin_owner("notice", box);
     _centred_paragraph(c, notice, box.grow(-8), 18, Art::INK);
+    c.end_owner();
 }
 
 void AdventureGame::_paint_home(Canvas& c) {
@@ -124,7 +132,10 @@ void AdventureGame::_paint_home(Canvas& c) {
     double bw = std::min(380.0, w * 0.42);
     double x = w * 0.75 - bw / 2.0;
     if (x + bw > w - 24) x = w - 24 - bw;
-    _text(c, context, {x + bw / 2, 222}, 23, Art::GOLD, true);
+    // The first lesson's panel stands over this line; it shows again once the lesson is done.
+    const bool lesson = tutorial_opacity > 0.0 && !tutorial_caption.empty() &&
+                        tutorial_caption.screen == "home" && modal.empty();
+    if (!lesson) _text(c, context, {x + bw / 2, 222}, 23, Art::GOLD, true);
     c.draw_line({64, 540 - 84}, {w - 64, 540 - 84}, Art::INK.with_alpha(0.14), 1.0);
 }
 
@@ -207,10 +218,14 @@ void AdventureGame::_paint_saga_hud(Canvas& c) {
         if (it != buttons.end()) _paint_heart_meter(c, it->second->rect());
     }
     Art::relic_panel(c, _level_panel_rect(), 0.89);
+    c.begin_owner("level panel", _level_panel_rect());
+    c.end_owner();
     if (notice_elapsed > 0.0 && modal.empty()) {
         Rect2 box{48, 183, w - 96, 86};
         Art::round_rect(c, box, Art::SHADOW.with_alpha(0.9), 15);
+        c.begin_owner("notice", box);
         _centred_paragraph(c, notice, box.grow(-12), 22, Art::INK);
+        c.end_owner();
     }
 }
 
@@ -232,6 +247,7 @@ void AdventureGame::_paint_guide(PaintLayer& layer, Canvas& c) {
     double k = std::max(layout_scale, 1e-6);
     Vector2 viewport = tree() ? tree()->viewport_size() : design_size * k;
     c.draw_rect({-design_origin / k, viewport / k}, Color::hex(0x0b2326));
+    c.mark(platform::OwnerKind::COVER, "guide page", {-design_origin / k, viewport / k});
     _text(c, "How to play", {w / 2, 52}, 36, Art::INK, true, true);
     static constexpr const char* TIPS[4][2] = {
         {"Swipe to slide", "Glomby slides until a wall stops him. Bumps change his shape."},
@@ -262,7 +278,9 @@ void AdventureGame::_paint_play_hud(Canvas& c) {
     double title_w = title_font ? title_font->string_width(title, painted(size)) : 200;
     Art::round_rect(c, {12, 10, title_w + 24, 42}, Art::SHADOW.with_alpha(0.62), 8);
     Art::round_rect(c, {w - 246, 10, 234, 42}, Art::SHADOW.with_alpha(0.62), 8);
+    c.begin_owner("room title plate", {12, 10, title_w + 24, 42});
     _text(c, title, {24, 39}, size, Art::INK, false, true);
+    c.end_owner();
     std::string counter;
     bool urgent = false;
     if (_saga_rules()) {
@@ -272,7 +290,9 @@ void AdventureGame::_paint_play_hud(Canvas& c) {
     } else {
         counter = fmt("%lld moves", puzzle.moves);
     }
+    c.begin_owner("move counter plate", {w - 246, 10, 234, 42});
     _text(c, counter, {w - 129, 39}, 24, urgent ? Art::CORAL : Art::INK, true);
+    c.end_owner();
     if (urgent) _text(c, "Water is rising", {w - 129, 76}, 21, Art::CORAL, true);
     if (sections > 1) {
         double left = w / 2 - 8.0 * (sections - 1);
@@ -420,10 +440,12 @@ void AdventureGame::_paint_extra(Canvas& c) {
         double ax = lc + 12, aw = w - ax - 20;
         _text(c, "Customize Glomby", {172, 52}, 32, Art::INK, false, true);
         if (collection_tab == "effects") {
-            double cw = (aw - 16) / 2.0;
             for (int i = 0; i < 2; ++i) {
-                double x = ax + i * (cw + 16);
-                Art::relic_panel(c, {x, 148, cw, 332}, 0.72);
+                const Rect2 card = _effect_card_rect(i);
+                const double x = card.position.x, cw = card.size.x;
+                Art::relic_panel(c, card, 0.72);
+                c.begin_owner("effect card", card);
+                c.end_owner();
                 Vector2 centre{x + cw / 2, 208};
                 for (int j = 0; j < 6; ++j) {
                     Vector2 at = centre + Vector2{70 * std::cos(1.1 * j), 33 * std::sin(1.1 * j)};

@@ -769,6 +769,14 @@ void AdventureGame::_build_lives_ui() {
     _button("adventure_map", "Back", {w / 2 - 100, 452, 200, 52}, "back", "link");
 }
 
+Rect2 AdventureGame::_effect_card_rect(int index) const {
+    // The two cards side by side in the middle of the screen, the footer line under them.
+    const double w = design_size.x;
+    const double cw = std::min(360.0, (w - 56.0) / 2.0);
+    const double left = (w - (2.0 * cw + 16.0)) / 2.0;
+    return {left + index * (cw + 16.0), 148, cw, 328};
+}
+
 void AdventureGame::_build_collection_ui() {
     double w = design_size.x;
     int64_t total = progression.total_stars();
@@ -784,9 +792,9 @@ void AdventureGame::_build_collection_ui() {
     tabs[1]->set_selected(collection_tab == "effects");
 
     if (collection_tab == "effects") {
-        double cw = (aw - 16) / 2.0;
+        double cw = _effect_card_rect(0).size.x;
         for (int i = 0; i < 2; ++i) {
-            double x = ax + i * (cw + 16);
+            double x = _effect_card_rect(i).position.x;
             int64_t need = i == 0 ? 8 : 60;
             bool on = i == 0 ? trail_enabled : celebration_enabled;
             bool earned = total >= need;
@@ -807,8 +815,10 @@ void AdventureGame::_build_collection_ui() {
                     {x + cw / 2 - 110, 414, 220, 54}, i == 0 ? "trail" : "celebration", "quiet", "",
                     !earned);
         }
-        _label("effects_help", "Stars are never spent. Effects are cosmetic.", {ax, 462, aw, 40},
-               22, Art::MUTED, false, true);
+        const Rect2 first = _effect_card_rect(0), second = _effect_card_rect(1);
+        _label("effects_help", "Stars are never spent. Effects are cosmetic.",
+               {first.position.x, first.end().y + 6, second.end().x - first.position.x, 36}, 22,
+               Art::MUTED, false, true);
         return;
     }
 
@@ -854,14 +864,26 @@ void AdventureGame::_build_collection_ui() {
     } else {
         status = used ? "Color in use" : "Unlocked · ready to use";
     }
-    _label("color_status", status, {16, 308, lc - 32, 64}, 23, Art::MUTED, false, true);
+    // With larger text two lines of these would run out of their rectangles: they shrink to fit.
+    const auto fit = [this](platform::Label* label, const std::string& text) {
+        if (!body_font) return;
+        const double full = label->font_size(), width = label->rect().size.x;
+        double size = full;
+        while (size > 0.7 * full &&
+               body_font->layout(text, size, width).height() > label->rect().size.y)
+            size -= 1.0;
+        label->set_font(label->font(), size);
+    };
+    fit(_label("color_status", status, {16, 308, lc - 32, 64}, 23, Art::MUTED, false, true),
+        status);
     _button("equip_skin",
             used    ? "In use"
             : owned ? "Use this color"
                     : "Locked",
             {lc / 2 - 115, 384, 230, 62}, "equip_skin", "primary", "", !owned || used);
-    _label("color_help", "Preview first · stars are never spent", {16, 458, lc - 32, 52}, 19,
-           Art::MUTED, false, true);
+    fit(_label("color_help", "Preview first · stars are never spent", {16, 458, lc - 32, 52}, 19,
+               Art::MUTED, false, true),
+        "Preview first · stars are never spent");
 }
 
 // ---- Ending ---------------------------------------------------------------------------------
@@ -938,8 +960,15 @@ void AdventureGame::_build_modal() {
         std::string route = classic || (cleared && !mastery) ? "Watch the route"
                             : mastery                        ? "No replay in Mastery"
                                                              : "Clear level to unlock replay";
-        _button("watch_route", route, {x - 20, y + 76, bw + 40, 56}, "preview", "link", "",
-                !classic && (mastery || !cleared));
+        GameButton* watch = _button("watch_route", route, {x - 20, y + 76, bw + 40, 56}, "preview",
+                                    "link", "", !classic && (mastery || !cleared));
+        // A long caption (larger text) shrinks to its one line before it would be cut short.
+        if (body_font) {
+            const double full = watch->font_size(), room = bw + 40 - 28;
+            double size = full;
+            while (size > 0.7 * full && body_font->string_width(route, size) > room) size -= 1.0;
+            watch->set_font_size(size);
+        }
         bool shift = _shift_available();
         GameButton* s = _button("shift", "Shape shift", {x - 20, y + 142, bw + 40, 60}, "shapes",
                                 "quiet", "", !shift);

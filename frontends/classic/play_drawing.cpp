@@ -22,6 +22,9 @@ constexpr Color SOCKET = Color::hex(0x081018);
 // The panels whose buttons start right under the heading (all but the win's) reach this much
 // higher, so their copy (a death's reason, a cue, a video message) has room above the buttons.
 constexpr double TALL_PANEL_EXTRA = 72.0;
+// A win that carries a note under its reward (the stars explained, a chapter opened) reaches this
+// much higher, so the note ends above the first button instead of under it.
+constexpr double WIN_NOTE_EXTRA = 40.0;
 
 bool has_area(const Rect2& r) {
     return r.size.x > 0.0 && r.size.y > 0.0;
@@ -282,10 +285,11 @@ void VellomarGame::_draw_hint_preview_overlay(Canvas& canvas) {
 
 Rect2 VellomarGame::_play_modal_panel_rect() const {
     Rect2 r = _modal_panel_rect();
-    if (modal != "win") {
-        r.position.y -= TALL_PANEL_EXTRA;
-        r.size.y += TALL_PANEL_EXTRA;
-    }
+    const double extra = modal != "win"             ? TALL_PANEL_EXTRA
+                         : !play_modal_text.empty() ? WIN_NOTE_EXTRA
+                                                    : 0.0;
+    r.position.y -= extra;
+    r.size.y += extra;
     return r;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/app.h"
+#include "platform/canvas.h"
 #include "platform/font.h"
 
 namespace vp = vellomar::platform;
@@ -214,4 +215,43 @@ TEST(TextDrawing, AFullAtlasPageStartsAnotherAndKeepsEarlierTextWhole) {
     EXPECT_EQ(differing, 0);
     flood->queue_free();
     app.step(1);
+}
+
+// A painter's owners: texts drawn between begin_owner and end_owner carry the innermost one, the
+// rest none; marks hold no text; each owner keeps the transform and place it was declared at.
+TEST(TextDrawing, TextsCarryTheOwnerTheyAreDrawnIn) {
+    auto font = vp::Font::load("assets/fonts/NunitoSans", 400);
+    ASSERT_TRUE(font);
+    vp::CommandList list;
+    vp::Canvas c(list);
+    c.draw_string(font, {0, 20}, "screen", 18, {1, 1, 1, 1});
+    c.set_transform({10, 0});
+    c.begin_owner("panel", {0, 0, 200, 100});
+    c.draw_string(font, {4, 20}, "panel", 18, {1, 1, 1, 1});
+    c.begin_owner("plate", {4, 40, 80, 30});
+    c.draw_multiline_string(font, {4, 40}, "plate text that wraps", 18, 80, {1, 1, 1, 1});
+    c.end_owner();
+    c.mark(vp::OwnerKind::ACTOR, "hero", {50, 50, 10, 10});
+    c.draw_string(font, {4, 90}, "panel again", 18, {1, 1, 1, 1});
+    c.end_owner();
+    c.end_owner();  // one too many: ignored
+    c.draw_string(font, {0, 120}, "after", 18, {1, 1, 1, 1});
+
+    ASSERT_EQ(list.owners.size(), 3u);
+    EXPECT_EQ(list.owners[0].name, "panel");
+    EXPECT_EQ(list.owners[0].kind, vp::OwnerKind::PANEL);
+    EXPECT_EQ(list.owners[0].transform.origin, vp::Vector2(10, 0));
+    EXPECT_EQ(list.owners[2].kind, vp::OwnerKind::ACTOR);
+    std::vector<std::pair<std::string, int>> texts;
+    for (const vp::DrawCommand& cmd : list.commands) {
+        if (cmd.op == vp::DrawOp::TEXT) texts.push_back({cmd.text, cmd.owner});
+    }
+    const std::vector<std::pair<std::string, int>> want = {
+        {"screen", -1}, {"panel", 0},       {"plate text", 1}, {"that", 1},
+        {"wraps", 1},   {"panel again", 0}, {"after", -1}};
+    EXPECT_EQ(texts, want);
+    // An owner's command index is the first command drawn after it.
+    EXPECT_EQ(list.commands[list.owners[0].command].text, "panel");
+    list.clear();
+    EXPECT_TRUE(list.owners.empty());
 }

@@ -6,6 +6,8 @@
 
 #include "adventure_screen_states.h"
 #include "frontends/adventure/adventure_map.h"
+#include "frontends/adventure/adventure_tutorial.h"
+#include "tests/support/layout_check.h"
 
 namespace vellomar::testing {
 namespace {
@@ -21,17 +23,20 @@ void shoot(AdventureHarness& h, const std::string& name) {
     h.step_seconds(0.9, 1.0 / 15.0);
     std::string path = (screens_dir() / (name + ".png")).string();
     EXPECT_TRUE(h.app.screenshot(path)) << path;
+    EXPECT_TRUE(layout_check::holds(h.app, h.game->safe_area_override)) << name;
 }
 
 // One case per state, so the pictures are taken in parallel.
 class AdventureScreenTour : public ::testing::TestWithParam<std::string> {};
 
-TEST_P(AdventureScreenTour, AtTwoSizes) {
+// A desktop, a 4:3 window and the smallest window the program opens.
+TEST_P(AdventureScreenTour, AtEverySize) {
     struct Size {
         const char* tag;
         int w, h;
     };
-    for (Size size : {Size{"1920x1080", 1920, 1080}, Size{"1024x768", 1024, 768}}) {
+    for (Size size :
+         {Size{"1920x1080", 1920, 1080}, Size{"1024x768", 1024, 768}, Size{"800x600", 800, 600}}) {
         for (const ScreenState& state : screen_states()) {
             if (state.name != GetParam()) continue;
             SCOPED_TRACE(state.name + " " + size.tag);
@@ -76,6 +81,219 @@ INSTANTIATE_TEST_SUITE_P(States, AdventureScreenTourExtra,
                          [](const ::testing::TestParamInfo<std::string>& info) {
                              return info.param;
                          });
+
+}  // namespace
+}  // namespace vellomar::testing
+
+namespace vellomar::testing {
+namespace {
+
+struct TourSize {
+    const char* tag;
+    int w, h;
+    bool larger_text;
+    vp::Rect2 safe;
+};
+
+// Every size the tours use: a desktop, 4:3, the smallest window, larger text on a desktop and
+// in 4:3, and the phone whose safe area leaves out the notch's side.
+const std::vector<TourSize>& tour_sizes() {
+    static const std::vector<TourSize> sizes = {
+        {"1920x1080", 1920, 1080, false, {}},
+        {"1024x768", 1024, 768, false, {}},
+        {"800x600", 800, 600, false, {}},
+        {"larger_text", 1920, 1080, true, {}},
+        {"larger_text_1024x768", 1024, 768, true, {}},
+        {"phone", 2532, 1170, false, {{141, 0}, {2250, 1107}}},
+    };
+    return sizes;
+}
+
+HarnessOptions new_player(const TourSize& s) {
+    HarnessOptions o = HarnessOptions::player();
+    o.width = s.w;
+    o.height = s.h;
+    o.guidance = true;
+    o.safe_area_override = s.safe;
+    const bool larger = s.larger_text;
+    o.configure = [larger](AdventureGame& g) { g.larger_text = larger; };
+    return o;
+}
+
+// The first screens a new player sees, reached by play: the home screen's lesson, the map's,
+// the level panel's and the first board step; then the longest board caption.
+TEST(AdventureScreenTourFirstVisit, TheLessonsAtEverySize) {
+    for (const TourSize& s : tour_sizes()) {
+        SCOPED_TRACE(s.tag);
+        AdventureHarness h(std::string("tour_first_visit_") + s.tag, new_player(s));
+        AdventureGame& g = *h.game;
+        const std::string tag = std::string("_") + s.tag;
+        ASSERT_EQ(g.tutorial.step.id, "begin");
+        shoot(h, "first_visit_home_meet_glomby" + tag);
+        ASSERT_TRUE(h.tap("continue"));
+        shoot(h, "first_visit_map_follow_the_lights" + tag);
+        ASSERT_TRUE(h.click("room_0"));
+        shoot(h, "first_visit_map_your_first_room" + tag);
+        ASSERT_TRUE(h.tap("play_level"));
+        ASSERT_EQ(g.tutorial.step.id, "swipe");
+        shoot(h, "first_visit_board_swipe" + tag);
+        // "Every move matters" has the longest board caption; the lessons before it are seen.
+        g.tutorial.seen = {"begin", "choose_level", "play_level", "swipe",
+                           "tall",  "taller",       "flat",       "flatter"};
+        h.start_room(5);
+        ASSERT_TRUE(g._tutorial_visible());
+        ASSERT_EQ(g.tutorial.step.id, "moves");
+        shoot(h, "first_visit_board_moves_caption" + tag);
+    }
+}
+
+// The hint's arrow and its notice with the hero against each edge of the board, in each form and
+// for each direction: the arrow stays on the board and the notice covers neither it nor the hero.
+TEST(AdventureScreenTourHints, ArrowAndNoticeWithTheHeroAtEachEdge) {
+    for (const TourSize& s : {tour_sizes()[0], tour_sizes()[2]}) {
+        SCOPED_TRACE(s.tag);
+        AdventureHarness h(std::string("tour_hint_edges_") + s.tag,
+                           HarnessOptions::sized(s.w, s.h));
+        AdventureGame& g = *h.game;
+        h.start_room(0);
+        const IntVec cells = g.puzzle.section_size(g.puzzle.section);
+        const IntVec units{cells.x * UNITS_PER_CELL, cells.y * UNITS_PER_CELL};
+        int failures = 0;
+        for (int form = FORM_TALLER; form <= FORM_FLATTER; ++form) {
+            const IntVec body = VellomarPuzzle::body_size(form);
+            const IntVec edges[4] = {{body.x / 2, units.y / 2},
+                                     {units.x - body.x / 2, units.y / 2},
+                                     {units.x / 2, body.y / 2},
+                                     {units.x / 2, units.y - body.y / 2}};
+            const char* edge_names[4] = {"left", "right", "top", "bottom"};
+            for (int e = 0; e < 4; ++e) {
+                for (IntVec d : DIRECTIONS) {
+                    g.puzzle.form = form;
+                    g.puzzle.anchor = edges[e];
+                    g._sync_visual(false);
+                    g.hint_direction = d;
+                    g.hint_elapsed = 0.0;
+                    g._notice("Try swiping " + std::string(direction_word(d)) + ".", 4.0);
+                    h.step(2);
+                    const std::string name = std::string("hint_") + std::string(FORM_NAMES[form]) +
+                                             "_at_" + edge_names[e] + "_swipe_" +
+                                             std::string(direction_word(d)) + "_" + s.tag;
+                    const layout_check::Frame f =
+                        layout_check::read_frame(h.app.tree().root(), h.app.viewport_size());
+                    const auto found = layout_check::problems(f, {{0, 0}, h.app.viewport_size()});
+                    if (!found.empty() && failures++ < 6) {
+                        std::string all;
+                        for (const std::string& p : found) all += "\n  " + p;
+                        ADD_FAILURE() << name << ":" << all;
+                        h.screenshot(name, "adventure_screens");
+                    }
+                    // The few that show each case: a flatter hero hinted down at the top edge,
+                    // and a taller one hinted right at the left edge, on the bottom rows.
+                    if ((form == FORM_FLATTER && e == 2 && d == DOWN) ||
+                        (form == FORM_TALLER && e == 3 && d == RIGHT))
+                        h.screenshot(name, "adventure_screens");
+                    bool arrow = false;
+                    for (const auto& b : f.boxes) arrow = arrow || b.name == "hint arrow";
+                    EXPECT_TRUE(arrow) << name;
+                }
+            }
+        }
+        EXPECT_EQ(failures, 0);
+    }
+}
+
+}  // namespace
+}  // namespace vellomar::testing
+
+namespace vellomar::testing {
+namespace {
+
+// Plays swipes by the arrow keys, each to its end, then lets the win or death countdown run.
+void play_keys(AdventureHarness& h, const std::vector<IntVec>& path) {
+    for (IntVec d : path) {
+        h.swipe_key(d);
+        ASSERT_TRUE(h.wait_idle());
+    }
+    for (int i = 0; i < 240 && h.game->modal.empty(); ++i) h.step();
+}
+
+// The win and death modals as play reaches them (their counts and stars the real ones), in the
+// adventure and in Classic, at every size.
+TEST(AdventureScreenTourByPlay, WinsAndDeathsAtEverySize) {
+    for (const TourSize& s : tour_sizes()) {
+        SCOPED_TRACE(s.tag);
+        HarnessOptions o = HarnessOptions::sized(s.w, s.h);
+        o.safe_area_override = s.safe;
+        const bool larger = s.larger_text;
+        o.configure = [larger](AdventureGame& g) { g.larger_text = larger; };
+        const std::string tag = std::string("_") + s.tag;
+        {
+            AdventureHarness h(std::string("tour_play_win_") + s.tag, o);
+            give_stars(*h.game, 3);
+            h.start_room(1);
+            const SolveResult route = h.game->puzzle.solve();
+            ASSERT_TRUE(route.solved);
+            play_keys(h, route.path);
+            ASSERT_EQ(h.game->modal, "win");
+            shoot(h, "play_win_level_2_shortest_route" + tag);
+        }
+        {
+            AdventureHarness h(std::string("tour_play_classic_win_") + s.tag, o);
+            h.start_room(0, true);
+            const SolveResult route = h.game->puzzle.solve();
+            ASSERT_TRUE(route.solved);
+            play_keys(h, route.path);
+            ASSERT_EQ(h.game->modal, "win");
+            shoot(h, "play_win_chamber_1_shortest_route" + tag);
+        }
+        {
+            const std::optional<int> room =
+                find_room([](const VellomarPuzzle& p, const RoomDefinition&) {
+                    return room_has_spike(p) &&
+                           find_moves(p, [](const SwipeResult& r) { return r.dead; }).has_value();
+                });
+            ASSERT_TRUE(room);
+            AdventureHarness h(std::string("tour_play_dead_") + s.tag, o);
+            give_stars(*h.game, 3 * *room);
+            h.start_room(*room);
+            const auto moves =
+                find_moves(h.game->puzzle, [](const SwipeResult& r) { return r.dead; });
+            ASSERT_TRUE(moves);
+            play_keys(h, *moves);
+            ASSERT_EQ(h.game->modal, "dead");
+            shoot(h, "play_dead_on_spikes_level_" + std::to_string(*room + 1) + tag);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vellomar::testing
+
+namespace vellomar::testing {
+namespace {
+
+// With larger text the hint modal's long captions ("Clear level to unlock replay") shrink to
+// their line rather than end in an ellipsis, at every size.
+TEST(AdventureScreenTourHints, CaptionsShrinkBeforeTheyAreCut) {
+    for (const TourSize& s : tour_sizes()) {
+        for (const char* state : {"hint_free", "hint_used", "hint_mastery"}) {
+            SCOPED_TRACE(std::string(state) + " " + s.tag);
+            HarnessOptions o = HarnessOptions::sized(s.w, s.h);
+            o.safe_area_override = s.safe;
+            o.configure = [](AdventureGame& g) { g.larger_text = true; };
+            AdventureHarness h(std::string("tour_hint_captions_") + state + "_" + s.tag, o);
+            for (const ScreenState& st : screen_states()) {
+                if (st.name == state) st.enter(h);
+            }
+            h.step_seconds(0.9, 1.0 / 15.0);
+            const layout_check::Frame f =
+                layout_check::read_frame(h.app.tree().root(), h.app.viewport_size());
+            for (const layout_check::TextRun& t : f.texts) {
+                EXPECT_FALSE(layout_check::ends_in_ellipsis(t.text)) << t.text;
+            }
+        }
+    }
+}
 
 }  // namespace
 }  // namespace vellomar::testing

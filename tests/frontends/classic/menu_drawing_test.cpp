@@ -9,6 +9,7 @@
 #include "classic_harness.h"
 #include "platform/scene_tree.h"
 #include "platform/system.h"
+#include "tests/support/layout_check.h"
 
 namespace classic_test {
 namespace {
@@ -390,17 +391,29 @@ TEST(MenuScreens, PlainTextFitsInAPhoneShapedWindow) {
     walk_menus(h, [&](const std::string& name) { expect_texts_fit(h, "phone " + name); });
 }
 
+// Every menu at a desktop, with larger text and high contrast, on a phone, in 4:3 and in the
+// smallest window, each picture passing the layout check.
 TEST(MenuScreens, Pictures) {
-    for (int variant = 0; variant < 3; ++variant) {
-        ClassicHarness h(variant == 2 ? 1170 : 1280, variant == 2 ? 540 : 720);
-        h.game->larger_text_enabled = variant == 1;
-        h.game->high_contrast_enabled = variant == 1;
+    struct Variant {
+        const char* prefix;
+        int width, height;
+        bool larger;
+    };
+    const Variant variants[] = {
+        {"menu_", 1280, 720, false},        {"menu_large_hc_", 1280, 720, true},
+        {"menu_phone_", 1170, 540, false},  {"menu_4x3_", 1024, 768, false},
+        {"menu_800x600_", 800, 600, false}, {"menu_800x600_large_hc_", 800, 600, true}};
+    for (const Variant& v : variants) {
+        SCOPED_TRACE(v.prefix);
+        ClassicHarness h(v.width, v.height);
+        h.game->larger_text_enabled = v.larger;
+        h.game->high_contrast_enabled = v.larger;
         h.start();
-        const std::string prefix = variant == 0   ? "menu_"
-                                   : variant == 1 ? "menu_large_hc_"
-                                                  : "menu_phone_";
         std::filesystem::create_directories(screenshot_dir() / "menus");
-        walk_menus(h, [&](const std::string& name) { h.screenshot("menus/" + prefix + name); });
+        walk_menus(h, [&](const std::string& name) {
+            h.screenshot(std::string("menus/") + v.prefix + name);
+            EXPECT_TRUE(vellomar::layout_check::holds(*h.app)) << v.prefix << name;
+        });
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "classic_harness.h"
 #include "platform/system.h"
+#include "tests/support/layout_check.h"
 
 namespace classic_test {
 namespace {
@@ -36,7 +37,9 @@ void screens(ClassicHarness& h, const std::string& prefix, Part part) {
     vc::VellomarGame& g = *h.game;
     Part current = MENUS;
     const auto shot = [&](const std::string& name) {
-        if (current == part) h.screenshot(prefix + name);
+        if (current != part) return;
+        h.screenshot(prefix + name);
+        EXPECT_TRUE(vellomar::layout_check::holds(*h.app)) << prefix + name;
     };
     h.step(20);
     shot("home_fresh");
@@ -168,19 +171,52 @@ void screens(ClassicHarness& h, const std::string& prefix, Part part) {
     shot("ending");
 }
 
-class ClassicScreenshots : public ::testing::TestWithParam<std::tuple<bool, Part>> {};
+// The window sizes of the pictures: a desktop, a phone of 19.5:9 (at a modest size so the
+// pictures stay quick to write), a 4:3 window and the smallest window the program opens.
+struct WindowSize {
+    const char* prefix;
+    int width, height;
+};
+constexpr WindowSize SIZES[] = {
+    {"", 1280, 720}, {"phone_", 1170, 540}, {"4x3_", 1024, 768}, {"800x600_", 800, 600}};
+
+class ClassicScreenshots : public ::testing::TestWithParam<std::tuple<int, Part>> {};
 
 TEST_P(ClassicScreenshots, EveryScreenAndModal) {
-    const auto [phone, part] = GetParam();
-    // The phone is 19.5:9, at a modest size so the pictures stay quick to write.
-    ClassicHarness h(phone ? 1170 : 1280, phone ? 540 : 720);
+    const auto [size, part] = GetParam();
+    const WindowSize& s = SIZES[size];
+    ClassicHarness h(s.width, s.height);
     h.start();
-    screens(h, phone ? "phone_" : "", part);
+    screens(h, s.prefix, part);
 }
 
-INSTANTIATE_TEST_SUITE_P(DesktopAndPhone, ClassicScreenshots,
-                         ::testing::Combine(::testing::Bool(),
+class ClassicScreenshotsFirstWin : public ::testing::TestWithParam<int> {};
+
+INSTANTIATE_TEST_SUITE_P(EverySize, ClassicScreenshots,
+                         ::testing::Combine(::testing::Range(0, 4),
                                             ::testing::Values(MENUS, PLAY, RESULTS)));
+
+// The first room played by its shortest route, as every new player meets it: the win explains
+// the stars under the reward, above the Next room button.
+TEST_P(ClassicScreenshotsFirstWin, ByPlay) {
+    const WindowSize& s = SIZES[GetParam()];
+    ClassicHarness h(s.width, s.height);
+    h.start();
+    ASSERT_TRUE(h.press("play"));
+    const vellomar::SolveResult route = h.game->puzzle->solve();
+    ASSERT_TRUE(route.solved);
+    for (IntVec d : route.path) {
+        h.swipe_touch(d);
+        ASSERT_TRUE(h.settle());
+    }
+    ASSERT_EQ(h.game->modal, "win");
+    ASSERT_EQ(h.game->guidance_cue, vellomar::ClassicSaveFile::GUIDE_STARS);
+    h.step(60);
+    h.screenshot(std::string(s.prefix) + "modal_win_first_room_stars_explained");
+    EXPECT_TRUE(vellomar::layout_check::holds(*h.app));
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySize, ClassicScreenshotsFirstWin, ::testing::Range(0, 4));
 
 TEST(ClassicScreenshotsText, LargerTextAndHighContrast) {
     ClassicHarness h;
@@ -191,14 +227,17 @@ TEST(ClassicScreenshotsText, LargerTextAndHighContrast) {
     EXPECT_TRUE(g.larger_text_enabled);
     h.step(20);
     h.screenshot("settings_larger_text");
+    EXPECT_TRUE(vellomar::layout_check::holds(*h.app));
     ASSERT_TRUE(h.press("back"));
     ASSERT_TRUE(h.press("levels"));
     h.step(30);
     h.screenshot("levels_larger_text");
+    EXPECT_TRUE(vellomar::layout_check::holds(*h.app));
     g.high_contrast_enabled = true;
     g._rebuild_ui();
     h.step(2);
     h.screenshot("levels_high_contrast");
+    EXPECT_TRUE(vellomar::layout_check::holds(*h.app));
 }
 
 }  // namespace
