@@ -12,9 +12,11 @@ namespace vf = vellomar::frontend;
 
 class DeploymentSettingsTest : public ::testing::Test {
   protected:
-    std::filesystem::path dir =
-        std::filesystem::path(VELLOMAR_BINARY_DIR) / "test_output" / "deployment_settings";
+    // A folder per test: ctest runs the cases of this program side by side.
+    std::filesystem::path dir;
     void SetUp() override {
+        dir = std::filesystem::path(VELLOMAR_BINARY_DIR) / "test_output" / "deployment_settings" /
+              ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
     }
