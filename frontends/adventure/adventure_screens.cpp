@@ -571,7 +571,7 @@ void AdventureGame::_build_selected_level_ui() {
     const Rect2 rule_rect{p.end().x - 24 - column, p.position.y + 52, column,
                           play_top - 6 - (p.position.y + 52)};
     platform::Label* rule_label =
-        _label("selected_rule", rule, rule_rect, 22, Art::MUTED, false, true);
+        _label("selected_rule", rule, rule_rect, 24, Art::MUTED, false, true);
     if (body_font) {
         const double full = rule_label->font_size();
         double size = full;

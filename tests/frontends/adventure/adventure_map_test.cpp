@@ -761,6 +761,23 @@ TEST(SagaMapFrontEnd, ThePanelsRuleFitsAboveThePlayButton) {
     }
 }
 
+// Where it fits, the rule is set as large as the details beside it; it only shrinks when it must.
+TEST(SagaMapFrontEnd, ARuleThatFitsIsSetAtTheDetailsSize) {
+    HarnessOptions o;
+    o.width = 1920;
+    o.height = 1080;
+    AdventureHarness h("map_panel_rule_size", o);
+    AdventureGame& g = *h.game;
+    open_map(h);
+    g._select_saga_room(0);
+    h.step();
+    auto* rule = g.ui->find_child_as<platform::Label>("selected_rule");
+    auto* details = g.ui->find_child_as<platform::Label>("selected_details");
+    ASSERT_NE(rule, nullptr);
+    ASSERT_NE(details, nullptr);
+    EXPECT_EQ(rule->font_size(), details->font_size());
+}
+
 TEST(SagaMapFrontEnd, TapsSelectAndDragsScrollAtBothScales) {
     struct Scale {
         int w, h;
