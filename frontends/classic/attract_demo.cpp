@@ -19,12 +19,6 @@ Vector2 real(IntVec v) {
     return {double(v.x), double(v.y)};
 }
 
-// A rectangle in units onto the demo room at `cell` design units per cell.
-Rect2 attract_u_rect(const IntRect& units, const Rect2& room, double cell) {
-    const double k = cell / double(UNITS_PER_CELL);
-    return {room.position.x + units.position.x * k, room.position.y + units.position.y * k,
-            units.size.x * k, units.size.y * k};
-}
 
 }  // namespace
 
@@ -256,7 +250,7 @@ void VellomarGame::_paint_attract_field(platform::Canvas& canvas) {
                              ATTRACT_FIELD_Y + 0.5 * (ATTRACT_FIELD_H - room_size.y)},
                      room_size};
     const double a = ATTRACT_WORLD_ALPHA * attract_alpha;
-    const double u = c / double(UNITS_PER_CELL);
+    const double u = frontend::points_per_unit(c);
     WorldBuffers& b = world_buffers;
 
     paint_rounded_rect(canvas, b, room.grow(14.0), Color::hex(0x05090d).with_alpha(0.9 * a), 8.0);
@@ -269,11 +263,11 @@ void VellomarGame::_paint_attract_field(platform::Canvas& canvas) {
         }
     }
     for (const IntRect& wall : demo.walls) {
-        const Rect2 r = attract_u_rect(wall, room, c);
+        const Rect2 r = _attract_u_rect(wall, room, c);
         canvas.draw_rect({r.position + SHADOW_DIRECTION * 5.0, r.size}, black(0.42 * a));
     }
     for (const IntRect& wall : demo.walls) {
-        const Rect2 r = attract_u_rect(wall, room, c);
+        const Rect2 r = _attract_u_rect(wall, room, c);
         canvas.draw_rect(r, P::WALL.with_alpha(a));
         canvas.draw_rect({r.position, {r.size.x, std::min(4.0, r.size.y)}},
                          P::WALL_EDGE.with_alpha(0.9 * a));
@@ -282,13 +276,13 @@ void VellomarGame::_paint_attract_field(platform::Canvas& canvas) {
                          darkened(P::WALL, 0.32).with_alpha(a));
     }
     for (const SpikeRecord& spike : demo.spikes)
-        _paint_spike(canvas, attract_u_rect(spike.rect, room, c), spike.symbol, a);
+        _paint_spike(canvas, _attract_u_rect(spike.rect, room, c), spike.symbol, a);
     _paint_attract_portal(canvas, room, c, a);
 
     const Vector2 size = Vector2{attract_visual_size.x * attract_visual_scale.x,
                                  attract_visual_size.y * attract_visual_scale.y} *
                          u;
-    const Vector2 centre = room.position + attract_visual_anchor * u;
+    const Vector2 centre = frontend::grid_point(attract_visual_anchor, room.position, u);
     const Rect2 hero{centre - size * 0.5, size};
     _paint_slime_body(canvas, hero, a, 0.0, false);
     _paint_simple_eyes(canvas, hero, a, attract_direction, false, 0.0, false);
@@ -301,7 +295,7 @@ void VellomarGame::_paint_attract_portal(platform::Canvas& canvas, const Rect2& 
     const IntVec dir = attract_puzzle->exit_direction();
     if (dir == IntVec{}) return;
     const IntVec bounds = attract_puzzle->exit_cross_bounds();
-    const double u = cell / double(UNITS_PER_CELL);
+    const double u = frontend::points_per_unit(cell);
     const double from = bounds.x * u, span = (bounds.y - bounds.x) * u;
     Rect2 corridor;
     if (dir.x != 0) {
