@@ -70,10 +70,10 @@ VellomarAdManager::VellomarAdManager() : VellomarAdManager(AdUnitSettings()) {}
 
 VellomarAdManager::VellomarAdManager(AdUnitSettings deployment_units)
     : VellomarAdManager(backend_factory_slot() ? backend_factory_slot()() : nullptr,
-                        environment_factory_slot()
-                            ? environment_factory_slot()()
-                            : std::make_shared<PlatformAdsEnvironment>(
-                                  platform::System::executable_dir(), std::move(deployment_units))) {}
+                        environment_factory_slot() ? environment_factory_slot()()
+                                                   : std::make_shared<PlatformAdsEnvironment>(
+                                                         platform::System::executable_dir(),
+                                                         std::move(deployment_units))) {}
 
 VellomarAdManager::VellomarAdManager(std::shared_ptr<AdsBackend> backend,
                                      std::shared_ptr<AdsEnvironment> environment)

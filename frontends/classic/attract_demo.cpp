@@ -19,7 +19,6 @@ Vector2 real(IntVec v) {
     return {double(v.x), double(v.y)};
 }
 
-
 }  // namespace
 
 void VellomarGame::_setup_attract() {

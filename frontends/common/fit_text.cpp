@@ -20,8 +20,8 @@ double shrink_to_fit(double full, const TextShrink& rule, const std::function<bo
     return least;
 }
 
-FittedLine fit_line(const platform::FontRef& font, std::string_view text, double size,
-                    double width, double floor) {
+FittedLine fit_line(const platform::FontRef& font, std::string_view text, double size, double width,
+                    double floor) {
     FittedLine fit;
     fit.size = size;
     if (!font || width <= 0.0 || text.empty()) return fit;

@@ -40,7 +40,7 @@ struct FittedLine {
 // size, to the largest size found that fits (widths are not quite proportional to the size, so
 // the estimate is refined a few times); else at the floor, cut to as many whole code points as
 // fit ahead of an ellipsis (trailing spaces dropped before it).
-FittedLine fit_line(const platform::FontRef& font, std::string_view text, double size,
-                    double width, double floor);
+FittedLine fit_line(const platform::FontRef& font, std::string_view text, double size, double width,
+                    double floor);
 
 }  // namespace vellomar::frontend

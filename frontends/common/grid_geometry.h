@@ -21,9 +21,9 @@ constexpr platform::Vector2 grid_point(platform::Vector2 units, platform::Vector
 // The drawn rectangle of a rectangle in units, on a board whose unit (0, 0) is drawn at origin.
 constexpr platform::Rect2 grid_rect(const IntRect& units, platform::Vector2 origin,
                                     double points_per_unit) {
-    return {grid_point({double(units.position.x), double(units.position.y)}, origin,
-                       points_per_unit),
-            platform::Vector2{double(units.size.x), double(units.size.y)} * points_per_unit};
+    return {
+        grid_point({double(units.position.x), double(units.position.y)}, origin, points_per_unit),
+        platform::Vector2{double(units.size.x), double(units.size.y)} * points_per_unit};
 }
 
 }  // namespace vellomar::frontend

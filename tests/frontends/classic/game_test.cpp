@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
-
 #include <sstream>
 
 #include "ads/platform_ads_environment.h"
