@@ -66,11 +66,14 @@ std::function<void(Args...)> VellomarAdManager::_guard(F fn) {
     };
 }
 
-VellomarAdManager::VellomarAdManager()
+VellomarAdManager::VellomarAdManager() : VellomarAdManager(AdUnitSettings()) {}
+
+VellomarAdManager::VellomarAdManager(AdUnitSettings deployment_units)
     : VellomarAdManager(backend_factory_slot() ? backend_factory_slot()() : nullptr,
                         environment_factory_slot() ? environment_factory_slot()()
                                                    : std::make_shared<PlatformAdsEnvironment>(
-                                                         platform::System::executable_dir())) {}
+                                                         platform::System::executable_dir(),
+                                                         std::move(deployment_units))) {}
 
 VellomarAdManager::VellomarAdManager(std::shared_ptr<AdsBackend> backend,
                                      std::shared_ptr<AdsEnvironment> environment)

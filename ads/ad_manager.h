@@ -46,6 +46,9 @@ class VellomarAdManager : public platform::Node {
     // the factories below. Without a back-end the manager stays inert, since the advertising
     // package is not part of every build.
     VellomarAdManager();
+    // The same, with the deployment's advert units for the platform's environment (a factory's
+    // environment answers its own).
+    explicit VellomarAdManager(AdUnitSettings deployment_units);
     VellomarAdManager(std::shared_ptr<AdsBackend> backend,
                       std::shared_ptr<AdsEnvironment> environment);
     ~VellomarAdManager() override;

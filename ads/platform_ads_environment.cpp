@@ -1,27 +1,12 @@
-// The ad manager's environment over the platform's system services, plug-ins and config files.
+// The ad manager's environment over the platform's system services and plug-ins.
 #include "ads/platform_ads_environment.h"
 
 #include <system_error>
 #include <utility>
 
 #include "platform/system.h"
-#include "platform/user_files.h"
 
 namespace vellomar {
-
-AdUnitSettings ad_unit_settings_from_config(const platform::ConfigFile& config) {
-    AdUnitSettings settings;
-    auto read = [&](const char* key, std::string& field) {
-        const platform::Variant* value = config.find_value(AD_DEPLOYMENT_SECTION, key);
-        if (value != nullptr && value->is_string() && !value->string().empty()) {
-            field = value->string();
-        }
-    };
-    read("production_interstitial_id", settings.production_interstitial_id);
-    read("production_store_rewarded_id", settings.production_store_rewarded_id);
-    read("production_route_rewarded_id", settings.production_route_rewarded_id);
-    return settings;
-}
 
 NativeTrackingBridge::NativeTrackingBridge(std::shared_ptr<platform::NativePlugin> plugin)
     : _plugin(std::move(plugin)) {
@@ -45,8 +30,9 @@ void NativeTrackingBridge::request_authorization(std::function<void(int64_t stat
     _plugin->call(REQUEST_METHOD, {});
 }
 
-PlatformAdsEnvironment::PlatformAdsEnvironment(std::filesystem::path executable_directory)
-    : _executable_directory(std::move(executable_directory)) {}
+PlatformAdsEnvironment::PlatformAdsEnvironment(std::filesystem::path executable_directory,
+                                               AdUnitSettings units)
+    : _executable_directory(std::move(executable_directory)), _units(std::move(units)) {}
 
 std::string PlatformAdsEnvironment::os_name() const {
     return os_override ? *os_override : platform::System::os_name();
@@ -69,15 +55,7 @@ bool PlatformAdsEnvironment::file_exists_beside_executable(const std::string& re
 }
 
 AdUnitSettings PlatformAdsEnvironment::ad_unit_settings() const {
-    if (_executable_directory.empty()) {
-        return {};
-    }
-    platform::UserFiles files(_executable_directory);
-    platform::ConfigFile config;
-    if (!config.load(files, AD_DEPLOYMENT_FILE_NAME).ok()) {
-        return {};
-    }
-    return ad_unit_settings_from_config(config);
+    return _units;
 }
 
 std::shared_ptr<VellomarTracking> PlatformAdsEnvironment::create_tracking() const {

@@ -1,4 +1,5 @@
-// The ad manager's environment over the platform: OS, clock, plug-ins, deployment file.
+// The ad manager's environment over the platform: OS, clock, plug-ins, and the deployment's
+// advert units as the front-end read them.
 #pragma once
 
 #include <filesystem>
@@ -7,23 +8,9 @@
 #include <string>
 
 #include "ads/ads_environment.h"
-#include "platform/config_file.h"
 #include "platform/plugins.h"
 
 namespace vellomar {
-
-// The deployment file beside the executable that names the production advert units:
-//
-//   [ads]
-//   production_interstitial_id="ca-app-pub-0000000000000000/0000000000"
-//   production_store_rewarded_id="..."
-//   production_route_rewarded_id="..."
-//
-// A key that is missing, empty or not a string keeps its sample unit.
-inline constexpr const char* AD_DEPLOYMENT_FILE_NAME = "vellomar_deployment.cfg";
-inline constexpr const char* AD_DEPLOYMENT_SECTION = "ads";
-
-AdUnitSettings ad_unit_settings_from_config(const platform::ConfigFile& config);
 
 // The tracking plug-in as the platform's registry hands it out: a native instance whose
 // "request_authorization" method answers later through its "authorization_finished" signal,
@@ -47,10 +34,12 @@ class NativeTrackingBridge : public VellomarTracking {
 class PlatformAdsEnvironment : public AdsEnvironment {
   public:
     // executable_directory: the folder that holds the app's executable, where the store puts
-    // its receipt and the deployment puts its file; empty when unknown (then no receipt is found
-    // and the sample units are used).
-    // The ad manager's default passes platform::System::executable_dir().
-    explicit PlatformAdsEnvironment(std::filesystem::path executable_directory = {});
+    // its receipt; empty when unknown (then no receipt is found). The ad manager's default
+    // passes platform::System::executable_dir().
+    // units: the deployment's advert units, which the front-ends read with the rest of the
+    // deployment settings; the sample units when it names none.
+    explicit PlatformAdsEnvironment(std::filesystem::path executable_directory = {},
+                                    AdUnitSettings units = {});
 
     // Stands in for the system's name for this one environment. Tests should prefer
     // platform::System::set_os_name_override, which the front-ends read as well; when both are
@@ -66,6 +55,7 @@ class PlatformAdsEnvironment : public AdsEnvironment {
 
   private:
     std::filesystem::path _executable_directory;
+    AdUnitSettings _units;
 };
 
 }  // namespace vellomar

@@ -7,6 +7,20 @@
 
 namespace vellomar::platform {
 
+double ease_out_cubic(double t) {
+    const double u = 1.0 - std::clamp(t, 0.0, 1.0);
+    return 1.0 - u * u * u;
+}
+
+double ease_back_out(double t, double overshoot) {
+    const double s = std::clamp(t, 0.0, 1.0) - 1.0;
+    return 1.0 + (overshoot + 1.0) * s * s * s + overshoot * s * s;
+}
+
+double ease_in_out_sine(double t) {
+    return 0.5 - 0.5 * std::cos(std::clamp(t, 0.0, 1.0) * std::numbers::pi);
+}
+
 double ease(Ease curve, double t) {
     t = std::clamp(t, 0.0, 1.0);
     constexpr double pi = std::numbers::pi;
@@ -18,7 +32,7 @@ double ease(Ease curve, double t) {
         case Ease::SINE_OUT:
             return std::sin(t * pi / 2);
         case Ease::SINE_IN_OUT:
-            return 0.5 - 0.5 * std::cos(t * pi);
+            return ease_in_out_sine(t);
         case Ease::QUAD_IN:
             return t * t;
         case Ease::QUAD_OUT:
@@ -28,17 +42,15 @@ double ease(Ease curve, double t) {
         case Ease::CUBIC_IN:
             return t * t * t;
         case Ease::CUBIC_OUT:
-            return 1.0 - std::pow(1.0 - t, 3);
+            return ease_out_cubic(t);
         case Ease::CUBIC_IN_OUT:
             return t < 0.5 ? 4 * t * t * t : 1.0 - std::pow(-2 * t + 2, 3) / 2;
         case Ease::QUART_OUT:
             return 1.0 - std::pow(1.0 - t, 4);
         case Ease::EXPO_OUT:
             return t >= 1.0 ? 1.0 : 1.0 - std::pow(2.0, -10.0 * t);
-        case Ease::BACK_OUT: {
-            const double c1 = 1.70158, c3 = c1 + 1;
-            return 1 + c3 * std::pow(t - 1, 3) + c1 * std::pow(t - 1, 2);
-        }
+        case Ease::BACK_OUT:
+            return ease_back_out(t);
         case Ease::ELASTIC_OUT: {
             if (t <= 0.0 || t >= 1.0) return t;
             return std::pow(2.0, -10 * t) * std::sin((t * 10 - 0.75) * (2 * pi / 3)) + 1;

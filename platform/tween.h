@@ -10,6 +10,8 @@
 
 namespace vellomar::platform {
 
+inline constexpr double BACK_OUT_OVERSHOOT = 1.70158;
+
 enum class Ease {
     LINEAR,
     SINE_IN,
@@ -29,6 +31,15 @@ enum class Ease {
 
 // The eased value of t, clamped to 0..1 first.
 double ease(Ease curve, double t);
+
+// The curves both games call by name, each clamping t to 0..1 first; ease() uses the same ones.
+// 1 - (1 - t)^3.
+double ease_out_cubic(double t);
+// Overshoots and settles back: 1 + (c + 1)(t - 1)^3 + c (t - 1)^2 for an overshoot c (the usual
+// 1.70158 peaks about 10 % past the end).
+double ease_back_out(double t, double overshoot = BACK_OUT_OVERSHOOT);
+// Half a cosine wave: slow at both ends.
+double ease_in_out_sine(double t);
 
 class SceneTimer {
   public:

@@ -6,6 +6,7 @@
 #include "ads/ad_manager.h"
 #include "frontends/adventure/adventure.h"
 #include "frontends/adventure/adventure_map.h"
+#include "frontends/common/swipe.h"
 #include "platform/json.h"
 #include "platform/scene_tree.h"
 #include "platform/system.h"
@@ -24,6 +25,10 @@ double toward_zero(double value, double step) {
 }
 
 constexpr double PULSE_DURATION = 0.55;
+
+// A drag counts by its straight length, at least 18 design units.
+constexpr frontend::SwipeRule SWIPE_RULE{frontend::SwipeRule::Measure::LENGTH,
+                                         AdventureGame::SWIPE_MIN_DESIGN};
 
 }  // namespace
 
@@ -96,13 +101,9 @@ void AdventureGame::unhandled_input(InputEvent& event) {
 }
 
 void AdventureGame::_swipe(Vector2 delta) {
-    if (delta.length() < SWIPE_MIN_DESIGN * layout_scale) return;
     // The dominant axis wins; a tie goes to the horizontal.
-    if (std::fabs(delta.x) >= std::fabs(delta.y)) {
-        _move({delta.x > 0 ? 1 : -1, 0});
-    } else {
-        _move({0, delta.y > 0 ? 1 : -1});
-    }
+    const IntVec direction = frontend::swipe_direction(delta, layout_scale, SWIPE_RULE);
+    if (!(direction == IntVec{})) _move(direction);
 }
 
 void AdventureGame::process(double delta) {

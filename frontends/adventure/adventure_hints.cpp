@@ -6,6 +6,7 @@
 #include "ads/ad_manager.h"
 #include "ads/platform_ads_environment.h"
 #include "frontends/adventure/adventure.h"
+#include "frontends/common/deployment_settings.h"
 #include "platform/system.h"
 
 namespace vellomar {
@@ -272,7 +273,9 @@ void AdventureGame::_shift(int form) {
 std::shared_ptr<AdsEnvironment> AdventureGame::_ads_environment() {
     const auto& factory = VellomarAdManager::default_environment_factory();
     if (factory) return factory();
-    return std::make_shared<PlatformAdsEnvironment>(platform::System::executable_dir());
+    return std::make_shared<PlatformAdsEnvironment>(
+        platform::System::executable_dir(),
+        frontend::DeploymentSettings::beside_executable().ad_units());
 }
 
 void AdventureGame::_prepare_ads() {

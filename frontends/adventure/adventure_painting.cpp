@@ -10,6 +10,7 @@
 #include "frontends/adventure/adventure.h"
 #include "frontends/adventure/adventure_art.h"
 #include "frontends/adventure/adventure_crystal_art.h"
+#include "frontends/common/grid_geometry.h"
 #include "platform/scene_tree.h"
 
 namespace vellomar {
@@ -345,11 +346,12 @@ Vector2 AdventureGame::_world_point(Vector2 units, int section) const {
     Vector2 offset;
     auto it = section_offsets.find(section);
     if (it != section_offsets.end()) offset = it->second;
-    return board_rect.position + offset + units * (cell_size / 8.0);
+    return frontend::grid_point(units, board_rect.position + offset,
+                                frontend::points_per_unit(cell_size));
 }
 
 Vector2 AdventureGame::_gate_point(const GateRecord& gate, int section) const {
-    const double k = cell_size / 8.0;
+    const double k = frontend::points_per_unit(cell_size);
     const double mid = (gate.span.x + gate.span.y) / 2.0 * k;
     const IntVec cells = _engine().section_size(section);
     Vector2 at = board_rect.position;
@@ -401,7 +403,7 @@ void AdventureGame::_paint_board(PaintLayer& layer, Canvas& c) {
     // A window too small for a cell of one unit paints the backdrop only.
     if (screen != "play" || !(cell_size >= 1.0)) return;
     const VellomarPuzzle& engine = _engine();
-    const double k = cell_size / 8.0;
+    const double k = frontend::points_per_unit(cell_size);
     for (const auto& [section, offset] : section_offsets) {
         if (section < 0 || section >= engine.section_count()) continue;
         const Vector2 origin = board_rect.position + offset;
@@ -539,7 +541,7 @@ void AdventureGame::_paint_actors(PaintLayer& layer, Canvas& c) {
     if (screen != "play" || !(cell_size >= 1.0)) return;
     const VellomarPuzzle& engine = _engine();
     const double t = reduced_motion ? 0.0 : time;
-    const double unit = cell_size / 8.0;
+    const double unit = frontend::points_per_unit(cell_size);
     const bool default_skin = selected_skin == "default";
     const Color skin = _skin_color();
     const Color effect_tint = default_skin ? AdventureArt::LIME : skin;

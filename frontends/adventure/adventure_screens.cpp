@@ -12,6 +12,7 @@
 #include "frontends/adventure/adventure_attempt.h"
 #include "frontends/adventure/adventure_button.h"
 #include "frontends/adventure/adventure_map.h"
+#include "frontends/common/fit_text.h"
 #include "platform/scene_tree.h"
 
 namespace vellomar {
@@ -573,11 +574,13 @@ void AdventureGame::_build_selected_level_ui() {
     platform::Label* rule_label =
         _label("selected_rule", rule, rule_rect, 24, Art::MUTED, false, true);
     if (body_font) {
-        const double full = rule_label->font_size();
-        double size = full;
-        while (size > full * 0.7 &&
-               body_font->layout(rule, size, rule_rect.size.x).height() > rule_rect.size.y)
-            size -= 1.0;
+        // Down a point at a time, to seven tenths of the size.
+        constexpr frontend::TextShrink RULE_SHRINK{0.7, 1.0, frontend::TextShrink::Step::POINTS};
+        const double size =
+            frontend::shrink_to_fit(rule_label->font_size(), RULE_SHRINK, [&](double tried) {
+                return !(body_font->layout(rule, tried, rule_rect.size.x).height() >
+                         rule_rect.size.y);
+            });
         rule_label->set_font(rule_label->font(), size);
     }
 

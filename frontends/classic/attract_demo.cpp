@@ -249,7 +249,7 @@ void VellomarGame::_paint_attract_field(platform::Canvas& canvas) {
                              ATTRACT_FIELD_Y + 0.5 * (ATTRACT_FIELD_H - room_size.y)},
                      room_size};
     const double a = ATTRACT_WORLD_ALPHA * attract_alpha;
-    const double u = c / double(UNITS_PER_CELL);
+    const double u = frontend::points_per_unit(c);
     WorldBuffers& b = world_buffers;
 
     paint_rounded_rect(canvas, b, room.grow(14.0), Color::hex(0x05090d).with_alpha(0.9 * a), 8.0);
@@ -281,7 +281,7 @@ void VellomarGame::_paint_attract_field(platform::Canvas& canvas) {
     const Vector2 size = Vector2{attract_visual_size.x * attract_visual_scale.x,
                                  attract_visual_size.y * attract_visual_scale.y} *
                          u;
-    const Vector2 centre = room.position + attract_visual_anchor * u;
+    const Vector2 centre = frontend::grid_point(attract_visual_anchor, room.position, u);
     const Rect2 hero{centre - size * 0.5, size};
     _paint_slime_body(canvas, hero, a, 0.0, false);
     _paint_simple_eyes(canvas, hero, a, attract_direction, false, 0.0, false);
@@ -294,7 +294,7 @@ void VellomarGame::_paint_attract_portal(platform::Canvas& canvas, const Rect2& 
     const IntVec dir = attract_puzzle->exit_direction();
     if (dir == IntVec{}) return;
     const IntVec bounds = attract_puzzle->exit_cross_bounds();
-    const double u = cell / double(UNITS_PER_CELL);
+    const double u = frontend::points_per_unit(cell);
     const double from = bounds.x * u, span = (bounds.y - bounds.x) * u;
     Rect2 corridor;
     if (dir.x != 0) {

@@ -4,11 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "ads/ad_manager.h"
+#include "frontends/common/deployment_settings.h"
 #include "platform/scene_tree.h"
 #include "platform/system.h"
+#include "platform/tween.h"
 
 namespace vellomar::classic {
 
@@ -29,19 +30,19 @@ VellomarGame::~VellomarGame() {
 
 // ---- Easing -----------------------------------------------------------------------------------
 
+// The shared curves; this game's back-out overshoots less than the usual one.
+constexpr double SOFT_BACK_OUT_OVERSHOOT = 1.35;
+
 double VellomarGame::_ease_out_cubic(double value) {
-    const double v = std::clamp(value, 0.0, 1.0);
-    const double u = 1.0 - v;
-    return 1.0 - u * u * u;
+    return platform::ease_out_cubic(value);
 }
 
 double VellomarGame::_ease_back_out(double value) {
-    const double s = std::clamp(value, 0.0, 1.0) - 1.0;
-    return 1.0 + 2.35 * s * s * s + 1.35 * s * s;
+    return platform::ease_back_out(value, SOFT_BACK_OUT_OVERSHOOT);
 }
 
 double VellomarGame::_ease_sine(double value) {
-    return 0.5 - 0.5 * std::cos(std::clamp(value, 0.0, 1.0) * std::numbers::pi);
+    return platform::ease_in_out_sine(value);
 }
 
 // ---- Start-up ---------------------------------------------------------------------------------
@@ -63,7 +64,8 @@ void VellomarGame::ready() {
     puzzle = std::make_unique<VellomarPuzzle>(0, false);
 
     if (platform::System::os_name() == "iOS") {
-        auto manager = std::make_unique<VellomarAdManager>();
+        auto manager = std::make_unique<VellomarAdManager>(
+            frontend::DeploymentSettings::beside_executable().ad_units());
         manager->set_name("AdManager");
         ad_manager = add_child(std::move(manager));
         ad_manager->privacy_options_availability_changed.connect(

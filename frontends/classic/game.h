@@ -25,6 +25,8 @@
 #include "frontends/classic/progression.h"
 #include "frontends/classic/screen_controls.h"
 #include "frontends/classic/world_palette.h"
+#include "frontends/common/fit_text.h"
+#include "frontends/common/grid_geometry.h"
 #include "platform/audio.h"
 #include "platform/control.h"
 #include "platform/font.h"
@@ -226,7 +228,7 @@ class VellomarGame : public platform::Control {
     platform::Vector2 _anticipation_scale(double p) const;
     static platform::Vector2 _axis_anticipation_scale(double p, IntVec direction);
     Color _impact_surface_color(IntVec direction) const;
-    double _units_to_design() const { return board_cell_size / double(UNITS_PER_CELL); }
+    double _units_to_design() const { return frontend::points_per_unit(board_cell_size); }
 
     // ---- World painting: scenery, floor, shadows and board.
     Rect2 _u_rect_to_design_at(const IntRect& units, platform::Vector2 origin) const;
@@ -315,15 +317,6 @@ class VellomarGame : public platform::Control {
     // an ellipsis.
     static constexpr double MIN_TEXT_FIT_SCALE = 0.8;
     static constexpr size_t TEXT_FIT_CACHE_LIMIT = 256;
-    struct FittedLine {
-        std::string text;  // the shortened text when truncated, else empty (draw the original)
-        double size = 0.0;
-        bool truncated = false;
-    };
-    // How one line of text is drawn within a width: its size, shrunk where it must be, and
-    // whether it was shortened to an ellipsis.
-    FittedLine _fit_single_line(const platform::FontRef& font, std::string_view text, double size,
-                                double width) const;
     platform::Vector2 _screen_draw_origin() const;
     void _set_screen_base(platform::Canvas& canvas) const;
     void _set_screen_part(platform::Canvas& canvas, int order, platform::Vector2 extra = {}) const;
@@ -410,7 +403,7 @@ class VellomarGame : public platform::Control {
     std::vector<platform::Vector2> arrow_head_points = std::vector<platform::Vector2>(3);
     struct FittedText {
         std::string source;
-        FittedLine fit;
+        frontend::FittedLine fit;
     };
     // Fitted overflowing lines by a hash of face, text, size and width.
     std::unordered_map<uint64_t, FittedText> text_fit_cache;

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "frontends/classic/game.h"
+#include "frontends/common/fit_text.h"
 
 namespace vellomar::classic {
 
@@ -17,11 +18,6 @@ namespace {
 
 using P = WorldPalette;
 constexpr double PI = std::numbers::pi;
-constexpr std::string_view ELLIPSIS = "\xE2\x80\xA6";
-
-Vector2 real(IntVec v) {
-    return {double(v.x), double(v.y)};
-}
 
 }  // namespace
 
@@ -93,60 +89,10 @@ Rect2 VellomarGame::_u_rect_to_design(const IntRect& units) const {
 }
 
 Rect2 VellomarGame::_attract_u_rect(const IntRect& units, const Rect2& room, double cell) const {
-    const double k = cell / double(UNITS_PER_CELL);
-    return {room.position + real(units.position) * k, real(units.size) * k};
+    return frontend::grid_rect(units, room.position, frontend::points_per_unit(cell));
 }
 
 // ---- Text -------------------------------------------------------------------------------------
-
-VellomarGame::FittedLine VellomarGame::_fit_single_line(const FontRef& font, std::string_view text,
-                                                        double size, double width) const {
-    FittedLine fit;
-    fit.size = size;
-    if (!font || width <= 0.0 || text.empty()) return fit;
-    const double full = font->string_width(text, size);
-    if (full <= width) return fit;
-    // Shrinking keeps the whole text while it can: down to four fifths of the size. Widths
-    // are not quite proportional to the size (glyph advances round), so the estimate is
-    // refined until the line fits.
-    const double smallest = MIN_TEXT_FIT_SCALE * size;
-    double shrunk = std::max(smallest, size * width / full);
-    for (int i = 0; i < 8; ++i) {
-        const double w = font->string_width(text, shrunk);
-        if (w <= width) {
-            fit.size = shrunk;
-            return fit;
-        }
-        if (shrunk <= smallest) break;
-        shrunk = std::max(smallest, std::min(shrunk * width / w, shrunk - 0.05));
-    }
-    shrunk = smallest;
-    fit.size = shrunk;
-    // Still too wide: keep as many whole code points as fit ahead of an ellipsis.
-    std::vector<size_t> ends;
-    for (size_t i = 0; i < text.size();
-         i += std::max<size_t>(1, platform::utf8_char_length(text, i)))
-        ends.push_back(i);
-    size_t lo = 0, hi = ends.size();  // the answer keeps ends[lo] bytes; ends[0] == 0
-    std::string candidate;
-    const auto fits = [&](size_t k) {
-        candidate.assign(text.substr(0, ends[k]));
-        while (!candidate.empty() && candidate.back() == ' ') candidate.pop_back();
-        candidate.append(ELLIPSIS);
-        return font->string_width(candidate, shrunk) <= width;
-    };
-    while (lo + 1 < hi) {
-        const size_t mid = (lo + hi) / 2;
-        if (fits(mid))
-            lo = mid;
-        else
-            hi = mid;
-    }
-    fits(lo);
-    fit.text = candidate;
-    fit.truncated = true;
-    return fit;
-}
 
 void VellomarGame::_draw_text_line(Canvas& canvas, std::string_view text, const Rect2& rect,
                                    double font_size, Color color, const FontRef& font,
@@ -165,7 +111,8 @@ void VellomarGame::_draw_text_line(Canvas& canvas, std::string_view text, const 
         auto it = text_fit_cache.find(h);
         if (it == text_fit_cache.end() || it->second.source != text) {
             if (text_fit_cache.size() >= TEXT_FIT_CACHE_LIMIT) text_fit_cache.clear();
-            FittedText entry{std::string(text), _fit_single_line(face, text, size, rect.size.x)};
+            FittedText entry{std::string(text),
+                             frontend::fit_line(face, text, size, rect.size.x, MIN_TEXT_FIT_SCALE)};
             it = text_fit_cache.insert_or_assign(h, std::move(entry)).first;
         }
         drawn_size = it->second.fit.size;

@@ -22,13 +22,7 @@ Vector2 to_real(IntVec v) {
 }  // namespace
 
 IntVec swipe_direction_for(Vector2 screen_delta, double layout_scale) {
-    const Vector2 d = screen_delta / std::max(layout_scale, 0.001);
-    const double h = std::fabs(d.x), v = std::fabs(d.y);
-    // A drag measured as exactly the threshold from pixel positions can come out a hair short
-    // after the division; it still counts.
-    if (std::max(h, v) < SWIPE_THRESHOLD - 1e-6) return {};
-    if (h >= v) return d.x > 0 ? RIGHT : LEFT;
-    return d.y > 0 ? DOWN : UP;
+    return frontend::swipe_direction(screen_delta, layout_scale, SWIPE_RULE);
 }
 
 IntVec key_direction_for(platform::Key key) {

@@ -5,12 +5,15 @@
 #include <vector>
 
 #include "engine/puzzle_types.h"
+#include "frontends/common/swipe.h"
 #include "platform/input_event.h"
 #include "platform/types.h"
 
 namespace vellomar::classic {
 
 inline constexpr double SWIPE_THRESHOLD = 18.0;  // design units, on the dominant axis
+inline constexpr frontend::SwipeRule SWIPE_RULE{frontend::SwipeRule::Measure::DOMINANT_AXIS,
+                                                SWIPE_THRESHOLD};
 inline constexpr double UI_CHANGE_SECONDS = 0.24;
 
 // One straight stretch of a move inside one section, in rules-engine units of that section.

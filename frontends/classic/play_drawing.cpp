@@ -46,13 +46,10 @@ void VellomarGame::_draw_text_box(Canvas& canvas, std::string_view text, const R
     }
     // Too tall for its plate: smaller lines first, down to four fifths of the size, then as many
     // lines as fit, the last ending in an ellipsis.
-    double drawn = MIN_TEXT_FIT_SCALE * size;
-    for (double k = 0.95; k > MIN_TEXT_FIT_SCALE; k -= 0.05) {
-        if (_wrapped_height(face, text, size * k, rect.size.x) <= rect.size.y + 0.5) {
-            drawn = size * k;
-            break;
-        }
-    }
+    const double drawn =
+        frontend::shrink_to_fit(size, {MIN_TEXT_FIT_SCALE, 0.05}, [&](double tried) {
+            return _wrapped_height(face, text, tried, rect.size.x) <= rect.size.y + 0.5;
+        });
     const int lines = std::max(1, int((rect.size.y + 0.5) / face->line_height(drawn)));
     canvas.draw_multiline_string(face, rect.position, text, drawn, rect.size.x, _text_color(color),
                                  align, lines);

@@ -107,13 +107,14 @@ Rect2 VellomarGame::_glomby_design_rect() const {
     const Vector2 size_u =
         modal == "shape" ? real(FORM_SIZES[shape_candidate_form]) : visual_size_u;
     const Vector2 size = size_u * visual_scale * _idle_breath_scale() * k;
-    const Vector2 centre = board_design_rect.position + visual_anchor * k + _win_hop_offset();
+    const Vector2 centre =
+        frontend::grid_point(visual_anchor, board_design_rect.position, k) + _win_hop_offset();
     return {centre - size * 0.5, size};
 }
 
 Rect2 VellomarGame::_glomby_design_rect_at(Vector2 anchor_u, Vector2 size_u, Vector2 origin) const {
     const double k = _units_to_design();
-    const Vector2 centre = board_design_rect.position + origin + anchor_u * k;
+    const Vector2 centre = frontend::grid_point(anchor_u, board_design_rect.position + origin, k);
     const Vector2 size = size_u * k;
     return {centre - size * 0.5, size};
 }
@@ -559,7 +560,7 @@ void VellomarGame::_paint_lit_dust(Canvas& canvas) {
     const bool sideways = dust_direction.x != 0;
     const double half_along = 0.5 * (sideways ? impact_from_size.x : impact_from_size.y);
     const Vector2 struck_u = dust_anchor + dir * half_along;
-    const Vector2 struck = board_design_rect.position + struck_u * k;
+    const Vector2 struck = frontend::grid_point(struck_u, board_design_rect.position, k);
     const double c = 0.5 * k *
                      std::max(sideways ? impact_from_size.y : impact_from_size.x,
                               sideways ? impact_to_size.y : impact_to_size.x);

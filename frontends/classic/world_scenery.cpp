@@ -27,8 +27,7 @@ Rect2 inset(const Rect2& r, double by) {
 // ---- Geometry ---------------------------------------------------------------------------------
 
 Rect2 VellomarGame::_u_rect_to_design_at(const IntRect& units, Vector2 origin) const {
-    const double k = _units_to_design();
-    return {board_design_rect.position + origin + real(units.position) * k, real(units.size) * k};
+    return frontend::grid_rect(units, board_design_rect.position + origin, _units_to_design());
 }
 
 Rect2 VellomarGame::_viewport_background_bounds() const {

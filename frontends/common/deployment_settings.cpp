@@ -28,6 +28,20 @@ std::string DeploymentSettings::privacy_policy_url() const {
     return v.string();
 }
 
+AdUnitSettings DeploymentSettings::ad_units() const {
+    AdUnitSettings units;
+    if (!_found) return units;
+    const auto read = [this](const char* key, std::string& field) {
+        const platform::Variant* value = _file.find_value("ads", key);
+        if (value != nullptr && value->is_string() && !value->string().empty())
+            field = value->string();
+    };
+    read("production_interstitial_id", units.production_interstitial_id);
+    read("production_store_rewarded_id", units.production_store_rewarded_id);
+    read("production_route_rewarded_id", units.production_route_rewarded_id);
+    return units;
+}
+
 bool is_openable_web_link(std::string_view url) {
     constexpr std::string_view SCHEME = "https://";
     if (url.substr(0, SCHEME.size()) != SCHEME || url.size() <= SCHEME.size()) return false;

@@ -1,12 +1,13 @@
 // The deployment's settings: vellomar_deployment.cfg, which a distributed build places beside the
-// executable (the privacy-policy link, the friends service; the ad manager reads its own
-// [ads] section), read in one place with one rule for the links it may open.
+// executable (the privacy-policy link, the friends service, the production advert units), read
+// in one place with one rule for the links it may open.
 #pragma once
 
 #include <filesystem>
 #include <string>
 #include <string_view>
 
+#include "ads/ad_config.h"
 #include "platform/config_file.h"
 
 namespace vellomar::frontend {
@@ -29,6 +30,11 @@ class DeploymentSettings {
     // [links] privacy_policy_url when it is a link we may open (is_openable_web_link), else
     // empty.
     std::string privacy_policy_url() const;
+
+    // [ads] production_interstitial_id, production_store_rewarded_id and
+    // production_route_rewarded_id; a key that is missing, empty or not a text keeps its sample
+    // unit. The ad manager takes them from here.
+    AdUnitSettings ad_units() const;
 
   private:
     platform::ConfigFile _file;

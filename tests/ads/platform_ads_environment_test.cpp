@@ -58,57 +58,20 @@ class PlatformAdsEnvironmentTest : public ::testing::Test {
     fs::path _dir;
 };
 
-TEST_F(PlatformAdsEnvironmentTest, DeploymentSettingsFromConfig) {
-    struct Case {
-        const char* name;
-        const char* text;
-        AdUnitSettings expected;
-    };
-    AdUnitSettings all;
-    all.production_interstitial_id = "ca-app-pub-9/1";
-    all.production_store_rewarded_id = "ca-app-pub-9/2";
-    all.production_route_rewarded_id = "ca-app-pub-9/3";
-    AdUnitSettings only_route;
-    only_route.production_route_rewarded_id = "ca-app-pub-9/3";
-    const Case cases[] = {
-        {"every key",
-         "[ads]\nproduction_interstitial_id=\"ca-app-pub-9/1\"\n"
-         "production_store_rewarded_id=\"ca-app-pub-9/2\"\n"
-         "production_route_rewarded_id=\"ca-app-pub-9/3\"\n",
-         all},
-        {"empty, missing and non-string keys keep their sample units",
-         "[ads]\nproduction_interstitial_id=\"\"\nproduction_store_rewarded_id=42\n"
-         "production_route_rewarded_id=\"ca-app-pub-9/3\"\n",
-         only_route},
-        {"another section", "[other]\nproduction_interstitial_id=\"ca-app-pub-9/1\"\n", {}},
-        {"nothing", "", {}},
-    };
-    for (const auto& c : cases) {
-        platform::ConfigFile config;
-        ASSERT_TRUE(config.parse(c.text).ok()) << c.name;
-        AdUnitSettings got = ad_unit_settings_from_config(config);
-        EXPECT_EQ(got.production_interstitial_id, c.expected.production_interstitial_id) << c.name;
-        EXPECT_EQ(got.production_store_rewarded_id, c.expected.production_store_rewarded_id)
-            << c.name;
-        EXPECT_EQ(got.production_route_rewarded_id, c.expected.production_route_rewarded_id)
-            << c.name;
-    }
-}
-
 TEST_F(PlatformAdsEnvironmentTest, FilesBesideTheExecutable) {
     write("StoreKit/receipt", "x");
-    write("vellomar_deployment.cfg", "[ads]\nproduction_interstitial_id=\"ca-app-pub-9/1\"\n");
-    PlatformAdsEnvironment env(_dir);
+    // The environment reads no deployment file of its own: the units are the ones handed in.
+    write("vellomar_deployment.cfg", "[ads]\nproduction_interstitial_id=\"ca-app-pub-9/9\"\n");
+    AdUnitSettings units;
+    units.production_interstitial_id = "ca-app-pub-9/1";
+    PlatformAdsEnvironment env(_dir, units);
     EXPECT_TRUE(env.file_exists_beside_executable("StoreKit/receipt"));
     EXPECT_FALSE(env.file_exists_beside_executable("StoreKit/sandboxReceipt"));
     EXPECT_FALSE(env.file_exists_beside_executable("StoreKit"));
     EXPECT_EQ(env.ad_unit_settings().production_interstitial_id, "ca-app-pub-9/1");
     EXPECT_EQ(env.ad_unit_settings().production_store_rewarded_id,
               VellomarAdConfig::TEST_REWARDED_IOS_ID);
-
-    // A deployment file that does not read leaves the sample units.
-    write("vellomar_deployment.cfg", "[ads\nproduction_interstitial_id=");
-    EXPECT_EQ(env.ad_unit_settings().production_interstitial_id,
+    EXPECT_EQ(PlatformAdsEnvironment(_dir).ad_unit_settings().production_interstitial_id,
               VellomarAdConfig::TEST_INTERSTITIAL_ID);
 
     // Where the executable lies is unknown: no receipt, sample units.

@@ -2,6 +2,9 @@
 // tweens on the virtual clock, signals tied to owners, notifications and input routing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -351,6 +354,28 @@ TEST(SceneEasing, CurvesHitTheirEnds) {
         EXPECT_NEAR(vp::ease(curve, 2.0), 1.0, 1e-9);  // clamped
     }
     EXPECT_GT(vp::ease(vp::Ease::BACK_OUT, 0.6), 1.0);  // overshoots
+}
+
+// The named curves are the ones ease() uses, and they keep the textbook shapes: the cubic and the
+// back-out agree with their power forms to rounding, the sine is the half cosine exactly.
+TEST(SceneEasing, NamedCurvesAreTheTweensCurves) {
+    for (int i = -100; i <= 1100; ++i) {
+        const double t = i / 1000.0, c = std::clamp(t, 0.0, 1.0);
+        EXPECT_EQ(vp::ease(vp::Ease::CUBIC_OUT, t), vp::ease_out_cubic(t)) << t;
+        EXPECT_EQ(vp::ease(vp::Ease::BACK_OUT, t), vp::ease_back_out(t)) << t;
+        EXPECT_EQ(vp::ease(vp::Ease::SINE_IN_OUT, t), vp::ease_in_out_sine(t)) << t;
+        EXPECT_NEAR(vp::ease_out_cubic(t), 1.0 - std::pow(1.0 - c, 3), 1e-15) << t;
+        EXPECT_NEAR(vp::ease_back_out(t),
+                    1 + 2.70158 * std::pow(c - 1, 3) + 1.70158 * std::pow(c - 1, 2), 1e-15)
+            << t;
+        EXPECT_EQ(vp::ease_in_out_sine(t), 0.5 - 0.5 * std::cos(c * std::numbers::pi)) << t;
+        // A smaller overshoot stays below the usual one all the way and still ends at 1.
+        if (c > 0.0 && c < 1.0) {
+            EXPECT_LT(vp::ease_back_out(t, 1.35), vp::ease_back_out(t)) << t;
+        }
+    }
+    EXPECT_EQ(vp::ease_back_out(1.0, 1.35), 1.0);
+    EXPECT_EQ(vp::ease_back_out(-1.0, 1.35), 0.0);
 }
 
 TEST(SceneNotifications, PauseResumeCloseResizeAndExit) {

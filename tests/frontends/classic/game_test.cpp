@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
 #include <sstream>
 
 #include "ads/platform_ads_environment.h"
@@ -150,6 +155,49 @@ TEST(ClassicFrame, EasingCurves) {
     }
     EXPECT_NEAR(peak, 1.066, 0.001);
     EXPECT_NEAR(at, 0.617, 0.002);
+}
+
+// The curves now come from the platform's set; every drawn frame depends on them giving exactly
+// what this game's own formulas gave, to the last bit, across and beyond 0..1.
+TEST(ClassicFrame, EasingCurvesAreBitForBitTheGamesOwn) {
+    using G = vc::VellomarGame;
+    const auto old_out_cubic = [](double value) {
+        const double v = std::clamp(value, 0.0, 1.0);
+        const double u = 1.0 - v;
+        return 1.0 - u * u * u;
+    };
+    const auto old_back_out = [](double value) {
+        const double s = std::clamp(value, 0.0, 1.0) - 1.0;
+        return 1.0 + 2.35 * s * s * s + 1.35 * s * s;
+    };
+    const auto old_sine = [](double value) {
+        return 0.5 - 0.5 * std::cos(std::clamp(value, 0.0, 1.0) * std::numbers::pi);
+    };
+    const auto same_bits = [](double a, double b) {
+        return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
+    };
+    constexpr int STEPS = 400000;
+    int checked = 0;
+    for (int i = -STEPS / 8; i <= STEPS + STEPS / 8; ++i) {
+        // An even grid and, beside each point, its neighbouring doubles.
+        const double grid = double(i) / STEPS;
+        for (double v : {grid, std::nextafter(grid, -1.0), std::nextafter(grid, 2.0)}) {
+            ASSERT_TRUE(same_bits(G::_ease_out_cubic(v), old_out_cubic(v))) << v;
+            ASSERT_TRUE(same_bits(G::_ease_back_out(v), old_back_out(v))) << v;
+            ASSERT_TRUE(same_bits(G::_ease_sine(v), old_sine(v))) << v;
+            ++checked;
+        }
+    }
+    // And the fractions a frame clock actually hands in: elapsed time over a duration.
+    for (double duration : {0.12, 0.18, 0.24, 0.28, 0.32, 0.45, 0.6, 1.1}) {
+        for (double t = 0.0; t <= duration + 0.1; t += 1.0 / 60.0) {
+            const double v = t / duration;
+            ASSERT_TRUE(same_bits(G::_ease_out_cubic(v), old_out_cubic(v))) << v;
+            ASSERT_TRUE(same_bits(G::_ease_back_out(v), old_back_out(v))) << v;
+            ASSERT_TRUE(same_bits(G::_ease_sine(v), old_sine(v))) << v;
+        }
+    }
+    EXPECT_GT(checked, 3 * STEPS);
 }
 
 TEST(ClassicFrame, AResizeBeforeStartUpChangesNothingAndOneAfterRelaysOut) {

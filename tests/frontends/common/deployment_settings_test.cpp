@@ -43,6 +43,46 @@ TEST_F(DeploymentSettingsTest, ReadsTheFileOnceForEverySection) {
     EXPECT_EQ(s.file().get_value("friends", "project").as_string(), "p");
 }
 
+// The advert units the ad manager is handed: a deployment names its production units here, and
+// anything it leaves out, blank or mistyped falls back to the sample unit, never to no unit.
+TEST_F(DeploymentSettingsTest, AdvertUnitsFromTheAdsSection) {
+    struct Case {
+        const char* name;
+        const char* text;  // nullptr: no file at all
+        const char* interstitial;
+        const char* store;
+        const char* route;
+    };
+    const std::string sample_i(vellomar::VellomarAdConfig::TEST_INTERSTITIAL_ID);
+    const std::string sample_r(vellomar::VellomarAdConfig::TEST_REWARDED_IOS_ID);
+    const Case cases[] = {
+        {"every key",
+         "[ads]\nproduction_interstitial_id=\"ca-app-pub-9/1\"\n"
+         "production_store_rewarded_id=\"ca-app-pub-9/2\"\n"
+         "production_route_rewarded_id=\"ca-app-pub-9/3\"\n",
+         "ca-app-pub-9/1", "ca-app-pub-9/2", "ca-app-pub-9/3"},
+        {"empty, missing and non-text keys keep their sample units",
+         "[ads]\nproduction_interstitial_id=\"\"\nproduction_store_rewarded_id=42\n"
+         "production_route_rewarded_id=\"ca-app-pub-9/3\"\n",
+         nullptr, nullptr, "ca-app-pub-9/3"},
+        {"another section", "[other]\nproduction_interstitial_id=\"ca-app-pub-9/1\"\n", nullptr,
+         nullptr, nullptr},
+        {"an empty file", "", nullptr, nullptr, nullptr},
+        {"a file that does not read", "[ads\nproduction_interstitial_id=\"ca-app-pub-9/1\"\n",
+         nullptr, nullptr, nullptr},
+        {"no file", nullptr, nullptr, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(dir / vf::DEPLOYMENT_FILE_NAME);
+        if (c.text) write(c.text);
+        const vellomar::AdUnitSettings units = vf::DeploymentSettings::load(dir).ad_units();
+        EXPECT_EQ(units.production_interstitial_id, c.interstitial ? c.interstitial : sample_i)
+            << c.name;
+        EXPECT_EQ(units.production_store_rewarded_id, c.store ? c.store : sample_r) << c.name;
+        EXPECT_EQ(units.production_route_rewarded_id, c.route ? c.route : sample_r) << c.name;
+    }
+}
+
 TEST(DeploymentLinks, OnlyPlainHttpsLinksAreOpened) {
     struct Case {
         const char* url;
