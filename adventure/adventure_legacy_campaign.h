@@ -11,7 +11,7 @@ namespace vellomar {
 // the id, title, theme and introduced forms of the current row i. Read it through the class,
 // and, like the current tables, not from other static initialisers.
 class LegacyCampaign {
-public:
+  public:
     static const std::vector<RoomDefinition> ROOMS;
 
     LegacyCampaign() = delete;

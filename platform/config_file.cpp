@@ -692,9 +692,11 @@ ConfigResult ConfigFile::parse(std::string_view text) {
     ConfigFile parsed;
     Section* current = nullptr;
     Parser parser(text);
-    const bool read = parser.parse_document(
-        [&](std::string&& name) { current = &parsed._add_section(name); },
-        [&](std::string&& key, Variant&& value) { current->set(std::move(key), std::move(value)); });
+    const bool read =
+        parser.parse_document([&](std::string&& name) { current = &parsed._add_section(name); },
+                              [&](std::string&& key, Variant&& value) {
+                                  current->set(std::move(key), std::move(value));
+                              });
     if (!read) return ConfigResult{ConfigStatus::MALFORMED, parser.line(), parser.error()};
     *this = std::move(parsed);
     return ConfigResult{};

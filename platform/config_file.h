@@ -17,8 +17,8 @@
 // comments, and a value in brackets may span lines.
 #pragma once
 
-#include <string>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>

@@ -1,10 +1,10 @@
 // Clocks, UTC date text, the desktop and recording devices, and the process's system services.
 #include "platform/system.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 

@@ -19,9 +19,21 @@ struct Vector2 {
     constexpr Vector2 operator*(double s) const { return {x * s, y * s}; }
     constexpr Vector2 operator/(double s) const { return {x / s, y / s}; }
     constexpr Vector2 operator*(const Vector2& o) const { return {x * o.x, y * o.y}; }
-    Vector2& operator+=(const Vector2& o) { x += o.x; y += o.y; return *this; }
-    Vector2& operator-=(const Vector2& o) { x -= o.x; y -= o.y; return *this; }
-    Vector2& operator*=(double s) { x *= s; y *= s; return *this; }
+    Vector2& operator+=(const Vector2& o) {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
+    Vector2& operator-=(const Vector2& o) {
+        x -= o.x;
+        y -= o.y;
+        return *this;
+    }
+    Vector2& operator*=(double s) {
+        x *= s;
+        y *= s;
+        return *this;
+    }
     constexpr bool operator==(const Vector2&) const = default;
 
     double length() const { return std::sqrt(x * x + y * y); }
@@ -41,7 +53,9 @@ struct Vector2 {
     }
 };
 
-constexpr Vector2 operator*(double s, const Vector2& v) { return v * s; }
+constexpr Vector2 operator*(double s, const Vector2& v) {
+    return v * s;
+}
 
 struct Vector2i {
     int64_t x = 0;
@@ -96,7 +110,8 @@ struct Color {
     double a = 1.0;
 
     constexpr Color() = default;
-    constexpr Color(double r_, double g_, double b_, double a_ = 1.0) : r(r_), g(g_), b(b_), a(a_) {}
+    constexpr Color(double r_, double g_, double b_, double a_ = 1.0)
+        : r(r_), g(g_), b(b_), a(a_) {}
 
     // 0xRRGGBB or 0xRRGGBBAA when has_alpha.
     static constexpr Color hex(uint32_t rgb, bool has_alpha = false) {

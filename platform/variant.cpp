@@ -209,7 +209,7 @@ size_t combine(size_t seed, size_t h) {
 }
 
 size_t real_hash(double d) {
-    if (d == 0.0) d = 0.0;  // -0.0 equals 0.0
+    if (d == 0.0) d = 0.0;             // -0.0 equals 0.0
     if (std::isnan(d)) return 0x7ff8;  // equal to nothing, so any value serves
     return std::hash<double>{}(d);
 }

@@ -8,7 +8,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   libsdl2-dev libfreetype-dev libharfbuzz-dev libpng-dev zlib1g-dev
   libcurl4-openssl-dev libssl-dev nlohmann-json3-dev
-  openssl xvfb xauth
+  openssl xvfb xauth clang-format-14
 )
 
 missing=()

@@ -44,8 +44,8 @@ std::string program_usage(const std::string& program);
 
 // One game as the shell runs it.
 struct ProgramSpec {
-    std::string name;   // the executable's name, used in messages and the help text
-    std::string title;  // the window title
+    std::string name;     // the executable's name, used in messages and the help text
+    std::string title;    // the window title
     std::string version;  // reported by the game when not empty
     // Builds the game's root node; the options are already checked.
     std::function<std::unique_ptr<platform::Node>(const ProgramOptions&)> make_root;

@@ -113,19 +113,20 @@ struct KeptScene {
     explicit KeptScene(bool keep) {
         auto* root = app.set_root(std::make_unique<vp::Node2D>("root"));
         root->add_child(solid("back", {0, 0, 320, 200}, {0.2, 0.3, 0.4, 1}));
-        surface = root->create_child<vp::DrawLayer>("surface", [this](vp::DrawLayer&,
-                                                                       vp::Canvas& c) {
-            ++surface_paints;
-            c.draw_circle({160, 100}, 70, {0.8, 0.6, 0.3, 0.7});
-            c.draw_rect({-40, 150, 400, 80}, {0.5, 0.7, 0.6, 1});  // past the layer's edge
-        });
+        surface =
+            root->create_child<vp::DrawLayer>("surface", [this](vp::DrawLayer&, vp::Canvas& c) {
+                ++surface_paints;
+                c.draw_circle({160, 100}, 70, {0.8, 0.6, 0.3, 0.7});
+                c.draw_rect({-40, 150, 400, 80}, {0.5, 0.7, 0.6, 1});  // past the layer's edge
+            });
         surface->set_size({320, 200});
         surface->set_material(vp::Material::surface(0.08, 0.5));
         auto tex = std::make_shared<vp::Texture>(vp::Image(8, 8, 0xc0c0c0ffu));
-        palette = root->create_child<vp::DrawLayer>("palette", [tex](vp::DrawLayer&, vp::Canvas& c) {
-            c.draw_texture_rect(tex, {20, 20, 60, 60}, {0.9, 0.4, 0.3 + 2.0, 1});
-            c.draw_rect({100, 20, 40, 40}, {0.1, 0.9, 0.2, 0.8});
-        });
+        palette =
+            root->create_child<vp::DrawLayer>("palette", [tex](vp::DrawLayer&, vp::Canvas& c) {
+                c.draw_texture_rect(tex, {20, 20, 60, 60}, {0.9, 0.4, 0.3 + 2.0, 1});
+                c.draw_rect({100, 20, 40, 40}, {0.1, 0.9, 0.2, 0.8});
+            });
         palette->set_material(vp::Material::palette());
         palette->set_size({100, 50});
         palette->set_clip_children(true);

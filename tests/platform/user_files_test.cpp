@@ -3,7 +3,6 @@
 #include "platform/user_files.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/resource.h>
 
 #include <csignal>
@@ -288,8 +287,10 @@ TEST(UserFilesDefaultRoot, FollowsTheDesktopsDataHome) {
     EXPECT_EQ(UserFiles::default_root(), base / "home" / ".local" / "share" / "vellomar" / "");
     EXPECT_TRUE(fs::is_directory(base / "home" / ".local" / "share" / "vellomar"));
     if (old_xdg) setenv("XDG_DATA_HOME", saved_xdg.c_str(), 1);
-    if (old_home) setenv("HOME", saved_home.c_str(), 1);
-    else unsetenv("HOME");
+    if (old_home)
+        setenv("HOME", saved_home.c_str(), 1);
+    else
+        unsetenv("HOME");
 #else
     GTEST_SKIP() << "the XDG folders are a Linux desktop's";
 #endif

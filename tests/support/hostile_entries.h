@@ -25,10 +25,9 @@ namespace vellomar::testing {
 enum class Hostile { FIFO, FOLDER, LINK_OUT, LINK_IN, LINK_DEV_ZERO, LINK_LOOP, LINK_NOWHERE };
 
 inline const std::vector<Hostile>& every_hostile() {
-    static const std::vector<Hostile> all = {Hostile::FIFO,     Hostile::FOLDER,
-                                             Hostile::LINK_OUT, Hostile::LINK_IN,
-                                             Hostile::LINK_DEV_ZERO, Hostile::LINK_LOOP,
-                                             Hostile::LINK_NOWHERE};
+    static const std::vector<Hostile> all = {
+        Hostile::FIFO,          Hostile::FOLDER,    Hostile::LINK_OUT,    Hostile::LINK_IN,
+        Hostile::LINK_DEV_ZERO, Hostile::LINK_LOOP, Hostile::LINK_NOWHERE};
     return all;
 }
 
@@ -57,8 +56,8 @@ inline constexpr const char* OUTSIDE_TEXT = "not a save: must stay as it is\n";
 
 // Puts `kind` at folder/name. Links out lead to outside/<name>.outside (created with
 // OUTSIDE_TEXT), links in to folder/<name>.target (created with `target_text`).
-inline void make_hostile(const std::filesystem::path& folder, const std::string& name,
-                         Hostile kind, const std::filesystem::path& outside,
+inline void make_hostile(const std::filesystem::path& folder, const std::string& name, Hostile kind,
+                         const std::filesystem::path& outside,
                          const std::string& target_text = OUTSIDE_TEXT) {
     namespace fs = std::filesystem;
     const fs::path at = folder / name;

@@ -35,8 +35,9 @@ TEST_F(DeploymentSettingsTest, MissingEmptyOrBrokenFileGivesTheDefaults) {
 }
 
 TEST_F(DeploymentSettingsTest, ReadsTheFileOnceForEverySection) {
-    write("[links]\nprivacy_policy_url=\"https://example.org/privacy?lang=en#top\"\n"
-          "[friends]\nproject=\"p\"\n");
+    write(
+        "[links]\nprivacy_policy_url=\"https://example.org/privacy?lang=en#top\"\n"
+        "[friends]\nproject=\"p\"\n");
     const vf::DeploymentSettings s = vf::DeploymentSettings::load(dir);
     ASSERT_TRUE(s.found());
     EXPECT_EQ(s.privacy_policy_url(), "https://example.org/privacy?lang=en#top");

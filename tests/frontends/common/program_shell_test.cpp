@@ -11,9 +11,9 @@ namespace vf = vellomar::frontend;
 
 TEST(ProgramShell, ReadsEveryFlag) {
     std::string error;
-    auto o = vf::parse_program_options({"--headless", "--frames=12", "--size=800x600",
-                                        "--screenshot=x.png", "--user-dir=/tmp/u"},
-                                       error);
+    auto o = vf::parse_program_options(
+        {"--headless", "--frames=12", "--size=800x600", "--screenshot=x.png", "--user-dir=/tmp/u"},
+        error);
     ASSERT_TRUE(o.has_value()) << error;
     EXPECT_TRUE(o->headless);
     EXPECT_FALSE(o->help);
@@ -37,10 +37,10 @@ TEST(ProgramShell, ReadsEveryFlag) {
 }
 
 TEST(ProgramShell, RefusesWhatItCannotRead) {
-    for (const char* bad : {"--frames=-1", "--frames=x", "--frames=", "--frames=99999999999",
-                            "--size=800", "--size=0x600", "--size=800x600x2", "--size=x600",
-                            "--size=20000x600", "--screenshot=", "--user-dir=", "--window",
-                            "headless", ""}) {
+    for (const char* bad :
+         {"--frames=-1", "--frames=x", "--frames=", "--frames=99999999999", "--size=800",
+          "--size=0x600", "--size=800x600x2", "--size=x600", "--size=20000x600",
+          "--screenshot=", "--user-dir=", "--window", "headless", ""}) {
         std::string error;
         EXPECT_FALSE(vf::parse_program_options({bad}, error).has_value()) << bad;
         EXPECT_FALSE(error.empty()) << bad;
