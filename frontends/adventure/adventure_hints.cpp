@@ -203,7 +203,6 @@ void AdventureGame::_start_preview() {
 }
 
 void AdventureGame::_stop_preview() {
-    ++hook_calls["_stop_preview"];
     if (!preview_active) return;
     preview_active = false;
     preview_puzzle.reset();
@@ -276,7 +275,6 @@ std::shared_ptr<AdsEnvironment> AdventureGame::_ads_environment() {
 }
 
 void AdventureGame::_prepare_ads() {
-    ++hook_calls["_prepare_ads"];
     if (test_mode) return;
     if (!ads) {
         // The manager gets the very environment whose system was checked.
