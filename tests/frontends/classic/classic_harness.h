@@ -90,8 +90,8 @@ class ClassicHarness {
         app = std::make_unique<vp::App>(config);
         this->files = std::make_shared<vellomar::testing::RecordingFileSystem>(
             files ? files : vp::disk_file_system());
-        auto made = std::make_unique<vc::VellomarGame>(vp::UserFiles(
-            user_folder.empty() ? user_dir.path() : user_folder, this->files));
+        auto made = std::make_unique<vc::VellomarGame>(
+            vp::UserFiles(user_folder.empty() ? user_dir.path() : user_folder, this->files));
         game = made.get();
         _pending_root = std::move(made);
     }
