@@ -144,9 +144,15 @@ class AdventureGame : public platform::Control {
     static constexpr const char* FLOOR_TEXTURE_PATH = "assets/remake/floor_teal.png";
     static constexpr const char* BODY_TEXTURE_PATH = "assets/remake/glomby_body";
 
+    // Makes the friends service when the game starts one (its credential store, transport and
+    // settings).
+    using FriendsMaker = std::function<std::unique_ptr<Friends>()>;
+
     // The save file goes into `files`; there is deliberately no default, so nothing can write
-    // into the player's own folder by accident.
-    explicit AdventureGame(platform::UserFiles files);
+    // into the player's own folder by accident. A friends maker switches the friends feature on
+    // for this game, as FRIENDS_LIVE does for every game, and builds the service; without one the
+    // feature follows FRIENDS_LIVE and the service finds its own keychain and settings.
+    explicit AdventureGame(platform::UserFiles files, FriendsMaker friends = {});
     ~AdventureGame() override;
 
     // ---- Set before the node enters the tree.
@@ -457,9 +463,6 @@ class AdventureGame : public platform::Control {
     void _show_switch_mask(int mask);
     void _stamp_wall_slime(const platform::Rect2& body, IntVec direction);
 
-    // Every call of these operations is counted here, so tests see what the game asked for.
-    std::map<std::string, int> hook_calls;
-
     // ---- The save file (adventure_saving.cpp).
     bool _load_progress();
     bool _save_progress();
@@ -572,13 +575,9 @@ class AdventureGame : public platform::Control {
     platform::NodeRef<Friends> friends_service;
     // The friend-code field's text; it outlives rebuilds and is never cleared.
     std::string friend_code_draft;
-    // Tests only: switches the feature on for this one game, as FRIENDS_LIVE would. Nothing in
-    // the program sets it, so there the constant alone decides.
-    bool friends_live_for_tests = false;
-    // Tests only: makes the service from substitutes (store, transport, settings) when the game
-    // creates it; without it the service finds its own keychain and settings.
-    std::function<std::unique_ptr<Friends>()> friends_maker_for_tests;
-    bool _friends_live() const { return FRIENDS_LIVE || friends_live_for_tests; }
+    // The maker handed to the constructor, or none.
+    FriendsMaker friends_maker;
+    bool _friends_live() const { return FRIENDS_LIVE || bool(friends_maker); }
     void _start_friends();
     void _publish_position();
     void _friends_changed();

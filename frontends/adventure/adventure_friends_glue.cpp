@@ -52,8 +52,7 @@ class FriendRow : public platform::Control {
 
 void AdventureGame::_start_friends() {
     if (!_friends_live() || test_mode) return;
-    std::unique_ptr<Friends> owned =
-        friends_maker_for_tests ? friends_maker_for_tests() : std::make_unique<Friends>();
+    std::unique_ptr<Friends> owned = friends_maker ? friends_maker() : std::make_unique<Friends>();
     if (!owned) return;
     owned->changed.connect(life(), [this] { _friends_changed(); });
     owned->notice.connect(life(), [this](const std::string& message) { _notice(message); });

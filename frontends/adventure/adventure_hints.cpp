@@ -204,7 +204,6 @@ void AdventureGame::_start_preview() {
 }
 
 void AdventureGame::_stop_preview() {
-    ++hook_calls["_stop_preview"];
     if (!preview_active) return;
     preview_active = false;
     preview_puzzle.reset();
@@ -279,7 +278,6 @@ std::shared_ptr<AdsEnvironment> AdventureGame::_ads_environment() {
 }
 
 void AdventureGame::_prepare_ads() {
-    ++hook_calls["_prepare_ads"];
     if (test_mode) return;
     if (!ads) {
         // The manager gets the very environment whose system was checked.

@@ -23,7 +23,6 @@ int AdventureGame::_chamber_stars(int64_t count, int64_t target) {
 }
 
 void AdventureGame::_undo() {
-    ++hook_calls["_undo"];
     if (_tutorial_visible() && !tutorial.allows_action("undo")) return;
     if (preview_active) _stop_preview();
     if (undo_stack.empty() || puzzle.complete || (puzzle.dead && _saga_rules())) return;
@@ -60,7 +59,6 @@ void AdventureGame::_undo() {
 }
 
 void AdventureGame::_record_win() {
-    ++hook_calls["_record_win"];
     const std::string key = _room_key();
     _note("clear:" + key);
     auto found = best.find(key);
@@ -87,7 +85,6 @@ void AdventureGame::_record_win() {
 }
 
 void AdventureGame::_charge_failure() {
-    ++hook_calls["_charge_failure"];
     if (attempt_charged || !_saga_rules()) return;
     attempt_charged = true;
     // Tide runs are Mastery runs, which are always free: no heart is taken in practice.
@@ -99,7 +96,6 @@ void AdventureGame::_charge_failure() {
 }
 
 void AdventureGame::_abandon_attempt() {
-    ++hook_calls["_abandon_attempt"];
     _refresh_lives();
     if (active_attempt && !active_attempt->classic && active_attempt->mastery &&
         active_attempt->room >= 0 &&
@@ -114,7 +110,6 @@ void AdventureGame::_abandon_attempt() {
 }
 
 void AdventureGame::_refresh_lives() {
-    ++hook_calls["_refresh_lives"];
     if (!progression.refresh(_now())) return;
     _save_progress();
     _refresh_life_ui();

@@ -11,7 +11,6 @@ using platform::Dictionary;
 using platform::Variant;
 
 bool AdventureGame::_save_attempt() {
-    ++hook_calls["_save_attempt"];
     if (puzzle.complete || (puzzle.dead && _saga_rules())) {
         active_attempt.reset();
         return _save_progress();
@@ -44,7 +43,6 @@ bool AdventureGame::_save_attempt() {
 }
 
 void AdventureGame::_resume() {
-    ++hook_calls["_resume"];
     if (!active_attempt) return;
     const AdventureAttempt run = *active_attempt;
     classic = run.classic;
@@ -107,7 +105,6 @@ int AdventureGame::_replacement_cost() const {
 }
 
 void AdventureGame::_request_start(int index, bool restart) {
-    ++hook_calls["_request_start"];
     if (index < 0 || index >= _room_count() || !_unlocked(index)) return;
     if (_same_attempt(index) && !restart) {
         _resume();
@@ -124,7 +121,6 @@ void AdventureGame::_request_start(int index, bool restart) {
 }
 
 void AdventureGame::_open_aux(const std::string& next) {
-    ++hook_calls["_open_aux"];
     if (screen == next) return;
     auxiliary_history.push_back({screen, modal, preview_skin, collection_tab});
     if (next == "collection") {
@@ -135,7 +131,6 @@ void AdventureGame::_open_aux(const std::string& next) {
 }
 
 void AdventureGame::_go_back() {
-    ++hook_calls["_go_back"];
     if (auxiliary_history.empty()) {
         _show_screen("home");
         return;

@@ -25,7 +25,6 @@ AdventureSave AdventureGame::_save_record() const {
 }
 
 bool AdventureGame::_load_progress() {
-    ++hook_calls["_load_progress"];
     AdventureSaveLoad load = save_files.load(_now());
     save_writes_allowed = save_files.writes_allowed();
     if (!load.notice.empty()) _notice(load.notice, load.notice_seconds);
@@ -62,7 +61,6 @@ bool AdventureGame::_load_progress() {
 }
 
 bool AdventureGame::_save_progress() {
-    ++hook_calls["_save_progress"];
     if (!save_writes_allowed) return false;
     const AdventureSaveWrite result = save_files.write(_save_record());
     const std::string_view message = AdventureSaveFiles::notice_for(result);

@@ -11,8 +11,10 @@ namespace vellomar {
 
 using platform::Vector2;
 
-AdventureGame::AdventureGame(platform::UserFiles files)
-    : platform::Control("AdventureGame"), user_files(std::move(files)) {}
+AdventureGame::AdventureGame(platform::UserFiles files, FriendsMaker friends)
+    : platform::Control("AdventureGame"),
+      user_files(std::move(files)),
+      friends_maker(std::move(friends)) {}
 
 AdventureGame::~AdventureGame() = default;
 

@@ -530,11 +530,8 @@ class VellomarGame : public platform::Control {
     platform::Vector2 menu_parallax, menu_parallax_target;
     // Filled in place by the painters, so a frame's polygons allocate nothing.
     std::vector<platform::Vector2> spike_points = std::vector<platform::Vector2>(3);
-    // How many layouts ran and how many were skipped for want of an area (tests, diagnostics).
-    int layout_count = 0;
+    // How many layouts were skipped for want of an area (diagnostics).
     int layouts_skipped = 0;
-    // How many saves were asked for, written or not (tests, diagnostics).
-    int save_requests = 0;
 
     // Buttons.
     std::string pending_button_action;

@@ -74,7 +74,6 @@ void VellomarGame::_load_progress() {
 }
 
 bool VellomarGame::_save_progress() {
-    ++save_requests;
     // Kept for the pause copy, which says the room is saved only when the file holds it: after
     // this write made it, or after a load that read it.
     last_save_written = false;

@@ -164,7 +164,6 @@ void VellomarGame::_layout_ui() {
         ++layouts_skipped;
         return;
     }
-    ++layout_count;
     safe_rect = safe;
     layout_scale = mapping.scale;
     design_origin = mapping.origin;

@@ -73,10 +73,14 @@ TEST(AdventureInput, KeysMoveUndoAndPause) {
     h.app.inject_key(vp::Key::A, true, true);
     h.step();
     EXPECT_EQ(g.puzzle.moves, moves);
+    // Z undoes the one move; so does Backspace after the same move again.
     h.key(vp::Key::Z);
+    EXPECT_EQ(g.puzzle.moves, moves - 1);
+    EXPECT_TRUE(g.undo_stack.empty());
+    h.key(vp::Key::D);
+    ASSERT_TRUE(h.wait_idle());
+    ASSERT_EQ(g.puzzle.moves, moves);
     h.key(vp::Key::BACKSPACE);
-    EXPECT_EQ(h.hook("_undo"), 2);
-    // Z undoes the one move; Backspace then finds nothing left to undo.
     EXPECT_EQ(g.puzzle.moves, moves - 1);
     EXPECT_TRUE(g.undo_stack.empty());
     moves = g.puzzle.moves;
@@ -208,11 +212,11 @@ TEST(AdventureFrame, PauseSavesOpensThePauseModalAndFreezesTime) {
     h.step(3);
     double countdown = g.terminal_elapsed;
     ASSERT_GT(countdown, 0.0);
-    int saves = h.hook("_save_progress");
+    int saves = h.saves();
     g.queued_direction = RIGHT;
     g.touch_id = 2;
     h.app.notify_app_paused();
-    EXPECT_EQ(h.hook("_save_progress"), saves + 1);
+    EXPECT_EQ(h.saves(), saves + 1);
     EXPECT_EQ(g.modal, "pause");
     EXPECT_EQ(g.queued_direction, IntVec{});
     EXPECT_EQ(g.touch_id, -1);
@@ -242,9 +246,9 @@ TEST(AdventureFrame, ResumeDropsAColourThatIsNotAvailable) {
 
 TEST(AdventureFrame, CloseRequestSaves) {
     AdventureHarness h("frame_close");
-    int saves = h.hook("_save_progress");
+    int saves = h.saves();
     h.app.request_close();
-    EXPECT_EQ(h.hook("_save_progress"), saves + 1);
+    EXPECT_EQ(h.saves(), saves + 1);
 }
 
 TEST(AdventureFrame, DecaysNoticeHintParticlesAndSplashes) {
@@ -309,10 +313,10 @@ TEST(AdventureReport, TitleDateRoomsColourAndSortedJournal) {
     g.best["classic:000"] = 2;
     g.journal.note("swipes");
     g.journal.note("death:gardens:first_slide");
-    int saves = h.hook("_save_progress");
+    int saves = h.saves();
     std::string report = g._report_text();
     vp::system_services().set_app_version("");
-    EXPECT_EQ(h.hook("_save_progress"), saves + 1);
+    EXPECT_EQ(h.saves(), saves + 1);
     std::string expected_head =
         "Vellomar 9.8.7 game report\n" + vp::system_services().utc_datetime() +
         "\nAdventure rooms explored: 1 / 200\nSelected Glomby: default\n{\n  \"counts\": {\n"

@@ -110,17 +110,14 @@ struct FriendsGame {
     std::shared_ptr<std::string> keychain = std::make_shared<std::string>();
     int made = 0;
 
-    HarnessOptions options(int w = 1920, int h = 1080, bool live = true) {
+    HarnessOptions options(int w = 1920, int h = 1080) {
         HarnessOptions o = HarnessOptions::sized(w, h);
         o.as_player = true;
-        o.configure = [this, live](AdventureGame& g) {
-            g.friends_live_for_tests = live;
-            g.friends_maker_for_tests = [this] {
-                ++made;
-                return std::make_unique<Friends>(
-                    std::make_unique<vellomar::testing::MemoryCredentialStore>(keychain),
-                    std::make_unique<CloudTransport>(net), FriendsFakeCloud::settings(9));
-            };
+        o.friends = [this] {
+            ++made;
+            return std::make_unique<Friends>(
+                std::make_unique<vellomar::testing::MemoryCredentialStore>(keychain),
+                std::make_unique<CloudTransport>(net), FriendsFakeCloud::settings(9));
         };
         return o;
     }
@@ -229,9 +226,10 @@ void try_every_friends_road(AdventureHarness& h) {
 }
 
 TEST(FriendsSwitchedOff, NoNodeNoRequestNoMarkerNoScreen) {
-    // The program's own road: the switch off, though the game is handed everything the service
-    // would need, down to a transport that records what it is asked to send. The live row shows
-    // that the same roads do reach the service and the transport once the switch is on.
+    // The program's own road: the switch off and no friends maker handed in. The quiet row is
+    // handed a maker of everything the service would need, down to a transport that records
+    // what it is asked to send, but runs quietly; the live row shows that the same roads do
+    // reach the service and the transport once the maker switches the feature on.
     struct Case {
         const char* name;
         bool live;
@@ -245,10 +243,9 @@ TEST(FriendsSwitchedOff, NoNodeNoRequestNoMarkerNoScreen) {
         auto keychain = std::make_shared<std::string>();
         int made = 0;
         HarnessOptions o = HarnessOptions::player();
-        o.configure = [&, c](AdventureGame& g) {
-            g.test_mode = c.quiet;
-            g.friends_live_for_tests = c.live;
-            g.friends_maker_for_tests = [&] {
+        o.configure = [c](AdventureGame& g) { g.test_mode = c.quiet; };
+        if (c.live) {
+            o.friends = [&] {
                 ++made;
                 auto fake = std::make_unique<vp::FakeHttpTransport>();
                 *http = fake.get();
@@ -257,7 +254,7 @@ TEST(FriendsSwitchedOff, NoNodeNoRequestNoMarkerNoScreen) {
                     std::make_unique<HttpFriendsTransport>(std::move(fake)),
                     FriendsFakeCloud::settings(9));
             };
-        };
+        }
         AdventureHarness h(std::string("friends_switch_") + c.name, o);
         AdventureGame& g = *h.game;
         int sounds = h.sounds("button");
@@ -292,11 +289,8 @@ TEST(FriendsSwitchedOff, NoNodeNoRequestNoMarkerNoScreen) {
 TEST(FriendsSwitchedOff, TheFriendsScreenOpensOnlyOverAnAvailableService) {
     // Off iOS there is no keychain: the service exists but is unavailable.
     HarnessOptions o = HarnessOptions::player();
-    o.configure = [](AdventureGame& g) {
-        g.friends_live_for_tests = true;
-        g.friends_maker_for_tests = [] {
-            return std::make_unique<Friends>(nullptr, nullptr, FriendsFakeCloud::settings(9));
-        };
+    o.friends = [] {
+        return std::make_unique<Friends>(nullptr, nullptr, FriendsFakeCloud::settings(9));
     };
     AdventureHarness h("friends_unavailable", o);
     ASSERT_TRUE(h.game->friends_service);

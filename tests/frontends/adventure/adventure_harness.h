@@ -30,6 +30,7 @@
 #include "platform/control.h"
 #include "platform/system.h"
 #include "platform/user_files.h"
+#include "tests/support/recording_file_system.h"
 
 namespace vellomar::testing {
 
@@ -58,6 +59,8 @@ struct HarnessOptions {
     std::function<void(AdventureGame&)> configure;
     // Leave the save folder as it is (a test that wrote a save there on purpose).
     bool keep_folder = false;
+    // Handed to the game's constructor: switches the friends feature on and makes its service.
+    AdventureGame::FriendsMaker friends;
 
     static HarnessOptions sized(int w, int h) {
         HarnessOptions o;
@@ -83,7 +86,8 @@ class AdventureHarness {
           app(make_config(this->options)),
           clock(std::make_shared<vp::ManualClock>(HARNESS_START_UNIX, 0)),
           device(std::make_shared<vp::RecordingDevice>()),
-          folder(test_output_dir() / name) {
+          folder(test_output_dir() / name),
+          files(std::make_shared<RecordingFileSystem>()) {
         std::error_code ec;
         if (!this->options.keep_folder) std::filesystem::remove_all(folder, ec);
         std::filesystem::create_directories(folder, ec);
@@ -91,7 +95,8 @@ class AdventureHarness {
         system.set_clock(clock);
         system.set_device(device);
         system.clear_vibrations();
-        auto owned = std::make_unique<AdventureGame>(vp::UserFiles(folder));
+        auto owned =
+            std::make_unique<AdventureGame>(vp::UserFiles(folder, files), this->options.friends);
         game = owned.get();
         game->test_mode = !this->options.as_player;
         game->safe_area_override = this->options.safe_area_override;
@@ -241,16 +246,18 @@ class AdventureHarness {
 
     // ---- What the game asked for.
     int sounds(const std::string& kind) const { return game->sound ? game->sound->count(kind) : 0; }
-    int hook(const std::string& name) const {
-        auto it = game->hook_calls.find(name);
-        return it == game->hook_calls.end() ? 0 : it->second;
-    }
+    // How many times the save file was put in place whole, since the harness began.
+    int saves() const { return files->placed_count(AdventureSaveFiles::SAVE_NAME); }
+    // How many times the game read its save file.
+    int save_reads() const { return files->read_count(AdventureSaveFiles::SAVE_NAME); }
 
     HarnessOptions options;
     vp::App app;
     std::shared_ptr<vp::ManualClock> clock;
     std::shared_ptr<vp::RecordingDevice> device;
     std::filesystem::path folder;
+    // Every file operation of the game, on the real disk under `folder`.
+    std::shared_ptr<RecordingFileSystem> files;
     AdventureGame* game = nullptr;
 
   private:

@@ -65,11 +65,8 @@ TEST(AdventureHearts, ARefillRebuildsTheLevelPanelOnlyNeverTheMap) {
     GameButton* home = g.buttons.at("home");
     GameButton* play = g.buttons.at("play_level");
     play->grab_focus();
-    int refreshes = h.hook("_refresh_lives");
-
     pass_time(h, 3600 + 5);
     ASSERT_EQ(g.progression.lives(), 4);
-    EXPECT_GT(h.hook("_refresh_lives"), refreshes);
     EXPECT_EQ(g.map_view.get(), map);
     EXPECT_EQ(g.buttons.at("room_0"), room);
     EXPECT_EQ(g.buttons.at("home"), home);

@@ -702,7 +702,7 @@ TEST(AdventurePreview, StopsAfterTheCrossingAndYourTurnRestores) {
     const int mask = g.visual_switch_mask;
     const auto files = folder_bytes(h.folder);
     ASSERT_FALSE(files.empty());
-    auto saves = g.hook_calls;
+    const int saves = h.saves();
     g.sound->requests.clear();
     int searches = int(g.hint_searches);
     g._start_preview();
@@ -730,8 +730,7 @@ TEST(AdventurePreview, StopsAfterTheCrossingAndYourTurnRestores) {
     h.step_seconds(0.6, 1.0 / 15.0);
     // The main engine never moved, and nothing was counted, saved or heard.
     EXPECT_EQ(g._state(g.puzzle), before);
-    EXPECT_EQ(g.hook_calls["_save_attempt"], saves["_save_attempt"]);
-    EXPECT_EQ(g.hook_calls["_save_progress"], saves["_save_progress"]);
+    EXPECT_EQ(h.saves(), saves);
     for (const auto& r : g.sound->requests) {
         EXPECT_NE(r.kind, "swipe");
         EXPECT_NE(r.kind, "door");

@@ -309,7 +309,8 @@ TEST(AdventureKeyboard, EnterThroughAWinAndTheFocusStaysPutThroughMoves) {
     ASSERT_EQ(g.room_index, 1);
     // A room starts with nothing focused: the arrows are moves and Enter presses nothing.
     EXPECT_EQ(focused(h), "");
-    int starts = h.hook("_request_start");
+    // A restart or a resume would store the run anew.
+    const int saves = h.saves();
     auto step = find_direction(g.puzzle, [](const SwipeResult& r) {
         return r.changed && !r.dead && !r.complete;
     });
@@ -320,7 +321,7 @@ TEST(AdventureKeyboard, EnterThroughAWinAndTheFocusStaysPutThroughMoves) {
     h.key(vp::Key::ENTER);
     h.step(30);
     EXPECT_EQ(g.puzzle.moves, 1) << "a second Enter restarted the room";
-    EXPECT_EQ(h.hook("_request_start"), starts);
+    EXPECT_EQ(h.saves(), saves + 1) << "only the move was stored";
     EXPECT_EQ(focused(h), "");
 
     // Focus put on Restart by Tab stays there through a move and after it, though the move

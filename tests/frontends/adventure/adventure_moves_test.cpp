@@ -38,6 +38,7 @@ TEST(AdventureStart, CommitResetsThePlayState) {
     g.queued_direction = RIGHT;
     g.modal = "pause";
     g.world_index = 3;
+    const int saves = h.saves();
     h.start_room(13);
     EXPECT_EQ(g.screen, "play");
     EXPECT_TRUE(g.modal.empty());
@@ -56,13 +57,15 @@ TEST(AdventureStart, CommitResetsThePlayState) {
     EXPECT_EQ(g.puzzle.level_index, 13);
     EXPECT_EQ(g.visual_anchor, vp::Vector2(g.puzzle.anchor.x, g.puzzle.anchor.y));
     EXPECT_EQ(g.journal.count("room_start:" + g._room_key(13)), 1);
-    EXPECT_EQ(h.hook("_abandon_attempt"), 1);
-    EXPECT_EQ(h.hook("_save_attempt"), 1);
+    // The start closed the old run and stored the new one.
+    EXPECT_EQ(h.saves(), saves + 2);
+    ASSERT_TRUE(g.active_attempt);
+    EXPECT_EQ(g.active_attempt->room, 13);
     // An index outside the set starts nothing.
     g._start_room(200);
     g._start_room(-1);
     EXPECT_EQ(g.room_index, 13);
-    EXPECT_EQ(h.hook("_abandon_attempt"), 1);
+    EXPECT_EQ(h.saves(), saves + 2);
 }
 
 TEST(AdventureStart, GoesThroughTheAdManagerWhenThereIsOne) {
@@ -125,7 +128,7 @@ TEST(AdventureStart, InterstitialKeepsTheScreenUntilTheAdvertCloses) {
     EXPECT_EQ(backend->interstitial_ads.back()->shows, 1);
     EXPECT_EQ(g.room_index, 1);
     EXPECT_EQ(g.modal, "win");
-    EXPECT_EQ(h.hook("_abandon_attempt"), 3);  // the run ended before the advert
+    EXPECT_FALSE(g.active_attempt);  // the run ended before the advert
     backend->interstitial_ads.back()->dismiss();
     EXPECT_EQ(g.room_index, 2);
     EXPECT_EQ(g.screen, "play");
@@ -141,7 +144,7 @@ TEST(AdventureMoves, RefusedSwipeAgainstAdjacentWall) {
     AdventureGame& g = *h.game;
     h.start_room(route->room);
     h.step_seconds(0.3);  // let the home screen's fade finish before the picture
-    int saves = h.hook("_save_attempt");
+    int saves = h.saves();
     int64_t swipes = g.journal.count("swipes");
     h.swipe_key(route->moves.back());
     EXPECT_EQ(g.notice, AdventureGame::WALL_NOTICE);
@@ -154,7 +157,7 @@ TEST(AdventureMoves, RefusedSwipeAgainstAdjacentWall) {
     EXPECT_TRUE(g.undo_stack.empty());
     EXPECT_EQ(g.puzzle.moves, 0);
     EXPECT_EQ(g.attempt_spent, 0);
-    EXPECT_EQ(h.hook("_save_attempt"), saves);
+    EXPECT_EQ(h.saves(), saves);
     EXPECT_EQ(g.journal.count("swipes"), swipes);
     EXPECT_TRUE(g.motion_steps.empty());
     h.screenshot("wall_notice");
@@ -192,7 +195,7 @@ TEST(AdventureMoves, RecordsAtOnceThenAnimates) {
     AdventureGame& g = *h.game;
     h.start_room(route->room);
     MoveState before = g._state(g.puzzle);
-    int saves = h.hook("_save_attempt");
+    int saves = h.saves();
     g._move(route->moves.back());
     // Recorded before anything has moved on screen.
     ASSERT_FALSE(g.motion_steps.empty());
@@ -201,7 +204,7 @@ TEST(AdventureMoves, RecordsAtOnceThenAnimates) {
     EXPECT_EQ(g.attempt_spent, 1);
     EXPECT_EQ(g.journal.count("swipes"), 1);
     EXPECT_TRUE(g.guide_seen.count(g._room_key()));
-    EXPECT_EQ(h.hook("_save_attempt"), saves + 1);
+    EXPECT_EQ(h.saves(), saves + 1);
     EXPECT_EQ(g.visual_anchor, vp::Vector2(before.anchor.x, before.anchor.y));
     EXPECT_EQ(g.mood, "surprised");
     EXPECT_EQ(g.motion_steps[0].kind, Kind::TRAVEL);
@@ -488,11 +491,15 @@ TEST(AdventureMoves, WinningOrKillingMoveDropsTheQueue) {
         h.start_room(route->room);
         play(h, std::vector<IntVec>(route->moves.begin(), route->moves.end() - 1));
         g._move(route->moves.back());
+        // Recorded at once, before the animation.
         if (std::string(c.name) == "win") {
-            EXPECT_EQ(h.hook("_record_win"), 1);
+            EXPECT_EQ(g.journal.count("clear:" + g._room_key()), 1);
+            EXPECT_EQ(g.best.at(g._room_key()), g.attempt_spent);
         } else {
             EXPECT_EQ(g.journal.count("death:" + g._room_key()), 1);
-            EXPECT_EQ(h.hook("_charge_failure"), 1);
+            // A normal run is never charged: no heart goes.
+            EXPECT_EQ(g.progression.lives(), 5);
+            EXPECT_EQ(g.journal.count("life_lost"), 0);
         }
         // The outcome is final at once: no swipe waits behind a won or lost move.
         g._move(UP);
@@ -549,7 +556,8 @@ TEST(AdventureMoves, MasteryTideFloodsAtTheCap) {
     EXPECT_TRUE(g.current_flooded);
     EXPECT_TRUE(g.current_result.dead);
     EXPECT_EQ(g.attempt_spent, 9);
-    EXPECT_EQ(h.hook("_charge_failure"), 1);
+    EXPECT_TRUE(g.attempt_charged);
+    EXPECT_FALSE(g.active_attempt);
     EXPECT_EQ(g.journal.count("death:" + g._room_key()), 1);
     while (!g.motion_steps.empty()) h.step();
     double opened = -1;
@@ -583,18 +591,19 @@ TEST(AdventureMoves, ClassicChamberNeverFloodsNorSpends) {
 TEST(AdventureMoves, LeavingPlayFinishesAWinningMoveAtOnce) {
     auto route = find_room_route([](const SwipeResult& r) { return r.complete; }, 4);
     ASSERT_TRUE(route);
-    AdventureHarness h("moves_leave");
+    AdventureHarness h("moves_leave", HarnessOptions::player());
     AdventureGame& g = *h.game;
     h.start_room(route->room);
     play(h, std::vector<IntVec>(route->moves.begin(), route->moves.end() - 1));
     g._move(route->moves.back());
-    EXPECT_EQ(h.hook("_record_win"), 1);
+    const std::string cleared = "clear:" + g._room_key();
+    EXPECT_EQ(g.journal.count(cleared), 1);
     ASSERT_FALSE(g.motion_steps.empty());
     g._show_screen("home");
     EXPECT_TRUE(g.motion_steps.empty());
     EXPECT_EQ(g.terminal_elapsed, 0.0);
     EXPECT_EQ(h.sounds("complete"), 1);
-    EXPECT_EQ(h.hook("_record_win"), 1);
+    EXPECT_EQ(g.journal.count(cleared), 1);
 }
 
 TEST(AdventureMoves, UndoStackKeepsTheLast512) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "adventure_harness.h"
+#include "ads/ad_manager.h"
 #include "frontends/adventure/adventure_art.h"
 #include "frontends/adventure/adventure_crystal_art.h"
 
@@ -16,6 +17,23 @@ namespace {
 using vp::Array;
 using vp::Dictionary;
 using vp::Variant;
+
+// Counts the advert environments the game asks for, each one the first step of preparing the
+// adverts, and answers none, so nothing more happens; the old factory comes back after.
+struct AdsEnvironmentCount {
+    AdsEnvironmentCount() : old(VellomarAdManager::default_environment_factory()) {
+        VellomarAdManager::set_default_environment_factory([this] {
+            ++made;
+            return std::shared_ptr<AdsEnvironment>();
+        });
+    }
+    ~AdsEnvironmentCount() { VellomarAdManager::set_default_environment_factory(old); }
+    AdsEnvironmentCount(const AdsEnvironmentCount&) = delete;
+    AdsEnvironmentCount& operator=(const AdsEnvironmentCount&) = delete;
+
+    VellomarAdManager::EnvironmentFactory old;
+    int made = 0;
+};
 
 // Every texture the commands of the recorded frame draw, over the whole tree.
 std::set<const vp::Texture*> drawn_textures(const vp::Node& node) {
@@ -121,11 +139,12 @@ TEST(AdventureStartup, BuildsTheTreeBackToFrontAndOpensHome) {
 }
 
 TEST(AdventureStartup, QuietModeSkipsJournalSaveAndAdverts) {
+    AdsEnvironmentCount environments;
     AdventureHarness quiet("startup_quiet");
     EXPECT_FALSE(quiet.game->journal.counts.has_value());
-    EXPECT_EQ(quiet.hook("_save_progress"), 0);
-    EXPECT_EQ(quiet.hook("_prepare_ads"), 0);
-    EXPECT_EQ(quiet.hook("_load_progress"), 1);
+    EXPECT_EQ(quiet.saves(), 0);
+    EXPECT_EQ(environments.made, 0) << "no advert was prepared";
+    EXPECT_EQ(quiet.save_reads(), 1);
     EXPECT_FALSE(quiet.game->sound->sound_enabled());
     EXPECT_FALSE(quiet.game->tutorial.enabled);
 
@@ -135,22 +154,26 @@ TEST(AdventureStartup, QuietModeSkipsJournalSaveAndAdverts) {
     EXPECT_EQ(player.game->journal.count("sessions"), 1);
     ASSERT_TRUE(player.game->journal.dates.has_value());
     EXPECT_EQ(*player.game->journal.dates, std::vector<std::string>{"2026-12-30"});
-    EXPECT_EQ(player.hook("_save_progress"), 1);
+    EXPECT_EQ(player.saves(), 1);
     // Adverts are prepared after the start-up callback, never inside it.
-    EXPECT_EQ(player.hook("_prepare_ads"), 1);
+    EXPECT_EQ(environments.made, 1);
     EXPECT_TRUE(player.game->sound->sound_enabled());
     EXPECT_TRUE(player.game->tutorial.enabled);
 }
 
 TEST(AdventureStartup, PreparesAdvertsOnlyAfterTheStartUpCallback) {
+    AdsEnvironmentCount environments;
     vp::App app;
-    auto owned = std::make_unique<AdventureGame>(vp::UserFiles(test_output_dir() / "deferred"));
-    AdventureGame* g = owned.get();
+    const std::filesystem::path folder = test_output_dir() / "deferred";
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+    auto files = std::make_shared<RecordingFileSystem>();
+    auto owned = std::make_unique<AdventureGame>(vp::UserFiles(folder, files));
     app.set_root(std::move(owned));
-    EXPECT_EQ(g->hook_calls["_save_progress"], 1);
-    EXPECT_EQ(g->hook_calls.count("_prepare_ads"), 0u);
+    EXPECT_EQ(files->placed_count(AdventureSaveFiles::SAVE_NAME), 1);
+    EXPECT_EQ(environments.made, 0);
     app.step();
-    EXPECT_EQ(g->hook_calls["_prepare_ads"], 1);
+    EXPECT_EQ(environments.made, 1);
 }
 
 struct LayoutCase {

@@ -307,19 +307,19 @@ TEST(AdventureRunRules, UndoRefusedAfterAWinAndHeartsStayFull) {
 TEST(AdventureRunRules, RefreshLivesSavesOnlyWhenHeartsChange) {
     AdventureHarness h("rules_refresh_lives");
     AdventureGame& g = *h.game;
-    const int before = h.hook("_save_progress");
+    const int before = h.saves();
     g._refresh_lives();
-    EXPECT_EQ(h.hook("_save_progress"), before);
+    EXPECT_EQ(h.saves(), before);
     ProgressionSnapshot low = g.progression.snapshot();
     low.lives = 3;
     low.life_at = g._now();
     g.progression.load_data(SavedProgression::of(low), g.best, 3, g._now());
     g._refresh_lives();
-    EXPECT_EQ(h.hook("_save_progress"), before) << "no heart refilled yet";
+    EXPECT_EQ(h.saves(), before) << "no heart refilled yet";
     h.clock->advance(2 * AdventureProgress::LIFE_SECONDS + 1);
     g._refresh_lives();
     EXPECT_EQ(g.progression.lives(), 5);
-    EXPECT_EQ(h.hook("_save_progress"), before + 1);
+    EXPECT_EQ(h.saves(), before + 1);
     EXPECT_EQ(g._now(), int64_t(vp::system_services().unix_seconds()));
 }
 

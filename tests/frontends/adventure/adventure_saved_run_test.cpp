@@ -327,8 +327,8 @@ TEST(AdventureSavedRun, StartRequests) {
     const MoveState moved = g._state(g.puzzle);
     g._show_screen("home");
     g._request_start(10);
+    EXPECT_EQ(g.screen, "play");
     EXPECT_EQ(g._state(g.puzzle), moved);
-    EXPECT_EQ(h.hook("_resume"), 1);
     // Retry and restart never resume.
     for (const char* action : {"retry", "restart_room"}) {
         play(h, *safe_move(g.puzzle));
@@ -336,7 +336,6 @@ TEST(AdventureSavedRun, StartRequests) {
         EXPECT_EQ(g.puzzle.moves, 0) << action;
         EXPECT_EQ(g.attempt_spent, 0) << action;
     }
-    EXPECT_EQ(h.hook("_resume"), 1);
     // Refused requests do nothing.
     const int starts = g.journal.count("room_start:" + g._room_key(10));
     g._request_start(200);
@@ -383,9 +382,9 @@ TEST(AdventureSavedRun, ScreenHistory) {
     // Home from play stores the run where it stands.
     h.start_room(0);
     play(h, *safe_move(g.puzzle));
-    const int stores = h.hook("_save_attempt");
+    const int stores = h.saves();
     g._action("home");
-    EXPECT_EQ(h.hook("_save_attempt"), stores + 1);
+    EXPECT_EQ(h.saves(), stores + 1);
     ASSERT_TRUE(g.active_attempt);
 }
 

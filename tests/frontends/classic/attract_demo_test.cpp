@@ -92,7 +92,7 @@ TEST(ClassicAttract, CyclesTheLevelsPlayingEachSolutionAndTouchingNothingElse) {
     const vellomar::PuzzleSnapshot before = h.game->puzzle->snapshot();
     const std::filesystem::path save = h.user_dir.path() / vc::SAVE_FILE_NAME;
     const std::string save_bytes = std::filesystem::exists(save) ? read_file(save) : "";
-    const int save_requests = h.game->save_requests;
+    const int saves = h.saves();
 
     DemoWatcher w(h);
     std::vector<int> levels{h.game->attract_puzzle->level_index};
@@ -129,7 +129,7 @@ TEST(ClassicAttract, CyclesTheLevelsPlayingEachSolutionAndTouchingNothingElse) {
     EXPECT_EQ(h.game->attract_paths.size(), 5u);
     // The player's game, the save file and the feedback are untouched.
     EXPECT_EQ(h.game->puzzle->snapshot(), before);
-    EXPECT_EQ(h.game->save_requests, save_requests);
+    EXPECT_EQ(h.saves(), saves);
     EXPECT_EQ(std::filesystem::exists(save) ? read_file(save) : "", save_bytes);
     EXPECT_TRUE(h.feedback.empty());
     EXPECT_TRUE(mixer.empty());

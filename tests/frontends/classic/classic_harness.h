@@ -31,6 +31,7 @@
 #include "platform/control.h"
 #include "platform/system.h"
 #include "tests/ads/fake_ads_environment.h"
+#include "tests/support/recording_file_system.h"
 
 namespace classic_test {
 
@@ -87,9 +88,10 @@ class ClassicHarness {
         config.width = width;
         config.height = height;
         app = std::make_unique<vp::App>(config);
+        this->files = std::make_shared<vellomar::testing::RecordingFileSystem>(
+            files ? files : vp::disk_file_system());
         auto made = std::make_unique<vc::VellomarGame>(
-            vp::UserFiles(user_folder.empty() ? user_dir.path() : user_folder,
-                          files ? files : vp::disk_file_system()));
+            vp::UserFiles(user_folder.empty() ? user_dir.path() : user_folder, this->files));
         game = made.get();
         _pending_root = std::move(made);
     }
@@ -108,6 +110,8 @@ class ClassicHarness {
     }
 
     void step(int frames = 1) { app->step(frames, FRAME); }
+    // How many times the save file was put in place whole since the harness began.
+    int saves() const { return files->placed_count(vc::SAVE_FILE_NAME); }
     void step_seconds(double seconds) { step(std::max(1, int(std::ceil(seconds / FRAME - 1e-9)))); }
 
     // Frames until no move plays, no button action waits and no modal is still opening (at most
@@ -199,6 +203,8 @@ class ClassicHarness {
     }
 
     TempUserDir user_dir;
+    // Every file operation of the game, passed on to the file system the harness was given.
+    std::shared_ptr<vellomar::testing::RecordingFileSystem> files;
     std::unique_ptr<vp::App> app;
     vc::VellomarGame* game = nullptr;
     // Every feedback_requested kind, in order.

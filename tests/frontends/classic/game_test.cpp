@@ -204,18 +204,17 @@ TEST(ClassicFrame, AResizeBeforeStartUpChangesNothingAndOneAfterRelaysOut) {
     TempUserDir dir;
     vc::VellomarGame early(dir.path());
     early.notification(vp::Notification::RESIZED);
-    EXPECT_EQ(early.layout_count, 0);
+    EXPECT_EQ(early.safe_rect, vp::Rect2{}) << "laid out before start-up";
     EXPECT_EQ(early.design_root, nullptr);
 
     ClassicHarness h;
     h.start(2);
-    const int laid_out = h.game->layout_count;
     const int board = h.game->layer(vc::WorldLayer::BOARD)->record_count();
     const int buttons_before = int(h.game->ui_buttons.size());
     vp::Button* old_play = h.button("play");
     h.app->resize(1600, 900);
     h.step();
-    EXPECT_EQ(h.game->layout_count, laid_out + 1);
+    EXPECT_EQ(h.game->safe_rect, vp::Rect2(0, 0, 1600, 900));
     EXPECT_EQ(h.game->layout_scale, 1.25);
     EXPECT_EQ(h.game->layer(vc::WorldLayer::BOARD)->record_count(), board + 1);
     EXPECT_EQ(int(h.game->ui_buttons.size()), buttons_before);
@@ -227,25 +226,25 @@ TEST(ClassicFrame, PauseCloseAndLeavingSaveAndKeepTheAttempt) {
     h.game->level_definition_override = open_room({3, 5});
     h.start();
     // On home: a save, the stored attempt untouched.
-    int saves = h.game->save_requests;
+    int saves = h.saves();
     h.app->notify_app_paused();
-    EXPECT_EQ(h.game->save_requests, saves + 1);
+    EXPECT_EQ(h.saves(), saves + 1);
     EXPECT_FALSE(h.game->resume_snapshot.has_value());
     // Resuming does nothing else.
     h.app->notify_app_resumed();
-    EXPECT_EQ(h.game->save_requests, saves + 1);
+    EXPECT_EQ(h.saves(), saves + 1);
 
     ASSERT_TRUE(h.press("play"));
     h.swipe_touch(vellomar::UP);
     ASSERT_TRUE(h.settle());
     h.game->_clear_active_attempt();
-    saves = h.game->save_requests;
+    saves = h.saves();
     h.app->notify_app_paused();
     ASSERT_TRUE(h.game->resume_snapshot.has_value());
     EXPECT_EQ(h.game->resume_snapshot->moves, 1);
     EXPECT_EQ(h.game->resume_hard_mode, false);
     EXPECT_EQ(h.game->resume_hint_states, std::vector<int>{-1});
-    EXPECT_EQ(h.game->save_requests, saves + 1);
+    EXPECT_EQ(h.saves(), saves + 1);
 
     // With the dead modal open: a save without a capture.
     LevelDefinition spiky = open_room({3, 5});
@@ -256,10 +255,10 @@ TEST(ClassicFrame, PauseCloseAndLeavingSaveAndKeepTheAttempt) {
     ASSERT_TRUE(h.settle());
     ASSERT_EQ(h.game->modal, "dead");
     EXPECT_FALSE(h.game->resume_snapshot.has_value());
-    saves = h.game->save_requests;
+    saves = h.saves();
     h.app->auto_quit = false;
     h.app->request_close();
-    EXPECT_EQ(h.game->save_requests, saves + 1);
+    EXPECT_EQ(h.saves(), saves + 1);
     EXPECT_FALSE(h.game->resume_snapshot.has_value());
 
     // Leaving the tree mid-attempt stores the attempt and saves.
@@ -268,9 +267,9 @@ TEST(ClassicFrame, PauseCloseAndLeavingSaveAndKeepTheAttempt) {
     h.swipe_touch(vellomar::DOWN);
     ASSERT_TRUE(h.settle());
     h.game->_clear_active_attempt();
-    saves = h.game->save_requests;
+    saves = h.saves();
     h.game->notification(vp::Notification::EXIT_TREE);
-    EXPECT_EQ(h.game->save_requests, saves + 1);
+    EXPECT_EQ(h.saves(), saves + 1);
     EXPECT_TRUE(h.game->resume_snapshot.has_value());
 }
 

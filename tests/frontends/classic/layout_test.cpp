@@ -166,12 +166,12 @@ TEST(ClassicLayout, AViewportWithoutAreaSkipsTheLayout) {
     ClassicHarness h;
     h.start();
     ASSERT_TRUE(h.press("play"));
-    const int laid_out = h.game->layout_count;
     const Rect2 board = h.game->board_design_rect;
+    const Rect2 safe = h.game->safe_rect;
     h.app->resize(0, 0);
     h.step(3);
     EXPECT_GE(h.game->layouts_skipped, 1);
-    EXPECT_EQ(h.game->layout_count, laid_out);
+    EXPECT_EQ(h.game->safe_rect, safe);
     EXPECT_EQ(h.game->layout_scale, 1.0);
     EXPECT_EQ(h.game->board_design_rect, board);
     EXPECT_TRUE(std::isfinite(h.game->play_design_bounds.size.x));
@@ -180,9 +180,13 @@ TEST(ClassicLayout, AViewportWithoutAreaSkipsTheLayout) {
     h.step();
     h.swipe_touch(vellomar::UP);
     EXPECT_NE(h.game->motion_phase, vc::MotionPhase::IDLE);
+    // A usable size lays the screen out again: its buttons are made anew.
+    vp::Button* pause = h.button("pause");
+    ASSERT_NE(pause, nullptr);
     h.app->resize(1280, 720);
     h.step();
-    EXPECT_EQ(h.game->layout_count, laid_out + 1);
+    EXPECT_NE(h.button("pause"), pause);
+    EXPECT_EQ(h.game->safe_rect, safe);
 }
 
 TEST(ClassicLayout, InstructionPlateGrowsWithItsTextUpToTheShapeControl) {

@@ -153,13 +153,13 @@ TEST(ClassicSwipe, SwipesDuringTheEndOfALevelAreDropped) {
 
 TEST(ClassicSwipe, ARefusedSwipeLeavesNoTrace) {
     PlayHarness h(open_room({1, 5}));  // a wall right at the hero's left
-    const int saves = h.game->save_requests;
+    const int saves = h.saves();
     const size_t feedback = h.feedback.size();
     h.swipe_touch(LEFT);
     h.key(Key::A);
     EXPECT_EQ(h.game->puzzle->moves, 0);
     EXPECT_EQ(h.game->motion_phase, vc::MotionPhase::IDLE);
-    EXPECT_EQ(h.game->save_requests, saves);
+    EXPECT_EQ(h.saves(), saves);
     EXPECT_EQ(h.feedback.size(), feedback);
     EXPECT_FALSE(h.game->first_successful_move);
     EXPECT_EQ(h.game->hud_move_elapsed, vc::UI_CHANGE_SECONDS);
@@ -183,10 +183,10 @@ TEST(ClassicSwipe, RequestsAreRefusedOutsideIdlePlay) {
         PlayHarness h(open_room());
         h.game->touch_id = 0;
         c.arrange(*h.game);
-        const int saves = h.game->save_requests;
+        const int saves = h.saves();
         EXPECT_FALSE(h.game->_request_move(UP).changed);
         EXPECT_EQ(h.game->puzzle->moves, 0);
-        EXPECT_EQ(h.game->save_requests, saves);
+        EXPECT_EQ(h.saves(), saves);
         // The unhandled-input callback forgets a gesture under every refusal but a playing
         // move, during which a swipe is queued.
         vp::InputEvent motion;
@@ -198,12 +198,12 @@ TEST(ClassicSwipe, RequestsAreRefusedOutsideIdlePlay) {
 
 TEST(ClassicSwipe, EachMoveIsRecordedBeforeItMoves) {
     PlayHarness h(open_room({3, 5}));
-    const int saves = h.game->save_requests;
+    const int saves = h.saves();
     h.swipe_touch(UP);
     // Not dead, not complete: the new state is the resume attempt, saved, before any frame of
     // motion has played.
     EXPECT_EQ(h.game->motion_phase, vc::MotionPhase::ANTICIPATE);
-    EXPECT_EQ(h.game->save_requests, saves + 1);
+    EXPECT_EQ(h.saves(), saves + 1);
     ASSERT_TRUE(h.game->resume_snapshot.has_value());
     EXPECT_EQ(h.game->resume_snapshot->moves, 1);
     EXPECT_EQ(h.game->resume_snapshot->anchor, h.game->puzzle->anchor);
