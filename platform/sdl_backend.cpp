@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 #include "platform/system.h"
@@ -45,6 +46,9 @@ SdlBackend::~SdlBackend() {
     }
     for (auto& [k, shade] : _combined) {
         if (shade.tex) SDL_DestroyTexture(shade.tex);
+    }
+    for (auto& [k, tile] : _grain_tiles) {
+        if (tile.tex) SDL_DestroyTexture(tile.tex);
     }
     for (SDL_Texture* t : _group_targets) {
         if (t) SDL_DestroyTexture(t);
@@ -220,6 +224,10 @@ SdlEvents SdlBackend::poll() {
             case SDL_APP_DIDENTERFOREGROUND:
                 out.resumed = true;
                 break;
+            case SDL_RENDER_TARGETS_RESET:
+            case SDL_RENDER_DEVICE_RESET:
+                _targets_lost = true;
+                break;
             case SDL_WINDOWEVENT:
                 if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) out.resized = true;
                 if (ev.window.event == SDL_WINDOWEVENT_CLOSE) out.close_request = true;
@@ -366,16 +374,25 @@ void evict_oldest(Map& shades) {
     shades.erase(oldest);
 }
 
-SDL_Texture* grey_texture(SDL_Renderer* renderer, int w, int h, const std::vector<uint8_t>& grey,
+// A grey level as an RGBA32 texel (bytes r, g, b, a in memory).
+inline uint32_t grey_texel(uint8_t g) {
+    uint8_t px[4] = {g, g, g, 255};
+    uint32_t out;
+    std::memcpy(&out, px, 4);
+    return out;
+}
+
+// lround for a value in 0..255: v - int(v) is exact there, so this rounds halves up as lround.
+inline uint8_t round_byte(float v) {
+    const int r = int(v);
+    return uint8_t(r + (v - float(r) >= 0.5f ? 1 : 0));
+}
+
+SDL_Texture* grey_texture(SDL_Renderer* renderer, int w, int h, const std::vector<uint32_t>& px,
                           SDL_ScaleMode scale) {
     SDL_Texture* tex =
         SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
     if (!tex) return nullptr;
-    std::vector<uint8_t> px(size_t(w) * size_t(h) * 4);
-    for (size_t i = 0; i < grey.size(); ++i) {
-        px[i * 4] = px[i * 4 + 1] = px[i * 4 + 2] = grey[i];
-        px[i * 4 + 3] = 255;
-    }
     SDL_UpdateTexture(tex, nullptr, px.data(), w * 4);
     SDL_SetTextureScaleMode(tex, scale);
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_MOD);
@@ -383,6 +400,29 @@ SDL_Texture* grey_texture(SDL_Renderer* renderer, int w, int h, const std::vecto
 }
 
 }  // namespace
+
+SdlBackend::GrainTile& SdlBackend::_grain_tile(double strength) {
+    if (auto it = _grain_tiles.find(strength); it != _grain_tiles.end()) return it->second;
+    // A strength that keeps changing would otherwise keep a tile for every value it passed.
+    if (_grain_tiles.size() >= 2 * MAX_SHADES) {
+        for (auto& [k, t] : _grain_tiles) {
+            if (t.tex) SDL_DestroyTexture(t.tex);
+        }
+        _grain_tiles.clear();
+    }
+    GrainTile& tile = _grain_tiles[strength];
+    const int p = SURFACE_GRAIN_PERIOD;
+    tile.factor.resize(size_t(p) * size_t(p));
+    tile.texels.resize(size_t(p) * size_t(p));
+    for (int y = 0; y < p; ++y) {
+        for (int x = 0; x < p; ++x) {
+            const size_t i = size_t(y) * size_t(p) + size_t(x);
+            tile.factor[i] = surface_grain(strength, x, y);
+            tile.texels[i] = grey_texel(uint8_t(std::lround(tile.factor[i] * 255.f)));
+        }
+    }
+    return tile;
+}
 
 SDL_Texture* SdlBackend::_grain_for(double strength, int w, int h) {
     // The grain of a frame-sized area plus one period each way: any layer offset is then a
@@ -393,15 +433,62 @@ SDL_Texture* SdlBackend::_grain_for(double strength, int w, int h) {
         return it->second.tex;
     }
     evict_oldest(_grains);
-    const int tw = w + SURFACE_GRAIN_PERIOD, th = h + SURFACE_GRAIN_PERIOD;
-    std::vector<uint8_t> grey(size_t(tw) * size_t(th));
-    for (int y = 0; y < th; ++y) {
-        for (int x = 0; x < tw; ++x) {
-            grey[size_t(y) * size_t(tw) + size_t(x)] =
-                uint8_t(std::lround(surface_grain(strength, x, y) * 255.f));
+    // The grain repeats every period, so the texture is its one tile laid side by side: rows
+    // copied, not texels computed.
+    const int p = SURFACE_GRAIN_PERIOD;
+    const int tw = w + p, th = h + p;
+    GrainTile& grain = _grain_tile(strength);
+    if (_gpu_groups) {
+        // With render targets the renderer lays the tile out itself: no frame-sized texture
+        // is filled or uploaded on this thread. A nearest copy at one texel per pixel keeps
+        // every texel's value.
+        if (!grain.tex) grain.tex = grey_texture(_renderer, p, p, grain.texels, SDL_ScaleModeNearest);
+        SDL_Texture* tex =
+            grain.tex ? SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32,
+                                          SDL_TEXTUREACCESS_TARGET, tw, th)
+                      : nullptr;
+        if (tex) {
+            // Called while drawing (into the frame, a group or a kept picture): that target,
+            // its viewport and clip come back afterwards.
+            SDL_Texture* into = SDL_GetRenderTarget(_renderer);
+            SDL_Rect view, clip;
+            SDL_RenderGetViewport(_renderer, &view);
+            SDL_RenderGetClipRect(_renderer, &clip);
+            const bool clipped = SDL_RenderIsClipEnabled(_renderer);
+            SDL_SetRenderTarget(_renderer, tex);
+            SDL_RenderSetClipRect(_renderer, nullptr);
+            SDL_SetTextureBlendMode(grain.tex, SDL_BLENDMODE_NONE);
+            for (int y = 0; y < th; y += p) {
+                for (int x = 0; x < tw; x += p) {
+                    const SDL_Rect from{0, 0, std::min(p, tw - x), std::min(p, th - y)};
+                    const SDL_Rect to{x, y, from.w, from.h};
+                    SDL_RenderCopy(_renderer, grain.tex, &from, &to);
+                }
+            }
+            SDL_SetRenderTarget(_renderer, into);
+            SDL_RenderSetViewport(_renderer, &view);
+            SDL_RenderSetClipRect(_renderer, clipped ? &clip : nullptr);
+            SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
+            SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_MOD);
+            _grains[key] = {tex, _frame_number};
+            ++_shades_made;
+            return tex;
         }
     }
-    SDL_Texture* tex = grey_texture(_renderer, tw, th, grey, SDL_ScaleModeNearest);
+    const std::vector<uint32_t>& tile = grain.texels;
+    std::vector<uint32_t> px(size_t(tw) * size_t(th));
+    for (int y = 0; y < th; ++y) {
+        uint32_t* row = px.data() + size_t(y) * size_t(tw);
+        if (y >= p) {
+            std::memcpy(row, row - size_t(p) * size_t(tw), size_t(tw) * 4);
+            continue;
+        }
+        for (int x = 0; x < tw; x += p) {
+            std::memcpy(row + x, tile.data() + size_t(y) * size_t(p),
+                        size_t(std::min(p, tw - x)) * 4);
+        }
+    }
+    SDL_Texture* tex = grey_texture(_renderer, tw, th, px, SDL_ScaleModeNearest);
     if (tex) _grains[key] = {tex, _frame_number};
     ++_shades_made;
     return tex;
@@ -429,18 +516,36 @@ SDL_Texture* SdlBackend::_combined_for(const Material& m, int w, int h) {
     evict_oldest(_combined);
     const int tw = w + 2 * COMBINED_MARGIN, th = h + 2 * COMBINED_MARGIN;
     const double hx = std::max(1.0, w * 0.5), hy = std::max(1.0, h * 0.5);
-    std::vector<uint8_t> grey(size_t(tw) * size_t(th));
-    for (int y = 0; y < th; ++y) {
-        const int ly = y - COMBINED_MARGIN;
-        for (int x = 0; x < tw; ++x) {
-            const int lx = x - COMBINED_MARGIN;
-            float f =
-                surface_grain(m.grain_strength, lx, ly) *
-                surface_vignette(m.vignette_strength, (lx + 0.5 - hx) / hx, (ly + 0.5 - hy) / hy);
-            grey[size_t(y) * size_t(tw) + size_t(x)] = uint8_t(std::lround(f * 255.f));
+    // The vignette is symmetric about the layer's centre, which is the texture's centre: with
+    // hx = w / 2 the offsets of texel x and of texel tw - 1 - x from it are exact negatives of
+    // each other, so one quadrant computed gives the other three bit for bit. (A layer one
+    // pixel across has hx clamped to 1 and is computed whole.)
+    const int qw = w >= 2 ? (tw + 1) / 2 : tw, qh = h >= 2 ? (th + 1) / 2 : th;
+    std::vector<float> vq(size_t(qw) * size_t(qh));
+    for (int y = 0; y < qh; ++y) {
+        const double ny = (y - COMBINED_MARGIN + 0.5 - hy) / hy;
+        for (int x = 0; x < qw; ++x) {
+            vq[size_t(y) * size_t(qw) + size_t(x)] = surface_vignette(
+                m.vignette_strength, (x - COMBINED_MARGIN + 0.5 - hx) / hx, ny);
         }
     }
-    SDL_Texture* tex = grey_texture(_renderer, tw, th, grey, SDL_ScaleModeNearest);
+    // The grain of layer pixel (lx, ly) is that of the tile at (lx, ly) modulo its period.
+    const int p = SURFACE_GRAIN_PERIOD;
+    const std::vector<float>& grain = _grain_tile(m.grain_strength).factor;
+    const int shift = ((-COMBINED_MARGIN) % p + p) % p;  // tile column of texel 0
+    std::vector<uint32_t> px(size_t(tw) * size_t(th));
+    for (int y = 0; y < th; ++y) {
+        const float* g = grain.data() + size_t((y + shift) % p) * size_t(p);
+        const float* v = vq.data() + size_t(y < qh ? y : th - 1 - y) * size_t(qw);
+        uint32_t* row = px.data() + size_t(y) * size_t(tw);
+        int gx = shift;
+        for (int x = 0; x < tw; ++x) {
+            const float f = g[gx] * v[x < qw ? x : tw - 1 - x];
+            row[x] = grey_texel(round_byte(f * 255.f));
+            if (++gx == p) gx = 0;
+        }
+    }
+    SDL_Texture* tex = grey_texture(_renderer, tw, th, px, SDL_ScaleModeNearest);
     if (tex) _combined[key] = {tex, _frame_number};
     ++_shades_made;
     return tex;
@@ -453,16 +558,16 @@ SDL_Texture* SdlBackend::_vignette_for(double strength) {
     }
     evict_oldest(_vignettes);
     const int n = VIGNETTE_TEXELS;
-    std::vector<uint8_t> grey(size_t(n) * size_t(n));
+    std::vector<uint32_t> px(size_t(n) * size_t(n));
     for (int y = 0; y < n; ++y) {
         for (int x = 0; x < n; ++x) {
             double nx = -VIGNETTE_SPAN + (x + 0.5) * 2.0 * VIGNETTE_SPAN / n;
             double ny = -VIGNETTE_SPAN + (y + 0.5) * 2.0 * VIGNETTE_SPAN / n;
-            grey[size_t(y) * size_t(n) + size_t(x)] =
-                uint8_t(std::lround(surface_vignette(strength, nx, ny) * 255.f));
+            px[size_t(y) * size_t(n) + size_t(x)] =
+                grey_texel(uint8_t(std::lround(surface_vignette(strength, nx, ny) * 255.f)));
         }
     }
-    SDL_Texture* tex = grey_texture(_renderer, n, n, grey, SDL_ScaleModeLinear);
+    SDL_Texture* tex = grey_texture(_renderer, n, n, px, SDL_ScaleModeLinear);
     if (tex) _vignettes[strength] = {tex, _frame_number};
     ++_shades_made;
     return tex;
@@ -866,6 +971,38 @@ void SdlBackend::present(const DrawList& list, Color clear, bool capture) {
         return;
     }
     _path = "geometry";
+    if (_targets_lost) {
+        // What was drawn into render targets is gone: the grains laid out there and the kept
+        // pictures are made again when next drawn.
+        _targets_lost = false;
+        for (auto& [k, shade] : _grains) {
+            if (shade.tex) SDL_DestroyTexture(shade.tex);
+        }
+        _grains.clear();
+        for (auto& [id, kept] : _kept) kept.ready = false;
+    }
+    if (_gpu_groups) {
+        // Grains this frame will draw with are laid out first, before anything is queued:
+        // made in the middle of the frame, the switch to their target makes the renderer
+        // carry out everything drawn so far and wait for it.
+        auto want = [&](const Batch& b) {
+            if (b.kind == BatchKind::TRIANGLES && b.material.kind == MaterialKind::SURFACE &&
+                b.material.grain_strength > 0)
+                _grain_for(b.material.grain_strength, w, h);
+        };
+        for (const Batch& b : list.batches) {
+            if (b.kind != BatchKind::LAYER) {
+                want(b);
+                continue;
+            }
+            if (b.layer >= list.layers.size() || !list.layers[b.layer].geometry) continue;
+            // A kept layer needs its grain only when its picture is to be drawn.
+            const auto kp = _kept.find(list.layers[b.layer].id);
+            if (kp != _kept.end() && kp->second.ready && kp->second.w == w && kp->second.h == h)
+                continue;
+            for (const Batch& lb : list.layers[b.layer].geometry->batches) want(lb);
+        }
+    }
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(_renderer, to_byte(float(clear.r)), to_byte(float(clear.g)),
                            to_byte(float(clear.b)), 255);

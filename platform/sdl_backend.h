@@ -83,6 +83,16 @@ class SdlBackend {
     // of two. Null while that size is new and sizes of that material keep changing (a layer
     // being scaled), which the two separate passes serve without making textures.
     SDL_Texture* _combined_for(const Material& m, int w, int h);
+    // One period of a strength's grain, the factors and their texels (and, on a renderer with
+    // render targets, as a texture): every grain and combined texture is made from it instead
+    // of hashing each texel again.
+    struct GrainTile {
+        std::vector<float> factor;
+        std::vector<uint32_t> texels;
+        SDL_Texture* tex = nullptr;
+    };
+    GrainTile& _grain_tile(double strength);
+    std::map<double, GrainTile> _grain_tiles;
     std::optional<Image> _captured;
     SDL_Window* _window = nullptr;
     SDL_Renderer* _renderer = nullptr;
@@ -153,6 +163,7 @@ class SdlBackend {
     // An SDL_BlendMode, kept as int so this header needs no SDL header (SDL_BLENDMODE_BLEND).
     int _premultiplied = 1;
     bool _gpu_groups = false;
+    bool _targets_lost = false;  // the renderer reported its render targets' contents lost
     std::map<long long, int> _fingers;
     SoftwareRasterizer _raster;
     std::string _path = "none";

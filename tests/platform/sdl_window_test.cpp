@@ -474,3 +474,91 @@ TEST(SdlWindow, HeadlessRunsAreNotPaced) {
     vp::App app;
     EXPECT_EQ(app.frame_cap_seconds(), 0.0);
 }
+
+namespace {
+
+// Flat surface layers, one placed off the frame's corner and one kept as a picture, over a dark
+// frame: their grain is per-pixel noise, so a grain texture laid out one texel off (or a
+// vignette mirrored wrongly) shows as a difference of many levels at single pixels while the
+// averages stay put. Drawn each way (directly, with the one-pass texture, and as a picture),
+// every pixel away from the layers' edges matches the software picture to a few levels.
+void exercise_grain_pixels(bool software) {
+    SCOPED_TRACE(software ? "software renderer" : "default renderer");
+    vp::AppConfig cfg;
+    cfg.headless = false;
+    cfg.width = 320;
+    cfg.height = 240;
+    cfg.vsync = false;
+    cfg.software_renderer = software;
+    vp::App app(cfg);
+    ASSERT_TRUE(app.ok()) << app.error();
+    app.capture_frames = true;
+    auto* root = app.set_root(std::make_unique<vp::Node2D>("root"));
+    // Grain and vignette at an odd size and offset: the one-pass texture.
+    auto* both = root->create_child<vp::DrawLayer>("both", [](vp::DrawLayer&, vp::Canvas& c) {
+        c.draw_rect({0, 0, 141, 97}, {0.8, 0.75, 0.7, 1});
+    });
+    both->set_position({13, 7});
+    both->set_size({141, 97});
+    both->set_material(vp::Material::surface(0.09, 0.6));
+    // Grain only, its corner off the frame: the grain texture shifted by the layer's offset.
+    auto* grain = root->create_child<vp::DrawLayer>("grain", [](vp::DrawLayer&, vp::Canvas& c) {
+        c.draw_rect({0, 0, 170, 120}, {0.6, 0.8, 0.9, 1});
+    });
+    grain->set_position({-37, 121});
+    grain->set_size({170, 120});
+    grain->set_material(vp::Material::surface(0.1, 0.0));
+    // Grain only, kept as a picture: the picture's grain pass.
+    auto* kept = root->create_child<vp::DrawLayer>("kept", [](vp::DrawLayer&, vp::Canvas& c) {
+        c.draw_rect({0, 0, 140, 200}, {0.9, 0.85, 0.6, 1});
+    });
+    kept->set_position({171, 23});
+    kept->set_size({140, 200});
+    kept->set_material(vp::Material::surface(0.07, 0.0));
+    kept->set_keeps_picture(true);
+    for (int frame = 0; frame < 3; ++frame) app.run_frame(1.0 / 60.0);
+    EXPECT_EQ(app.last_present_path(), "geometry");
+    auto frame = app.read_back();
+    ASSERT_TRUE(frame.has_value());
+    const vp::Image soft = app.render_frame();
+    vp::save_png(*frame, std::string(VELLOMAR_BINARY_DIR) + "/test_output/sdl_grain_" +
+                             (software ? "software" : "default") + ".png");
+    struct Area {
+        const char* name;
+        int x0, y0, x1, y1;
+    };
+    std::vector<Area> areas{{"grain and vignette", 15, 9, 152, 102},
+                            {"kept grain", 173, 25, 309, 221}};
+    // SDL's own software renderer samples the grain of a layer reaching past the frame's edge
+    // some texels off; the renderers a player gets are held to it there.
+    if (!software) areas.push_back({"grain, off the corner", 0, 123, 131, 239});
+    for (const Area& a : areas) {
+        int far = 0, worst = 0;
+        for (int y = a.y0; y < a.y1; ++y) {
+            for (int x = a.x0; x < a.x1; ++x) {
+                const uint8_t* p = frame->at(x, y);
+                const uint8_t* q = soft.at(x, y);
+                for (int k = 0; k < 3; ++k) {
+                    const int d = std::abs(int(p[k]) - int(q[k]));
+                    worst = std::max(worst, d);
+                    if (d > 3) ++far;
+                }
+            }
+        }
+        EXPECT_EQ(far, 0) << a.name << ": " << far << " channels off, by up to " << worst;
+    }
+}
+
+}  // namespace
+
+TEST(SdlWindow, SurfaceGrainMatchesTheSoftwarePicturePixelForPixel) {
+    if (!xvfb_path()) GTEST_SKIP() << "Xvfb is not installed (scripts/bootstrap.sh installs it)";
+    Xvfb x;
+    ASSERT_TRUE(x.start()) << "Xvfb did not start";
+    setenv("DISPLAY", x.display.c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    if (__lsan_disable) __lsan_disable();
+    exercise_grain_pixels(true);
+    exercise_grain_pixels(false);
+    if (__lsan_enable) __lsan_enable();
+}
