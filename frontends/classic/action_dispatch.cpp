@@ -58,14 +58,14 @@ const std::vector<VellomarGame::ActionEntry>& VellomarGame::_action_table() {
              g._refresh_visible_levels();
              g.campaign_ending = true;
              g.chapter_summary_cache.reset();
-             g._begin_screen_transition(SCREEN_CHAPTER_COMPLETE);
+             g._begin_screen_transition(Screen::ChapterComplete);
          }},
         {"play",
          [](G& g) {
              // A stored attempt comes back paused; one that no longer restores is dropped
              // and the first unfinished level starts afresh.
              if (g._restore_active_attempt()) {
-                 g._begin_screen_transition(SCREEN_PLAY, -1, "pause");
+                 g._begin_screen_transition(Screen::Play, -1, Modal::Pause);
                  return;
              }
              g.selected_level = g._first_unfinished_level(g.hard_mode);
@@ -78,21 +78,21 @@ const std::vector<VellomarGame::ActionEntry>& VellomarGame::_action_table() {
              g.selected_level = std::clamp(g.selected_level, 0, g.level_count - 1);
              g.selected_chapter = g._chapter_for_level(g.selected_level);
              g._refresh_visible_levels();
-             g._begin_screen_transition(SCREEN_LEVELS);
+             g._begin_screen_transition(Screen::Levels);
          }},
         {"settings",
          [](G& g) {
-             g.settings_return_screen = SCREEN_HOME;
-             g.settings_return_modal.clear();
+             g.settings_return_screen = Screen::Home;
+             g.settings_return_modal = Modal::None;
              g.guide_review_page = -1;
-             g._begin_screen_transition(SCREEN_SETTINGS);
+             g._begin_screen_transition(Screen::Settings);
          }},
         {"pause_settings",
          [](G& g) {
-             g.settings_return_screen = SCREEN_PLAY;
-             g.settings_return_modal = "pause";
+             g.settings_return_screen = Screen::Play;
+             g.settings_return_modal = Modal::Pause;
              g.guide_review_page = -1;
-             g._begin_screen_transition(SCREEN_SETTINGS);
+             g._begin_screen_transition(Screen::Settings);
          }},
         {"settings_back",
          [](G& g) {
@@ -102,25 +102,25 @@ const std::vector<VellomarGame::ActionEntry>& VellomarGame::_action_table() {
         {"store",
          [](G& g) {
              g.store_clock_elapsed = 0.0;
-             g._begin_screen_transition(SCREEN_STORE);
+             g._begin_screen_transition(Screen::Store);
          }},
         {"back",
          [](G& g) {
              g._save_progress();
-             g._begin_screen_transition(SCREEN_HOME);
+             g._begin_screen_transition(Screen::Home);
          }},
         {"home",
          [](G& g) {
              g._save_progress();
-             g._begin_screen_transition(SCREEN_HOME);
+             g._begin_screen_transition(Screen::Home);
          }},
-        {"chapter_complete", [](G& g) { g._begin_screen_transition(SCREEN_CHAPTER_COMPLETE); }},
+        {"chapter_complete", [](G& g) { g._begin_screen_transition(Screen::ChapterComplete); }},
         {"leave_room",
          [](G& g) {
              g._clear_active_attempt();
              g._save_progress();
              to_levels_of_current(g);
-             g._begin_screen_transition(SCREEN_LEVELS);
+             g._begin_screen_transition(Screen::Levels);
          }},
         // Levels screen.
         {"chapter_prev",
@@ -187,13 +187,13 @@ const std::vector<VellomarGame::ActionEntry>& VellomarGame::_action_table() {
          }},
         {"pause",
          [](G& g) {
-             if (g.screen != SCREEN_PLAY || !g.modal.empty() || !motion_idle(g)) return;
-             g._show_modal("pause");
+             if (g.screen != Screen::Play || g.modal != Modal::None || !motion_idle(g)) return;
+             g._show_modal(Modal::Pause);
          }},
         {"resume", [](G& g) { g._close_modal(); }},
         {"close_play_modal",
          [](G& g) {
-             g.modal.clear();
+             g.modal = Modal::None;
              g._start_room_guidance();
              g._rebuild_ui();
          }},
@@ -257,7 +257,7 @@ const std::vector<VellomarGame::ActionEntry>& VellomarGame::_action_table() {
                  g._clear_guidance();
                  g.guidance_pending_cue = 0;
              }
-             if (g.guidance_enabled && g.settings_return_screen == SCREEN_PLAY)
+             if (g.guidance_enabled && g.settings_return_screen == Screen::Play)
                  g._start_room_guidance();
              g._save_progress();
              g._rebuild_ui();
@@ -342,8 +342,8 @@ std::string VellomarGame::_privacy_policy_url() const {
 
 // ---- Screen transition ------------------------------------------------------------------------
 
-void VellomarGame::_begin_screen_transition(const std::string& target_screen, int target_level,
-                                            const std::string& target_modal) {
+void VellomarGame::_begin_screen_transition(Screen target_screen, int target_level,
+                                            Modal target_modal) {
     _cancel_gesture();
     queued_move_direction = {};
     screen_transition_target = target_screen;
@@ -403,11 +403,11 @@ void VellomarGame::_apply_screen_transition_pose() {
 }
 
 void VellomarGame::_commit_screen_transition() {
-    const std::string target = screen_transition_target;
+    const Screen target = screen_transition_target;
     const int level = screen_transition_level;
-    const std::string target_modal = screen_transition_modal;
+    const Modal target_modal = screen_transition_modal;
     const bool dismissing_ending =
-        screen == SCREEN_CHAPTER_COMPLETE && campaign_ending && target != SCREEN_CHAPTER_COMPLETE;
+        screen == Screen::ChapterComplete && campaign_ending && target != Screen::ChapterComplete;
     if (dismissing_ending) {
         pending_campaign_ending = false;
         campaign_ending = false;
@@ -416,43 +416,43 @@ void VellomarGame::_commit_screen_transition() {
         _start_level(level);
     } else {
         const bool keep_guidance =
-            target == SCREEN_SETTINGS || (target == SCREEN_PLAY && !target_modal.empty());
+            target == Screen::Settings || (target == Screen::Play && target_modal != Modal::None);
         if (!keep_guidance) _clear_guidance();
         screen = target;
         modal = target_modal;
         if (!keep_guidance) _start_menu_guidance();
-        modal_elapsed = reduced_motion || modal.empty() ? MODAL_SECONDS : 0.0;
-        reward_reveal_elapsed = reduced_motion || modal.empty() ? REWARD_REVEAL_SECONDS : 0.0;
+        modal_elapsed = reduced_motion || modal == Modal::None ? MODAL_SECONDS : 0.0;
+        reward_reveal_elapsed = reduced_motion || modal == Modal::None ? REWARD_REVEAL_SECONDS : 0.0;
         _restart_count_ups();
-        level_intro_pending = screen == SCREEN_LEVELS;
-        if (screen == SCREEN_CHAPTER_COMPLETE) _begin_chapter_reveal();
+        level_intro_pending = screen == Screen::Levels;
+        if (screen == Screen::ChapterComplete) _begin_chapter_reveal();
         _layout_ui();
         _rebuild_ui();
     }
     if (dismissing_ending) _save_progress();
-    screen_transition_target.clear();
+    screen_transition_target = Screen::Home;
     screen_transition_level = -1;
-    screen_transition_modal.clear();
+    screen_transition_modal = Modal::None;
 }
 
 // ---- Play modals ------------------------------------------------------------------------------
 
-void VellomarGame::_show_modal(const std::string& kind) {
+void VellomarGame::_show_modal(Modal kind) {
     queued_move_direction = {};
     modal = kind;
-    modal_at_par = kind == "win" && puzzle && puzzle->moves <= puzzle->par();
+    modal_at_par = kind == Modal::Win && puzzle && puzzle->moves <= puzzle->par();
     modal_elapsed = reduced_motion ? MODAL_SECONDS : 0.0;
     reward_reveal_elapsed = reduced_motion ? REWARD_REVEAL_SECONDS : 0.0;
     _rebuild_ui();
 }
 
 void VellomarGame::_close_modal() {
-    modal.clear();
+    modal = Modal::None;
     _rebuild_ui();
 }
 
 void VellomarGame::_advance_modal(double delta) {
-    if (modal.empty()) {
+    if (modal == Modal::None) {
         // A modal closed mid-opening leaves nothing animating.
         modal_elapsed = MODAL_SECONDS;
         reward_reveal_elapsed = REWARD_REVEAL_SECONDS;
@@ -465,7 +465,7 @@ void VellomarGame::_advance_modal(double delta) {
 }
 
 double VellomarGame::_modal_part_progress(int order) const {
-    if (modal.empty() || reduced_motion) return 1.0;
+    if (modal == Modal::None || reduced_motion) return 1.0;
     const double delay = std::min(order * UI_STAGGER_SECONDS, MODAL_SECONDS * 0.52);
     const double local =
         std::clamp((modal_elapsed - delay) / std::max(0.001, MODAL_SECONDS - delay), 0.0, 1.0);
@@ -473,7 +473,7 @@ double VellomarGame::_modal_part_progress(int order) const {
 }
 
 double VellomarGame::_modal_part_fade(int order) const {
-    if (modal.empty() || reduced_motion) return 1.0;
+    if (modal == Modal::None || reduced_motion) return 1.0;
     const double delay = std::min(order * UI_STAGGER_SECONDS, MODAL_SECONDS * 0.52);
     const double local =
         std::clamp((modal_elapsed - delay) / std::max(0.001, MODAL_SECONDS - delay), 0.0, 1.0);
@@ -485,7 +485,7 @@ double VellomarGame::_modal_progress() const {
 }
 
 double VellomarGame::_modal_fade() const {
-    if (modal.empty() || reduced_motion) return 1.0;
+    if (modal == Modal::None || reduced_motion) return 1.0;
     return _ease_out_cubic(modal_elapsed / MODAL_SECONDS);
 }
 
@@ -496,7 +496,7 @@ Rect2 VellomarGame::_modal_panel_rect() const {
 }
 
 void VellomarGame::_apply_modal_control_pose() {
-    if (modal.empty()) return;
+    if (modal == Modal::None) return;
     for (MountedButton* b : ui_buttons) {
         if (!b->modal_control || b->being_freed()) continue;
         const int order = b->modal_order + 3;
@@ -520,7 +520,7 @@ void VellomarGame::_begin_chapter_reveal() {
 }
 
 void VellomarGame::_advance_chapter_reveal(double delta) {
-    if (screen != SCREEN_CHAPTER_COMPLETE || chapter_reveal_elapsed >= CHAPTER_REVEAL_SECONDS)
+    if (screen != Screen::ChapterComplete || chapter_reveal_elapsed >= CHAPTER_REVEAL_SECONDS)
         return;
     chapter_reveal_elapsed = std::min(CHAPTER_REVEAL_SECONDS, chapter_reveal_elapsed + delta);
     _apply_chapter_control_pose();
@@ -538,7 +538,7 @@ double VellomarGame::_chapter_chip_progress(int index) const {
 }
 
 void VellomarGame::_apply_chapter_control_pose() {
-    if (screen != SCREEN_CHAPTER_COMPLETE) return;
+    if (screen != Screen::ChapterComplete) return;
     const double a =
         _ease_out_cubic(std::clamp((_chapter_reveal_progress() - 0.72) / 0.28, 0.0, 1.0));
     for (MountedButton* b : ui_buttons) {
@@ -648,7 +648,7 @@ void VellomarGame::_refresh_store_copy() {
 void VellomarGame::_on_privacy_options_availability_changed(bool required) {
     if (required == privacy_options_available) return;
     privacy_options_available = required;
-    if (screen == SCREEN_SETTINGS && guide_review_page < 0)
+    if (screen == Screen::Settings && guide_review_page < 0)
         _rebuild_ui();
     else
         _refresh_accessibility_summary();
