@@ -422,7 +422,8 @@ void VellomarGame::_commit_screen_transition() {
         modal = target_modal;
         if (!keep_guidance) _start_menu_guidance();
         modal_elapsed = reduced_motion || modal == Modal::None ? MODAL_SECONDS : 0.0;
-        reward_reveal_elapsed = reduced_motion || modal == Modal::None ? REWARD_REVEAL_SECONDS : 0.0;
+        reward_reveal_elapsed =
+            reduced_motion || modal == Modal::None ? REWARD_REVEAL_SECONDS : 0.0;
         _restart_count_ups();
         level_intro_pending = screen == Screen::Levels;
         if (screen == Screen::ChapterComplete) _begin_chapter_reveal();

@@ -48,25 +48,38 @@ enum class Modal { None, Shape, Hint, HintBlocked, Pause, Dead, Win };
 // The names the screens and modals go by in spoken names, tests and anything that shows them.
 constexpr const char* screen_name(Screen s) {
     switch (s) {
-        case Screen::Home: return "home";
-        case Screen::Levels: return "levels";
-        case Screen::Settings: return "settings";
-        case Screen::Store: return "store";
-        case Screen::Play: return "play";
-        case Screen::ChapterComplete: return "chapter_complete";
+        case Screen::Home:
+            return "home";
+        case Screen::Levels:
+            return "levels";
+        case Screen::Settings:
+            return "settings";
+        case Screen::Store:
+            return "store";
+        case Screen::Play:
+            return "play";
+        case Screen::ChapterComplete:
+            return "chapter_complete";
     }
     return "";
 }
 
 constexpr const char* modal_name(Modal m) {
     switch (m) {
-        case Modal::None: return "";
-        case Modal::Shape: return "shape";
-        case Modal::Hint: return "hint";
-        case Modal::HintBlocked: return "hint_blocked";
-        case Modal::Pause: return "pause";
-        case Modal::Dead: return "dead";
-        case Modal::Win: return "win";
+        case Modal::None:
+            return "";
+        case Modal::Shape:
+            return "shape";
+        case Modal::Hint:
+            return "hint";
+        case Modal::HintBlocked:
+            return "hint_blocked";
+        case Modal::Pause:
+            return "pause";
+        case Modal::Dead:
+            return "dead";
+        case Modal::Win:
+            return "win";
     }
     return "";
 }

@@ -246,13 +246,13 @@ void VellomarGame::_complete_guidance_for_action(const std::string& action) {
     bool done = false;
     switch (guidance_cue) {
         case SF::GUIDE_STARS:
-            done =
-                modal == Modal::Win && is_one_of(action, {"next", "replay", "levels", "home",
-                                                     "chapter_complete", "enter_unlocked_chapter"});
+            done = modal == Modal::Win &&
+                   is_one_of(action, {"next", "replay", "levels", "home", "chapter_complete",
+                                      "enter_unlocked_chapter"});
             break;
         case SF::GUIDE_NEXT_ROOM:
             done = screen == Screen::Levels && (is_one_of(action, {"level_1", "back", "hard"}) ||
-                                               (action == "start" && selected_level == 1));
+                                                (action == "start" && selected_level == 1));
             break;
         case SF::GUIDE_ROUTE_HINT:
             done = is_one_of(action, {"close_play_modal", "hint_stars", "hint_ad", "restart"});

@@ -172,16 +172,16 @@ void VellomarGame::_cancel_gesture() {
 }
 
 bool VellomarGame::_swipe_refused_now() const {
-    return !pending_button_action.empty() || _screen_transition_active() || screen != Screen::Play ||
-           modal != Modal::None || hint_preview_active;
+    return !pending_button_action.empty() || _screen_transition_active() ||
+           screen != Screen::Play || modal != Modal::None || hint_preview_active;
 }
 
 void VellomarGame::input(platform::InputEvent& event) {
     using platform::InputKind;
     // Arrows and WASD steer the hero on the play screen before any control sees them: a focused
     // button would otherwise spend the arrows on focus moves and the hero would never move.
-    if (event.kind == InputKind::KEY && event.pressed && screen == Screen::Play && modal == Modal::None &&
-        !(_key_direction(event.key) == IntVec{})) {
+    if (event.kind == InputKind::KEY && event.pressed && screen == Screen::Play &&
+        modal == Modal::None && !(_key_direction(event.key) == IntVec{})) {
         event.handled = true;
         // Playing by keys: the modal this move may open hands its first button the focus.
         keyboard_navigation = true;

@@ -67,7 +67,8 @@ ShapeShiftQuery VellomarGame::_shape_query(int form) const {
 }
 
 void VellomarGame::_open_shape_shift() {
-    if (screen != Screen::Play || modal != Modal::None || hint_preview_active || !motion_idle(*this))
+    if (screen != Screen::Play || modal != Modal::None || hint_preview_active ||
+        !motion_idle(*this))
         return;
     if (hard_mode) {
         _show_play_notice("NORMAL", "Shape Shift works in Normal mode.");
@@ -212,7 +213,8 @@ bool VellomarGame::_prepare_route_hint() {
 }
 
 void VellomarGame::_open_route_hint() {
-    if (screen != Screen::Play || modal != Modal::None || hint_preview_active || !motion_idle(*this))
+    if (screen != Screen::Play || modal != Modal::None || hint_preview_active ||
+        !motion_idle(*this))
         return;
     if (_hint_state_here() == 0) {
         hint_helper_text = "This chamber's two route views are used.";
@@ -371,7 +373,8 @@ void VellomarGame::_on_reward_closed(const std::string& purpose, bool earned) {
     if (purpose != VellomarAdPacing::REWARD_ROUTE_HINT) return;
     hint_video_in_flight = false;
     hint_purchase_snapshot.reset();
-    if (earned && hint_reward_autoplay_pending && screen == Screen::Play && _hint_state_here() > 0) {
+    if (earned && hint_reward_autoplay_pending && screen == Screen::Play &&
+        _hint_state_here() > 0) {
         hint_reward_autoplay_pending = false;
         _begin_hint_preview();
         return;

@@ -285,7 +285,7 @@ void VellomarGame::_draw_hint_preview_overlay(Canvas& canvas) {
 
 Rect2 VellomarGame::_play_modal_panel_rect() const {
     Rect2 r = _modal_panel_rect();
-    const double extra = modal != Modal::Win             ? TALL_PANEL_EXTRA
+    const double extra = modal != Modal::Win        ? TALL_PANEL_EXTRA
                          : !play_modal_text.empty() ? WIN_NOTE_EXTRA
                                                     : 0.0;
     r.position.y -= extra;
@@ -307,8 +307,8 @@ void VellomarGame::_draw_play_modal(Canvas& canvas) {
                 (win ? accent : WP::WALL_EDGE).with_alpha(panel_fade));
     const std::string heading = modal == Modal::Pause  ? std::string("PAUSED")
                                 : modal == Modal::Dead ? _death_heading()
-                                : win             ? win_heading_text
-                                                  : std::string("ROUTE HINT");
+                                : win                  ? win_heading_text
+                                                       : std::string("ROUTE HINT");
     const Color heading_color = win ? accent : modal == Modal::Dead ? WP::DANGER : WP::LIME;
     const double x = panel.position.x + 24.0, w = panel.size.x - 48.0;
     _draw_text_center(canvas, heading, {x, panel.position.y + 26.0, w, 56.0},

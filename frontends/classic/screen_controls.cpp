@@ -240,7 +240,8 @@ void VellomarGame::_rebuild_ui() {
         MountedButton* target = it != ui.end() && !it->second->is_disabled() ? it->second : nullptr;
         // In a running room the arrows are moves: no control takes the focus there unless the
         // player tabbed to it, or the next Enter would restart the room.
-        if (!target && !(screen == Screen::Play && modal == Modal::None)) target = _default_button();
+        if (!target && !(screen == Screen::Play && modal == Modal::None))
+            target = _default_button();
         if (target) target->grab_focus();
     }
     _refresh_guidance_target();

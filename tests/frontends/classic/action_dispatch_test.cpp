@@ -115,10 +115,10 @@ std::vector<Row> named_rows() {
          },
          true},
         {"store", [](H&) {}, [](H& h) { EXPECT_EQ(h.game->screen, vc::Screen::Store); }, false},
-        {"back", [](H& h) { go(h, "levels"); }, [](H& h) { EXPECT_EQ(h.game->screen, vc::Screen::Home); },
-         true},
-        {"home", [](H& h) { go(h, "store"); }, [](H& h) { EXPECT_EQ(h.game->screen, vc::Screen::Home); },
-         true},
+        {"back", [](H& h) { go(h, "levels"); },
+         [](H& h) { EXPECT_EQ(h.game->screen, vc::Screen::Home); }, true},
+        {"home", [](H& h) { go(h, "store"); },
+         [](H& h) { EXPECT_EQ(h.game->screen, vc::Screen::Home); }, true},
         {"chapter_complete",
          [](H& h) {
              clear_normal(*h.game, 10);
@@ -245,8 +245,8 @@ std::vector<Row> named_rows() {
              EXPECT_EQ(h.game->modal, vc::Modal::None);
          },
          true},
-        {"pause", [](H& h) { play_level(h, 0); }, [](H& h) { EXPECT_EQ(h.game->modal, vc::Modal::Pause); },
-         false},
+        {"pause", [](H& h) { play_level(h, 0); },
+         [](H& h) { EXPECT_EQ(h.game->modal, vc::Modal::Pause); }, false},
         {"resume",
          [](H& h) {
              play_level(h, 0);
@@ -289,8 +289,8 @@ std::vector<Row> named_rows() {
              run(h, "shape_shift");
          },
          [](H& h) { EXPECT_EQ(h.game->modal, vc::Modal::None); }, false},
-        {"hint", [](H& h) { play_level(h, 0); }, [](H& h) { EXPECT_EQ(h.game->modal, vc::Modal::Hint); },
-         false},
+        {"hint", [](H& h) { play_level(h, 0); },
+         [](H& h) { EXPECT_EQ(h.game->modal, vc::Modal::Hint); }, false},
         {"hint_stars",
          [](H& h) {
              play_level(h, 0);

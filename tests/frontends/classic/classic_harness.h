@@ -36,8 +36,12 @@
 
 namespace vellomar::classic {
 // Test failures name screens and modals as the game does.
-inline void PrintTo(Screen s, std::ostream* os) { *os << '"' << screen_name(s) << '"'; }
-inline void PrintTo(Modal m, std::ostream* os) { *os << '"' << modal_name(m) << '"'; }
+inline void PrintTo(Screen s, std::ostream* os) {
+    *os << '"' << screen_name(s) << '"';
+}
+inline void PrintTo(Modal m, std::ostream* os) {
+    *os << '"' << modal_name(m) << '"';
+}
 }  // namespace vellomar::classic
 
 namespace classic_test {
