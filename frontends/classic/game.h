@@ -84,6 +84,65 @@ constexpr const char* modal_name(Modal m) {
     return "";
 }
 
+// What an action string asks for, read once where a control hands it in: its kind and, for the
+// numbered families ("shape_select_N", "chapter_jump_N", "level_N"), the number.
+enum class ActionKind {
+    Unknown,
+    ShowPendingEnding,
+    Play,
+    Levels,
+    Settings,
+    PauseSettings,
+    SettingsBack,
+    Store,
+    Back,
+    Home,
+    ChapterComplete,
+    LeaveRoom,
+    ChapterPrev,
+    ChapterNext,
+    Normal,
+    Hard,
+    Start,
+    Next,
+    NextChapter,
+    EnterUnlockedChapter,
+    Restart,
+    Replay,
+    TryNormal,
+    Pause,
+    Resume,
+    ClosePlayModal,
+    ShapeShift,
+    ShapeConfirm,
+    ShapeCancel,
+    Hint,
+    HintStars,
+    HintAd,
+    StoreWatch,
+    Sound,
+    Haptics,
+    Motion,
+    Contrast,
+    Text,
+    GuidanceToggle,
+    HowToPlay,
+    GuidePrev,
+    GuideNext,
+    GuideDone,
+    PrivacyPolicy,
+    PrivacyChoices,
+    ShapeSelect,
+    ChapterJump,
+    Level,
+    Count
+};
+
+struct Action {
+    ActionKind kind = ActionKind::Unknown;
+    int number = -1;
+};
+
 inline constexpr double UI_MICRO_SECONDS = 0.14;
 inline constexpr double UI_CONTROL_SECONDS = 0.24;
 inline constexpr double UI_SCENE_SECONDS = 0.42;
@@ -718,6 +777,7 @@ class VellomarGame : public platform::Control {
     // ---- Action dispatch and transitions.
     using ActionHandler = void (*)(VellomarGame&);
     struct ActionEntry {
+        ActionKind kind;
         std::string_view word;
         ActionHandler handler;
     };
@@ -726,6 +786,8 @@ class VellomarGame : public platform::Control {
     static constexpr std::string_view ACTION_PREFIXES[3] = {"shape_select_", "chapter_jump_",
                                                             "level_"};
     void _on_action(const std::string& action);
+    static Action _parse_action(std::string_view text);
+    void _run_action(Action action);
     void _restart_count_ups();
     void _begin_screen_transition(Screen target_screen, int target_level = -1,
                                   Modal target_modal = Modal::None);

@@ -605,5 +605,39 @@ TEST(ClassicDispatch, EveryButtonSendsAKnownActionAndEveryWordHasAButton) {
         EXPECT_TRUE(sent.count(std::string(p))) << "no button sends " << p;
 }
 
+// A control's string is read once into a kind and its number; every word of the table has a
+// kind of its own, so the handlers keyed by kind cannot shadow one another.
+TEST(ClassicDispatch, AnActionStringIsReadIntoItsKindAndNumber) {
+    using K = vc::ActionKind;
+    struct Case {
+        const char* text;
+        K kind;
+        int number;
+    };
+    const Case cases[] = {{"levels", K::Levels, -1},
+                          {"level_12", K::Level, 12},
+                          {"level_012", K::Level, 12},
+                          {"shape_select_4", K::ShapeSelect, 4},
+                          {"shape_select_9", K::ShapeSelect, 9},  // refused when it runs
+                          {"chapter_jump_3", K::ChapterJump, 3},
+                          {"level_", K::Unknown, -1},
+                          {"level_-1", K::Unknown, -1},
+                          {"level_3x", K::Unknown, -1},
+                          {"level_99999999999", K::Unknown, -1},
+                          {"Play", K::Unknown, -1},
+                          {"", K::Unknown, -1}};
+    for (const Case& c : cases) {
+        const vc::Action a = vc::VellomarGame::_parse_action(c.text);
+        EXPECT_EQ(a.kind, c.kind) << c.text;
+        EXPECT_EQ(a.number, c.number) << c.text;
+    }
+    std::set<K> kinds;
+    for (const auto& e : vc::VellomarGame::_action_table()) {
+        EXPECT_TRUE(kinds.insert(e.kind).second) << "two words share a kind: " << e.word;
+        EXPECT_EQ(vc::VellomarGame::_parse_action(e.word).kind, e.kind) << e.word;
+    }
+    EXPECT_EQ(kinds.size(), size_t(K::ShapeSelect) - 1) << "every named kind has its word";
+}
+
 }  // namespace
 }  // namespace classic_test
