@@ -2,6 +2,7 @@
 // screen transition, play modals, the chapter reveal, settings toggles, the home focus and the
 // settling of optional motion; with the entry points of the aids the actions reach.
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -50,7 +51,7 @@ const std::vector<VellomarGame::ActionEntry>& VellomarGame::_action_table() {
     using G = VellomarGame;
     static const std::vector<ActionEntry> table = {
         // Moving between screens.
-        {"show_pending_ending",
+        {ActionKind::ShowPendingEnding, "show_pending_ending",
          [](G& g) {
              g.hard_mode = g.pending_campaign_ending_hard;
              g.selected_level = g.level_count - 1;
@@ -58,14 +59,14 @@ const std::vector<VellomarGame::ActionEntry>& VellomarGame::_action_table() {
              g._refresh_visible_levels();
              g.campaign_ending = true;
              g.chapter_summary_cache.reset();
-             g._begin_screen_transition(SCREEN_CHAPTER_COMPLETE);
+             g._begin_screen_transition(Screen::ChapterComplete);
          }},
-        {"play",
+        {ActionKind::Play, "play",
          [](G& g) {
              // A stored attempt comes back paused; one that no longer restores is dropped
              // and the first unfinished level starts afresh.
              if (g._restore_active_attempt()) {
-                 g._begin_screen_transition(SCREEN_PLAY, -1, "pause");
+                 g._begin_screen_transition(Screen::Play, -1, Modal::Pause);
                  return;
              }
              g.selected_level = g._first_unfinished_level(g.hard_mode);
@@ -73,57 +74,58 @@ const std::vector<VellomarGame::ActionEntry>& VellomarGame::_action_table() {
              g._refresh_visible_levels();
              g._start_fresh_level(g.selected_level, true);
          }},
-        {"levels",
+        {ActionKind::Levels, "levels",
          [](G& g) {
              g.selected_level = std::clamp(g.selected_level, 0, g.level_count - 1);
              g.selected_chapter = g._chapter_for_level(g.selected_level);
              g._refresh_visible_levels();
-             g._begin_screen_transition(SCREEN_LEVELS);
+             g._begin_screen_transition(Screen::Levels);
          }},
-        {"settings",
+        {ActionKind::Settings, "settings",
          [](G& g) {
-             g.settings_return_screen = SCREEN_HOME;
-             g.settings_return_modal.clear();
+             g.settings_return_screen = Screen::Home;
+             g.settings_return_modal = Modal::None;
              g.guide_review_page = -1;
-             g._begin_screen_transition(SCREEN_SETTINGS);
+             g._begin_screen_transition(Screen::Settings);
          }},
-        {"pause_settings",
+        {ActionKind::PauseSettings, "pause_settings",
          [](G& g) {
-             g.settings_return_screen = SCREEN_PLAY;
-             g.settings_return_modal = "pause";
+             g.settings_return_screen = Screen::Play;
+             g.settings_return_modal = Modal::Pause;
              g.guide_review_page = -1;
-             g._begin_screen_transition(SCREEN_SETTINGS);
+             g._begin_screen_transition(Screen::Settings);
          }},
-        {"settings_back",
+        {ActionKind::SettingsBack, "settings_back",
          [](G& g) {
              g._save_progress();
              g._begin_screen_transition(g.settings_return_screen, -1, g.settings_return_modal);
          }},
-        {"store",
+        {ActionKind::Store, "store",
          [](G& g) {
              g.store_clock_elapsed = 0.0;
-             g._begin_screen_transition(SCREEN_STORE);
+             g._begin_screen_transition(Screen::Store);
          }},
-        {"back",
+        {ActionKind::Back, "back",
          [](G& g) {
              g._save_progress();
-             g._begin_screen_transition(SCREEN_HOME);
+             g._begin_screen_transition(Screen::Home);
          }},
-        {"home",
+        {ActionKind::Home, "home",
          [](G& g) {
              g._save_progress();
-             g._begin_screen_transition(SCREEN_HOME);
+             g._begin_screen_transition(Screen::Home);
          }},
-        {"chapter_complete", [](G& g) { g._begin_screen_transition(SCREEN_CHAPTER_COMPLETE); }},
-        {"leave_room",
+        {ActionKind::ChapterComplete, "chapter_complete",
+         [](G& g) { g._begin_screen_transition(Screen::ChapterComplete); }},
+        {ActionKind::LeaveRoom, "leave_room",
          [](G& g) {
              g._clear_active_attempt();
              g._save_progress();
              to_levels_of_current(g);
-             g._begin_screen_transition(SCREEN_LEVELS);
+             g._begin_screen_transition(Screen::Levels);
          }},
         // Levels screen.
-        {"chapter_prev",
+        {ActionKind::ChapterPrev, "chapter_prev",
          [](G& g) {
              g._select_chapter(g._chapter_page_start() - CHAPTERS_PER_PAGE);
              g._restart_count_ups();
@@ -131,7 +133,7 @@ const std::vector<VellomarGame::ActionEntry>& VellomarGame::_action_table() {
              g._save_progress();
              g._rebuild_ui();
          }},
-        {"chapter_next",
+        {ActionKind::ChapterNext, "chapter_next",
          [](G& g) {
              g._select_chapter(g._chapter_page_end() + 1);
              g._restart_count_ups();
@@ -139,7 +141,7 @@ const std::vector<VellomarGame::ActionEntry>& VellomarGame::_action_table() {
              g._save_progress();
              g._rebuild_ui();
          }},
-        {"normal",
+        {ActionKind::Normal, "normal",
          [](G& g) {
              g.hard_mode = false;
              g._select_chapter(g.selected_chapter);
@@ -147,7 +149,7 @@ const std::vector<VellomarGame::ActionEntry>& VellomarGame::_action_table() {
              g._save_progress();
              g._rebuild_ui();
          }},
-        {"hard",
+        {ActionKind::Hard, "hard",
          [](G& g) {
              g.hard_mode = true;
              if (std::find(g.normal_cleared.begin(), g.normal_cleared.end(), true) !=
@@ -159,54 +161,56 @@ const std::vector<VellomarGame::ActionEntry>& VellomarGame::_action_table() {
              g._rebuild_ui();
          }},
         // Starting, pausing and leaving a level.
-        {"start", [](G& g) { g._start_fresh_level(g.selected_level, true); }},
-        {"next",
+        {ActionKind::Start, "start", [](G& g) { g._start_fresh_level(g.selected_level, true); }},
+        {ActionKind::Next, "next",
          [](G& g) {
              const int current = g.puzzle->level_index;
              g._start_fresh_level(g._next_level(current, g.hard_mode), true);
          }},
-        {"next_chapter",
+        {ActionKind::NextChapter, "next_chapter",
          [](G& g) {
              g._select_chapter(g._chapter_for_level(g.puzzle->level_index) + 1);
              g._start_fresh_level(g.selected_level, true);
          }},
-        {"enter_unlocked_chapter",
+        {ActionKind::EnterUnlockedChapter, "enter_unlocked_chapter",
          [](G& g) {
              const int target = g.newly_unlocked_chapter;
              g.newly_unlocked_chapter = 0;
              g._select_chapter(target);
              g._start_fresh_level(g.selected_level, true);
          }},
-        {"restart", [](G& g) { g._start_fresh_level(g.puzzle->level_index, false); }},
-        {"replay", [](G& g) { g._start_fresh_level(g.puzzle->level_index, false); }},
-        {"try_normal",
+        {ActionKind::Restart, "restart",
+         [](G& g) { g._start_fresh_level(g.puzzle->level_index, false); }},
+        {ActionKind::Replay, "replay",
+         [](G& g) { g._start_fresh_level(g.puzzle->level_index, false); }},
+        {ActionKind::TryNormal, "try_normal",
          [](G& g) {
              g.hard_mode = false;
              g._save_progress();
              g._start_fresh_level(g.puzzle->level_index, false);
          }},
-        {"pause",
+        {ActionKind::Pause, "pause",
          [](G& g) {
-             if (g.screen != SCREEN_PLAY || !g.modal.empty() || !motion_idle(g)) return;
-             g._show_modal("pause");
+             if (g.screen != Screen::Play || g.modal != Modal::None || !motion_idle(g)) return;
+             g._show_modal(Modal::Pause);
          }},
-        {"resume", [](G& g) { g._close_modal(); }},
-        {"close_play_modal",
+        {ActionKind::Resume, "resume", [](G& g) { g._close_modal(); }},
+        {ActionKind::ClosePlayModal, "close_play_modal",
          [](G& g) {
-             g.modal.clear();
+             g.modal = Modal::None;
              g._start_room_guidance();
              g._rebuild_ui();
          }},
         // Aids and the store.
-        {"shape_shift", [](G& g) { g._open_shape_shift(); }},
-        {"shape_confirm", [](G& g) { g._apply_selected_shape_shift(); }},
-        {"shape_cancel", [](G& g) { g._cancel_shape_shift(); }},
-        {"hint", [](G& g) { g._open_route_hint(); }},
-        {"hint_stars", [](G& g) { g._purchase_route_hint_with_stars(); }},
-        {"hint_ad", [](G& g) { g._begin_hint_reward(); }},
-        {"store_watch", [](G& g) { g._begin_store_reward(); }},
+        {ActionKind::ShapeShift, "shape_shift", [](G& g) { g._open_shape_shift(); }},
+        {ActionKind::ShapeConfirm, "shape_confirm", [](G& g) { g._apply_selected_shape_shift(); }},
+        {ActionKind::ShapeCancel, "shape_cancel", [](G& g) { g._cancel_shape_shift(); }},
+        {ActionKind::Hint, "hint", [](G& g) { g._open_route_hint(); }},
+        {ActionKind::HintStars, "hint_stars", [](G& g) { g._purchase_route_hint_with_stars(); }},
+        {ActionKind::HintAd, "hint_ad", [](G& g) { g._begin_hint_reward(); }},
+        {ActionKind::StoreWatch, "store_watch", [](G& g) { g._begin_store_reward(); }},
         // Settings.
-        {"sound",
+        {ActionKind::Sound, "sound",
          [](G& g) {
              const bool was = g.sound_enabled;
              g.sound_enabled = !was;
@@ -220,7 +224,7 @@ const std::vector<VellomarGame::ActionEntry>& VellomarGame::_action_table() {
              g._save_progress();
              g._begin_setting_toggle("sound", was);
          }},
-        {"haptics",
+        {ActionKind::Haptics, "haptics",
          [](G& g) {
              const bool was = g.haptics_enabled;
              g.haptics_enabled = !was;
@@ -228,12 +232,12 @@ const std::vector<VellomarGame::ActionEntry>& VellomarGame::_action_table() {
              g._save_progress();
              g._begin_setting_toggle("haptics", was);
          }},
-        {"motion",
+        {ActionKind::Motion, "motion",
          [](G& g) {
              flip_setting(g, "motion", g.reduced_motion);
              if (g.reduced_motion) g._settle_optional_motion();
          }},
-        {"contrast",
+        {ActionKind::Contrast, "contrast",
          [](G& g) {
              const bool was = g.high_contrast_enabled;
              g.high_contrast_enabled = !was;
@@ -241,7 +245,7 @@ const std::vector<VellomarGame::ActionEntry>& VellomarGame::_action_table() {
              g._rebuild_ui();
              g._begin_setting_toggle("contrast", was);
          }},
-        {"text",
+        {ActionKind::Text, "text",
          [](G& g) {
              const bool was = g.larger_text_enabled;
              g.larger_text_enabled = !was;
@@ -250,39 +254,39 @@ const std::vector<VellomarGame::ActionEntry>& VellomarGame::_action_table() {
              g._rebuild_ui();
              g._begin_setting_toggle("text", was);
          }},
-        {"guidance_toggle",
+        {ActionKind::GuidanceToggle, "guidance_toggle",
          [](G& g) {
              g.guidance_enabled = !g.guidance_enabled;
              if (!g.guidance_enabled) {
                  g._clear_guidance();
                  g.guidance_pending_cue = 0;
              }
-             if (g.guidance_enabled && g.settings_return_screen == SCREEN_PLAY)
+             if (g.guidance_enabled && g.settings_return_screen == Screen::Play)
                  g._start_room_guidance();
              g._save_progress();
              g._rebuild_ui();
          }},
-        {"how_to_play",
+        {ActionKind::HowToPlay, "how_to_play",
          [](G& g) {
              g.guide_review_page = 0;
              g._rebuild_ui();
          }},
-        {"guide_prev",
+        {ActionKind::GuidePrev, "guide_prev",
          [](G& g) {
              g.guide_review_page = std::max(0, g.guide_review_page - 1);
              g._rebuild_ui();
          }},
-        {"guide_next",
+        {ActionKind::GuideNext, "guide_next",
          [](G& g) {
              g.guide_review_page = std::min(GUIDE_REVIEW_PAGES - 1, g.guide_review_page + 1);
              g._rebuild_ui();
          }},
-        {"guide_done",
+        {ActionKind::GuideDone, "guide_done",
          [](G& g) {
              g.guide_review_page = -1;
              g._rebuild_ui();
          }},
-        {"privacy_policy",
+        {ActionKind::PrivacyPolicy, "privacy_policy",
          [](G& g) {
              const std::string url = g._privacy_policy_url();
              if (!url.empty() && platform::system_services().open_link(url)) return;
@@ -292,7 +296,7 @@ const std::vector<VellomarGame::ActionEntry>& VellomarGame::_action_table() {
              g.privacy_error_pending = true;
              g._rebuild_ui();
          }},
-        {"privacy_choices",
+        {ActionKind::PrivacyChoices, "privacy_choices",
          [](G& g) {
              if (!g.privacy_options_available || !g.ad_manager) return;
              g.ad_manager->show_privacy_options();
@@ -301,34 +305,53 @@ const std::vector<VellomarGame::ActionEntry>& VellomarGame::_action_table() {
     return table;
 }
 
+Action VellomarGame::_parse_action(std::string_view text) {
+    if (const auto n = number_after(text, "shape_select_")) return {ActionKind::ShapeSelect, *n};
+    if (const auto n = number_after(text, "chapter_jump_")) return {ActionKind::ChapterJump, *n};
+    if (const auto n = number_after(text, "level_")) return {ActionKind::Level, *n};
+    for (const ActionEntry& entry : _action_table())
+        if (entry.word == text) return {entry.kind, -1};
+    return {};
+}
+
 void VellomarGame::_on_action(const std::string& action) {
     _complete_guidance_for_action(action);
-    if (const auto n = number_after(action, "shape_select_")) {
-        if (*n <= 4) _select_shape_option(*n);
-        return;
-    }
-    if (const auto n = number_after(action, "chapter_jump_")) {
-        if (*n < 1 || *n > chapter_count || !_is_chapter_unlocked(*n, hard_mode)) return;
-        _select_chapter(*n);
-        _restart_count_ups();
-        level_intro_pending = true;
-        _save_progress();
-        _rebuild_ui();
-        return;
-    }
-    if (const auto n = number_after(action, "level_")) {
-        if (*n >= level_count || !_is_level_unlocked(*n, hard_mode)) return;
-        selected_level = *n;
-        _save_progress();
-        _rebuild_ui();
-        return;
-    }
-    for (const ActionEntry& entry : _action_table()) {
-        if (entry.word == action) {
-            entry.handler(*this);
+    _run_action(_parse_action(action));
+}
+
+void VellomarGame::_run_action(Action action) {
+    const int n = action.number;
+    switch (action.kind) {
+        case ActionKind::Unknown:
             return;
-        }
+        case ActionKind::ShapeSelect:
+            if (n <= 4) _select_shape_option(n);
+            return;
+        case ActionKind::ChapterJump:
+            if (n < 1 || n > chapter_count || !_is_chapter_unlocked(n, hard_mode)) return;
+            _select_chapter(n);
+            _restart_count_ups();
+            level_intro_pending = true;
+            _save_progress();
+            _rebuild_ui();
+            return;
+        case ActionKind::Level:
+            if (n >= level_count || !_is_level_unlocked(n, hard_mode)) return;
+            selected_level = n;
+            _save_progress();
+            _rebuild_ui();
+            return;
+        default:
+            break;
     }
+    // The named actions, keyed by kind.
+    static const auto handlers = [] {
+        std::array<ActionHandler, size_t(ActionKind::Count)> by_kind{};
+        for (const ActionEntry& entry : _action_table())
+            by_kind[size_t(entry.kind)] = entry.handler;
+        return by_kind;
+    }();
+    if (const ActionHandler handler = handlers[size_t(action.kind)]) handler(*this);
 }
 
 void VellomarGame::_restart_count_ups() {
@@ -342,8 +365,8 @@ std::string VellomarGame::_privacy_policy_url() const {
 
 // ---- Screen transition ------------------------------------------------------------------------
 
-void VellomarGame::_begin_screen_transition(const std::string& target_screen, int target_level,
-                                            const std::string& target_modal) {
+void VellomarGame::_begin_screen_transition(Screen target_screen, int target_level,
+                                            Modal target_modal) {
     _cancel_gesture();
     queued_move_direction = {};
     screen_transition_target = target_screen;
@@ -403,11 +426,11 @@ void VellomarGame::_apply_screen_transition_pose() {
 }
 
 void VellomarGame::_commit_screen_transition() {
-    const std::string target = screen_transition_target;
+    const Screen target = screen_transition_target;
     const int level = screen_transition_level;
-    const std::string target_modal = screen_transition_modal;
+    const Modal target_modal = screen_transition_modal;
     const bool dismissing_ending =
-        screen == SCREEN_CHAPTER_COMPLETE && campaign_ending && target != SCREEN_CHAPTER_COMPLETE;
+        screen == Screen::ChapterComplete && campaign_ending && target != Screen::ChapterComplete;
     if (dismissing_ending) {
         pending_campaign_ending = false;
         campaign_ending = false;
@@ -416,43 +439,44 @@ void VellomarGame::_commit_screen_transition() {
         _start_level(level);
     } else {
         const bool keep_guidance =
-            target == SCREEN_SETTINGS || (target == SCREEN_PLAY && !target_modal.empty());
+            target == Screen::Settings || (target == Screen::Play && target_modal != Modal::None);
         if (!keep_guidance) _clear_guidance();
         screen = target;
         modal = target_modal;
         if (!keep_guidance) _start_menu_guidance();
-        modal_elapsed = reduced_motion || modal.empty() ? MODAL_SECONDS : 0.0;
-        reward_reveal_elapsed = reduced_motion || modal.empty() ? REWARD_REVEAL_SECONDS : 0.0;
+        modal_elapsed = reduced_motion || modal == Modal::None ? MODAL_SECONDS : 0.0;
+        reward_reveal_elapsed =
+            reduced_motion || modal == Modal::None ? REWARD_REVEAL_SECONDS : 0.0;
         _restart_count_ups();
-        level_intro_pending = screen == SCREEN_LEVELS;
-        if (screen == SCREEN_CHAPTER_COMPLETE) _begin_chapter_reveal();
+        level_intro_pending = screen == Screen::Levels;
+        if (screen == Screen::ChapterComplete) _begin_chapter_reveal();
         _layout_ui();
         _rebuild_ui();
     }
     if (dismissing_ending) _save_progress();
-    screen_transition_target.clear();
+    screen_transition_target = Screen::Home;
     screen_transition_level = -1;
-    screen_transition_modal.clear();
+    screen_transition_modal = Modal::None;
 }
 
 // ---- Play modals ------------------------------------------------------------------------------
 
-void VellomarGame::_show_modal(const std::string& kind) {
+void VellomarGame::_show_modal(Modal kind) {
     queued_move_direction = {};
     modal = kind;
-    modal_at_par = kind == "win" && puzzle && puzzle->moves <= puzzle->par();
+    modal_at_par = kind == Modal::Win && puzzle && puzzle->moves <= puzzle->par();
     modal_elapsed = reduced_motion ? MODAL_SECONDS : 0.0;
     reward_reveal_elapsed = reduced_motion ? REWARD_REVEAL_SECONDS : 0.0;
     _rebuild_ui();
 }
 
 void VellomarGame::_close_modal() {
-    modal.clear();
+    modal = Modal::None;
     _rebuild_ui();
 }
 
 void VellomarGame::_advance_modal(double delta) {
-    if (modal.empty()) {
+    if (modal == Modal::None) {
         // A modal closed mid-opening leaves nothing animating.
         modal_elapsed = MODAL_SECONDS;
         reward_reveal_elapsed = REWARD_REVEAL_SECONDS;
@@ -465,7 +489,7 @@ void VellomarGame::_advance_modal(double delta) {
 }
 
 double VellomarGame::_modal_part_progress(int order) const {
-    if (modal.empty() || reduced_motion) return 1.0;
+    if (modal == Modal::None || reduced_motion) return 1.0;
     const double delay = std::min(order * UI_STAGGER_SECONDS, MODAL_SECONDS * 0.52);
     const double local =
         std::clamp((modal_elapsed - delay) / std::max(0.001, MODAL_SECONDS - delay), 0.0, 1.0);
@@ -473,7 +497,7 @@ double VellomarGame::_modal_part_progress(int order) const {
 }
 
 double VellomarGame::_modal_part_fade(int order) const {
-    if (modal.empty() || reduced_motion) return 1.0;
+    if (modal == Modal::None || reduced_motion) return 1.0;
     const double delay = std::min(order * UI_STAGGER_SECONDS, MODAL_SECONDS * 0.52);
     const double local =
         std::clamp((modal_elapsed - delay) / std::max(0.001, MODAL_SECONDS - delay), 0.0, 1.0);
@@ -485,7 +509,7 @@ double VellomarGame::_modal_progress() const {
 }
 
 double VellomarGame::_modal_fade() const {
-    if (modal.empty() || reduced_motion) return 1.0;
+    if (modal == Modal::None || reduced_motion) return 1.0;
     return _ease_out_cubic(modal_elapsed / MODAL_SECONDS);
 }
 
@@ -496,7 +520,7 @@ Rect2 VellomarGame::_modal_panel_rect() const {
 }
 
 void VellomarGame::_apply_modal_control_pose() {
-    if (modal.empty()) return;
+    if (modal == Modal::None) return;
     for (MountedButton* b : ui_buttons) {
         if (!b->modal_control || b->being_freed()) continue;
         const int order = b->modal_order + 3;
@@ -520,7 +544,7 @@ void VellomarGame::_begin_chapter_reveal() {
 }
 
 void VellomarGame::_advance_chapter_reveal(double delta) {
-    if (screen != SCREEN_CHAPTER_COMPLETE || chapter_reveal_elapsed >= CHAPTER_REVEAL_SECONDS)
+    if (screen != Screen::ChapterComplete || chapter_reveal_elapsed >= CHAPTER_REVEAL_SECONDS)
         return;
     chapter_reveal_elapsed = std::min(CHAPTER_REVEAL_SECONDS, chapter_reveal_elapsed + delta);
     _apply_chapter_control_pose();
@@ -538,7 +562,7 @@ double VellomarGame::_chapter_chip_progress(int index) const {
 }
 
 void VellomarGame::_apply_chapter_control_pose() {
-    if (screen != SCREEN_CHAPTER_COMPLETE) return;
+    if (screen != Screen::ChapterComplete) return;
     const double a =
         _ease_out_cubic(std::clamp((_chapter_reveal_progress() - 0.72) / 0.28, 0.0, 1.0));
     for (MountedButton* b : ui_buttons) {
@@ -648,7 +672,7 @@ void VellomarGame::_refresh_store_copy() {
 void VellomarGame::_on_privacy_options_availability_changed(bool required) {
     if (required == privacy_options_available) return;
     privacy_options_available = required;
-    if (screen == SCREEN_SETTINGS && guide_review_page < 0)
+    if (screen == Screen::Settings && guide_review_page < 0)
         _rebuild_ui();
     else
         _refresh_accessibility_summary();

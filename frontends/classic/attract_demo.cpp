@@ -96,7 +96,7 @@ double VellomarGame::_attract_travel_duration(int distance_u) {
 }
 
 void VellomarGame::_advance_attract(double delta) {
-    if (!attract_puzzle || screen != SCREEN_HOME || _screen_transition_active() || reduced_motion)
+    if (!attract_puzzle || screen != Screen::Home || _screen_transition_active() || reduced_motion)
         return;
     attract_elapsed = std::min(attract_duration, attract_elapsed + delta);
     const double p = attract_duration > 0.0 ? attract_elapsed / attract_duration : 1.0;

@@ -57,7 +57,7 @@ void VellomarGame::_queue_all_redraw() {
 void VellomarGame::_queue_dynamic_redraw() {
     queue_redraw();
     if (!render_root) return;
-    const bool on_play = screen == SCREEN_PLAY;
+    const bool on_play = screen == Screen::Play;
     for (size_t i = 0; i < WORLD_LAYERS.size(); ++i) {
         const WorldLayerSpec& spec = WORLD_LAYERS[i];
         if (spec.dynamic_everywhere || (on_play && spec.dynamic_on_play))
@@ -92,7 +92,7 @@ void VellomarGame::_apply_world_layer_offset() {
 }
 
 void VellomarGame::_advance_menu_parallax(double delta) {
-    if (screen != SCREEN_LEVELS || reduced_motion) {
+    if (screen != Screen::Levels || reduced_motion) {
         menu_parallax = {};
         return;
     }

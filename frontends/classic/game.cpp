@@ -96,7 +96,7 @@ void VellomarGame::ready() {
 
 void VellomarGame::process(double d) {
     presentation_time += d;
-    if (screen == SCREEN_STORE) {
+    if (screen == Screen::Store) {
         store_clock_elapsed += d;
         if (store_clock_elapsed >= 1.0) {
             store_clock_elapsed -= std::floor(store_clock_elapsed);
@@ -124,7 +124,7 @@ void VellomarGame::process(double d) {
     _advance_guidance_notice(d);
     _advance_star_balance(d);
     hud_move_elapsed = std::min(UI_CHANGE_SECONDS, hud_move_elapsed + d);
-    if (screen == SCREEN_PLAY && modal.empty() && motion_phase == MotionPhase::IDLE)
+    if (screen == Screen::Play && modal == Modal::None && motion_phase == MotionPhase::IDLE)
         idle_elapsed += d;
     if (dust_elapsed >= 0.0) {
         if (reduced_motion) {
@@ -167,7 +167,7 @@ void VellomarGame::notification(platform::Notification what) {
             // A finger or button held while the app goes away never sends its release; the
             // gesture must not outlive the pause.
             _cancel_gesture();
-            if (screen == SCREEN_PLAY && puzzle && !puzzle->dead && !puzzle->complete)
+            if (screen == Screen::Play && puzzle && !puzzle->dead && !puzzle->complete)
                 _capture_active_attempt();
             _save_progress();
             break;
@@ -177,7 +177,7 @@ void VellomarGame::notification(platform::Notification what) {
             break;
         case platform::Notification::EXIT_TREE:
             if (!_started) return;
-            if (screen == SCREEN_PLAY && puzzle && !puzzle->dead && !puzzle->complete)
+            if (screen == Screen::Play && puzzle && !puzzle->dead && !puzzle->complete)
                 _capture_active_attempt();
             _save_progress();
             _shutdown_audio();
@@ -210,8 +210,8 @@ void VellomarGame::_reset_room_progress() {
     result_hard_star_reward = 0;
     selected_level = 0;
     selected_chapter = 1;
-    settings_return_screen = SCREEN_HOME;
-    settings_return_modal.clear();
+    settings_return_screen = Screen::Home;
+    settings_return_modal = Modal::None;
     newly_unlocked_chapter = 0;
     normal_cleared.assign(size_t(level_count), false);
     hard_cleared.assign(size_t(level_count), false);

@@ -42,12 +42,108 @@ namespace vellomar::classic {
 class EffectPlayer;
 using platform::Color;
 
-inline constexpr const char* SCREEN_HOME = "home";
-inline constexpr const char* SCREEN_LEVELS = "levels";
-inline constexpr const char* SCREEN_SETTINGS = "settings";
-inline constexpr const char* SCREEN_STORE = "store";
-inline constexpr const char* SCREEN_PLAY = "play";
-inline constexpr const char* SCREEN_CHAPTER_COMPLETE = "chapter_complete";
+enum class Screen { Home, Levels, Settings, Store, Play, ChapterComplete };
+
+// The play modals; None while no modal is open.
+enum class Modal { None, Shape, Hint, HintBlocked, Pause, Dead, Win };
+
+// The names the screens and modals go by in spoken names, tests and anything that shows them.
+constexpr const char* screen_name(Screen s) {
+    switch (s) {
+        case Screen::Home:
+            return "home";
+        case Screen::Levels:
+            return "levels";
+        case Screen::Settings:
+            return "settings";
+        case Screen::Store:
+            return "store";
+        case Screen::Play:
+            return "play";
+        case Screen::ChapterComplete:
+            return "chapter_complete";
+    }
+    return "";
+}
+
+constexpr const char* modal_name(Modal m) {
+    switch (m) {
+        case Modal::None:
+            return "";
+        case Modal::Shape:
+            return "shape";
+        case Modal::Hint:
+            return "hint";
+        case Modal::HintBlocked:
+            return "hint_blocked";
+        case Modal::Pause:
+            return "pause";
+        case Modal::Dead:
+            return "dead";
+        case Modal::Win:
+            return "win";
+    }
+    return "";
+}
+
+// What an action string asks for, read once where a control hands it in: its kind and, for the
+// numbered families ("shape_select_N", "chapter_jump_N", "level_N"), the number.
+enum class ActionKind {
+    Unknown,
+    ShowPendingEnding,
+    Play,
+    Levels,
+    Settings,
+    PauseSettings,
+    SettingsBack,
+    Store,
+    Back,
+    Home,
+    ChapterComplete,
+    LeaveRoom,
+    ChapterPrev,
+    ChapterNext,
+    Normal,
+    Hard,
+    Start,
+    Next,
+    NextChapter,
+    EnterUnlockedChapter,
+    Restart,
+    Replay,
+    TryNormal,
+    Pause,
+    Resume,
+    ClosePlayModal,
+    ShapeShift,
+    ShapeConfirm,
+    ShapeCancel,
+    Hint,
+    HintStars,
+    HintAd,
+    StoreWatch,
+    Sound,
+    Haptics,
+    Motion,
+    Contrast,
+    Text,
+    GuidanceToggle,
+    HowToPlay,
+    GuidePrev,
+    GuideNext,
+    GuideDone,
+    PrivacyPolicy,
+    PrivacyChoices,
+    ShapeSelect,
+    ChapterJump,
+    Level,
+    Count
+};
+
+struct Action {
+    ActionKind kind = ActionKind::Unknown;
+    int number = -1;
+};
 
 inline constexpr double UI_MICRO_SECONDS = 0.14;
 inline constexpr double UI_CONTROL_SECONDS = 0.24;
@@ -493,10 +589,10 @@ class VellomarGame : public platform::Control {
     int64_t store_ad_earned_unix = 0;
 
     // Navigation and interface motion.
-    std::string screen = SCREEN_HOME;
-    std::string modal;
-    std::string settings_return_screen = SCREEN_HOME;
-    std::string settings_return_modal;
+    Screen screen = Screen::Home;
+    Modal modal = Modal::None;
+    Screen settings_return_screen = Screen::Home;
+    Modal settings_return_modal = Modal::None;
     int guide_review_page = -1;
     int screen_transition_stage = 0;
     double screen_transition_alpha = 1.0;
@@ -671,6 +767,7 @@ class VellomarGame : public platform::Control {
     // ---- Action dispatch and transitions.
     using ActionHandler = void (*)(VellomarGame&);
     struct ActionEntry {
+        ActionKind kind;
         std::string_view word;
         ActionHandler handler;
     };
@@ -679,14 +776,16 @@ class VellomarGame : public platform::Control {
     static constexpr std::string_view ACTION_PREFIXES[3] = {"shape_select_", "chapter_jump_",
                                                             "level_"};
     void _on_action(const std::string& action);
+    static Action _parse_action(std::string_view text);
+    void _run_action(Action action);
     void _restart_count_ups();
-    void _begin_screen_transition(const std::string& target_screen, int target_level = -1,
-                                  const std::string& target_modal = "");
+    void _begin_screen_transition(Screen target_screen, int target_level = -1,
+                                  Modal target_modal = Modal::None);
     void _advance_screen_transition(double delta);
     void _apply_screen_transition_pose();
     void _commit_screen_transition();
     bool _screen_transition_active() const { return screen_transition_stage != 0; }
-    void _show_modal(const std::string& kind);
+    void _show_modal(Modal kind);
     void _close_modal();
     void _advance_modal(double delta);
     double _modal_progress() const;
@@ -732,9 +831,9 @@ class VellomarGame : public platform::Control {
     std::map<uint64_t, ButtonAnimation> button_animations;
     std::vector<uint64_t> button_animation_ids;
     double screen_transition_elapsed = 0.0;
-    std::string screen_transition_target;
+    Screen screen_transition_target = Screen::Home;
     int screen_transition_level = -1;
-    std::string screen_transition_modal;
+    Modal screen_transition_modal = Modal::None;
     bool level_intro_pending = false;
     std::string home_focus_key = "play";
     std::string setting_toggle_key;

@@ -139,12 +139,12 @@ void VellomarGame::_start_menu_guidance() {
     if (!guidance_enabled) return;
     const bool any_normal_clear =
         std::find(normal_cleared.begin(), normal_cleared.end(), true) != normal_cleared.end();
-    if (screen == SCREEN_LEVELS) {
+    if (screen == Screen::Levels) {
         if (hard_mode && any_normal_clear)
             _activate_guidance(SF::GUIDE_HARD);
         else if (!hard_mode && !normal_cleared.empty() && normal_cleared[0])
             _activate_guidance(SF::GUIDE_NEXT_ROOM);
-    } else if (screen == SCREEN_STORE) {
+    } else if (screen == Screen::Store) {
         _activate_guidance(SF::GUIDE_STORE);
     }
 }
@@ -246,13 +246,13 @@ void VellomarGame::_complete_guidance_for_action(const std::string& action) {
     bool done = false;
     switch (guidance_cue) {
         case SF::GUIDE_STARS:
-            done =
-                modal == "win" && is_one_of(action, {"next", "replay", "levels", "home",
-                                                     "chapter_complete", "enter_unlocked_chapter"});
+            done = modal == Modal::Win &&
+                   is_one_of(action, {"next", "replay", "levels", "home", "chapter_complete",
+                                      "enter_unlocked_chapter"});
             break;
         case SF::GUIDE_NEXT_ROOM:
-            done = screen == SCREEN_LEVELS && (is_one_of(action, {"level_1", "back", "hard"}) ||
-                                               (action == "start" && selected_level == 1));
+            done = screen == Screen::Levels && (is_one_of(action, {"level_1", "back", "hard"}) ||
+                                                (action == "start" && selected_level == 1));
             break;
         case SF::GUIDE_ROUTE_HINT:
             done = is_one_of(action, {"close_play_modal", "hint_stars", "hint_ad", "restart"});
@@ -261,7 +261,7 @@ void VellomarGame::_complete_guidance_for_action(const std::string& action) {
             done = is_one_of(action, {"normal", "start", "back"});
             break;
         case SF::GUIDE_STORE:
-            done = screen == SCREEN_STORE && is_one_of(action, {"store_watch", "back"});
+            done = screen == Screen::Store && is_one_of(action, {"store_watch", "back"});
             break;
         default:
             break;
@@ -277,7 +277,7 @@ void VellomarGame::_show_play_notice(const std::string& title, const std::string
     play_notice_title = title;
     play_notice_text = text;
     guidance_notice_elapsed = 0.0;
-    if (screen == SCREEN_PLAY) {
+    if (screen == Screen::Play) {
         _layout_ui();
         _refresh_play_copy();
         _refresh_accessibility_summary();
@@ -296,7 +296,7 @@ void VellomarGame::_advance_guidance_notice(double delta) {
     guidance_notice_elapsed = std::min(GUIDE_NOTICE_SECONDS, guidance_notice_elapsed + delta);
     if (guidance_notice_elapsed < GUIDE_NOTICE_SECONDS) return;
     _clear_play_notice();
-    if (screen != SCREEN_PLAY) return;
+    if (screen != Screen::Play) return;
     _layout_ui();
     _refresh_play_copy();
     _refresh_accessibility_summary();

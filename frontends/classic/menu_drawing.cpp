@@ -214,17 +214,17 @@ void VellomarGame::draw_control(Canvas& canvas) {
     canvas.set_transform(design_origin, 0.0, {layout_scale, layout_scale});
     _draw_foreground_vignette(canvas);
     _set_screen_base(canvas);
-    if (screen == SCREEN_HOME) {
+    if (screen == Screen::Home) {
         _draw_home(canvas);
-    } else if (screen == SCREEN_LEVELS) {
+    } else if (screen == Screen::Levels) {
         _draw_levels(canvas);
-    } else if (screen == SCREEN_SETTINGS) {
+    } else if (screen == Screen::Settings) {
         _draw_settings(canvas);
-    } else if (screen == SCREEN_STORE) {
+    } else if (screen == Screen::Store) {
         _draw_store(canvas);
-    } else if (screen == SCREEN_CHAPTER_COMPLETE) {
+    } else if (screen == Screen::ChapterComplete) {
         _draw_chapter_complete(canvas);
-    } else if (screen == SCREEN_PLAY) {
+    } else if (screen == Screen::Play) {
         _draw_play_screen(canvas);
     }
     _set_screen_base(canvas);

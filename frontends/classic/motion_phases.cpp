@@ -131,7 +131,7 @@ void VellomarGame::_finish_motion_phase() {
         case MotionPhase::DEATH:
             motion_phase = MotionPhase::IDLE;
             motion_result.reset();
-            _show_modal("dead");
+            _show_modal(Modal::Dead);
             break;
         case MotionPhase::COMPLETE:
             motion_phase = MotionPhase::IDLE;
@@ -392,7 +392,7 @@ void VellomarGame::_begin_complete() {
 void VellomarGame::_complete_level() {
     _commit_completed_move();
     _guidance_at_level_end();
-    _show_modal("win");
+    _show_modal(Modal::Win);
 }
 
 void VellomarGame::_finish_move() {

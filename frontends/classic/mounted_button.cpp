@@ -164,7 +164,7 @@ MountedButton* VellomarGame::_add_button(const std::string& key, const std::stri
         if (b->being_freed()) return;
         _on_button_pressed(b->action);
     });
-    if (screen == SCREEN_HOME) {
+    if (screen == Screen::Home) {
         b->mouse_entered.connect(b->life(), [this, key] { _set_home_focus(key); });
         b->focus_entered.connect(b->life(), [this, key] { _set_home_focus(key); });
     }
@@ -203,7 +203,7 @@ Vector2 VellomarGame::_scene_part_offset(int order) const {
 }
 
 Vector2 VellomarGame::_level_grid_offset(const MountedButton* b) const {
-    if (reduced_motion || screen != SCREEN_LEVELS || !b || b->level_local_index < 0) return {};
+    if (reduced_motion || screen != Screen::Levels || !b || b->level_local_index < 0) return {};
     const int i = b->level_local_index;
     const double depth = 1.0 + (i / 5) * 0.28;
     const double lift = std::sin(presentation_time * 0.72 + i * 0.47) * 1.6;
@@ -215,7 +215,7 @@ void VellomarGame::_apply_scene_control_pose() {
         if (b->being_freed() || b->modal_control) continue;
         if (button_animations.count(b->serial())) continue;
         const bool still =
-            screen == SCREEN_PLAY && (b->ui_key == "restart" || b->ui_key == "pause");
+            screen == Screen::Play && (b->ui_key == "restart" || b->ui_key == "pause");
         const Vector2 scene = still ? Vector2{} : _scene_part_offset(b->scene_order);
         b->set_position(b->rest_position + scene + _level_grid_offset(b));
     }
@@ -246,7 +246,7 @@ void VellomarGame::_clear_button_animations() {
 void VellomarGame::_button_down(MountedButton* b) {
     if (!b || b->being_freed()) return;
     b->physically_pressed = true;
-    if (screen == SCREEN_HOME) _set_home_focus(b->ui_key);
+    if (screen == Screen::Home) _set_home_focus(b->ui_key);
     if (reduced_motion) {
         b->set_scale({1, 1});
         _set_button_depression(b, 1.0);
@@ -363,7 +363,7 @@ void VellomarGame::_advance_button_idle_pulse() {
             b->set_scale({1, 1});
             continue;
         }
-        const bool active = hovered || (screen == SCREEN_LEVELS && b->selected);
+        const bool active = hovered || (screen == Screen::Levels && b->selected);
         const double s = active ? breath : 1.0;
         b->set_scale({s, s});
     }

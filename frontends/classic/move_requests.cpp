@@ -91,7 +91,7 @@ void VellomarGame::_start_fresh_level(int index, bool transition_to_play) {
         // (a restart, another room) wins, and this late start must not replace it.
         if (_level_start_serial != serial) return;
         if (transition_to_play)
-            _begin_screen_transition(SCREEN_PLAY, index);
+            _begin_screen_transition(Screen::Play, index);
         else
             _start_level(index);
     };
@@ -144,8 +144,8 @@ void VellomarGame::_start_level(int index) {
     hud_previous_moves = 0;
     hud_move_elapsed = UI_CHANGE_SECONDS;
     _sync_visual_to_puzzle();
-    screen = SCREEN_PLAY;
-    modal.clear();
+    screen = Screen::Play;
+    modal = Modal::None;
     // A room starts with no control focused, whatever button started it.
     if (tree())
         if (platform::Control* focus = tree()->focus_owner()) focus->release_focus();
@@ -166,16 +166,16 @@ void VellomarGame::_cancel_gesture() {
 }
 
 bool VellomarGame::_swipe_refused_now() const {
-    return !pending_button_action.empty() || _screen_transition_active() || screen != SCREEN_PLAY ||
-           !modal.empty() || hint_preview_active;
+    return !pending_button_action.empty() || _screen_transition_active() ||
+           screen != Screen::Play || modal != Modal::None || hint_preview_active;
 }
 
 void VellomarGame::input(platform::InputEvent& event) {
     using platform::InputKind;
     // Arrows and WASD steer the hero on the play screen before any control sees them: a focused
     // button would otherwise spend the arrows on focus moves and the hero would never move.
-    if (event.kind == InputKind::KEY && event.pressed && screen == SCREEN_PLAY && modal.empty() &&
-        !(_key_direction(event.key) == IntVec{})) {
+    if (event.kind == InputKind::KEY && event.pressed && screen == Screen::Play &&
+        modal == Modal::None && !(_key_direction(event.key) == IntVec{})) {
         event.handled = true;
         // Playing by keys: the modal this move may open hands its first button the focus.
         keyboard_navigation = true;
@@ -189,7 +189,7 @@ void VellomarGame::input(platform::InputEvent& event) {
     // Escape, and a first key with nothing focused; the platform moves focus from there.
     if (_handle_navigation_key(event)) return;
     if (event.is_pointer_press()) keyboard_navigation = false;
-    if (screen != SCREEN_LEVELS || reduced_motion) {
+    if (screen != Screen::Levels || reduced_motion) {
         menu_parallax_target = {};
         return;
     }

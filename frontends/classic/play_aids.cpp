@@ -67,7 +67,8 @@ ShapeShiftQuery VellomarGame::_shape_query(int form) const {
 }
 
 void VellomarGame::_open_shape_shift() {
-    if (screen != SCREEN_PLAY || !modal.empty() || hint_preview_active || !motion_idle(*this))
+    if (screen != Screen::Play || modal != Modal::None || hint_preview_active ||
+        !motion_idle(*this))
         return;
     if (hard_mode) {
         _show_play_notice("NORMAL", "Shape Shift works in Normal mode.");
@@ -84,7 +85,7 @@ void VellomarGame::_open_shape_shift() {
         _activate_guidance(ClassicSaveFile::GUIDE_SHAPE_SHIFT);
         break;
     }
-    _show_modal("shape");
+    _show_modal(Modal::Shape);
 }
 
 void VellomarGame::_select_shape_option(int option_index) {
@@ -166,7 +167,7 @@ void VellomarGame::_apply_selected_shape_shift() {
 
     shape_candidate_form = puzzle->form;
     shape_feedback_text.clear();
-    modal.clear();
+    modal = Modal::None;
     _start_room_guidance();
     _refresh_play_copy();
     _rebuild_ui();
@@ -184,7 +185,7 @@ void VellomarGame::_cancel_shape_shift() {
     }
     shape_candidate_form = puzzle ? puzzle->form : 0;
     shape_feedback_text.clear();
-    modal.clear();
+    modal = Modal::None;
     if (cue) _start_room_guidance();
     _rebuild_ui();
 }
@@ -212,7 +213,8 @@ bool VellomarGame::_prepare_route_hint() {
 }
 
 void VellomarGame::_open_route_hint() {
-    if (screen != SCREEN_PLAY || !modal.empty() || hint_preview_active || !motion_idle(*this))
+    if (screen != Screen::Play || modal != Modal::None || hint_preview_active ||
+        !motion_idle(*this))
         return;
     if (_hint_state_here() == 0) {
         hint_helper_text = "This chamber's two route views are used.";
@@ -235,7 +237,7 @@ void VellomarGame::_open_route_hint() {
         const int64_t wait = _reward_seconds_remaining(VellomarAdPacing::REWARD_ROUTE_HINT);
         hint_offer_caption = wait == 0 ? "Watch video" : "Video in " + _cooldown_text(wait);
     }
-    _show_modal("hint");
+    _show_modal(Modal::Hint);
 }
 
 void VellomarGame::_purchase_route_hint_with_stars() {
@@ -259,7 +261,7 @@ void VellomarGame::_begin_hint_reward() {
     // A second press while the video plays would drop the snapshot the running video needs.
     if (hint_video_in_flight) return;
     if (_hint_state_here() != HINT_UNBOUGHT || !_prepare_route_hint()) {
-        _show_modal("hint_blocked");
+        _show_modal(Modal::HintBlocked);
         return;
     }
     if (_reward_seconds_remaining(VellomarAdPacing::REWARD_ROUTE_HINT) > 0) {
@@ -331,7 +333,7 @@ void VellomarGame::_on_reward_earned(const std::string& purpose) {
         _begin_star_balance_roll(previous);
         store_ad_earned_unix = unix_now();
         _save_progress();
-        if (screen == SCREEN_STORE) _refresh_store_copy();
+        if (screen == Screen::Store) _refresh_store_copy();
         _rebuild_ui();
         return;
     }
@@ -353,7 +355,7 @@ void VellomarGame::_on_reward_earned(const std::string& purpose) {
     // Said where the player can see it, instead of granting nothing in silence.
     hint_helper_text = "No hint awarded. The room changed during the video.";
     hint_offer_message = hint_helper_text;
-    if (screen == SCREEN_PLAY) {
+    if (screen == Screen::Play) {
         _refresh_play_copy();
         _queue_all_redraw();
     }
@@ -361,7 +363,7 @@ void VellomarGame::_on_reward_earned(const std::string& purpose) {
 
 void VellomarGame::_on_reward_closed(const std::string& purpose, bool earned) {
     if (purpose == VellomarAdPacing::REWARD_STORE_STARS) {
-        if (screen == SCREEN_STORE && !earned) {
+        if (screen == Screen::Store && !earned) {
             store_status_text = "No stars awarded. The video was not completed.";
             _refresh_accessibility_summary();
             _queue_all_redraw();
@@ -371,7 +373,8 @@ void VellomarGame::_on_reward_closed(const std::string& purpose, bool earned) {
     if (purpose != VellomarAdPacing::REWARD_ROUTE_HINT) return;
     hint_video_in_flight = false;
     hint_purchase_snapshot.reset();
-    if (earned && hint_reward_autoplay_pending && screen == SCREEN_PLAY && _hint_state_here() > 0) {
+    if (earned && hint_reward_autoplay_pending && screen == Screen::Play &&
+        _hint_state_here() > 0) {
         hint_reward_autoplay_pending = false;
         _begin_hint_preview();
         return;
@@ -381,7 +384,7 @@ void VellomarGame::_on_reward_closed(const std::string& purpose, bool earned) {
         hint_helper_text = "No hint awarded. The video was not completed.";
         hint_offer_message = hint_helper_text;
     }
-    if (screen == SCREEN_PLAY) {
+    if (screen == Screen::Play) {
         _refresh_play_copy();
         _rebuild_ui();
         _queue_all_redraw();
@@ -389,7 +392,7 @@ void VellomarGame::_on_reward_closed(const std::string& purpose, bool earned) {
 }
 
 void VellomarGame::_advance_hint_offer(double delta) {
-    if (screen != SCREEN_PLAY || modal != "hint") {
+    if (screen != Screen::Play || modal != Modal::Hint) {
         hint_offer_clock = 0.0;
         return;
     }
@@ -408,7 +411,7 @@ void VellomarGame::_advance_hint_offer(double delta) {
 
 void VellomarGame::_begin_hint_preview() {
     if (_hint_state_here() <= 0 || !_prepare_route_hint() || hint_route_cache->steps.empty()) {
-        _show_modal("hint_blocked");
+        _show_modal(Modal::HintBlocked);
         return;
     }
     hint_preview_steps = hint_route_cache->steps;
@@ -419,7 +422,7 @@ void VellomarGame::_begin_hint_preview() {
     hint_reset_alpha = 0.0;
     hint_restart_pending = false;
     queued_move_direction = {};
-    modal.clear();
+    modal = Modal::None;
     hint_offer_message.clear();
     _start_hint_pass();
 }

@@ -211,19 +211,19 @@ void VellomarGame::_rebuild_ui() {
         design_root->child(design_root->child_count() - 1)->queue_free();
     ui.clear();
     ui_buttons.clear();
-    if (screen == SCREEN_STORE) _refresh_store_copy();
-    if (screen == SCREEN_HOME) {
+    if (screen == Screen::Store) _refresh_store_copy();
+    if (screen == Screen::Home) {
         _build_home_controls();
-    } else if (screen == SCREEN_LEVELS) {
+    } else if (screen == Screen::Levels) {
         _build_levels_controls();
-    } else if (screen == SCREEN_SETTINGS) {
+    } else if (screen == Screen::Settings) {
         _build_settings_controls();
-    } else if (screen == SCREEN_STORE) {
+    } else if (screen == Screen::Store) {
         _build_store_controls();
-    } else if (screen == SCREEN_PLAY) {
+    } else if (screen == Screen::Play) {
         _build_play_controls();
         _build_play_modal();
-    } else if (screen == SCREEN_CHAPTER_COMPLETE) {
+    } else if (screen == Screen::ChapterComplete) {
         _build_chapter_complete_controls();
     }
     if (privacy_error_pending) {
@@ -240,7 +240,8 @@ void VellomarGame::_rebuild_ui() {
         MountedButton* target = it != ui.end() && !it->second->is_disabled() ? it->second : nullptr;
         // In a running room the arrows are moves: no control takes the focus there unless the
         // player tabbed to it, or the next Enter would restart the room.
-        if (!target && !(screen == SCREEN_PLAY && modal.empty())) target = _default_button();
+        if (!target && !(screen == Screen::Play && modal == Modal::None))
+            target = _default_button();
         if (target) target->grab_focus();
     }
     _refresh_guidance_target();
@@ -363,7 +364,7 @@ void VellomarGame::_build_settings_controls() {
     _add_button("privacy_policy", "Privacy policy", {left, 330, 300, 76}, "privacy_policy");
     if (privacy_options_available)
         _add_button("privacy_choices", "Privacy choices", {left, 418, 300, 76}, "privacy_choices");
-    const bool from_pause = settings_return_screen == SCREEN_PLAY;
+    const bool from_pause = settings_return_screen == Screen::Play;
     _add_button("back", from_pause ? "Back to room" : "Done", {left, bottom, 260, 76},
                 "settings_back", false, true);
 }
@@ -394,7 +395,7 @@ void VellomarGame::_build_chapter_complete_controls() {
 }
 
 void VellomarGame::_build_play_controls() {
-    if (!modal.empty() || hint_preview_active) return;
+    if (modal != Modal::None || hint_preview_active) return;
     const bool hard = hard_mode;
     const bool used = _shape_shift_used_here();
     const bool hint_spent = _hint_state_here() == 0;
@@ -419,8 +420,8 @@ void VellomarGame::_build_play_controls() {
 }
 
 void VellomarGame::_build_play_modal() {
-    if (modal.empty()) return;
-    if (modal == "shape") {
+    if (modal == Modal::None) return;
+    if (modal == Modal::Shape) {
         const bool hard = hard_mode;
         const bool used = _shape_shift_used_here();
         for (int i = 0; i < 5; ++i) {
@@ -467,22 +468,22 @@ void VellomarGame::_build_play_modal() {
         else
             why = "Apply the previewed shape, spend 3 stars, and add one move.";
         _configure_icon_button(confirm, "Confirm Shape Shift, cost 3 stars", why);
-    } else if (modal == "hint") {
+    } else if (modal == Modal::Hint) {
         const bool stars = star_balance >= ROUTE_HINT_COST;
         _add_button("hint_stars", "Use 9 stars", _modal_row(0), "hint_stars", !stars, stars);
         const int64_t wait = _reward_seconds_remaining("route_hint");
         _add_button("hint_ad", wait == 0 ? "Watch video" : "Video in " + _cooldown_text(wait),
                     _modal_row(1), "hint_ad", wait != 0);
         _add_button("hint_back", "Back", _modal_row(2), "close_play_modal");
-    } else if (modal == "hint_blocked") {
+    } else if (modal == Modal::HintBlocked) {
         _add_button("hint_restart", "Restart room", _modal_row(0), "restart", false, true);
         _add_button("hint_back", "Back", _modal_row(1), "close_play_modal");
-    } else if (modal == "pause") {
+    } else if (modal == Modal::Pause) {
         _add_button("resume", "Resume", _modal_row(0), "resume");
         _add_button("pause_restart", "Restart", _modal_row(1, 0, 2), "restart");
         _add_button("pause_settings", "Settings", _modal_row(1, 1, 2), "pause_settings");
         _add_button("pause_leave", "Leave room", _modal_row(2), "leave_room");
-    } else if (modal == "dead") {
+    } else if (modal == Modal::Dead) {
         _add_button("retry", "Try again", _modal_row(0), "restart");
         const int level = puzzle ? puzzle->level_index : selected_level;
         if (hard_mode && _is_level_unlocked(level, false)) {
@@ -491,7 +492,7 @@ void VellomarGame::_build_play_modal() {
         } else {
             _add_button("dead_levels", "Rooms", _modal_row(1), "levels");
         }
-    } else if (modal == "win") {
+    } else if (modal == Modal::Win) {
         const int level = puzzle ? puzzle->level_index : selected_level;
         const int chapter = _chapter_for_level(level);
         const bool chapter_done = _chapter_is_complete(chapter, hard_mode);
@@ -531,16 +532,16 @@ void VellomarGame::_build_play_modal() {
 // ---- Keyboard ---------------------------------------------------------------------------------
 
 std::string VellomarGame::_escape_key() const {
-    if (screen == SCREEN_PLAY) {
-        if (modal.empty()) return "pause";
-        if (modal == "shape") return "shape_cancel";
-        if (modal == "hint" || modal == "hint_blocked") return "hint_back";
-        if (modal == "pause") return "resume";
+    if (screen == Screen::Play) {
+        if (modal == Modal::None) return "pause";
+        if (modal == Modal::Shape) return "shape_cancel";
+        if (modal == Modal::Hint || modal == Modal::HintBlocked) return "hint_back";
+        if (modal == Modal::Pause) return "resume";
         return "";
     }
-    if (screen == SCREEN_LEVELS || screen == SCREEN_STORE) return "back";
-    if (screen == SCREEN_SETTINGS) return guide_review_page >= 0 ? "guide_done" : "back";
-    if (screen == SCREEN_CHAPTER_COMPLETE) return "chapter_home";
+    if (screen == Screen::Levels || screen == Screen::Store) return "back";
+    if (screen == Screen::Settings) return guide_review_page >= 0 ? "guide_done" : "back";
+    if (screen == Screen::ChapterComplete) return "chapter_home";
     return "";
 }
 

@@ -74,7 +74,7 @@ void VellomarGame::_advance_star_balance(double delta) {
     if (star_balance_frames[size_t(frame)] == star_balance_text) return;
     star_balance_text = star_balance_frames[size_t(frame)];
     _queue_all_redraw();
-    if (screen == SCREEN_STORE && star_balance_elapsed >= UI_CONTROL_SECONDS)
+    if (screen == Screen::Store && star_balance_elapsed >= UI_CONTROL_SECONDS)
         _refresh_accessibility_summary();
 }
 
@@ -87,15 +87,15 @@ void VellomarGame::_refresh_screen_copy() {
         format_text("%d / %d", _normal_stars_earned(), level_count * NORMAL_STAR_MAX);
     hard_stars_text =
         format_text("%d / %d", _hard_stars_earned(), level_count * HARD_CLEAR_STAR_REWARD);
-    if (screen == SCREEN_HOME)
+    if (screen == Screen::Home)
         _refresh_home_copy();
-    else if (screen == SCREEN_LEVELS)
+    else if (screen == Screen::Levels)
         _refresh_levels_copy();
-    else if (screen == SCREEN_STORE)
+    else if (screen == Screen::Store)
         _refresh_store_copy();
-    else if (screen == SCREEN_PLAY)
+    else if (screen == Screen::Play)
         _refresh_play_copy();
-    else if (screen == SCREEN_CHAPTER_COMPLETE)
+    else if (screen == Screen::ChapterComplete)
         _prepare_chapter_copy();
     _refresh_accessibility_summary();
 }
@@ -218,24 +218,24 @@ void VellomarGame::_refresh_play_copy() {
                        : beat_previous_best ? "NEW BEST"
                                             : "ROOM DONE";
 
-    if (modal == "pause") {
+    if (modal == Modal::Pause) {
         // Said only when the last save really wrote the file.
         play_modal_text =
             last_save_written ? "Your room is saved." : "This room could not be saved.";
-    } else if (modal == "shape") {
+    } else if (modal == Modal::Shape) {
         play_modal_text = shape_helper_text;
-    } else if (modal == "hint") {
+    } else if (modal == Modal::Hint) {
         play_modal_text = guidance_cue == ClassicSaveFile::GUIDE_ROUTE_HINT
                               ? guidance_text
                               : "Two views · 9 stars or one hourly video.";
         // The latest video message stands under the offer's copy until the offer closes.
         if (!hint_offer_message.empty()) play_modal_text += "\n" + hint_offer_message;
-    } else if (modal == "hint_blocked") {
+    } else if (modal == Modal::HintBlocked) {
         play_modal_text = hint_helper_text;
-    } else if (modal == "dead") {
+    } else if (modal == Modal::Dead) {
         play_modal_text = death_cause == "hard_limit" ? "The target is the move limit in Hard."
                                                       : "A spike caught Glomby.";
-    } else if (modal == "win") {
+    } else if (modal == Modal::Win) {
         play_modal_text =
             guidance_cue == ClassicSaveFile::GUIDE_STARS ? "3 TARGET · 2 +25% · 1 FINISH"
             : newly_unlocked_chapter > 0 ? format_text("CHAPTER %02d OPEN", newly_unlocked_chapter)
@@ -244,7 +244,7 @@ void VellomarGame::_refresh_play_copy() {
         play_modal_text.clear();
     }
 
-    if (modal == "shape") {
+    if (modal == Modal::Shape) {
         const ShapeShiftQuery q = _shape_query(shape_candidate_form);
         if (!shape_feedback_text.empty())
             shape_helper_text = shape_feedback_text;
@@ -338,7 +338,7 @@ std::string VellomarGame::_guide_review_accessibility_text() const {
 int VellomarGame::_rung_display_form() const {
     if (!puzzle) return FORM_SQUARE;
     if (hint_preview_active) return puzzle->form;
-    if (modal == "shape") return shape_candidate_form;
+    if (modal == Modal::Shape) return shape_candidate_form;
     if (motion_result) {
         switch (motion_phase) {
             case MotionPhase::ANTICIPATE:
@@ -356,17 +356,17 @@ int VellomarGame::_rung_display_form() const {
 
 void VellomarGame::_refresh_accessibility_summary() {
     std::string text;
-    if (screen == SCREEN_HOME) {
+    if (screen == Screen::Home) {
         const int cleared =
             int(std::count(hard_mode ? hard_cleared.begin() : normal_cleared.begin(),
                            hard_mode ? hard_cleared.end() : normal_cleared.end(), true));
         text = format_text("%s. %s. %d of %d rooms completed.", home_action_text.c_str(),
                            home_action_detail.c_str(), cleared, level_count);
-    } else if (screen == SCREEN_LEVELS) {
+    } else if (screen == Screen::Levels) {
         text = format_text("%s. %s. Room %d, %s. %s. %s", levels_chapter_text.c_str(),
                            levels_mode_text.c_str(), selected_level + 1, levels_name_text.c_str(),
                            levels_teaching_text.c_str(), levels_status_text.c_str());
-    } else if (screen == SCREEN_SETTINGS) {
+    } else if (screen == Screen::Settings) {
         if (guide_review_page >= 0)
             text = format_text(
                 "How to Play, page %d of %d. %s Guidance review does not change game "
@@ -379,26 +379,26 @@ void VellomarGame::_refresh_accessibility_summary() {
                 "guidance, privacy policy%s.",
                 privacy_options_available ? ", and privacy choices" : "");
         if (!privacy_error_text.empty()) text += " " + privacy_error_text;
-    } else if (screen == SCREEN_STORE) {
+    } else if (screen == Screen::Store) {
         text = format_text("Star Store. %s available stars. %s. %s", star_balance_text.c_str(),
                            store_status_text.c_str(), store_reward_text.c_str());
-    } else if (screen == SCREEN_PLAY && puzzle) {
+    } else if (screen == Screen::Play && puzzle) {
         std::string status = play_teaching_text;
-        if (modal == "dead")
+        if (modal == Modal::Dead)
             status = _death_heading();
-        else if (modal == "win")
+        else if (modal == Modal::Win)
             status =
                 guidance_cue == ClassicSaveFile::GUIDE_STARS ? guidance_text : win_heading_text;
-        else if (modal == "shape")
+        else if (modal == Modal::Shape)
             status = shape_helper_text;
-        else if (modal == "hint" || modal == "hint_blocked")
+        else if (modal == Modal::Hint || modal == Modal::HintBlocked)
             status = play_modal_text;
         const int form = std::clamp(_rung_display_form(), -2, 2);
         text = format_text("%s. %s. Shape %s. %s %s. %s. %s. %s", play_room_text.c_str(),
                            play_name_text.c_str(), std::string(RUNG_NAMES[form + 2]).c_str(),
                            play_moves_heading.c_str(), play_moves_text.c_str(),
                            play_par_text.c_str(), play_best_text.c_str(), status.c_str());
-    } else if (screen == SCREEN_CHAPTER_COMPLETE) {
+    } else if (screen == Screen::ChapterComplete) {
         text = format_text(
             "%s. %s. %s rooms complete. %s", chapter_title_text.c_str(), chapter_mode_text.c_str(),
             chapter_cleared_frames.empty() ? "" : chapter_cleared_frames.back().c_str(),

@@ -37,7 +37,7 @@ double span_extent(const Rect2& r, IntVec dir) {
 // ---- Pose helpers -----------------------------------------------------------------------------
 
 bool VellomarGame::_hero_at_rest() const {
-    return !reduced_motion && screen == SCREEN_PLAY && modal.empty() &&
+    return !reduced_motion && screen == Screen::Play && modal == Modal::None &&
            motion_phase == MotionPhase::IDLE && puzzle && !puzzle->dead && !puzzle->complete;
 }
 
@@ -105,7 +105,7 @@ double VellomarGame::_door_shut_amount() const {
 Rect2 VellomarGame::_glomby_design_rect() const {
     const double k = _units_to_design();
     const Vector2 size_u =
-        modal == "shape" ? real(FORM_SIZES[shape_candidate_form]) : visual_size_u;
+        modal == Modal::Shape ? real(FORM_SIZES[shape_candidate_form]) : visual_size_u;
     const Vector2 size = size_u * visual_scale * _idle_breath_scale() * k;
     const Vector2 centre =
         frontend::grid_point(visual_anchor, board_design_rect.position, k) + _win_hop_offset();
@@ -157,7 +157,7 @@ Rect2 VellomarGame::_exit_corridor_rect() const {
 // ---- Entities ---------------------------------------------------------------------------------
 
 void VellomarGame::_paint_entity_layer(Canvas& canvas) {
-    if (screen != SCREEN_PLAY || !puzzle) return;
+    if (screen != Screen::Play || !puzzle) return;
     std::array<PaintedSection, 2> sections;
     const int n = _painted_sections(sections);
     for (int i = 0; i < n; ++i) {
@@ -466,8 +466,8 @@ void VellomarGame::_paint_simple_eyes(Canvas& canvas, const Rect2& rect, double 
 // ---- Fx ---------------------------------------------------------------------------------------
 
 void VellomarGame::_paint_fx_layer(Canvas& canvas) {
-    if (screen != SCREEN_PLAY || !puzzle) return;
-    const double f = (modal.empty() || modal == "shape") ? 0.18 : 1.0;
+    if (screen != Screen::Play || !puzzle) return;
+    const double f = (modal == Modal::None || modal == Modal::Shape) ? 0.18 : 1.0;
     std::array<PaintedSection, 2> sections;
     const int n = _painted_sections(sections);
     for (int i = 0; i < n; ++i) {

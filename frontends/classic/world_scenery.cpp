@@ -147,7 +147,7 @@ void VellomarGame::_paint_background_layer(Canvas& canvas) {
     }
     _paint_torch_light(canvas, _dungeon_torch_position(0), 0);
     _paint_torch_light(canvas, _dungeon_torch_position(1), 1);
-    if (screen == SCREEN_HOME) _paint_attract_field(canvas);
+    if (screen == Screen::Home) _paint_attract_field(canvas);
 }
 
 void VellomarGame::_paint_torch_light(Canvas& canvas, Vector2 center, int side) {
@@ -184,7 +184,7 @@ void VellomarGame::_paint_torch_light(Canvas& canvas, Vector2 center, int side) 
 // ---- Floor ------------------------------------------------------------------------------------
 
 void VellomarGame::_paint_floor_layer(Canvas& canvas) {
-    if (screen != SCREEN_PLAY) return;
+    if (screen != Screen::Play) return;
     std::array<PaintedSection, 2> sections;
     const int n = _painted_sections(sections);
     for (int i = 0; i < n; ++i)
@@ -227,7 +227,7 @@ void VellomarGame::_paint_section_floor(Canvas& canvas, IntVec section_size, Vec
 // ---- Shadows ----------------------------------------------------------------------------------
 
 void VellomarGame::_paint_shadow_layer(Canvas& canvas) {
-    if (screen != SCREEN_PLAY) return;
+    if (screen != Screen::Play) return;
     std::array<PaintedSection, 2> sections;
     const int n = _painted_sections(sections);
     for (int i = 0; i < n; ++i) {
@@ -266,7 +266,7 @@ void VellomarGame::_paint_section_shadows(Canvas& canvas, IntVec section_size,
 // ---- Contact shadows --------------------------------------------------------------------------
 
 void VellomarGame::_paint_contact_shadow_layer(Canvas& canvas) {
-    if (screen != SCREEN_PLAY || !puzzle) return;
+    if (screen != Screen::Play || !puzzle) return;
     if (hint_preview_active) {
         const Rect2 real_place = _real_glomby_design_rect();
         if (real_place.size.x > 0.0) _paint_static_glomby_shadow(canvas, real_place);
@@ -309,7 +309,7 @@ void VellomarGame::_paint_static_glomby_shadow(Canvas& canvas, const Rect2& body
 // ---- Board ------------------------------------------------------------------------------------
 
 void VellomarGame::_paint_board_layer(Canvas& canvas) {
-    if (screen != SCREEN_PLAY) return;
+    if (screen != Screen::Play) return;
     std::array<PaintedSection, 2> sections;
     const int n = _painted_sections(sections);
     for (int i = 0; i < n; ++i) {

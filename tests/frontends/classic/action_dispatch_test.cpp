@@ -26,7 +26,7 @@ void clear_normal(vc::VellomarGame& g, int n) {
 }
 
 void go(ClassicHarness& h, const std::string& screen, const std::string& modal = "") {
-    h.game->_begin_screen_transition(screen, -1, modal);
+    h.game->_begin_screen_transition(screen_named(screen), -1, modal_named(modal));
     ASSERT_TRUE(h.settle());
 }
 
@@ -60,7 +60,7 @@ std::vector<Row> named_rows() {
              h.game->pending_campaign_ending_hard = true;
          },
          [](H& h) {
-             EXPECT_EQ(h.game->screen, "chapter_complete");
+             EXPECT_EQ(h.game->screen, vc::Screen::ChapterComplete);
              EXPECT_TRUE(h.game->campaign_ending);
              EXPECT_TRUE(h.game->hard_mode);
              EXPECT_EQ(h.game->selected_level, 179);
@@ -69,9 +69,9 @@ std::vector<Row> named_rows() {
          false},
         {"play", [](H&) {},
          [](H& h) {
-             EXPECT_EQ(h.game->screen, "play");
+             EXPECT_EQ(h.game->screen, vc::Screen::Play);
              EXPECT_EQ(h.game->puzzle->level_index, 0);
-             EXPECT_EQ(h.game->modal, "");
+             EXPECT_EQ(h.game->modal, vc::Modal::None);
          },
          true},
         {"levels",
@@ -80,52 +80,52 @@ std::vector<Row> named_rows() {
              h.game->selected_level = 12;
          },
          [](H& h) {
-             EXPECT_EQ(h.game->screen, "levels");
+             EXPECT_EQ(h.game->screen, vc::Screen::Levels);
              EXPECT_EQ(h.game->selected_chapter, 2);
          },
          false},
         {"settings", [](H&) {},
          [](H& h) {
-             EXPECT_EQ(h.game->screen, "settings");
-             EXPECT_EQ(h.game->settings_return_screen, "home");
+             EXPECT_EQ(h.game->screen, vc::Screen::Settings);
+             EXPECT_EQ(h.game->settings_return_screen, vc::Screen::Home);
              EXPECT_EQ(h.game->guide_review_page, -1);
          },
          false},
         {"pause_settings",
          [](H& h) {
              play_level(h, 0);
-             h.game->_show_modal("pause");
+             h.game->_show_modal(vc::Modal::Pause);
              h.settle();
          },
          [](H& h) {
-             EXPECT_EQ(h.game->screen, "settings");
-             EXPECT_EQ(h.game->settings_return_screen, "play");
-             EXPECT_EQ(h.game->settings_return_modal, "pause");
+             EXPECT_EQ(h.game->screen, vc::Screen::Settings);
+             EXPECT_EQ(h.game->settings_return_screen, vc::Screen::Play);
+             EXPECT_EQ(h.game->settings_return_modal, vc::Modal::Pause);
          },
          false},
         {"settings_back",
          [](H& h) {
              play_level(h, 0);
-             h.game->_show_modal("pause");
+             h.game->_show_modal(vc::Modal::Pause);
              run(h, "pause_settings");
          },
          [](H& h) {
-             EXPECT_EQ(h.game->screen, "play");
-             EXPECT_EQ(h.game->modal, "pause");
+             EXPECT_EQ(h.game->screen, vc::Screen::Play);
+             EXPECT_EQ(h.game->modal, vc::Modal::Pause);
          },
          true},
-        {"store", [](H&) {}, [](H& h) { EXPECT_EQ(h.game->screen, "store"); }, false},
-        {"back", [](H& h) { go(h, "levels"); }, [](H& h) { EXPECT_EQ(h.game->screen, "home"); },
-         true},
-        {"home", [](H& h) { go(h, "store"); }, [](H& h) { EXPECT_EQ(h.game->screen, "home"); },
-         true},
+        {"store", [](H&) {}, [](H& h) { EXPECT_EQ(h.game->screen, vc::Screen::Store); }, false},
+        {"back", [](H& h) { go(h, "levels"); },
+         [](H& h) { EXPECT_EQ(h.game->screen, vc::Screen::Home); }, true},
+        {"home", [](H& h) { go(h, "store"); },
+         [](H& h) { EXPECT_EQ(h.game->screen, vc::Screen::Home); }, true},
         {"chapter_complete",
          [](H& h) {
              clear_normal(*h.game, 10);
              play_level(h, 9);
          },
          [](H& h) {
-             EXPECT_EQ(h.game->screen, "chapter_complete");
+             EXPECT_EQ(h.game->screen, vc::Screen::ChapterComplete);
              EXPECT_EQ(h.game->chapter_title_text, "CHAPTER 01 DONE");
          },
          false},
@@ -136,7 +136,7 @@ std::vector<Row> named_rows() {
              h.game->_capture_active_attempt();
          },
          [](H& h) {
-             EXPECT_EQ(h.game->screen, "levels");
+             EXPECT_EQ(h.game->screen, vc::Screen::Levels);
              EXPECT_FALSE(h.game->resume_snapshot.has_value());
              EXPECT_EQ(h.game->selected_level, 3);
          },
@@ -183,7 +183,7 @@ std::vector<Row> named_rows() {
              go(h, "levels");
          },
          [](H& h) {
-             EXPECT_EQ(h.game->screen, "play");
+             EXPECT_EQ(h.game->screen, vc::Screen::Play);
              EXPECT_EQ(h.game->puzzle->level_index, 2);
          },
          true},
@@ -225,11 +225,11 @@ std::vector<Row> named_rows() {
          [](H& h) {
              clear_normal(*h.game, 1);
              play_level(h, 0);
-             h.game->_show_modal("win");
+             h.game->_show_modal(vc::Modal::Win);
          },
          [](H& h) {
              EXPECT_EQ(h.game->puzzle->level_index, 0);
-             EXPECT_EQ(h.game->modal, "");
+             EXPECT_EQ(h.game->modal, vc::Modal::None);
          },
          true},
         {"try_normal",
@@ -237,31 +237,31 @@ std::vector<Row> named_rows() {
              clear_normal(*h.game, 1);
              h.game->hard_mode = true;
              play_level(h, 0);
-             h.game->_show_modal("dead");
+             h.game->_show_modal(vc::Modal::Dead);
          },
          [](H& h) {
              EXPECT_FALSE(h.game->hard_mode);
              EXPECT_FALSE(h.game->puzzle->hard_mode);
-             EXPECT_EQ(h.game->modal, "");
+             EXPECT_EQ(h.game->modal, vc::Modal::None);
          },
          true},
-        {"pause", [](H& h) { play_level(h, 0); }, [](H& h) { EXPECT_EQ(h.game->modal, "pause"); },
-         false},
+        {"pause", [](H& h) { play_level(h, 0); },
+         [](H& h) { EXPECT_EQ(h.game->modal, vc::Modal::Pause); }, false},
         {"resume",
          [](H& h) {
              play_level(h, 0);
-             h.game->_show_modal("pause");
+             h.game->_show_modal(vc::Modal::Pause);
          },
-         [](H& h) { EXPECT_EQ(h.game->modal, ""); }, false},
+         [](H& h) { EXPECT_EQ(h.game->modal, vc::Modal::None); }, false},
         {"close_play_modal",
          [](H& h) {
              play_level(h, 0);
-             h.game->_show_modal("hint");
+             h.game->_show_modal(vc::Modal::Hint);
          },
-         [](H& h) { EXPECT_EQ(h.game->modal, ""); }, false},
+         [](H& h) { EXPECT_EQ(h.game->modal, vc::Modal::None); }, false},
         {"shape_shift", [](H& h) { play_level(h, 0); },
          [](H& h) {
-             EXPECT_EQ(h.game->modal, "shape");
+             EXPECT_EQ(h.game->modal, vc::Modal::Shape);
              EXPECT_EQ(h.game->shape_candidate_form, h.game->puzzle->form);
          },
          false},
@@ -279,7 +279,7 @@ std::vector<Row> named_rows() {
              ASSERT_TRUE(h.game->_shape_shift_can_confirm(h.game->shape_candidate_form));
          },
          [](H& h) {
-             EXPECT_EQ(h.game->modal, "");
+             EXPECT_EQ(h.game->modal, vc::Modal::None);
              EXPECT_EQ(h.game->star_balance, 2);
          },
          true},
@@ -288,9 +288,9 @@ std::vector<Row> named_rows() {
              play_level(h, 0);
              run(h, "shape_shift");
          },
-         [](H& h) { EXPECT_EQ(h.game->modal, ""); }, false},
-        {"hint", [](H& h) { play_level(h, 0); }, [](H& h) { EXPECT_EQ(h.game->modal, "hint"); },
-         false},
+         [](H& h) { EXPECT_EQ(h.game->modal, vc::Modal::None); }, false},
+        {"hint", [](H& h) { play_level(h, 0); },
+         [](H& h) { EXPECT_EQ(h.game->modal, vc::Modal::Hint); }, false},
         {"hint_stars",
          [](H& h) {
              play_level(h, 0);
@@ -298,7 +298,7 @@ std::vector<Row> named_rows() {
              run(h, "hint");
          },
          [](H& h) {
-             EXPECT_EQ(h.game->modal, "");
+             EXPECT_EQ(h.game->modal, vc::Modal::None);
              EXPECT_EQ(h.game->star_balance, 0);
              EXPECT_TRUE(h.game->hint_preview_active);
          },
@@ -310,7 +310,7 @@ std::vector<Row> named_rows() {
              h.game->hint_states[0] = 0;
          },
          // The press also completes the Route Hint cue, which is saved at once.
-         [](H& h) { EXPECT_EQ(h.game->modal, "hint_blocked"); }, true},
+         [](H& h) { EXPECT_EQ(h.game->modal, vc::Modal::HintBlocked); }, true},
         // The press also completes the store cue, which is saved at once.
         {"store_watch", [](H& h) { go(h, "store"); },
          [](H& h) { EXPECT_EQ(h.game->store_status_text, "Video is not available right now."); },
@@ -392,7 +392,7 @@ std::vector<Row> named_rows() {
              h.game->_on_privacy_options_availability_changed(true);
              ASSERT_TRUE(h.button("privacy_choices"));
          },
-         [](H& h) { EXPECT_EQ(h.game->screen, "settings"); }, false},
+         [](H& h) { EXPECT_EQ(h.game->screen, vc::Screen::Settings); }, false},
     };
 }
 
@@ -460,24 +460,24 @@ TEST(ClassicDispatch, GuardsRefuseSilently) {
     // Off the play screen the play actions do nothing.
     for (const char* a : {"pause", "shape_shift", "hint"}) {
         run(h, a);
-        EXPECT_EQ(g.screen, "home") << a;
-        EXPECT_EQ(g.modal, "") << a;
+        EXPECT_EQ(g.screen, vc::Screen::Home) << a;
+        EXPECT_EQ(g.modal, vc::Modal::None) << a;
     }
     play_level(h, 0);
-    g._show_modal("pause");
+    g._show_modal(vc::Modal::Pause);
     run(h, "shape_shift");
-    EXPECT_EQ(g.modal, "pause");
+    EXPECT_EQ(g.modal, vc::Modal::Pause);
     run(h, "hint");
-    EXPECT_EQ(g.modal, "pause");
+    EXPECT_EQ(g.modal, vc::Modal::Pause);
     run(h, "pause");
-    EXPECT_EQ(g.modal, "pause");
+    EXPECT_EQ(g.modal, vc::Modal::Pause);
     g._close_modal();
     // While a move plays, neither aid nor pause opens.
     h.swipe_touch(vellomar::RIGHT);
     ASSERT_NE(g.motion_phase, vc::MotionPhase::IDLE);
     for (const char* a : {"pause", "shape_shift", "hint"}) {
         g._on_action(a);
-        EXPECT_EQ(g.modal, "") << a;
+        EXPECT_EQ(g.modal, vc::Modal::None) << a;
     }
     h.settle();
     // Hard mode: Shape Shift explains itself instead of opening.
@@ -485,12 +485,12 @@ TEST(ClassicDispatch, GuardsRefuseSilently) {
     g.hard_mode = true;
     play_level(h, 0);
     run(h, "shape_shift");
-    EXPECT_EQ(g.modal, "");
+    EXPECT_EQ(g.modal, vc::Modal::None);
     EXPECT_EQ(g.play_notice_text, "Shape Shift works in Normal mode.");
     // Privacy choices without privacy options or an ad manager.
     go(h, "settings");
     run(h, "privacy_choices");
-    EXPECT_EQ(g.screen, "settings");
+    EXPECT_EQ(g.screen, vc::Screen::Settings);
 }
 
 TEST(ClassicDispatch, MalformedActionsDoNothing) {
@@ -508,7 +508,7 @@ TEST(ClassicDispatch, MalformedActionsDoNothing) {
                             "level_+3", "level_ 3", "chapter_jump_", "level_99999999999"}) {
         SCOPED_TRACE(bad);
         run(h, bad);
-        EXPECT_EQ(g.screen, "levels");
+        EXPECT_EQ(g.screen, vc::Screen::Levels);
         EXPECT_EQ(g.selected_level, level);
         EXPECT_EQ(g.selected_chapter, chapter);
         EXPECT_EQ(h.button("back"), back) << "no rebuild";
@@ -563,28 +563,28 @@ std::set<std::string> walk_every_screen(std::vector<std::string>& unknown) {
         play_level(h, 12);
         gather(h, "play");
         for (const char* m : {"shape", "hint", "hint_blocked", "pause", "dead"}) {
-            g._show_modal(m);
+            g._show_modal(modal_named(m));
             gather(h, m);
         }
         g.hard_mode = true;
-        g._show_modal("dead");
+        g._show_modal(vc::Modal::Dead);
         gather(h, "dead hard");
         g.hard_mode = false;
         // The win variants: next room, chapter done, a chapter opened, cannot continue.
         play_level(h, 12);
-        g._show_modal("win");
+        g._show_modal(vc::Modal::Win);
         gather(h, "win next");
         play_level(h, 9);
-        g._show_modal("win");
+        g._show_modal(vc::Modal::Win);
         gather(h, "win results");
         g.newly_unlocked_chapter = 11;
         play_level(h, 94);
         g.newly_unlocked_chapter = 11;
-        g._show_modal("win");
+        g._show_modal(vc::Modal::Win);
         gather(h, "win opened");
         g.hard_mode = true;
         play_level(h, 3);
-        g._show_modal("win");
+        g._show_modal(vc::Modal::Win);
         gather(h, "win hard stuck");
         g.hard_mode = false;
         g.selected_level = 9;
@@ -603,6 +603,40 @@ TEST(ClassicDispatch, EveryButtonSendsAKnownActionAndEveryWordHasAButton) {
         EXPECT_TRUE(sent.count(std::string(e.word))) << "no button sends " << e.word;
     for (std::string_view p : vc::VellomarGame::ACTION_PREFIXES)
         EXPECT_TRUE(sent.count(std::string(p))) << "no button sends " << p;
+}
+
+// A control's string is read once into a kind and its number; every word of the table has a
+// kind of its own, so the handlers keyed by kind cannot shadow one another.
+TEST(ClassicDispatch, AnActionStringIsReadIntoItsKindAndNumber) {
+    using K = vc::ActionKind;
+    struct Case {
+        const char* text;
+        K kind;
+        int number;
+    };
+    const Case cases[] = {{"levels", K::Levels, -1},
+                          {"level_12", K::Level, 12},
+                          {"level_012", K::Level, 12},
+                          {"shape_select_4", K::ShapeSelect, 4},
+                          {"shape_select_9", K::ShapeSelect, 9},  // refused when it runs
+                          {"chapter_jump_3", K::ChapterJump, 3},
+                          {"level_", K::Unknown, -1},
+                          {"level_-1", K::Unknown, -1},
+                          {"level_3x", K::Unknown, -1},
+                          {"level_99999999999", K::Unknown, -1},
+                          {"Play", K::Unknown, -1},
+                          {"", K::Unknown, -1}};
+    for (const Case& c : cases) {
+        const vc::Action a = vc::VellomarGame::_parse_action(c.text);
+        EXPECT_EQ(a.kind, c.kind) << c.text;
+        EXPECT_EQ(a.number, c.number) << c.text;
+    }
+    std::set<K> kinds;
+    for (const auto& e : vc::VellomarGame::_action_table()) {
+        EXPECT_TRUE(kinds.insert(e.kind).second) << "two words share a kind: " << e.word;
+        EXPECT_EQ(vc::VellomarGame::_parse_action(e.word).kind, e.kind) << e.word;
+    }
+    EXPECT_EQ(kinds.size(), size_t(K::ShapeSelect) - 1) << "every named kind has its word";
 }
 
 }  // namespace

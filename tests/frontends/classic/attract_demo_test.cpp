@@ -263,23 +263,23 @@ TEST(ClassicAttract, FreezesOffHomeAndDuringTransitions) {
         EXPECT_EQ(g.attract_visual_anchor, anchor);
     };
     // Through the transition to the levels screen and on it.
-    g._begin_screen_transition(vc::SCREEN_LEVELS);
+    g._begin_screen_transition(vc::Screen::Levels);
     h.step(2);
     ASSERT_TRUE(g._screen_transition_active());
     frozen();
     for (int i = 0; i < 120 && g._screen_transition_active(); ++i) h.step();
-    EXPECT_EQ(g.screen, vc::SCREEN_LEVELS);
+    EXPECT_EQ(g.screen, vc::Screen::Levels);
     h.step(30);
     frozen();
     // Back home: still frozen while the transition runs, then on from the same place.
-    g._begin_screen_transition(vc::SCREEN_HOME);
+    g._begin_screen_transition(vc::Screen::Home);
     int frames = 0;
     for (; frames < 120 && g._screen_transition_active(); ++frames) {
         frozen();
         h.step();
     }
     EXPECT_GT(frames, 10);
-    EXPECT_EQ(g.screen, vc::SCREEN_HOME);
+    EXPECT_EQ(g.screen, vc::Screen::Home);
     h.step();
     EXPECT_GT(g.attract_elapsed + (g.attract_phase != AttractPhase::TRAVEL ? 1.0 : 0.0), elapsed);
 }

@@ -21,7 +21,9 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ads/ad_manager.h"
@@ -33,9 +35,35 @@
 #include "tests/ads/fake_ads_environment.h"
 #include "tests/support/recording_file_system.h"
 
+namespace vellomar::classic {
+// Test failures name screens and modals as the game does.
+inline void PrintTo(Screen s, std::ostream* os) {
+    *os << '"' << screen_name(s) << '"';
+}
+inline void PrintTo(Modal m, std::ostream* os) {
+    *os << '"' << modal_name(m) << '"';
+}
+}  // namespace vellomar::classic
+
 namespace classic_test {
 
 namespace vc = vellomar::classic;
+
+// The screen or modal a test's table names by its string ("" is no modal).
+inline vc::Screen screen_named(std::string_view name) {
+    for (vc::Screen s : {vc::Screen::Home, vc::Screen::Levels, vc::Screen::Settings,
+                         vc::Screen::Store, vc::Screen::Play, vc::Screen::ChapterComplete})
+        if (name == vc::screen_name(s)) return s;
+    ADD_FAILURE() << "no screen named " << name;
+    return vc::Screen::Home;
+}
+inline vc::Modal modal_named(std::string_view name) {
+    for (vc::Modal m : {vc::Modal::None, vc::Modal::Shape, vc::Modal::Hint, vc::Modal::HintBlocked,
+                        vc::Modal::Pause, vc::Modal::Dead, vc::Modal::Win})
+        if (name == vc::modal_name(m)) return m;
+    ADD_FAILURE() << "no modal named " << name;
+    return vc::Modal::None;
+}
 namespace vp = vellomar::platform;
 using vellomar::IntVec;
 using vellomar::LevelDefinition;

@@ -200,7 +200,7 @@ TEST(ClassicHostileFolder, UnreadableAndUnwritableFiles) {
                 EXPECT_EQ(faulty->failures(), 1);
                 EXPECT_FALSE(game.last_save_written);
                 EXPECT_TRUE(game.save_writes_allowed) << "the next save tries again";
-                game.modal = "pause";
+                game.modal = vc::Modal::Pause;
                 game._refresh_screen_copy();
                 EXPECT_EQ(game.play_modal_text, "This room could not be saved.");
             });

@@ -107,7 +107,7 @@ TEST(ClassicSaveEvents, DeathDropsTheAttemptBeforeItsAnimation) {
     EXPECT_TRUE(saved(h).get_value("session", "active_attempt").dictionary().empty());
     EXPECT_FALSE(h.game->resume_snapshot.has_value());
     h.settle();
-    EXPECT_EQ(h.game->modal, "dead");
+    EXPECT_EQ(h.game->modal, vc::Modal::Dead);
     EXPECT_NE(h.button("retry"), nullptr);
 }
 
@@ -155,12 +155,12 @@ TEST(ClassicSaveResume, ContinueResumesTheStoredAttemptPaused) {
     ClassicHarness h;
     write_bytes(h.user_dir.path() / "vellomar.cfg", bytes);
     h.start();
-    EXPECT_EQ(h.game->screen, "home");
+    EXPECT_EQ(h.game->screen, vc::Screen::Home);
     EXPECT_EQ(h.game->puzzle->moves, 0) << "the engine waits on the selected level";
     ASSERT_EQ(h.button("play")->text(), "Continue");
     ASSERT_TRUE(h.press("play"));
-    EXPECT_EQ(h.game->screen, "play");
-    EXPECT_EQ(h.game->modal, "pause");
+    EXPECT_EQ(h.game->screen, vc::Screen::Play);
+    EXPECT_EQ(h.game->modal, vc::Modal::Pause);
     EXPECT_EQ(h.game->puzzle->snapshot(), stored);
     EXPECT_EQ(h.game->shape_shift_used.size(), size_t(h.game->puzzle->section_count()));
     h.step();
@@ -168,7 +168,7 @@ TEST(ClassicSaveResume, ContinueResumesTheStoredAttemptPaused) {
     EXPECT_EQ(h.game->play_modal_text, "Your room is saved.");
     h.screenshot("resumed_paused");
     ASSERT_TRUE(h.press("resume"));
-    EXPECT_TRUE(h.game->modal.empty());
+    EXPECT_TRUE(h.game->modal == vc::Modal::None);
     // Resuming writes nothing; the next move saves the attempt at two moves.
     EXPECT_EQ(read_bytes(h.user_dir.path() / "vellomar.cfg"), bytes);
     h.swipe_touch(safe_move_from(*h.game->puzzle));
@@ -193,7 +193,7 @@ TEST(ClassicSaveResume, ResumedRoomIsSavedUntilASaveFails) {
     write_bytes(h.user_dir.path() / "vellomar.cfg", bytes);
     h.start();
     ASSERT_TRUE(h.press("play"));
-    ASSERT_EQ(h.game->modal, "pause");
+    ASSERT_EQ(h.game->modal, vc::Modal::Pause);
     EXPECT_EQ(h.game->play_modal_text, "Your room is saved.");
     ASSERT_TRUE(h.press("resume"));
     // The next move's save cannot open its file.
@@ -203,7 +203,7 @@ TEST(ClassicSaveResume, ResumedRoomIsSavedUntilASaveFails) {
     ASSERT_EQ(faulty->failures(), 1);
     ASSERT_TRUE(h.press("pause"));
     h.settle();
-    ASSERT_EQ(h.game->modal, "pause");
+    ASSERT_EQ(h.game->modal, vc::Modal::Pause);
     EXPECT_EQ(h.game->play_modal_text, "This room could not be saved.");
 }
 
@@ -222,8 +222,8 @@ TEST(ClassicSaveResume, AttemptThatNoLongerFitsStartsTheLevelAfresh) {
     // Made unfit after the load check, as a later change of the level could.
     h.game->resume_snapshot->anchor = IntVec{-400, -400};
     ASSERT_TRUE(h.press("play"));
-    EXPECT_EQ(h.game->screen, "play");
-    EXPECT_TRUE(h.game->modal.empty());
+    EXPECT_EQ(h.game->screen, vc::Screen::Play);
+    EXPECT_TRUE(h.game->modal == vc::Modal::None);
     EXPECT_EQ(h.game->selected_level, 1);
     EXPECT_EQ(h.game->puzzle->moves, 0);
     EXPECT_EQ(h.game->resume_snapshot->anchor, h.game->puzzle->anchor) << "the fresh capture";

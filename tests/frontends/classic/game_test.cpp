@@ -21,8 +21,8 @@ TEST(ClassicFrame, StartsOnHomeWithItsChildrenInOrder) {
     ClassicHarness h;
     h.start();
     vc::VellomarGame& g = *h.game;
-    EXPECT_EQ(g.screen, "home");
-    EXPECT_TRUE(g.modal.empty());
+    EXPECT_EQ(g.screen, vc::Screen::Home);
+    EXPECT_TRUE(g.modal == vc::Modal::None);
     EXPECT_EQ(g.motion_phase, vc::MotionPhase::IDLE);
     EXPECT_EQ(g.accessibility_name(), "Vellomar");
     EXPECT_TRUE(g.accessibility_live_polite());
@@ -74,7 +74,7 @@ TEST(ClassicFrame, PlayStartsTheFirstUnfinishedLevel) {
     ClassicHarness h;
     h.start();
     ASSERT_TRUE(h.press("play"));
-    EXPECT_EQ(h.game->screen, "play");
+    EXPECT_EQ(h.game->screen, vc::Screen::Play);
     EXPECT_EQ(h.game->selected_level, 0);
     EXPECT_EQ(h.game->puzzle->moves, 0);
     EXPECT_TRUE(h.game->resume_snapshot.has_value());
@@ -104,7 +104,7 @@ TEST(ClassicFrame, OnIosTheAdManagerIsMadeAtStartUpAndGatesLevelStarts) {
 
     // The first start of the run goes at once; a later one waits behind the interstitial.
     ASSERT_TRUE(h.press("play"));
-    EXPECT_EQ(g.screen, "play");
+    EXPECT_EQ(g.screen, vc::Screen::Play);
     for (int i = 0; i < 6 && !ios.advert_showing(); ++i) {
         g._start_fresh_level(0, false);
         h.step();
@@ -253,7 +253,7 @@ TEST(ClassicFrame, PauseCloseAndLeavingSaveAndKeepTheAttempt) {
     h.game->_start_level(0);
     h.swipe_touch(vellomar::RIGHT);
     ASSERT_TRUE(h.settle());
-    ASSERT_EQ(h.game->modal, "dead");
+    ASSERT_EQ(h.game->modal, vc::Modal::Dead);
     EXPECT_FALSE(h.game->resume_snapshot.has_value());
     saves = h.saves();
     h.app->auto_quit = false;

@@ -47,8 +47,8 @@ TEST(ClassicGuidance, FreshFirstLevelSwipeExitStarsThenNextMarksTheUnlock) {
         EXPECT_EQ(h.game->guidance_title, "EXIT");
         EXPECT_EQ(h.game->guidance_target_rect, h.game->_exit_corridor_rect());
         for (size_t i = 1; i < route.path.size(); ++i) move(h, route.path[i]);
-        for (int i = 0; i < 200 && h.game->modal != "win"; ++i) h.step();
-        ASSERT_EQ(h.game->modal, "win");
+        for (int i = 0; i < 200 && h.game->modal != vc::Modal::Win; ++i) h.step();
+        ASSERT_EQ(h.game->modal, vc::Modal::Win);
         EXPECT_TRUE(h.game->_guidance_seen(SF::GUIDE_EXIT));
         EXPECT_EQ(h.game->guidance_cue, SF::GUIDE_STARS);
         EXPECT_EQ(h.game->play_modal_text, "3 TARGET · 2 +25% · 1 FINISH");
@@ -58,7 +58,7 @@ TEST(ClassicGuidance, FreshFirstLevelSwipeExitStarsThenNextMarksTheUnlock) {
         EXPECT_EQ(h.game->_guidance_seen(SF::GUIDE_NEXT_ROOM), std::string(leave) == "next");
         if (std::string(leave) == "levels") {
             h.settle();
-            EXPECT_EQ(h.game->screen, "levels");
+            EXPECT_EQ(h.game->screen, vc::Screen::Levels);
             EXPECT_EQ(h.game->guidance_cue, SF::GUIDE_NEXT_ROOM);
             // "hard" marks it seen and then shows the Hard cue.
             run(h, "hard");
@@ -97,18 +97,18 @@ TEST(ClassicGuidance, UnlockAndHardCuesSpeakInTheRoomPanel) {
     h.start();
     ASSERT_TRUE(h.press("play"));
     ASSERT_TRUE(h.settle());
-    ASSERT_EQ(h.game->screen, "play");
+    ASSERT_EQ(h.game->screen, vc::Screen::Play);
     const vellomar::SolveResult route = h.game->puzzle->solve();
     ASSERT_TRUE(route.solved);
     for (IntVec d : route.path) {
         h.key_move(d);
         h.settle();
     }
-    for (int i = 0; i < 200 && h.game->modal != "win"; ++i) h.step();
-    ASSERT_EQ(h.game->modal, "win");
+    for (int i = 0; i < 200 && h.game->modal != vc::Modal::Win; ++i) h.step();
+    ASSERT_EQ(h.game->modal, vc::Modal::Win);
     ASSERT_TRUE(h.press("win_levels"));
     ASSERT_TRUE(h.settle());
-    ASSERT_EQ(h.game->screen, "levels");
+    ASSERT_EQ(h.game->screen, vc::Screen::Levels);
 
     struct Step {
         const char* press;  // the levels screen's button pressed first, or none
@@ -274,7 +274,7 @@ TEST(ClassicGuidance, HintOfferAndStoreShowTheirCueCopy) {
     h.start();
     play_level(h, 0);
     run(h, "hint");
-    ASSERT_EQ(h.game->modal, "hint");
+    ASSERT_EQ(h.game->modal, vc::Modal::Hint);
     ASSERT_EQ(h.game->guidance_cue, SF::GUIDE_ROUTE_HINT);
     EXPECT_EQ(h.game->play_modal_text,
               "Watch carefully: this chamber's route plays exactly twice.");
@@ -284,9 +284,9 @@ TEST(ClassicGuidance, HintOfferAndStoreShowTheirCueCopy) {
     EXPECT_EQ(h.game->play_modal_text, "Two views · 9 stars or one hourly video.");
     run(h, "close_play_modal");
 
-    h.game->_begin_screen_transition("store");
+    h.game->_begin_screen_transition(vc::Screen::Store);
     h.settle();
-    ASSERT_EQ(h.game->screen, "store");
+    ASSERT_EQ(h.game->screen, vc::Screen::Store);
     ASSERT_EQ(h.game->guidance_cue, SF::GUIDE_STORE);
     EXPECT_EQ(h.game->store_reward_text, "Watch one video for 4 stars. Ready again in 6 hours.");
     run(h, "store_watch");

@@ -233,7 +233,7 @@ TEST(MenuDrawingKit, ScreenPartsSlideWithTheTransition) {
     EXPECT_EQ(canvas.current_transform().origin, g.design_origin);
     g._set_screen_part(canvas, 2, {10, 0});
     EXPECT_NEAR(canvas.current_transform().origin.x, g.design_origin.x + 10 * g.layout_scale, 1e-9);
-    g._begin_screen_transition("levels");
+    g._begin_screen_transition(vc::Screen::Levels);
     h.step(3);
     ASSERT_NE(g.screen_transition_stage, 0);
     g._set_screen_part(canvas, 0);
@@ -258,7 +258,7 @@ void clear_normal(vc::VellomarGame& g, int n, int over_par = 0) {
 }
 
 void go(ClassicHarness& h, const std::string& screen) {
-    h.game->_begin_screen_transition(screen);
+    h.game->_begin_screen_transition(screen_named(screen));
     ASSERT_TRUE(h.settle());
     h.step(30);
 }
@@ -453,7 +453,7 @@ TEST(MenuScreens, LargerTextKeepsHeadingsAndGrowsBodyText) {
     for (bool larger : {false, true}) {
         g.larger_text_enabled = larger;
         for (const Case& c : cases) {
-            if (g.screen != c.screen) go(h, c.screen);
+            if (g.screen != screen_named(c.screen)) go(h, c.screen);
             const auto seen = texts_of(record_root(g).list);
             const auto it = seen.find(c.text);
             ASSERT_NE(it, seen.end()) << c.text;
@@ -544,7 +544,7 @@ TEST(MenuScreens, StarBalancePlateIsDrawnLastAboveAPlayModal) {
     g._begin_star_balance_roll(7);
     g._start_level(0);
     ASSERT_TRUE(h.settle());
-    g._show_modal("pause");
+    g._show_modal(vc::Modal::Pause);
     ASSERT_TRUE(h.settle());
     const RootFrame f = record_root(g);
     ASSERT_FALSE(f.items.empty());
@@ -621,7 +621,7 @@ TEST(MenuScreens, HomeHeroBlinksSquashesAndLooksAtTheFocusedButton) {
     ClassicHarness h;
     h.start();
     vc::VellomarGame& g = *h.game;
-    ASSERT_EQ(g.screen, "home");
+    ASSERT_EQ(g.screen, vc::Screen::Home);
     struct Blink {
         double time, amount;
     };

@@ -128,7 +128,7 @@ TEST(ClassicMotion, AZeroLengthPhaseIsSampledOnceAndEndsInTheSameFrame) {
     h.step();
     EXPECT_EQ(h.game->visual_alpha, 0.0);  // sampled at progress 1
     EXPECT_EQ(h.game->motion_phase, MotionPhase::IDLE);
-    EXPECT_EQ(h.game->modal, "dead");
+    EXPECT_EQ(h.game->modal, vc::Modal::Dead);
 }
 
 TEST(ClassicMotion, AnticipationSquashesAlongTheMoveKeepingArea) {
@@ -213,7 +213,7 @@ TEST(ClassicMotion, UnequalSectionsSlideOutAndInWithTheHeroFading) {
     EXPECT_EQ(h.count_feedback("haptic:door"), 2);
     EXPECT_EQ(h.count_feedback("sound:complete"), 1);
     EXPECT_EQ(h.game->section_pan_offset, Vector2{});
-    EXPECT_EQ(h.game->modal, "win");
+    EXPECT_EQ(h.game->modal, vc::Modal::Win);
     EXPECT_EQ(h.game->puzzle->view_section, 2);
     EXPECT_EQ(h.game->board_design_rect.size, Vector2(960, 576));
 }
@@ -245,7 +245,7 @@ TEST(ClassicMotion, EqualSectionsPanSideBySide) {
     play_out(h);
     EXPECT_FALSE(g.section_pair_active);
     EXPECT_EQ(g.section_pan_offset, Vector2{});
-    EXPECT_EQ(g.modal, "win");
+    EXPECT_EQ(g.modal, vc::Modal::Win);
 }
 
 TEST(ClassicMotion, DeathFadesThenOpensTheDeadModal) {
@@ -261,7 +261,7 @@ TEST(ClassicMotion, DeathFadesThenOpensTheDeadModal) {
     EXPECT_LT(h.game->visual_scale.y, 0.8);
     h.screenshot("death");
     ASSERT_TRUE(h.settle());
-    EXPECT_EQ(h.game->modal, "dead");
+    EXPECT_EQ(h.game->modal, vc::Modal::Dead);
     EXPECT_EQ(h.game->death_cause, "spike");
     EXPECT_EQ(h.count_feedback("sound:death"), 1);
     EXPECT_EQ(h.count_feedback("haptic:death"), 1);
@@ -269,7 +269,7 @@ TEST(ClassicMotion, DeathFadesThenOpensTheDeadModal) {
     EXPECT_EQ(h.button("retry")->text(), "Try again");
     h.screenshot("dead_modal");
     ASSERT_TRUE(h.press("retry"));
-    EXPECT_TRUE(h.game->modal.empty());
+    EXPECT_TRUE(h.game->modal == vc::Modal::None);
     EXPECT_FALSE(h.game->puzzle->dead);
     EXPECT_EQ(h.game->puzzle->moves, 0);
 }
@@ -293,7 +293,7 @@ TEST(ClassicMotion, HardModesLimitPlaysTheWholeMoveThenDies) {
     EXPECT_EQ(phases[2].phase, MotionPhase::IMPACT);
     EXPECT_EQ(phases[3].phase, MotionPhase::DEATH);
     EXPECT_EQ(h.game->death_cause, "hard_limit");
-    EXPECT_EQ(h.game->modal, "dead");
+    EXPECT_EQ(h.game->modal, vc::Modal::Dead);
 }
 
 TEST(ClassicMotion, LessMotionSettlesEveryFlourish) {
@@ -337,7 +337,7 @@ TEST(ClassicMotion, WinModalAfterTheCompletion) {
     h.step(12);
     EXPECT_GT(h.game->visual_scale.x, 1.05);
     ASSERT_TRUE(h.settle());
-    EXPECT_EQ(h.game->modal, "win");
+    EXPECT_EQ(h.game->modal, vc::Modal::Win);
     EXPECT_TRUE(h.game->modal_at_par);
     EXPECT_EQ(h.game->result_star_rating, 3);
     EXPECT_EQ(h.game->result_reward_text, "3 STARS · +3");
@@ -348,7 +348,7 @@ TEST(ClassicMotion, WinModalAfterTheCompletion) {
     h.screenshot("win");
     ASSERT_TRUE(h.press("replay"));
     EXPECT_EQ(h.game->selected_level, 0);
-    EXPECT_TRUE(h.game->modal.empty());
+    EXPECT_TRUE(h.game->modal == vc::Modal::None);
     EXPECT_FALSE(h.game->completion_committed);
 }
 

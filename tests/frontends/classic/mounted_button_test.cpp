@@ -71,7 +71,7 @@ TEST(ClassicMountedButton, PressSinksReboundsAndActsAfterTheRebound) {
     EXPECT_EQ(frames, 9);
     EXPECT_GT(peak, 1.0) << "the rebound overshoots";
     EXPECT_LT(peak, 1.01);
-    EXPECT_EQ(g.screen_transition_target, "levels");
+    EXPECT_EQ(g.screen_transition_target, vc::Screen::Levels);
 }
 
 TEST(ClassicMountedButton, TwoTapsWithinTheReboundRunOnlyTheFirstAction) {
@@ -89,7 +89,7 @@ TEST(ClassicMountedButton, TwoTapsWithinTheReboundRunOnlyTheFirstAction) {
     h.step();
     EXPECT_EQ(h.count_feedback("sound:button"), 2) << "both click";
     h.settle();
-    EXPECT_EQ(g.screen, "store");
+    EXPECT_EQ(g.screen, vc::Screen::Store);
 }
 
 TEST(ClassicMountedButton, DisabledIsSilentWhileVisuallyDisabledStillActs) {
@@ -108,7 +108,7 @@ TEST(ClassicMountedButton, DisabledIsSilentWhileVisuallyDisabledStillActs) {
     h.step_seconds(0.3);
     EXPECT_EQ(h.count_feedback("sound:button"), 0);
     EXPECT_TRUE(g.pending_button_action.empty());
-    EXPECT_EQ(g.screen, "levels");
+    EXPECT_EQ(g.screen, vc::Screen::Levels);
     // In Hard mode the Shape Shift icon looks disabled but clicks and explains itself.
     g.normal_cleared[0] = true;
     g._refresh_progress_cache();
@@ -131,8 +131,8 @@ TEST(ClassicMountedButton, LevelTilesRevealInAStagger) {
     g._refresh_progress_cache();
     g._on_action("levels");
     // Through the leaving half and into the commit.
-    for (int i = 0; i < 40 && g.screen != "levels"; ++i) h.step();
-    ASSERT_EQ(g.screen, "levels");
+    for (int i = 0; i < 40 && g.screen != vc::Screen::Levels; ++i) h.step();
+    ASSERT_EQ(g.screen, vc::Screen::Levels);
     vc::MountedButton* first = g.ui.at("level_0");
     vc::MountedButton* last = g.ui.at("level_9");
     EXPECT_LT(first->opacity(), 0.01);
@@ -178,8 +178,8 @@ TEST(ClassicMountedButton, PlayIconsStayStillWhileTheAidIconsSlideIn) {
     h.start();
     vc::VellomarGame& g = *h.game;
     g._on_action("play");
-    for (int i = 0; i < 40 && g.screen != "play"; ++i) h.step();
-    ASSERT_EQ(g.screen, "play");
+    for (int i = 0; i < 40 && g.screen != vc::Screen::Play; ++i) h.step();
+    ASSERT_EQ(g.screen, vc::Screen::Play);
     ASSERT_EQ(g.screen_transition_stage, 2);
     h.step(2);
     vc::MountedButton* restart = g.ui.at("restart");
@@ -203,12 +203,12 @@ TEST(ClassicMountedButton, ButtonsFreedByTheirOwnPressUnderLessMotion) {
         ASSERT_TRUE(h.press(key));
         h.step();
     }
-    EXPECT_EQ(g.screen, "play");
+    EXPECT_EQ(g.screen, vc::Screen::Play);
     // A key press frees its button the same way.
     h.key(vp::Key::ESCAPE);
-    EXPECT_EQ(g.modal, "pause");
+    EXPECT_EQ(g.modal, vc::Modal::Pause);
     h.key(vp::Key::ESCAPE);
-    EXPECT_EQ(g.modal, "");
+    EXPECT_EQ(g.modal, vc::Modal::None);
 }
 
 }  // namespace

@@ -147,7 +147,7 @@ TEST(ClassicSwipe, SwipesDuringTheEndOfALevelAreDropped) {
     h.swipe_touch(DOWN);
     EXPECT_EQ(h.game->queued_move_direction, IntVec{});
     ASSERT_TRUE(h.settle());
-    EXPECT_EQ(h.game->modal, "win");
+    EXPECT_EQ(h.game->modal, vc::Modal::Win);
     EXPECT_EQ(h.game->puzzle->moves, 1);
 }
 
@@ -171,8 +171,8 @@ TEST(ClassicSwipe, RequestsAreRefusedOutsideIdlePlay) {
         std::function<void(vc::VellomarGame&)> arrange;
     };
     const Case cases[] = {
-        {"another screen", [](vc::VellomarGame& g) { g.screen = "levels"; }},
-        {"a modal", [](vc::VellomarGame& g) { g.modal = "pause"; }},
+        {"another screen", [](vc::VellomarGame& g) { g.screen = vc::Screen::Levels; }},
+        {"a modal", [](vc::VellomarGame& g) { g.modal = vc::Modal::Pause; }},
         {"a hint preview", [](vc::VellomarGame& g) { g.hint_preview_active = true; }},
         {"a move playing", [](vc::VellomarGame& g) { g.motion_phase = vc::MotionPhase::IMPACT; }},
         {"a pending button", [](vc::VellomarGame& g) { g.pending_button_action = "pause"; }},
@@ -230,7 +230,7 @@ TEST(ClassicSwipe, ADeathDropsTheAttemptFirst) {
     EXPECT_FALSE(h.game->resume_snapshot.has_value());
     EXPECT_NE(h.game->motion_phase, vc::MotionPhase::IDLE);
     ASSERT_TRUE(h.settle());
-    EXPECT_EQ(h.game->modal, "dead");
+    EXPECT_EQ(h.game->modal, vc::Modal::Dead);
     EXPECT_EQ(h.game->death_cause, "spike");
 }
 
@@ -285,7 +285,7 @@ TEST(ClassicMotionLegs, AWinAfterASqueezeIsStagedWithTheDrawnForm) {
     EXPECT_NEAR(last.to.x, 160 - 8 * 1.14, 1e-9);
     EXPECT_EQ(h.game->visual_size_u, Vector2(16, 4));
     ASSERT_TRUE(h.settle());
-    EXPECT_EQ(h.game->modal, "win");
+    EXPECT_EQ(h.game->modal, vc::Modal::Win);
 }
 
 // ---- The four faults of the first version ---------------------------------------------------
@@ -295,7 +295,7 @@ TEST(ClassicFaults, ALockedHardLevelIsNeverStarted) {
     h.start();
     h.game->hard_mode = true;  // Hard is always selectable, with nothing open in it yet
     ASSERT_TRUE(h.press("play"));
-    EXPECT_EQ(h.game->screen, "play");
+    EXPECT_EQ(h.game->screen, vc::Screen::Play);
     EXPECT_FALSE(h.game->hard_mode);
     EXPECT_FALSE(h.game->puzzle->hard_mode);
     EXPECT_EQ(h.game->selected_level, 0);
@@ -337,7 +337,7 @@ TEST(ClassicFaults, ArrowsMoveTheHeroWhileAButtonHasFocus) {
     h.key(Key::ENTER);
     EXPECT_EQ(b_pressed, 1);
     // Under a modal the arrows are the controls' again.
-    h.game->modal = "pause";
+    h.game->modal = vc::Modal::Pause;
     a->grab_focus();
     h.key(Key::DOWN);
     EXPECT_FALSE(a->has_focus());
@@ -418,7 +418,7 @@ struct AdvertHarness : ClassicHarness {
 
 TEST(ClassicAdverts, AStartWaitsForTheInterstitial) {
     AdvertHarness h;
-    ASSERT_EQ(h.game->screen, "play");  // the first start runs at once
+    ASSERT_EQ(h.game->screen, vc::Screen::Play);  // the first start runs at once
     h.swipe_touch(UP);
     ASSERT_TRUE(h.settle());
     h.start_until_advert();
@@ -429,7 +429,7 @@ TEST(ClassicAdverts, AStartWaitsForTheInterstitial) {
     EXPECT_GT(moves, 0);
     h.backend->interstitial_ads.back()->dismiss();
     EXPECT_EQ(h.game->puzzle->moves, 0);
-    EXPECT_EQ(h.game->screen, "play");
+    EXPECT_EQ(h.game->screen, vc::Screen::Play);
 }
 
 TEST(ClassicAdverts, AHeldStartGivesWayToALaterOne) {

@@ -56,7 +56,7 @@ TEST(ClassicShapeShift, OneStateCostsAtMostFiveSearchesHoweverOftenItRebuilds) {
     h.game->star_balance = 5;
     h.game->shape_query_searches = 0;
     run(h, "shape_shift");
-    ASSERT_EQ(h.game->modal, "shape");
+    ASSERT_EQ(h.game->modal, vc::Modal::Shape);
     const int option = first_available_option(h);
     ASSERT_GE(option, 0);
     for (int i = 0; i < 5; ++i) run(h, "shape_select_" + std::to_string(i));
@@ -77,7 +77,7 @@ TEST(ClassicShapeShift, OneStateCostsAtMostFiveSearchesHoweverOftenItRebuilds) {
     const int moves = h.game->puzzle->moves;
     const int form = h.game->shape_candidate_form;
     run(h, "shape_confirm");
-    EXPECT_EQ(h.game->modal, "");
+    EXPECT_EQ(h.game->modal, vc::Modal::None);
     EXPECT_EQ(h.game->star_balance, 2);
     EXPECT_EQ(h.game->puzzle->moves, moves + 1);
     EXPECT_EQ(h.game->puzzle->form, form);
@@ -86,7 +86,7 @@ TEST(ClassicShapeShift, OneStateCostsAtMostFiveSearchesHoweverOftenItRebuilds) {
 
     // A second try in the same section is refused with a notice.
     run(h, "shape_shift");
-    EXPECT_EQ(h.game->modal, "");
+    EXPECT_EQ(h.game->modal, vc::Modal::None);
     EXPECT_EQ(h.game->play_notice_title, "USED");
     EXPECT_EQ(h.game->play_notice_text, "Restart.\nNo stars return.");
 }
@@ -114,11 +114,11 @@ TEST(ClassicShapeShift, RefusalsByState) {
         h.game->star_balance = c.stars;
         run(h, "shape_shift");
         if (*c.notice) {
-            EXPECT_EQ(h.game->modal, "");
+            EXPECT_EQ(h.game->modal, vc::Modal::None);
             EXPECT_EQ(h.game->play_notice_title, c.notice);
             continue;
         }
-        ASSERT_EQ(h.game->modal, "shape");
+        ASSERT_EQ(h.game->modal, vc::Modal::Shape);
         // The current form is never available.
         const int current = h.game->puzzle->form;
         EXPECT_EQ(h.game->_shape_query(current).reason, "current");
@@ -238,14 +238,14 @@ TEST(ClassicShapeShift, ModalByState) {
         // say the right thing if it is shown in those states.
         if (c.hard || c.used) {
             run(h, "shape_shift");
-            EXPECT_EQ(h.game->modal, "");
+            EXPECT_EQ(h.game->modal, vc::Modal::None);
             EXPECT_EQ(h.game->play_notice_title, c.hard ? "NORMAL" : "USED");
-            h.game->_show_modal("shape");
+            h.game->_show_modal(vc::Modal::Shape);
         } else {
             run(h, "shape_shift");
         }
         h.settle();
-        ASSERT_EQ(h.game->modal, "shape");
+        ASSERT_EQ(h.game->modal, vc::Modal::Shape);
         const int before = h.game->puzzle->form;
         if (c.pick) run(h, "shape_select_" + std::to_string(option));
         auto* b = h.button("shape_form_" + std::to_string(option));
@@ -293,7 +293,7 @@ TEST(ClassicShapeShift, TheNextSectionOffersItAgain) {
     h.step_seconds(3.0);  // the notice's time runs out
     EXPECT_FALSE(h.game->_shape_shift_used_here());
     run(h, "shape_shift");
-    EXPECT_EQ(h.game->modal, "shape");
+    EXPECT_EQ(h.game->modal, vc::Modal::Shape);
 }
 
 TEST(ClassicRouteHint, StarsBuyTwoPassesWithVeilsThenUsed) {
@@ -302,13 +302,13 @@ TEST(ClassicRouteHint, StarsBuyTwoPassesWithVeilsThenUsed) {
     play_level(h, 0);
     h.game->star_balance = 10;
     run(h, "hint");
-    ASSERT_EQ(h.game->modal, "hint");
+    ASSERT_EQ(h.game->modal, vc::Modal::Hint);
     const vellomar::PuzzleSnapshot before = h.game->puzzle->snapshot();
     h.game->_on_action("hint_stars");
     EXPECT_EQ(h.game->star_balance, 1);
     ASSERT_TRUE(h.game->hint_preview_active);
     EXPECT_EQ(h.game->hint_preview_label, "ROUTE\n1 OF 2");
-    EXPECT_EQ(h.game->modal, "");
+    EXPECT_EQ(h.game->modal, vc::Modal::None);
     // Pass 1, then the veil, then pass 2.
     bool saw_veil = false, saw_pass_two = false;
     std::vector<int> veil_frames;  // frames of each veil between or after the passes
@@ -399,7 +399,7 @@ TEST(ClassicRouteHint, HintVideoPaths) {
         play_level(h, 0);
         h.game->star_balance = 0;
         run(h, "hint");
-        ASSERT_EQ(h.game->modal, "hint");
+        ASSERT_EQ(h.game->modal, vc::Modal::Hint);
         const size_t ads = ios.backend->rewarded_ads.size();
         h.game->_on_action("hint_ad");
         h.step();
@@ -452,11 +452,11 @@ TEST(ClassicRouteHint, HintVideoCallbacksTwiceLateOrRefused) {
         play_level(*h, 0);
         h->game->star_balance = 0;
         run(*h, "hint");
-        ASSERT_EQ(h->game->modal, "hint");
+        ASSERT_EQ(h->game->modal, vc::Modal::Hint);
         h->game->_on_action("hint_ad");
         h->step();
         if (kind == Kind::REFUSED) {
-            EXPECT_EQ(h->game->modal, "hint");
+            EXPECT_EQ(h->game->modal, vc::Modal::Hint);
             EXPECT_FALSE(h->game->hint_purchase_snapshot.has_value());
             EXPECT_FALSE(h->game->hint_video_in_flight);
             EXPECT_EQ(h->game->hint_offer_message, "Video is loading. Try again soon.");
@@ -483,17 +483,17 @@ TEST(ClassicRouteHint, HintVideoCallbacksTwiceLateOrRefused) {
             EXPECT_EQ(h->game->_hint_state_here(), 0) << "a second credit bought no more passes";
         } else if (kind == Kind::AFTER_LEAVING_SCREEN) {
             h->game->_close_modal();
-            h->game->_begin_screen_transition("home");
+            h->game->_begin_screen_transition(vc::Screen::Home);
             ASSERT_TRUE(h->settle());
-            ASSERT_EQ(h->game->screen, "home");
+            ASSERT_EQ(h->game->screen, vc::Screen::Home);
             shown->earn();
             shown->dismiss();
             h->step(2);
-            EXPECT_EQ(h->game->screen, "home");
+            EXPECT_EQ(h->game->screen, vc::Screen::Home);
             EXPECT_FALSE(h->game->hint_preview_active) << "no preview plays off the play screen";
             EXPECT_FALSE(h->game->hint_reward_autoplay_pending);
             EXPECT_FALSE(h->game->hint_video_in_flight);
-            EXPECT_TRUE(h->game->modal.empty());
+            EXPECT_TRUE(h->game->modal == vc::Modal::None);
         } else {
             h.reset();
             shown->earn();  // nothing left to call: must neither crash nor touch freed memory
@@ -523,13 +523,13 @@ TEST(ClassicRouteHint, QuitInPassOneResumesPassOneFree) {
     write_file(h.user_dir.path() / "vellomar.cfg", bytes);
     h.start();
     ASSERT_TRUE(h.press("play"));
-    ASSERT_EQ(h.game->screen, "play");
+    ASSERT_EQ(h.game->screen, vc::Screen::Play);
     run(h, "resume");
-    ASSERT_TRUE(h.game->modal.empty());
+    ASSERT_TRUE(h.game->modal == vc::Modal::None);
     EXPECT_EQ(h.game->star_balance, 1);
     EXPECT_EQ(h.game->_hint_state_here(), 2);
     run(h, "hint");
-    EXPECT_TRUE(h.game->modal.empty()) << "no offer for a hint already bought";
+    EXPECT_TRUE(h.game->modal == vc::Modal::None) << "no offer for a hint already bought";
     ASSERT_TRUE(h.game->hint_preview_active);
     EXPECT_EQ(h.game->hint_preview_label, "ROUTE\n1 OF 2");
     EXPECT_EQ(h.game->star_balance, 1);
@@ -543,7 +543,7 @@ TEST(ClassicRouteHint, NoAdManagerSaysSoOnTheOffer) {
     play_level(h, 0);
     run(h, "hint");
     h.game->_on_action("hint_ad");
-    EXPECT_EQ(h.game->modal, "hint");
+    EXPECT_EQ(h.game->modal, vc::Modal::Hint);
     EXPECT_EQ(h.game->hint_offer_message, "Video is not available right now.");
     EXPECT_NE(h.game->play_modal_text.find("Video is not available right now."), std::string::npos);
 }
@@ -563,7 +563,7 @@ TEST(ClassicRouteHint, HardLimitMetExactlyIsAllowedAndPassedIsRefused) {
     EXPECT_FALSE(h.game->_prepare_route_hint());
     EXPECT_EQ(h.game->hint_helper_text, "The target is out of reach. Restart and try again.");
     run(h, "hint");
-    EXPECT_EQ(h.game->modal, "");
+    EXPECT_EQ(h.game->modal, vc::Modal::None);
     EXPECT_EQ(h.game->play_notice_title, "NO HINT");
     EXPECT_EQ(h.game->play_notice_text, "The target is out of reach. Restart and try again.");
 }
@@ -573,7 +573,7 @@ TEST(ClassicStore, VideoEarnedClosedUnearnedAndLateAfterLeaving) {
     IosRun ios;
     auto h = std::make_unique<ClassicHarness>();
     ios.start_with_videos(*h);
-    h->game->_begin_screen_transition("store");
+    h->game->_begin_screen_transition(vc::Screen::Store);
     ASSERT_TRUE(h->settle());
     h->game->_refresh_store_copy();
     EXPECT_EQ(h->game->store_status_text, "Video ready");
@@ -634,7 +634,7 @@ TEST(ClassicStore, StatusRules) {
             ios->ready_adverts(h);
             h.step();
         }
-        h.game->_begin_screen_transition("store");
+        h.game->_begin_screen_transition(vc::Screen::Store);
         ASSERT_TRUE(h.settle());
         EXPECT_EQ(h.game->store_status_text, "Video is loading. Try again soon.");
         // The store cue's text stands in for the reward text until the cue is seen.
@@ -695,7 +695,7 @@ TEST(ClassicRouteHint, OpenOfferRefreshesItsVideoButtonOnceASecond) {
     play_level(h, 0);
     h.game->hint_ad_earned_unix = vp::system_services().unix_seconds() - 3600 + 61;
     run(h, "hint");
-    ASSERT_EQ(h.game->modal, "hint");
+    ASSERT_EQ(h.game->modal, vc::Modal::Hint);
     auto* video = dynamic_cast<vc::MountedButton*>(h.button("hint_ad"));
     ASSERT_NE(video, nullptr);
     EXPECT_EQ(video->caption->text(), "Video in 2m");

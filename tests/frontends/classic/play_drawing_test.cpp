@@ -99,8 +99,8 @@ void win_by_route(ClassicHarness& h) {
     }
     // The last move: stop as the win opens, so its clocks are at their start.
     h.game->_submit_or_queue_move(route.path.back());
-    for (int i = 0; i < 600 && h.game->modal != "win"; ++i) h.step();
-    ASSERT_EQ(h.game->modal, "win");
+    for (int i = 0; i < 600 && h.game->modal != vc::Modal::Win; ++i) h.step();
+    ASSERT_EQ(h.game->modal, vc::Modal::Win);
 }
 
 // The third star starts 0.2 s after the win opens and grows for 0.24 s: it must come to rest at
@@ -132,7 +132,7 @@ LevelDefinition spike_room() {
 // Swipes round the room in Hard mode until the move limit ends the try.
 void die_at_hard_limit(ClassicHarness& h) {
     const IntVec turns[] = {vellomar::UP, vellomar::LEFT, vellomar::DOWN, vellomar::UP};
-    for (int i = 0; i < 80 && h.game->modal != "dead"; ++i) {
+    for (int i = 0; i < 80 && h.game->modal != vc::Modal::Dead; ++i) {
         h.game->_submit_or_queue_move(turns[i % 4]);
         h.settle();
     }
@@ -182,11 +182,11 @@ TEST(ClassicPlayDrawing, ReadoutColoursAndRoll) {
     h.game->normal_cleared.assign(h.game->normal_cleared.size(), true);
     h.game->hard_mode = true;
     play_level(h, 0);
-    for (int i = 0; i < 3 && h.game->modal.empty(); ++i) {
+    for (int i = 0; i < 3 && h.game->modal == vc::Modal::None; ++i) {
         h.game->_submit_or_queue_move(i % 2 ? vellomar::DOWN : vellomar::UP);
         h.settle();
     }
-    ASSERT_EQ(h.game->modal, "dead");
+    ASSERT_EQ(h.game->modal, vc::Modal::Dead);
     h.settle();
     const auto hard = texts_of(h.game->commands());
     const DrawnText* left = find_text(hard, "0");
@@ -431,7 +431,7 @@ void play_pictures(int part, const std::string& prefix, int width, int height, b
         h.game->star_balance = 20;
         play_level(h, 3);
         run(h, "shape_shift");
-        ASSERT_EQ(h.game->modal, "shape");
+        ASSERT_EQ(h.game->modal, vc::Modal::Shape);
         h.step(10);
         shoot(h, "shape_modal_cue_column");
         for (int i = 0; i < 5; ++i) {
@@ -448,7 +448,7 @@ void play_pictures(int part, const std::string& prefix, int width, int height, b
         h.game->_submit_or_queue_move(h.game->puzzle->solve().path.at(0));
         ASSERT_TRUE(h.settle());
         run(h, "shape_shift");
-        ASSERT_EQ(h.game->modal, "shape");
+        ASSERT_EQ(h.game->modal, vc::Modal::Shape);
         int struck = -1;
         for (int i = 0; i < 5 && struck < 0; ++i)
             if (h.game->_shape_query(vc::RUNG_FORMS[i]).reason == "space") struck = i;
@@ -488,7 +488,7 @@ void play_pictures(int part, const std::string& prefix, int width, int height, b
         h.game->hint_states.assign(h.game->hint_states.size(), 1);
         h.game->hint_helper_text = "Restart the room to use another hint here.";
         run(h, "hint_ad");
-        ASSERT_EQ(h.game->modal, "hint_blocked");
+        ASSERT_EQ(h.game->modal, vc::Modal::HintBlocked);
         h.step(4);
         shoot(h, "hint_blocked");
         run(h, "close_play_modal");
@@ -503,7 +503,7 @@ void play_pictures(int part, const std::string& prefix, int width, int height, b
         shoot(h, "hint_preview_veil");
         for (int i = 0; i < 2000 && h.game->hint_preview_active; ++i) h.step();
         run(h, "pause");
-        ASSERT_EQ(h.game->modal, "pause");
+        ASSERT_EQ(h.game->modal, vc::Modal::Pause);
         h.step(4);
         shoot(h, "pause");
     }
@@ -513,8 +513,8 @@ void play_pictures(int part, const std::string& prefix, int width, int height, b
         setup(h);
         play_level(h, 5);
         h.game->_submit_or_queue_move(vellomar::RIGHT);
-        for (int i = 0; i < 300 && h.game->modal != "dead"; ++i) h.step();
-        ASSERT_EQ(h.game->modal, "dead");
+        for (int i = 0; i < 300 && h.game->modal != vc::Modal::Dead; ++i) h.step();
+        ASSERT_EQ(h.game->modal, vc::Modal::Dead);
         h.settle();
         shoot(h, "dead_spike");
     }
@@ -525,7 +525,7 @@ void play_pictures(int part, const std::string& prefix, int width, int height, b
         h.game->hard_mode = true;
         play_level(h, 7);
         die_at_hard_limit(h);
-        ASSERT_EQ(h.game->modal, "dead");
+        ASSERT_EQ(h.game->modal, vc::Modal::Dead);
         h.settle();
         shoot(h, "dead_hard_limit");
         play_level(h, 7);

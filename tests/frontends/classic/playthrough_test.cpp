@@ -32,12 +32,12 @@ TEST(ClassicPlaythrough, FirstRoomByItsShortestRouteWithEachInput) {
         ClassicHarness h;
         h.start();
         ASSERT_TRUE(h.press("play"));
-        ASSERT_EQ(h.game->screen, "play");
+        ASSERT_EQ(h.game->screen, vc::Screen::Play);
         ASSERT_EQ(h.game->puzzle->level_index, 0);
         const vellomar::SolveResult route = h.game->puzzle->solve();
         ASSERT_TRUE(route.solved);
         play_path(h, route.path, input);
-        EXPECT_EQ(h.game->modal, "win");
+        EXPECT_EQ(h.game->modal, vc::Modal::Win);
         EXPECT_EQ(h.game->puzzle->moves, int(route.path.size()));
         EXPECT_EQ(h.game->result_star_rating, 3);
         EXPECT_EQ(h.game->star_balance, 3);
@@ -45,8 +45,8 @@ TEST(ClassicPlaythrough, FirstRoomByItsShortestRouteWithEachInput) {
         EXPECT_EQ(h.game->normal_best_moves[0], route.moves);
         EXPECT_EQ(h.count_feedback("sound:complete"), 1);
         ASSERT_TRUE(h.press("next"));
-        EXPECT_EQ(h.game->screen, "play");
-        EXPECT_TRUE(h.game->modal.empty());
+        EXPECT_EQ(h.game->screen, vc::Screen::Play);
+        EXPECT_TRUE(h.game->modal == vc::Modal::None);
         EXPECT_EQ(h.game->selected_level, 1);
         EXPECT_EQ(h.game->puzzle->level_index, 1);
         EXPECT_EQ(h.game->puzzle->moves, 0);
@@ -84,7 +84,7 @@ TEST(ClassicPlaythrough, ALevelOfSeveralChambersShiftsAtEveryGate) {
     EXPECT_TRUE(saw_second_chamber);
     EXPECT_EQ(size_t(h.count_feedback("sound:door")), crossings);
     EXPECT_EQ(size_t(h.count_feedback("haptic:door")), crossings);
-    EXPECT_EQ(h.game->modal, "win");
+    EXPECT_EQ(h.game->modal, vc::Modal::Win);
     EXPECT_EQ(h.game->puzzle->view_section, h.game->puzzle->section);
     EXPECT_EQ(h.game->section_pan_offset, Vector2{});
 }

@@ -17,7 +17,7 @@ void clear_normal(vc::VellomarGame& g, int n) {
 }
 
 void go(ClassicHarness& h, const std::string& screen) {
-    h.game->_begin_screen_transition(screen);
+    h.game->_begin_screen_transition(screen_named(screen));
     ASSERT_TRUE(h.settle());
 }
 
@@ -123,18 +123,18 @@ TEST(ClassicControls, PlayModalsByState) {
     EXPECT_EQ(keys(h), (std::vector<std::string>{"restart", "pause", "shape_shift", "hint"}));
     EXPECT_EQ(h.button("pause")->accessibility_description(),
               "Pause without changing Glomby's position, shape, or move count.");
-    g._show_modal("pause");
+    g._show_modal(vc::Modal::Pause);
     EXPECT_EQ(keys(h), (std::vector<std::string>{"resume", "pause_restart", "pause_settings",
                                                  "pause_leave"}));
     EXPECT_EQ(g.ui.at("pause_settings")->modal_order, 2);
-    g._show_modal("dead");
+    g._show_modal(vc::Modal::Dead);
     EXPECT_EQ(keys(h), (std::vector<std::string>{"retry", "dead_levels"}));
     g.hard_mode = true;
     g._start_level(8);
-    g._show_modal("dead");
+    g._show_modal(vc::Modal::Dead);
     EXPECT_EQ(keys(h), (std::vector<std::string>{"retry", "try_normal", "dead_levels"}));
     // Hard, next level not cleared in Normal, chapter not done in Hard: Rooms, Play again, Home.
-    g._show_modal("win");
+    g._show_modal(vc::Modal::Win);
     EXPECT_EQ(h.button("next")->text(), "Rooms");
     EXPECT_EQ(h.button("replay")->text(), "Play again");
     EXPECT_EQ(h.button("win_levels")->text(), "Home");
@@ -142,34 +142,34 @@ TEST(ClassicControls, PlayModalsByState) {
     EXPECT_EQ(g.ui.at("replay")->rest_position.y, 480.0);
     g.hard_mode = false;
     g._start_level(3);
-    g._show_modal("win");
+    g._show_modal(vc::Modal::Win);
     EXPECT_EQ(h.button("next")->text(), "Next room");
     EXPECT_EQ(h.button("win_levels")->text(), "Rooms");
     g.newly_unlocked_chapter = 2;
-    g._show_modal("win");
+    g._show_modal(vc::Modal::Win);
     EXPECT_EQ(h.button("enter_chapter")->text(), "Enter chapter 02");
     EXPECT_EQ(h.button("replay")->text(), "Finish chapter");
     EXPECT_EQ(g.ui.at("replay")->action, "next");
     g.newly_unlocked_chapter = 0;
     // Route Hint with 8 stars: the stars button is disabled.
     g.star_balance = 8;
-    g._show_modal("hint");
+    g._show_modal(vc::Modal::Hint);
     EXPECT_TRUE(h.button("hint_stars")->is_disabled());
     EXPECT_EQ(h.button("hint_ad")->text(), "Watch video");
     g.hint_ad_earned_unix = vp::system_services().unix_seconds() - 60;
-    g._show_modal("hint");
+    g._show_modal(vc::Modal::Hint);
     EXPECT_TRUE(h.button("hint_ad")->is_disabled());
     EXPECT_EQ(h.button("hint_ad")->text(), "Video in 59m");
     g.star_balance = 9;
-    g._show_modal("hint");
+    g._show_modal(vc::Modal::Hint);
     EXPECT_FALSE(h.button("hint_stars")->is_disabled());
     // Shape Shift opened on the current form: confirm disabled, the current option named so.
-    g.modal.clear();
+    g.modal = vc::Modal::None;
     g.star_balance = 5;
     // With its cue still unseen the cue's copy would take the panel's text.
     g.guidance_seen_mask |= vellomar::ClassicSaveFile::GUIDE_SHAPE_SHIFT;
     g._on_action("shape_shift");
-    ASSERT_EQ(g.modal, "shape");
+    ASSERT_EQ(g.modal, vc::Modal::Shape);
     vc::MountedButton* confirm = g.ui.at("shape_confirm");
     EXPECT_TRUE(confirm->is_disabled());
     EXPECT_EQ(confirm->accessibility_description(),
@@ -191,7 +191,7 @@ TEST(ClassicControls, SettingsFromPauseAndPrivacyChoicesFollowTheAdManager) {
     vc::VellomarGame& g = *h.game;
     g._start_level(0);
     h.settle();
-    g._show_modal("pause");
+    g._show_modal(vc::Modal::Pause);
     ASSERT_TRUE(h.press("pause_settings"));
     EXPECT_EQ(h.button("back")->text(), "Back to room");
     EXPECT_FALSE(h.button("privacy_choices"));

@@ -103,7 +103,7 @@ TEST(ClassicCopy, HomeShowsAStoredHardAttemptButSpeaksTheCurrentMode) {
     g._start_level(6);
     g._capture_active_attempt();
     g.hard_mode = false;
-    g._begin_screen_transition("home");
+    g._begin_screen_transition(vc::Screen::Home);
     h.settle();
     EXPECT_EQ(g.home_action_text, "Resume your room");
     EXPECT_EQ(g.home_action_detail, "HARD · ROOM 07");
@@ -126,10 +126,10 @@ TEST(ClassicCopy, PlayAndModalSummaries) {
                                                  g.play_par_text + ". BEST —. " +
                                                  g.play_teaching_text);
     g.death_cause = "hard_limit";
-    g._show_modal("dead");
+    g._show_modal(vc::Modal::Dead);
     EXPECT_EQ(g.play_modal_text, "The target is the move limit in Hard.");
     EXPECT_NE(g.accessibility_description().find("NO MOVES LEFT"), std::string::npos);
-    g._show_modal("hint");
+    g._show_modal(vc::Modal::Hint);
     EXPECT_EQ(g.play_modal_text, "Two views · 9 stars or one hourly video.");
     // Hard: moves left count down to 0 and never below.
     clear_normal(g, 1);
@@ -160,12 +160,12 @@ TEST(ClassicCopy, PauseSaysSavedOnlyWhenTheSaveWasWritten) {
     h.start();
     vc::VellomarGame& g = *h.game;
     g._start_level(0);
-    g._show_modal("pause");
+    g._show_modal(vc::Modal::Pause);
     EXPECT_EQ(g.play_modal_text, "Your room is saved.");
     // Saving is off for the run (an unknown save version, say): the pause must not claim it.
     g.save_writes_allowed = false;
     g._start_level(0);
-    g._show_modal("pause");
+    g._show_modal(vc::Modal::Pause);
     EXPECT_EQ(g.play_modal_text, "This room could not be saved.");
 }
 
@@ -179,7 +179,7 @@ TEST(ClassicCopy, ChapterAndEndingCopy) {
     // The finished chapter is the played level's, whatever chapter the levels screen showed.
     g.selected_chapter = 4;
     g.selected_level = 9;
-    g._begin_screen_transition("chapter_complete");
+    g._begin_screen_transition(vc::Screen::ChapterComplete);
     h.settle();
     EXPECT_EQ(g.chapter_title_text, "CHAPTER 01 DONE");
     EXPECT_EQ(g.chapter_reward_text, "Five shapes. One way out.");
@@ -220,7 +220,7 @@ TEST(ClassicTransition, RetargetWhileLeavingAndMirrorWhileEntering) {
     g._on_action("store");
     EXPECT_EQ(g.screen_transition_stage, 1) << "the leaving half goes on";
     for (int i = 0; i < 20 && g.screen_transition_stage == 1; ++i) h.step();
-    EXPECT_EQ(g.screen, "store") << "the commit opens the last target";
+    EXPECT_EQ(g.screen, vc::Screen::Store) << "the commit opens the last target";
     h.step(4);
     ASSERT_EQ(g.screen_transition_stage, 2);
     const double alpha = g.screen_transition_alpha;
@@ -229,7 +229,7 @@ TEST(ClassicTransition, RetargetWhileLeavingAndMirrorWhileEntering) {
     EXPECT_NEAR(g.screen_transition_elapsed, (1 - alpha) * 0.21, 1e-9);
     EXPECT_NEAR(g.screen_transition_alpha, alpha, 1e-9) << "no jump in opacity";
     h.settle();
-    EXPECT_EQ(g.screen, "home");
+    EXPECT_EQ(g.screen, vc::Screen::Home);
     EXPECT_EQ(g.screen_transition_alpha, 1.0);
     EXPECT_EQ(g.screen_transition_offset, Vector2{});
 }
@@ -240,12 +240,12 @@ TEST(ClassicTransition, LessMotionShowsEveryFinalStateInTheSameFrame) {
     h.start();
     vc::VellomarGame& g = *h.game;
     g._on_action("levels");
-    EXPECT_EQ(g.screen, "levels");
+    EXPECT_EQ(g.screen, vc::Screen::Levels);
     EXPECT_EQ(g.screen_transition_stage, 0);
     EXPECT_TRUE(g.button_animations.empty()) << "no tile reveal";
     g._on_action("start");
     g._on_action("pause");
-    EXPECT_EQ(g.modal, "pause");
+    EXPECT_EQ(g.modal, vc::Modal::Pause);
     EXPECT_EQ(g.modal_elapsed, vc::MODAL_SECONDS);
     EXPECT_EQ(g._modal_part_progress(5), 1.0);
 }
@@ -276,7 +276,7 @@ TEST(ClassicTransition, ModalPartsStaggerAndTheChapterButtonsFadeInLast) {
     vc::VellomarGame& g = *h.game;
     g._start_level(0);
     h.settle();
-    g._show_modal("pause");
+    g._show_modal(vc::Modal::Pause);
     EXPECT_EQ(g._modal_part_progress(3), 0.0);
     h.step(15);
     EXPECT_GT(g._modal_part_progress(3), g._modal_part_progress(6));
@@ -285,8 +285,8 @@ TEST(ClassicTransition, ModalPartsStaggerAndTheChapterButtonsFadeInLast) {
     EXPECT_EQ(g.ui.at("pause_leave")->position(), g.ui.at("pause_leave")->rest_position);
     clear_normal(g, 10);
     g.selected_chapter = 1;
-    g._begin_screen_transition("chapter_complete");
-    for (int i = 0; i < 30 && g.screen != "chapter_complete"; ++i) h.step();
+    g._begin_screen_transition(vc::Screen::ChapterComplete);
+    for (int i = 0; i < 30 && g.screen != vc::Screen::ChapterComplete; ++i) h.step();
     EXPECT_LT(g.ui.at("chapter_home")->opacity(), 0.01);
     h.step_seconds(0.8);
     EXPECT_LT(g.ui.at("chapter_home")->opacity(), 0.01) << "not before 0.82 s";

@@ -18,13 +18,13 @@ void clear_normal(vc::VellomarGame& g, int n, int best_over_par = 0) {
 }
 
 void go(ClassicHarness& h, const std::string& screen) {
-    h.game->_begin_screen_transition(screen);
+    h.game->_begin_screen_transition(screen_named(screen));
     ASSERT_TRUE(h.settle());
     h.step(20);
 }
 
 void modal(ClassicHarness& h, const std::string& kind) {
-    h.game->_show_modal(kind);
+    h.game->_show_modal(modal_named(kind));
     ASSERT_TRUE(h.settle());
     h.step(2);
 }
@@ -57,7 +57,7 @@ void screens(ClassicHarness& h, const std::string& prefix, Part part) {
     g.selected_level = 11;
     g._select_chapter(2);
     go(h, "levels");
-    ASSERT_EQ(g.screen, "levels");
+    ASSERT_EQ(g.screen, vc::Screen::Levels);
     shot("levels_normal_page1");
     g._on_action("hard");
     h.settle();
@@ -107,12 +107,12 @@ void screens(ClassicHarness& h, const std::string& prefix, Part part) {
     g._on_action("shape_shift");
     h.settle();
     h.step(2);
-    ASSERT_EQ(g.modal, "shape");
+    ASSERT_EQ(g.modal, vc::Modal::Shape);
     shot("modal_shape");
     g._on_action("shape_cancel");
     g._on_action("hint");
     h.settle();
-    ASSERT_EQ(g.modal, "hint");
+    ASSERT_EQ(g.modal, vc::Modal::Hint);
     h.step(2);
     shot("modal_hint");
     g.hint_helper_text = "Restart the room to use another hint here.";
@@ -209,7 +209,7 @@ TEST_P(ClassicScreenshotsFirstWin, ByPlay) {
         h.swipe_touch(d);
         ASSERT_TRUE(h.settle());
     }
-    ASSERT_EQ(h.game->modal, "win");
+    ASSERT_EQ(h.game->modal, vc::Modal::Win);
     ASSERT_EQ(h.game->guidance_cue, vellomar::ClassicSaveFile::GUIDE_STARS);
     h.step(60);
     h.screenshot(std::string(s.prefix) + "modal_win_first_room_stars_explained");

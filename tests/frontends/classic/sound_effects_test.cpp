@@ -149,7 +149,8 @@ TEST(ClassicSound, AButtonPressClicksBeforeItsActionRuns) {
     h.game->level_definition_override = open_room();
     h.game->play_feedback_when_headless = true;
     h.start();
-    std::vector<std::string> mixer, screens;
+    std::vector<std::string> mixer;
+    std::vector<vc::Screen> screens;
     h.game->audio_mixer->on_event = [&](const vp::AudioEvent& e) {
         if (e.kind == Kind::STARTED) mixer.push_back(e.player);
     };
@@ -158,10 +159,10 @@ TEST(ClassicSound, AButtonPressClicksBeforeItsActionRuns) {
     vp::system_services().clear_vibrations();
     ASSERT_TRUE(h.press("play"));
     EXPECT_EQ(h.feedback, (std::vector<std::string>{"sound:button"}));
-    EXPECT_EQ(screens, (std::vector<std::string>{vc::SCREEN_HOME}));
+    EXPECT_EQ(screens, (std::vector<vc::Screen>{vc::Screen::Home}));
     EXPECT_EQ(mixer, (std::vector<std::string>{"ButtonPlayer"}));
     EXPECT_TRUE(vp::system_services().vibrations().empty());
-    EXPECT_EQ(h.game->screen, vc::SCREEN_PLAY);
+    EXPECT_EQ(h.game->screen, vc::Screen::Play);
     h.game->audio_mixer->on_event = nullptr;
 }
 
@@ -174,7 +175,7 @@ TEST(ClassicSound, SwitchingTheSettingsOnTheSettingsScreen) {
         if (e.kind == Kind::STARTED) mixer.push_back("STARTED " + e.player);
         if (e.kind == Kind::STOPPED) mixer.push_back("STOPPED " + e.player);
     };
-    h.game->_begin_screen_transition(vc::SCREEN_SETTINGS);
+    h.game->_begin_screen_transition(vc::Screen::Settings);
     ASSERT_TRUE(h.settle());
     struct Step {
         const char* button;
@@ -223,7 +224,7 @@ TEST(ClassicSound, AShapeShiftMorphsWithItsImpactAndARouteHintRequestsNothing) {
 
     h.game->_on_action("shape_shift");
     ASSERT_TRUE(h.settle());
-    ASSERT_EQ(h.game->modal, "shape");
+    ASSERT_EQ(h.game->modal, vc::Modal::Shape);
     int option = -1;
     for (int i = 0; i < 5 && option < 0; ++i)
         if (h.game->_shape_query(vc::RUNG_FORMS[i]).available) option = i;
@@ -243,7 +244,7 @@ TEST(ClassicSound, AShapeShiftMorphsWithItsImpactAndARouteHintRequestsNothing) {
     ASSERT_TRUE(h.settle());
     h.game->_on_action("hint");
     ASSERT_TRUE(h.settle());
-    ASSERT_EQ(h.game->modal, "hint");
+    ASSERT_EQ(h.game->modal, vc::Modal::Hint);
     h.feedback.clear();
     mixer.clear();
     vp::system_services().clear_vibrations();

@@ -22,14 +22,14 @@ const std::vector<IntVec>& solution_of(int level) {
 }
 
 void play_solution(ClassicHarness& h, int level) {
-    ASSERT_EQ(h.game->screen, "play");
+    ASSERT_EQ(h.game->screen, vc::Screen::Play);
     ASSERT_EQ(h.game->puzzle->level_index, level);
     for (IntVec d : solution_of(level)) {
         h.swipe_touch(d);
         ASSERT_TRUE(h.settle()) << "level " << level;
     }
     ASSERT_TRUE(h.settle());
-    ASSERT_EQ(h.game->modal, "win") << "level " << level;
+    ASSERT_EQ(h.game->modal, vc::Modal::Win) << "level " << level;
 }
 
 TEST(ClassicWholeGame, EveryLevelInNormalThenLevelZeroInHard) {
@@ -43,12 +43,12 @@ TEST(ClassicWholeGame, EveryLevelInNormalThenLevelZeroInHard) {
         // Less motion keeps the run short; every press still goes through the buttons.
         h.game->reduced_motion = true;
         h.start();
-        ASSERT_EQ(h.game->screen, "home");
+        ASSERT_EQ(h.game->screen, vc::Screen::Home);
         const std::string caption = level == 0 ? "Play" : "Continue";
         ASSERT_EQ(h.button("play")->text(), caption);
         ASSERT_TRUE(h.press("play"));
         // The level started before the restart comes back as a stored attempt, paused.
-        if (h.game->modal == "pause") {
+        if (h.game->modal == vc::Modal::Pause) {
             ASSERT_TRUE(h.press("resume"));
         }
         const int stop = std::min(180, level + 30);
@@ -60,13 +60,13 @@ TEST(ClassicWholeGame, EveryLevelInNormalThenLevelZeroInHard) {
             if (level == 179) {
                 ASSERT_EQ(h.button("next")->text(), "See ending");
                 ASSERT_TRUE(h.press("next"));
-                ASSERT_EQ(g.screen, "chapter_complete");
+                ASSERT_EQ(g.screen, vc::Screen::ChapterComplete);
                 EXPECT_TRUE(g.campaign_ending);
                 EXPECT_EQ(g.chapter_title_text, "YOU FOUND THE WAY OUT");
                 saw_ending = true;
                 h.screenshot("playthrough_ending");
                 ASSERT_TRUE(h.press("chapter_home"));
-                EXPECT_EQ(g.screen, "home");
+                EXPECT_EQ(g.screen, vc::Screen::Home);
                 EXPECT_FALSE(g.pending_campaign_ending);
                 ++level;
                 break;
@@ -75,7 +75,7 @@ TEST(ClassicWholeGame, EveryLevelInNormalThenLevelZeroInHard) {
                 ASSERT_TRUE(h.press("enter_chapter"));
             } else if (h.button("next")->text() == "See results") {
                 ASSERT_TRUE(h.press("next"));
-                ASSERT_EQ(g.screen, "chapter_complete");
+                ASSERT_EQ(g.screen, vc::Screen::ChapterComplete);
                 if (!saw_chapter_complete) h.screenshot("playthrough_chapter_complete");
                 saw_chapter_complete = true;
                 ASSERT_TRUE(h.press("chapter_next_chapter"));
@@ -85,7 +85,7 @@ TEST(ClassicWholeGame, EveryLevelInNormalThenLevelZeroInHard) {
             }
             ++level;
             if (level < 180 && level < stop) {
-                ASSERT_EQ(g.screen, "play");
+                ASSERT_EQ(g.screen, vc::Screen::Play);
             }
         }
         // Leaving mid-campaign: the harness goes, the game saves as it leaves the tree.

@@ -361,13 +361,13 @@ TEST(ClassicWorldPainting, PoseHelperTable) {
     EXPECT_EQ(g._eye_look_direction(), g.puzzle->exit_direction());
 
     // The Shape Shift modal previews the picked form in place, without breathing.
-    g.modal = "shape";
+    g.modal = vc::Modal::Shape;
     g.shape_candidate_form = FORM_TALLER;
     const Rect2 shape = g._glomby_design_rect();
     const double k = g._units_to_design();
     EXPECT_NEAR(shape.size.x, 2 * k, 1e-9);
     EXPECT_NEAR(shape.size.y, 32 * k, 1e-9);
-    g.modal.clear();
+    g.modal = vc::Modal::None;
 
     // After its death has played the hero is gone.
     g.puzzle->dead = true;
@@ -384,10 +384,10 @@ TEST(ClassicWorldPainting, GlowStrengthAndThePreviewsShadows) {
     // The first command of the effects is the exit's first light spill, at 0.18 of its strength
     // with no modal and at full strength behind the pause modal.
     const double quiet = record(g, &vc::VellomarGame::_paint_fx_layer).commands[0].color.a;
-    g.modal = "pause";
+    g.modal = vc::Modal::Pause;
     const double full = record(g, &vc::VellomarGame::_paint_fx_layer).commands[0].color.a;
     EXPECT_NEAR(quiet / full, 0.18, 1e-9);
-    g.modal.clear();
+    g.modal = vc::Modal::None;
 
     // During a route preview the real place keeps a resting shadow; the ghost's is fainter.
     EXPECT_EQ(record(g, &vc::VellomarGame::_paint_contact_shadow_layer).commands.size(), 3u);
@@ -583,7 +583,7 @@ TEST(ClassicWorldScreens, PreviewsAndLargeWindow) {
         world_shot(h, "route_preview_ghost");
         h.game->hint_preview_active = false;
         h.game->_sync_visual_to_puzzle();
-        h.game->modal = "shape";
+        h.game->modal = vc::Modal::Shape;
         h.game->shape_candidate_form = FORM_TALL;
         h.game->_queue_all_redraw();
         h.step();
