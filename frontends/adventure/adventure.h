@@ -23,6 +23,7 @@
 #include "frontends/adventure/adventure_journal.h"
 #include "frontends/adventure/adventure_layout.h"
 #include "frontends/adventure/adventure_save.h"
+#include "frontends/adventure/adventure_state.h"
 #include "frontends/adventure/adventure_tutorial.h"
 #include "platform/control.h"
 #include "platform/image.h"
@@ -233,12 +234,12 @@ class AdventureGame : public platform::Control {
     double water_level = 0.0;
 
     // ---- Screens.
-    std::string screen = "home";
+    Screen screen = Screen::Home;
     std::string modal;
     std::shared_ptr<platform::Tween> screen_fade;
     // Where each auxiliary screen open on top of another was opened from; Back returns there.
     struct AuxiliaryEntry {
-        std::string screen;
+        Screen screen;
         std::string modal;
         std::string preview_skin;
         std::string collection_tab;
@@ -412,7 +413,7 @@ class AdventureGame : public platform::Control {
     void _drop_pointer_and_queue();
 
     // ---- Screens, controls and actions (adventure_screens.cpp).
-    void _show_screen(const std::string& next, const std::string& next_modal = "");
+    void _show_screen(Screen next, const std::string& next_modal = "");
     void _rebuild_ui();
     GameButton* _button(const std::string& id, const std::string& label,
                         const platform::Rect2& rect, const std::string& action,
@@ -482,7 +483,7 @@ class AdventureGame : public platform::Control {
     bool _same_attempt(int index) const;
     int _replacement_cost() const;
     void _request_start(int index, bool restart = false);
-    void _open_aux(const std::string& next);
+    void _open_aux(Screen next);
     void _go_back();
 
     // ---- Stopping the route preview, preparing the adverts, and whether a tutorial step shows.
@@ -526,7 +527,7 @@ class AdventureGame : public platform::Control {
     // Keyboard: the control that had focus gets it back after a rebuild; a screen or modal
     // reached by a key gives it to its first enabled control.
     void input(platform::InputEvent& event) override;
-    void _restore_focus(const std::string& focused, const std::string& old_screen,
+    void _restore_focus(const std::string& focused, Screen old_screen,
                         const std::string& old_modal, const std::vector<std::string>& old_order);
     bool _focus_first(bool backwards = false);
     // Ids of the buttons of the current build, in build order.
@@ -534,7 +535,8 @@ class AdventureGame : public platform::Control {
     // Whether the latest input event was a key (a pointer event clears it).
     bool last_input_was_key = false;
     // The screen and modal of the last rebuild.
-    std::string built_screen, built_modal;
+    Screen built_screen = Screen::Home;
+    std::string built_modal;
 
     // The five shape_shift_query answers of the open shapes modal, forms -2..2.
     std::array<bool, 5> shape_choices{};

@@ -43,11 +43,11 @@ bool* setting_field(Game& g, const std::string& name) {
 void to_adventure_map(Game& g) {
     g.classic = false;
     g.mastery = false;
-    g._show_screen("map");
+    g._show_screen(Screen::Map);
 }
 
 void open_play_modal(Game& g, const std::string& name) {
-    if (g.screen != "play") return;
+    if (g.screen != Screen::Play) return;
     g._stop_preview();
     g.modal = name;
     if (name == "shapes") {
@@ -139,7 +139,7 @@ void act_tutorial_replay(Game& g, const std::string&) {
     // Level 1 of the lessons is the first room, index 0.
     g.map_selected = 0;
     g.map_scroll = -1;
-    g._show_screen("map");
+    g._show_screen(Screen::Map);
     g._save_progress();
 }
 
@@ -177,7 +177,7 @@ void act_adventure_map(Game& g, const std::string&) {
 }
 
 void act_collection(Game& g, const std::string&) {
-    g._open_aux("collection");
+    g._open_aux(Screen::Collection);
 }
 
 // The friends actions live with the rest of the friends glue; without the service, which this
@@ -213,7 +213,7 @@ void act_friends_copy(Game& g, const std::string&) {
 }
 
 void act_lives(Game& g, const std::string&) {
-    if (Game::LIVES_ENABLED) g._open_aux("lives");
+    if (Game::LIVES_ENABLED) g._open_aux(Screen::Lives);
 }
 
 void act_reward_life(Game& g, const std::string&) {
@@ -257,10 +257,10 @@ void act_privacy_policy(Game& g, const std::string&) {
 }
 
 void act_report(Game& g, const std::string&) {
-    g._open_aux("report");
+    g._open_aux(Screen::Report);
 }
 void act_settings(Game& g, const std::string&) {
-    g._open_aux("settings");
+    g._open_aux(Screen::Settings);
 }
 void act_back(Game& g, const std::string&) {
     g._go_back();
@@ -274,7 +274,7 @@ void act_classic_map(Game& g, const std::string&) {
     g.classic = true;
     g.mastery = false;
     g.chapter_page = std::clamp(g._first_open() / 10, 0, 17);
-    g._show_screen("map");
+    g._show_screen(Screen::Map);
 }
 
 void act_map(Game& g, const std::string&) {
@@ -284,13 +284,13 @@ void act_map(Game& g, const std::string&) {
     } else {
         g.map_selected = g.room_index;
     }
-    g._show_screen("map");
+    g._show_screen(Screen::Map);
 }
 
 void act_home(Game& g, const std::string&) {
-    if (g.screen == "play") g._save_attempt();
+    if (g.screen == Screen::Play) g._save_attempt();
     g.auxiliary_history.clear();
-    g._show_screen("home");
+    g._show_screen(Screen::Home);
 }
 
 void act_mode(Game& g, const std::string&) {
@@ -311,7 +311,7 @@ void act_next_page(Game& g, const std::string&) {
 }
 
 void act_guide(Game& g, const std::string&) {
-    if (g.screen != "settings") return;
+    if (g.screen != Screen::Settings) return;
     g.modal = "guide";
     g._rebuild_ui();
 }
@@ -373,11 +373,11 @@ void act_next(Game& g, const std::string&) {
     if (g.room_index >= last) {
         if (g.classic) {
             g.chapter_page = std::clamp(g.room_index / 10, 0, 17);
-            g._show_screen("map");
+            g._show_screen(Screen::Map);
         } else {
             g.map_selected = std::min(g.room_index + 1, g._room_count() - 1);
             g.map_scroll = -1;
-            g._show_screen("ending");
+            g._show_screen(Screen::Ending);
         }
         return;
     }
@@ -388,7 +388,7 @@ void act_next(Game& g, const std::string&) {
         } else {
             g.map_selected = next;
         }
-        g._show_screen("map");
+        g._show_screen(Screen::Map);
         return;
     }
     g._start_room(next);
@@ -537,7 +537,7 @@ void AdventureGame::input(InputEvent& event) {
         return;
     }
     // In play the arrows are swipes, never focus moves, whichever HUD button has focus.
-    if (screen == "play" && modal.empty() && !preview_active) {
+    if (screen == Screen::Play && modal.empty() && !preview_active) {
         switch (event.key) {
             case Key::LEFT:
             case Key::RIGHT:

@@ -32,7 +32,7 @@ void AdventureGame::unhandled_input(InputEvent& event) {
     if (event.emulated_from_touch) return;
     bool press =
         (event.kind == InputKind::MOUSE_BUTTON || event.kind == InputKind::TOUCH) && event.pressed;
-    if (screen == "home") {
+    if (screen == Screen::Home) {
         if (_tutorial_visible()) return;
         if (press) {
             hero_press = 1.0;
@@ -40,7 +40,7 @@ void AdventureGame::unhandled_input(InputEvent& event) {
         }
         return;
     }
-    if (screen != "play" || !modal.empty() || preview_active) return;
+    if (screen != Screen::Play || !modal.empty() || preview_active) return;
 
     if (event.kind == InputKind::KEY) {
         if (!event.pressed || event.echo) return;
@@ -133,7 +133,7 @@ void AdventureGame::process(double delta) {
 
     for (auto& [bit, age] : light_pulses) age = std::min(PULSE_DURATION, age + delta);
 
-    bool playing = screen == "play" && modal.empty();
+    bool playing = screen == Screen::Play && modal.empty();
     if (playing && !test_mode) journal.count_frame(delta);
 
     if (time >= life_check_at) {
@@ -147,7 +147,7 @@ void AdventureGame::process(double delta) {
     }
     // The lives screen's video button follows the advert: rebuilt when a heart video becomes
     // ready or goes, or when a heart can be earned now or no longer.
-    if (LIVES_ENABLED && screen == "lives" && ads) {
+    if (LIVES_ENABLED && screen == Screen::Lives && ads) {
         bool ready = ads->is_rewarded_ready(VellomarAdPacing::REWARD_ADVENTURE_LIFE);
         bool earnable = ready && progression.can_reward(_now());
         if (ready != ad_ready_last || earnable != life_reward_available_last) {
@@ -157,7 +157,7 @@ void AdventureGame::process(double delta) {
         }
     }
 
-    if (screen == "play" && _saga_rules()) {
+    if (screen == Screen::Play && _saga_rules()) {
         double cap = double(std::max<int64_t>(1, _move_cap()));
         double target = (puzzle.dead && current_flooded) ? 1.0 : double(attempt_spent) / cap * 0.74;
         if (reduced_motion) {
@@ -172,7 +172,7 @@ void AdventureGame::process(double delta) {
         }
     }
 
-    if (screen == "play" && trail_enabled && progression.total_stars() >= 8 && !preview_active &&
+    if (screen == Screen::Play && trail_enabled && progression.total_stars() >= 8 && !preview_active &&
         !reduced_motion) {
         if (_animating() && time >= trail_sample_at) {
             trail_points.push_back({visual_anchor, visual_section, 0.0});
@@ -246,7 +246,7 @@ void AdventureGame::notification(platform::Notification what) {
             _save_progress();
             _drop_pointer_and_queue();
             _stop_preview();
-            if (screen == "play" && modal.empty()) {
+            if (screen == Screen::Play && modal.empty()) {
                 modal = "pause";
                 _rebuild_ui();
             }

@@ -90,7 +90,7 @@ void AdventureGame::_friends_to_map(SagaMap& map) const {
 
 void AdventureGame::_friends_changed() {
     Friends* service = friends_service.get();
-    if (screen == "friends") {
+    if (screen == Screen::Friends) {
         // The field and the list's Remove buttons are not in the button register, so their
         // focus is carried over the rebuild here.
         std::string focused;
@@ -114,7 +114,7 @@ void AdventureGame::_friends_changed() {
             auto* button = dynamic_cast<GameButton*>(again);
             if (again && !(button && button->is_disabled())) again->grab_focus();
         }
-    } else if (screen == "map" && !classic && service) {
+    } else if (screen == Screen::Map && !classic && service) {
         if (SagaMap* map = _saga_map()) {
             map->friends = service->friends();
             map->refresh_friends();
@@ -272,7 +272,7 @@ void AdventureGame::_friends_action(const std::string& action, const std::string
     Friends* service = friends_service.get();
     if (!service) return;
     if (action == "friends") {
-        if (service->available()) _show_screen("friends");
+        if (service->available()) _show_screen(Screen::Friends);
     } else if (action == "friends_enable") {
         _publish_position();
         service->enable();
@@ -287,7 +287,7 @@ void AdventureGame::_friends_action(const std::string& action, const std::string
     } else if (action == "unfollow:") {
         service->unfollow(argument);
     } else if (action == "friends_delete") {
-        if (screen != "friends") return;
+        if (screen != Screen::Friends) return;
         modal = "delete_profile";
         _rebuild_ui();
     } else if (action == "friends_cancel") {

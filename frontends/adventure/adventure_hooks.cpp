@@ -7,7 +7,7 @@ bool AdventureGame::_tutorial_visible() const {
     if (!guidance_enabled || !tutorial.active() || !modal.empty()) return false;
     if (screen != tutorial.step.screen) return false;
     // The classic chambers' map and the Mastery map never show a step.
-    return screen != "map" || (!classic && !mastery);
+    return screen != Screen::Map || (!classic && !mastery);
 }
 
 }  // namespace vellomar

@@ -122,13 +122,13 @@ void AdventureGame::_refresh_lives() {
 
 void AdventureGame::_refresh_life_ui() {
     if (!ui) return;
-    if (screen == "lives") {
+    if (screen == Screen::Lives) {
         _rebuild_ui();
         return;
     }
     // On the map only the level panel shows hearts as controls (the meter is painted): the map
     // and its room buttons stay, so a scroll or a drag in progress goes on.
-    if (screen != "map" || classic || !modal.empty() || !_saga_map()) return;
+    if (screen != Screen::Map || classic || !modal.empty() || !_saga_map()) return;
     bool play_focused = false;
     if (auto it = buttons.find("play_level"); it != buttons.end() && it->second) {
         play_focused = it->second->has_focus();

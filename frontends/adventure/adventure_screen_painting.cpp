@@ -55,7 +55,7 @@ std::string capitalised(std::string_view name) {
 void AdventureGame::_paint_overlay(PaintLayer& layer, Canvas& c) {
     double w = design_size.x;
     double t = reduced_motion ? 0.0 : time;
-    if (screen != "play") {
+    if (screen != Screen::Play) {
         for (int i = 0; i < 12; ++i) {
             double phi = 0.14 * t + 1.73 * i;
             double x = wrap(117.0 * i + 24.0 * std::sin(phi), w);
@@ -63,12 +63,12 @@ void AdventureGame::_paint_overlay(PaintLayer& layer, Canvas& c) {
             c.draw_circle({x, y}, 1.5, Art::INK.with_alpha(0.25 + 0.12 * std::sin(2 * phi)));
         }
     }
-    if (screen == "home") {
+    if (screen == Screen::Home) {
         _paint_home(c);
-    } else if (screen == "map" && !classic) {
+    } else if (screen == Screen::Map && !classic) {
         _paint_saga_hud(c);
         return;
-    } else if (screen == "map") {
+    } else if (screen == Screen::Map) {
         _text(c, mastery ? "Classic Mastery" : "Classic puzzles", {96, 52}, 36, Art::INK, false,
               true);
         _text(c,
@@ -76,9 +76,9 @@ void AdventureGame::_paint_overlay(PaintLayer& layer, Canvas& c) {
               {98, 80}, 18, Art::MUTED);
         _paint_map(c);
         _text(c, fmt("CHAPTER %02lld / 18", chapter_page + 1), {w / 2, 512}, 18, Art::MUTED, true);
-    } else if (screen == "settings") {
+    } else if (screen == Screen::Settings) {
         _paint_settings(c);
-    } else if (screen == "play") {
+    } else if (screen == Screen::Play) {
         _paint_play_hud(c);
         if (!modal.empty()) {
             // The modal's veil hides the play screen; its texts belong to its panel.
@@ -89,7 +89,7 @@ void AdventureGame::_paint_overlay(PaintLayer& layer, Canvas& c) {
             _paint_modal(layer, c);
             c.end_owner();
         }
-    } else if (screen == "ending") {
+    } else if (screen == Screen::Ending) {
         _paint_ending(c);
     } else {
         _paint_extra(c);
@@ -134,7 +134,7 @@ void AdventureGame::_paint_home(Canvas& c) {
     if (x + bw > w - 24) x = w - 24 - bw;
     // The first lesson's panel stands over this line; it shows again once the lesson is done.
     const bool lesson = tutorial_opacity > 0.0 && !tutorial_caption.empty() &&
-                        tutorial_caption.screen == "home" && modal.empty();
+                        tutorial_caption.screen == Screen::Home && modal.empty();
     if (!lesson) _text(c, context, {x + bw / 2, 222}, 23, Art::GOLD, true);
     c.draw_line({64, 540 - 84}, {w - 64, 540 - 84}, Art::INK.with_alpha(0.14), 1.0);
 }
@@ -435,7 +435,7 @@ void AdventureGame::_paint_modal(PaintLayer& layer, Canvas& c) {
 void AdventureGame::_paint_extra(Canvas& c) {
     double w = design_size.x;
     double t = reduced_motion ? 0.0 : time;
-    if (screen == "collection") {
+    if (screen == Screen::Collection) {
         double lc = std::max(250.0, 0.3 * w);
         double ax = lc + 12, aw = w - ax - 20;
         _text(c, "Customize Glomby", {172, 52}, 32, Art::INK, false, true);
@@ -469,7 +469,7 @@ void AdventureGame::_paint_extra(Canvas& c) {
         }
         return;
     }
-    if (screen == "report") {
+    if (screen == Screen::Report) {
         _text(c, "Game report", {w / 2, 70}, 40, Art::INK, true, true);
         _text(c, "Stored on this device. Share only when you choose.", {w / 2, 104}, 21, Art::MUTED,
               true);
@@ -497,8 +497,8 @@ void AdventureGame::_paint_extra(Canvas& c) {
               {w / 2, 400}, 18, Art::MUTED, true);
         return;
     }
-    if (screen == "lives") _paint_lives(c);
-    if (screen == "friends") _paint_friends(c);
+    if (screen == Screen::Lives) _paint_lives(c);
+    if (screen == Screen::Friends) _paint_friends(c);
 }
 
 void AdventureGame::_paint_lives(Canvas& c) {

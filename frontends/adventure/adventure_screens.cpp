@@ -70,21 +70,21 @@ constexpr const char* SETTING_CAPTIONS[6] = {"Sound effects", "Music",       "Vi
 
 // ---- Changing screen and rebuilding ---------------------------------------------------------
 
-void AdventureGame::_show_screen(const std::string& next, const std::string& next_modal) {
-    if (screen == "play" && !preview_active && _animating()) {
+void AdventureGame::_show_screen(Screen next, const std::string& next_modal) {
+    if (screen == Screen::Play && !preview_active && _animating()) {
         queued_direction = {};
         _finish_move();
     }
     _stop_preview();
     screen = next;
-    if (screen == "lives") _prepare_ads();
-    if (screen == "map" || screen == "friends") _friends_visit();
+    if (screen == Screen::Lives) _prepare_ads();
+    if (screen == Screen::Map || screen == Screen::Friends) _friends_visit();
     modal = next_modal;
-    if (screen == "home") {
+    if (screen == Screen::Home) {
         tutorial.enter_home();
-    } else if (screen == "map" && !classic && !mastery) {
+    } else if (screen == Screen::Map && !classic && !mastery) {
         tutorial.enter_map();
-    } else if (screen == "play") {
+    } else if (screen == Screen::Play) {
         tutorial.enter_room(room_index, puzzle, classic, mastery,
                             _saga_rules() ? _move_cap() - attempt_spent : -1);
     }
@@ -92,7 +92,7 @@ void AdventureGame::_show_screen(const std::string& next, const std::string& nex
     _sync_visual();
     _drop_pointer_and_queue();
     if (world) world->set_position({});
-    if (screen == "play") {
+    if (screen == Screen::Play) {
         _layout();
     } else {
         _rebuild_ui();
@@ -139,7 +139,8 @@ void AdventureGame::_rebuild_ui() {
             }
         }
     }
-    std::string old_screen = built_screen, old_modal = built_modal;
+    Screen old_screen = built_screen;
+    std::string old_modal = built_modal;
 
     if (SagaMap* map = _saga_map()) {
         if (map->scroll_settled()) map_scroll = map->scroll_offset();
@@ -155,30 +156,30 @@ void AdventureGame::_rebuild_ui() {
     buttons.clear();
     button_order.clear();
 
-    if (screen == "home") {
+    if (screen == Screen::Home) {
         _build_home_ui();
-    } else if (screen == "collection" || screen == "report" || screen == "lives" ||
-               screen == "friends") {
+    } else if (screen == Screen::Collection || screen == Screen::Report || screen == Screen::Lives ||
+               screen == Screen::Friends) {
         _build_extra_ui();
-    } else if (screen == "map") {
+    } else if (screen == Screen::Map) {
         if (classic) {
             _build_chamber_map_ui();
         } else {
             _build_saga_map();
         }
-    } else if (screen == "settings") {
+    } else if (screen == Screen::Settings) {
         _build_settings_ui();
-    } else if (screen == "play") {
+    } else if (screen == Screen::Play) {
         if (modal.empty()) {
             _build_play_ui();
         } else {
             _build_modal();
         }
-    } else if (screen == "ending") {
+    } else if (screen == Screen::Ending) {
         _build_ending_ui();
     }
 
-    if (modal == "guide" && screen == "settings") {
+    if (modal == "guide" && screen == Screen::Settings) {
         for (const auto& child : ui->children()) {
             if (auto* item = dynamic_cast<platform::CanvasItem*>(child.get());
                 item && !item->is_queued_for_deletion()) {
@@ -195,14 +196,14 @@ void AdventureGame::_rebuild_ui() {
         tutorial_caption_room = room_index;
         double w = design_size.x;
         // Below the title plate on the play screen, in the top right corner elsewhere.
-        Rect2 at = screen == "play" ? Rect2{6, 56, 76, 64} : Rect2{w - 177, 4, 155, 64};
+        Rect2 at = screen == Screen::Play ? Rect2{6, 56, 76, 64} : Rect2{w - 177, 4, 155, 64};
         GameButton* skip = _button("tutorial_skip", "Skip", at, "tutorial_skip", "text");
         skip->set_font_size(larger_text ? 21 : 19);
         skip->set_z_index(30);
     }
     // A caption taken elsewhere must not fade out over this screen.
     if (!modal.empty() || screen != tutorial_caption.screen ||
-        (screen == "play" && tutorial_caption_room != room_index)) {
+        (screen == Screen::Play && tutorial_caption_room != room_index)) {
         tutorial_opacity = 0.0;
     }
     if (reduced_motion) tutorial_opacity = _tutorial_visible() ? 1.0 : 0.0;
@@ -219,7 +220,7 @@ void AdventureGame::_rebuild_ui() {
 
 // ---- Keyboard focus -------------------------------------------------------------------------
 
-void AdventureGame::_restore_focus(const std::string& focused, const std::string& old_screen,
+void AdventureGame::_restore_focus(const std::string& focused, Screen old_screen,
                                    const std::string& old_modal,
                                    const std::vector<std::string>& old_order) {
     if (!tree()) return;
@@ -231,7 +232,7 @@ void AdventureGame::_restore_focus(const std::string& focused, const std::string
     // On the board the arrows are moves: nothing takes focus by itself there, and a move, which
     // disables some HUD buttons while it animates, leaves the focus on the button the player
     // chose rather than pushing it along.
-    bool board = screen == "play" && modal.empty();
+    bool board = screen == Screen::Play && modal.empty();
     if (same_place && !focused.empty()) {
         auto it = buttons.find(focused);
         if (it != buttons.end() &&
@@ -272,7 +273,7 @@ bool AdventureGame::_focus_first(bool backwards) {
     }
     if (list.empty()) return false;
     // A modal over play offers its primary button first, so Enter takes the obvious way on.
-    if (!backwards && screen == "play" && !modal.empty()) {
+    if (!backwards && screen == Screen::Play && !modal.empty()) {
         for (GameButton* b : list) {
             if (b->kind() == "primary") {
                 b->grab_focus();
@@ -598,7 +599,7 @@ void AdventureGame::_select_saga_room(int index) {
     bool advanced = tutorial.selected_room(index);
     map_selected = index;
     if (SagaMap* map = _saga_map()) map->select_room(index);
-    if (screen == "map" && !classic) {
+    if (screen == Screen::Map && !classic) {
         _build_selected_level_ui();
         _redraw_all();
     }
@@ -744,15 +745,15 @@ void AdventureGame::_build_play_ui() {
 void AdventureGame::_build_extra_ui() {
     double w = design_size.x;
     _button("back", "Back", {16, 14, 140, 54}, "back", "link", "left");
-    if (screen == "collection") {
+    if (screen == Screen::Collection) {
         _build_collection_ui();
-    } else if (screen == "report") {
+    } else if (screen == Screen::Report) {
         _button("copy_report", "Copy game report", {w / 2 - 170, 430, 340, 66}, "copy_report",
                 "primary");
-    } else if (screen == "lives") {
+    } else if (screen == Screen::Lives) {
         _build_lives_ui();
     }
-    if (screen == "friends") _build_friends_ui();
+    if (screen == Screen::Friends) _build_friends_ui();
 }
 
 void AdventureGame::_build_lives_ui() {

@@ -28,11 +28,12 @@ std::string table_name(const std::string& action) {
 
 // What the game looked like before a press.
 struct Before {
-    std::string screen, modal;
+    Screen screen = Screen::Home;
+    std::string modal;
     bool classic = false, mastery = false, saved = false;
     int page = 0, selected = -1, room = 0, first_open = 0;
     std::string tab, preview, skin;
-    std::string back_screen = "home";
+    Screen back_screen = Screen::Home;
     bool trail = false, celebration = false;
     std::map<std::string, bool> settings;
     bool next_open = false, last = false;
@@ -73,24 +74,24 @@ void expect_led(const std::string& action, const Before& b, AdventureHarness& h)
     auto arg = [&] { return action.substr(action.find(':') + 1); };
     if (action == "continue") {
         if (b.saved) {
-            EXPECT_EQ(g.screen, "play");
+            EXPECT_EQ(g.screen, Screen::Play);
         } else {
-            EXPECT_EQ(g.screen, "map");
+            EXPECT_EQ(g.screen, Screen::Map);
             EXPECT_FALSE(g.classic);
             EXPECT_FALSE(g.mastery);
         }
     } else if (action == "adventure_map") {
-        EXPECT_EQ(g.screen, "map");
+        EXPECT_EQ(g.screen, Screen::Map);
         EXPECT_FALSE(g.classic);
         EXPECT_FALSE(g.mastery);
     } else if (action == "classic_map") {
-        EXPECT_EQ(g.screen, "map");
+        EXPECT_EQ(g.screen, Screen::Map);
         EXPECT_TRUE(g.classic);
         EXPECT_FALSE(g.mastery);
         EXPECT_EQ(g.chapter_page, g._first_open() / 10);
     } else if (action == "collection" || action == "settings" || action == "report" ||
                action == "lives") {
-        EXPECT_EQ(g.screen, action);
+        EXPECT_EQ(screen_name(g.screen), action);
         if (action == "collection") {
             EXPECT_EQ(g.collection_tab, "colors");
             EXPECT_EQ(g.preview_skin, g.selected_skin);
@@ -100,7 +101,7 @@ void expect_led(const std::string& action, const Before& b, AdventureHarness& h)
     } else if (action == "back" || action == "settings_back") {
         EXPECT_EQ(g.screen, b.back_screen);
     } else if (action == "home") {
-        EXPECT_EQ(g.screen, "home");
+        EXPECT_EQ(g.screen, Screen::Home);
         EXPECT_TRUE(g.auxiliary_history.empty());
     } else if (action == "mode") {
         EXPECT_EQ(g.screen, b.screen);
@@ -112,14 +113,14 @@ void expect_led(const std::string& action, const Before& b, AdventureHarness& h)
     } else if (action.rfind("room:", 0) == 0) {
         int n = std::stoi(arg());
         if (b.classic) {
-            EXPECT_EQ(g.screen, "play");
+            EXPECT_EQ(g.screen, Screen::Play);
             EXPECT_EQ(g.room_index, n);
         } else {
             EXPECT_EQ(g.map_selected, n);
-            EXPECT_EQ(g.screen, "map");
+            EXPECT_EQ(g.screen, Screen::Map);
         }
     } else if (action == "play_selected") {
-        EXPECT_EQ(g.screen, "play");
+        EXPECT_EQ(g.screen, Screen::Play);
         EXPECT_EQ(g.room_index, b.selected);
     } else if (action == "find_glomby") {
         EXPECT_EQ(g.map_selected, b.first_open);
@@ -127,9 +128,9 @@ void expect_led(const std::string& action, const Before& b, AdventureHarness& h)
         EXPECT_EQ(g.modal, "guide");
     } else if (action == "guide_close") {
         EXPECT_EQ(g.modal, "");
-        EXPECT_EQ(g.screen, "settings");
+        EXPECT_EQ(g.screen, Screen::Settings);
     } else if (action == "tutorial_replay") {
-        EXPECT_EQ(g.screen, "map");
+        EXPECT_EQ(g.screen, Screen::Map);
         EXPECT_EQ(g.modal, "");
         EXPECT_EQ(g.map_selected, 0);
         EXPECT_TRUE(g.guidance_enabled);
@@ -155,9 +156,9 @@ void expect_led(const std::string& action, const Before& b, AdventureHarness& h)
         EXPECT_EQ(g.modal, action);
     } else if (action == "resume") {
         EXPECT_EQ(g.modal, "");
-        EXPECT_EQ(g.screen, "play");
+        EXPECT_EQ(g.screen, Screen::Play);
     } else if (action == "retry" || action == "restart_room") {
-        EXPECT_EQ(g.screen, "play");
+        EXPECT_EQ(g.screen, Screen::Play);
         EXPECT_EQ(g.modal, "");
         EXPECT_EQ(g.room_index, b.room);
         EXPECT_EQ(g.puzzle.moves, 0);
@@ -174,15 +175,15 @@ void expect_led(const std::string& action, const Before& b, AdventureHarness& h)
         EXPECT_NE(g.celebration_enabled, b.celebration);
     } else if (action == "next") {
         if (b.last) {
-            EXPECT_EQ(g.screen, b.classic ? "map" : "ending");
+            EXPECT_EQ(g.screen, b.classic ? Screen::Map : Screen::Ending);
         } else if (b.next_open) {
-            EXPECT_EQ(g.screen, "play");
+            EXPECT_EQ(g.screen, Screen::Play);
             EXPECT_EQ(g.room_index, b.room + 1);
         } else {
-            EXPECT_EQ(g.screen, "map");
+            EXPECT_EQ(g.screen, Screen::Map);
         }
     } else if (action == "map") {
-        EXPECT_EQ(g.screen, "map");
+        EXPECT_EQ(g.screen, Screen::Map);
         if (b.classic) {
             EXPECT_EQ(g.chapter_page, b.room / 10);
         } else {
@@ -197,7 +198,7 @@ void expect_led(const std::string& action, const Before& b, AdventureHarness& h)
         }
     } else if (action == "undo" || action == "next_hint" || action == "preview" ||
                action.rfind("shift:", 0) == 0) {
-        EXPECT_EQ(g.screen, "play");
+        EXPECT_EQ(g.screen, Screen::Play);
     } else {
         ADD_FAILURE() << "no expectation for " << action;
     }
@@ -334,7 +335,7 @@ TEST(AdventureActions, ArgumentsAreWholeNumbersOrNothingHappens) {
     }
     AdventureHarness h("actions_arguments");
     AdventureGame& g = *h.game;
-    g._show_screen("map");
+    g._show_screen(Screen::Map);
     h.step();
     int selected = g.map_selected;
     for (const char* bad : {"room:5x", "room:", "room:+3", "world:x", "world:", "skin:nope",
@@ -343,7 +344,7 @@ TEST(AdventureActions, ArgumentsAreWholeNumbersOrNothingHappens) {
         int sounds = h.sounds("button");
         g._action(bad);
         EXPECT_EQ(h.sounds("button"), sounds + 1);
-        EXPECT_EQ(g.screen, "map");
+        EXPECT_EQ(g.screen, Screen::Map);
         EXPECT_EQ(g.map_selected, selected);
     }
     g._action("room:7");
@@ -361,7 +362,7 @@ TEST(AdventureActions, ArgumentsAreWholeNumbersOrNothingHappens) {
 TEST(AdventureActions, CopyConfirmsOnlyWhenTheClipboardTookIt) {
     AdventureHarness h("actions_copy");
     AdventureGame& g = *h.game;
-    g._show_screen("report");
+    g._show_screen(Screen::Report);
     h.device->clipboard_works = false;
     g._action("copy_report");
     EXPECT_EQ(g.notice, "Copying did not work on this device. Please try again.");
@@ -410,7 +411,7 @@ TEST(AdventureActions, ModeRedrawsEveryLayerAndDormantFeaturesOnlySound) {
     AdventureHarness h("actions_mode");
     AdventureGame& g = *h.game;
     g.classic = true;
-    g._show_screen("map");
+    g._show_screen(Screen::Map);
     h.step();
     ASSERT_FALSE(g.background->redraw_pending());
     g._action("mode");
@@ -425,7 +426,7 @@ TEST(AdventureActions, ModeRedrawsEveryLayerAndDormantFeaturesOnlySound) {
         int sounds = h.sounds("button");
         g._action(name);
         EXPECT_EQ(h.sounds("button"), sounds + 1);
-        EXPECT_EQ(g.screen, "map");
+        EXPECT_EQ(g.screen, Screen::Map);
         EXPECT_EQ(g.modal, "");
         EXPECT_TRUE(h.device->clipboard.empty());
     }
@@ -438,7 +439,7 @@ TEST(AdventureActions, ModeRedrawsEveryLayerAndDormantFeaturesOnlySound) {
 TEST(AdventureActions, RebuildsQueueTheOldMapAndControlsForTheFrameEnd) {
     AdventureHarness h("actions_free");
     AdventureGame& g = *h.game;
-    g._show_screen("map");
+    g._show_screen(Screen::Map);
     h.step();
     auto* old_map = g._saga_map();
     ASSERT_NE(old_map, nullptr);
@@ -464,7 +465,7 @@ TEST(AdventureActions, RebuildsQueueTheOldMapAndControlsForTheFrameEnd) {
 TEST(AdventureActions, FadesDrawEachLayerAsOnePictureOnlyWhileTheyRun) {
     AdventureHarness h("actions_group_fade", HarnessOptions::player());
     AdventureGame& g = *h.game;
-    g._show_screen("settings");
+    g._show_screen(Screen::Settings);
     EXPECT_TRUE(g.ui->group_opacity());
     EXPECT_TRUE(g.overlay->group_opacity());
     h.step_seconds(0.3);

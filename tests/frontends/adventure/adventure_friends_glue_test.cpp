@@ -263,7 +263,7 @@ TEST(FriendsSwitchedOff, NoNodeNoRequestNoMarkerNoScreen) {
         int sounds = h.sounds("button");
         g._action("friends");
         h.step();
-        EXPECT_EQ(g.screen == "friends", c.service);
+        EXPECT_EQ(g.screen == Screen::Friends, c.service);
         // Accepted as any action is: it sounds, then does nothing.
         if (!c.quiet) {
             EXPECT_EQ(h.sounds("button"), sounds + 1);
@@ -277,7 +277,7 @@ TEST(FriendsSwitchedOff, NoNodeNoRequestNoMarkerNoScreen) {
             node |= dynamic_cast<Friends*>(child.get()) != nullptr;
         EXPECT_EQ(node, c.service);
         EXPECT_EQ(*http != nullptr && !(*http)->requests().empty(), c.service);
-        ASSERT_EQ(g.screen, "map");
+        ASSERT_EQ(g.screen, Screen::Map);
         SagaMap* map = g._saga_map();
         ASSERT_NE(map, nullptr);
         // Markers are drawn from this list alone.
@@ -303,7 +303,7 @@ TEST(FriendsSwitchedOff, TheFriendsScreenOpensOnlyOverAnAvailableService) {
     EXPECT_FALSE(service(h).available());
     h.game->_action("friends");
     h.step();
-    EXPECT_EQ(h.game->screen, "home");
+    EXPECT_EQ(h.game->screen, Screen::Home);
     // A malformed code is still answered, whatever the state.
     h.game->friend_code_draft = "123";
     h.game->_action("friends_follow");

@@ -361,7 +361,7 @@ TEST(AdventureHints, TheLivesScreenFollowsTheHeartVideosReadiness) {
     AdventureGame& g = *h.game;
     ads.start_and_load(h);
     ASSERT_TRUE(g.progression.lose_life(g._now()));
-    g._open_aux("lives");
+    g._open_aux(Screen::Lives);
     h.step(2);
     auto video_button = [&] { return g.buttons.at("reward_life"); };
     EXPECT_EQ(video_button()->label(), "Video unavailable");

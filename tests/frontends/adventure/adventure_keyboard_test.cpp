@@ -82,7 +82,7 @@ TEST(AdventureKeyboard, EveryScreenAndModalByKeysAndBack) {
 
     // Settings, the guide and the report, and back; Space presses like Enter.
     press(h, "settings", vp::Key::SPACE);
-    EXPECT_EQ(g.screen, "settings");
+    EXPECT_EQ(g.screen, Screen::Settings);
     EXPECT_EQ(focused(h), "settings_back");
     press(h, "guide");
     EXPECT_EQ(g.modal, "guide");
@@ -100,26 +100,26 @@ TEST(AdventureKeyboard, EveryScreenAndModalByKeysAndBack) {
     h.key(vp::Key::ENTER);
     EXPECT_FALSE(g.larger_text);
     press(h, "report");
-    EXPECT_EQ(g.screen, "report");
+    EXPECT_EQ(g.screen, Screen::Report);
     press(h, "back");
-    EXPECT_EQ(g.screen, "settings");
+    EXPECT_EQ(g.screen, Screen::Settings);
     press(h, "settings_back");
-    EXPECT_EQ(g.screen, "home");
+    EXPECT_EQ(g.screen, Screen::Home);
 
     // The collection's two tabs.
     press(h, "collection");
-    EXPECT_EQ(g.screen, "collection");
+    EXPECT_EQ(g.screen, Screen::Collection);
     press(h, "skin_peach");
     EXPECT_EQ(g.preview_skin, "peach");
     EXPECT_EQ(focused(h), "skin_peach");
     press(h, "effects");
     EXPECT_EQ(g.collection_tab, "effects");
     press(h, "back");
-    EXPECT_EQ(g.screen, "home");
+    EXPECT_EQ(g.screen, Screen::Home);
 
     // The classic map, a chamber, the play modals by Escape and the HUD.
     press(h, "classic");
-    EXPECT_EQ(g.screen, "map");
+    EXPECT_EQ(g.screen, Screen::Map);
     EXPECT_TRUE(g.classic);
     press(h, "mode");
     EXPECT_TRUE(g.mastery);
@@ -127,7 +127,7 @@ TEST(AdventureKeyboard, EveryScreenAndModalByKeysAndBack) {
     h.key(vp::Key::ENTER);
     EXPECT_FALSE(g.mastery);
     press(h, "room_0");
-    EXPECT_EQ(g.screen, "play");
+    EXPECT_EQ(g.screen, Screen::Play);
     h.key(vp::Key::ESCAPE);
     EXPECT_EQ(g.modal, "pause");
     EXPECT_EQ(focused(h), "resume");
@@ -141,18 +141,18 @@ TEST(AdventureKeyboard, EveryScreenAndModalByKeysAndBack) {
     EXPECT_EQ(g.modal, "");
     h.key(vp::Key::ESCAPE);
     press(h, "pause_settings");
-    EXPECT_EQ(g.screen, "settings");
+    EXPECT_EQ(g.screen, Screen::Settings);
     press(h, "settings_back");
-    EXPECT_EQ(g.screen, "play");
+    EXPECT_EQ(g.screen, Screen::Play);
     EXPECT_EQ(g.modal, "pause");
     press(h, "leave");
-    EXPECT_EQ(g.screen, "map");
+    EXPECT_EQ(g.screen, Screen::Map);
     press(h, "home");
-    EXPECT_EQ(g.screen, "home");
+    EXPECT_EQ(g.screen, Screen::Home);
 
     // The adventure map: rooms by arrows, the level panel's Play.
     press(h, g.buttons.count("rooms") ? "rooms" : "continue");
-    ASSERT_EQ(g.screen, "map");
+    ASSERT_EQ(g.screen, Screen::Map);
     EXPECT_FALSE(g.classic);
     ASSERT_TRUE(tab_to(h, "room_0"));
     for (int i = 0; i < spike->room; ++i) h.key(vp::Key::RIGHT);
@@ -160,7 +160,7 @@ TEST(AdventureKeyboard, EveryScreenAndModalByKeysAndBack) {
     h.key(vp::Key::ENTER);
     EXPECT_EQ(g.map_selected, spike->room);
     press(h, "play_level");
-    ASSERT_EQ(g.screen, "play");
+    ASSERT_EQ(g.screen, Screen::Play);
     ASSERT_EQ(g.room_index, spike->room);
 
     // A death by the arrows, though a HUD button holds focus: the dead modal.
@@ -175,7 +175,7 @@ TEST(AdventureKeyboard, EveryScreenAndModalByKeysAndBack) {
     press(h, "restart_room");
     press(h, "pause");
     press(h, "leave");
-    EXPECT_EQ(g.screen, "map");
+    EXPECT_EQ(g.screen, Screen::Map);
 
     // The world's last room won by the arrows: the win modal, then the ending.
     ASSERT_TRUE(tab_to(h, "room_0"));
@@ -190,11 +190,11 @@ TEST(AdventureKeyboard, EveryScreenAndModalByKeysAndBack) {
     ASSERT_EQ(g.modal, "win");
     EXPECT_EQ(focused(h), "next");
     h.key(vp::Key::ENTER);
-    EXPECT_EQ(g.screen, "ending");
+    EXPECT_EQ(g.screen, Screen::Ending);
     press(h, "ending_map");
-    EXPECT_EQ(g.screen, "map");
+    EXPECT_EQ(g.screen, Screen::Map);
     press(h, "home");
-    EXPECT_EQ(g.screen, "home");
+    EXPECT_EQ(g.screen, Screen::Home);
 }
 
 TEST(AdventureKeyboard, ArrowNeighboursOnTheGridsAndTheMap) {
@@ -252,7 +252,7 @@ TEST(AdventureKeyboard, FocusFollowsTheIdAcrossRebuildsAndSkipsToTheNextWhenDisa
     // in build order: Previous on the second chamber page leads to the first, where it is off.
     g.classic = true;
     g.chapter_page = 1;
-    g._show_screen("map");
+    g._show_screen(Screen::Map);
     h.step();
     press(h, "previous");
     EXPECT_EQ(g.chapter_page, 0);
@@ -292,9 +292,9 @@ TEST(AdventureKeyboard, EnterThroughAWinAndTheFocusStaysPutThroughMoves) {
     AdventureHarness h("keyboard_win_enter");
     AdventureGame& g = *h.game;
     ASSERT_TRUE(h.click("continue"));
-    ASSERT_EQ(g.screen, "map");
+    ASSERT_EQ(g.screen, Screen::Map);
     ASSERT_TRUE(h.click("play_level"));
-    ASSERT_EQ(g.screen, "play");
+    ASSERT_EQ(g.screen, Screen::Play);
     ASSERT_EQ(g.room_index, 0);
     EXPECT_EQ(focused(h), "");
 
@@ -304,7 +304,7 @@ TEST(AdventureKeyboard, EnterThroughAWinAndTheFocusStaysPutThroughMoves) {
     ASSERT_EQ(g.modal, "win");
     EXPECT_EQ(focused(h), "next");
     h.key(vp::Key::ENTER);
-    ASSERT_EQ(g.screen, "play");
+    ASSERT_EQ(g.screen, Screen::Play);
     ASSERT_EQ(g.modal, "");
     ASSERT_EQ(g.room_index, 1);
     // A room starts with nothing focused: the arrows are moves and Enter presses nothing.

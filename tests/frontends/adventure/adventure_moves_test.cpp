@@ -39,7 +39,7 @@ TEST(AdventureStart, CommitResetsThePlayState) {
     g.modal = "pause";
     g.world_index = 3;
     h.start_room(13);
-    EXPECT_EQ(g.screen, "play");
+    EXPECT_EQ(g.screen, Screen::Play);
     EXPECT_TRUE(g.modal.empty());
     EXPECT_EQ(g.room_index, 13);
     EXPECT_EQ(g.world_index, 1);
@@ -80,7 +80,7 @@ TEST(AdventureStart, GoesThroughTheAdManagerWhenThereIsOne) {
     h.start_room(0);
     // Away from a phone the manager starts at once, but it has counted the start.
     EXPECT_EQ(manager->pacing.game_starts, 1);
-    EXPECT_EQ(h.game->screen, "play");
+    EXPECT_EQ(h.game->screen, Screen::Play);
     // A resumed run (no save) starts without the manager.
     h.game->_start_room(1, false);
     EXPECT_EQ(manager->pacing.game_starts, 1);
@@ -128,7 +128,7 @@ TEST(AdventureStart, InterstitialKeepsTheScreenUntilTheAdvertCloses) {
     EXPECT_EQ(h.hook("_abandon_attempt"), 3);  // the run ended before the advert
     backend->interstitial_ads.back()->dismiss();
     EXPECT_EQ(g.room_index, 2);
-    EXPECT_EQ(g.screen, "play");
+    EXPECT_EQ(g.screen, Screen::Play);
     EXPECT_TRUE(g.modal.empty());
     EXPECT_NEAR(g.ui->opacity(), 1.0, 1e-9);  // no fade into play
 }
@@ -590,7 +590,7 @@ TEST(AdventureMoves, LeavingPlayFinishesAWinningMoveAtOnce) {
     g._move(route->moves.back());
     EXPECT_EQ(h.hook("_record_win"), 1);
     ASSERT_FALSE(g.motion_steps.empty());
-    g._show_screen("home");
+    g._show_screen(Screen::Home);
     EXPECT_TRUE(g.motion_steps.empty());
     EXPECT_EQ(g.terminal_elapsed, 0.0);
     EXPECT_EQ(h.sounds("complete"), 1);

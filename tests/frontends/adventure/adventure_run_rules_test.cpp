@@ -126,7 +126,7 @@ TEST(AdventureRunRules, WinsInTheFourWaysToPlay) {
         const std::string key = g._room_key(index);
         if (c.earlier) g.best[key] = *c.earlier;
         h.start_room(index, c.classic, c.mastery);
-        ASSERT_EQ(g.screen, "play");
+        ASSERT_EQ(g.screen, Screen::Play);
         g.attempt_legacy = c.legacy;
         g.puzzle.moves = c.engine_moves;
         g.attempt_spent = c.spent;

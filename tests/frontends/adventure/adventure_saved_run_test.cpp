@@ -65,9 +65,9 @@ TEST(AdventureSavedRun, ClosedMidAnimationResumesAfterTheMove) {
     AdventureHarness h("run_resume_mid_move", restart());
     AdventureGame& g = *h.game;
     ASSERT_TRUE(g.active_attempt);
-    EXPECT_EQ(g.screen, "home");
+    EXPECT_EQ(g.screen, Screen::Home);
     ASSERT_TRUE(h.tap("continue"));
-    EXPECT_EQ(g.screen, "play");
+    EXPECT_EQ(g.screen, Screen::Play);
     EXPECT_EQ(g.room_index, 0);
     EXPECT_EQ(g._state(g.puzzle), after);
     EXPECT_EQ(g.undo_stack.size(), 1u);
@@ -295,7 +295,7 @@ TEST(AdventureSavedRun, ResumeRestoresWhatItCan) {
         AdventureGame& g = *h.game;
         ASSERT_TRUE(g.active_attempt);
         g._action("continue");
-        EXPECT_EQ(g.screen, "play");
+        EXPECT_EQ(g.screen, Screen::Play);
         c.check(g);
         // The resumed run is stored again, normalised.
         if (g.active_attempt) {
@@ -325,7 +325,7 @@ TEST(AdventureSavedRun, StartRequests) {
     // Asking again for the same room in the same mode resumes it.
     play(h, *safe_move(g.puzzle));
     const MoveState moved = g._state(g.puzzle);
-    g._show_screen("home");
+    g._show_screen(Screen::Home);
     g._request_start(10);
     EXPECT_EQ(g._state(g.puzzle), moved);
     EXPECT_EQ(h.hook("_resume"), 1);
@@ -354,19 +354,19 @@ TEST(AdventureSavedRun, ScreenHistory) {
     g._action("pause");
     ASSERT_EQ(g.modal, "pause");
     g._action("settings");
-    EXPECT_EQ(g.screen, "settings");
+    EXPECT_EQ(g.screen, Screen::Settings);
     EXPECT_TRUE(g.modal.empty());
-    g._open_aux("settings");
+    g._open_aux(Screen::Settings);
     EXPECT_EQ(g.auxiliary_history.size(), 1u) << "already showing: nothing pushed";
     g._action("report");
-    EXPECT_EQ(g.screen, "report");
+    EXPECT_EQ(g.screen, Screen::Report);
     g._action("report_back");
-    EXPECT_EQ(g.screen, "settings");
+    EXPECT_EQ(g.screen, Screen::Settings);
     g._action("settings_back");
-    EXPECT_EQ(g.screen, "play");
+    EXPECT_EQ(g.screen, Screen::Play);
     EXPECT_EQ(g.modal, "pause");
     g._action("back");
-    EXPECT_EQ(g.screen, "home") << "an empty history goes home";
+    EXPECT_EQ(g.screen, Screen::Home) << "an empty history goes home";
     // The collection previews the colour in use on its colours tab, and Back restores both.
     g.selected_skin = "mint";
     g.preview_skin = "berry";
@@ -378,7 +378,7 @@ TEST(AdventureSavedRun, ScreenHistory) {
     ASSERT_EQ(g.auxiliary_history.size(), 2u);
     g._action("home");
     EXPECT_TRUE(g.auxiliary_history.empty());
-    EXPECT_EQ(g.screen, "home");
+    EXPECT_EQ(g.screen, Screen::Home);
     EXPECT_EQ(g.preview_skin, "mint");
     // Home from play stores the run where it stands.
     h.start_room(0);

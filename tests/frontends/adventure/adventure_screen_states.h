@@ -59,7 +59,7 @@ struct ScreenState {
 };
 
 inline std::vector<ScreenState> screen_states() {
-    auto screen = [](std::function<void(AdventureGame&)> tune, std::string next,
+    auto screen = [](std::function<void(AdventureGame&)> tune, Screen next,
                      std::string modal = "") {
         return [tune, next, modal](AdventureHarness& h) {
             if (tune) tune(*h.game);
@@ -73,16 +73,16 @@ inline std::vector<ScreenState> screen_states() {
             g.classic = classic;
             g.mastery = mastery;
             if (tune) tune(g);
-            g._show_screen("map");
+            g._show_screen(Screen::Map);
             h.step(2);
         };
     };
     return {
-        {"home", screen({}, "home")},
+        {"home", screen({}, Screen::Home)},
         {"home_adventure_run",
-         screen([](AdventureGame& g) { save_run(g, false, false, 3); }, "home")},
+         screen([](AdventureGame& g) { save_run(g, false, false, 3); }, Screen::Home)},
         {"home_classic_mastery_run",
-         screen([](AdventureGame& g) { save_run(g, true, true, 12); }, "home")},
+         screen([](AdventureGame& g) { save_run(g, true, true, 12); }, Screen::Home)},
         {"map", map(false, false, [](AdventureGame& g) { give_stars(g, 10); })},
         {"map_mastery", map(false, true, [](AdventureGame& g) { give_stars(g, 10); })},
         {"map_star_gate", map(false, false,
@@ -100,43 +100,43 @@ inline std::vector<ScreenState> screen_states() {
                                     g.best["classic:000"] = 6;
                                     g.mastered.insert("classic:000");
                                 })},
-        {"settings", screen({}, "settings")},
-        {"guide", screen({}, "settings", "guide")},
+        {"settings", screen({}, Screen::Settings)},
+        {"guide", screen({}, Screen::Settings, "guide")},
         {"collection_colors", screen(
                                   [](AdventureGame& g) {
                                       give_stars(g, 20);
                                       g.preview_skin = "mint";
                                   },
-                                  "collection")},
+                                  Screen::Collection)},
         {"effects_7", screen(
                           [](AdventureGame& g) {
                               give_stars(g, 7);
                               g.collection_tab = "effects";
                           },
-                          "collection")},
+                          Screen::Collection)},
         {"effects_8", screen(
                           [](AdventureGame& g) {
                               give_stars(g, 8);
                               g.collection_tab = "effects";
                           },
-                          "collection")},
+                          Screen::Collection)},
         {"effects_59", screen(
                            [](AdventureGame& g) {
                                give_stars(g, 59);
                                g.collection_tab = "effects";
                            },
-                           "collection")},
+                           Screen::Collection)},
         {"effects_60", screen(
                            [](AdventureGame& g) {
                                give_stars(g, 60);
                                g.collection_tab = "effects";
                            },
-                           "collection")},
-        {"report", screen({}, "report")},
+                           Screen::Collection)},
+        {"report", screen({}, Screen::Report)},
         {"ending",
          [](AdventureHarness& h) {
              h.start_room(AdventureCampaign::WORLDS[0].count - 1);
-             h.game->_show_screen("ending");
+             h.game->_show_screen(Screen::Ending);
              h.step(2);
          }},
         {"play", [](AdventureHarness& h) { h.start_room(0); }},

@@ -1,0 +1,54 @@
+// The adventure's screens and modals as values, each with the name that tests, the tutorial and
+// anything shown or stored read.
+#pragma once
+
+#include <ostream>
+#include <string_view>
+
+namespace vellomar {
+
+enum class Screen { Home, Map, Play, Settings, Collection, Report, Lives, Friends, Ending };
+
+// The modal open over the play or settings screen; None when there is none.
+enum class Modal { None, Pause, Win, Dead, Hint, Shapes, PreviewDone, Guide, DeleteProfile };
+
+constexpr std::string_view screen_name(Screen screen) {
+    switch (screen) {
+        case Screen::Home: return "home";
+        case Screen::Map: return "map";
+        case Screen::Play: return "play";
+        case Screen::Settings: return "settings";
+        case Screen::Collection: return "collection";
+        case Screen::Report: return "report";
+        case Screen::Lives: return "lives";
+        case Screen::Friends: return "friends";
+        case Screen::Ending: return "ending";
+    }
+    return "";
+}
+
+// The empty name for None.
+constexpr std::string_view modal_name(Modal modal) {
+    switch (modal) {
+        case Modal::None: return "";
+        case Modal::Pause: return "pause";
+        case Modal::Win: return "win";
+        case Modal::Dead: return "dead";
+        case Modal::Hint: return "hint";
+        case Modal::Shapes: return "shapes";
+        case Modal::PreviewDone: return "preview_done";
+        case Modal::Guide: return "guide";
+        case Modal::DeleteProfile: return "delete_profile";
+    }
+    return "";
+}
+
+inline std::ostream& operator<<(std::ostream& out, Screen screen) {
+    return out << screen_name(screen);
+}
+
+inline std::ostream& operator<<(std::ostream& out, Modal modal) {
+    return out << "modal(" << modal_name(modal) << ")";
+}
+
+}  // namespace vellomar
