@@ -235,12 +235,12 @@ class AdventureGame : public platform::Control {
 
     // ---- Screens.
     Screen screen = Screen::Home;
-    std::string modal;
+    Modal modal = Modal::None;
     std::shared_ptr<platform::Tween> screen_fade;
     // Where each auxiliary screen open on top of another was opened from; Back returns there.
     struct AuxiliaryEntry {
         Screen screen;
-        std::string modal;
+        Modal modal;
         std::string preview_skin;
         std::string collection_tab;
     };
@@ -413,7 +413,7 @@ class AdventureGame : public platform::Control {
     void _drop_pointer_and_queue();
 
     // ---- Screens, controls and actions (adventure_screens.cpp).
-    void _show_screen(Screen next, const std::string& next_modal = "");
+    void _show_screen(Screen next, Modal next_modal = Modal::None);
     void _rebuild_ui();
     GameButton* _button(const std::string& id, const std::string& label,
                         const platform::Rect2& rect, const std::string& action,
@@ -528,7 +528,7 @@ class AdventureGame : public platform::Control {
     // reached by a key gives it to its first enabled control.
     void input(platform::InputEvent& event) override;
     void _restore_focus(const std::string& focused, Screen old_screen,
-                        const std::string& old_modal, const std::vector<std::string>& old_order);
+                        Modal old_modal, const std::vector<std::string>& old_order);
     bool _focus_first(bool backwards = false);
     // Ids of the buttons of the current build, in build order.
     std::vector<std::string> button_order;
@@ -536,7 +536,7 @@ class AdventureGame : public platform::Control {
     bool last_input_was_key = false;
     // The screen and modal of the last rebuild.
     Screen built_screen = Screen::Home;
-    std::string built_modal;
+    Modal built_modal = Modal::None;
 
     // The five shape_shift_query answers of the open shapes modal, forms -2..2.
     std::array<bool, 5> shape_choices{};

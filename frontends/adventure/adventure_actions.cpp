@@ -46,11 +46,11 @@ void to_adventure_map(Game& g) {
     g._show_screen(Screen::Map);
 }
 
-void open_play_modal(Game& g, const std::string& name) {
+void open_play_modal(Game& g, Modal name) {
     if (g.screen != Screen::Play) return;
     g._stop_preview();
     g.modal = name;
-    if (name == "shapes") {
+    if (name == Modal::Shapes) {
         // One solver question per form, asked once per opening.
         g.shape_queries = g._shift_queries();
         for (size_t i = 0; i < g.shape_choices.size(); ++i) {
@@ -144,10 +144,10 @@ void act_tutorial_replay(Game& g, const std::string&) {
 }
 
 void act_result_glomby(Game& g, const std::string&) {
-    if (g.modal != "win" && g.modal != "dead") return;
+    if (g.modal != Modal::Win && g.modal != Modal::Dead) return;
     g.hero_press = 1.0;
     g._feedback("impact", 0.45);
-    if (g.modal == "win" && !g.reduced_motion) {
+    if (g.modal == Modal::Win && !g.reduced_motion) {
         Vector2 at = g._result_hero_center();
         for (int i = 0; i < 20; ++i) {
             double angle = i * 2.399;
@@ -312,27 +312,27 @@ void act_next_page(Game& g, const std::string&) {
 
 void act_guide(Game& g, const std::string&) {
     if (g.screen != Screen::Settings) return;
-    g.modal = "guide";
+    g.modal = Modal::Guide;
     g._rebuild_ui();
 }
 
 void act_guide_close(Game& g, const std::string&) {
-    g.modal.clear();
+    g.modal = Modal::None;
     g._rebuild_ui();
 }
 
 void act_pause(Game& g, const std::string&) {
-    open_play_modal(g, "pause");
+    open_play_modal(g, Modal::Pause);
 }
 void act_hint(Game& g, const std::string&) {
-    open_play_modal(g, "hint");
+    open_play_modal(g, Modal::Hint);
 }
 void act_shapes(Game& g, const std::string&) {
-    open_play_modal(g, "shapes");
+    open_play_modal(g, Modal::Shapes);
 }
 
 void act_resume(Game& g, const std::string&) {
-    g.modal.clear();
+    g.modal = Modal::None;
     g._rebuild_ui();
 }
 
@@ -403,7 +403,7 @@ void act_preview(Game& g, const std::string&) {
 
 void act_stop_preview(Game& g, const std::string&) {
     g._stop_preview();
-    g.modal.clear();
+    g.modal = Modal::None;
     g._rebuild_ui();
 }
 
@@ -509,7 +509,7 @@ void AdventureGame::_age_modal_particles(double delta) {
         p.position += p.velocity * delta;
         p.velocity += Vector2{0, 90} * delta;
     }
-    if (modal != "win") modal_particles.clear();
+    if (modal != Modal::Win) modal_particles.clear();
 }
 
 const std::string& AdventureGame::_privacy_policy_url() {
@@ -537,7 +537,7 @@ void AdventureGame::input(InputEvent& event) {
         return;
     }
     // In play the arrows are swipes, never focus moves, whichever HUD button has focus.
-    if (screen == Screen::Play && modal.empty() && !preview_active) {
+    if (screen == Screen::Play && modal == Modal::None && !preview_active) {
         switch (event.key) {
             case Key::LEFT:
             case Key::RIGHT:

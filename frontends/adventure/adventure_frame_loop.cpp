@@ -40,7 +40,7 @@ void AdventureGame::unhandled_input(InputEvent& event) {
         }
         return;
     }
-    if (screen != Screen::Play || !modal.empty() || preview_active) return;
+    if (screen != Screen::Play || modal != Modal::None || preview_active) return;
 
     if (event.kind == InputKind::KEY) {
         if (!event.pressed || event.echo) return;
@@ -120,9 +120,9 @@ void AdventureGame::process(double delta) {
     }
     time += delta;
 
-    if (modal == "win" || modal == "dead") {
+    if (modal == Modal::Win || modal == Modal::Dead) {
         result_elapsed += delta;
-        if (modal == "win") {
+        if (modal == Modal::Win) {
             while (result_stars_played < result_rating &&
                    result_elapsed >= 0.12 + result_stars_played * 0.23) {
                 _feedback("star", 0.45 + result_stars_played * 0.1);
@@ -133,7 +133,7 @@ void AdventureGame::process(double delta) {
 
     for (auto& [bit, age] : light_pulses) age = std::min(PULSE_DURATION, age + delta);
 
-    bool playing = screen == Screen::Play && modal.empty();
+    bool playing = screen == Screen::Play && modal == Modal::None;
     if (playing && !test_mode) journal.count_frame(delta);
 
     if (time >= life_check_at) {
@@ -192,11 +192,11 @@ void AdventureGame::process(double delta) {
 
     if (playing) {
         _advance_motion(delta);
-        if (terminal_elapsed >= 0.0 && modal.empty()) {
+        if (terminal_elapsed >= 0.0 && modal == Modal::None) {
             terminal_elapsed += delta;
             double wait = reduced_motion ? 0.12 : (current_flooded ? 0.75 : 0.32);
             if (terminal_elapsed >= wait) {
-                modal = puzzle.complete ? "win" : "dead";
+                modal = puzzle.complete ? Modal::Win : Modal::Dead;
                 result_elapsed = 0.0;
                 result_stars_played = 0;
                 _rebuild_ui();
@@ -246,8 +246,8 @@ void AdventureGame::notification(platform::Notification what) {
             _save_progress();
             _drop_pointer_and_queue();
             _stop_preview();
-            if (screen == Screen::Play && modal.empty()) {
-                modal = "pause";
+            if (screen == Screen::Play && modal == Modal::None) {
+                modal = Modal::Pause;
                 _rebuild_ui();
             }
             if (sound) sound->set_paused(true);

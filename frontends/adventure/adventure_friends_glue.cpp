@@ -131,7 +131,7 @@ void AdventureGame::_build_friends_ui() {
     const double w = design_size.x;
     const bool busy = service->busy();
 
-    if (modal == "delete_profile") {
+    if (modal == Modal::DeleteProfile) {
         _button("delete_confirm", "Delete friend profile", {w / 2 - 190, 300, 380, 66},
                 "friends_delete_confirm", "primary", "", busy);
         _button("delete_cancel", "Keep my profile", {w / 2 - 150, 384, 300, 56}, "friends_cancel",
@@ -234,7 +234,7 @@ void AdventureGame::_paint_friends(platform::Canvas& c) {
     const double w = design_size.x;
     _text(c, "A little company", {w / 2, 58}, 38, Art::INK, true, true);
     const double text_width = std::min(w - 2 * MARGIN - 40, 780.0);
-    if (modal == "delete_profile") {
+    if (modal == Modal::DeleteProfile) {
         _paragraph(c,
                    "Delete your shared profile and friend list?\nYour levels, stars and Glomby "
                    "collection stay on this iPhone.",
@@ -288,15 +288,15 @@ void AdventureGame::_friends_action(const std::string& action, const std::string
         service->unfollow(argument);
     } else if (action == "friends_delete") {
         if (screen != Screen::Friends) return;
-        modal = "delete_profile";
+        modal = Modal::DeleteProfile;
         _rebuild_ui();
     } else if (action == "friends_cancel") {
-        if (modal != "delete_profile") return;
-        modal.clear();
+        if (modal != Modal::DeleteProfile) return;
+        modal = Modal::None;
         _rebuild_ui();
     } else if (action == "friends_delete_confirm") {
-        if (modal != "delete_profile") return;
-        modal.clear();
+        if (modal != Modal::DeleteProfile) return;
+        modal = Modal::None;
         _rebuild_ui();
         service->disable();
     }

@@ -81,7 +81,7 @@ void AdventureGame::_commit_room_start(int index, int layout_revision, bool save
     // The board's textures, when the room comes before the frames that read them.
     while (!_load_board_textures(true)) {
     }
-    modal.clear();
+    modal = Modal::None;
     motion_steps.clear();
     motion_index = 0;
     motion_elapsed = 0.0;
@@ -118,7 +118,7 @@ void AdventureGame::_sync_visual(bool clear_lights) {
 
 void AdventureGame::_move(IntVec direction) {
     if (_tutorial_visible() && !tutorial.allows_move(direction)) return;
-    if (screen != Screen::Play || !modal.empty() || puzzle.complete || (puzzle.dead && !preview_active))
+    if (screen != Screen::Play || modal != Modal::None || puzzle.complete || (puzzle.dead && !preview_active))
         return;
     if (_animating()) {
         // Only the first swipe made during an animation waits for it.
@@ -366,7 +366,7 @@ void AdventureGame::_finish_move() {
         const VellomarPuzzle& p = *preview_puzzle;
         if (preview_cursor >= int(preview_path.size()) || p.complete ||
             p.section != preview_origin_section) {
-            modal = "preview_done";
+            modal = Modal::PreviewDone;
             _rebuild_ui();
         } else {
             _move(preview_path[size_t(preview_cursor)]);

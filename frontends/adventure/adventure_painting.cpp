@@ -129,7 +129,7 @@ Rect2 AdventureGame::_notice_box_rect() const {
 
 void AdventureGame::_paint_tutorial(PaintLayer& layer, Canvas& c) {
     const TutorialStep& step = tutorial_caption;
-    if (tutorial_opacity <= 0.0 || step.empty() || !modal.empty() || screen != step.screen) return;
+    if (tutorial_opacity <= 0.0 || step.empty() || modal != Modal::None || screen != step.screen) return;
     if (screen == Screen::Play && tutorial_caption_room != room_index) return;
     const double w = design_size.x;
     const double h = design_size.y;
@@ -448,7 +448,7 @@ void AdventureGame::_paint_board(PaintLayer& layer, Canvas& c) {
 
 Rect2 AdventureGame::_visual_body_bounds() const {
     const Rect2 rest{visual_anchor - visual_size * 0.5, visual_size};
-    if (reduced_motion || _animating() || !modal.empty()) return rest;
+    if (reduced_motion || _animating() || modal != Modal::None) return rest;
     const double t = time;
     double f = 1.0 + 0.017 * std::sin(2.4 * t);
     if (impact_wobble > 0.02) f += 0.023 * impact_wobble * std::sin(15.0 * impact_wobble);

@@ -80,7 +80,7 @@ void AdventureGame::_paint_overlay(PaintLayer& layer, Canvas& c) {
         _paint_settings(c);
     } else if (screen == Screen::Play) {
         _paint_play_hud(c);
-        if (!modal.empty()) {
+        if (modal != Modal::None) {
             // The modal's veil hides the play screen; its texts belong to its panel.
             const double k = std::max(layout_scale, 1e-6);
             const Vector2 viewport = tree() ? tree()->viewport_size() : design_size * k;
@@ -94,7 +94,7 @@ void AdventureGame::_paint_overlay(PaintLayer& layer, Canvas& c) {
     } else {
         _paint_extra(c);
     }
-    if (notice_elapsed > 0.0 && modal.empty()) _paint_notice_box(c);
+    if (notice_elapsed > 0.0 && modal == Modal::None) _paint_notice_box(c);
 }
 
 void AdventureGame::_paint_notice_box(Canvas& c) {
@@ -134,7 +134,7 @@ void AdventureGame::_paint_home(Canvas& c) {
     if (x + bw > w - 24) x = w - 24 - bw;
     // The first lesson's panel stands over this line; it shows again once the lesson is done.
     const bool lesson = tutorial_opacity > 0.0 && !tutorial_caption.empty() &&
-                        tutorial_caption.screen == Screen::Home && modal.empty();
+                        tutorial_caption.screen == Screen::Home && modal == Modal::None;
     if (!lesson) _text(c, context, {x + bw / 2, 222}, 23, Art::GOLD, true);
     c.draw_line({64, 540 - 84}, {w - 64, 540 - 84}, Art::INK.with_alpha(0.14), 1.0);
 }
@@ -220,7 +220,7 @@ void AdventureGame::_paint_saga_hud(Canvas& c) {
     Art::relic_panel(c, _level_panel_rect(), 0.89);
     c.begin_owner("level panel", _level_panel_rect());
     c.end_owner();
-    if (notice_elapsed > 0.0 && modal.empty()) {
+    if (notice_elapsed > 0.0 && modal == Modal::None) {
         Rect2 box{48, 183, w - 96, 86};
         Art::round_rect(c, box, Art::SHADOW.with_alpha(0.9), 15);
         c.begin_owner("notice", box);
@@ -239,7 +239,7 @@ void AdventureGame::_paint_settings(Canvas& c) {
     double cw = (toggles.size.x - 24.0) / 2.0;
     _text(c, "Sound & feel", {toggles.position.x + 8, 156}, 22, Art::GOLD, false, true);
     _text(c, "Comfort", {toggles.position.x + cw + 32, 156}, 22, Art::GOLD, false, true);
-    if (modal == "guide") _paint_guide(*overlay, c);
+    if (modal == Modal::Guide) _paint_guide(*overlay, c);
 }
 
 void AdventureGame::_paint_guide(PaintLayer& layer, Canvas& c) {
@@ -301,7 +301,7 @@ void AdventureGame::_paint_play_hud(Canvas& c) {
                           s == visual_section ? Art::GOLD : Art::INK.with_alpha(0.3));
         }
     }
-    if (!modal.empty()) return;
+    if (modal != Modal::None) return;
     if (preview_active) {
         // Beside "Your turn", on the strip under the board.
         _text(c, "ROUTE PREVIEW", {w / 2 - 210, 540 - 33}, 19, Art::GOLD, true);
@@ -328,15 +328,15 @@ void AdventureGame::_paint_modal(PaintLayer& layer, Canvas& c) {
     Rect2 panel = _modal_panel_rect();
     Art::relic_panel(c, panel);
     double top = panel.position.y;
-    if (modal == "pause") {
+    if (modal == Modal::Pause) {
         Art::jelly(c, {{w / 2 - 30, top + 30}, {60, 58}}, body_texture, t, "idle", {}, 1.0, 0.0,
                    _skin_color());
         _text(c, "Paused", {w / 2, top + 130}, 36, Art::INK, true, true);
         _text(c, "Your progress is saved when you exit.", {w / 2, top + 162}, 21, Art::MUTED, true);
         return;
     }
-    if (modal == "win" || modal == "dead") {
-        bool win = modal == "win";
+    if (modal == Modal::Win || modal == Modal::Dead) {
+        bool win = modal == Modal::Win;
         double p = hero_press;
         Vector2 size{76 * (1 + 0.2 * p), 74 / (1 + 0.2 * p)};
         Vector2 centre = _result_hero_center();
@@ -406,13 +406,13 @@ void AdventureGame::_paint_modal(PaintLayer& layer, Canvas& c) {
         }
         return;
     }
-    if (modal == "hint") {
+    if (modal == Modal::Hint) {
         _text(c, "Hints", {w / 2, top + 56}, 36, Art::INK, true, true);
         _paragraph(c, _lesson(), {{panel.position.x + 30, top + 72}, {panel.size.x - 60, 90}}, 20,
                    Art::MUTED);
         return;
     }
-    if (modal == "shapes") {
+    if (modal == Modal::Shapes) {
         bool chamber = _chamber_shifts();
         _text(c, "Find a new shape", {w / 2, top + 56}, 34, Art::INK, true, true);
         _paragraph(c,
@@ -425,7 +425,7 @@ void AdventureGame::_paint_modal(PaintLayer& layer, Canvas& c) {
               {w / 2, top + 318}, 18, Art::MUTED, true);
         return;
     }
-    if (modal == "preview_done") {
+    if (modal == Modal::PreviewDone) {
         _text(c, "You've got this.", {w / 2, top + 70}, 36, Art::INK, true, true);
         _paragraph(c, "Your puzzle is exactly where you left it.\nWatch again, or give it a try.",
                    {{panel.position.x + 30, top + 90}, {panel.size.x - 60, 70}}, 21, Art::MUTED);

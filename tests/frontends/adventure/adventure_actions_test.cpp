@@ -29,7 +29,7 @@ std::string table_name(const std::string& action) {
 // What the game looked like before a press.
 struct Before {
     Screen screen = Screen::Home;
-    std::string modal;
+    Modal modal = Modal::None;
     bool classic = false, mastery = false, saved = false;
     int page = 0, selected = -1, room = 0, first_open = 0;
     std::string tab, preview, skin;
@@ -125,13 +125,13 @@ void expect_led(const std::string& action, const Before& b, AdventureHarness& h)
     } else if (action == "find_glomby") {
         EXPECT_EQ(g.map_selected, b.first_open);
     } else if (action == "guide") {
-        EXPECT_EQ(g.modal, "guide");
+        EXPECT_EQ(g.modal, Modal::Guide);
     } else if (action == "guide_close") {
-        EXPECT_EQ(g.modal, "");
+        EXPECT_EQ(g.modal, Modal::None);
         EXPECT_EQ(g.screen, Screen::Settings);
     } else if (action == "tutorial_replay") {
         EXPECT_EQ(g.screen, Screen::Map);
-        EXPECT_EQ(g.modal, "");
+        EXPECT_EQ(g.modal, Modal::None);
         EXPECT_EQ(g.map_selected, 0);
         EXPECT_TRUE(g.guidance_enabled);
         EXPECT_FALSE(g.classic || g.mastery);
@@ -153,13 +153,13 @@ void expect_led(const std::string& action, const Before& b, AdventureHarness& h)
         EXPECT_FALSE(h.device->clipboard.empty());
         EXPECT_EQ(g.notice, "Game report copied. Share it when you choose.");
     } else if (action == "pause" || action == "hint" || action == "shapes") {
-        EXPECT_EQ(g.modal, action);
+        EXPECT_EQ(modal_name(g.modal), action);
     } else if (action == "resume") {
-        EXPECT_EQ(g.modal, "");
+        EXPECT_EQ(g.modal, Modal::None);
         EXPECT_EQ(g.screen, Screen::Play);
     } else if (action == "retry" || action == "restart_room") {
         EXPECT_EQ(g.screen, Screen::Play);
-        EXPECT_EQ(g.modal, "");
+        EXPECT_EQ(g.modal, Modal::None);
         EXPECT_EQ(g.room_index, b.room);
         EXPECT_EQ(g.puzzle.moves, 0);
     } else if (action == "colors" || action == "effects") {
@@ -190,10 +190,10 @@ void expect_led(const std::string& action, const Before& b, AdventureHarness& h)
             EXPECT_EQ(g.map_selected, b.room);
         }
     } else if (action == "stop_preview") {
-        EXPECT_EQ(g.modal, "");
+        EXPECT_EQ(g.modal, Modal::None);
     } else if (action == "result_glomby") {
         EXPECT_GT(g.hero_press, 0.5);
-        if (b.modal == "win") {
+        if (b.modal == Modal::Win) {
             EXPECT_FALSE(g.modal_particles.empty());
         }
     } else if (action == "undo" || action == "next_hint" || action == "preview" ||
@@ -380,7 +380,7 @@ TEST(AdventureActions, WinBurstIsItsOwnListPaintedOverTheVeil) {
         if (s.name == "win_three_stars") s.enter(h);
     }
     AdventureGame& g = *h.game;
-    ASSERT_EQ(g.modal, "win");
+    ASSERT_EQ(g.modal, Modal::Win);
     ASSERT_TRUE(h.tap("result_glomby"));
     EXPECT_TRUE(g.particles.empty());
     ASSERT_EQ(g.modal_particles.size(), 20u);
@@ -427,7 +427,7 @@ TEST(AdventureActions, ModeRedrawsEveryLayerAndDormantFeaturesOnlySound) {
         g._action(name);
         EXPECT_EQ(h.sounds("button"), sounds + 1);
         EXPECT_EQ(g.screen, Screen::Map);
-        EXPECT_EQ(g.modal, "");
+        EXPECT_EQ(g.modal, Modal::None);
         EXPECT_TRUE(h.device->clipboard.empty());
     }
     // Without a deployment file the privacy policy says so instead of opening anything.

@@ -457,7 +457,7 @@ TEST(FriendsGlue, TheScreenDisablesItsOperationsWhileBusy) {
     world.net->hold = true;
     service(h).refresh();
     h.step();
-    ASSERT_EQ(g.modal, "delete_profile");
+    ASSERT_EQ(g.modal, Modal::DeleteProfile);
     EXPECT_TRUE(button(h, "delete_confirm")->is_disabled());
     EXPECT_FALSE(button(h, "delete_cancel")->is_disabled());
     EXPECT_FALSE(button(h, "back")->is_disabled());
@@ -583,13 +583,13 @@ TEST(FriendsGlue, CopyAndTheDeletionQuestion) {
 
     // Kept, then deleted.
     ASSERT_TRUE(h.tap("friends_delete"));
-    EXPECT_EQ(g.modal, "delete_profile");
+    EXPECT_EQ(g.modal, Modal::DeleteProfile);
     ASSERT_TRUE(h.tap("delete_cancel"));
-    EXPECT_EQ(g.modal, "");
+    EXPECT_EQ(g.modal, Modal::None);
     EXPECT_TRUE(service(h).enabled());
     ASSERT_TRUE(h.tap("friends_delete"));
     ASSERT_TRUE(h.tap("delete_confirm"));
-    EXPECT_EQ(g.modal, "");
+    EXPECT_EQ(g.modal, Modal::None);
     settle(h);
     EXPECT_FALSE(service(h).enabled());
     EXPECT_EQ(g.notice, Friends::DELETED);

@@ -124,7 +124,7 @@ TEST(AdventureHearts, ThePanelFollowsTheHeartsAcrossARefill) {
 TEST(AdventureHearts, TheDeadModalOfATideRunShowsTheHeartsHeld) {
     AdventureHarness h("hearts_dead_modal");
     AdventureGame& g = *h.game;
-    play_modal(h, 0, false, true, "dead");
+    play_modal(h, 0, false, true, Modal::Dead);
     ASSERT_TRUE(g._saga_rules());
     leave_hearts(g, 2);
     g.overlay->queue_redraw();

@@ -85,7 +85,7 @@ TEST(AdventureKeyboard, EveryScreenAndModalByKeysAndBack) {
     EXPECT_EQ(g.screen, Screen::Settings);
     EXPECT_EQ(focused(h), "settings_back");
     press(h, "guide");
-    EXPECT_EQ(g.modal, "guide");
+    EXPECT_EQ(g.modal, Modal::Guide);
     EXPECT_EQ(focused(h), "guidance_enabled");
     bool guidance = g.guidance_enabled;
     h.key(vp::Key::ENTER);
@@ -93,7 +93,7 @@ TEST(AdventureKeyboard, EveryScreenAndModalByKeysAndBack) {
     EXPECT_EQ(focused(h), "guidance_enabled");
     h.key(vp::Key::ENTER);
     press(h, "guide_close");
-    EXPECT_EQ(g.modal, "");
+    EXPECT_EQ(g.modal, Modal::None);
     press(h, "larger_text");
     EXPECT_TRUE(g.larger_text);
     EXPECT_EQ(focused(h), "larger_text");
@@ -129,22 +129,22 @@ TEST(AdventureKeyboard, EveryScreenAndModalByKeysAndBack) {
     press(h, "room_0");
     EXPECT_EQ(g.screen, Screen::Play);
     h.key(vp::Key::ESCAPE);
-    EXPECT_EQ(g.modal, "pause");
+    EXPECT_EQ(g.modal, Modal::Pause);
     EXPECT_EQ(focused(h), "resume");
     h.key(vp::Key::ENTER);
-    EXPECT_EQ(g.modal, "");
+    EXPECT_EQ(g.modal, Modal::None);
     press(h, "hint");
-    EXPECT_EQ(g.modal, "hint");
+    EXPECT_EQ(g.modal, Modal::Hint);
     press(h, "shift");
-    EXPECT_EQ(g.modal, "shapes");
+    EXPECT_EQ(g.modal, Modal::Shapes);
     press(h, "shape_cancel");
-    EXPECT_EQ(g.modal, "");
+    EXPECT_EQ(g.modal, Modal::None);
     h.key(vp::Key::ESCAPE);
     press(h, "pause_settings");
     EXPECT_EQ(g.screen, Screen::Settings);
     press(h, "settings_back");
     EXPECT_EQ(g.screen, Screen::Play);
-    EXPECT_EQ(g.modal, "pause");
+    EXPECT_EQ(g.modal, Modal::Pause);
     press(h, "leave");
     EXPECT_EQ(g.screen, Screen::Map);
     press(h, "home");
@@ -166,11 +166,11 @@ TEST(AdventureKeyboard, EveryScreenAndModalByKeysAndBack) {
     // A death by the arrows, though a HUD button holds focus: the dead modal.
     ASSERT_TRUE(tab_to(h, "pause"));
     arrows(h, spike->moves);
-    ASSERT_EQ(g.modal, "dead");
+    ASSERT_EQ(g.modal, Modal::Dead);
     EXPECT_FALSE(focused(h).empty());
     press(h, "result_glomby");
     press(h, "retry");
-    EXPECT_EQ(g.modal, "");
+    EXPECT_EQ(g.modal, Modal::None);
     EXPECT_EQ(g.puzzle.moves, 0);
     press(h, "restart_room");
     press(h, "pause");
@@ -187,7 +187,7 @@ TEST(AdventureKeyboard, EveryScreenAndModalByKeysAndBack) {
     SolveResult route = g.puzzle.solve_current();
     ASSERT_TRUE(route.solved);
     arrows(h, route.path);
-    ASSERT_EQ(g.modal, "win");
+    ASSERT_EQ(g.modal, Modal::Win);
     EXPECT_EQ(focused(h), "next");
     h.key(vp::Key::ENTER);
     EXPECT_EQ(g.screen, Screen::Ending);
@@ -301,11 +301,11 @@ TEST(AdventureKeyboard, EnterThroughAWinAndTheFocusStaysPutThroughMoves) {
     SolveResult route = g.puzzle.solve_current();
     ASSERT_TRUE(route.solved);
     arrows(h, route.path);
-    ASSERT_EQ(g.modal, "win");
+    ASSERT_EQ(g.modal, Modal::Win);
     EXPECT_EQ(focused(h), "next");
     h.key(vp::Key::ENTER);
     ASSERT_EQ(g.screen, Screen::Play);
-    ASSERT_EQ(g.modal, "");
+    ASSERT_EQ(g.modal, Modal::None);
     ASSERT_EQ(g.room_index, 1);
     // A room starts with nothing focused: the arrows are moves and Enter presses nothing.
     EXPECT_EQ(focused(h), "");
@@ -348,15 +348,15 @@ TEST(AdventureKeyboard, AModalOpenedByKeysOffersItsPrimaryButton) {
     AdventureGame& g = *h.game;
     h.start_room(0);
     press(h, "hint");
-    ASSERT_EQ(g.modal, "hint");
+    ASSERT_EQ(g.modal, Modal::Hint);
     EXPECT_EQ(focused(h), "next_move");
     press(h, "watch_route");
     ASSERT_TRUE(g.preview_active);
-    for (int i = 0; i < 60 * 30 && g.modal != "preview_done"; ++i) h.step();
-    ASSERT_EQ(g.modal, "preview_done");
+    for (int i = 0; i < 60 * 30 && g.modal != Modal::PreviewDone; ++i) h.step();
+    ASSERT_EQ(g.modal, Modal::PreviewDone);
     EXPECT_EQ(focused(h), "preview_back");
     h.key(vp::Key::ENTER);
-    EXPECT_EQ(g.modal, "");
+    EXPECT_EQ(g.modal, Modal::None);
     EXPECT_FALSE(g.preview_active);
     EXPECT_EQ(focused(h), "");
 }

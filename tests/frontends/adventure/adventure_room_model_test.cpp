@@ -99,7 +99,7 @@ TEST(AdventureStartup, BuildsTheTreeBackToFrontAndOpensHome) {
     EXPECT_EQ(g.ui->mouse_filter(), vp::MouseFilter::IGNORE);
     EXPECT_EQ(g.tutorial_layer->z_index(), 20);
     EXPECT_EQ(g.screen, Screen::Home);
-    EXPECT_TRUE(g.modal.empty());
+    EXPECT_TRUE(g.modal == Modal::None);
     // Fonts load (or fall back); textures load by path, and one that does not exist is none.
     EXPECT_NE(g.title_font, nullptr);
     EXPECT_NE(g.body_font, nullptr);

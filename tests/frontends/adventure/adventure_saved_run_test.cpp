@@ -121,7 +121,7 @@ TEST(AdventureSavedRun, SpikeDeathIsStoredAsItsUndo) {
         for (IntVec d : opening) play(h, d);
         before_fatal = h.game->_state(h.game->puzzle);
         play(h, fatal);
-        ASSERT_EQ(h.game->modal, "dead");
+        ASSERT_EQ(h.game->modal, Modal::Dead);
         ASSERT_TRUE(h.game->active_attempt) << "outside tide rules a death keeps the run";
     }
     AdventureHarness h("run_spike_death", restart());
@@ -131,7 +131,7 @@ TEST(AdventureSavedRun, SpikeDeathIsStoredAsItsUndo) {
     EXPECT_FALSE(g.puzzle.dead);
     EXPECT_EQ(g.undo_stack.size(), opening.size()) << "one entry shorter";
     EXPECT_EQ(g.attempt_spent, int64_t(opening.size()) + 1) << "the fatal move still counts";
-    EXPECT_TRUE(g.modal.empty());
+    EXPECT_TRUE(g.modal == Modal::None);
 }
 
 TEST(AdventureSavedRun, MasteryRunAtItsCapFloodsOnResume) {
@@ -151,7 +151,7 @@ TEST(AdventureSavedRun, MasteryRunAtItsCapFloodsOnResume) {
     EXPECT_TRUE(g.current_flooded);
     EXPECT_FALSE(g.active_attempt) << "the flood ends the run";
     ASSERT_TRUE(h.wait_idle());
-    EXPECT_EQ(g.modal, "dead");
+    EXPECT_EQ(g.modal, Modal::Dead);
     platform::ConfigFile file;
     ASSERT_TRUE(file.load(g.user_files, AdventureGame::SAVE_FILE).ok());
     EXPECT_EQ(file.get_value("session", "active"), Variant(Dictionary{}));
@@ -352,10 +352,10 @@ TEST(AdventureSavedRun, ScreenHistory) {
     AdventureGame& g = *h.game;
     h.start_room(0);
     g._action("pause");
-    ASSERT_EQ(g.modal, "pause");
+    ASSERT_EQ(g.modal, Modal::Pause);
     g._action("settings");
     EXPECT_EQ(g.screen, Screen::Settings);
-    EXPECT_TRUE(g.modal.empty());
+    EXPECT_TRUE(g.modal == Modal::None);
     g._open_aux(Screen::Settings);
     EXPECT_EQ(g.auxiliary_history.size(), 1u) << "already showing: nothing pushed";
     g._action("report");
@@ -364,7 +364,7 @@ TEST(AdventureSavedRun, ScreenHistory) {
     EXPECT_EQ(g.screen, Screen::Settings);
     g._action("settings_back");
     EXPECT_EQ(g.screen, Screen::Play);
-    EXPECT_EQ(g.modal, "pause");
+    EXPECT_EQ(g.modal, Modal::Pause);
     g._action("back");
     EXPECT_EQ(g.screen, Screen::Home) << "an empty history goes home";
     // The collection previews the colour in use on its colours tab, and Back restores both.

@@ -32,7 +32,7 @@ inline void save_run(AdventureGame& g, bool classic, bool mastery, int room) {
 
 // Starts a room directly and opens a modal on it, as the frame loop or the dispatcher would.
 inline void play_modal(AdventureHarness& h, int room, bool classic, bool mastery,
-                       const std::string& modal,
+                       Modal modal,
                        const std::function<void(AdventureGame&)>& tune = {}) {
     AdventureGame& g = *h.game;
     // The room is open in its mode (a Mastery room once it is cleared), as a player finds it.
@@ -44,7 +44,7 @@ inline void play_modal(AdventureHarness& h, int room, bool classic, bool mastery
     }
     h.start_room(room, classic, mastery);
     if (tune) tune(g);
-    if (modal == "shapes") {
+    if (modal == Modal::Shapes) {
         g._action("shapes");
     } else {
         g.modal = modal;
@@ -60,7 +60,7 @@ struct ScreenState {
 
 inline std::vector<ScreenState> screen_states() {
     auto screen = [](std::function<void(AdventureGame&)> tune, Screen next,
-                     std::string modal = "") {
+                     Modal modal = Modal::None) {
         return [tune, next, modal](AdventureHarness& h) {
             if (tune) tune(*h.game);
             h.game->_show_screen(next, modal);
@@ -101,7 +101,7 @@ inline std::vector<ScreenState> screen_states() {
                                     g.mastered.insert("classic:000");
                                 })},
         {"settings", screen({}, Screen::Settings)},
-        {"guide", screen({}, Screen::Settings, "guide")},
+        {"guide", screen({}, Screen::Settings, Modal::Guide)},
         {"collection_colors", screen(
                                   [](AdventureGame& g) {
                                       give_stars(g, 20);
@@ -140,21 +140,21 @@ inline std::vector<ScreenState> screen_states() {
              h.step(2);
          }},
         {"play", [](AdventureHarness& h) { h.start_room(0); }},
-        {"pause", [](AdventureHarness& h) { play_modal(h, 0, false, false, "pause"); }},
+        {"pause", [](AdventureHarness& h) { play_modal(h, 0, false, false, Modal::Pause); }},
         {"dead",
          [](AdventureHarness& h) {
-             play_modal(h, 2, false, false, "dead", [](AdventureGame& g) { g.puzzle.dead = true; });
+             play_modal(h, 2, false, false, Modal::Dead, [](AdventureGame& g) { g.puzzle.dead = true; });
          }},
         {"dead_tide",
          [](AdventureHarness& h) {
-             play_modal(h, 2, false, true, "dead", [](AdventureGame& g) {
+             play_modal(h, 2, false, true, Modal::Dead, [](AdventureGame& g) {
                  g.puzzle.dead = true;
                  g.current_flooded = true;
              });
          }},
         {"win_three_stars",
          [](AdventureHarness& h) {
-             play_modal(h, 1, false, false, "win", [](AdventureGame& g) {
+             play_modal(h, 1, false, false, Modal::Win, [](AdventureGame& g) {
                  g.puzzle.complete = true;
                  g.result_rating = 3;
                  g.attempt_spent = 5;
@@ -162,7 +162,7 @@ inline std::vector<ScreenState> screen_states() {
          }},
         {"win_new_best",
          [](AdventureHarness& h) {
-             play_modal(h, 1, false, false, "win", [](AdventureGame& g) {
+             play_modal(h, 1, false, false, Modal::Win, [](AdventureGame& g) {
                  g.puzzle.complete = true;
                  g.result_rating = 2;
                  g.result_new_best = true;
@@ -171,7 +171,7 @@ inline std::vector<ScreenState> screen_states() {
          }},
         {"win_world_end",
          [](AdventureHarness& h) {
-             play_modal(h, AdventureCampaign::WORLDS[0].count - 1, false, false, "win",
+             play_modal(h, AdventureCampaign::WORLDS[0].count - 1, false, false, Modal::Win,
                         [](AdventureGame& g) {
                             g.puzzle.complete = true;
                             g.result_rating = 1;
@@ -179,26 +179,26 @@ inline std::vector<ScreenState> screen_states() {
          }},
         {"win_classic",
          [](AdventureHarness& h) {
-             play_modal(h, 4, true, true, "win", [](AdventureGame& g) {
+             play_modal(h, 4, true, true, Modal::Win, [](AdventureGame& g) {
                  g.puzzle.complete = true;
                  g.result_rating = 2;
                  g.puzzle.moves = 9;
                  g.best["classic:004"] = 9;
              });
          }},
-        {"hint_free", [](AdventureHarness& h) { play_modal(h, 6, false, false, "hint"); }},
+        {"hint_free", [](AdventureHarness& h) { play_modal(h, 6, false, false, Modal::Hint); }},
         {"hint_used",
          [](AdventureHarness& h) {
-             play_modal(h, 6, false, false, "hint", [](AdventureGame& g) {
+             play_modal(h, 6, false, false, Modal::Hint, [](AdventureGame& g) {
                  g.hint_free_used = true;
                  g.attempt_shift_spent = true;
              });
          }},
-        {"hint_mastery", [](AdventureHarness& h) { play_modal(h, 6, false, true, "hint"); }},
-        {"shapes_chamber", [](AdventureHarness& h) { play_modal(h, 3, true, false, "shapes"); }},
-        {"shapes_attempt", [](AdventureHarness& h) { play_modal(h, 6, false, false, "shapes"); }},
+        {"hint_mastery", [](AdventureHarness& h) { play_modal(h, 6, false, true, Modal::Hint); }},
+        {"shapes_chamber", [](AdventureHarness& h) { play_modal(h, 3, true, false, Modal::Shapes); }},
+        {"shapes_attempt", [](AdventureHarness& h) { play_modal(h, 6, false, false, Modal::Shapes); }},
         {"preview_done",
-         [](AdventureHarness& h) { play_modal(h, 0, false, false, "preview_done"); }},
+         [](AdventureHarness& h) { play_modal(h, 0, false, false, Modal::PreviewDone); }},
     };
 }
 

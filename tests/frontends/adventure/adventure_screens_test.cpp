@@ -63,10 +63,10 @@ TEST(AdventureScreens, ControlsAreRebuiltWholeAndButtonsSendActions) {
     EXPECT_EQ(g.room_index, 0);
     EXPECT_FALSE(g.classic);
     ASSERT_TRUE(h.tap("pause"));
-    EXPECT_EQ(g.modal, "pause");
+    EXPECT_EQ(g.modal, Modal::Pause);
     // Restart from the modal rebuilds the screen from the button's own press.
     ASSERT_TRUE(h.tap("retry"));
-    EXPECT_TRUE(g.modal.empty());
+    EXPECT_TRUE(g.modal == Modal::None);
     EXPECT_EQ(g.screen, Screen::Play);
     EXPECT_EQ(h.sounds("button"), 4);
 }

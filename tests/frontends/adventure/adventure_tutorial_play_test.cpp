@@ -201,7 +201,7 @@ TEST(AdventureTutorialPlay, ANewPlayerMeetsEachLessonInItsOwnRoom) {
                     h.step();
                     EXPECT_EQ(g.puzzle.moves, moves);
                     EXPECT_TRUE(g.motion_steps.empty());
-                    EXPECT_TRUE(g.modal.empty());
+                    EXPECT_TRUE(g.modal == Modal::None);
                     EXPECT_TRUE(g.sound->requests.empty());
                     EXPECT_TRUE(heard.started.empty());
                     EXPECT_EQ(g.tutorial.step, step);
@@ -226,7 +226,7 @@ TEST(AdventureTutorialPlay, ANewPlayerMeetsEachLessonInItsOwnRoom) {
         }
         ASSERT_TRUE(g.puzzle.complete);
         h.step_seconds(0.5);
-        ASSERT_EQ(g.modal, "win");
+        ASSERT_EQ(g.modal, Modal::Win);
         ASSERT_TRUE(h.tap("next"));
         ASSERT_TRUE(h.wait_idle());
         play_from_map(h);

@@ -234,7 +234,7 @@ TEST(AdventureTutorialScreens, SkipOnANavigationStepAndOnABoardStep) {
     h.swipe_key(RIGHT);
     ASSERT_TRUE(h.wait_idle());
     h.step_seconds(0.5);
-    ASSERT_EQ(g.modal, "win");
+    ASSERT_EQ(g.modal, Modal::Win);
     ASSERT_TRUE(h.tap("next"));
     ASSERT_TRUE(h.wait_idle());
     ASSERT_EQ(g.screen, Screen::Play);
@@ -300,7 +300,7 @@ TEST(AdventureTutorialScreens, TheCaptionHidesUnderThePauseModalAndFadesBack) {
     ASSERT_EQ(g.tutorial.step.id, "swipe");
     EXPECT_DOUBLE_EQ(g.tutorial_opacity, 1.0);
     ASSERT_TRUE(h.tap("pause"));
-    EXPECT_EQ(g.modal, "pause");
+    EXPECT_EQ(g.modal, Modal::Pause);
     EXPECT_FALSE(g._tutorial_visible());
     EXPECT_DOUBLE_EQ(g.tutorial_opacity, 0.0);
     ASSERT_TRUE(h.tap("resume"));
@@ -432,7 +432,7 @@ TEST(AdventureTutorialScreens, ABoardStepRefusesShapeShiftsAndQueuesNoSwipe) {
     EXPECT_EQ(g.puzzle.moves, moves);
     EXPECT_EQ(g.attempt_spent, spent);
     EXPECT_FALSE(g.attempt_shift_spent);
-    EXPECT_TRUE(g.modal.empty());
+    EXPECT_TRUE(g.modal == Modal::None);
     EXPECT_TRUE(g.sound->requests.empty());
     EXPECT_EQ(g.tutorial.step.id, "moves");
 

@@ -124,7 +124,7 @@ TEST(AdventureWholeRoad, ANewPlayerClearsEveryRoomAcrossRestarts) {
         }
         ASSERT_TRUE(g->puzzle.complete);
         h->step(6, COARSE);
-        ASSERT_EQ(g->modal, "win");
+        ASSERT_EQ(g->modal, Modal::Win);
         earned[size_t(index)] = g->result_rating;
         EXPECT_EQ(g->result_rating, 3);  // the shortest road earns every star
         ASSERT_TRUE(h->tap("next"));
