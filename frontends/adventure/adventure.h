@@ -424,6 +424,7 @@ class AdventureGame : public platform::Control {
                             platform::Color color = platform::Color::hex(0xf5efd8),
                             bool heading = false, bool centered = false);
     void _action(const std::string& action);
+    void _dispatch(const Action& action);
     void _build_home_ui();
     void _build_play_ui();
     void _build_modal();
@@ -495,9 +496,13 @@ class AdventureGame : public platform::Control {
     // adventure_actions.cpp, adventure_screen_painting.cpp).
     // One action handler; the argument is what follows the prefix ("" for plain actions).
     using ActionHandler = void (*)(AdventureGame& game, const std::string& argument);
-    // Name to handler: prefixes end in ':' and take one argument, tried before the plain names.
-    static const std::map<std::string, ActionHandler>& prefixed_actions();
-    static const std::map<std::string, ActionHandler>& plain_actions();
+    // Name to kind: prefixes end in ':' and take one argument, tried before the plain names.
+    static const std::map<std::string, ActionKind>& prefixed_actions();
+    static const std::map<std::string, ActionKind>& plain_actions();
+    // Kind to handler, one for each kind.
+    static const std::map<ActionKind, ActionHandler>& action_handlers();
+    // A control's action string as a kind and its argument; nothing for a name no table knows.
+    static std::optional<Action> parse_action(std::string_view action);
     // A whole number written plainly ("12", "-2"); nothing for "", "5x", "+3", " 4" or overflow.
     static std::optional<int> parse_whole(std::string_view text);
 
@@ -591,7 +596,7 @@ class AdventureGame : public platform::Control {
     void _build_friends_ui();
     void _paint_friends(platform::Canvas& c);
     // The friends actions by name ("unfollow:" with its code as argument).
-    void _friends_action(const std::string& action, const std::string& argument = "");
+    void _friends_action(ActionKind kind, const std::string& argument = "");
 
     // ---- Sound and play aids (adventure_audio.cpp, adventure_hints.cpp).
     // The mixer the sound node's players go on.

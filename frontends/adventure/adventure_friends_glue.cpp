@@ -268,33 +268,33 @@ void AdventureGame::_paint_friends(platform::Canvas& c) {
 
 // ---- The friends actions -------------------------------------------------------------------
 
-void AdventureGame::_friends_action(const std::string& action, const std::string& argument) {
+void AdventureGame::_friends_action(ActionKind kind, const std::string& argument) {
     Friends* service = friends_service.get();
     if (!service) return;
-    if (action == "friends") {
+    if (kind == ActionKind::Friends) {
         if (service->available()) _show_screen(Screen::Friends);
-    } else if (action == "friends_enable") {
+    } else if (kind == ActionKind::FriendsEnable) {
         _publish_position();
         service->enable();
-    } else if (action == "friends_refresh") {
+    } else if (kind == ActionKind::FriendsRefresh) {
         if (service->code().empty()) {
             service->enable();
         } else {
             service->refresh();
         }
-    } else if (action == "friends_follow") {
+    } else if (kind == ActionKind::FriendsFollow) {
         service->follow(friend_code_draft);
-    } else if (action == "unfollow:") {
+    } else if (kind == ActionKind::Unfollow) {
         service->unfollow(argument);
-    } else if (action == "friends_delete") {
+    } else if (kind == ActionKind::FriendsDelete) {
         if (screen != Screen::Friends) return;
         modal = Modal::DeleteProfile;
         _rebuild_ui();
-    } else if (action == "friends_cancel") {
+    } else if (kind == ActionKind::FriendsCancel) {
         if (modal != Modal::DeleteProfile) return;
         modal = Modal::None;
         _rebuild_ui();
-    } else if (action == "friends_delete_confirm") {
+    } else if (kind == ActionKind::FriendsDeleteConfirm) {
         if (modal != Modal::DeleteProfile) return;
         modal = Modal::None;
         _rebuild_ui();

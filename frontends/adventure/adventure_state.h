@@ -3,6 +3,7 @@
 #pragma once
 
 #include <ostream>
+#include <string>
 #include <string_view>
 
 namespace vellomar {
@@ -42,6 +43,24 @@ constexpr std::string_view modal_name(Modal modal) {
     }
     return "";
 }
+
+// What a control's action does, one kind per handler; the names that map to each live with the
+// dispatcher.
+enum class ActionKind {
+    World, Skin, Unfollow, Room, Setting, Shift, TutorialSkip, TutorialReplay, ResultGlomby,
+    Continue, AdventureMap, Collection, Friends, FriendsEnable, FriendsRefresh, FriendsCopy,
+    FriendsFollow, FriendsDelete, FriendsDeleteConfirm, FriendsCancel, Lives, RewardLife, Trail,
+    Celebration, FindGlomby, Privacy, PrivacyPolicy, Report, Back, CopyReport, ClassicMap, Map,
+    Home, Mode, Previous, NextPage, Settings, Guide, GuideClose, Pause, Hint, Shapes, Resume, Undo,
+    Retry, PlaySelected, Colors, Effects, EquipSkin, Next, NextHint, Preview, StopPreview,
+};
+
+// An action as parsed once from a control's action string: its kind, and for a prefixed action
+// ("room:3") what follows the prefix ("" for plain actions).
+struct Action {
+    ActionKind kind;
+    std::string argument;
+};
 
 inline std::ostream& operator<<(std::ostream& out, Screen screen) {
     return out << screen_name(screen);

@@ -4,6 +4,7 @@
 // actions without their features, and the privacy-policy link without a deployment file.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 
 #include "adventure_screen_states.h"
@@ -241,8 +242,10 @@ TEST(AdventureActions, EveryControlHasAHandlerAndTheUnsentNamesAreExactlyTheDorm
     std::set<std::string> unsent;
     for (const auto* table :
          {&AdventureGame::prefixed_actions(), &AdventureGame::plain_actions()}) {
-        for (const auto& [name, handler] : *table) {
-            EXPECT_NE(handler, nullptr);
+        for (const auto& [name, kind] : *table) {
+            auto handler = AdventureGame::action_handlers().find(kind);
+            ASSERT_NE(handler, AdventureGame::action_handlers().end()) << name;
+            EXPECT_NE(handler->second, nullptr) << name;
             if (!sent.count(name)) unsent.insert(name);
         }
     }
@@ -320,6 +323,41 @@ INSTANTIATE_TEST_SUITE_P(States, AdventureActionPresses, ::testing::ValuesIn(pre
                          [](const ::testing::TestParamInfo<std::string>& info) {
                              return info.param;
                          });
+
+// An action string is split once into its kind and argument; aliases share a kind, and a name
+// or prefix no table knows is no action at all (a prefix is never read as a plain name).
+TEST(AdventureActions, ActionStringsParseIntoAKindAndItsArgument) {
+    struct Case {
+        const char* text;
+        std::optional<ActionKind> kind;
+        const char* argument;
+    };
+    const Case cases[] = {
+        {"room:12", ActionKind::Room, "12"},
+        {"room:", ActionKind::Room, ""},
+        {"shift:-2", ActionKind::Shift, "-2"},
+        {"skin:mint", ActionKind::Skin, "mint"},
+        {"setting:sound_enabled", ActionKind::Setting, "sound_enabled"},
+        {"unfollow:AB:CD", ActionKind::Unfollow, "AB:CD"},
+        {"continue", ActionKind::Continue, ""},
+        {"settings_back", ActionKind::Back, ""},
+        {"report_back", ActionKind::Back, ""},
+        {"restart_room", ActionKind::Retry, ""},
+        {"worlds", ActionKind::AdventureMap, ""},
+        {"room", std::nullopt, ""},
+        {"continue:", std::nullopt, ""},
+        {"door:1", std::nullopt, ""},
+        {"", std::nullopt, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::optional<Action> parsed = AdventureGame::parse_action(c.text);
+        ASSERT_EQ(parsed.has_value(), c.kind.has_value());
+        if (!parsed) continue;
+        EXPECT_EQ(parsed->kind, *c.kind);
+        EXPECT_EQ(parsed->argument, c.argument);
+    }
+}
 
 TEST(AdventureActions, ArgumentsAreWholeNumbersOrNothingHappens) {
     struct Case {
