@@ -532,8 +532,8 @@ class AdventureGame : public platform::Control {
     // Keyboard: the control that had focus gets it back after a rebuild; a screen or modal
     // reached by a key gives it to its first enabled control.
     void input(platform::InputEvent& event) override;
-    void _restore_focus(const std::string& focused, Screen old_screen,
-                        Modal old_modal, const std::vector<std::string>& old_order);
+    void _restore_focus(const std::string& focused, Screen old_screen, Modal old_modal,
+                        const std::vector<std::string>& old_order);
     bool _focus_first(bool backwards = false);
     // Ids of the buttons of the current build, in build order.
     std::vector<std::string> button_order;

@@ -419,12 +419,9 @@ std::optional<int> AdventureGame::parse_whole(std::string_view text) {
 
 const std::map<std::string, ActionKind>& AdventureGame::prefixed_actions() {
     static const std::map<std::string, ActionKind> table{
-        {"world:", ActionKind::World},
-        {"skin:", ActionKind::Skin},
-        {"unfollow:", ActionKind::Unfollow},
-        {"room:", ActionKind::Room},
-        {"setting:", ActionKind::Setting},
-        {"shift:", ActionKind::Shift},
+        {"world:", ActionKind::World},       {"skin:", ActionKind::Skin},
+        {"unfollow:", ActionKind::Unfollow}, {"room:", ActionKind::Room},
+        {"setting:", ActionKind::Setting},   {"shift:", ActionKind::Shift},
     };
     return table;
 }

@@ -172,8 +172,8 @@ void AdventureGame::process(double delta) {
         }
     }
 
-    if (screen == Screen::Play && trail_enabled && progression.total_stars() >= 8 && !preview_active &&
-        !reduced_motion) {
+    if (screen == Screen::Play && trail_enabled && progression.total_stars() >= 8 &&
+        !preview_active && !reduced_motion) {
         if (_animating() && time >= trail_sample_at) {
             trail_points.push_back({visual_anchor, visual_section, 0.0});
             trail_sample_at = time + 0.035;

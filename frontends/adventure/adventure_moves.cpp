@@ -118,7 +118,8 @@ void AdventureGame::_sync_visual(bool clear_lights) {
 
 void AdventureGame::_move(IntVec direction) {
     if (_tutorial_visible() && !tutorial.allows_move(direction)) return;
-    if (screen != Screen::Play || modal != Modal::None || puzzle.complete || (puzzle.dead && !preview_active))
+    if (screen != Screen::Play || modal != Modal::None || puzzle.complete ||
+        (puzzle.dead && !preview_active))
         return;
     if (_animating()) {
         // Only the first swipe made during an animation waits for it.

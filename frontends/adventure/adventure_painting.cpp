@@ -129,7 +129,8 @@ Rect2 AdventureGame::_notice_box_rect() const {
 
 void AdventureGame::_paint_tutorial(PaintLayer& layer, Canvas& c) {
     const TutorialStep& step = tutorial_caption;
-    if (tutorial_opacity <= 0.0 || step.empty() || modal != Modal::None || screen != step.screen) return;
+    if (tutorial_opacity <= 0.0 || step.empty() || modal != Modal::None || screen != step.screen)
+        return;
     if (screen == Screen::Play && tutorial_caption_room != room_index) return;
     const double w = design_size.x;
     const double h = design_size.y;
@@ -171,7 +172,8 @@ void AdventureGame::_paint_tutorial(PaintLayer& layer, Canvas& c) {
     c.draw_rounded_rect_outline(target, 14, AdventureArt::GOLD.with_alpha(pulse), 2.0);
     Rect2 panel{{38, 84}, {w - 76, 124}};
     double title_y = 33, text_y = 45;
-    if (screen == Screen::Map) panel = {{38, step.target == "room_0" ? 350.0 : 155.0}, {w - 76, 148}};
+    if (screen == Screen::Map)
+        panel = {{38, step.target == "room_0" ? 350.0 : 155.0}, {w - 76, 148}};
     if (screen == Screen::Home) {
         // The home screen's title and subtitle stand where the panel would: the panel starts
         // under the subtitle and ends above the button it points at, tighter when that leaves
@@ -367,7 +369,8 @@ void AdventureGame::_paint_background(PaintLayer& layer, Canvas& c) {
     if (!(v.x > 0.0) || !(v.y > 0.0)) return;
     c.draw_rect({{0, 0}, v}, BACKDROP_FILL);
     platform::TextureRef image = background_texture;
-    const bool world_screen = screen == Screen::Map || screen == Screen::Play || screen == Screen::Ending;
+    const bool world_screen =
+        screen == Screen::Map || screen == Screen::Play || screen == Screen::Ending;
     if (!classic && world_screen) {
         int world = screen == Screen::Play ? _world_for(room_index) : world_index;
         if (world >= 0 && size_t(world) < world_textures.size() && world_textures[size_t(world)]) {

@@ -158,8 +158,8 @@ void AdventureGame::_rebuild_ui() {
 
     if (screen == Screen::Home) {
         _build_home_ui();
-    } else if (screen == Screen::Collection || screen == Screen::Report || screen == Screen::Lives ||
-               screen == Screen::Friends) {
+    } else if (screen == Screen::Collection || screen == Screen::Report ||
+               screen == Screen::Lives || screen == Screen::Friends) {
         _build_extra_ui();
     } else if (screen == Screen::Map) {
         if (classic) {
@@ -220,8 +220,7 @@ void AdventureGame::_rebuild_ui() {
 
 // ---- Keyboard focus -------------------------------------------------------------------------
 
-void AdventureGame::_restore_focus(const std::string& focused, Screen old_screen,
-                                   Modal old_modal,
+void AdventureGame::_restore_focus(const std::string& focused, Screen old_screen, Modal old_modal,
                                    const std::vector<std::string>& old_order) {
     if (!tree()) return;
     auto enabled = [](GameButton* b) {
@@ -941,7 +940,7 @@ void AdventureGame::_build_modal() {
         GameButton* hero = _button("result_glomby", "", {_result_hero_center() - size * 0.5, size},
                                    "result_glomby", "text");
         hero->set_accessibility_name(modal == Modal::Win ? "Tap Glomby to celebrate"
-                                                    : "Give Glomby a squish");
+                                                         : "Give Glomby a squish");
         return;
     }
     if (modal == Modal::Hint) {

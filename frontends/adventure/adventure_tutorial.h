@@ -65,10 +65,10 @@ struct NavigationCopy {
 
 // The steps that lead a new player from the home screen into the first room, in order.
 inline constexpr std::array<NavigationCopy, 3> NAVIGATION{{
-    {"begin", Screen::Home, "Meet Glomby", "A small jelly. A long way home. Tap Play Adventure to begin.",
-     "continue", "continue"},
-    {"choose_level", Screen::Map, "Follow the lights", "Tap level 1 to see the first room.", "room:0",
-     "room_0"},
+    {"begin", Screen::Home, "Meet Glomby",
+     "A small jelly. A long way home. Tap Play Adventure to begin.", "continue", "continue"},
+    {"choose_level", Screen::Map, "Follow the lights", "Tap level 1 to see the first room.",
+     "room:0", "room_0"},
     {"play_level", Screen::Map, "Your first room",
      "Tap Play to enter. Choosing a level on the map never starts it.", "play_selected",
      "play_level"},

@@ -31,8 +31,7 @@ inline void save_run(AdventureGame& g, bool classic, bool mastery, int room) {
 }
 
 // Starts a room directly and opens a modal on it, as the frame loop or the dispatcher would.
-inline void play_modal(AdventureHarness& h, int room, bool classic, bool mastery,
-                       Modal modal,
+inline void play_modal(AdventureHarness& h, int room, bool classic, bool mastery, Modal modal,
                        const std::function<void(AdventureGame&)>& tune = {}) {
     AdventureGame& g = *h.game;
     // The room is open in its mode (a Mastery room once it is cleared), as a player finds it.
@@ -143,7 +142,8 @@ inline std::vector<ScreenState> screen_states() {
         {"pause", [](AdventureHarness& h) { play_modal(h, 0, false, false, Modal::Pause); }},
         {"dead",
          [](AdventureHarness& h) {
-             play_modal(h, 2, false, false, Modal::Dead, [](AdventureGame& g) { g.puzzle.dead = true; });
+             play_modal(h, 2, false, false, Modal::Dead,
+                        [](AdventureGame& g) { g.puzzle.dead = true; });
          }},
         {"dead_tide",
          [](AdventureHarness& h) {
@@ -195,8 +195,10 @@ inline std::vector<ScreenState> screen_states() {
              });
          }},
         {"hint_mastery", [](AdventureHarness& h) { play_modal(h, 6, false, true, Modal::Hint); }},
-        {"shapes_chamber", [](AdventureHarness& h) { play_modal(h, 3, true, false, Modal::Shapes); }},
-        {"shapes_attempt", [](AdventureHarness& h) { play_modal(h, 6, false, false, Modal::Shapes); }},
+        {"shapes_chamber",
+         [](AdventureHarness& h) { play_modal(h, 3, true, false, Modal::Shapes); }},
+        {"shapes_attempt",
+         [](AdventureHarness& h) { play_modal(h, 6, false, false, Modal::Shapes); }},
         {"preview_done",
          [](AdventureHarness& h) { play_modal(h, 0, false, false, Modal::PreviewDone); }},
     };
