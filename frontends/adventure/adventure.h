@@ -23,6 +23,7 @@
 #include "frontends/adventure/adventure_journal.h"
 #include "frontends/adventure/adventure_layout.h"
 #include "frontends/adventure/adventure_save.h"
+#include "frontends/adventure/adventure_state.h"
 #include "frontends/adventure/adventure_tutorial.h"
 #include "platform/control.h"
 #include "platform/image.h"
@@ -239,13 +240,13 @@ class AdventureGame : public platform::Control {
     double water_level = 0.0;
 
     // ---- Screens.
-    std::string screen = "home";
-    std::string modal;
+    Screen screen = Screen::Home;
+    Modal modal = Modal::None;
     std::shared_ptr<platform::Tween> screen_fade;
     // Where each auxiliary screen open on top of another was opened from; Back returns there.
     struct AuxiliaryEntry {
-        std::string screen;
-        std::string modal;
+        Screen screen;
+        Modal modal;
         std::string preview_skin;
         std::string collection_tab;
     };
@@ -418,7 +419,7 @@ class AdventureGame : public platform::Control {
     void _drop_pointer_and_queue();
 
     // ---- Screens, controls and actions (adventure_screens.cpp).
-    void _show_screen(const std::string& next, const std::string& next_modal = "");
+    void _show_screen(Screen next, Modal next_modal = Modal::None);
     void _rebuild_ui();
     GameButton* _button(const std::string& id, const std::string& label,
                         const platform::Rect2& rect, const std::string& action,
@@ -429,6 +430,7 @@ class AdventureGame : public platform::Control {
                             platform::Color color = platform::Color::hex(0xf5efd8),
                             bool heading = false, bool centered = false);
     void _action(const std::string& action);
+    void _dispatch(const Action& action);
     void _build_home_ui();
     void _build_play_ui();
     void _build_modal();
@@ -485,7 +487,7 @@ class AdventureGame : public platform::Control {
     bool _same_attempt(int index) const;
     int _replacement_cost() const;
     void _request_start(int index, bool restart = false);
-    void _open_aux(const std::string& next);
+    void _open_aux(Screen next);
     void _go_back();
 
     // ---- Stopping the route preview, preparing the adverts, and whether a tutorial step shows.
@@ -497,9 +499,13 @@ class AdventureGame : public platform::Control {
     // adventure_actions.cpp, adventure_screen_painting.cpp).
     // One action handler; the argument is what follows the prefix ("" for plain actions).
     using ActionHandler = void (*)(AdventureGame& game, const std::string& argument);
-    // Name to handler: prefixes end in ':' and take one argument, tried before the plain names.
-    static const std::map<std::string, ActionHandler>& prefixed_actions();
-    static const std::map<std::string, ActionHandler>& plain_actions();
+    // Name to kind: prefixes end in ':' and take one argument, tried before the plain names.
+    static const std::map<std::string, ActionKind>& prefixed_actions();
+    static const std::map<std::string, ActionKind>& plain_actions();
+    // Kind to handler, one for each kind.
+    static const std::map<ActionKind, ActionHandler>& action_handlers();
+    // A control's action string as a kind and its argument; nothing for a name no table knows.
+    static std::optional<Action> parse_action(std::string_view action);
     // A whole number written plainly ("12", "-2"); nothing for "", "5x", "+3", " 4" or overflow.
     static std::optional<int> parse_whole(std::string_view text);
 
@@ -529,15 +535,16 @@ class AdventureGame : public platform::Control {
     // Keyboard: the control that had focus gets it back after a rebuild; a screen or modal
     // reached by a key gives it to its first enabled control.
     void input(platform::InputEvent& event) override;
-    void _restore_focus(const std::string& focused, const std::string& old_screen,
-                        const std::string& old_modal, const std::vector<std::string>& old_order);
+    void _restore_focus(const std::string& focused, Screen old_screen, Modal old_modal,
+                        const std::vector<std::string>& old_order);
     bool _focus_first(bool backwards = false);
     // Ids of the buttons of the current build, in build order.
     std::vector<std::string> button_order;
     // Whether the latest input event was a key (a pointer event clears it).
     bool last_input_was_key = false;
     // The screen and modal of the last rebuild.
-    std::string built_screen, built_modal;
+    Screen built_screen = Screen::Home;
+    Modal built_modal = Modal::None;
 
     // The five shape_shift_query answers of the open shapes modal, forms -2..2.
     std::array<bool, 5> shape_choices{};
@@ -588,7 +595,7 @@ class AdventureGame : public platform::Control {
     void _build_friends_ui();
     void _paint_friends(platform::Canvas& c);
     // The friends actions by name ("unfollow:" with its code as argument).
-    void _friends_action(const std::string& action, const std::string& argument = "");
+    void _friends_action(ActionKind kind, const std::string& argument = "");
 
     // ---- Sound and play aids (adventure_audio.cpp, adventure_hints.cpp).
     // The mixer the sound node's players go on.

@@ -1,6 +1,6 @@
-// The action dispatcher: two tables of handlers, prefixed actions with one whole-number or
-// name argument and plain actions, plus the win modal's burst, the privacy-policy link and the
-// keyboard rules of the front-end's input callback.
+// The action dispatcher: an action string parsed once into a kind (prefixed actions with one
+// whole-number or name argument, and plain actions) and one handler per kind, plus the win
+// modal's burst, the privacy-policy link and the keyboard rules of the front-end's input callback.
 #include <algorithm>
 #include <charconv>
 
@@ -43,14 +43,14 @@ bool* setting_field(Game& g, const std::string& name) {
 void to_adventure_map(Game& g) {
     g.classic = false;
     g.mastery = false;
-    g._show_screen("map");
+    g._show_screen(Screen::Map);
 }
 
-void open_play_modal(Game& g, const std::string& name) {
-    if (g.screen != "play") return;
+void open_play_modal(Game& g, Modal name) {
+    if (g.screen != Screen::Play) return;
     g._stop_preview();
     g.modal = name;
-    if (name == "shapes") {
+    if (name == Modal::Shapes) {
         // One solver question per form, asked once per opening.
         g.shape_queries = g._shift_queries();
         for (size_t i = 0; i < g.shape_choices.size(); ++i) {
@@ -91,7 +91,7 @@ void act_skin(Game& g, const std::string& arg) {
 }
 
 void act_unfollow(Game& g, const std::string& code) {
-    g._friends_action("unfollow:", code);
+    g._friends_action(ActionKind::Unfollow, code);
 }
 
 void act_room(Game& g, const std::string& arg) {
@@ -139,15 +139,15 @@ void act_tutorial_replay(Game& g, const std::string&) {
     // Level 1 of the lessons is the first room, index 0.
     g.map_selected = 0;
     g.map_scroll = -1;
-    g._show_screen("map");
+    g._show_screen(Screen::Map);
     g._save_progress();
 }
 
 void act_result_glomby(Game& g, const std::string&) {
-    if (g.modal != "win" && g.modal != "dead") return;
+    if (g.modal != Modal::Win && g.modal != Modal::Dead) return;
     g.hero_press = 1.0;
     g._feedback("impact", 0.45);
-    if (g.modal == "win" && !g.reduced_motion) {
+    if (g.modal == Modal::Win && !g.reduced_motion) {
         Vector2 at = g._result_hero_center();
         for (int i = 0; i < 20; ++i) {
             double angle = i * 2.399;
@@ -177,31 +177,31 @@ void act_adventure_map(Game& g, const std::string&) {
 }
 
 void act_collection(Game& g, const std::string&) {
-    g._open_aux("collection");
+    g._open_aux(Screen::Collection);
 }
 
 // The friends actions live with the rest of the friends glue; without the service, which this
 // build never creates, each one only sounds.
 void act_friends(Game& g, const std::string&) {
-    g._friends_action("friends");
+    g._friends_action(ActionKind::Friends);
 }
 void act_friends_enable(Game& g, const std::string&) {
-    g._friends_action("friends_enable");
+    g._friends_action(ActionKind::FriendsEnable);
 }
 void act_friends_refresh(Game& g, const std::string&) {
-    g._friends_action("friends_refresh");
+    g._friends_action(ActionKind::FriendsRefresh);
 }
 void act_friends_follow(Game& g, const std::string&) {
-    g._friends_action("friends_follow");
+    g._friends_action(ActionKind::FriendsFollow);
 }
 void act_friends_delete(Game& g, const std::string&) {
-    g._friends_action("friends_delete");
+    g._friends_action(ActionKind::FriendsDelete);
 }
 void act_friends_delete_confirm(Game& g, const std::string&) {
-    g._friends_action("friends_delete_confirm");
+    g._friends_action(ActionKind::FriendsDeleteConfirm);
 }
 void act_friends_cancel(Game& g, const std::string&) {
-    g._friends_action("friends_cancel");
+    g._friends_action(ActionKind::FriendsCancel);
 }
 
 // Like the report's copy: confirmed only when the clipboard took the text.
@@ -213,7 +213,7 @@ void act_friends_copy(Game& g, const std::string&) {
 }
 
 void act_lives(Game& g, const std::string&) {
-    if (Game::LIVES_ENABLED) g._open_aux("lives");
+    if (Game::LIVES_ENABLED) g._open_aux(Screen::Lives);
 }
 
 void act_reward_life(Game& g, const std::string&) {
@@ -257,10 +257,10 @@ void act_privacy_policy(Game& g, const std::string&) {
 }
 
 void act_report(Game& g, const std::string&) {
-    g._open_aux("report");
+    g._open_aux(Screen::Report);
 }
 void act_settings(Game& g, const std::string&) {
-    g._open_aux("settings");
+    g._open_aux(Screen::Settings);
 }
 void act_back(Game& g, const std::string&) {
     g._go_back();
@@ -274,7 +274,7 @@ void act_classic_map(Game& g, const std::string&) {
     g.classic = true;
     g.mastery = false;
     g.chapter_page = std::clamp(g._first_open() / 10, 0, 17);
-    g._show_screen("map");
+    g._show_screen(Screen::Map);
 }
 
 void act_map(Game& g, const std::string&) {
@@ -284,13 +284,13 @@ void act_map(Game& g, const std::string&) {
     } else {
         g.map_selected = g.room_index;
     }
-    g._show_screen("map");
+    g._show_screen(Screen::Map);
 }
 
 void act_home(Game& g, const std::string&) {
-    if (g.screen == "play") g._save_attempt();
+    if (g.screen == Screen::Play) g._save_attempt();
     g.auxiliary_history.clear();
-    g._show_screen("home");
+    g._show_screen(Screen::Home);
 }
 
 void act_mode(Game& g, const std::string&) {
@@ -311,28 +311,28 @@ void act_next_page(Game& g, const std::string&) {
 }
 
 void act_guide(Game& g, const std::string&) {
-    if (g.screen != "settings") return;
-    g.modal = "guide";
+    if (g.screen != Screen::Settings) return;
+    g.modal = Modal::Guide;
     g._rebuild_ui();
 }
 
 void act_guide_close(Game& g, const std::string&) {
-    g.modal.clear();
+    g.modal = Modal::None;
     g._rebuild_ui();
 }
 
 void act_pause(Game& g, const std::string&) {
-    open_play_modal(g, "pause");
+    open_play_modal(g, Modal::Pause);
 }
 void act_hint(Game& g, const std::string&) {
-    open_play_modal(g, "hint");
+    open_play_modal(g, Modal::Hint);
 }
 void act_shapes(Game& g, const std::string&) {
-    open_play_modal(g, "shapes");
+    open_play_modal(g, Modal::Shapes);
 }
 
 void act_resume(Game& g, const std::string&) {
-    g.modal.clear();
+    g.modal = Modal::None;
     g._rebuild_ui();
 }
 
@@ -373,11 +373,11 @@ void act_next(Game& g, const std::string&) {
     if (g.room_index >= last) {
         if (g.classic) {
             g.chapter_page = std::clamp(g.room_index / 10, 0, 17);
-            g._show_screen("map");
+            g._show_screen(Screen::Map);
         } else {
             g.map_selected = std::min(g.room_index + 1, g._room_count() - 1);
             g.map_scroll = -1;
-            g._show_screen("ending");
+            g._show_screen(Screen::Ending);
         }
         return;
     }
@@ -388,7 +388,7 @@ void act_next(Game& g, const std::string&) {
         } else {
             g.map_selected = next;
         }
-        g._show_screen("map");
+        g._show_screen(Screen::Map);
         return;
     }
     g._start_room(next);
@@ -403,7 +403,7 @@ void act_preview(Game& g, const std::string&) {
 
 void act_stop_preview(Game& g, const std::string&) {
     g._stop_preview();
-    g.modal.clear();
+    g.modal = Modal::None;
     g._rebuild_ui();
 }
 
@@ -417,85 +417,156 @@ std::optional<int> AdventureGame::parse_whole(std::string_view text) {
     return value;
 }
 
-const std::map<std::string, AdventureGame::ActionHandler>& AdventureGame::prefixed_actions() {
-    static const std::map<std::string, ActionHandler> table{
-        {"world:", act_world}, {"skin:", act_skin},       {"unfollow:", act_unfollow},
-        {"room:", act_room},   {"setting:", act_setting}, {"shift:", act_shift},
+const std::map<std::string, ActionKind>& AdventureGame::prefixed_actions() {
+    static const std::map<std::string, ActionKind> table{
+        {"world:", ActionKind::World},       {"skin:", ActionKind::Skin},
+        {"unfollow:", ActionKind::Unfollow}, {"room:", ActionKind::Room},
+        {"setting:", ActionKind::Setting},   {"shift:", ActionKind::Shift},
     };
     return table;
 }
 
-const std::map<std::string, AdventureGame::ActionHandler>& AdventureGame::plain_actions() {
-    static const std::map<std::string, ActionHandler> table{
-        {"tutorial_skip", act_tutorial_skip},
-        {"tutorial_replay", act_tutorial_replay},
-        {"result_glomby", act_result_glomby},
-        {"continue", act_continue},
-        {"adventure_map", act_adventure_map},
-        {"worlds", act_adventure_map},
-        {"collection", act_collection},
-        {"friends", act_friends},
-        {"friends_enable", act_friends_enable},
-        {"friends_refresh", act_friends_refresh},
-        {"friends_copy", act_friends_copy},
-        {"friends_follow", act_friends_follow},
-        {"friends_delete", act_friends_delete},
-        {"friends_delete_confirm", act_friends_delete_confirm},
-        {"friends_cancel", act_friends_cancel},
-        {"lives", act_lives},
-        {"reward_life", act_reward_life},
-        {"trail", act_trail},
-        {"celebration", act_celebration},
-        {"find_glomby", act_find_glomby},
-        {"privacy", act_privacy},
-        {"privacy_policy", act_privacy_policy},
-        {"report", act_report},
-        {"back", act_back},
-        {"settings_back", act_back},
-        {"report_back", act_back},
-        {"copy_report", act_copy_report},
-        {"classic_map", act_classic_map},
-        {"map", act_map},
-        {"home", act_home},
-        {"mode", act_mode},
-        {"previous", act_previous},
-        {"next_page", act_next_page},
-        {"settings", act_settings},
-        {"guide", act_guide},
-        {"guide_close", act_guide_close},
-        {"pause", act_pause},
-        {"hint", act_hint},
-        {"shapes", act_shapes},
-        {"resume", act_resume},
-        {"undo", act_undo},
-        {"retry", act_retry},
-        {"restart_room", act_retry},
-        {"play_selected", act_play_selected},
-        {"colors", act_colors},
-        {"effects", act_effects},
-        {"equip_skin", act_equip_skin},
-        {"next", act_next},
-        {"next_hint", act_next_hint},
-        {"preview", act_preview},
-        {"stop_preview", act_stop_preview},
+const std::map<std::string, ActionKind>& AdventureGame::plain_actions() {
+    static const std::map<std::string, ActionKind> table{
+        {"tutorial_skip", ActionKind::TutorialSkip},
+        {"tutorial_replay", ActionKind::TutorialReplay},
+        {"result_glomby", ActionKind::ResultGlomby},
+        {"continue", ActionKind::Continue},
+        {"adventure_map", ActionKind::AdventureMap},
+        {"worlds", ActionKind::AdventureMap},
+        {"collection", ActionKind::Collection},
+        {"friends", ActionKind::Friends},
+        {"friends_enable", ActionKind::FriendsEnable},
+        {"friends_refresh", ActionKind::FriendsRefresh},
+        {"friends_copy", ActionKind::FriendsCopy},
+        {"friends_follow", ActionKind::FriendsFollow},
+        {"friends_delete", ActionKind::FriendsDelete},
+        {"friends_delete_confirm", ActionKind::FriendsDeleteConfirm},
+        {"friends_cancel", ActionKind::FriendsCancel},
+        {"lives", ActionKind::Lives},
+        {"reward_life", ActionKind::RewardLife},
+        {"trail", ActionKind::Trail},
+        {"celebration", ActionKind::Celebration},
+        {"find_glomby", ActionKind::FindGlomby},
+        {"privacy", ActionKind::Privacy},
+        {"privacy_policy", ActionKind::PrivacyPolicy},
+        {"report", ActionKind::Report},
+        {"back", ActionKind::Back},
+        {"settings_back", ActionKind::Back},
+        {"report_back", ActionKind::Back},
+        {"copy_report", ActionKind::CopyReport},
+        {"classic_map", ActionKind::ClassicMap},
+        {"map", ActionKind::Map},
+        {"home", ActionKind::Home},
+        {"mode", ActionKind::Mode},
+        {"previous", ActionKind::Previous},
+        {"next_page", ActionKind::NextPage},
+        {"settings", ActionKind::Settings},
+        {"guide", ActionKind::Guide},
+        {"guide_close", ActionKind::GuideClose},
+        {"pause", ActionKind::Pause},
+        {"hint", ActionKind::Hint},
+        {"shapes", ActionKind::Shapes},
+        {"resume", ActionKind::Resume},
+        {"undo", ActionKind::Undo},
+        {"retry", ActionKind::Retry},
+        {"restart_room", ActionKind::Retry},
+        {"play_selected", ActionKind::PlaySelected},
+        {"colors", ActionKind::Colors},
+        {"effects", ActionKind::Effects},
+        {"equip_skin", ActionKind::EquipSkin},
+        {"next", ActionKind::Next},
+        {"next_hint", ActionKind::NextHint},
+        {"preview", ActionKind::Preview},
+        {"stop_preview", ActionKind::StopPreview},
     };
     return table;
+}
+
+const std::map<ActionKind, AdventureGame::ActionHandler>& AdventureGame::action_handlers() {
+    static const std::map<ActionKind, ActionHandler> table{
+        {ActionKind::World, act_world},
+        {ActionKind::Skin, act_skin},
+        {ActionKind::Unfollow, act_unfollow},
+        {ActionKind::Room, act_room},
+        {ActionKind::Setting, act_setting},
+        {ActionKind::Shift, act_shift},
+        {ActionKind::TutorialSkip, act_tutorial_skip},
+        {ActionKind::TutorialReplay, act_tutorial_replay},
+        {ActionKind::ResultGlomby, act_result_glomby},
+        {ActionKind::Continue, act_continue},
+        {ActionKind::AdventureMap, act_adventure_map},
+        {ActionKind::Collection, act_collection},
+        {ActionKind::Friends, act_friends},
+        {ActionKind::FriendsEnable, act_friends_enable},
+        {ActionKind::FriendsRefresh, act_friends_refresh},
+        {ActionKind::FriendsCopy, act_friends_copy},
+        {ActionKind::FriendsFollow, act_friends_follow},
+        {ActionKind::FriendsDelete, act_friends_delete},
+        {ActionKind::FriendsDeleteConfirm, act_friends_delete_confirm},
+        {ActionKind::FriendsCancel, act_friends_cancel},
+        {ActionKind::Lives, act_lives},
+        {ActionKind::RewardLife, act_reward_life},
+        {ActionKind::Trail, act_trail},
+        {ActionKind::Celebration, act_celebration},
+        {ActionKind::FindGlomby, act_find_glomby},
+        {ActionKind::Privacy, act_privacy},
+        {ActionKind::PrivacyPolicy, act_privacy_policy},
+        {ActionKind::Report, act_report},
+        {ActionKind::Back, act_back},
+        {ActionKind::CopyReport, act_copy_report},
+        {ActionKind::ClassicMap, act_classic_map},
+        {ActionKind::Map, act_map},
+        {ActionKind::Home, act_home},
+        {ActionKind::Mode, act_mode},
+        {ActionKind::Previous, act_previous},
+        {ActionKind::NextPage, act_next_page},
+        {ActionKind::Settings, act_settings},
+        {ActionKind::Guide, act_guide},
+        {ActionKind::GuideClose, act_guide_close},
+        {ActionKind::Pause, act_pause},
+        {ActionKind::Hint, act_hint},
+        {ActionKind::Shapes, act_shapes},
+        {ActionKind::Resume, act_resume},
+        {ActionKind::Undo, act_undo},
+        {ActionKind::Retry, act_retry},
+        {ActionKind::PlaySelected, act_play_selected},
+        {ActionKind::Colors, act_colors},
+        {ActionKind::Effects, act_effects},
+        {ActionKind::EquipSkin, act_equip_skin},
+        {ActionKind::Next, act_next},
+        {ActionKind::NextHint, act_next_hint},
+        {ActionKind::Preview, act_preview},
+        {ActionKind::StopPreview, act_stop_preview},
+    };
+    return table;
+}
+
+std::optional<Action> AdventureGame::parse_action(std::string_view action) {
+    size_t colon = action.find(':');
+    if (colon != std::string_view::npos) {
+        const auto& table = prefixed_actions();
+        auto it = table.find(std::string(action.substr(0, colon + 1)));
+        if (it == table.end()) return std::nullopt;
+        return Action{it->second, std::string(action.substr(colon + 1))};
+    }
+    const auto& table = plain_actions();
+    auto it = table.find(std::string(action));
+    if (it == table.end()) return std::nullopt;
+    return Action{it->second, {}};
 }
 
 void AdventureGame::_action(const std::string& action) {
     if (_tutorial_visible() && !tutorial.allows_action(action)) return;
     _feedback("button", 0.65);
     _drop_pointer_and_queue();
-    size_t colon = action.find(':');
-    if (colon != std::string::npos) {
-        const auto& table = prefixed_actions();
-        auto it = table.find(action.substr(0, colon + 1));
-        if (it != table.end()) it->second(*this, action.substr(colon + 1));
-        return;
-    }
-    const auto& table = plain_actions();
-    auto it = table.find(action);
-    if (it != table.end()) it->second(*this, {});
+    if (std::optional<Action> parsed = parse_action(action)) _dispatch(*parsed);
+}
+
+void AdventureGame::_dispatch(const Action& action) {
+    const auto& table = action_handlers();
+    auto it = table.find(action.kind);
+    if (it != table.end()) it->second(*this, action.argument);
 }
 
 void AdventureGame::_age_modal_particles(double delta) {
@@ -509,7 +580,7 @@ void AdventureGame::_age_modal_particles(double delta) {
         p.position += p.velocity * delta;
         p.velocity += Vector2{0, 90} * delta;
     }
-    if (modal != "win") modal_particles.clear();
+    if (modal != Modal::Win) modal_particles.clear();
 }
 
 const std::string& AdventureGame::_privacy_policy_url() {
@@ -537,7 +608,7 @@ void AdventureGame::input(InputEvent& event) {
         return;
     }
     // In play the arrows are swipes, never focus moves, whichever HUD button has focus.
-    if (screen == "play" && modal.empty() && !preview_active) {
+    if (screen == Screen::Play && modal == Modal::None && !preview_active) {
         switch (event.key) {
             case Key::LEFT:
             case Key::RIGHT:

@@ -37,7 +37,7 @@ void AdventureGame::unhandled_input(InputEvent& event) {
     if (event.emulated_from_touch) return;
     bool press =
         (event.kind == InputKind::MOUSE_BUTTON || event.kind == InputKind::TOUCH) && event.pressed;
-    if (screen == "home") {
+    if (screen == Screen::Home) {
         if (_tutorial_visible()) return;
         if (press) {
             hero_press = 1.0;
@@ -45,7 +45,7 @@ void AdventureGame::unhandled_input(InputEvent& event) {
         }
         return;
     }
-    if (screen != "play" || !modal.empty() || preview_active) return;
+    if (screen != Screen::Play || modal != Modal::None || preview_active) return;
 
     if (event.kind == InputKind::KEY) {
         if (!event.pressed || event.echo) return;
@@ -121,9 +121,9 @@ void AdventureGame::process(double delta) {
     }
     time += delta;
 
-    if (modal == "win" || modal == "dead") {
+    if (modal == Modal::Win || modal == Modal::Dead) {
         result_elapsed += delta;
-        if (modal == "win") {
+        if (modal == Modal::Win) {
             while (result_stars_played < result_rating &&
                    result_elapsed >= 0.12 + result_stars_played * 0.23) {
                 _feedback("star", 0.45 + result_stars_played * 0.1);
@@ -134,7 +134,7 @@ void AdventureGame::process(double delta) {
 
     for (auto& [bit, age] : light_pulses) age = std::min(PULSE_DURATION, age + delta);
 
-    bool playing = screen == "play" && modal.empty();
+    bool playing = screen == Screen::Play && modal == Modal::None;
     if (playing && !test_mode) journal.count_frame(delta);
 
     if (time >= life_check_at) {
@@ -148,7 +148,7 @@ void AdventureGame::process(double delta) {
     }
     // The lives screen's video button follows the advert: rebuilt when a heart video becomes
     // ready or goes, or when a heart can be earned now or no longer.
-    if (LIVES_ENABLED && screen == "lives" && ads) {
+    if (LIVES_ENABLED && screen == Screen::Lives && ads) {
         bool ready = ads->is_rewarded_ready(VellomarAdPacing::REWARD_ADVENTURE_LIFE);
         bool earnable = ready && progression.can_reward(_now());
         if (ready != ad_ready_last || earnable != life_reward_available_last) {
@@ -158,7 +158,7 @@ void AdventureGame::process(double delta) {
         }
     }
 
-    if (screen == "play" && _saga_rules()) {
+    if (screen == Screen::Play && _saga_rules()) {
         double cap = double(std::max<int64_t>(1, _move_cap()));
         double target = (puzzle.dead && current_flooded) ? 1.0 : double(attempt_spent) / cap * 0.74;
         if (reduced_motion) {
@@ -173,8 +173,8 @@ void AdventureGame::process(double delta) {
         }
     }
 
-    if (screen == "play" && trail_enabled && progression.total_stars() >= 8 && !preview_active &&
-        !reduced_motion) {
+    if (screen == Screen::Play && trail_enabled && progression.total_stars() >= 8 &&
+        !preview_active && !reduced_motion) {
         if (_animating() && time >= trail_sample_at) {
             trail_points.push_back({visual_anchor, visual_section, 0.0});
             trail_sample_at = time + 0.035;
@@ -193,11 +193,11 @@ void AdventureGame::process(double delta) {
 
     if (playing) {
         _advance_motion(delta);
-        if (terminal_elapsed >= 0.0 && modal.empty()) {
+        if (terminal_elapsed >= 0.0 && modal == Modal::None) {
             terminal_elapsed += delta;
             double wait = reduced_motion ? 0.12 : (current_flooded ? 0.75 : 0.32);
             if (terminal_elapsed >= wait) {
-                modal = puzzle.complete ? "win" : "dead";
+                modal = puzzle.complete ? Modal::Win : Modal::Dead;
                 result_elapsed = 0.0;
                 result_stars_played = 0;
                 _rebuild_ui();
@@ -247,8 +247,8 @@ void AdventureGame::notification(platform::Notification what) {
             _save_progress();
             _drop_pointer_and_queue();
             _stop_preview();
-            if (screen == "play" && modal.empty()) {
-                modal = "pause";
+            if (screen == Screen::Play && modal == Modal::None) {
+                modal = Modal::Pause;
                 _rebuild_ui();
             }
             if (sound) sound->set_paused(true);

@@ -89,7 +89,7 @@ void AdventureGame::_friends_to_map(SagaMap& map) const {
 
 void AdventureGame::_friends_changed() {
     Friends* service = friends_service.get();
-    if (screen == "friends") {
+    if (screen == Screen::Friends) {
         // The field and the list's Remove buttons are not in the button register, so their
         // focus is carried over the rebuild here.
         std::string focused;
@@ -113,7 +113,7 @@ void AdventureGame::_friends_changed() {
             auto* button = dynamic_cast<GameButton*>(again);
             if (again && !(button && button->is_disabled())) again->grab_focus();
         }
-    } else if (screen == "map" && !classic && service) {
+    } else if (screen == Screen::Map && !classic && service) {
         if (SagaMap* map = _saga_map()) {
             map->friends = service->friends();
             map->refresh_friends();
@@ -130,7 +130,7 @@ void AdventureGame::_build_friends_ui() {
     const double w = design_size.x;
     const bool busy = service->busy();
 
-    if (modal == "delete_profile") {
+    if (modal == Modal::DeleteProfile) {
         _button("delete_confirm", "Delete friend profile", {w / 2 - 190, 300, 380, 66},
                 "friends_delete_confirm", "primary", "", busy);
         _button("delete_cancel", "Keep my profile", {w / 2 - 150, 384, 300, 56}, "friends_cancel",
@@ -233,7 +233,7 @@ void AdventureGame::_paint_friends(platform::Canvas& c) {
     const double w = design_size.x;
     _text(c, "A little company", {w / 2, 58}, 38, Art::INK, true, true);
     const double text_width = std::min(w - 2 * MARGIN - 40, 780.0);
-    if (modal == "delete_profile") {
+    if (modal == Modal::DeleteProfile) {
         _paragraph(c,
                    "Delete your shared profile and friend list?\nYour levels, stars and Glomby "
                    "collection stay on this iPhone.",
@@ -267,35 +267,35 @@ void AdventureGame::_paint_friends(platform::Canvas& c) {
 
 // ---- The friends actions -------------------------------------------------------------------
 
-void AdventureGame::_friends_action(const std::string& action, const std::string& argument) {
+void AdventureGame::_friends_action(ActionKind kind, const std::string& argument) {
     Friends* service = friends_service.get();
     if (!service) return;
-    if (action == "friends") {
-        if (service->available()) _show_screen("friends");
-    } else if (action == "friends_enable") {
+    if (kind == ActionKind::Friends) {
+        if (service->available()) _show_screen(Screen::Friends);
+    } else if (kind == ActionKind::FriendsEnable) {
         _publish_position();
         service->enable();
-    } else if (action == "friends_refresh") {
+    } else if (kind == ActionKind::FriendsRefresh) {
         if (service->code().empty()) {
             service->enable();
         } else {
             service->refresh();
         }
-    } else if (action == "friends_follow") {
+    } else if (kind == ActionKind::FriendsFollow) {
         service->follow(friend_code_draft);
-    } else if (action == "unfollow:") {
+    } else if (kind == ActionKind::Unfollow) {
         service->unfollow(argument);
-    } else if (action == "friends_delete") {
-        if (screen != "friends") return;
-        modal = "delete_profile";
+    } else if (kind == ActionKind::FriendsDelete) {
+        if (screen != Screen::Friends) return;
+        modal = Modal::DeleteProfile;
         _rebuild_ui();
-    } else if (action == "friends_cancel") {
-        if (modal != "delete_profile") return;
-        modal.clear();
+    } else if (kind == ActionKind::FriendsCancel) {
+        if (modal != Modal::DeleteProfile) return;
+        modal = Modal::None;
         _rebuild_ui();
-    } else if (action == "friends_delete_confirm") {
-        if (modal != "delete_profile") return;
-        modal.clear();
+    } else if (kind == ActionKind::FriendsDeleteConfirm) {
+        if (modal != Modal::DeleteProfile) return;
+        modal = Modal::None;
         _rebuild_ui();
         service->disable();
     }

@@ -31,7 +31,7 @@ std::string AdventureGame::_hint_button_detail() const {
 }
 
 void AdventureGame::_refresh_hint_modal() {
-    if (modal != "hint" || !hint_free_used) return;
+    if (modal != Modal::Hint || !hint_free_used) return;
     auto it = buttons.find("next_move");
     if (it == buttons.end() || !it->second) return;
     // The countdown ticks each second, and the button wakes when a video becomes ready.
@@ -142,7 +142,7 @@ std::optional<SolveResult> AdventureGame::_hint_solution() {
     ++hint_searches;
     SolveResult answer = puzzle.solve_current();
     if (!answer.solved) {
-        modal.clear();
+        modal = Modal::None;
         _notice("Undo a move to get back on a perfect route.", 4.0);
         _rebuild_ui();
         return std::nullopt;
@@ -153,7 +153,7 @@ std::optional<SolveResult> AdventureGame::_hint_solution() {
 void AdventureGame::_next_hint() {
     _note("next_hint");
     std::optional<SolveResult> answer = _hint_solution();
-    modal.clear();
+    modal = Modal::None;
     if (answer && _saga_rules()) {
         int64_t left = _move_cap() - attempt_spent;
         if (answer->moves > left) {
@@ -197,7 +197,7 @@ void AdventureGame::_start_preview() {
     preview_cursor = 0;
     preview_origin_section = puzzle.section;
     preview_active = true;
-    modal.clear();
+    modal = Modal::None;
     _sync_visual();
     _move(preview_path.front());
     _rebuild_ui();
@@ -211,7 +211,7 @@ void AdventureGame::_stop_preview() {
     preview_cursor = 0;
     motion_steps.clear();
     queued_direction = {};
-    modal.clear();
+    modal = Modal::None;
     mood = "idle";
     impact_wobble = 0.0;
     look = {};
@@ -257,7 +257,7 @@ void AdventureGame::_shift(int form) {
         attempt_shift_spent = true;
         attempt_spent += 1;
     }
-    modal.clear();
+    modal = Modal::None;
     _sync_visual();
     impact_wobble = 1.0;
     // The engine refuses a shift onto a spike and none is allowed under the tide, so the hero is

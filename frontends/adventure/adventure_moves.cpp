@@ -39,7 +39,7 @@ void AdventureGame::_start_room(int index, bool save, int layout_revision) {
         _refresh_lives();
         if (LIVES_ENABLED && !classic && !mastery && !progression.free_attempt(index, mastery) &&
             progression.lives() <= _replacement_cost()) {
-            _open_aux("lives");
+            _open_aux(Screen::Lives);
             return;
         }
         _abandon_attempt();
@@ -77,11 +77,11 @@ void AdventureGame::_commit_room_start(int index, int layout_revision, bool save
     splashes.clear();
     wall_smears.clear();
     smear_serial = 0;
-    screen = "play";
+    screen = Screen::Play;
     // The board's textures, when the room comes before the frames that read them.
     while (!_load_board_textures(true)) {
     }
-    modal.clear();
+    modal = Modal::None;
     motion_steps.clear();
     motion_index = 0;
     motion_elapsed = 0.0;
@@ -118,7 +118,8 @@ void AdventureGame::_sync_visual(bool clear_lights) {
 
 void AdventureGame::_move(IntVec direction) {
     if (_tutorial_visible() && !tutorial.allows_move(direction)) return;
-    if (screen != "play" || !modal.empty() || puzzle.complete || (puzzle.dead && !preview_active))
+    if (screen != Screen::Play || modal != Modal::None || puzzle.complete ||
+        (puzzle.dead && !preview_active))
         return;
     if (_animating()) {
         // Only the first swipe made during an animation waits for it.
@@ -366,7 +367,7 @@ void AdventureGame::_finish_move() {
         const VellomarPuzzle& p = *preview_puzzle;
         if (preview_cursor >= int(preview_path.size()) || p.complete ||
             p.section != preview_origin_section) {
-            modal = "preview_done";
+            modal = Modal::PreviewDone;
             _rebuild_ui();
         } else {
             _move(preview_path[size_t(preview_cursor)]);

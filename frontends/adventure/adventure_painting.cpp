@@ -104,7 +104,7 @@ Rect2 AdventureGame::_notice_box_rect() const {
     const double w = design_size.x;
     const double bw = std::min(w - 230, 650.0);
     const Rect2 box{{(w - bw) / 2, 540 - 148}, {bw, 70}};
-    if (screen != "play" || section_offsets.find(visual_section) == section_offsets.end())
+    if (screen != Screen::Play || section_offsets.find(visual_section) == section_offsets.end())
         return box;
     // The notice never hides the hero or the hint's arrow: over the bottom rows where they stand,
     // it moves to the top of the board.
@@ -130,11 +130,12 @@ Rect2 AdventureGame::_notice_box_rect() const {
 
 void AdventureGame::_paint_tutorial(PaintLayer& layer, Canvas& c) {
     const TutorialStep& step = tutorial_caption;
-    if (tutorial_opacity <= 0.0 || step.empty() || !modal.empty() || screen != step.screen) return;
-    if (screen == "play" && tutorial_caption_room != room_index) return;
+    if (tutorial_opacity <= 0.0 || step.empty() || modal != Modal::None || screen != step.screen)
+        return;
+    if (screen == Screen::Play && tutorial_caption_room != room_index) return;
     const double w = design_size.x;
     const double h = design_size.y;
-    if (screen == "play") {
+    if (screen == Screen::Play) {
         // The caption sits in the bottom row between the buttons at its sides, and stays while it
         // fades.
         _paint_tutorial_caption(c, step.text);
@@ -172,8 +173,9 @@ void AdventureGame::_paint_tutorial(PaintLayer& layer, Canvas& c) {
     c.draw_rounded_rect_outline(target, 14, AdventureArt::GOLD.with_alpha(pulse), 2.0);
     Rect2 panel{{38, 84}, {w - 76, 124}};
     double title_y = 33, text_y = 45;
-    if (screen == "map") panel = {{38, step.target == "room_0" ? 350.0 : 155.0}, {w - 76, 148}};
-    if (screen == "home") {
+    if (screen == Screen::Map)
+        panel = {{38, step.target == "room_0" ? 350.0 : 155.0}, {w - 76, 148}};
+    if (screen == Screen::Home) {
         // The home screen's title and subtitle stand where the panel would: the panel starts
         // under the subtitle and ends above the button it points at, tighter when that leaves
         // it less than its height.
@@ -369,9 +371,10 @@ void AdventureGame::_paint_background(PaintLayer& layer, Canvas& c) {
     if (!(v.x > 0.0) || !(v.y > 0.0)) return;
     c.draw_rect({{0, 0}, v}, BACKDROP_FILL);
     platform::TextureRef image = background_texture;
-    const bool world_screen = screen == "map" || screen == "play" || screen == "ending";
+    const bool world_screen =
+        screen == Screen::Map || screen == Screen::Play || screen == Screen::Ending;
     if (!classic && world_screen) {
-        int world = screen == "play" ? _world_for(room_index) : world_index;
+        int world = screen == Screen::Play ? _world_for(room_index) : world_index;
         if (world >= 0 && size_t(world) < world_textures.size() && world_textures[size_t(world)]) {
             image = world_textures[size_t(world)];
         }
@@ -382,7 +385,7 @@ void AdventureGame::_paint_background(PaintLayer& layer, Canvas& c) {
         Vector2 drawn = image->size() * factor;
         c.draw_texture_rect(image, {(v - drawn) * 0.5, drawn});
     }
-    const bool play = screen == "play";
+    const bool play = screen == Screen::Play;
     if (mastery) {
         c.draw_rect({{0, 0}, v}, VEIL_VIOLET.with_alpha(play ? 0.7 : 0.64));
         c.draw_rect({{0, 0}, v}, WASH_VIOLET.with_alpha(0.2));
@@ -401,7 +404,7 @@ void AdventureGame::_paint_background(PaintLayer& layer, Canvas& c) {
 
 void AdventureGame::_paint_board(PaintLayer& layer, Canvas& c) {
     // A window too small for a cell of one unit paints the backdrop only.
-    if (screen != "play" || !(cell_size >= 1.0)) return;
+    if (screen != Screen::Play || !(cell_size >= 1.0)) return;
     const VellomarPuzzle& engine = _engine();
     const double k = frontend::points_per_unit(cell_size);
     for (const auto& [section, offset] : section_offsets) {
@@ -450,7 +453,7 @@ void AdventureGame::_paint_board(PaintLayer& layer, Canvas& c) {
 
 Rect2 AdventureGame::_visual_body_bounds() const {
     const Rect2 rest{visual_anchor - visual_size * 0.5, visual_size};
-    if (reduced_motion || _animating() || !modal.empty()) return rest;
+    if (reduced_motion || _animating() || modal != Modal::None) return rest;
     const double t = time;
     double f = 1.0 + 0.017 * std::sin(2.4 * t);
     if (impact_wobble > 0.02) f += 0.023 * impact_wobble * std::sin(15.0 * impact_wobble);
@@ -538,7 +541,7 @@ void AdventureGame::_paint_water(PaintLayer& layer, Canvas& c) {
 }
 
 void AdventureGame::_paint_actors(PaintLayer& layer, Canvas& c) {
-    if (screen != "play" || !(cell_size >= 1.0)) return;
+    if (screen != Screen::Play || !(cell_size >= 1.0)) return;
     const VellomarPuzzle& engine = _engine();
     const double t = reduced_motion ? 0.0 : time;
     const double unit = frontend::points_per_unit(cell_size);

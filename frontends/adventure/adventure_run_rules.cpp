@@ -44,7 +44,7 @@ void AdventureGame::_undo() {
     _restore_state(puzzle, entry);
     if (_chamber_shifts()) shift_used = entry.shift_used;
 
-    modal.clear();
+    modal = Modal::None;
     terminal_elapsed = -1.0;
     current_result = {};
     current_flooded = false;
@@ -117,13 +117,13 @@ void AdventureGame::_refresh_lives() {
 
 void AdventureGame::_refresh_life_ui() {
     if (!ui) return;
-    if (screen == "lives") {
+    if (screen == Screen::Lives) {
         _rebuild_ui();
         return;
     }
     // On the map only the level panel shows hearts as controls (the meter is painted): the map
     // and its room buttons stay, so a scroll or a drag in progress goes on.
-    if (screen != "map" || classic || !modal.empty() || !_saga_map()) return;
+    if (screen != Screen::Map || classic || modal != Modal::None || !_saga_map()) return;
     bool play_focused = false;
     if (auto it = buttons.find("play_level"); it != buttons.end() && it->second) {
         play_focused = it->second->has_focus();

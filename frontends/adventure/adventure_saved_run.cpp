@@ -114,16 +114,16 @@ void AdventureGame::_request_start(int index, bool restart) {
     const int cost = _replacement_cost();
     if (LIVES_ENABLED && !classic && !mastery && !progression.free_attempt(index) &&
         progression.lives() <= cost) {
-        _open_aux("lives");
+        _open_aux(Screen::Lives);
         return;
     }
     _start_room(index);
 }
 
-void AdventureGame::_open_aux(const std::string& next) {
+void AdventureGame::_open_aux(Screen next) {
     if (screen == next) return;
     auxiliary_history.push_back({screen, modal, preview_skin, collection_tab});
-    if (next == "collection") {
+    if (next == Screen::Collection) {
         preview_skin = selected_skin;
         collection_tab = "colors";
     }
@@ -132,7 +132,7 @@ void AdventureGame::_open_aux(const std::string& next) {
 
 void AdventureGame::_go_back() {
     if (auxiliary_history.empty()) {
-        _show_screen("home");
+        _show_screen(Screen::Home);
         return;
     }
     const AuxiliaryEntry entry = auxiliary_history.back();

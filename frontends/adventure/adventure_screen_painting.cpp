@@ -55,7 +55,7 @@ std::string capitalised(std::string_view name) {
 void AdventureGame::_paint_overlay(PaintLayer& layer, Canvas& c) {
     double w = design_size.x;
     double t = reduced_motion ? 0.0 : time;
-    if (screen != "play") {
+    if (screen != Screen::Play) {
         for (int i = 0; i < 12; ++i) {
             double phi = 0.14 * t + 1.73 * i;
             double x = wrap(117.0 * i + 24.0 * std::sin(phi), w);
@@ -63,12 +63,12 @@ void AdventureGame::_paint_overlay(PaintLayer& layer, Canvas& c) {
             c.draw_circle({x, y}, 1.5, Art::INK.with_alpha(0.25 + 0.12 * std::sin(2 * phi)));
         }
     }
-    if (screen == "home") {
+    if (screen == Screen::Home) {
         _paint_home(c);
-    } else if (screen == "map" && !classic) {
+    } else if (screen == Screen::Map && !classic) {
         _paint_saga_hud(c);
         return;
-    } else if (screen == "map") {
+    } else if (screen == Screen::Map) {
         _text(c, mastery ? "Classic Mastery" : "Classic puzzles", {96, 52}, 36, Art::INK, false,
               true);
         _text(c,
@@ -76,11 +76,11 @@ void AdventureGame::_paint_overlay(PaintLayer& layer, Canvas& c) {
               {98, 80}, 18, Art::MUTED);
         _paint_map(c);
         _text(c, fmt("CHAPTER %02lld / 18", chapter_page + 1), {w / 2, 512}, 18, Art::MUTED, true);
-    } else if (screen == "settings") {
+    } else if (screen == Screen::Settings) {
         _paint_settings(c);
-    } else if (screen == "play") {
+    } else if (screen == Screen::Play) {
         _paint_play_hud(c);
-        if (!modal.empty()) {
+        if (modal != Modal::None) {
             // The modal's veil hides the play screen; its texts belong to its panel.
             const double k = std::max(layout_scale, 1e-6);
             const Vector2 viewport = tree() ? tree()->viewport_size() : design_size * k;
@@ -89,12 +89,12 @@ void AdventureGame::_paint_overlay(PaintLayer& layer, Canvas& c) {
             _paint_modal(layer, c);
             c.end_owner();
         }
-    } else if (screen == "ending") {
+    } else if (screen == Screen::Ending) {
         _paint_ending(c);
     } else {
         _paint_extra(c);
     }
-    if (notice_elapsed > 0.0 && modal.empty()) _paint_notice_box(c);
+    if (notice_elapsed > 0.0 && modal == Modal::None) _paint_notice_box(c);
 }
 
 void AdventureGame::_paint_notice_box(Canvas& c) {
@@ -134,7 +134,7 @@ void AdventureGame::_paint_home(Canvas& c) {
     if (x + bw > w - 24) x = w - 24 - bw;
     // The first lesson's panel stands over this line; it shows again once the lesson is done.
     const bool lesson = tutorial_opacity > 0.0 && !tutorial_caption.empty() &&
-                        tutorial_caption.screen == "home" && modal.empty();
+                        tutorial_caption.screen == Screen::Home && modal == Modal::None;
     if (!lesson) _text(c, context, {x + bw / 2, 222}, 23, Art::GOLD, true);
     c.draw_line({64, 540 - 84}, {w - 64, 540 - 84}, Art::INK.with_alpha(0.14), 1.0);
 }
@@ -220,7 +220,7 @@ void AdventureGame::_paint_saga_hud(Canvas& c) {
     Art::relic_panel(c, _level_panel_rect(), 0.89);
     c.begin_owner("level panel", _level_panel_rect());
     c.end_owner();
-    if (notice_elapsed > 0.0 && modal.empty()) {
+    if (notice_elapsed > 0.0 && modal == Modal::None) {
         Rect2 box{48, 183, w - 96, 86};
         Art::round_rect(c, box, Art::SHADOW.with_alpha(0.9), 15);
         c.begin_owner("notice", box);
@@ -239,7 +239,7 @@ void AdventureGame::_paint_settings(Canvas& c) {
     double cw = (toggles.size.x - 24.0) / 2.0;
     _text(c, "Sound & feel", {toggles.position.x + 8, 156}, 22, Art::GOLD, false, true);
     _text(c, "Comfort", {toggles.position.x + cw + 32, 156}, 22, Art::GOLD, false, true);
-    if (modal == "guide") _paint_guide(*overlay, c);
+    if (modal == Modal::Guide) _paint_guide(*overlay, c);
 }
 
 void AdventureGame::_paint_guide(PaintLayer& layer, Canvas& c) {
@@ -301,7 +301,7 @@ void AdventureGame::_paint_play_hud(Canvas& c) {
                           s == visual_section ? Art::GOLD : Art::INK.with_alpha(0.3));
         }
     }
-    if (!modal.empty()) return;
+    if (modal != Modal::None) return;
     if (preview_active) {
         // Beside "Your turn", on the strip under the board.
         _text(c, "ROUTE PREVIEW", {w / 2 - 210, 540 - 33}, 19, Art::GOLD, true);
@@ -328,15 +328,15 @@ void AdventureGame::_paint_modal(PaintLayer& layer, Canvas& c) {
     Rect2 panel = _modal_panel_rect();
     Art::relic_panel(c, panel);
     double top = panel.position.y;
-    if (modal == "pause") {
+    if (modal == Modal::Pause) {
         Art::jelly(c, {{w / 2 - 30, top + 30}, {60, 58}}, body_texture, t, "idle", {}, 1.0, 0.0,
                    _skin_color());
         _text(c, "Paused", {w / 2, top + 130}, 36, Art::INK, true, true);
         _text(c, "Your progress is saved when you exit.", {w / 2, top + 162}, 21, Art::MUTED, true);
         return;
     }
-    if (modal == "win" || modal == "dead") {
-        bool win = modal == "win";
+    if (modal == Modal::Win || modal == Modal::Dead) {
+        bool win = modal == Modal::Win;
         double p = hero_press;
         Vector2 size{76 * (1 + 0.2 * p), 74 / (1 + 0.2 * p)};
         Vector2 centre = _result_hero_center();
@@ -406,13 +406,13 @@ void AdventureGame::_paint_modal(PaintLayer& layer, Canvas& c) {
         }
         return;
     }
-    if (modal == "hint") {
+    if (modal == Modal::Hint) {
         _text(c, "Hints", {w / 2, top + 56}, 36, Art::INK, true, true);
         _paragraph(c, _lesson(), {{panel.position.x + 30, top + 72}, {panel.size.x - 60, 90}}, 20,
                    Art::MUTED);
         return;
     }
-    if (modal == "shapes") {
+    if (modal == Modal::Shapes) {
         bool chamber = _chamber_shifts();
         _text(c, "Find a new shape", {w / 2, top + 56}, 34, Art::INK, true, true);
         _paragraph(c,
@@ -425,7 +425,7 @@ void AdventureGame::_paint_modal(PaintLayer& layer, Canvas& c) {
               {w / 2, top + 318}, 18, Art::MUTED, true);
         return;
     }
-    if (modal == "preview_done") {
+    if (modal == Modal::PreviewDone) {
         _text(c, "You've got this.", {w / 2, top + 70}, 36, Art::INK, true, true);
         _paragraph(c, "Your puzzle is exactly where you left it.\nWatch again, or give it a try.",
                    {{panel.position.x + 30, top + 90}, {panel.size.x - 60, 70}}, 21, Art::MUTED);
@@ -435,7 +435,7 @@ void AdventureGame::_paint_modal(PaintLayer& layer, Canvas& c) {
 void AdventureGame::_paint_extra(Canvas& c) {
     double w = design_size.x;
     double t = reduced_motion ? 0.0 : time;
-    if (screen == "collection") {
+    if (screen == Screen::Collection) {
         double lc = std::max(250.0, 0.3 * w);
         double ax = lc + 12, aw = w - ax - 20;
         _text(c, "Customize Glomby", {172, 52}, 32, Art::INK, false, true);
@@ -469,7 +469,7 @@ void AdventureGame::_paint_extra(Canvas& c) {
         }
         return;
     }
-    if (screen == "report") {
+    if (screen == Screen::Report) {
         _text(c, "Game report", {w / 2, 70}, 40, Art::INK, true, true);
         _text(c, "Stored on this device. Share only when you choose.", {w / 2, 104}, 21, Art::MUTED,
               true);
@@ -497,8 +497,8 @@ void AdventureGame::_paint_extra(Canvas& c) {
               {w / 2, 400}, 18, Art::MUTED, true);
         return;
     }
-    if (screen == "lives") _paint_lives(c);
-    if (screen == "friends") _paint_friends(c);
+    if (screen == Screen::Lives) _paint_lives(c);
+    if (screen == Screen::Friends) _paint_friends(c);
 }
 
 void AdventureGame::_paint_lives(Canvas& c) {

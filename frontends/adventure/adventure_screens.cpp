@@ -71,21 +71,21 @@ constexpr const char* SETTING_CAPTIONS[6] = {"Sound effects", "Music",       "Vi
 
 // ---- Changing screen and rebuilding ---------------------------------------------------------
 
-void AdventureGame::_show_screen(const std::string& next, const std::string& next_modal) {
-    if (screen == "play" && !preview_active && _animating()) {
+void AdventureGame::_show_screen(Screen next, Modal next_modal) {
+    if (screen == Screen::Play && !preview_active && _animating()) {
         queued_direction = {};
         _finish_move();
     }
     _stop_preview();
     screen = next;
-    if (screen == "lives") _prepare_ads();
-    if (screen == "map" || screen == "friends") _friends_visit();
+    if (screen == Screen::Lives) _prepare_ads();
+    if (screen == Screen::Map || screen == Screen::Friends) _friends_visit();
     modal = next_modal;
-    if (screen == "home") {
+    if (screen == Screen::Home) {
         tutorial.enter_home();
-    } else if (screen == "map" && !classic && !mastery) {
+    } else if (screen == Screen::Map && !classic && !mastery) {
         tutorial.enter_map();
-    } else if (screen == "play") {
+    } else if (screen == Screen::Play) {
         tutorial.enter_room(room_index, puzzle, classic, mastery,
                             _saga_rules() ? _move_cap() - attempt_spent : -1);
     }
@@ -93,7 +93,7 @@ void AdventureGame::_show_screen(const std::string& next, const std::string& nex
     _sync_visual();
     _drop_pointer_and_queue();
     if (world) world->set_position({});
-    if (screen == "play") {
+    if (screen == Screen::Play) {
         _layout();
     } else {
         _rebuild_ui();
@@ -140,7 +140,8 @@ void AdventureGame::_rebuild_ui() {
             }
         }
     }
-    std::string old_screen = built_screen, old_modal = built_modal;
+    Screen old_screen = built_screen;
+    Modal old_modal = built_modal;
 
     if (SagaMap* map = _saga_map()) {
         if (map->scroll_settled()) map_scroll = map->scroll_offset();
@@ -156,30 +157,30 @@ void AdventureGame::_rebuild_ui() {
     buttons.clear();
     button_order.clear();
 
-    if (screen == "home") {
+    if (screen == Screen::Home) {
         _build_home_ui();
-    } else if (screen == "collection" || screen == "report" || screen == "lives" ||
-               screen == "friends") {
+    } else if (screen == Screen::Collection || screen == Screen::Report ||
+               screen == Screen::Lives || screen == Screen::Friends) {
         _build_extra_ui();
-    } else if (screen == "map") {
+    } else if (screen == Screen::Map) {
         if (classic) {
             _build_chamber_map_ui();
         } else {
             _build_saga_map();
         }
-    } else if (screen == "settings") {
+    } else if (screen == Screen::Settings) {
         _build_settings_ui();
-    } else if (screen == "play") {
-        if (modal.empty()) {
+    } else if (screen == Screen::Play) {
+        if (modal == Modal::None) {
             _build_play_ui();
         } else {
             _build_modal();
         }
-    } else if (screen == "ending") {
+    } else if (screen == Screen::Ending) {
         _build_ending_ui();
     }
 
-    if (modal == "guide" && screen == "settings") {
+    if (modal == Modal::Guide && screen == Screen::Settings) {
         for (const auto& child : ui->children()) {
             if (auto* item = dynamic_cast<platform::CanvasItem*>(child.get());
                 item && !item->is_queued_for_deletion()) {
@@ -196,14 +197,14 @@ void AdventureGame::_rebuild_ui() {
         tutorial_caption_room = room_index;
         double w = design_size.x;
         // Below the title plate on the play screen, in the top right corner elsewhere.
-        Rect2 at = screen == "play" ? Rect2{6, 56, 76, 64} : Rect2{w - 177, 4, 155, 64};
+        Rect2 at = screen == Screen::Play ? Rect2{6, 56, 76, 64} : Rect2{w - 177, 4, 155, 64};
         GameButton* skip = _button("tutorial_skip", "Skip", at, "tutorial_skip", "text");
         skip->set_font_size(larger_text ? 21 : 19);
         skip->set_z_index(30);
     }
     // A caption taken elsewhere must not fade out over this screen.
-    if (!modal.empty() || screen != tutorial_caption.screen ||
-        (screen == "play" && tutorial_caption_room != room_index)) {
+    if (modal != Modal::None || screen != tutorial_caption.screen ||
+        (screen == Screen::Play && tutorial_caption_room != room_index)) {
         tutorial_opacity = 0.0;
     }
     if (reduced_motion) tutorial_opacity = _tutorial_visible() ? 1.0 : 0.0;
@@ -220,8 +221,7 @@ void AdventureGame::_rebuild_ui() {
 
 // ---- Keyboard focus -------------------------------------------------------------------------
 
-void AdventureGame::_restore_focus(const std::string& focused, const std::string& old_screen,
-                                   const std::string& old_modal,
+void AdventureGame::_restore_focus(const std::string& focused, Screen old_screen, Modal old_modal,
                                    const std::vector<std::string>& old_order) {
     if (!tree()) return;
     auto enabled = [](GameButton* b) {
@@ -232,7 +232,7 @@ void AdventureGame::_restore_focus(const std::string& focused, const std::string
     // On the board the arrows are moves: nothing takes focus by itself there, and a move, which
     // disables some HUD buttons while it animates, leaves the focus on the button the player
     // chose rather than pushing it along.
-    bool board = screen == "play" && modal.empty();
+    bool board = screen == Screen::Play && modal == Modal::None;
     if (same_place && !focused.empty()) {
         auto it = buttons.find(focused);
         if (it != buttons.end() &&
@@ -273,7 +273,7 @@ bool AdventureGame::_focus_first(bool backwards) {
     }
     if (list.empty()) return false;
     // A modal over play offers its primary button first, so Enter takes the obvious way on.
-    if (!backwards && screen == "play" && !modal.empty()) {
+    if (!backwards && screen == Screen::Play && modal != Modal::None) {
         for (GameButton* b : list) {
             if (b->kind() == "primary") {
                 b->grab_focus();
@@ -489,7 +489,7 @@ void AdventureGame::_build_saga_map() {
 }
 
 void AdventureGame::_build_selected_level_ui() {
-    if (!modal.empty() || !ui) return;
+    if (modal != Modal::None || !ui) return;
     // queue_free takes a node out of its parent at once, so the list is collected first.
     std::vector<platform::Node*> old;
     for (const auto& child : ui->children()) {
@@ -597,11 +597,11 @@ void AdventureGame::_build_selected_level_ui() {
 
 void AdventureGame::_select_saga_room(int index) {
     if (_tutorial_visible() && !tutorial.allows_action("room:" + std::to_string(index))) return;
-    if (!modal.empty() || index < 0 || index > 199) return;
+    if (modal != Modal::None || index < 0 || index > 199) return;
     bool advanced = tutorial.selected_room(index);
     map_selected = index;
     if (SagaMap* map = _saga_map()) map->select_room(index);
-    if (screen == "map" && !classic) {
+    if (screen == Screen::Map && !classic) {
         _build_selected_level_ui();
         _redraw_all();
     }
@@ -747,15 +747,15 @@ void AdventureGame::_build_play_ui() {
 void AdventureGame::_build_extra_ui() {
     double w = design_size.x;
     _button("back", "Back", {16, 14, 140, 54}, "back", "link", "left");
-    if (screen == "collection") {
+    if (screen == Screen::Collection) {
         _build_collection_ui();
-    } else if (screen == "report") {
+    } else if (screen == Screen::Report) {
         _button("copy_report", "Copy game report", {w / 2 - 170, 430, 340, 66}, "copy_report",
                 "primary");
-    } else if (screen == "lives") {
+    } else if (screen == Screen::Lives) {
         _build_lives_ui();
     }
-    if (screen == "friends") _build_friends_ui();
+    if (screen == Screen::Friends) _build_friends_ui();
 }
 
 void AdventureGame::_build_lives_ui() {
@@ -902,10 +902,10 @@ void AdventureGame::_build_ending_ui() {
 
 Rect2 AdventureGame::_modal_panel_rect() const {
     double w = design_size.x;
-    if (modal == "win" || modal == "dead") return {w / 2 - 290, 82, 580, 392};
-    if (modal == "hint") return {w / 2 - 250, 56, 500, 462};
-    if (modal == "shapes") return {w / 2 - 275, 70, 550, 440};
-    if (modal == "pause") return {w / 2 - 230, 62, 460, 456};
+    if (modal == Modal::Win || modal == Modal::Dead) return {w / 2 - 290, 82, 580, 392};
+    if (modal == Modal::Hint) return {w / 2 - 250, 56, 500, 462};
+    if (modal == Modal::Shapes) return {w / 2 - 275, 70, 550, 440};
+    if (modal == Modal::Pause) return {w / 2 - 230, 62, 460, 456};
     return {w / 2 - 250, 120, 500, 300};
 }
 
@@ -913,7 +913,7 @@ void AdventureGame::_build_modal() {
     double w = design_size.x;
     Rect2 panel = _modal_panel_rect();
     double bw = 300, x = w / 2 - bw / 2;
-    if (modal == "pause") {
+    if (modal == Modal::Pause) {
         double y = 238;
         _button("resume", "Resume", {x, y, bw, 62}, "resume", "primary", "play");
         _button("retry", "Restart", {x, y + 72, bw, 56}, "retry");
@@ -921,9 +921,9 @@ void AdventureGame::_build_modal() {
         _button("leave", "Save & exit to map", {x, y + 200, bw, 56}, "map");
         return;
     }
-    if (modal == "win" || modal == "dead") {
+    if (modal == Modal::Win || modal == Modal::Dead) {
         double y = panel.position.y + 232;
-        if (modal == "win") {
+        if (modal == Modal::Win) {
             bool last = classic ? room_index >= _room_count() - 1 : room_index >= _world_last();
             _button("next", !classic && last ? "Region complete" : "Next level", {x, y, bw, 64},
                     "next", "primary", "right");
@@ -942,11 +942,11 @@ void AdventureGame::_build_modal() {
         Vector2 size{76 * (1 + 0.2 * p), 74 / (1 + 0.2 * p)};
         GameButton* hero = _button("result_glomby", "", {_result_hero_center() - size * 0.5, size},
                                    "result_glomby", "text");
-        hero->set_accessibility_name(modal == "win" ? "Tap Glomby to celebrate"
-                                                    : "Give Glomby a squish");
+        hero->set_accessibility_name(modal == Modal::Win ? "Tap Glomby to celebrate"
+                                                         : "Give Glomby a squish");
         return;
     }
-    if (modal == "hint") {
+    if (modal == Modal::Hint) {
         double y = panel.position.y + 176;
         bool ad = _hint_ad_ready();
         std::string caption = !hint_free_used ? "Show next move"
@@ -985,7 +985,7 @@ void AdventureGame::_build_modal() {
         _button("hint_close", "Resume", {x, y + 214, bw, 52}, "resume", "link");
         return;
     }
-    if (modal == "shapes") {
+    if (modal == Modal::Shapes) {
         double sw = 84, gap = 14;
         double left = w / 2 - (5 * sw + 4 * gap) / 2;
         for (int form = -2; form <= 2; ++form) {
@@ -1006,7 +1006,7 @@ void AdventureGame::_build_modal() {
         _button("shape_cancel", "Cancel", {x, panel.end().y - 78, bw, 56}, "resume");
         return;
     }
-    if (modal == "preview_done") {
+    if (modal == Modal::PreviewDone) {
         double y = panel.position.y + 180;
         _button("preview_again", "Watch again", {w / 2 - 230, y, 220, 60}, "preview");
         _button("preview_back", "Your turn", {w / 2 + 10, y, 220, 60}, "stop_preview", "primary");

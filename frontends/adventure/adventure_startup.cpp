@@ -127,7 +127,7 @@ void AdventureGame::ready() {
     _layout();
 
     // 10. The home screen.
-    _show_screen("home");
+    _show_screen(Screen::Home);
 
     // 11. The friends service, only when the feature is live (it is not in this build).
     _start_friends();

@@ -64,7 +64,7 @@ void Tutorial::_set_navigation(size_t index) {
     step = {std::string(nav.id),     std::string(nav.title),
             std::string(nav.text),   {},
             std::string(nav.action), IntVec{},
-            std::string(nav.target), std::string(nav.screen)};
+            std::string(nav.target), nav.screen};
 }
 
 void Tutorial::load_data(const std::optional<std::vector<std::string>>& saved,
@@ -176,7 +176,7 @@ void Tutorial::_offer_next_action(const VellomarPuzzle& engine) {
                 {},
                 direction,
                 "board",
-                "play"};
+                Screen::Play};
         _expected_state = ExpectedState{result.section, result.anchor, result.form,
                                         result.switch_mask, engine.moves + 1};
         return;

@@ -13,6 +13,7 @@
 #include "adventure/adventure_progress.h"
 #include "adventure/tutorial_lessons.h"
 #include "engine/puzzle_logic.h"
+#include "frontends/adventure/adventure_state.h"
 
 namespace vellomar {
 
@@ -28,7 +29,7 @@ struct TutorialStep {
     std::string action;  // the one action a navigation step allows; empty on the board
     IntVec direction;    // the one swipe a board step allows; zero for navigation
     std::string target;  // the id of the button pointed at, or "board"
-    std::string screen;  // "home", "map" or "play"
+    Screen screen = Screen::Home;  // the home, map or play screen
 
     bool empty() const { return id.empty(); }
     bool operator==(const TutorialStep&) const = default;
@@ -55,7 +56,7 @@ inline constexpr std::array<LessonCopy, LESSON_COUNT> LESSON_COPY{{
 
 struct NavigationCopy {
     std::string_view id;
-    std::string_view screen;
+    Screen screen;
     std::string_view title;
     std::string_view text;
     std::string_view action;
@@ -64,11 +65,11 @@ struct NavigationCopy {
 
 // The steps that lead a new player from the home screen into the first room, in order.
 inline constexpr std::array<NavigationCopy, 3> NAVIGATION{{
-    {"begin", "home", "Meet Glomby", "A small jelly. A long way home. Tap Play Adventure to begin.",
-     "continue", "continue"},
-    {"choose_level", "map", "Follow the lights", "Tap level 1 to see the first room.", "room:0",
-     "room_0"},
-    {"play_level", "map", "Your first room",
+    {"begin", Screen::Home, "Meet Glomby",
+     "A small jelly. A long way home. Tap Play Adventure to begin.", "continue", "continue"},
+    {"choose_level", Screen::Map, "Follow the lights", "Tap level 1 to see the first room.",
+     "room:0", "room_0"},
+    {"play_level", Screen::Map, "Your first room",
      "Tap Play to enter. Choosing a level on the map never starts it.", "play_selected",
      "play_level"},
 }};

@@ -4,6 +4,7 @@
 // actions without their features, and the privacy-policy link without a deployment file.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 
 #include "adventure_screen_states.h"
@@ -28,11 +29,12 @@ std::string table_name(const std::string& action) {
 
 // What the game looked like before a press.
 struct Before {
-    std::string screen, modal;
+    Screen screen = Screen::Home;
+    Modal modal = Modal::None;
     bool classic = false, mastery = false, saved = false;
     int page = 0, selected = -1, room = 0, first_open = 0;
     std::string tab, preview, skin;
-    std::string back_screen = "home";
+    Screen back_screen = Screen::Home;
     bool trail = false, celebration = false;
     std::map<std::string, bool> settings;
     bool next_open = false, last = false;
@@ -73,24 +75,24 @@ void expect_led(const std::string& action, const Before& b, AdventureHarness& h)
     auto arg = [&] { return action.substr(action.find(':') + 1); };
     if (action == "continue") {
         if (b.saved) {
-            EXPECT_EQ(g.screen, "play");
+            EXPECT_EQ(g.screen, Screen::Play);
         } else {
-            EXPECT_EQ(g.screen, "map");
+            EXPECT_EQ(g.screen, Screen::Map);
             EXPECT_FALSE(g.classic);
             EXPECT_FALSE(g.mastery);
         }
     } else if (action == "adventure_map") {
-        EXPECT_EQ(g.screen, "map");
+        EXPECT_EQ(g.screen, Screen::Map);
         EXPECT_FALSE(g.classic);
         EXPECT_FALSE(g.mastery);
     } else if (action == "classic_map") {
-        EXPECT_EQ(g.screen, "map");
+        EXPECT_EQ(g.screen, Screen::Map);
         EXPECT_TRUE(g.classic);
         EXPECT_FALSE(g.mastery);
         EXPECT_EQ(g.chapter_page, g._first_open() / 10);
     } else if (action == "collection" || action == "settings" || action == "report" ||
                action == "lives") {
-        EXPECT_EQ(g.screen, action);
+        EXPECT_EQ(screen_name(g.screen), action);
         if (action == "collection") {
             EXPECT_EQ(g.collection_tab, "colors");
             EXPECT_EQ(g.preview_skin, g.selected_skin);
@@ -100,7 +102,7 @@ void expect_led(const std::string& action, const Before& b, AdventureHarness& h)
     } else if (action == "back" || action == "settings_back") {
         EXPECT_EQ(g.screen, b.back_screen);
     } else if (action == "home") {
-        EXPECT_EQ(g.screen, "home");
+        EXPECT_EQ(g.screen, Screen::Home);
         EXPECT_TRUE(g.auxiliary_history.empty());
     } else if (action == "mode") {
         EXPECT_EQ(g.screen, b.screen);
@@ -112,25 +114,25 @@ void expect_led(const std::string& action, const Before& b, AdventureHarness& h)
     } else if (action.rfind("room:", 0) == 0) {
         int n = std::stoi(arg());
         if (b.classic) {
-            EXPECT_EQ(g.screen, "play");
+            EXPECT_EQ(g.screen, Screen::Play);
             EXPECT_EQ(g.room_index, n);
         } else {
             EXPECT_EQ(g.map_selected, n);
-            EXPECT_EQ(g.screen, "map");
+            EXPECT_EQ(g.screen, Screen::Map);
         }
     } else if (action == "play_selected") {
-        EXPECT_EQ(g.screen, "play");
+        EXPECT_EQ(g.screen, Screen::Play);
         EXPECT_EQ(g.room_index, b.selected);
     } else if (action == "find_glomby") {
         EXPECT_EQ(g.map_selected, b.first_open);
     } else if (action == "guide") {
-        EXPECT_EQ(g.modal, "guide");
+        EXPECT_EQ(g.modal, Modal::Guide);
     } else if (action == "guide_close") {
-        EXPECT_EQ(g.modal, "");
-        EXPECT_EQ(g.screen, "settings");
+        EXPECT_EQ(g.modal, Modal::None);
+        EXPECT_EQ(g.screen, Screen::Settings);
     } else if (action == "tutorial_replay") {
-        EXPECT_EQ(g.screen, "map");
-        EXPECT_EQ(g.modal, "");
+        EXPECT_EQ(g.screen, Screen::Map);
+        EXPECT_EQ(g.modal, Modal::None);
         EXPECT_EQ(g.map_selected, 0);
         EXPECT_TRUE(g.guidance_enabled);
         EXPECT_FALSE(g.classic || g.mastery);
@@ -152,13 +154,13 @@ void expect_led(const std::string& action, const Before& b, AdventureHarness& h)
         EXPECT_FALSE(h.device->clipboard.empty());
         EXPECT_EQ(g.notice, "Game report copied. Share it when you choose.");
     } else if (action == "pause" || action == "hint" || action == "shapes") {
-        EXPECT_EQ(g.modal, action);
+        EXPECT_EQ(modal_name(g.modal), action);
     } else if (action == "resume") {
-        EXPECT_EQ(g.modal, "");
-        EXPECT_EQ(g.screen, "play");
+        EXPECT_EQ(g.modal, Modal::None);
+        EXPECT_EQ(g.screen, Screen::Play);
     } else if (action == "retry" || action == "restart_room") {
-        EXPECT_EQ(g.screen, "play");
-        EXPECT_EQ(g.modal, "");
+        EXPECT_EQ(g.screen, Screen::Play);
+        EXPECT_EQ(g.modal, Modal::None);
         EXPECT_EQ(g.room_index, b.room);
         EXPECT_EQ(g.puzzle.moves, 0);
     } else if (action == "colors" || action == "effects") {
@@ -174,30 +176,30 @@ void expect_led(const std::string& action, const Before& b, AdventureHarness& h)
         EXPECT_NE(g.celebration_enabled, b.celebration);
     } else if (action == "next") {
         if (b.last) {
-            EXPECT_EQ(g.screen, b.classic ? "map" : "ending");
+            EXPECT_EQ(g.screen, b.classic ? Screen::Map : Screen::Ending);
         } else if (b.next_open) {
-            EXPECT_EQ(g.screen, "play");
+            EXPECT_EQ(g.screen, Screen::Play);
             EXPECT_EQ(g.room_index, b.room + 1);
         } else {
-            EXPECT_EQ(g.screen, "map");
+            EXPECT_EQ(g.screen, Screen::Map);
         }
     } else if (action == "map") {
-        EXPECT_EQ(g.screen, "map");
+        EXPECT_EQ(g.screen, Screen::Map);
         if (b.classic) {
             EXPECT_EQ(g.chapter_page, b.room / 10);
         } else {
             EXPECT_EQ(g.map_selected, b.room);
         }
     } else if (action == "stop_preview") {
-        EXPECT_EQ(g.modal, "");
+        EXPECT_EQ(g.modal, Modal::None);
     } else if (action == "result_glomby") {
         EXPECT_GT(g.hero_press, 0.5);
-        if (b.modal == "win") {
+        if (b.modal == Modal::Win) {
             EXPECT_FALSE(g.modal_particles.empty());
         }
     } else if (action == "undo" || action == "next_hint" || action == "preview" ||
                action.rfind("shift:", 0) == 0) {
-        EXPECT_EQ(g.screen, "play");
+        EXPECT_EQ(g.screen, Screen::Play);
     } else {
         ADD_FAILURE() << "no expectation for " << action;
     }
@@ -240,8 +242,10 @@ TEST(AdventureActions, EveryControlHasAHandlerAndTheUnsentNamesAreExactlyTheDorm
     std::set<std::string> unsent;
     for (const auto* table :
          {&AdventureGame::prefixed_actions(), &AdventureGame::plain_actions()}) {
-        for (const auto& [name, handler] : *table) {
-            EXPECT_NE(handler, nullptr);
+        for (const auto& [name, kind] : *table) {
+            auto handler = AdventureGame::action_handlers().find(kind);
+            ASSERT_NE(handler, AdventureGame::action_handlers().end()) << name;
+            EXPECT_NE(handler->second, nullptr) << name;
             if (!sent.count(name)) unsent.insert(name);
         }
     }
@@ -320,6 +324,41 @@ INSTANTIATE_TEST_SUITE_P(States, AdventureActionPresses, ::testing::ValuesIn(pre
                              return info.param;
                          });
 
+// An action string is split once into its kind and argument; aliases share a kind, and a name
+// or prefix no table knows is no action at all (a prefix is never read as a plain name).
+TEST(AdventureActions, ActionStringsParseIntoAKindAndItsArgument) {
+    struct Case {
+        const char* text;
+        std::optional<ActionKind> kind;
+        const char* argument;
+    };
+    const Case cases[] = {
+        {"room:12", ActionKind::Room, "12"},
+        {"room:", ActionKind::Room, ""},
+        {"shift:-2", ActionKind::Shift, "-2"},
+        {"skin:mint", ActionKind::Skin, "mint"},
+        {"setting:sound_enabled", ActionKind::Setting, "sound_enabled"},
+        {"unfollow:AB:CD", ActionKind::Unfollow, "AB:CD"},
+        {"continue", ActionKind::Continue, ""},
+        {"settings_back", ActionKind::Back, ""},
+        {"report_back", ActionKind::Back, ""},
+        {"restart_room", ActionKind::Retry, ""},
+        {"worlds", ActionKind::AdventureMap, ""},
+        {"room", std::nullopt, ""},
+        {"continue:", std::nullopt, ""},
+        {"door:1", std::nullopt, ""},
+        {"", std::nullopt, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::optional<Action> parsed = AdventureGame::parse_action(c.text);
+        ASSERT_EQ(parsed.has_value(), c.kind.has_value());
+        if (!parsed) continue;
+        EXPECT_EQ(parsed->kind, *c.kind);
+        EXPECT_EQ(parsed->argument, c.argument);
+    }
+}
+
 TEST(AdventureActions, ArgumentsAreWholeNumbersOrNothingHappens) {
     struct Case {
         const char* text;
@@ -334,7 +373,7 @@ TEST(AdventureActions, ArgumentsAreWholeNumbersOrNothingHappens) {
     }
     AdventureHarness h("actions_arguments");
     AdventureGame& g = *h.game;
-    g._show_screen("map");
+    g._show_screen(Screen::Map);
     h.step();
     int selected = g.map_selected;
     for (const char* bad : {"room:5x", "room:", "room:+3", "world:x", "world:", "skin:nope",
@@ -343,7 +382,7 @@ TEST(AdventureActions, ArgumentsAreWholeNumbersOrNothingHappens) {
         int sounds = h.sounds("button");
         g._action(bad);
         EXPECT_EQ(h.sounds("button"), sounds + 1);
-        EXPECT_EQ(g.screen, "map");
+        EXPECT_EQ(g.screen, Screen::Map);
         EXPECT_EQ(g.map_selected, selected);
     }
     g._action("room:7");
@@ -361,7 +400,7 @@ TEST(AdventureActions, ArgumentsAreWholeNumbersOrNothingHappens) {
 TEST(AdventureActions, CopyConfirmsOnlyWhenTheClipboardTookIt) {
     AdventureHarness h("actions_copy");
     AdventureGame& g = *h.game;
-    g._show_screen("report");
+    g._show_screen(Screen::Report);
     h.device->clipboard_works = false;
     g._action("copy_report");
     EXPECT_EQ(g.notice, "Copying did not work on this device. Please try again.");
@@ -379,7 +418,7 @@ TEST(AdventureActions, WinBurstIsItsOwnListPaintedOverTheVeil) {
         if (s.name == "win_three_stars") s.enter(h);
     }
     AdventureGame& g = *h.game;
-    ASSERT_EQ(g.modal, "win");
+    ASSERT_EQ(g.modal, Modal::Win);
     ASSERT_TRUE(h.tap("result_glomby"));
     EXPECT_TRUE(g.particles.empty());
     ASSERT_EQ(g.modal_particles.size(), 20u);
@@ -410,7 +449,7 @@ TEST(AdventureActions, ModeRedrawsEveryLayerAndDormantFeaturesOnlySound) {
     AdventureHarness h("actions_mode");
     AdventureGame& g = *h.game;
     g.classic = true;
-    g._show_screen("map");
+    g._show_screen(Screen::Map);
     h.step();
     ASSERT_FALSE(g.background->redraw_pending());
     g._action("mode");
@@ -425,8 +464,8 @@ TEST(AdventureActions, ModeRedrawsEveryLayerAndDormantFeaturesOnlySound) {
         int sounds = h.sounds("button");
         g._action(name);
         EXPECT_EQ(h.sounds("button"), sounds + 1);
-        EXPECT_EQ(g.screen, "map");
-        EXPECT_EQ(g.modal, "");
+        EXPECT_EQ(g.screen, Screen::Map);
+        EXPECT_EQ(g.modal, Modal::None);
         EXPECT_TRUE(h.device->clipboard.empty());
     }
     // Without a deployment file the privacy policy says so instead of opening anything.
@@ -438,7 +477,7 @@ TEST(AdventureActions, ModeRedrawsEveryLayerAndDormantFeaturesOnlySound) {
 TEST(AdventureActions, RebuildsQueueTheOldMapAndControlsForTheFrameEnd) {
     AdventureHarness h("actions_free");
     AdventureGame& g = *h.game;
-    g._show_screen("map");
+    g._show_screen(Screen::Map);
     h.step();
     auto* old_map = g._saga_map();
     ASSERT_NE(old_map, nullptr);
@@ -464,7 +503,7 @@ TEST(AdventureActions, RebuildsQueueTheOldMapAndControlsForTheFrameEnd) {
 TEST(AdventureActions, FadesDrawEachLayerAsOnePictureOnlyWhileTheyRun) {
     AdventureHarness h("actions_group_fade", HarnessOptions::player());
     AdventureGame& g = *h.game;
-    g._show_screen("settings");
+    g._show_screen(Screen::Settings);
     EXPECT_TRUE(g.ui->group_opacity());
     EXPECT_TRUE(g.overlay->group_opacity());
     h.step_seconds(0.3);

@@ -85,17 +85,17 @@ TEST(AdventureInput, KeysMoveUndoAndPause) {
     EXPECT_TRUE(g.undo_stack.empty());
     moves = g.puzzle.moves;
     h.key(vp::Key::ESCAPE);
-    EXPECT_EQ(g.modal, "pause");
+    EXPECT_EQ(g.modal, Modal::Pause);
     EXPECT_EQ(h.sounds("button"), 1);
     // Escape and moves during a modal do nothing.
     h.key(vp::Key::ESCAPE);
     h.key(vp::Key::A);
-    EXPECT_EQ(g.modal, "pause");
+    EXPECT_EQ(g.modal, Modal::Pause);
     EXPECT_EQ(g.puzzle.moves, moves);
     EXPECT_EQ(h.sounds("button"), 1);
     h.screenshot("pause_modal");
     ASSERT_TRUE(h.tap("resume"));
-    EXPECT_TRUE(g.modal.empty());
+    EXPECT_TRUE(g.modal == Modal::None);
     EXPECT_EQ(h.sounds("button"), 2);
 }
 
@@ -134,7 +134,7 @@ TEST(AdventureFrame, WinModalStarsSoundInStep) {
     AdventureHarness h("frame_stars");
     AdventureGame& g = *h.game;
     h.start_room(0);
-    g.modal = "win";
+    g.modal = Modal::Win;
     g.result_rating = 3;
     g.result_elapsed = 0;
     g.result_stars_played = 0;
@@ -172,7 +172,7 @@ TEST(AdventureFrame, LessMotionOpensTheResultSooner) {
     double opened = -1;
     for (int i = 0; i < 60 && opened < 0; ++i) {
         h.step();
-        if (g.modal == "win") opened = g.terminal_elapsed;
+        if (g.modal == Modal::Win) opened = g.terminal_elapsed;
     }
     EXPECT_GE(opened, 0.12);
     EXPECT_LT(opened, 0.12 + 2 * FRAME);
@@ -194,7 +194,7 @@ TEST(AdventureFrame, JournalCountsPlayFrames) {
     EXPECT_NEAR(*g.journal.play_seconds, seconds + 0.25, 1e-9);
     h.step(1, 1.0 / 30.0);
     EXPECT_EQ(*g.journal.slow_frames, slow + 1);  // exactly 1/30 s is not slow
-    g.modal = "pause";
+    g.modal = Modal::Pause;
     h.step(3);
     EXPECT_EQ(*g.journal.frames, frames + 2);
 }
@@ -217,7 +217,7 @@ TEST(AdventureFrame, PauseSavesOpensThePauseModalAndFreezesTime) {
     g.touch_id = 2;
     h.app.notify_app_paused();
     EXPECT_EQ(h.saves(), saves + 1);
-    EXPECT_EQ(g.modal, "pause");
+    EXPECT_EQ(g.modal, Modal::Pause);
     EXPECT_EQ(g.queued_direction, IntVec{});
     EXPECT_EQ(g.touch_id, -1);
     EXPECT_TRUE(g.sound->is_paused());
@@ -228,12 +228,12 @@ TEST(AdventureFrame, PauseSavesOpensThePauseModalAndFreezesTime) {
     h.app.notify_app_resumed();
     EXPECT_FALSE(g.sound->is_paused());
     h.step(30);
-    EXPECT_EQ(g.modal, "pause");  // resuming does not close it
+    EXPECT_EQ(g.modal, Modal::Pause);  // resuming does not close it
     EXPECT_EQ(g.terminal_elapsed, countdown);
     // Closing the pause modal lets the countdown finish.
     ASSERT_TRUE(h.tap("resume"));
     h.step(30);
-    EXPECT_EQ(g.modal, "win");
+    EXPECT_EQ(g.modal, Modal::Win);
 }
 
 TEST(AdventureFrame, ResumeDropsAColourThatIsNotAvailable) {

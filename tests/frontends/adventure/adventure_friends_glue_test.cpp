@@ -260,7 +260,7 @@ TEST(FriendsSwitchedOff, NoNodeNoRequestNoMarkerNoScreen) {
         int sounds = h.sounds("button");
         g._action("friends");
         h.step();
-        EXPECT_EQ(g.screen == "friends", c.service);
+        EXPECT_EQ(g.screen == Screen::Friends, c.service);
         // Accepted as any action is: it sounds, then does nothing.
         if (!c.quiet) {
             EXPECT_EQ(h.sounds("button"), sounds + 1);
@@ -274,7 +274,7 @@ TEST(FriendsSwitchedOff, NoNodeNoRequestNoMarkerNoScreen) {
             node |= dynamic_cast<Friends*>(child.get()) != nullptr;
         EXPECT_EQ(node, c.service);
         EXPECT_EQ(*http != nullptr && !(*http)->requests().empty(), c.service);
-        ASSERT_EQ(g.screen, "map");
+        ASSERT_EQ(g.screen, Screen::Map);
         SagaMap* map = g._saga_map();
         ASSERT_NE(map, nullptr);
         // Markers are drawn from this list alone.
@@ -297,7 +297,7 @@ TEST(FriendsSwitchedOff, TheFriendsScreenOpensOnlyOverAnAvailableService) {
     EXPECT_FALSE(service(h).available());
     h.game->_action("friends");
     h.step();
-    EXPECT_EQ(h.game->screen, "home");
+    EXPECT_EQ(h.game->screen, Screen::Home);
     // A malformed code is still answered, whatever the state.
     h.game->friend_code_draft = "123";
     h.game->_action("friends_follow");
@@ -451,7 +451,7 @@ TEST(FriendsGlue, TheScreenDisablesItsOperationsWhileBusy) {
     world.net->hold = true;
     service(h).refresh();
     h.step();
-    ASSERT_EQ(g.modal, "delete_profile");
+    ASSERT_EQ(g.modal, Modal::DeleteProfile);
     EXPECT_TRUE(button(h, "delete_confirm")->is_disabled());
     EXPECT_FALSE(button(h, "delete_cancel")->is_disabled());
     EXPECT_FALSE(button(h, "back")->is_disabled());
@@ -577,13 +577,13 @@ TEST(FriendsGlue, CopyAndTheDeletionQuestion) {
 
     // Kept, then deleted.
     ASSERT_TRUE(h.tap("friends_delete"));
-    EXPECT_EQ(g.modal, "delete_profile");
+    EXPECT_EQ(g.modal, Modal::DeleteProfile);
     ASSERT_TRUE(h.tap("delete_cancel"));
-    EXPECT_EQ(g.modal, "");
+    EXPECT_EQ(g.modal, Modal::None);
     EXPECT_TRUE(service(h).enabled());
     ASSERT_TRUE(h.tap("friends_delete"));
     ASSERT_TRUE(h.tap("delete_confirm"));
-    EXPECT_EQ(g.modal, "");
+    EXPECT_EQ(g.modal, Modal::None);
     settle(h);
     EXPECT_FALSE(service(h).enabled());
     EXPECT_EQ(g.notice, Friends::DELETED);

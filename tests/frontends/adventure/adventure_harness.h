@@ -146,8 +146,8 @@ class AdventureHarness {
         return idle();
     }
     bool idle() const {
-        bool countdown =
-            game->terminal_elapsed >= 0.0 && game->modal.empty() && game->screen == "play";
+        bool countdown = game->terminal_elapsed >= 0.0 && game->modal == Modal::None &&
+                         game->screen == Screen::Play;
         return game->motion_steps.empty() && !countdown;
     }
 

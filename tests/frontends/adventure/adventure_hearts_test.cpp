@@ -23,7 +23,7 @@ void leave_hearts(AdventureGame& g, int lives) {
 void open_map(AdventureHarness& h) {
     h.game->classic = false;
     h.game->mastery = false;
-    h.game->_show_screen("map");
+    h.game->_show_screen(Screen::Map);
     h.step(2);
 }
 
@@ -102,7 +102,7 @@ TEST(AdventureHearts, ThePanelFollowsTheHeartsAcrossARefill) {
     leave_hearts(g, 0);
     g._build_selected_level_ui();
     ASSERT_TRUE(h.click("play_level"));
-    EXPECT_EQ(g.screen, "lives");
+    EXPECT_EQ(g.screen, Screen::Lives);
     ASSERT_TRUE(g.buttons.count("reward_life"));
     EXPECT_EQ(g.buttons.at("reward_life")->label(), "Video unavailable");
     EXPECT_TRUE(g.buttons.at("reward_life")->is_disabled());
@@ -114,14 +114,14 @@ TEST(AdventureHearts, ThePanelFollowsTheHeartsAcrossARefill) {
     EXPECT_EQ(g.progression.lives(), 1);
     EXPECT_NE(g.buttons.at("reward_life"), video);
     ASSERT_TRUE(h.click("adventure_map"));
-    EXPECT_EQ(g.screen, "map");
+    EXPECT_EQ(g.screen, Screen::Map);
 }
 
 // The dead modal of a tide run shows the hearts held and that practice took none.
 TEST(AdventureHearts, TheDeadModalOfATideRunShowsTheHeartsHeld) {
     AdventureHarness h("hearts_dead_modal");
     AdventureGame& g = *h.game;
-    play_modal(h, 0, false, true, "dead");
+    play_modal(h, 0, false, true, Modal::Dead);
     ASSERT_TRUE(g._saga_rules());
     leave_hearts(g, 2);
     g.overlay->queue_redraw();

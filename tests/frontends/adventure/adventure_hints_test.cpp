@@ -361,7 +361,7 @@ TEST(AdventureHints, TheLivesScreenFollowsTheHeartVideosReadiness) {
     AdventureGame& g = *h.game;
     ads.start_and_load(h);
     ASSERT_TRUE(g.progression.lose_life(g._now()));
-    g._open_aux("lives");
+    g._open_aux(Screen::Lives);
     h.step(2);
     auto video_button = [&] { return g.buttons.at("reward_life"); };
     EXPECT_EQ(video_button()->label(), "Video unavailable");
@@ -393,7 +393,7 @@ TEST(AdventureHints, HintModalFreeThenVideoReadyThenCooldown) {
     h.start_room(6);
 
     ASSERT_TRUE(h.tap("hint"));
-    ASSERT_EQ(g.modal, "hint");
+    ASSERT_EQ(g.modal, Modal::Hint);
     GameButton* next = button(h, "next_move");
     ASSERT_TRUE(next);
     EXPECT_EQ(next->label(), "Show next move");
@@ -402,7 +402,7 @@ TEST(AdventureHints, HintModalFreeThenVideoReadyThenCooldown) {
     settled_picture(h, "hint_free");
     ASSERT_TRUE(h.tap("next_move"));
     EXPECT_TRUE(g.hint_free_used);
-    EXPECT_TRUE(g.modal.empty());
+    EXPECT_TRUE(g.modal == Modal::None);
 
     ASSERT_TRUE(h.tap("hint"));
     next = button(h, "next_move");
@@ -419,7 +419,7 @@ TEST(AdventureHints, HintModalFreeThenVideoReadyThenCooldown) {
     h.step_seconds(20.0);
     video->dismiss();
     h.step();
-    EXPECT_TRUE(g.modal.empty());
+    EXPECT_TRUE(g.modal == Modal::None);
     EXPECT_NE(g.hint_direction, IntVec{});
 
     // The next video is loaded at once, but the hour has not passed: the button counts it down.
@@ -550,7 +550,7 @@ TEST(AdventureHints, DeadEndUsesTheFreeHintAndShowsOnlyTheUndoNotice) {
     ASSERT_TRUE(h.tap("hint"));
     ASSERT_TRUE(h.tap("next_move"));
     EXPECT_TRUE(g.hint_free_used);
-    EXPECT_TRUE(g.modal.empty());
+    EXPECT_TRUE(g.modal == Modal::None);
     EXPECT_EQ(g.notice, DEAD_END);
     EXPECT_NEAR(g.notice_elapsed, 4.0, 2 * FRAME);
     EXPECT_EQ(g.hint_direction, IntVec{});
@@ -711,8 +711,8 @@ TEST(AdventurePreview, StopsAfterTheCrossingAndYourTurnRestores) {
     h.step(6);
     ASSERT_FALSE(g.motion_steps.empty());
     picture(h, "preview_mid_route");
-    for (int i = 0; i < 600 && g.modal != "preview_done"; ++i) h.step();
-    EXPECT_EQ(g.modal, "preview_done");
+    for (int i = 0; i < 600 && g.modal != Modal::PreviewDone; ++i) h.step();
+    EXPECT_EQ(g.modal, Modal::PreviewDone);
     settled_picture(h, "preview_done");
     ASSERT_TRUE(g.preview_puzzle);
     // It stopped on the move that left the starting section, or on the room's completion.
@@ -722,10 +722,10 @@ TEST(AdventurePreview, StopsAfterTheCrossingAndYourTurnRestores) {
     const MoveState stop = g._state(*g.preview_puzzle);
     ASSERT_TRUE(h.tap("preview_again"));
     EXPECT_TRUE(g.preview_active);
-    EXPECT_TRUE(g.modal.empty());
+    EXPECT_TRUE(g.modal == Modal::None);
     EXPECT_EQ(g.preview_cursor, 0);
-    for (int i = 0; i < 600 && g.modal != "preview_done"; ++i) h.step();
-    ASSERT_EQ(g.modal, "preview_done");
+    for (int i = 0; i < 600 && g.modal != Modal::PreviewDone; ++i) h.step();
+    ASSERT_EQ(g.modal, Modal::PreviewDone);
     EXPECT_EQ(g._state(*g.preview_puzzle), stop);
     h.step_seconds(0.6, 1.0 / 15.0);
     // The main engine never moved, and nothing was counted, saved or heard.
@@ -744,7 +744,7 @@ TEST(AdventurePreview, StopsAfterTheCrossingAndYourTurnRestores) {
     ASSERT_TRUE(h.tap("preview_back"));
     EXPECT_FALSE(g.preview_active);
     EXPECT_FALSE(g.preview_puzzle);
-    EXPECT_TRUE(g.modal.empty());
+    EXPECT_TRUE(g.modal == Modal::None);
     EXPECT_EQ(g._state(g.puzzle), before);
     EXPECT_EQ(g.visual_section, g.puzzle.section);
     EXPECT_EQ(g.visual_anchor, anchor);
@@ -789,9 +789,9 @@ TEST(AdventureShift, AvailabilityAndCost) {
         // As a player: the hint modal's "Shape shift", then that form's button.
         ASSERT_TRUE(h.tap("hint"));
         ASSERT_TRUE(h.tap("shift"));
-        ASSERT_EQ(g.modal, "shapes");
+        ASSERT_EQ(g.modal, Modal::Shapes);
         ASSERT_TRUE(h.tap("shape_" + std::to_string(form)));
-        EXPECT_TRUE(g.modal.empty());
+        EXPECT_TRUE(g.modal == Modal::None);
         EXPECT_EQ(g.puzzle.form, form);
         EXPECT_EQ(g.puzzle.moves, moves + 1);
         EXPECT_EQ(g.attempt_spent, spent + 1);
@@ -818,7 +818,7 @@ TEST(AdventureShift, ShapesModalQueriesOncePerOpening) {
     h.start_room(5);
     int64_t searches = g.hint_searches;
     g._action("shapes");
-    EXPECT_EQ(g.modal, "shapes");
+    EXPECT_EQ(g.modal, Modal::Shapes);
     EXPECT_EQ(g.shape_queries.size(), 5u);
     EXPECT_EQ(g.hint_searches, searches + 5);
     // Rebuilds follow every change; none of them searches again.
@@ -838,10 +838,10 @@ TEST(AdventureShift, ShapesModalQueriesOncePerOpening) {
         EXPECT_EQ(g.hint_searches, searches + 10);
     }
     // The next-hint action takes the free hint.
-    g.modal = "hint";
+    g.modal = Modal::Hint;
     g._action("next_hint");
     EXPECT_TRUE(g.hint_free_used);
-    EXPECT_TRUE(g.modal.empty());
+    EXPECT_TRUE(g.modal == Modal::None);
 }
 
 TEST(AdventureShift, ChamberShiftsPerSection) {

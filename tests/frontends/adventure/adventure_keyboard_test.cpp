@@ -82,10 +82,10 @@ TEST(AdventureKeyboard, EveryScreenAndModalByKeysAndBack) {
 
     // Settings, the guide and the report, and back; Space presses like Enter.
     press(h, "settings", vp::Key::SPACE);
-    EXPECT_EQ(g.screen, "settings");
+    EXPECT_EQ(g.screen, Screen::Settings);
     EXPECT_EQ(focused(h), "settings_back");
     press(h, "guide");
-    EXPECT_EQ(g.modal, "guide");
+    EXPECT_EQ(g.modal, Modal::Guide);
     EXPECT_EQ(focused(h), "guidance_enabled");
     bool guidance = g.guidance_enabled;
     h.key(vp::Key::ENTER);
@@ -93,33 +93,33 @@ TEST(AdventureKeyboard, EveryScreenAndModalByKeysAndBack) {
     EXPECT_EQ(focused(h), "guidance_enabled");
     h.key(vp::Key::ENTER);
     press(h, "guide_close");
-    EXPECT_EQ(g.modal, "");
+    EXPECT_EQ(g.modal, Modal::None);
     press(h, "larger_text");
     EXPECT_TRUE(g.larger_text);
     EXPECT_EQ(focused(h), "larger_text");
     h.key(vp::Key::ENTER);
     EXPECT_FALSE(g.larger_text);
     press(h, "report");
-    EXPECT_EQ(g.screen, "report");
+    EXPECT_EQ(g.screen, Screen::Report);
     press(h, "back");
-    EXPECT_EQ(g.screen, "settings");
+    EXPECT_EQ(g.screen, Screen::Settings);
     press(h, "settings_back");
-    EXPECT_EQ(g.screen, "home");
+    EXPECT_EQ(g.screen, Screen::Home);
 
     // The collection's two tabs.
     press(h, "collection");
-    EXPECT_EQ(g.screen, "collection");
+    EXPECT_EQ(g.screen, Screen::Collection);
     press(h, "skin_peach");
     EXPECT_EQ(g.preview_skin, "peach");
     EXPECT_EQ(focused(h), "skin_peach");
     press(h, "effects");
     EXPECT_EQ(g.collection_tab, "effects");
     press(h, "back");
-    EXPECT_EQ(g.screen, "home");
+    EXPECT_EQ(g.screen, Screen::Home);
 
     // The classic map, a chamber, the play modals by Escape and the HUD.
     press(h, "classic");
-    EXPECT_EQ(g.screen, "map");
+    EXPECT_EQ(g.screen, Screen::Map);
     EXPECT_TRUE(g.classic);
     press(h, "mode");
     EXPECT_TRUE(g.mastery);
@@ -127,32 +127,32 @@ TEST(AdventureKeyboard, EveryScreenAndModalByKeysAndBack) {
     h.key(vp::Key::ENTER);
     EXPECT_FALSE(g.mastery);
     press(h, "room_0");
-    EXPECT_EQ(g.screen, "play");
+    EXPECT_EQ(g.screen, Screen::Play);
     h.key(vp::Key::ESCAPE);
-    EXPECT_EQ(g.modal, "pause");
+    EXPECT_EQ(g.modal, Modal::Pause);
     EXPECT_EQ(focused(h), "resume");
     h.key(vp::Key::ENTER);
-    EXPECT_EQ(g.modal, "");
+    EXPECT_EQ(g.modal, Modal::None);
     press(h, "hint");
-    EXPECT_EQ(g.modal, "hint");
+    EXPECT_EQ(g.modal, Modal::Hint);
     press(h, "shift");
-    EXPECT_EQ(g.modal, "shapes");
+    EXPECT_EQ(g.modal, Modal::Shapes);
     press(h, "shape_cancel");
-    EXPECT_EQ(g.modal, "");
+    EXPECT_EQ(g.modal, Modal::None);
     h.key(vp::Key::ESCAPE);
     press(h, "pause_settings");
-    EXPECT_EQ(g.screen, "settings");
+    EXPECT_EQ(g.screen, Screen::Settings);
     press(h, "settings_back");
-    EXPECT_EQ(g.screen, "play");
-    EXPECT_EQ(g.modal, "pause");
+    EXPECT_EQ(g.screen, Screen::Play);
+    EXPECT_EQ(g.modal, Modal::Pause);
     press(h, "leave");
-    EXPECT_EQ(g.screen, "map");
+    EXPECT_EQ(g.screen, Screen::Map);
     press(h, "home");
-    EXPECT_EQ(g.screen, "home");
+    EXPECT_EQ(g.screen, Screen::Home);
 
     // The adventure map: rooms by arrows, the level panel's Play.
     press(h, g.buttons.count("rooms") ? "rooms" : "continue");
-    ASSERT_EQ(g.screen, "map");
+    ASSERT_EQ(g.screen, Screen::Map);
     EXPECT_FALSE(g.classic);
     ASSERT_TRUE(tab_to(h, "room_0"));
     for (int i = 0; i < spike->room; ++i) h.key(vp::Key::RIGHT);
@@ -160,22 +160,22 @@ TEST(AdventureKeyboard, EveryScreenAndModalByKeysAndBack) {
     h.key(vp::Key::ENTER);
     EXPECT_EQ(g.map_selected, spike->room);
     press(h, "play_level");
-    ASSERT_EQ(g.screen, "play");
+    ASSERT_EQ(g.screen, Screen::Play);
     ASSERT_EQ(g.room_index, spike->room);
 
     // A death by the arrows, though a HUD button holds focus: the dead modal.
     ASSERT_TRUE(tab_to(h, "pause"));
     arrows(h, spike->moves);
-    ASSERT_EQ(g.modal, "dead");
+    ASSERT_EQ(g.modal, Modal::Dead);
     EXPECT_FALSE(focused(h).empty());
     press(h, "result_glomby");
     press(h, "retry");
-    EXPECT_EQ(g.modal, "");
+    EXPECT_EQ(g.modal, Modal::None);
     EXPECT_EQ(g.puzzle.moves, 0);
     press(h, "restart_room");
     press(h, "pause");
     press(h, "leave");
-    EXPECT_EQ(g.screen, "map");
+    EXPECT_EQ(g.screen, Screen::Map);
 
     // The world's last room won by the arrows: the win modal, then the ending.
     ASSERT_TRUE(tab_to(h, "room_0"));
@@ -187,14 +187,14 @@ TEST(AdventureKeyboard, EveryScreenAndModalByKeysAndBack) {
     SolveResult route = g.puzzle.solve_current();
     ASSERT_TRUE(route.solved);
     arrows(h, route.path);
-    ASSERT_EQ(g.modal, "win");
+    ASSERT_EQ(g.modal, Modal::Win);
     EXPECT_EQ(focused(h), "next");
     h.key(vp::Key::ENTER);
-    EXPECT_EQ(g.screen, "ending");
+    EXPECT_EQ(g.screen, Screen::Ending);
     press(h, "ending_map");
-    EXPECT_EQ(g.screen, "map");
+    EXPECT_EQ(g.screen, Screen::Map);
     press(h, "home");
-    EXPECT_EQ(g.screen, "home");
+    EXPECT_EQ(g.screen, Screen::Home);
 }
 
 TEST(AdventureKeyboard, ArrowNeighboursOnTheGridsAndTheMap) {
@@ -252,7 +252,7 @@ TEST(AdventureKeyboard, FocusFollowsTheIdAcrossRebuildsAndSkipsToTheNextWhenDisa
     // in build order: Previous on the second chamber page leads to the first, where it is off.
     g.classic = true;
     g.chapter_page = 1;
-    g._show_screen("map");
+    g._show_screen(Screen::Map);
     h.step();
     press(h, "previous");
     EXPECT_EQ(g.chapter_page, 0);
@@ -292,20 +292,20 @@ TEST(AdventureKeyboard, EnterThroughAWinAndTheFocusStaysPutThroughMoves) {
     AdventureHarness h("keyboard_win_enter");
     AdventureGame& g = *h.game;
     ASSERT_TRUE(h.click("continue"));
-    ASSERT_EQ(g.screen, "map");
+    ASSERT_EQ(g.screen, Screen::Map);
     ASSERT_TRUE(h.click("play_level"));
-    ASSERT_EQ(g.screen, "play");
+    ASSERT_EQ(g.screen, Screen::Play);
     ASSERT_EQ(g.room_index, 0);
     EXPECT_EQ(focused(h), "");
 
     SolveResult route = g.puzzle.solve_current();
     ASSERT_TRUE(route.solved);
     arrows(h, route.path);
-    ASSERT_EQ(g.modal, "win");
+    ASSERT_EQ(g.modal, Modal::Win);
     EXPECT_EQ(focused(h), "next");
     h.key(vp::Key::ENTER);
-    ASSERT_EQ(g.screen, "play");
-    ASSERT_EQ(g.modal, "");
+    ASSERT_EQ(g.screen, Screen::Play);
+    ASSERT_EQ(g.modal, Modal::None);
     ASSERT_EQ(g.room_index, 1);
     // A room starts with nothing focused: the arrows are moves and Enter presses nothing.
     EXPECT_EQ(focused(h), "");
@@ -349,15 +349,15 @@ TEST(AdventureKeyboard, AModalOpenedByKeysOffersItsPrimaryButton) {
     AdventureGame& g = *h.game;
     h.start_room(0);
     press(h, "hint");
-    ASSERT_EQ(g.modal, "hint");
+    ASSERT_EQ(g.modal, Modal::Hint);
     EXPECT_EQ(focused(h), "next_move");
     press(h, "watch_route");
     ASSERT_TRUE(g.preview_active);
-    for (int i = 0; i < 60 * 30 && g.modal != "preview_done"; ++i) h.step();
-    ASSERT_EQ(g.modal, "preview_done");
+    for (int i = 0; i < 60 * 30 && g.modal != Modal::PreviewDone; ++i) h.step();
+    ASSERT_EQ(g.modal, Modal::PreviewDone);
     EXPECT_EQ(focused(h), "preview_back");
     h.key(vp::Key::ENTER);
-    EXPECT_EQ(g.modal, "");
+    EXPECT_EQ(g.modal, Modal::None);
     EXPECT_FALSE(g.preview_active);
     EXPECT_EQ(focused(h), "");
 }

@@ -828,10 +828,10 @@ TEST(SagaMapFrontEnd, TheScrollIsKeptAcrossRebuildsAndForgottenAfterLessonsOrAnE
     // The lessons replay (from the settings) centres level 1.
     g._action("settings");
     h.step(20);
-    ASSERT_EQ(g.screen, "settings");
+    ASSERT_EQ(g.screen, Screen::Settings);
     g._action("tutorial_replay");
     h.step(20);
-    ASSERT_EQ(g.screen, "map");
+    ASSERT_EQ(g.screen, Screen::Map);
     EXPECT_EQ(g.map_selected, 0);
     EXPECT_EQ(map_of(h).scroll_offset(), 0);
     g.tutorial.set_enabled(false);
@@ -844,7 +844,7 @@ TEST(SagaMapFrontEnd, TheScrollIsKeptAcrossRebuildsAndForgottenAfterLessonsOrAnE
     h.start_room(last);
     g._action("next");
     h.step(20);
-    ASSERT_EQ(g.screen, "ending");
+    ASSERT_EQ(g.screen, Screen::Ending);
     open_map(h);
     EXPECT_EQ(g.map_selected, last + 1);
     EXPECT_EQ(map_of(h).scroll_offset(), map_of(h).focus_target(last + 1));

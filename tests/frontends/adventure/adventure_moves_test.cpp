@@ -36,12 +36,12 @@ TEST(AdventureStart, CommitResetsThePlayState) {
     g.terminal_elapsed = 1.0;
     g.mood = "happy";
     g.queued_direction = RIGHT;
-    g.modal = "pause";
+    g.modal = Modal::Pause;
     g.world_index = 3;
     const int saves = h.saves();
     h.start_room(13);
-    EXPECT_EQ(g.screen, "play");
-    EXPECT_TRUE(g.modal.empty());
+    EXPECT_EQ(g.screen, Screen::Play);
+    EXPECT_TRUE(g.modal == Modal::None);
     EXPECT_EQ(g.room_index, 13);
     EXPECT_EQ(g.world_index, 1);
     EXPECT_TRUE(g.undo_stack.empty());
@@ -83,7 +83,7 @@ TEST(AdventureStart, GoesThroughTheAdManagerWhenThereIsOne) {
     h.start_room(0);
     // Away from a phone the manager starts at once, but it has counted the start.
     EXPECT_EQ(manager->pacing.game_starts, 1);
-    EXPECT_EQ(h.game->screen, "play");
+    EXPECT_EQ(h.game->screen, Screen::Play);
     // A resumed run (no save) starts without the manager.
     h.game->_start_room(1, false);
     EXPECT_EQ(manager->pacing.game_starts, 1);
@@ -119,7 +119,7 @@ TEST(AdventureStart, InterstitialKeepsTheScreenUntilTheAdvertCloses) {
     // Two starts only count; the third waits for the advert.
     h.start_room(0);
     h.start_room(1);
-    g.modal = "win";
+    g.modal = Modal::Win;
     g._rebuild_ui();
     h.step_seconds(0.3);
     g._start_room(2);
@@ -127,12 +127,12 @@ TEST(AdventureStart, InterstitialKeepsTheScreenUntilTheAdvertCloses) {
     ASSERT_FALSE(backend->interstitial_ads.empty());
     EXPECT_EQ(backend->interstitial_ads.back()->shows, 1);
     EXPECT_EQ(g.room_index, 1);
-    EXPECT_EQ(g.modal, "win");
+    EXPECT_EQ(g.modal, Modal::Win);
     EXPECT_FALSE(g.active_attempt);  // the run ended before the advert
     backend->interstitial_ads.back()->dismiss();
     EXPECT_EQ(g.room_index, 2);
-    EXPECT_EQ(g.screen, "play");
-    EXPECT_TRUE(g.modal.empty());
+    EXPECT_EQ(g.screen, Screen::Play);
+    EXPECT_TRUE(g.modal == Modal::None);
     EXPECT_NEAR(g.ui->opacity(), 1.0, 1e-9);  // no fade into play
 }
 
@@ -300,7 +300,7 @@ TEST(AdventureMoves, ATutorialMoveWritesAgainWhenItTeachesALesson) {
             EXPECT_EQ(saves.writes(), learned ? 2 : 1) << "room " << room << " move " << i;
             ++(learned ? taught : plain);
         }
-        g.modal.clear();
+        g.modal = Modal::None;
     }
     EXPECT_GT(taught, 0);
     EXPECT_GT(plain, 0);
@@ -475,12 +475,12 @@ TEST(AdventureMoves, WinningOrKillingMoveDropsTheQueue) {
     struct Case {
         const char* name;
         std::function<bool(const SwipeResult&)> pred;
-        const char* modal;
+        Modal modal;
         const char* sound;
     };
     const Case cases[] = {
-        {"win", [](const SwipeResult& r) { return r.complete; }, "win", "complete"},
-        {"spike", [](const SwipeResult& r) { return r.dead; }, "dead", "death"},
+        {"win", [](const SwipeResult& r) { return r.complete; }, Modal::Win, "complete"},
+        {"spike", [](const SwipeResult& r) { return r.dead; }, Modal::Dead, "death"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -525,7 +525,7 @@ TEST(AdventureMoves, WinningOrKillingMoveDropsTheQueue) {
         h.step(30);
         h.screenshot(std::string(c.name) == "win" ? "win_modal" : "dead_modal");
         int64_t moves = g.puzzle.moves;
-        g.modal.clear();
+        g.modal = Modal::None;
         h.swipe_key(LEFT);
         EXPECT_EQ(g.puzzle.moves, moves);
     }
@@ -563,7 +563,7 @@ TEST(AdventureMoves, MasteryTideFloodsAtTheCap) {
     double opened = -1;
     for (double t = 0; t < 2.0 && opened < 0; t += FRAME) {
         h.step();
-        if (g.modal == "dead") opened = g.terminal_elapsed;
+        if (g.modal == Modal::Dead) opened = g.terminal_elapsed;
     }
     EXPECT_GE(opened, 0.75);
     EXPECT_LT(opened, 0.75 + 2 * FRAME);
@@ -599,7 +599,7 @@ TEST(AdventureMoves, LeavingPlayFinishesAWinningMoveAtOnce) {
     const std::string cleared = "clear:" + g._room_key();
     EXPECT_EQ(g.journal.count(cleared), 1);
     ASSERT_FALSE(g.motion_steps.empty());
-    g._show_screen("home");
+    g._show_screen(Screen::Home);
     EXPECT_TRUE(g.motion_steps.empty());
     EXPECT_EQ(g.terminal_elapsed, 0.0);
     EXPECT_EQ(h.sounds("complete"), 1);

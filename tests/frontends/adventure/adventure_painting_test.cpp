@@ -108,13 +108,13 @@ TEST(AdventurePainting, BreathingFollowsWhatHoldsTheBody) {
         {"under a modal",
          units_of_cell(7, 6),
          {8, 8},
-         [](AdventureGame& g) { g.modal = "pause"; },
+         [](AdventureGame& g) { g.modal = Modal::Pause; },
          REST},
     };
     for (const Case& k : cases) {
         g.reduced_motion = false;
         g.motion_steps.clear();
-        g.modal.clear();
+        g.modal = Modal::None;
         g.puzzle.switch_mask = 0;
         g.impact_wobble = 0.0;
         g.time = 0.5;
@@ -139,7 +139,7 @@ TEST(AdventurePainting, BreathingFollowsWhatHoldsTheBody) {
         }
     }
     g.motion_steps.clear();
-    g.modal.clear();
+    g.modal = Modal::None;
     // The wobble's jiggle adds to the breath while it lasts.
     g.visual_anchor = units_of_cell(7, 6);
     g.visual_size = {8, 8};

@@ -84,7 +84,7 @@ TEST(AdventureStartup, ARoomStartedBeforeTheTexturesArriveDrawsItsWallsTextured)
     AdventureGame& g = *h.game;
     g._start_room(0);
     h.step();
-    ASSERT_EQ(g.screen, "play");
+    ASSERT_EQ(g.screen, Screen::Play);
     ASSERT_NE(g.wall_texture, nullptr);
     ASSERT_NE(g.floor_texture, nullptr);
     const std::set<const vp::Texture*> drawn = drawn_textures(*g.board);
@@ -116,8 +116,8 @@ TEST(AdventureStartup, BuildsTheTreeBackToFrontAndOpensHome) {
     EXPECT_EQ(g.board->material(), vp::Material{});
     EXPECT_EQ(g.ui->mouse_filter(), vp::MouseFilter::IGNORE);
     EXPECT_EQ(g.tutorial_layer->z_index(), 20);
-    EXPECT_EQ(g.screen, "home");
-    EXPECT_TRUE(g.modal.empty());
+    EXPECT_EQ(g.screen, Screen::Home);
+    EXPECT_TRUE(g.modal == Modal::None);
     // Fonts load (or fall back); textures load by path, and one that does not exist is none.
     EXPECT_NE(g.title_font, nullptr);
     EXPECT_NE(g.body_font, nullptr);

@@ -126,7 +126,7 @@ TEST(AdventureRunRules, WinsInTheFourWaysToPlay) {
         const std::string key = g._room_key(index);
         if (c.earlier) g.best[key] = *c.earlier;
         h.start_room(index, c.classic, c.mastery);
-        ASSERT_EQ(g.screen, "play");
+        ASSERT_EQ(g.screen, Screen::Play);
         g.attempt_legacy = c.legacy;
         g.puzzle.moves = c.engine_moves;
         g.attempt_spent = c.spent;
@@ -204,13 +204,13 @@ TEST(AdventureRunRules, RefusedUndoEntryChangesNothingElse) {
     EXPECT_TRUE(g.puzzle.dead);
     EXPECT_EQ(g.journal.count("undo"), 0);
     ASSERT_TRUE(h.wait_idle());
-    EXPECT_EQ(g.modal, "dead") << "the death still shows";
+    EXPECT_EQ(g.modal, Modal::Dead) << "the death still shows";
     h.screenshot("rules_dead_modal_chamber");
     // The good entry under it undoes the death ("Undo that move": keys wait while a modal shows).
     h.key(vp::Key::Z);
-    EXPECT_EQ(g.modal, "dead");
+    EXPECT_EQ(g.modal, Modal::Dead);
     g._action("undo");
-    EXPECT_TRUE(g.modal.empty());
+    EXPECT_TRUE(g.modal == Modal::None);
     EXPECT_FALSE(g.puzzle.dead);
     EXPECT_EQ(g._state(g.puzzle), good);
     h.step(20);
@@ -225,9 +225,9 @@ TEST(AdventureRunRules, UndoAfterASpikeDeath) {
         h.start_room(deadly.room);
         const MoveState start = g._state(g.puzzle);
         play(h, deadly.direction);
-        ASSERT_EQ(g.modal, "dead");
+        ASSERT_EQ(g.modal, Modal::Dead);
         g._action("undo");
-        EXPECT_TRUE(g.modal.empty());
+        EXPECT_TRUE(g.modal == Modal::None);
         EXPECT_EQ(g._state(g.puzzle), start);
         EXPECT_EQ(g.attempt_spent, 1);
     }
@@ -239,11 +239,11 @@ TEST(AdventureRunRules, UndoAfterASpikeDeath) {
         h.start_room(deadly.room, false, true);
         ASSERT_TRUE(g._saga_rules());
         play(h, deadly.direction);
-        ASSERT_EQ(g.modal, "dead");
+        ASSERT_EQ(g.modal, Modal::Dead);
         EXPECT_FALSE(g.active_attempt) << "the failure was charged";
         EXPECT_TRUE(g.attempt_charged);
         g._action("undo");
-        EXPECT_EQ(g.modal, "dead");
+        EXPECT_EQ(g.modal, Modal::Dead);
         EXPECT_TRUE(g.puzzle.dead);
     }
 }
@@ -294,7 +294,7 @@ TEST(AdventureRunRules, UndoRefusedAfterAWinAndHeartsStayFull) {
     ASSERT_TRUE(route.solved);
     for (IntVec d : route.path) play(h, d);
     ASSERT_TRUE(g.puzzle.complete);
-    EXPECT_EQ(g.modal, "win");
+    EXPECT_EQ(g.modal, Modal::Win);
     const size_t entries = g.undo_stack.size();
     g._undo();
     EXPECT_TRUE(g.puzzle.complete);

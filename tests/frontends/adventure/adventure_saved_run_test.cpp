@@ -65,9 +65,9 @@ TEST(AdventureSavedRun, ClosedMidAnimationResumesAfterTheMove) {
     AdventureHarness h("run_resume_mid_move", restart());
     AdventureGame& g = *h.game;
     ASSERT_TRUE(g.active_attempt);
-    EXPECT_EQ(g.screen, "home");
+    EXPECT_EQ(g.screen, Screen::Home);
     ASSERT_TRUE(h.tap("continue"));
-    EXPECT_EQ(g.screen, "play");
+    EXPECT_EQ(g.screen, Screen::Play);
     EXPECT_EQ(g.room_index, 0);
     EXPECT_EQ(g._state(g.puzzle), after);
     EXPECT_EQ(g.undo_stack.size(), 1u);
@@ -121,7 +121,7 @@ TEST(AdventureSavedRun, SpikeDeathIsStoredAsItsUndo) {
         for (IntVec d : opening) play(h, d);
         before_fatal = h.game->_state(h.game->puzzle);
         play(h, fatal);
-        ASSERT_EQ(h.game->modal, "dead");
+        ASSERT_EQ(h.game->modal, Modal::Dead);
         ASSERT_TRUE(h.game->active_attempt) << "outside tide rules a death keeps the run";
     }
     AdventureHarness h("run_spike_death", restart());
@@ -131,7 +131,7 @@ TEST(AdventureSavedRun, SpikeDeathIsStoredAsItsUndo) {
     EXPECT_FALSE(g.puzzle.dead);
     EXPECT_EQ(g.undo_stack.size(), opening.size()) << "one entry shorter";
     EXPECT_EQ(g.attempt_spent, int64_t(opening.size()) + 1) << "the fatal move still counts";
-    EXPECT_TRUE(g.modal.empty());
+    EXPECT_TRUE(g.modal == Modal::None);
 }
 
 TEST(AdventureSavedRun, MasteryRunAtItsCapFloodsOnResume) {
@@ -151,7 +151,7 @@ TEST(AdventureSavedRun, MasteryRunAtItsCapFloodsOnResume) {
     EXPECT_TRUE(g.current_flooded);
     EXPECT_FALSE(g.active_attempt) << "the flood ends the run";
     ASSERT_TRUE(h.wait_idle());
-    EXPECT_EQ(g.modal, "dead");
+    EXPECT_EQ(g.modal, Modal::Dead);
     platform::ConfigFile file;
     ASSERT_TRUE(file.load(g.user_files, AdventureGame::SAVE_FILE).ok());
     EXPECT_EQ(file.get_value("session", "active"), Variant(Dictionary{}));
@@ -295,7 +295,7 @@ TEST(AdventureSavedRun, ResumeRestoresWhatItCan) {
         AdventureGame& g = *h.game;
         ASSERT_TRUE(g.active_attempt);
         g._action("continue");
-        EXPECT_EQ(g.screen, "play");
+        EXPECT_EQ(g.screen, Screen::Play);
         c.check(g);
         // The resumed run is stored again, normalised.
         if (g.active_attempt) {
@@ -325,7 +325,7 @@ TEST(AdventureSavedRun, StartRequests) {
     // Asking again for the same room in the same mode resumes it.
     play(h, *safe_move(g.puzzle));
     const MoveState moved = g._state(g.puzzle);
-    g._show_screen("home");
+    g._show_screen(Screen::Home);
     g._request_start(10);
     EXPECT_EQ(g.screen, "play");
     EXPECT_EQ(g._state(g.puzzle), moved);
@@ -351,21 +351,21 @@ TEST(AdventureSavedRun, ScreenHistory) {
     AdventureGame& g = *h.game;
     h.start_room(0);
     g._action("pause");
-    ASSERT_EQ(g.modal, "pause");
+    ASSERT_EQ(g.modal, Modal::Pause);
     g._action("settings");
-    EXPECT_EQ(g.screen, "settings");
-    EXPECT_TRUE(g.modal.empty());
-    g._open_aux("settings");
+    EXPECT_EQ(g.screen, Screen::Settings);
+    EXPECT_TRUE(g.modal == Modal::None);
+    g._open_aux(Screen::Settings);
     EXPECT_EQ(g.auxiliary_history.size(), 1u) << "already showing: nothing pushed";
     g._action("report");
-    EXPECT_EQ(g.screen, "report");
+    EXPECT_EQ(g.screen, Screen::Report);
     g._action("report_back");
-    EXPECT_EQ(g.screen, "settings");
+    EXPECT_EQ(g.screen, Screen::Settings);
     g._action("settings_back");
-    EXPECT_EQ(g.screen, "play");
-    EXPECT_EQ(g.modal, "pause");
+    EXPECT_EQ(g.screen, Screen::Play);
+    EXPECT_EQ(g.modal, Modal::Pause);
     g._action("back");
-    EXPECT_EQ(g.screen, "home") << "an empty history goes home";
+    EXPECT_EQ(g.screen, Screen::Home) << "an empty history goes home";
     // The collection previews the colour in use on its colours tab, and Back restores both.
     g.selected_skin = "mint";
     g.preview_skin = "berry";
@@ -377,7 +377,7 @@ TEST(AdventureSavedRun, ScreenHistory) {
     ASSERT_EQ(g.auxiliary_history.size(), 2u);
     g._action("home");
     EXPECT_TRUE(g.auxiliary_history.empty());
-    EXPECT_EQ(g.screen, "home");
+    EXPECT_EQ(g.screen, Screen::Home);
     EXPECT_EQ(g.preview_skin, "mint");
     // Home from play stores the run where it stands.
     h.start_room(0);

@@ -31,8 +31,7 @@ inline void save_run(AdventureGame& g, bool classic, bool mastery, int room) {
 }
 
 // Starts a room directly and opens a modal on it, as the frame loop or the dispatcher would.
-inline void play_modal(AdventureHarness& h, int room, bool classic, bool mastery,
-                       const std::string& modal,
+inline void play_modal(AdventureHarness& h, int room, bool classic, bool mastery, Modal modal,
                        const std::function<void(AdventureGame&)>& tune = {}) {
     AdventureGame& g = *h.game;
     // The room is open in its mode (a Mastery room once it is cleared), as a player finds it.
@@ -44,7 +43,7 @@ inline void play_modal(AdventureHarness& h, int room, bool classic, bool mastery
     }
     h.start_room(room, classic, mastery);
     if (tune) tune(g);
-    if (modal == "shapes") {
+    if (modal == Modal::Shapes) {
         g._action("shapes");
     } else {
         g.modal = modal;
@@ -59,8 +58,8 @@ struct ScreenState {
 };
 
 inline std::vector<ScreenState> screen_states() {
-    auto screen = [](std::function<void(AdventureGame&)> tune, std::string next,
-                     std::string modal = "") {
+    auto screen = [](std::function<void(AdventureGame&)> tune, Screen next,
+                     Modal modal = Modal::None) {
         return [tune, next, modal](AdventureHarness& h) {
             if (tune) tune(*h.game);
             h.game->_show_screen(next, modal);
@@ -73,16 +72,16 @@ inline std::vector<ScreenState> screen_states() {
             g.classic = classic;
             g.mastery = mastery;
             if (tune) tune(g);
-            g._show_screen("map");
+            g._show_screen(Screen::Map);
             h.step(2);
         };
     };
     return {
-        {"home", screen({}, "home")},
+        {"home", screen({}, Screen::Home)},
         {"home_adventure_run",
-         screen([](AdventureGame& g) { save_run(g, false, false, 3); }, "home")},
+         screen([](AdventureGame& g) { save_run(g, false, false, 3); }, Screen::Home)},
         {"home_classic_mastery_run",
-         screen([](AdventureGame& g) { save_run(g, true, true, 12); }, "home")},
+         screen([](AdventureGame& g) { save_run(g, true, true, 12); }, Screen::Home)},
         {"map", map(false, false, [](AdventureGame& g) { give_stars(g, 10); })},
         {"map_mastery", map(false, true, [](AdventureGame& g) { give_stars(g, 10); })},
         {"map_star_gate", map(false, false,
@@ -100,61 +99,62 @@ inline std::vector<ScreenState> screen_states() {
                                     g.best["classic:000"] = 6;
                                     g.mastered.insert("classic:000");
                                 })},
-        {"settings", screen({}, "settings")},
-        {"guide", screen({}, "settings", "guide")},
+        {"settings", screen({}, Screen::Settings)},
+        {"guide", screen({}, Screen::Settings, Modal::Guide)},
         {"collection_colors", screen(
                                   [](AdventureGame& g) {
                                       give_stars(g, 20);
                                       g.preview_skin = "mint";
                                   },
-                                  "collection")},
+                                  Screen::Collection)},
         {"effects_7", screen(
                           [](AdventureGame& g) {
                               give_stars(g, 7);
                               g.collection_tab = "effects";
                           },
-                          "collection")},
+                          Screen::Collection)},
         {"effects_8", screen(
                           [](AdventureGame& g) {
                               give_stars(g, 8);
                               g.collection_tab = "effects";
                           },
-                          "collection")},
+                          Screen::Collection)},
         {"effects_59", screen(
                            [](AdventureGame& g) {
                                give_stars(g, 59);
                                g.collection_tab = "effects";
                            },
-                           "collection")},
+                           Screen::Collection)},
         {"effects_60", screen(
                            [](AdventureGame& g) {
                                give_stars(g, 60);
                                g.collection_tab = "effects";
                            },
-                           "collection")},
-        {"report", screen({}, "report")},
+                           Screen::Collection)},
+        {"report", screen({}, Screen::Report)},
         {"ending",
          [](AdventureHarness& h) {
              h.start_room(AdventureCampaign::WORLDS[0].count - 1);
-             h.game->_show_screen("ending");
+             h.game->_show_screen(Screen::Ending);
              h.step(2);
          }},
         {"play", [](AdventureHarness& h) { h.start_room(0); }},
-        {"pause", [](AdventureHarness& h) { play_modal(h, 0, false, false, "pause"); }},
+        {"pause", [](AdventureHarness& h) { play_modal(h, 0, false, false, Modal::Pause); }},
         {"dead",
          [](AdventureHarness& h) {
-             play_modal(h, 2, false, false, "dead", [](AdventureGame& g) { g.puzzle.dead = true; });
+             play_modal(h, 2, false, false, Modal::Dead,
+                        [](AdventureGame& g) { g.puzzle.dead = true; });
          }},
         {"dead_tide",
          [](AdventureHarness& h) {
-             play_modal(h, 2, false, true, "dead", [](AdventureGame& g) {
+             play_modal(h, 2, false, true, Modal::Dead, [](AdventureGame& g) {
                  g.puzzle.dead = true;
                  g.current_flooded = true;
              });
          }},
         {"win_three_stars",
          [](AdventureHarness& h) {
-             play_modal(h, 1, false, false, "win", [](AdventureGame& g) {
+             play_modal(h, 1, false, false, Modal::Win, [](AdventureGame& g) {
                  g.puzzle.complete = true;
                  g.result_rating = 3;
                  g.attempt_spent = 5;
@@ -162,7 +162,7 @@ inline std::vector<ScreenState> screen_states() {
          }},
         {"win_new_best",
          [](AdventureHarness& h) {
-             play_modal(h, 1, false, false, "win", [](AdventureGame& g) {
+             play_modal(h, 1, false, false, Modal::Win, [](AdventureGame& g) {
                  g.puzzle.complete = true;
                  g.result_rating = 2;
                  g.result_new_best = true;
@@ -171,7 +171,7 @@ inline std::vector<ScreenState> screen_states() {
          }},
         {"win_world_end",
          [](AdventureHarness& h) {
-             play_modal(h, AdventureCampaign::WORLDS[0].count - 1, false, false, "win",
+             play_modal(h, AdventureCampaign::WORLDS[0].count - 1, false, false, Modal::Win,
                         [](AdventureGame& g) {
                             g.puzzle.complete = true;
                             g.result_rating = 1;
@@ -179,26 +179,28 @@ inline std::vector<ScreenState> screen_states() {
          }},
         {"win_classic",
          [](AdventureHarness& h) {
-             play_modal(h, 4, true, true, "win", [](AdventureGame& g) {
+             play_modal(h, 4, true, true, Modal::Win, [](AdventureGame& g) {
                  g.puzzle.complete = true;
                  g.result_rating = 2;
                  g.puzzle.moves = 9;
                  g.best["classic:004"] = 9;
              });
          }},
-        {"hint_free", [](AdventureHarness& h) { play_modal(h, 6, false, false, "hint"); }},
+        {"hint_free", [](AdventureHarness& h) { play_modal(h, 6, false, false, Modal::Hint); }},
         {"hint_used",
          [](AdventureHarness& h) {
-             play_modal(h, 6, false, false, "hint", [](AdventureGame& g) {
+             play_modal(h, 6, false, false, Modal::Hint, [](AdventureGame& g) {
                  g.hint_free_used = true;
                  g.attempt_shift_spent = true;
              });
          }},
-        {"hint_mastery", [](AdventureHarness& h) { play_modal(h, 6, false, true, "hint"); }},
-        {"shapes_chamber", [](AdventureHarness& h) { play_modal(h, 3, true, false, "shapes"); }},
-        {"shapes_attempt", [](AdventureHarness& h) { play_modal(h, 6, false, false, "shapes"); }},
+        {"hint_mastery", [](AdventureHarness& h) { play_modal(h, 6, false, true, Modal::Hint); }},
+        {"shapes_chamber",
+         [](AdventureHarness& h) { play_modal(h, 3, true, false, Modal::Shapes); }},
+        {"shapes_attempt",
+         [](AdventureHarness& h) { play_modal(h, 6, false, false, Modal::Shapes); }},
         {"preview_done",
-         [](AdventureHarness& h) { play_modal(h, 0, false, false, "preview_done"); }},
+         [](AdventureHarness& h) { play_modal(h, 0, false, false, Modal::PreviewDone); }},
     };
 }
 

@@ -214,7 +214,7 @@ void play_keys(AdventureHarness& h, const std::vector<IntVec>& path) {
         h.swipe_key(d);
         ASSERT_TRUE(h.wait_idle());
     }
-    for (int i = 0; i < 240 && h.game->modal.empty(); ++i) h.step();
+    for (int i = 0; i < 240 && h.game->modal == Modal::None; ++i) h.step();
 }
 
 // The win and death modals as play reaches them (their counts and stars the real ones), in the
@@ -234,7 +234,7 @@ TEST(AdventureScreenTourByPlay, WinsAndDeathsAtEverySize) {
             const SolveResult route = h.game->puzzle.solve();
             ASSERT_TRUE(route.solved);
             play_keys(h, route.path);
-            ASSERT_EQ(h.game->modal, "win");
+            ASSERT_EQ(h.game->modal, Modal::Win);
             shoot(h, "play_win_level_2_shortest_route" + tag);
         }
         {
@@ -243,7 +243,7 @@ TEST(AdventureScreenTourByPlay, WinsAndDeathsAtEverySize) {
             const SolveResult route = h.game->puzzle.solve();
             ASSERT_TRUE(route.solved);
             play_keys(h, route.path);
-            ASSERT_EQ(h.game->modal, "win");
+            ASSERT_EQ(h.game->modal, Modal::Win);
             shoot(h, "play_win_chamber_1_shortest_route" + tag);
         }
         {
@@ -260,7 +260,7 @@ TEST(AdventureScreenTourByPlay, WinsAndDeathsAtEverySize) {
                 find_moves(h.game->puzzle, [](const SwipeResult& r) { return r.dead; });
             ASSERT_TRUE(moves);
             play_keys(h, *moves);
-            ASSERT_EQ(h.game->modal, "dead");
+            ASSERT_EQ(h.game->modal, Modal::Dead);
             shoot(h, "play_dead_on_spikes_level_" + std::to_string(*room + 1) + tag);
         }
     }

@@ -21,8 +21,8 @@ TEST(AdventureScreens, ShowScreenFadesInUnlessQuietOrLessMotion) {
         AdventureHarness h("screens_fade", o);
         AdventureGame& g = *h.game;
         g.reduced_motion = c.reduced;
-        g._show_screen("report");
-        EXPECT_EQ(g.screen, "report");
+        g._show_screen(Screen::Report);
+        EXPECT_EQ(g.screen, Screen::Report);
         EXPECT_EQ(g.ui->opacity(), c.fades ? 0.0 : 1.0);
         EXPECT_EQ(g.overlay->opacity(), c.fades ? 0.0 : 1.0);
         h.step_seconds(0.1);
@@ -46,7 +46,7 @@ TEST(AdventureScreens, ControlsAreRebuiltWholeAndButtonsSendActions) {
     EXPECT_EQ(play->accessibility_name(), "Play Adventure");
     EXPECT_EQ(g.buttons.at("continue"), play);
     // A button whose caption is empty is spoken by its id.
-    g.screen = "settings";
+    g.screen = Screen::Settings;
     g._rebuild_ui();
     h.step();
     ASSERT_NE(h.control("settings_back"), nullptr);
@@ -55,19 +55,19 @@ TEST(AdventureScreens, ControlsAreRebuiltWholeAndButtonsSendActions) {
     EXPECT_EQ(g.ui->child_count(), g.buttons.size());
     // Without a saved run Play leads to the adventure map, whose Play starts the selected room;
     // the pause button opens the pause modal.
-    g._show_screen("home");
+    g._show_screen(Screen::Home);
     ASSERT_TRUE(h.tap("continue"));
-    EXPECT_EQ(g.screen, "map");
+    EXPECT_EQ(g.screen, Screen::Map);
     ASSERT_TRUE(h.tap("play_level"));
-    EXPECT_EQ(g.screen, "play");
+    EXPECT_EQ(g.screen, Screen::Play);
     EXPECT_EQ(g.room_index, 0);
     EXPECT_FALSE(g.classic);
     ASSERT_TRUE(h.tap("pause"));
-    EXPECT_EQ(g.modal, "pause");
+    EXPECT_EQ(g.modal, Modal::Pause);
     // Restart from the modal rebuilds the screen from the button's own press.
     ASSERT_TRUE(h.tap("retry"));
-    EXPECT_TRUE(g.modal.empty());
-    EXPECT_EQ(g.screen, "play");
+    EXPECT_TRUE(g.modal == Modal::None);
+    EXPECT_EQ(g.screen, Screen::Play);
     EXPECT_EQ(h.sounds("button"), 4);
 }
 
@@ -83,19 +83,19 @@ TEST(AdventureScreens, ActionsDropTheTrackedPointerAndTheQueue) {
     EXPECT_FALSE(g.mouse_down);
     EXPECT_EQ(g.queued_direction, IntVec{});
     EXPECT_EQ(h.sounds("button"), 1);
-    EXPECT_EQ(g.screen, "play");
+    EXPECT_EQ(g.screen, Screen::Play);
     // The classic map opens on the page of the first open chamber, which starts from there.
     g.best["classic:000"] = 5;
     g._action("classic_map");
     EXPECT_TRUE(g.classic);
-    EXPECT_EQ(g.screen, "map");
+    EXPECT_EQ(g.screen, Screen::Map);
     EXPECT_EQ(g.chapter_page, 0);
     g._action("room:1");
-    EXPECT_EQ(g.screen, "play");
+    EXPECT_EQ(g.screen, Screen::Play);
     EXPECT_EQ(g.room_index, 1);
     EXPECT_EQ(g.cell_size, 34);
     g._action("home");
-    EXPECT_EQ(g.screen, "home");
+    EXPECT_EQ(g.screen, Screen::Home);
 }
 
 TEST(AdventureScreens, RestartButtonIsDisabledWhileAMoveAnimates) {

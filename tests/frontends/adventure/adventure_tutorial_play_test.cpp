@@ -82,11 +82,11 @@ std::string slug(const std::string& id, int room) {
 // From the map, level `index` is chosen with a tap and started with the panel's Play.
 void play_from_map(AdventureHarness& h) {
     AdventureGame& g = *h.game;
-    if (g.screen == "ending") {  // a world's ending leads back to the map
+    if (g.screen == Screen::Ending) {  // a world's ending leads back to the map
         ASSERT_TRUE(h.tap("ending_map"));
         ASSERT_TRUE(h.wait_idle());
     }
-    if (g.screen != "map") return;
+    if (g.screen != Screen::Map) return;
     const int index = g.map_selected < 0 ? 0 : g.map_selected;
     g._saga_map()->focus_room(index);
     ASSERT_TRUE(click(h, "room_" + std::to_string(index)));
@@ -103,7 +103,7 @@ TEST(AdventureTutorialPlay, ANewPlayerMeetsEachLessonInItsOwnRoom) {
     Heard heard(g);
 
     // Home: "Meet Glomby" points at Play Adventure; the hero and the other buttons do nothing.
-    ASSERT_EQ(g.screen, "home");
+    ASSERT_EQ(g.screen, Screen::Home);
     ASSERT_TRUE(g._tutorial_visible());
     EXPECT_EQ(g.tutorial_caption.title, "Meet Glomby");
     EXPECT_EQ(g.tutorial_caption.target, "continue");
@@ -116,14 +116,14 @@ TEST(AdventureTutorialPlay, ANewPlayerMeetsEachLessonInItsOwnRoom) {
     g.sound->requests.clear();
     heard.started.clear();
     h.tap("classic");
-    EXPECT_EQ(g.screen, "home");
+    EXPECT_EQ(g.screen, Screen::Home);
     EXPECT_TRUE(g.sound->requests.empty());
     EXPECT_TRUE(heard.started.empty());
     ASSERT_TRUE(h.tap("continue"));
     h.step_seconds(0.5);
 
     // The map: "Follow the lights" on level 1, whose tap confirms at 0.5 and points at Play.
-    ASSERT_EQ(g.screen, "map");
+    ASSERT_EQ(g.screen, Screen::Map);
     ASSERT_TRUE(g._tutorial_visible());
     EXPECT_EQ(g.tutorial_caption.title, "Follow the lights");
     picture(h, "follow_the_lights");
@@ -151,7 +151,7 @@ TEST(AdventureTutorialPlay, ANewPlayerMeetsEachLessonInItsOwnRoom) {
     int confirms = 0;
     for (int index = 0; index <= 28; ++index) {
         SCOPED_TRACE("room " + std::to_string(index));
-        ASSERT_EQ(g.screen, "play");
+        ASSERT_EQ(g.screen, Screen::Play);
         ASSERT_EQ(g.room_index, index);
         bool tried_refusals = false;
         for (int guard = 0; guard < 200 && !g.puzzle.complete; ++guard) {
@@ -201,7 +201,7 @@ TEST(AdventureTutorialPlay, ANewPlayerMeetsEachLessonInItsOwnRoom) {
                     h.step();
                     EXPECT_EQ(g.puzzle.moves, moves);
                     EXPECT_TRUE(g.motion_steps.empty());
-                    EXPECT_TRUE(g.modal.empty());
+                    EXPECT_TRUE(g.modal == Modal::None);
                     EXPECT_TRUE(g.sound->requests.empty());
                     EXPECT_TRUE(heard.started.empty());
                     EXPECT_EQ(g.tutorial.step, step);
@@ -226,7 +226,7 @@ TEST(AdventureTutorialPlay, ANewPlayerMeetsEachLessonInItsOwnRoom) {
         }
         ASSERT_TRUE(g.puzzle.complete);
         h.step_seconds(0.5);
-        ASSERT_EQ(g.modal, "win");
+        ASSERT_EQ(g.modal, Modal::Win);
         ASSERT_TRUE(h.tap("next"));
         ASSERT_TRUE(h.wait_idle());
         play_from_map(h);

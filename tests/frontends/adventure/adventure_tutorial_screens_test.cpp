@@ -29,7 +29,7 @@ GameButton* button(AdventureHarness& h, const std::string& id) {
 
 // Turns the guided lessons on or off the way a player does: Settings, How to play, the toggle.
 void set_guidance(AdventureHarness& h, bool on) {
-    const std::string back_to = h.game->screen;
+    const Screen back_to = h.game->screen;
     ASSERT_TRUE(h.tap("settings"));
     ASSERT_TRUE(h.tap("guide"));
     if (h.game->guidance_enabled != on) {
@@ -77,13 +77,13 @@ TEST(AdventureTutorialScreens, MapStepsHoldLevelOneInView) {
         SCOPED_TRACE(c.name);
         // With the lessons off the player browses the map and picks another room.
         set_guidance(h, false);
-        if (g.screen == "home") {
+        if (g.screen == Screen::Home) {
             ASSERT_TRUE(h.tap("continue"));
         } else {
-            ASSERT_EQ(g.screen, "map");
+            ASSERT_EQ(g.screen, Screen::Map);
         }
         h.step_seconds(0.5);
-        ASSERT_EQ(g.screen, "map");
+        ASSERT_EQ(g.screen, Screen::Map);
         ASSERT_FALSE(g._tutorial_visible());
         browse_map_far(h);
         SagaMap* map = g._saga_map();
@@ -99,7 +99,7 @@ TEST(AdventureTutorialScreens, MapStepsHoldLevelOneInView) {
         h.step_seconds(0.5);
 
         // The step shows on the map with level 1 selected and in the middle of the view.
-        ASSERT_EQ(g.screen, "map");
+        ASSERT_EQ(g.screen, Screen::Map);
         ASSERT_TRUE(g._tutorial_visible());
         EXPECT_EQ(g.tutorial.step.id, c.step);
         EXPECT_EQ(g.tutorial_caption.title, c.title);
@@ -147,13 +147,13 @@ TEST(AdventureTutorialScreens, MapStepsHoldLevelOneInView) {
         EXPECT_EQ(play->label(), "Play");
         ASSERT_TRUE(h.tap("play_level"));
         ASSERT_TRUE(h.wait_idle());
-        ASSERT_EQ(g.screen, "play");
+        ASSERT_EQ(g.screen, Screen::Play);
         EXPECT_EQ(g.room_index, 0);
         EXPECT_TRUE(g.tutorial.seen.count("play_level"));
         EXPECT_EQ(g.tutorial.step.id, "swipe");
         EXPECT_NE(save_text(h).find("\"play_level\": true"), std::string::npos);
         // Back on the map no step returns, and the map is free again.
-        g._show_screen("map");
+        g._show_screen(Screen::Map);
         h.step();
         EXPECT_FALSE(g.tutorial.active());
         EXPECT_FALSE(button(h, "room_5")->is_disabled());
@@ -194,14 +194,14 @@ TEST(AdventureTutorialScreens, HomeStepNeverShowsOverASavedRun) {
     AdventureHarness h(name, o);
     AdventureGame& g = *h.game;
     ASSERT_TRUE(g.active_attempt);
-    EXPECT_EQ(g.screen, "home");
+    EXPECT_EQ(g.screen, Screen::Home);
     EXPECT_FALSE(g.tutorial.active());
     EXPECT_FALSE(h.control("tutorial_skip"));
     EXPECT_TRUE(g.tutorial.seen.count("begin"));
     // Continue resumes the run in level 1, where the first lesson shows.
     ASSERT_TRUE(h.tap("continue"));
     h.step();
-    ASSERT_EQ(g.screen, "play");
+    ASSERT_EQ(g.screen, Screen::Play);
     EXPECT_EQ(g.tutorial.step.id, "swipe");
 }
 
@@ -224,7 +224,7 @@ TEST(AdventureTutorialScreens, SkipOnANavigationStepAndOnABoardStep) {
     EXPECT_FALSE(static_cast<GameButton*>(h.control("classic"))->is_disabled());
     ASSERT_TRUE(h.tap("continue"));
     h.step();
-    EXPECT_EQ(g.screen, "map");
+    EXPECT_EQ(g.screen, Screen::Map);
     EXPECT_FALSE(g.tutorial.active());
     // Level 1 is played without a step; Next leads to level 2, whose first move teaches "tall".
     ASSERT_TRUE(click(h, "room_0"));
@@ -234,10 +234,10 @@ TEST(AdventureTutorialScreens, SkipOnANavigationStepAndOnABoardStep) {
     h.swipe_key(RIGHT);
     ASSERT_TRUE(h.wait_idle());
     h.step_seconds(0.5);
-    ASSERT_EQ(g.modal, "win");
+    ASSERT_EQ(g.modal, Modal::Win);
     ASSERT_TRUE(h.tap("next"));
     ASSERT_TRUE(h.wait_idle());
-    ASSERT_EQ(g.screen, "play");
+    ASSERT_EQ(g.screen, Screen::Play);
     ASSERT_EQ(g.room_index, 1);
     ASSERT_TRUE(g._tutorial_visible());
     ASSERT_EQ(g.tutorial.step.id, "tall");
@@ -280,7 +280,7 @@ TEST(AdventureTutorialScreens, ReplayLessonsOpensTheMapOnLevelOne) {
     ASSERT_TRUE(h.tap("tutorial_replay"));
     h.step_seconds(0.5);
     EXPECT_TRUE(g.guidance_enabled);
-    EXPECT_EQ(g.screen, "map");
+    EXPECT_EQ(g.screen, Screen::Map);
     EXPECT_EQ(g.tutorial.step.id, "choose_level");
     EXPECT_EQ(g.tutorial.seen, (TutorialSeen{"begin"}));
     EXPECT_EQ(g.map_selected, 0);
@@ -300,7 +300,7 @@ TEST(AdventureTutorialScreens, TheCaptionHidesUnderThePauseModalAndFadesBack) {
     ASSERT_EQ(g.tutorial.step.id, "swipe");
     EXPECT_DOUBLE_EQ(g.tutorial_opacity, 1.0);
     ASSERT_TRUE(h.tap("pause"));
-    EXPECT_EQ(g.modal, "pause");
+    EXPECT_EQ(g.modal, Modal::Pause);
     EXPECT_FALSE(g._tutorial_visible());
     EXPECT_DOUBLE_EQ(g.tutorial_opacity, 0.0);
     ASSERT_TRUE(h.tap("resume"));
@@ -432,7 +432,7 @@ TEST(AdventureTutorialScreens, ABoardStepRefusesShapeShiftsAndQueuesNoSwipe) {
     EXPECT_EQ(g.puzzle.moves, moves);
     EXPECT_EQ(g.attempt_spent, spent);
     EXPECT_FALSE(g.attempt_shift_spent);
-    EXPECT_TRUE(g.modal.empty());
+    EXPECT_TRUE(g.modal == Modal::None);
     EXPECT_TRUE(g.sound->requests.empty());
     EXPECT_EQ(g.tutorial.step.id, "moves");
 

@@ -69,7 +69,7 @@ TEST(Tutorial, NavigationStepsBySeenSetAndEntry) {
                                     "room:0",
                                     {},
                                     "room_0",
-                                    "map"}));
+                                    Screen::Map}));
     EXPECT_FALSE(t.selected_room(3));
     EXPECT_EQ(t.step.id, "choose_level");
     EXPECT_TRUE(t.selected_room(0));
@@ -83,7 +83,7 @@ TEST(Tutorial, NavigationStepsBySeenSetAndEntry) {
     for (const char* id : {"begin", "choose_level", "play_level"}) EXPECT_TRUE(t.seen.count(id));
     EXPECT_EQ(t.step, (TutorialStep{"swipe", "A little light in the ruins",
                                     "Swipe right to slide Glomby into the glowing exit.", "", "",
-                                    RIGHT, "board", "play"}));
+                                    RIGHT, "board", Screen::Play}));
     EXPECT_TRUE(play(t, engine, RIGHT));
     EXPECT_TRUE(engine.complete);
     EXPECT_TRUE(t.seen.count("swipe"));
