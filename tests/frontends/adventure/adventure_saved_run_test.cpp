@@ -327,7 +327,7 @@ TEST(AdventureSavedRun, StartRequests) {
     const MoveState moved = g._state(g.puzzle);
     g._show_screen(Screen::Home);
     g._request_start(10);
-    EXPECT_EQ(g.screen, "play");
+    EXPECT_EQ(g.screen, Screen::Play);
     EXPECT_EQ(g._state(g.puzzle), moved);
     // Retry and restart never resume.
     for (const char* action : {"retry", "restart_room"}) {
