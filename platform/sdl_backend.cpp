@@ -204,7 +204,8 @@ void SdlBackend::set_minimum_size(int width, int height) {
     SDL_SetWindowMinimumSize(_window, width, height);
     int w = 0, h = 0;
     SDL_GetWindowSize(_window, &w, &h);
-    if (w < width || h < height) SDL_SetWindowSize(_window, std::max(w, width), std::max(h, height));
+    if (w < width || h < height)
+        SDL_SetWindowSize(_window, std::max(w, width), std::max(h, height));
 }
 
 SdlEvents SdlBackend::poll() {
@@ -442,11 +443,11 @@ SDL_Texture* SdlBackend::_grain_for(double strength, int w, int h) {
         // With render targets the renderer lays the tile out itself: no frame-sized texture
         // is filled or uploaded on this thread. A nearest copy at one texel per pixel keeps
         // every texel's value.
-        if (!grain.tex) grain.tex = grey_texture(_renderer, p, p, grain.texels, SDL_ScaleModeNearest);
-        SDL_Texture* tex =
-            grain.tex ? SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32,
-                                          SDL_TEXTUREACCESS_TARGET, tw, th)
-                      : nullptr;
+        if (!grain.tex)
+            grain.tex = grey_texture(_renderer, p, p, grain.texels, SDL_ScaleModeNearest);
+        SDL_Texture* tex = grain.tex ? SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32,
+                                                         SDL_TEXTUREACCESS_TARGET, tw, th)
+                                     : nullptr;
         if (tex) {
             // Called while drawing (into the frame, a group or a kept picture): that target,
             // its viewport and clip come back afterwards.
@@ -525,8 +526,8 @@ SDL_Texture* SdlBackend::_combined_for(const Material& m, int w, int h) {
     for (int y = 0; y < qh; ++y) {
         const double ny = (y - COMBINED_MARGIN + 0.5 - hy) / hy;
         for (int x = 0; x < qw; ++x) {
-            vq[size_t(y) * size_t(qw) + size_t(x)] = surface_vignette(
-                m.vignette_strength, (x - COMBINED_MARGIN + 0.5 - hx) / hx, ny);
+            vq[size_t(y) * size_t(qw) + size_t(x)] =
+                surface_vignette(m.vignette_strength, (x - COMBINED_MARGIN + 0.5 - hx) / hx, ny);
         }
     }
     // The grain of layer pixel (lx, ly) is that of the tile at (lx, ly) modulo its period.
@@ -747,8 +748,8 @@ void SdlBackend::_draw_batch(const DrawList& src, const Batch& b, std::vector<SD
             _covered_idx.clear();
             for (size_t t = 0; t + 2 < _shade_idx.size(); t += 3) {
                 const int* tri = &_shade_idx[t];
-                auto& to = inside(tri[0]) && inside(tri[1]) && inside(tri[2]) ? _covered_idx
-                                                                              : _spill_idx;
+                auto& to =
+                    inside(tri[0]) && inside(tri[1]) && inside(tri[2]) ? _covered_idx : _spill_idx;
                 to.insert(to.end(), {tri[0], tri[1], tri[2]});
             }
             multiply(one, uv_of, _covered_idx);
@@ -763,7 +764,9 @@ void SdlBackend::_draw_batch(const DrawList& src, const Batch& b, std::vector<SD
         const float tw = float(w + p), th = float(h + p);
         multiply(
             _grain_for(m.grain_strength, w, h),
-            [&](SDL_FPoint pos) { return SDL_FPoint{(pos.x + sx) / tw, (pos.y + sy) / th}; },
+            [&](SDL_FPoint pos) {
+                return SDL_FPoint{(pos.x + sx) / tw, (pos.y + sy) / th};
+            },
             *separate);
     }
     if (m.vignette_strength > 0) {
@@ -803,8 +806,8 @@ void SdlBackend::_shade_picture(const Material& m, int w, int h, const SDL_Rect&
         const float sx = float(((-surface_origin_x(m)) % p + p) % p);
         const float sy = float(((-surface_origin_y(m)) % p + p) % p);
         const float tw = float(w + p), th = float(h + p);
-        quad(_grain_for(m.grain_strength, w, h), x0, y0, x1, y1,
-             {(x0 + sx) / tw, (y0 + sy) / th}, {(x1 + sx) / tw, (y1 + sy) / th});
+        quad(_grain_for(m.grain_strength, w, h), x0, y0, x1, y1, {(x0 + sx) / tw, (y0 + sy) / th},
+             {(x1 + sx) / tw, (y1 + sy) / th});
     }
     if (m.vignette_strength > 0) {
         // The texture spans the layer's centre plus or minus two half-sizes; past that the
@@ -820,17 +823,16 @@ void SdlBackend::_shade_picture(const Material& m, int w, int h, const SDL_Rect&
             return SDL_FPoint{float(((x - c.x) / hx + VIGNETTE_SPAN) / (2.0 * VIGNETTE_SPAN)),
                               float(((y - c.y) / hy + VIGNETTE_SPAN) / (2.0 * VIGNETTE_SPAN))};
         };
-        quad(_vignette_for(m.vignette_strength), ix0, iy0, ix1, iy1, uv(ix0, iy0),
-             uv(ix1, iy1));
+        quad(_vignette_for(m.vignette_strength), ix0, iy0, ix1, iy1, uv(ix0, iy0), uv(ix1, iy1));
         const Uint8 floor = to_byte(surface_vignette(m.vignette_strength, 2 * VIGNETTE_SPAN, 0));
         SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_MOD);
         SDL_SetRenderDrawColor(_renderer, floor, floor, floor, 255);
         const float my0 = std::clamp(iy0, y0, y1), my1 = std::clamp(iy1, my0, y1);
-        const SDL_FRect outside[4] = {{x0, y0, x1 - x0, my0 - y0},
-                                      {x0, my1, x1 - x0, y1 - my1},
-                                      {x0, my0, std::clamp(ix0, x0, x1) - x0, my1 - my0},
-                                      {std::clamp(ix1, x0, x1), my0, x1 - std::clamp(ix1, x0, x1),
-                                       my1 - my0}};
+        const SDL_FRect outside[4] = {
+            {x0, y0, x1 - x0, my0 - y0},
+            {x0, my1, x1 - x0, y1 - my1},
+            {x0, my0, std::clamp(ix0, x0, x1) - x0, my1 - my0},
+            {std::clamp(ix1, x0, x1), my0, x1 - std::clamp(ix1, x0, x1), my1 - my0}};
         for (const SDL_FRect& r : outside) {
             if (r.w > 0 && r.h > 0) SDL_RenderFillRectF(_renderer, &r);
         }
@@ -851,7 +853,8 @@ void SdlBackend::_draw_kept(const KeptLayer& layer, int w, int h) {
     // pictured from its second frame on: one that changes every frame (a button being pressed)
     // is drawn directly instead of into a new picture each time.
     bool pictured = _gpu_groups && kp.first < _frame_number;
-    for (const Batch& b : g.batches) pictured = pictured && b.material.kind != MaterialKind::ADDITIVE;
+    for (const Batch& b : g.batches)
+        pictured = pictured && b.material.kind != MaterialKind::ADDITIVE;
     if (!pictured) {
         for (const Batch& b : g.batches) {
             if (b.kind == BatchKind::TRIANGLES) _draw_batch(g, b, kp.verts, w, h, true);
@@ -943,8 +946,7 @@ void SdlBackend::present(const DrawList& list, Color clear, bool capture) {
     // them such frames are drawn by the software rasteriser instead.
     bool needs_software = false;
     for (const Batch& b : list.batches) {
-        if ((b.kind == BatchKind::BEGIN_GROUP || b.kind == BatchKind::END_GROUP) &&
-            !_gpu_groups) {
+        if ((b.kind == BatchKind::BEGIN_GROUP || b.kind == BatchKind::END_GROUP) && !_gpu_groups) {
             needs_software = true;
             break;
         }

@@ -127,8 +127,8 @@ class SdlBackend {
                      int h, bool direct);
     // Gathers the vertices that n indices use into one run (a slice of verts when they lie
     // together, else a packed copy), with the indices rebased into _idx; returns the run.
-    const SDL_Vertex* _gather(const std::vector<SDL_Vertex>& verts, const uint32_t* ids,
-                              size_t n, int& count);
+    const SDL_Vertex* _gather(const std::vector<SDL_Vertex>& verts, const uint32_t* ids, size_t n,
+                              int& count);
     // One SDL_RenderGeometry of the gathered run; a null texture draws untextured.
     void _submit(SDL_Texture* tex, int mode, const SDL_Vertex* vs, int count);
     // A kept layer: from its picture on a renderer with render targets, else drawn directly.
@@ -141,7 +141,7 @@ class SdlBackend {
         std::vector<SDL_Vertex> verts;  // converted once
         SDL_Texture* target = nullptr;  // as big as box
         int w = 0, h = 0;               // the frame's size when it was drawn
-        int box[4] = {0, 0, 0, 0};  // what the picture covers: x, y, width, height
+        int box[4] = {0, 0, 0, 0};      // what the picture covers: x, y, width, height
         bool ready = false;
         // The textures the picture was drawn with, and their versions then.
         std::vector<std::pair<const Texture*, uint64_t>> versions;

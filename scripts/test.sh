@@ -4,6 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/bootstrap.sh
+# Every source follows .clang-format; a file that does not fails the run before anything builds.
+bash scripts/format_check.sh
 
 BUILD=${VELLOMAR_TEST_BUILD:-build/sanitize}
 JOBS=$(nproc)

@@ -400,8 +400,8 @@ void AdventureGame::_paint_modal(PaintLayer& layer, Canvas& c) {
                 _text(c, "Practice level · no heart lost", {w / 2, top + 216}, 19, Art::MUTED,
                       true);
             } else {
-                _text(c, tide ? "Take another run at it." : "Free practice", {w / 2, top + 208},
-                      20, tide ? Art::MUTED : Art::GOLD, true);
+                _text(c, tide ? "Take another run at it." : "Free practice", {w / 2, top + 208}, 20,
+                      tide ? Art::MUTED : Art::GOLD, true);
             }
         }
         return;
@@ -477,7 +477,9 @@ void AdventureGame::_paint_extra(Canvas& c) {
         static const std::map<std::string, int64_t> none;
         // A saved journal may hold counters up to the largest integer: sums stop there.
         constexpr int64_t MOST = std::numeric_limits<int64_t>::max();
-        auto add = [](int64_t& sum, int64_t count) { sum = count > MOST - sum ? MOST : sum + count; };
+        auto add = [](int64_t& sum, int64_t count) {
+            sum = count > MOST - sum ? MOST : sum + count;
+        };
         for (const auto& [name, count] : journal.counts ? *journal.counts : none) {
             if (name.rfind("room_start:", 0) == 0) add(starts, count);
             if (name.rfind("death:", 0) == 0) add(deaths, count);

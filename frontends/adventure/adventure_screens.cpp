@@ -236,9 +236,8 @@ void AdventureGame::_restore_focus(const std::string& focused, Screen old_screen
     if (same_place && !focused.empty()) {
         auto it = buttons.find(focused);
         if (it != buttons.end() &&
-            (enabled(it->second) ||
-             (board && it->second->is_visible_in_tree() &&
-              it->second->focus_mode() == platform::FocusMode::ALL))) {
+            (enabled(it->second) || (board && it->second->is_visible_in_tree() &&
+                                     it->second->focus_mode() == platform::FocusMode::ALL))) {
             it->second->grab_focus();
             return;
         }

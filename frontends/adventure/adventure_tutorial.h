@@ -26,9 +26,9 @@ struct TutorialStep {
     std::string title;
     std::string text;
     std::string detail;
-    std::string action;  // the one action a navigation step allows; empty on the board
-    IntVec direction;    // the one swipe a board step allows; zero for navigation
-    std::string target;  // the id of the button pointed at, or "board"
+    std::string action;            // the one action a navigation step allows; empty on the board
+    IntVec direction;              // the one swipe a board step allows; zero for navigation
+    std::string target;            // the id of the button pointed at, or "board"
     Screen screen = Screen::Home;  // the home, map or play screen
 
     bool empty() const { return id.empty(); }

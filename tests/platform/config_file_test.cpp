@@ -145,7 +145,8 @@ TEST(ConfigFile, LargeFilesKeepOrderAndMergeRepeats) {
     std::string text;
     for (int s = 0; s < 50; ++s) {
         text += "[s" + std::to_string(s) + "]\n";
-        for (int k = 0; k < 400; ++k) text += "k" + std::to_string(k) + "=" + std::to_string(k) + "\n";
+        for (int k = 0; k < 400; ++k)
+            text += "k" + std::to_string(k) + "=" + std::to_string(k) + "\n";
     }
     text += "[s7]\nk3=\"again\"\nnew=1\n[s0]\nk0=-1\n";
     ConfigFile config;

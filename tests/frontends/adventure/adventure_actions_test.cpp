@@ -250,20 +250,20 @@ TEST(AdventureActions, EveryControlHasAHandlerAndTheUnsentNamesAreExactlyTheDorm
         }
     }
     std::set<std::string> dormant{"world:",
-                                        "unfollow:",
-                                        "report_back",
-                                        "worlds",
-                                        "friends",
-                                        "friends_enable",
-                                        "friends_refresh",
-                                        "friends_copy",
-                                        "friends_follow",
-                                        "friends_delete",
-                                        "friends_delete_confirm",
-                                        "friends_cancel",
-                                        "lives",
-                                        "reward_life",
-                                        "tutorial_skip"};
+                                  "unfollow:",
+                                  "report_back",
+                                  "worlds",
+                                  "friends",
+                                  "friends_enable",
+                                  "friends_refresh",
+                                  "friends_copy",
+                                  "friends_follow",
+                                  "friends_delete",
+                                  "friends_delete_confirm",
+                                  "friends_cancel",
+                                  "lives",
+                                  "reward_life",
+                                  "tutorial_skip"};
     // With the hearts on, the map's hearts button sends "lives".
     if (AdventureGame::LIVES_ENABLED) dormant.erase("lives");
     EXPECT_EQ(unsent, dormant);

@@ -42,7 +42,8 @@ TEST(AdventureHearts, TheMapsHeartsButtonRenewsItsSpokenNameEverySecond) {
     open_map(h);
     ASSERT_TRUE(g.buttons.count("lives"));
     h.step_seconds(1.1);
-    EXPECT_EQ(g.buttons.at("lives")->accessibility_name(), "3 of 5 hearts. Next heart is refilling");
+    EXPECT_EQ(g.buttons.at("lives")->accessibility_name(),
+              "3 of 5 hearts. Next heart is refilling");
     h.screenshot("hearts_map_refilling", "adventure_hearts");
     // Two hours later two hearts are back: full, said within a second.
     pass_time(h, 2 * 3600 + 5);
@@ -138,10 +139,9 @@ TEST(AdventureHearts, TheDeadModalOfATideRunShowsTheHeartsHeld) {
         if (c.op == vp::DrawOp::POLYGON && !c.per_point_colors &&
             same_rgb(c.color, AdventureArt::HEART_EMPTY)) {
             ++hearts;
-            const bool next_fills = i + 1 < list.commands.size() &&
-                                    list.commands[i + 1].op == vp::DrawOp::POLYGON &&
-                                    list.commands[i + 1].per_point_colors &&
-                                    list.commands[i + 1].count == c.count;
+            const bool next_fills =
+                i + 1 < list.commands.size() && list.commands[i + 1].op == vp::DrawOp::POLYGON &&
+                list.commands[i + 1].per_point_colors && list.commands[i + 1].count == c.count;
             filled += next_fills ? 1 : 0;
         }
     }

@@ -60,7 +60,7 @@ TEST(AdventureHostileFolder, EveryKindAtEveryName) {
         bool beside_good;  // a good save in the slot the load would take instead
     };
     const std::vector<Place> places = {
-        {LIVE, false}, {LIVE, true}, {TMP, false}, {TMP, true},
+        {LIVE, false}, {LIVE, true}, {TMP, false},     {TMP, true},
         {BAK, false},  {BAK, true},  {CLASSIC, false}, {CLASSIC, true},
     };
     int folders = 0;
@@ -75,7 +75,8 @@ TEST(AdventureHostileFolder, EveryKindAtEveryName) {
             fs::remove_all(folder);
             fs::remove_all(outside);
             fs::create_directories(folder);
-            if (place.beside_good) write_file(folder / (place.name == LIVE ? BAK : LIVE), good_save());
+            if (place.beside_good)
+                write_file(folder / (place.name == LIVE ? BAK : LIVE), good_save());
             make_hostile(folder, place.name, kind, outside, good_save());
             const auto outside_before = listing(outside);
             const auto folder_before = listing(folder);

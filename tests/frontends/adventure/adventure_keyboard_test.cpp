@@ -311,9 +311,8 @@ TEST(AdventureKeyboard, EnterThroughAWinAndTheFocusStaysPutThroughMoves) {
     EXPECT_EQ(focused(h), "");
     // A restart or a resume would store the run anew.
     const int saves = h.saves();
-    auto step = find_direction(g.puzzle, [](const SwipeResult& r) {
-        return r.changed && !r.dead && !r.complete;
-    });
+    auto step = find_direction(
+        g.puzzle, [](const SwipeResult& r) { return r.changed && !r.dead && !r.complete; });
     ASSERT_TRUE(step);
     h.swipe_key(*step);
     ASSERT_TRUE(h.wait_idle());
@@ -327,9 +326,8 @@ TEST(AdventureKeyboard, EnterThroughAWinAndTheFocusStaysPutThroughMoves) {
     // Focus put on Restart by Tab stays there through a move and after it, though the move
     // disables Restart while it animates.
     ASSERT_TRUE(tab_to(h, "restart_room"));
-    auto next = find_direction(g.puzzle, [](const SwipeResult& r) {
-        return r.changed && !r.dead && !r.complete;
-    });
+    auto next = find_direction(
+        g.puzzle, [](const SwipeResult& r) { return r.changed && !r.dead && !r.complete; });
     ASSERT_TRUE(next);
     h.swipe_key(*next);
     EXPECT_TRUE(g._animating());

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "adventure_harness.h"
 #include "ads/ad_manager.h"
+#include "adventure_harness.h"
 #include "frontends/adventure/adventure_art.h"
 #include "frontends/adventure/adventure_crystal_art.h"
 

@@ -286,27 +286,32 @@ TEST_F(AdventureSaveTest, CandidateChoice) {
         {"lone unreadable .tmp", {{TMP, "[save]\nvers"}}, Outcome::NEW_PLAYER, -1, false},
         // Nothing readable before it: a newer build's write in progress, left alone.
         {"lone .tmp of version 4", {{TMP, v4}}, Outcome::NEWER, -1, true},
-        {"unreadable live, .tmp of version 4",
-         {{LIVE, "[["}, {TMP, v4}},
-         Outcome::NEWER,
-         -1,
-         true},
+        {"unreadable live, .tmp of version 4", {{LIVE, "[["}, {TMP, v4}}, Outcome::NEWER, -1, true},
         {"good live, .tmp of version 4", {{LIVE, good3}, {TMP, v4}}, Outcome::LOADED, 3, false},
         {"good .bak, .tmp of version 4", {{BAK, good3}, {TMP, v4}}, Outcome::LOADED, 3, false},
         {"complete .tmp, newer live", {{LIVE, v4}, {TMP, good5}}, Outcome::NEWER, -1, true},
         {"unreadable live, complete .tmp", {{LIVE, "[["}, {TMP, good5}}, Outcome::LOADED, 5, false},
         // A live file or ".bak" of version 3 without every key its writer writes was cut
         // short: a whole one after it is taken; when all are torn, the first readable one.
-        {"torn live beside a whole .bak", {{LIVE, torn(good5)}, {BAK, good3}}, Outcome::LOADED, 3,
+        {"torn live beside a whole .bak",
+         {{LIVE, torn(good5)}, {BAK, good3}},
+         Outcome::LOADED,
+         3,
          false},
         {"torn live and torn .bak",
          {{LIVE, torn(good5)}, {BAK, torn(good3)}},
          Outcome::LOADED,
          5,
          false},
-        {"whole live beside a torn .bak", {{LIVE, good5}, {BAK, torn(good3)}}, Outcome::LOADED, 5,
+        {"whole live beside a torn .bak",
+         {{LIVE, good5}, {BAK, torn(good3)}},
+         Outcome::LOADED,
+         5,
          false},
-        {"torn live, complete .tmp", {{LIVE, torn(good3)}, {TMP, good5}}, Outcome::LOADED, 5,
+        {"torn live, complete .tmp",
+         {{LIVE, torn(good3)}, {TMP, good5}},
+         Outcome::LOADED,
+         5,
          false},
         {"lone torn live", {{LIVE, torn(good5)}}, Outcome::LOADED, 5, false},
         {"version 2 live is not judged by version 3 keys",
@@ -681,26 +686,43 @@ TEST_F(AdventureSaveFaultTest, CrashAtEachStepOfAWrite) {
     struct Case {
         const char* name;
         Folder folder;
-        int64_t writes;                   // moves of the save being written
-        std::vector<const char*> steps;   // the steps of the write, in order
-        std::vector<int64_t> loaded;      // what the next start loads after a crash at each
+        int64_t writes;                  // moves of the save being written
+        std::vector<const char*> steps;  // the steps of the write, in order
+        std::vector<int64_t> loaded;     // what the next start loads after a crash at each
     };
     const std::vector<Case> cases = {
-        {"first save", Folder::EMPTY, 3,
-         {"open", "write", "flush", "close", "rename"}, {-1, -1, 3, 3, 3}},
-        {"over an earlier save", Folder::EARLIER, 3,
-         {"open", "write", "flush", "close", "copy", "rename"}, {2, 2, 3, 3, 3, 3}},
-        {"over a version 2 file", Folder::OLD_VERSION, 3,
-         {"open", "write", "flush", "close", "copy", "rename"}, {2, 2, 3, 3, 3, 3}},
-        {"after the classic import", Folder::IMPORT, 3,
-         {"open", "write", "flush", "close", "rename"}, {IMPORTED, IMPORTED, 3, 3, 3}},
+        {"first save",
+         Folder::EMPTY,
+         3,
+         {"open", "write", "flush", "close", "rename"},
+         {-1, -1, 3, 3, 3}},
+        {"over an earlier save",
+         Folder::EARLIER,
+         3,
+         {"open", "write", "flush", "close", "copy", "rename"},
+         {2, 2, 3, 3, 3, 3}},
+        {"over a version 2 file",
+         Folder::OLD_VERSION,
+         3,
+         {"open", "write", "flush", "close", "copy", "rename"},
+         {2, 2, 3, 3, 3, 3}},
+        {"after the classic import",
+         Folder::IMPORT,
+         3,
+         {"open", "write", "flush", "close", "rename"},
+         {IMPORTED, IMPORTED, 3, 3, 3}},
         // The recovered state goes into place before the new ".tmp" is opened.
-        {"after a recovery from .tmp", Folder::RECOVERED, 4,
+        {"after a recovery from .tmp",
+         Folder::RECOVERED,
+         4,
          {"copy", "rename", "open", "write", "flush", "close", "copy", "rename"},
          {3, 3, 3, 3, 4, 4, 4, 4}},
         // The torn live file is kept aside first and never copied over the backup.
-        {"after a torn live file", Folder::TORN_LIVE, 6,
-         {"copy", "open", "write", "flush", "close", "rename"}, {4, 4, 4, 6, 6, 6}},
+        {"after a torn live file",
+         Folder::TORN_LIVE,
+         6,
+         {"copy", "open", "write", "flush", "close", "rename"},
+         {4, 4, 4, 6, 6, 6}},
     };
     int crash_points = 0;
     for (const Case& c : cases) {

@@ -73,8 +73,9 @@ TEST(ClassicHostileFolder, EveryKindAtEveryName) {
     };
     for (const Place& place : places) {
         for (Hostile kind : every_hostile()) {
-            SCOPED_TRACE(place.name + (place.beside_name.empty() ? "" : " beside " + place.beside_name) +
-                         ", " + hostile_name(kind));
+            SCOPED_TRACE(place.name +
+                         (place.beside_name.empty() ? "" : " beside " + place.beside_name) + ", " +
+                         hostile_name(kind));
             fs::path folder;
             const fs::path outside = fs::temp_directory_path() / "vellomar_classic_hostile_outside";
             fs::remove_all(outside);

@@ -197,7 +197,10 @@ TEST_F(ClassicSaveTest, TornLiveFileIsPassedOverForAWholeOne) {
         {"torn live, torn .bak", {{LIVE, torn}, {BAK, cut(v7(4))}}, Source::LIVE, 0, false},
         {"torn live, version 6 .bak", {{LIVE, torn}, {BAK, v6.to_text()}}, Source::BAK, 4, true},
         {"torn live alone", {{LIVE, torn}}, Source::LIVE, 0, false},
-        {"whole live, torn .bak", {{LIVE, v7(3).to_text()}, {BAK, cut(v7(4))}}, Source::LIVE, 3,
+        {"whole live, torn .bak",
+         {{LIVE, v7(3).to_text()}, {BAK, cut(v7(4))}},
+         Source::LIVE,
+         3,
          false},
     };
     for (const Row& row : rows) {
@@ -776,8 +779,7 @@ TEST_F(ClassicSaveTest, CrashAtEveryStepOfASaveLosesNothingCompleted) {
         {"recovered, fallback: remove .bak", false, 2, 0, Want::PREVIOUS, Folder::RECOVERED},
         {"recovered, fallback: live to .bak", false, 3, 0, Want::PREVIOUS, Folder::RECOVERED},
         {"recovered, fallback: .tmp into place", false, 4, 0, Want::PREVIOUS, Folder::RECOVERED},
-        {"recovered, fallback: remove .bak after", false, 5, 0, Want::PREVIOUS,
-         Folder::RECOVERED},
+        {"recovered, fallback: remove .bak after", false, 5, 0, Want::PREVIOUS, Folder::RECOVERED},
         {"recovered, fallback: open .tmp", false, 6, 0, Want::PREVIOUS, Folder::RECOVERED},
         {"recovered, fallback: write .tmp", false, 7, 0, Want::PREVIOUS, Folder::RECOVERED},
         // Migration: the copy (to its own file, renamed into place) comes before the save,
@@ -888,8 +890,8 @@ TEST_F(ClassicSaveTest, FailedWriteKeepsThePreviousSaveAndTheNextSaveSucceeds) {
 TEST_F(ClassicSaveTest, EmptyOrUnreadableMigrationCopyIsMadeAgain) {
     ConfigFile c = with(v7(3), "save", "version", 6);
     const std::string original = c.to_text();
-    for (const std::string& left : {std::string(), std::string("[save\nver"),
-                                    std::string("[save]\nversion=6\n")}) {
+    for (const std::string& left :
+         {std::string(), std::string("[save\nver"), std::string("[save]\nversion=6\n")}) {
         SCOPED_TRACE(left);
         fs::remove_all(_root);
         fs::create_directories(_root);

@@ -62,9 +62,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // One role per input, by its length: the mutations that change the length move a file
     // through every role.
     const std::string live_name = ClassicSaveFile::SAVE_NAME;
-    if (size % 3 == 0) in_folder(puzzle, {{live_name, bytes}, {ClassicSaveFile::BAK_NAME, whole_save()}});
-    if (size % 3 == 1) in_folder(puzzle, {{live_name, "[save"}, {ClassicSaveFile::TMP_NAME, bytes}});
-    if (size % 3 == 2) in_folder(puzzle, {{live_name, "[save"}, {ClassicSaveFile::BAK_NAME, bytes}});
+    if (size % 3 == 0)
+        in_folder(puzzle, {{live_name, bytes}, {ClassicSaveFile::BAK_NAME, whole_save()}});
+    if (size % 3 == 1)
+        in_folder(puzzle, {{live_name, "[save"}, {ClassicSaveFile::TMP_NAME, bytes}});
+    if (size % 3 == 2)
+        in_folder(puzzle, {{live_name, "[save"}, {ClassicSaveFile::BAK_NAME, bytes}});
     // The checks are trials: the engine ends as it was.
     if (!(puzzle.snapshot() == engine_before)) __builtin_trap();
 
