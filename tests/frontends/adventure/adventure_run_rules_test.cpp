@@ -79,7 +79,7 @@ TEST(AdventureRunRules, SwitchesOfTheFourWaysToPlay) {
     }
 }
 
-// What a win records in each way to play, with the counts of the Parts' worked cases.
+// What a win records in each way to play, with the counts of its worked examples.
 TEST(AdventureRunRules, WinsInTheFourWaysToPlay) {
     const int chamber = chamber_with_par(8);
     const int room = adventure_room_with_target(4);
