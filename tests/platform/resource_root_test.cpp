@@ -13,8 +13,11 @@ namespace vp = vellomar::platform;
 
 class ResourceRootTest : public ::testing::Test {
   protected:
-    fs::path dir = fs::path(VELLOMAR_BINARY_DIR) / "test_output" / "resource_root";
+    // A folder per test: ctest runs the cases of this program side by side.
+    fs::path dir;
     void SetUp() override {
+        dir = fs::path(VELLOMAR_BINARY_DIR) / "test_output" / "resource_root" /
+              ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
