@@ -105,6 +105,28 @@ struct Xvfb {
     ~Xvfb() { stop(); }
 };
 
+// A window test: a server of its own on a display it picked, SDL pointed at it. SDL's X11 and
+// GL drivers keep allocations for the life of the process, so leak checks pause meanwhile.
+class SdlWindow : public ::testing::Test {
+  protected:
+    Xvfb x;
+    void SetUp() override {
+        if (!xvfb_path())
+            GTEST_SKIP() << "Xvfb is not installed (scripts/bootstrap.sh installs it)";
+        ASSERT_TRUE(x.start()) << "Xvfb did not start";
+        setenv("DISPLAY", x.display.c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        if (__lsan_disable) __lsan_disable();
+        leak_checks_paused = true;
+    }
+    void TearDown() override {
+        if (leak_checks_paused && __lsan_enable) __lsan_enable();
+    }
+
+  private:
+    bool leak_checks_paused = false;
+};
+
 }  // namespace
 
 namespace {
@@ -215,27 +237,14 @@ void exercise_window(bool software) {
 
 }  // namespace
 
-TEST(SdlWindow, OpensUnderXvfbDrawsAndReadsBack) {
-    if (!xvfb_path()) GTEST_SKIP() << "Xvfb is not installed (scripts/bootstrap.sh installs it)";
-    Xvfb x;
-    ASSERT_TRUE(x.start()) << "Xvfb did not start";
-    setenv("DISPLAY", x.display.c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    if (__lsan_disable) __lsan_disable();
+TEST_F(SdlWindow, OpensUnderXvfbDrawsAndReadsBack) {
     // Xvfb has no GPU: SDL's software renderer is the fallback there; the default renderer is
     // whatever SDL finds (a GL driver drawing in software, where one is installed).
     exercise_window(true);
     exercise_window(false);
-    if (__lsan_enable) __lsan_enable();
 }
 
-TEST(SdlWindow, MovingSurfaceLayersReuseTheirShadesFreeNothingElseAndFramesArePaced) {
-    if (!xvfb_path()) GTEST_SKIP() << "Xvfb is not installed (scripts/bootstrap.sh installs it)";
-    Xvfb x;
-    ASSERT_TRUE(x.start()) << "Xvfb did not start";
-    setenv("DISPLAY", x.display.c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    if (__lsan_disable) __lsan_disable();
+TEST_F(SdlWindow, MovingSurfaceLayersReuseTheirShadesFreeNothingElseAndFramesArePaced) {
     {
         vp::AppConfig cfg;
         cfg.headless = false;
@@ -333,7 +342,6 @@ TEST(SdlWindow, MovingSurfaceLayersReuseTheirShadesFreeNothingElseAndFramesArePa
         EXPECT_GE(took, 12 * cap * 0.9) << "frames were not paced";
         // The window goes down here: every texture and cursor freed once (ASan checks).
     }
-    if (__lsan_enable) __lsan_enable();
 }
 
 namespace {
@@ -430,25 +438,12 @@ void exercise_kept_pictures(bool software) {
 
 }  // namespace
 
-TEST(SdlWindow, KeptPicturesMatchTheSoftwarePictureAndPassOnlyTheVerticesUsed) {
-    if (!xvfb_path()) GTEST_SKIP() << "Xvfb is not installed (scripts/bootstrap.sh installs it)";
-    Xvfb x;
-    ASSERT_TRUE(x.start()) << "Xvfb did not start";
-    setenv("DISPLAY", x.display.c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    if (__lsan_disable) __lsan_disable();
+TEST_F(SdlWindow, KeptPicturesMatchTheSoftwarePictureAndPassOnlyTheVerticesUsed) {
     exercise_kept_pictures(true);
     exercise_kept_pictures(false);
-    if (__lsan_enable) __lsan_enable();
 }
 
-TEST(SdlWindow, AWindowNeverGetsSmallerThanItsMinimum) {
-    if (!xvfb_path()) GTEST_SKIP() << "Xvfb is not installed (scripts/bootstrap.sh installs it)";
-    Xvfb x;
-    ASSERT_TRUE(x.start()) << "Xvfb did not start";
-    setenv("DISPLAY", x.display.c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    if (__lsan_disable) __lsan_disable();
+TEST_F(SdlWindow, AWindowNeverGetsSmallerThanItsMinimum) {
     {
         vp::AppConfig cfg;
         cfg.headless = false;
@@ -467,10 +462,9 @@ TEST(SdlWindow, AWindowNeverGetsSmallerThanItsMinimum) {
         app.run_frame(1.0 / 60.0);
         EXPECT_EQ(app.window_size().x, 640);
     }
-    if (__lsan_enable) __lsan_enable();
 }
 
-TEST(SdlWindow, HeadlessRunsAreNotPaced) {
+TEST(SdlHeadless, RunsAreNotPaced) {
     vp::App app;
     EXPECT_EQ(app.frame_cap_seconds(), 0.0);
 }
@@ -551,14 +545,7 @@ void exercise_grain_pixels(bool software) {
 
 }  // namespace
 
-TEST(SdlWindow, SurfaceGrainMatchesTheSoftwarePicturePixelForPixel) {
-    if (!xvfb_path()) GTEST_SKIP() << "Xvfb is not installed (scripts/bootstrap.sh installs it)";
-    Xvfb x;
-    ASSERT_TRUE(x.start()) << "Xvfb did not start";
-    setenv("DISPLAY", x.display.c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    if (__lsan_disable) __lsan_disable();
+TEST_F(SdlWindow, SurfaceGrainMatchesTheSoftwarePicturePixelForPixel) {
     exercise_grain_pixels(true);
     exercise_grain_pixels(false);
-    if (__lsan_enable) __lsan_enable();
 }
