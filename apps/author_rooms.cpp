@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "adventure/adventure_campaign.h"
+#include "campaign/adventure_campaign.h"
 #include "tools/room_author.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "adventure/adventure_progress.h"
+#include "campaign/adventure_progress.h"
 #include "frontends/adventure/adventure.h"
 #include "platform/app.h"
 #include "platform/renderer.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "adventure/adventure_campaign.h"
-#include "adventure/adventure_legacy_campaign.h"
+#include "campaign/adventure_campaign.h"
+#include "campaign/adventure_legacy_campaign.h"
 #include "engine/classic_levels.h"
 #include "frontends/adventure/adventure.h"
 #include "platform/app.h"

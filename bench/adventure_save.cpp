@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "adventure/adventure_campaign.h"
+#include "campaign/adventure_campaign.h"
 #include "frontends/adventure/adventure.h"
 #include "tests/frontends/adventure/memory_file_system.h"
 

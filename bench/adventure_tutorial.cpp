@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "adventure/adventure_campaign.h"
+#include "campaign/adventure_campaign.h"
 #include "frontends/adventure/adventure.h"
 #include "platform/app.h"
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Authors the adventure rooms with the room-authoring program (Release build), several rooms at
-# a time under nice, and writes the two room tables into adventure/.
+# a time under nice, and writes the two room tables into campaign/.
 #   bash scripts/author_rooms.sh [current|legacy|both]   (default: both)
 # AUTHOR_SEED, AUTHOR_BUDGET and AUTHOR_JOBS (at most 6) change the run; AUTHOR_ROOMS=FIRST-LAST
 # authors only those rooms of the current table and prints them instead of writing the table.
@@ -45,12 +45,12 @@ if [ -n "${AUTHOR_ROOMS:-}" ]; then
   exit 0
 fi
 if [ "$WHICH" = current ] || [ "$WHICH" = both ]; then
-  author current 0 199 adventure/adventure_campaign_rooms.inc
+  author current 0 199 campaign/adventure_campaign_rooms.inc
   # The earlier layouts copy rows of the current table and count their targets from it.
   build
 fi
 if [ "$WHICH" = legacy ] || [ "$WHICH" = both ]; then
-  author legacy 0 109 adventure/adventure_legacy_campaign_rooms.inc
+  author legacy 0 109 campaign/adventure_legacy_campaign_rooms.inc
 fi
 echo "authored in $(( $(date +%s) - started )) s"
 if grep -h "FAULTS" "$WORK"/*/room_*.log >/dev/null 2>&1; then

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <set>
 
-#include "adventure/tutorial_lessons.h"
+#include "campaign/tutorial_lessons.h"
 #include "engine/puzzle_logic.h"
 
 namespace vellomar {

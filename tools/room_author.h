@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "adventure/adventure_campaign.h"
+#include "campaign/adventure_campaign.h"
 #include "engine/puzzle_types.h"
 
 namespace vellomar {

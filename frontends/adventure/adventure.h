@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "adventure/adventure_campaign.h"
-#include "adventure/adventure_progress.h"
+#include "campaign/adventure_campaign.h"
+#include "campaign/adventure_progress.h"
 #include "engine/puzzle_logic.h"
 #include "frontends/adventure/adventure_art.h"
 #include "frontends/adventure/adventure_attempt.h"

@@ -5,7 +5,7 @@
 #include <charconv>
 
 #include "ads/ad_manager.h"
-#include "adventure/adventure_cosmetics.h"
+#include "campaign/adventure_cosmetics.h"
 #include "frontends/adventure/adventure.h"
 #include "frontends/adventure/adventure_art.h"
 #include "frontends/adventure/adventure_attempt.h"

@@ -3,8 +3,8 @@
 
 #include <cstdio>
 
-#include "adventure/adventure_campaign.h"
-#include "adventure/adventure_legacy_campaign.h"
+#include "campaign/adventure_campaign.h"
+#include "campaign/adventure_legacy_campaign.h"
 #include "engine/level_metadata.h"
 
 namespace vellomar {

@@ -7,9 +7,9 @@
 #include <numbers>
 #include <string>
 
-#include "adventure/adventure_campaign.h"
-#include "adventure/adventure_cosmetics.h"
-#include "adventure/adventure_progress.h"
+#include "campaign/adventure_campaign.h"
+#include "campaign/adventure_cosmetics.h"
+#include "campaign/adventure_progress.h"
 #include "frontends/adventure/adventure_art.h"
 #include "platform/scene_tree.h"
 

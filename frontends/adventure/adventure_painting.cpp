@@ -6,7 +6,7 @@
 #include <numbers>
 #include <unordered_set>
 
-#include "adventure/adventure_cosmetics.h"
+#include "campaign/adventure_cosmetics.h"
 #include "frontends/adventure/adventure.h"
 #include "frontends/adventure/adventure_art.h"
 #include "frontends/adventure/adventure_crystal_art.h"

@@ -1,7 +1,7 @@
 // Converts the adventure progression's snapshot to and from the save file's dynamic value.
 #pragma once
 
-#include "adventure/adventure_progress.h"
+#include "campaign/adventure_progress.h"
 #include "platform/variant.h"
 
 namespace vellomar {

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <limits>
 
-#include "adventure/adventure_cosmetics.h"
-#include "adventure/adventure_legacy_campaign.h"
+#include "campaign/adventure_cosmetics.h"
+#include "campaign/adventure_legacy_campaign.h"
 #include "frontends/adventure/adventure.h"
 
 namespace vellomar {

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "adventure/adventure_campaign.h"
-#include "adventure/adventure_cosmetics.h"
+#include "campaign/adventure_campaign.h"
+#include "campaign/adventure_cosmetics.h"
 #include "engine/level_metadata.h"
 #include "frontends/adventure/adventure_progress_variant.h"
 

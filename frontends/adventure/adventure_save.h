@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "adventure/adventure_progress.h"
+#include "campaign/adventure_progress.h"
 #include "frontends/adventure/adventure_attempt.h"
 #include "frontends/adventure/adventure_journal.h"
 #include "platform/config_file.h"

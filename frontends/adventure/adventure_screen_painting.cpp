@@ -6,8 +6,8 @@
 #include <limits>
 #include <numbers>
 
-#include "adventure/adventure_campaign.h"
-#include "adventure/adventure_cosmetics.h"
+#include "campaign/adventure_campaign.h"
+#include "campaign/adventure_cosmetics.h"
 #include "frontends/adventure/adventure.h"
 #include "frontends/adventure/adventure_art.h"
 #include "frontends/adventure/adventure_map.h"

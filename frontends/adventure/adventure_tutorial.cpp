@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "adventure/adventure_campaign.h"
+#include "campaign/adventure_campaign.h"
 
 namespace vellomar {
 

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "adventure/adventure_progress.h"
-#include "adventure/tutorial_lessons.h"
+#include "campaign/adventure_progress.h"
+#include "campaign/tutorial_lessons.h"
 #include "engine/puzzle_logic.h"
 #include "frontends/adventure/adventure_state.h"
 

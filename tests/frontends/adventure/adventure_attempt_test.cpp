@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "adventure/adventure_campaign.h"
-#include "adventure/adventure_legacy_campaign.h"
+#include "campaign/adventure_campaign.h"
+#include "campaign/adventure_legacy_campaign.h"
 #include "platform/config_file.h"
 
 namespace vellomar {

@@ -23,7 +23,7 @@
 #include <optional>
 #include <string>
 
-#include "adventure/adventure_campaign.h"
+#include "campaign/adventure_campaign.h"
 #include "engine/puzzle_logic.h"
 #include "frontends/adventure/adventure.h"
 #include "platform/app.h"

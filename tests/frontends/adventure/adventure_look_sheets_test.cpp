@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "adventure/adventure_cosmetics.h"
+#include "campaign/adventure_cosmetics.h"
 #include "draw_recording.h"
 #include "frontends/adventure/adventure_art.h"
 #include "frontends/adventure/adventure_button.h"

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "adventure/adventure_campaign.h"
-#include "adventure/adventure_cosmetics.h"
-#include "adventure/adventure_progress.h"
+#include "campaign/adventure_campaign.h"
+#include "campaign/adventure_cosmetics.h"
+#include "campaign/adventure_progress.h"
 #include "adventure_harness.h"
 #include "draw_recording.h"
 #include "frontends/adventure/adventure_art.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "adventure/adventure_campaign.h"
+#include "campaign/adventure_campaign.h"
 
 namespace vellomar {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "adventure/adventure_campaign.h"
+#include "campaign/adventure_campaign.h"
 #include "frontends/adventure/adventure_progress_variant.h"
 
 namespace vellomar {

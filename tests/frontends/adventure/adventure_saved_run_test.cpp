@@ -3,7 +3,7 @@
 // saves, the journal over restarts, and saving under failing file steps.
 #include <gtest/gtest.h>
 
-#include "adventure/adventure_legacy_campaign.h"
+#include "campaign/adventure_legacy_campaign.h"
 #include "adventure_harness.h"
 #include "frontends/adventure/adventure_save.h"
 #include "platform/config_file.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "adventure/adventure_campaign.h"
+#include "campaign/adventure_campaign.h"
 #include "adventure_harness.h"
 #include "frontends/adventure/adventure_attempt.h"
 

@@ -6,7 +6,7 @@
 
 #include <map>
 
-#include "adventure/adventure_campaign.h"
+#include "campaign/adventure_campaign.h"
 
 namespace vellomar {
 namespace {

@@ -8,7 +8,7 @@
 #include <map>
 #include <memory>
 
-#include "adventure/adventure_progress.h"
+#include "campaign/adventure_progress.h"
 #include "frontends/adventure/adventure_map.h"
 #include "tests/frontends/adventure/adventure_harness.h"
 

@@ -3,7 +3,7 @@
 
 #include <initializer_list>
 
-#include "adventure/adventure_campaign.h"
+#include "campaign/adventure_campaign.h"
 #include "engine/level_literal.h"
 
 namespace vellomar {

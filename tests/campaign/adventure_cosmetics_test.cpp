@@ -1,5 +1,5 @@
 // Tests of the hero's colour skins: the table, the lookups and availability.
-#include "adventure/adventure_cosmetics.h"
+#include "campaign/adventure_cosmetics.h"
 
 #include <gtest/gtest.h>
 

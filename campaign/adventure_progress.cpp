@@ -1,11 +1,11 @@
 // Adventure progression rules: ratings, gates, unlocking, hearts and the saved snapshot.
-#include "adventure/adventure_progress.h"
+#include "campaign/adventure_progress.h"
 
 #include <algorithm>
 #include <limits>
 #include <string_view>
 
-#include "adventure/adventure_campaign.h"
+#include "campaign/adventure_campaign.h"
 
 namespace vellomar {
 

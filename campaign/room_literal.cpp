@@ -1,5 +1,5 @@
 // Conversion of the adventure tables' literal entries into room records.
-#include "adventure/room_literal.h"
+#include "campaign/room_literal.h"
 
 namespace vellomar {
 

@@ -1,5 +1,5 @@
 // Room table entries convert to exactly the room records they spell.
-#include "adventure/room_literal.h"
+#include "campaign/room_literal.h"
 
 #include <gtest/gtest.h>
 

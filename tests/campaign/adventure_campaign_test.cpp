@@ -1,5 +1,5 @@
 // Whole-table checks of the adventure campaign: worlds, room ids and titles, themes.
-#include "adventure/adventure_campaign.h"
+#include "campaign/adventure_campaign.h"
 
 #include <gtest/gtest.h>
 

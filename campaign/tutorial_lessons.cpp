@@ -1,5 +1,5 @@
 // What the adventure tutorial's lessons are taught by, and the replay of a followed solution.
-#include "adventure/tutorial_lessons.h"
+#include "campaign/tutorial_lessons.h"
 
 namespace vellomar {
 

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "adventure/adventure_campaign.h"
+#include "campaign/adventure_campaign.h"
 
 namespace vellomar {
 

@@ -1,10 +1,10 @@
 // The tutorial's lesson rules on single move records and positions, beside the whole-table
 // replay in the room tests.
-#include "adventure/tutorial_lessons.h"
+#include "campaign/tutorial_lessons.h"
 
 #include <gtest/gtest.h>
 
-#include "adventure/adventure_campaign.h"
+#include "campaign/adventure_campaign.h"
 
 namespace vellomar {
 namespace {

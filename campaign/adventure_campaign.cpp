@@ -1,7 +1,7 @@
 // The adventure campaign's worlds and rooms as constant data.
-#include "adventure/adventure_campaign.h"
+#include "campaign/adventure_campaign.h"
 
-#include "adventure/room_literal.h"
+#include "campaign/room_literal.h"
 
 namespace vellomar {
 
@@ -57,7 +57,7 @@ namespace {
 // One entry per room in the room-authoring program's layout; constant data until the table
 // is built.
 constexpr RoomLiteral CURRENT_ROOM_LITERALS[] = {
-#include "adventure/adventure_campaign_rooms.inc"
+#include "campaign/adventure_campaign_rooms.inc"
 };
 }  // namespace
 

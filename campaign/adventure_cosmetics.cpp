@@ -1,5 +1,5 @@
 // The colour skin lookups and availability rules.
-#include "adventure/adventure_cosmetics.h"
+#include "campaign/adventure_cosmetics.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // The earlier revision's 110 room layouts as constant data.
-#include "adventure/adventure_legacy_campaign.h"
+#include "campaign/adventure_legacy_campaign.h"
 
-#include "adventure/room_literal.h"
+#include "campaign/room_literal.h"
 
 namespace vellomar {
 
@@ -9,7 +9,7 @@ namespace {
 // One entry per room in the room-authoring program's layout; constant data until the table
 // is built.
 constexpr RoomLiteral LEGACY_ROOM_LITERALS[] = {
-#include "adventure/adventure_legacy_campaign_rooms.inc"
+#include "campaign/adventure_legacy_campaign_rooms.inc"
 };
 }  // namespace
 

@@ -1,5 +1,5 @@
 // Tests of the adventure progression: ratings, gates, unlocking, hearts and saved snapshots.
-#include "adventure/adventure_progress.h"
+#include "campaign/adventure_progress.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <limits>
 #include <vector>
 
-#include "adventure/adventure_campaign.h"
+#include "campaign/adventure_campaign.h"
 
 namespace vellomar {
 namespace {

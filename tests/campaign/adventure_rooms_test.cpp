@@ -12,9 +12,9 @@
 #include <tuple>
 #include <vector>
 
-#include "adventure/adventure_campaign.h"
-#include "adventure/adventure_legacy_campaign.h"
-#include "adventure/tutorial_lessons.h"
+#include "campaign/adventure_campaign.h"
+#include "campaign/adventure_legacy_campaign.h"
+#include "campaign/tutorial_lessons.h"
 #include "engine/puzzle_logic.h"
 
 namespace vellomar {
