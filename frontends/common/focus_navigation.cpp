@@ -42,8 +42,7 @@ platform::Control* first_focusable(std::span<const FocusEntry> now, const FocusT
                                    bool backwards) {
     auto pick = [&](const FocusTest* preference) -> platform::Control* {
         auto visit = [&](const FocusEntry& entry) {
-            return can(can_focus, entry.control) &&
-                   (!preference || (*preference)(*entry.control));
+            return can(can_focus, entry.control) && (!preference || (*preference)(*entry.control));
         };
         if (backwards) {
             for (auto it = now.rbegin(); it != now.rend(); ++it)

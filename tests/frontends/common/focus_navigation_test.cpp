@@ -1,12 +1,13 @@
 // Focus across a rebuild and the Back stack: the place a keyboard player is in survives a
 // rebuild, and Back unwinds in the order screens were opened.
+#include "frontends/common/focus_navigation.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "frontends/common/focus_navigation.h"
 #include "frontends/common/screen_stack.h"
 #include "platform/control.h"
 
@@ -26,8 +27,7 @@ struct Screen {
             buttons.push_back(std::make_unique<vp::Button>(id));
             buttons.back()->set_focus_mode(vp::FocusMode::ALL);
         }
-        for (std::size_t i = 0; i < ids.size(); ++i)
-            entries.push_back({ids[i], buttons[i].get()});
+        for (std::size_t i = 0; i < ids.size(); ++i) entries.push_back({ids[i], buttons[i].get()});
     }
     vp::Button* at(const std::string& id) {
         for (std::size_t i = 0; i < ids.size(); ++i)
@@ -50,25 +50,51 @@ TEST(FocusNavigation, RestoresByIdOrGoesOnToTheNextThatCanTakeIt) {
         const char* expect;  // nullptr: nothing restored
     };
     const Case cases[] = {
-        {"the same id is back", {"play", "levels", "settings", "store"}, {}, {}, {}, "levels",
+        {"the same id is back",
+         {"play", "levels", "settings", "store"},
+         {},
+         {},
+         {},
+         "levels",
          "levels"},
-        {"the same id, built in another place", {"store", "settings", "levels"}, {}, {}, {},
-         "levels", "levels"},
-        {"disabled: the next after it in the old order", before, {"levels"}, {}, {}, "levels",
+        {"the same id, built in another place",
+         {"store", "settings", "levels"},
+         {},
+         {},
+         {},
+         "levels",
+         "levels"},
+        {"disabled: the next after it in the old order",
+         before,
+         {"levels"},
+         {},
+         {},
+         "levels",
          "settings"},
         {"gone: the next that is still there", {"play", "store"}, {}, {}, {}, "levels", "store"},
-        {"hidden and not focusable are passed over", before, {}, {"settings"}, {"levels"},
-         "levels", "store"},
+        {"hidden and not focusable are passed over",
+         before,
+         {},
+         {"settings"},
+         {"levels"},
+         "levels",
+         "store"},
         {"nothing after it can take focus", before, {"store"}, {}, {}, "store", nullptr},
         {"no focus before", before, {}, {}, {}, "", nullptr},
-        {"an id the old order never held: the first of the old order", before, {}, {}, {}, "new",
+        {"an id the old order never held: the first of the old order",
+         before,
+         {},
+         {},
+         {},
+         "new",
          "play"},
     };
     for (const Case& c : cases) {
         Screen screen(c.now);
         for (const std::string& id : c.disabled) screen.at(id)->set_disabled(true);
         for (const std::string& id : c.hidden) screen.at(id)->set_visible(false);
-        for (const std::string& id : c.unfocusable) screen.at(id)->set_focus_mode(vp::FocusMode::NONE);
+        for (const std::string& id : c.unfocusable)
+            screen.at(id)->set_focus_mode(vp::FocusMode::NONE);
         vp::Control* got = vf::restore_focus_by_id(screen.entries, c.focused, before, ENABLED);
         EXPECT_EQ(got, c.expect ? screen.at(c.expect) : nullptr) << c.name;
     }
