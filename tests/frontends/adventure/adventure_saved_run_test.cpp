@@ -3,8 +3,8 @@
 // saves, the journal over restarts, and saving under failing file steps.
 #include <gtest/gtest.h>
 
-#include "campaign/adventure_legacy_campaign.h"
 #include "adventure_harness.h"
+#include "campaign/adventure_legacy_campaign.h"
 #include "frontends/adventure/adventure_save.h"
 #include "platform/config_file.h"
 
