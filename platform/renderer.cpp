@@ -181,7 +181,7 @@ void Renderer::replay_item(CanvasItem& item, const ReplayState& state, DrawList&
         _tess.replay(item.commands(), state, *geometry);
         k.record_count = item.record_count();
         k.state = state;
-        k.layer = {++_next_layer_id, std::move(geometry)};
+        k.layer = {++_next_layer_id, std::move(geometry), item.serial()};
         _stats.triangles_tessellated += k.layer.geometry->triangle_count();
     } else {
         ++_stats.layers_reused;

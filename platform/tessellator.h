@@ -88,6 +88,7 @@ struct DrawList;
 struct KeptLayer {
     uint64_t id = 0;
     std::shared_ptr<const DrawList> geometry;
+    uint64_t source = 0;  // the item it was made from, the same through its new drawings
 };
 
 // Surface: the factor a layer's own pixel is multiplied by, grain times vignette; grain only
