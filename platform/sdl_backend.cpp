@@ -888,10 +888,10 @@ SdlBackend::KeptPicture& SdlBackend::_kept_entry(const KeptLayer& layer) {
         _convert(layer.geometry->vertices, kp.verts);
         kp.first = _frame_number;
         // An item whose drawing was new in one of the last frames too is changing (a button
-        // being pressed): its new drawings are drawn directly until one holds for a frame,
-        // instead of into a new picture each time. Any other new drawing is pictured at once,
-        // which costs no more than drawing it directly (a surface layer drawn directly even
-        // draws its triangles twice) and spares drawing it all again on the next frame.
+        // being pressed, a layer fading in): its new drawings are drawn directly until one
+        // holds for a frame, instead of into a new picture each time. Any other new drawing is
+        // pictured at once, which costs no more than drawing it directly and spares drawing it
+        // all again on the next frame.
         auto [it, fresh] = _source_new.try_emplace(layer.source, _frame_number);
         kp.changing = !fresh && _frame_number - it->second <= 2;
         it->second = _frame_number;
@@ -903,11 +903,16 @@ SdlBackend::KeptPicture& SdlBackend::_kept_entry(const KeptLayer& layer) {
 bool SdlBackend::_pictured(const KeptLayer& layer, const KeptPicture& kp) const {
     // A picture needs premultiplied blending to be laid over what is behind it, and an additive
     // layer adds to what is behind it, which a picture of its own cannot do.
-    if (!_gpu_groups || (kp.changing && kp.first == _frame_number)) return false;
+    // A surface layer is pictured even while it changes: drawn directly it draws its triangles
+    // twice (the second time to multiply by its shade, which then darkens what shows through
+    // it as well), where its picture is shaded once per pixel, as the software picture is.
+    if (!_gpu_groups) return false;
+    bool surface = false;
     for (const Batch& b : layer.geometry->batches) {
         if (b.material.kind == MaterialKind::ADDITIVE) return false;
+        surface = surface || b.material.kind == MaterialKind::SURFACE;
     }
-    return true;
+    return surface || !(kp.changing && kp.first == _frame_number);
 }
 
 void SdlBackend::_draw_kept(const KeptLayer& layer, int w, int h) {

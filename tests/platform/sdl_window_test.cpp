@@ -721,27 +721,51 @@ void exercise_first_pictures(bool software) {
     if (targets) {
         EXPECT_EQ(far, 0) << far << " channels off, by up to " << worst;
     }
-    // Repainted every frame after a still while: a picture for the first change, then drawn
-    // directly while the changes go on, and pictured again once a drawing holds.
-    app.run_frame(1.0 / 60.0);
-    app.run_frame(1.0 / 60.0);
-    const size_t before = app.sdl_backend()->kept_pictures_made();
+    // A plain layer repainted every frame after a still while: a picture for the first change,
+    // then drawn directly while the changes go on, and pictured again once a drawing holds.
     int step = 0;
-    wide->set_painter([&step](vp::DrawLayer&, vp::Canvas& c) {
-        c.draw_rect({0, 0, 300, 330}, {0.85, 0.8, 0.7, 1});
-        c.draw_rect({20.0 + step, 150, 40, 40}, {0.2, 0.3, 0.9, 1});
-    });
-    for (step = 0; step < 10; ++step) {
-        wide->queue_redraw();
+    auto* badge =
+        root->create_child<vp::DrawLayer>("badge", [&step](vp::DrawLayer&, vp::Canvas& c) {
+            c.draw_rect({290, 200, 20, 20}, {0.9, 0.9, 0.2, 1});
+            c.draw_rect({290, 200, 4.0 + step, 4}, {0.2, 0.3, 0.9, 1});
+        });
+    badge->set_keeps_picture(true);
+    for (int i = 0; i < 4; ++i) app.run_frame(1.0 / 60.0);
+    size_t before = app.sdl_backend()->kept_pictures_made();
+    for (step = 1; step <= 10; ++step) {
+        badge->queue_redraw();
         app.run_frame(1.0 / 60.0);
     }
     app.run_frame(1.0 / 60.0);
     app.run_frame(1.0 / 60.0);
     EXPECT_EQ(app.sdl_backend()->kept_pictures_made() - before, targets ? 2u : 0u);
-    frame = app.read_back();
-    ASSERT_TRUE(frame.has_value());
-    // The last drawing's square: at (29, 150) in the layer, (9, 50) on the frame.
-    EXPECT_GT(frame->pixel(29, 70).b, 0.6) << "the last drawing shows";
+    // A surface layer repainted every frame is pictured every frame (drawn directly it would
+    // draw twice and shade what shows through it), and matches the software picture as it goes.
+    before = app.sdl_backend()->kept_pictures_made();
+    wide->set_painter([&step](vp::DrawLayer&, vp::Canvas& c) {
+        c.draw_rect({0, 0, 300, 330}, {0.85, 0.8, 0.7, 0.9});
+        c.draw_rect({20.0 + step, 150, 40, 40}, {0.2, 0.3, 0.9, 1});
+    });
+    for (step = 0; step < 4; ++step) {
+        wide->queue_redraw();
+        app.run_frame(1.0 / 60.0);
+        frame = app.read_back();
+        ASSERT_TRUE(frame.has_value());
+        const vp::Image now = app.render_frame();
+        far = 0;
+        for (int y = 0; y < 228; ++y) {
+            for (int x = 0; x < 278; ++x) {
+                for (int k = 0; k < 3; ++k)
+                    far += std::abs(int(frame->at(x, y)[k]) - int(now.at(x, y)[k])) > 3;
+            }
+        }
+        if (targets) {
+            EXPECT_EQ(far, 0) << "step " << step;
+        }
+    }
+    EXPECT_EQ(app.sdl_backend()->kept_pictures_made() - before, targets ? 4u : 0u);
+    // The last drawing's square: at (23, 150) in the layer, (3, 50) on the frame.
+    EXPECT_GT(frame->pixel(20, 70).b, 0.6) << "the last drawing shows";
 }
 
 }  // namespace
