@@ -416,7 +416,7 @@ const AtlasGlyph* Font::atlas_glyph_at(uint32_t glyph, double pixel_size) const 
             const unsigned char* src = bm.buffer + row * bm.pitch;
             for (int col = 0; col < g.w; ++col) img.at(g.x + col, g.y + row)[3] = src[col];
         }
-        page->texture->mark_changed();
+        page->texture->mark_rows_changed(g.y, g.y + g.h);
         a.glyph_page[key] = page->serial;
     }
     return &a.glyphs.emplace(key, g).first->second;

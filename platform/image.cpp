@@ -3,6 +3,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
@@ -124,6 +125,41 @@ std::atomic<uint64_t> next_texture_id{1};
 }
 
 Texture::Texture(Image image) : _image(std::move(image)), _id(next_texture_id++) {}
+
+namespace {
+// Row changes remembered per texture; a back-end further behind takes the whole image.
+constexpr size_t MAX_ROW_CHANGES = 64;
+}  // namespace
+
+void Texture::mark_changed() {
+    ++_version;
+    _row_changes.clear();
+    _rows_known_from = _version;
+}
+
+void Texture::mark_rows_changed(int y0, int y1) {
+    ++_version;
+    y0 = std::clamp(y0, 0, _image.height);
+    y1 = std::clamp(y1, y0, _image.height);
+    if (_row_changes.size() >= MAX_ROW_CHANGES) {
+        _row_changes.erase(_row_changes.begin());
+        _rows_known_from = _row_changes.empty() ? _version - 1 : _row_changes.front().version - 1;
+    }
+    _row_changes.push_back({_version, y0, y1});
+}
+
+bool Texture::changed_rows_since(uint64_t version, int& y0, int& y1) const {
+    if (version < _rows_known_from || version > _version) return false;
+    y0 = _image.height;
+    y1 = 0;
+    for (const RowChange& c : _row_changes) {
+        if (c.version <= version || c.y1 <= c.y0) continue;
+        y0 = std::min(y0, c.y0);
+        y1 = std::max(y1, c.y1);
+    }
+    if (y1 <= y0) y0 = y1 = 0;
+    return true;
+}
 
 std::shared_ptr<Texture> Texture::load(const std::string& path) {
     auto resolved = resolve_resource(path, {".png"});

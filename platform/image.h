@@ -62,12 +62,26 @@ class Texture {
     Image& mutable_image() { return _image; }
     uint64_t id() const { return _id; }
     uint64_t version() const { return _version; }
-    void mark_changed() { ++_version; }
+    // The whole image changed.
+    void mark_changed();
+    // Only rows y0 up to (not including) y1 changed: a back-end holding an older version may
+    // upload just those rows.
+    void mark_rows_changed(int y0, int y1);
+    // The rows changed since `version`, as one span (empty when none); false when that is not
+    // known (a whole change since, or too many changes ago), and the whole image is to be taken.
+    bool changed_rows_since(uint64_t version, int& y0, int& y1) const;
 
   private:
+    struct RowChange {
+        uint64_t version;
+        int y0, y1;
+    };
     Image _image;
     uint64_t _id;
     uint64_t _version = 1;
+    // Every change after version _rows_known_from, one per version, oldest first.
+    std::vector<RowChange> _row_changes;
+    uint64_t _rows_known_from = 1;
 };
 
 using TextureRef = std::shared_ptr<Texture>;

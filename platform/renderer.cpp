@@ -168,8 +168,120 @@ int Renderer::record(Node* root) {
     return root ? record_walk(root) : 0;
 }
 
+namespace {
+
+// Items with fewer commands are drawn whole; a run shorter than this is not worth a layer.
+constexpr size_t MIN_RUN_ITEM_COMMANDS = 48;
+constexpr size_t MIN_RUN_COMMANDS = 16;
+
+// Whether command i of a and command j of b draw the same, points and colours included.
+bool same_command(const CommandList& a, size_t i, const CommandList& b, size_t j) {
+    const DrawCommand& x = a.commands[i];
+    const DrawCommand& y = b.commands[j];
+    if (x.op != y.op || x.closed != y.closed || x.per_point_colors != y.per_point_colors ||
+        x.antialiased != y.antialiased || x.count != y.count || x.width != y.width ||
+        !(x.color == y.color) || x.texture != y.texture || x.font != y.font || x.text != y.text ||
+        !(x.transform == y.transform))
+        return false;
+    if (x.op == DrawOp::TEXT &&
+        (bool(x.run) != bool(y.run) ||
+         (x.run && (x.run->width != y.run->width || x.run->glyphs.size() != y.run->glyphs.size()))))
+        return false;
+    auto same = [&](const auto& pa, const auto& pb) {
+        return x.first + x.count <= pa.size() && y.first + y.count <= pb.size() &&
+               std::equal(pa.begin() + x.first, pa.begin() + x.first + x.count,
+                          pb.begin() + y.first);
+    };
+    if (!same(a.points, b.points)) return false;
+    if (x.per_point_colors && !same(a.colors, b.colors)) return false;
+    if (x.op == DrawOp::TEXTURED_POLYGON && !same(a.uvs, b.uvs)) return false;
+    return true;
+}
+
+// The item's own transform in force at command i.
+Transform2D local_at(const CommandList& list, size_t i) {
+    while (i-- > 0) {
+        if (list.commands[i].op == DrawOp::SET_TRANSFORM) return list.commands[i].transform;
+    }
+    return Transform2D{};
+}
+
+}  // namespace
+
+void Renderer::_emit_layer(const KeptLayer& layer, DrawList& out) {
+    Batch b;
+    b.kind = BatchKind::LAYER;
+    b.first_index = uint32_t(out.indices.size());
+    b.layer = uint32_t(out.layers.size());
+    out.layers.push_back(layer);
+    out.batches.push_back(b);
+}
+
+bool Renderer::_replay_runs(CanvasItem& item, const ReplayState& state, DrawList& out) {
+    const CommandList& now = item.commands();
+    // A material shades the item as a whole, so only plain items are drawn in runs.
+    if (state.material.kind != MaterialKind::NONE || now.commands.size() < MIN_RUN_ITEM_COMMANDS)
+        return false;
+    Runs& r = _runs[item.serial()];
+    r.used = _builds;
+    const size_t n = now.commands.size(), m = r.last.commands.size();
+    // The commands at the start, and then at the end, that came out as in the last build.
+    size_t same_head = 0, same_tail = 0;
+    if (r.compared && r.state == state) {
+        const size_t both = std::min(n, m);
+        while (same_head < both && same_command(now, same_head, r.last, same_head)) ++same_head;
+        while (same_tail < both - same_head &&
+               same_command(now, n - 1 - same_tail, r.last, m - 1 - same_tail))
+            ++same_tail;
+    }
+    // A run holds while its commands do (and, for the tail, the transform it starts under);
+    // one that broke is made again from what holds now, if that is long enough.
+    const uint64_t source = item.serial() << 2;
+    auto make = [&](size_t begin, size_t end, uint64_t part) {
+        auto geometry = std::make_shared<DrawList>();
+        _tess.replay(now, state, *geometry, begin, end);
+        _stats.triangles_tessellated += geometry->triangle_count();
+        return KeptLayer{++_next_layer_id, std::move(geometry), source | part};
+    };
+    auto reuse = [&](const KeptLayer& layer) {
+        ++_stats.layers_reused;
+        _stats.triangles_reused += layer.geometry->triangle_count();
+    };
+    if (r.head.geometry && r.head_n > 0 && r.head_n <= same_head) {
+        reuse(r.head);
+    } else if (same_head >= MIN_RUN_COMMANDS) {
+        r.head = make(0, same_head, 1);
+        r.head_n = same_head;
+    } else {
+        r.head = {};
+        r.head_n = 0;
+    }
+    const size_t tail_room = std::min(same_tail, n - r.head_n);
+    if (r.tail.geometry && r.tail_n > 0 && r.tail_n <= tail_room &&
+        local_at(now, n - r.tail_n) == r.tail_local) {
+        reuse(r.tail);
+    } else if (tail_room >= MIN_RUN_COMMANDS) {
+        r.tail = make(n - tail_room, n, 2);
+        r.tail_n = tail_room;
+        r.tail_local = local_at(now, n - tail_room);
+    } else {
+        r.tail = {};
+        r.tail_n = 0;
+    }
+    if (r.head.geometry) _emit_layer(r.head, out);
+    const size_t before = out.indices.size();
+    _tess.replay(now, state, out, r.head_n, n - r.tail_n);
+    _stats.triangles_tessellated += (out.indices.size() - before) / 3;
+    if (r.tail.geometry) _emit_layer(r.tail, out);
+    r.last = now;
+    r.state = state;
+    r.compared = true;
+    return true;
+}
+
 void Renderer::replay_item(CanvasItem& item, const ReplayState& state, DrawList& out) {
     if (!item.keeps_picture()) {
+        if (_replay_runs(item, state, out)) return;
         const size_t before = out.indices.size();
         _tess.replay(item.commands(), state, out);
         _stats.triangles_tessellated += (out.indices.size() - before) / 3;
@@ -181,19 +293,14 @@ void Renderer::replay_item(CanvasItem& item, const ReplayState& state, DrawList&
         _tess.replay(item.commands(), state, *geometry);
         k.record_count = item.record_count();
         k.state = state;
-        k.layer = {++_next_layer_id, std::move(geometry)};
+        k.layer = {++_next_layer_id, std::move(geometry), item.serial() << 2};
         _stats.triangles_tessellated += k.layer.geometry->triangle_count();
     } else {
         ++_stats.layers_reused;
         _stats.triangles_reused += k.layer.geometry->triangle_count();
     }
     k.used = _builds;
-    Batch b;
-    b.kind = BatchKind::LAYER;
-    b.first_index = uint32_t(out.indices.size());
-    b.layer = uint32_t(out.layers.size());
-    out.layers.push_back(k.layer);
-    out.batches.push_back(b);
+    _emit_layer(k.layer, out);
 }
 
 void Renderer::build(Node* root, Vector2 viewport, DrawList& out) {
@@ -210,6 +317,7 @@ void Renderer::build(Node* root, Vector2 viewport, DrawList& out) {
     }
     // Items gone, hidden or no longer keeping their picture let theirs go.
     std::erase_if(_kept, [this](const auto& e) { return e.second.used != _builds; });
+    std::erase_if(_runs, [this](const auto& e) { return e.second.used != _builds; });
 }
 
 }  // namespace vellomar::platform

@@ -46,6 +46,23 @@ class Renderer {
     void replay_item(CanvasItem& item, const ReplayState& state, DrawList& out);
 
   private:
+    // An item recorded anew every frame whose drawing mostly holds (a panel of buttons and texts
+    // where one counter moves): the runs of commands at its start and at its end that came out
+    // as in the last build are kept as layers of their own, reused while they hold, and only
+    // what lies between them is tessellated and drawn again.
+    struct Runs {
+        CommandList last;  // the recording of the last build
+        ReplayState state;
+        bool compared = false;  // last holds a recording to compare against
+        KeptLayer head, tail;
+        size_t head_n = 0, tail_n = 0;  // the commands each run holds
+        Transform2D tail_local;         // the item's own transform in force where the tail starts
+        uint64_t used = 0;
+    };
+    // Appends the item through its runs; false when it is not drawn that way.
+    bool _replay_runs(CanvasItem& item, const ReplayState& state, DrawList& out);
+    void _emit_layer(const KeptLayer& layer, DrawList& out);
+    std::unordered_map<uint64_t, Runs> _runs;  // by item serial
     struct Kept {
         int record_count = -1;
         ReplayState state;

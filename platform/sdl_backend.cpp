@@ -319,7 +319,18 @@ SDL_Texture* SdlBackend::_texture_for(const Texture* t) {
         c.version = 0;
     }
     if (c.version != t->version()) {
-        SDL_UpdateTexture(c.tex, nullptr, t->image().pixels.data(), t->width() * 4);
+        // A glyph sheet gains a few glyphs at a time: only the rows they changed go up.
+        int y0 = 0, y1 = 0;
+        if (c.version != 0 && t->changed_rows_since(c.version, y0, y1)) {
+            if (y1 > y0) {
+                const SDL_Rect rows{0, y0, t->width(), y1 - y0};
+                SDL_UpdateTexture(c.tex, &rows,
+                                  t->image().pixels.data() + size_t(y0) * size_t(t->width()) * 4,
+                                  t->width() * 4);
+            }
+        } else {
+            SDL_UpdateTexture(c.tex, nullptr, t->image().pixels.data(), t->width() * 4);
+        }
         c.version = t->version();
     }
     return c.tex;
@@ -425,6 +436,15 @@ SdlBackend::GrainTile& SdlBackend::_grain_tile(double strength) {
     return tile;
 }
 
+SDL_Texture* SdlBackend::_grain_tile_texture(double strength) {
+    GrainTile& grain = _grain_tile(strength);
+    if (!grain.tex) {
+        const int p = SURFACE_GRAIN_PERIOD;
+        grain.tex = grey_texture(_renderer, p, p, grain.texels, SDL_ScaleModeNearest);
+    }
+    return grain.tex;
+}
+
 SDL_Texture* SdlBackend::_grain_for(double strength, int w, int h) {
     // The grain of a frame-sized area plus one period each way: any layer offset is then a
     // shift of the texture coordinates inside it.
@@ -443,8 +463,7 @@ SDL_Texture* SdlBackend::_grain_for(double strength, int w, int h) {
         // With render targets the renderer lays the tile out itself: no frame-sized texture
         // is filled or uploaded on this thread. A nearest copy at one texel per pixel keeps
         // every texel's value.
-        if (!grain.tex)
-            grain.tex = grey_texture(_renderer, p, p, grain.texels, SDL_ScaleModeNearest);
+        _grain_tile_texture(strength);
         SDL_Texture* tex = grain.tex ? SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32,
                                                          SDL_TEXTUREACCESS_TARGET, tw, th)
                                      : nullptr;
@@ -801,13 +820,37 @@ void SdlBackend::_shade_picture(const Material& m, int w, int h, const SDL_Rect&
         _submit(tex, SDL_BLENDMODE_MOD, _packed.data(), 4);
     };
     if (m.grain_strength > 0) {
-        // Pixel (x, y) takes texel (x + sx, y + sy): the grain anchored to the layer's corner.
+        // Straight from the grain's one tile, cut where its period starts again: pixel (x, y)
+        // takes the tile's texel at its offset from the layer's corner, modulo the period. No
+        // frame-sized grain is needed for a picture.
+        SDL_Texture* tile = _grain_tile_texture(m.grain_strength);
         const int p = SURFACE_GRAIN_PERIOD;
-        const float sx = float(((-surface_origin_x(m)) % p + p) % p);
-        const float sy = float(((-surface_origin_y(m)) % p + p) % p);
-        const float tw = float(w + p), th = float(h + p);
-        quad(_grain_for(m.grain_strength, w, h), x0, y0, x1, y1, {(x0 + sx) / tw, (y0 + sy) / th},
-             {(x1 + sx) / tw, (y1 + sy) / th});
+        const int ox = surface_origin_x(m), oy = surface_origin_y(m);
+        const float fp = float(p);
+        _packed.clear();
+        _idx.clear();
+        for (int ya = box.y; ya < box.y + box.h;) {
+            const int ty = ((ya - oy) % p + p) % p;
+            const int yb = std::min(box.y + box.h, ya + (p - ty));
+            for (int xa = box.x; xa < box.x + box.w;) {
+                const int tx = ((xa - ox) % p + p) % p;
+                const int xb = std::min(box.x + box.w, xa + (p - tx));
+                const float u0 = float(tx) / fp, u1 = float(tx + xb - xa) / fp;
+                const float v0 = float(ty) / fp, v1 = float(ty + yb - ya) / fp;
+                const int k = int(_packed.size());
+                _packed.push_back({{float(xa), float(ya)}, {255, 255, 255, 255}, {u0, v0}});
+                _packed.push_back({{float(xb), float(ya)}, {255, 255, 255, 255}, {u1, v0}});
+                _packed.push_back({{float(xb), float(yb)}, {255, 255, 255, 255}, {u1, v1}});
+                _packed.push_back({{float(xa), float(yb)}, {255, 255, 255, 255}, {u0, v1}});
+                _idx.insert(_idx.end(), {k, k + 1, k + 2, k, k + 2, k + 3});
+                xa = xb;
+            }
+            ya = yb;
+        }
+        if (tile && !_packed.empty()) {
+            _stats.vertices_used += _packed.size();
+            _submit(tile, SDL_BLENDMODE_MOD, _packed.data(), int(_packed.size()));
+        }
     }
     if (m.vignette_strength > 0) {
         // The texture spans the layer's centre plus or minus two half-sizes; past that the
@@ -839,23 +882,44 @@ void SdlBackend::_shade_picture(const Material& m, int w, int h, const SDL_Rect&
     }
 }
 
+SdlBackend::KeptPicture& SdlBackend::_kept_entry(const KeptLayer& layer) {
+    KeptPicture& kp = _kept[layer.id];
+    if (kp.used == 0) {
+        _convert(layer.geometry->vertices, kp.verts);
+        kp.first = _frame_number;
+        // An item whose drawing was new in one of the last frames too is changing (a button
+        // being pressed, a layer fading in): its new drawings are drawn directly until one
+        // holds for a frame, instead of into a new picture each time. Any other new drawing is
+        // pictured at once, which costs no more than drawing it directly and spares drawing it
+        // all again on the next frame.
+        auto [it, fresh] = _source_new.try_emplace(layer.source, _frame_number);
+        kp.changing = !fresh && _frame_number - it->second <= 2;
+        it->second = _frame_number;
+    }
+    kp.used = _frame_number;
+    return kp;
+}
+
+bool SdlBackend::_pictured(const KeptLayer& layer, const KeptPicture& kp) const {
+    // A picture needs premultiplied blending to be laid over what is behind it, and an additive
+    // layer adds to what is behind it, which a picture of its own cannot do.
+    // A surface layer is pictured even while it changes: drawn directly it draws its triangles
+    // twice (the second time to multiply by its shade, which then darkens what shows through
+    // it as well), where its picture is shaded once per pixel, as the software picture is.
+    if (!_gpu_groups) return false;
+    bool surface = false;
+    for (const Batch& b : layer.geometry->batches) {
+        if (b.material.kind == MaterialKind::ADDITIVE) return false;
+        surface = surface || b.material.kind == MaterialKind::SURFACE;
+    }
+    return surface || !(kp.changing && kp.first == _frame_number);
+}
+
 void SdlBackend::_draw_kept(const KeptLayer& layer, int w, int h) {
     if (!layer.geometry) return;
     const DrawList& g = *layer.geometry;
-    KeptPicture& kp = _kept[layer.id];
-    if (kp.used == 0) {
-        _convert(g.vertices, kp.verts);
-        kp.first = _frame_number;
-    }
-    kp.used = _frame_number;
-    // A picture needs premultiplied blending to be laid over what is behind it, and an additive
-    // layer adds to what is behind it, which a picture of its own cannot do. A layer is
-    // pictured from its second frame on: one that changes every frame (a button being pressed)
-    // is drawn directly instead of into a new picture each time.
-    bool pictured = _gpu_groups && kp.first < _frame_number;
-    for (const Batch& b : g.batches)
-        pictured = pictured && b.material.kind != MaterialKind::ADDITIVE;
-    if (!pictured) {
+    KeptPicture& kp = _kept_entry(layer);
+    if (!_pictured(layer, kp)) {
         for (const Batch& b : g.batches) {
             if (b.kind == BatchKind::TRIANGLES) _draw_batch(g, b, kp.verts, w, h, true);
         }
@@ -998,11 +1062,11 @@ void SdlBackend::present(const DrawList& list, Color clear, bool capture) {
                 continue;
             }
             if (b.layer >= list.layers.size() || !list.layers[b.layer].geometry) continue;
-            // A kept layer needs its grain only when its picture is to be drawn.
-            const auto kp = _kept.find(list.layers[b.layer].id);
-            if (kp != _kept.end() && kp->second.ready && kp->second.w == w && kp->second.h == h)
-                continue;
-            for (const Batch& lb : list.layers[b.layer].geometry->batches) want(lb);
+            // A picture is shaded from the grain's tile: only a kept layer drawn directly
+            // needs the frame-sized grain.
+            const KeptLayer& layer = list.layers[b.layer];
+            if (_pictured(layer, _kept_entry(layer))) continue;
+            for (const Batch& lb : layer.geometry->batches) want(lb);
         }
     }
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
@@ -1065,6 +1129,7 @@ void SdlBackend::present(const DrawList& list, Color clear, bool capture) {
         if (it->second.target) SDL_DestroyTexture(it->second.target);
         it = _kept.erase(it);
     }
+    std::erase_if(_source_new, [this](const auto& e) { return e.second + 2 < _frame_number; });
     // The back buffer is undefined after presenting, so a capture reads it just before.
     if (capture) _captured = _read_pixels();
     SDL_RenderPresent(_renderer);

@@ -133,6 +133,13 @@ class SdlBackend {
     void _submit(SDL_Texture* tex, int mode, const SDL_Vertex* vs, int count);
     // A kept layer: from its picture on a renderer with render targets, else drawn directly.
     void _draw_kept(const KeptLayer& layer, int w, int h);
+    struct KeptPicture;
+    // The layer's entry, made (its vertices converted) when the layer is new this frame.
+    KeptPicture& _kept_entry(const KeptLayer& layer);
+    // Whether the layer is drawn from a picture this frame, else directly.
+    bool _pictured(const KeptLayer& layer, const KeptPicture& kp) const;
+    // The grain's one tile as a texture, sampled texel for pixel.
+    SDL_Texture* _grain_tile_texture(double strength);
     // Multiplies a kept picture, inside box, by a surface material's grain and vignette.
     void _shade_picture(const Material& m, int w, int h, const SDL_Rect& box);
     static void _convert(const std::vector<Vertex>& in, std::vector<SDL_Vertex>& out);
@@ -145,13 +152,16 @@ class SdlBackend {
         bool ready = false;
         // The textures the picture was drawn with, and their versions then.
         std::vector<std::pair<const Texture*, uint64_t>> versions;
-        uint64_t first = 0;  // the frame that first drew it
-        uint64_t used = 0;   // the frame that last drew it
+        uint64_t first = 0;     // the frame that first drew it
+        uint64_t used = 0;      // the frame that last drew it
+        bool changing = false;  // its item had another new drawing just before
     };
     std::map<uint64_t, KeptPicture> _kept;  // by kept layer id
-    std::vector<SDL_Texture*> _open;        // the groups drawn into now, innermost last
-    std::vector<uint32_t> _stamp;           // per source vertex: the gather that last met it
-    std::vector<int> _remap;                // its place in that gather's run
+    // Per item a kept layer came from: the last frame one of its drawings was new.
+    std::map<uint64_t, uint64_t> _source_new;
+    std::vector<SDL_Texture*> _open;  // the groups drawn into now, innermost last
+    std::vector<uint32_t> _stamp;     // per source vertex: the gather that last met it
+    std::vector<int> _remap;          // its place in that gather's run
     uint32_t _stamp_now = 0;
     std::vector<SDL_Vertex> _verts, _packed, _shade_verts;
     std::vector<int> _idx;

@@ -74,12 +74,27 @@ void Tessellator::end_group(DrawList& out, double opacity) {
 }
 
 void Tessellator::replay(const CommandList& list, const ReplayState& state, DrawList& out) {
+    replay(list, state, out, 0, list.commands.size());
+}
+
+void Tessellator::replay(const CommandList& list, const ReplayState& state, DrawList& out,
+                         size_t begin, size_t end) {
+    end = std::min(end, list.commands.size());
     _state = &state;
+    // The transform in force at `begin`: the last one set before it.
     Transform2D local;
     _xf = state.transform;
+    for (size_t i = std::min(begin, end); i-- > 0;) {
+        if (list.commands[i].op == DrawOp::SET_TRANSFORM) {
+            local = list.commands[i].transform;
+            _xf = state.transform * local;
+            break;
+        }
+    }
     _scale = _xf.length_scale();
     const Color& mod = state.modulate;
-    for (const DrawCommand& c : list.commands) {
+    for (size_t ci = begin; ci < end; ++ci) {
+        const DrawCommand& c = list.commands[ci];
         if (c.op == DrawOp::SET_TRANSFORM) {
             local = c.transform;
             _xf = state.transform * local;

@@ -88,6 +88,8 @@ struct DrawList;
 struct KeptLayer {
     uint64_t id = 0;
     std::shared_ptr<const DrawList> geometry;
+    // Where it came from (its item, and which part of it), the same through its new drawings.
+    uint64_t source = 0;
 };
 
 // Surface: the factor a layer's own pixel is multiplied by, grain times vignette; grain only
@@ -180,6 +182,9 @@ class Tessellator {
   public:
     // Appends the commands of one item to the list.
     void replay(const CommandList& list, const ReplayState& state, DrawList& out);
+    // Only commands begin up to (not including) end, with the transform in force at begin.
+    void replay(const CommandList& list, const ReplayState& state, DrawList& out, size_t begin,
+                size_t end);
     void begin_group(DrawList& out, const ReplayState& state);
     void end_group(DrawList& out, double opacity);
 

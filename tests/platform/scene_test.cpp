@@ -13,6 +13,8 @@
 #include "platform/control.h"
 #include "platform/http.h"
 #include "platform/node.h"
+#include "platform/rasterizer.h"
+#include "platform/renderer.h"
 #include "platform/scene_tree.h"
 #include "platform/system.h"
 #include "tests/support/fake_http_transport.h"
@@ -194,6 +196,71 @@ TEST(SceneKeptPicture, DrawsLikeReplayingAndReusesItsTrianglesUntilItsDrawingOrP
     kept.surface->set_visible(true);
     plain.surface->set_visible(true);
     same_picture("shown again");
+}
+
+// An item recorded anew every frame whose drawing mostly holds: the runs of commands at its
+// start and end that hold are kept as layers (the same triangles, frame after frame), only the
+// middle is tessellated again, and the picture is exactly what replaying the whole item gives,
+// also when a change between the runs moves what the tail is drawn under.
+TEST(SceneRuns, AnItemRedrawnEveryFrameKeepsTheRunsThatHoldAndDrawsAsAWhole) {
+    vp::App app{vp::AppConfig{.headless = true, .width = 200, .height = 120}};
+    auto* root = app.set_root(std::make_unique<vp::Node2D>("root"));
+    int counter = 0;
+    double head_shade = 0.3, tail_shift = 0.0;
+    auto* panel = root->create_child<vp::DrawLayer>("panel", [&](vp::DrawLayer&, vp::Canvas& c) {
+        c.draw_rect({0, 0, 200, 120}, {head_shade, 0.2, 0.25, 1});
+        for (int k = 0; k < 30; ++k)
+            c.draw_rounded_rect({4.0 + k * 6, 4, 5, 30}, 2, {0.8, 0.5, 0.02 * k, 0.9});
+        // The middle: a meter that moves every frame; the transform set before it holds for
+        // the rest.
+        c.set_transform({tail_shift, 0});
+        c.draw_rect({10, 50, 4.0 + 3 * counter, 8}, {0.2, 0.9, 0.3, 1});
+        for (int k = 0; k < 30; ++k) c.draw_circle({8.0 + k * 6, 90}, 2.5, {0.3, 0.4, 0.9, 0.8});
+    });
+    vp::Renderer kept;
+    vp::SoftwareRasterizer raster;
+    vp::DrawList list;
+    std::vector<uint64_t> ids;
+    auto frame = [&](const char* when) {
+        SCOPED_TRACE(when);
+        panel->queue_redraw();
+        app.step();
+        kept.build(root, {200, 120}, list);
+        vp::Renderer fresh;
+        vp::DrawList whole;
+        fresh.build(root, {200, 120}, whole);
+        EXPECT_EQ(whole.layers.size(), 0u);
+        EXPECT_EQ(raster.render(list, 200, 120).pixels, raster.render(whole, 200, 120).pixels);
+        EXPECT_EQ(list.drawn_triangle_count(), whole.drawn_triangle_count());
+        ids.clear();
+        for (const vp::KeptLayer& k : list.layers) ids.push_back(k.id);
+        ++counter;
+    };
+    frame("first");
+    EXPECT_TRUE(ids.empty()) << "nothing to compare with yet";
+    frame("second");
+    ASSERT_EQ(ids.size(), 2u) << "a head and a tail";
+    const std::vector<uint64_t> runs = ids;
+    for (int i = 0; i < 4; ++i) {
+        frame("the meter moves");
+        EXPECT_EQ(ids, runs) << "the runs were made again while they held";
+        EXPECT_LT(kept.last_build_stats().triangles_tessellated, 20u);
+    }
+    // The tail's own commands are the same, but the transform they are drawn under (set at the
+    // head's end) moved: both runs are made again.
+    tail_shift = 7.0;
+    frame("the tail moves");
+    ASSERT_EQ(ids.size(), 2u);
+    EXPECT_NE(ids[0], runs[0]);
+    EXPECT_NE(ids[1], runs[1]);
+    const uint64_t tail = ids[1];
+    // A change at the very start: no head is left to keep; the tail still holds.
+    head_shade = 0.6;
+    frame("the backdrop changes");
+    ASSERT_EQ(ids.size(), 1u);
+    EXPECT_EQ(ids[0], tail);
+    frame("still again");
+    EXPECT_EQ(ids.size(), 2u);
 }
 
 TEST(SceneDeferred, RunsInFifoOrderAfterTheFrame) {

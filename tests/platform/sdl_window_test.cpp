@@ -21,6 +21,7 @@
 #include "platform/app.h"
 #include "platform/control.h"
 #include "platform/node.h"
+#include "platform/renderer.h"
 #include "platform/sdl_backend.h"
 
 namespace vp = vellomar::platform;
@@ -393,7 +394,7 @@ void exercise_kept_pictures(bool software) {
     }
     EXPECT_EQ(app.last_present_path(), "geometry");
     const bool targets = app.sdl_backend()->draws_groups_on_gpu();
-    // Made on the second frame, once each, then reused.
+    // Made on the first frame, once each, then reused.
     EXPECT_EQ(app.sdl_backend()->kept_pictures_made(), targets ? 2u : 0u);
     if (targets) {
         EXPECT_LT(app.sdl_backend()->last_present_stats().indices, 300u)
@@ -548,4 +549,228 @@ void exercise_grain_pixels(bool software) {
 TEST_F(SdlWindow, SurfaceGrainMatchesTheSoftwarePicturePixelForPixel) {
     exercise_grain_pixels(true);
     exercise_grain_pixels(false);
+}
+
+// The row log a back-end reads to upload only what changed: each version's rows, their union
+// since any version it knows, and "take it whole" after a whole change or too long ago.
+TEST(TextureRowChanges, SinceAVersionTheUnionOfTheRowsOrTheWhole) {
+    vp::Texture t(vp::Image(8, 100));
+    const uint64_t v0 = t.version();
+    int y0 = -1, y1 = -1;
+    ASSERT_TRUE(t.changed_rows_since(v0, y0, y1));
+    EXPECT_EQ(y1 - y0, 0) << "nothing changed yet";
+    t.mark_rows_changed(40, 50);
+    const uint64_t v1 = t.version();
+    t.mark_rows_changed(10, 12);
+    t.mark_rows_changed(95, 130);  // reaching past the bottom: clamped
+    struct Case {
+        uint64_t since;
+        int y0, y1;
+    };
+    for (const Case& c : {Case{v0, 10, 100}, Case{v1, 10, 100}, Case{t.version(), 0, 0}}) {
+        ASSERT_TRUE(t.changed_rows_since(c.since, y0, y1)) << "since " << c.since;
+        EXPECT_EQ(y0, c.y0) << "since " << c.since;
+        EXPECT_EQ(y1, c.y1) << "since " << c.since;
+    }
+    EXPECT_FALSE(t.changed_rows_since(t.version() + 1, y0, y1)) << "a version not yet made";
+    // A whole change: nothing before it can be patched up by rows; after it, rows again.
+    t.mark_changed();
+    const uint64_t whole = t.version();
+    EXPECT_FALSE(t.changed_rows_since(v1, y0, y1));
+    t.mark_rows_changed(3, 4);
+    ASSERT_TRUE(t.changed_rows_since(whole, y0, y1));
+    EXPECT_EQ(y0, 3);
+    EXPECT_EQ(y1, 4);
+    // A back-end that fell far behind takes the whole image rather than a partial union.
+    for (int i = 0; i < 200; ++i) t.mark_rows_changed(i % 100, i % 100 + 1);
+    EXPECT_FALSE(t.changed_rows_since(whole, y0, y1));
+    EXPECT_TRUE(t.changed_rows_since(t.version() - 10, y0, y1));
+}
+
+// A texture that gains rows between frames, a few at a time and several times between two
+// frames (as the glyph sheet does), shows in the window exactly as the software picture: the
+// rows go up at their place, and every change since the last upload goes up, not only the last.
+TEST_F(SdlWindow, RowsChangedInATextureReachTheWindow) {
+    vp::AppConfig cfg;
+    cfg.headless = false;
+    cfg.width = 128;
+    cfg.height = 128;
+    cfg.vsync = false;
+    cfg.clear_color = {0, 0, 0, 1};
+    vp::App app(cfg);
+    ASSERT_TRUE(app.ok()) << app.error();
+    app.capture_frames = true;
+    auto sheet = std::make_shared<vp::Texture>(vp::Image(64, 64, 0x202020ffu));
+    auto* root = app.set_root(std::make_unique<vp::Node2D>("root"));
+    root->create_child<vp::DrawLayer>("sheet", [sheet](vp::DrawLayer&, vp::Canvas& c) {
+        // Two screen pixels a texel, so each texel is sampled at its centre.
+        c.draw_texture_rect(sheet, {0, 0, 128, 128});
+    });
+    auto paint_rows = [&](int y0, int y1, uint8_t r, uint8_t g) {
+        for (int y = y0; y < y1; ++y) {
+            for (int x = 0; x < 64; ++x) {
+                uint8_t* p = sheet->mutable_image().at(x, y);
+                p[0] = r;
+                p[1] = uint8_t(g + x);
+                p[2] = uint8_t(y * 3);
+                p[3] = 255;
+            }
+        }
+        sheet->mark_rows_changed(y0, y1);
+    };
+    auto matches_software = [&](const char* when) {
+        auto frame = app.read_back();
+        ASSERT_TRUE(frame.has_value()) << when;
+        const vp::Image soft = app.render_frame();
+        int far = 0;
+        for (int y = 1; y < 128; y += 2) {
+            for (int x = 1; x < 128; x += 2) {
+                const vp::Color a = frame->pixel(x, y), b = soft.pixel(x, y);
+                if (std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b) > 0.03)
+                    ++far;
+            }
+        }
+        EXPECT_EQ(far, 0) << when << ": pixels that differ from the software picture";
+    };
+    app.run_frame(1.0 / 60.0);
+    matches_software("first upload");
+    paint_rows(5, 9, 200, 10);
+    app.run_frame(1.0 / 60.0);
+    matches_software("one band of rows");
+    paint_rows(30, 31, 90, 120);
+    paint_rows(60, 64, 250, 60);
+    paint_rows(12, 14, 40, 200);
+    app.run_frame(1.0 / 60.0);
+    matches_software("three bands between two frames");
+    for (int y = 0; y < 64; ++y) sheet->mutable_image().at(7, y)[0] = 255;
+    sheet->mark_changed();
+    app.run_frame(1.0 / 60.0);
+    matches_software("a whole change");
+}
+
+namespace {
+
+// A kept layer's picture, on a renderer with render targets: made on the frame the layer is
+// first drawn (no frame draws all its triangles and then again into the picture), shaded
+// from the grain's tile without a frame-sized grain, the tile's seams where the software
+// picture has them; and a layer whose drawing changes every frame is drawn directly instead
+// of into a new picture each frame.
+void exercise_first_pictures(bool software) {
+    SCOPED_TRACE(software ? "software renderer" : "default renderer");
+    vp::AppConfig cfg;
+    cfg.headless = false;
+    cfg.width = 320;
+    cfg.height = 240;
+    cfg.vsync = false;
+    cfg.software_renderer = software;
+    cfg.clear_color = {0, 0, 0, 1};
+    vp::App app(cfg);
+    ASSERT_TRUE(app.ok()) << app.error();
+    app.capture_frames = true;
+    auto* root = app.set_root(std::make_unique<vp::Node2D>("root"));
+    // Grain only, larger than the grain's period and off the frame's corner, so the picture
+    // crosses the tile's seams both ways inside the frame.
+    auto* wide = root->create_child<vp::DrawLayer>("wide", [](vp::DrawLayer&, vp::Canvas& c) {
+        c.draw_rect({0, 0, 300, 330}, {0.85, 0.8, 0.7, 1});
+        for (int k = 0; k < 40; ++k)
+            c.draw_rect({double(k * 7 % 280), double(k * 13 % 300), 18, 12}, {0.5, 0.6, 0.7, 1});
+    });
+    wide->set_position({-20, -100});
+    wide->set_size({300, 330});
+    wide->set_material(vp::Material::surface(0.1, 0.0));
+    wide->set_keeps_picture(true);
+    app.run_frame(1.0 / 60.0);
+    ASSERT_NE(app.sdl_backend(), nullptr);
+    const bool targets = app.sdl_backend()->draws_groups_on_gpu();
+    EXPECT_EQ(app.sdl_backend()->kept_pictures_made(), targets ? 1u : 0u)
+        << "the picture was not made on the layer's first frame";
+    if (targets) {
+        // The layer's triangles went to the GPU once (into the picture), plus a few quads.
+        vp::Renderer counting;
+        vp::DrawList list;
+        counting.build(root, app.viewport_size(), list);
+        EXPECT_LT(app.sdl_backend()->last_present_stats().indices,
+                  3 * list.drawn_triangle_count() + 100)
+            << "the layer was drawn directly as well as into its picture";
+        EXPECT_EQ(app.sdl_backend()->shade_textures_made(), 0u)
+            << "a frame-sized grain was made for a picture";
+    }
+    app.run_frame(1.0 / 60.0);
+    if (targets) {
+        EXPECT_EQ(app.sdl_backend()->last_present_stats().indices, 0u);
+    }
+    auto frame = app.read_back();
+    ASSERT_TRUE(frame.has_value());
+    const vp::Image soft = app.render_frame();
+    // Every pixel, seams included, to a few levels (a tile cut one texel off breaks this).
+    int far = 0, worst = 0;
+    for (int y = 0; y < 228; ++y) {
+        for (int x = 0; x < 278; ++x) {
+            const uint8_t* p = frame->at(x, y);
+            const uint8_t* q = soft.at(x, y);
+            for (int k = 0; k < 3; ++k) {
+                const int d = std::abs(int(p[k]) - int(q[k]));
+                worst = std::max(worst, d);
+                if (d > 3) ++far;
+            }
+        }
+    }
+    // SDL's software renderer samples the grain of a layer reaching past the frame's edge some
+    // texels off (drawn directly, as it has no pictures); the renderers a player gets are held
+    // to it.
+    if (targets) {
+        EXPECT_EQ(far, 0) << far << " channels off, by up to " << worst;
+    }
+    // A plain layer repainted every frame after a still while: a picture for the first change,
+    // then drawn directly while the changes go on, and pictured again once a drawing holds.
+    int step = 0;
+    auto* badge =
+        root->create_child<vp::DrawLayer>("badge", [&step](vp::DrawLayer&, vp::Canvas& c) {
+            c.draw_rect({290, 200, 20, 20}, {0.9, 0.9, 0.2, 1});
+            c.draw_rect({290, 200, 4.0 + step, 4}, {0.2, 0.3, 0.9, 1});
+        });
+    badge->set_keeps_picture(true);
+    for (int i = 0; i < 4; ++i) app.run_frame(1.0 / 60.0);
+    size_t before = app.sdl_backend()->kept_pictures_made();
+    for (step = 1; step <= 10; ++step) {
+        badge->queue_redraw();
+        app.run_frame(1.0 / 60.0);
+    }
+    app.run_frame(1.0 / 60.0);
+    app.run_frame(1.0 / 60.0);
+    EXPECT_EQ(app.sdl_backend()->kept_pictures_made() - before, targets ? 2u : 0u);
+    // A surface layer repainted every frame is pictured every frame (drawn directly it would
+    // draw twice and shade what shows through it), and matches the software picture as it goes.
+    before = app.sdl_backend()->kept_pictures_made();
+    wide->set_painter([&step](vp::DrawLayer&, vp::Canvas& c) {
+        c.draw_rect({0, 0, 300, 330}, {0.85, 0.8, 0.7, 0.9});
+        c.draw_rect({20.0 + step, 150, 40, 40}, {0.2, 0.3, 0.9, 1});
+    });
+    for (step = 0; step < 4; ++step) {
+        wide->queue_redraw();
+        app.run_frame(1.0 / 60.0);
+        frame = app.read_back();
+        ASSERT_TRUE(frame.has_value());
+        const vp::Image now = app.render_frame();
+        far = 0;
+        for (int y = 0; y < 228; ++y) {
+            for (int x = 0; x < 278; ++x) {
+                for (int k = 0; k < 3; ++k)
+                    far += std::abs(int(frame->at(x, y)[k]) - int(now.at(x, y)[k])) > 3;
+            }
+        }
+        if (targets) {
+            EXPECT_EQ(far, 0) << "step " << step;
+        }
+    }
+    EXPECT_EQ(app.sdl_backend()->kept_pictures_made() - before, targets ? 4u : 0u);
+    // The last drawing's square: at (23, 150) in the layer, (3, 50) on the frame.
+    EXPECT_GT(frame->pixel(20, 70).b, 0.6) << "the last drawing shows";
+}
+
+}  // namespace
+
+TEST_F(SdlWindow, KeptLayersArePicturedOnTheirFirstFrameUnlessTheyKeepChanging) {
+    exercise_first_pictures(true);
+    exercise_first_pictures(false);
 }

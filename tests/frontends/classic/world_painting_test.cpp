@@ -260,7 +260,11 @@ TEST(ClassicWorldPainting, StaticLayersKeepTheirTrianglesWhileTheHeroMoves) {
     h.step(2);
     const vp::Image moving = h.app->render_frame();
     EXPECT_NE(moving.pixels, before.pixels);
-    EXPECT_EQ(kept_ids(), resting);
+    // Every kept layer of the resting frame is reused as it was (the heads-up panel, drawn anew
+    // each frame, may add kept runs of its own that hold while the hero moves).
+    const std::set<uint64_t> moving_ids = kept_ids();
+    for (uint64_t id : resting)
+        EXPECT_TRUE(moving_ids.count(id)) << "kept layer " << id << " was tessellated again";
     // Most of the frame's triangles come from the kept layers.
     const vp::DrawList& list = h.app->last_draw_list();
     EXPECT_GT(list.drawn_triangle_count(), 2 * list.triangle_count());
