@@ -148,7 +148,7 @@ class AdventureHarness {
     bool idle() const {
         bool countdown = game->terminal_elapsed >= 0.0 && game->modal == Modal::None &&
                          game->screen == Screen::Play;
-        return game->motion_steps.empty() && !countdown;
+        return game->motion().steps().empty() && !countdown;
     }
 
     // ---- Rooms.

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "adventure_harness.h"
 #include "campaign/adventure_campaign.h"
 #include "campaign/adventure_cosmetics.h"
 #include "campaign/adventure_progress.h"
-#include "adventure_harness.h"
 #include "draw_recording.h"
 #include "frontends/adventure/adventure_art.h"
 #include "platform/app.h"

@@ -3,8 +3,8 @@
 // saves, the journal over restarts, and saving under failing file steps.
 #include <gtest/gtest.h>
 
-#include "campaign/adventure_legacy_campaign.h"
 #include "adventure_harness.h"
+#include "campaign/adventure_legacy_campaign.h"
 #include "frontends/adventure/adventure_save.h"
 #include "platform/config_file.h"
 
@@ -522,7 +522,7 @@ TEST(AdventureSavedRun, CrashDuringAMoveThenANewStart) {
         }
         AdventureHarness h(name, restart());
         AdventureGame& g = *h.game;
-        EXPECT_TRUE(g.save_writes_allowed);
+        EXPECT_TRUE(g.save_writes_allowed());
         EXPECT_EQ(g.notice, "");
         ASSERT_TRUE(g.active_attempt);
         g._action("continue");
@@ -549,7 +549,7 @@ TEST(AdventureSavedRun, CrashDuringAMoveThenANewStart) {
         }
         AdventureHarness h(name, restart());
         AdventureGame& g = *h.game;
-        EXPECT_TRUE(g.save_writes_allowed);
+        EXPECT_TRUE(g.save_writes_allowed());
         EXPECT_EQ(g.notice, "");
         EXPECT_TRUE(g._save_progress());
         EXPECT_TRUE(g.user_files.exists(AdventureGame::SAVE_FILE));
@@ -576,7 +576,7 @@ TEST(AdventureSavedRun, RefusedSavesShowTheirNotices) {
         AdventureHarness h(c.name, restart(HarnessOptions::player()));
         AdventureGame& g = *h.game;
         EXPECT_EQ(g.notice, c.notice);
-        EXPECT_FALSE(g.save_writes_allowed);
+        EXPECT_FALSE(g.save_writes_allowed());
         h.step(30);
         h.screenshot(c.name);
         // The notice lasts 10 seconds: it still shows once play has begun.

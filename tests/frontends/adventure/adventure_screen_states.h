@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "campaign/adventure_campaign.h"
 #include "adventure_harness.h"
+#include "campaign/adventure_campaign.h"
 #include "frontends/adventure/adventure_attempt.h"
 
 namespace vellomar::testing {
