@@ -196,7 +196,7 @@ void AdventureGame::_rebuild_ui() {
     }
 
     if (_tutorial_visible()) {
-        tutorial_caption = tutorial.step;
+        tutorial_caption = tutorial.step();
         tutorial_caption_room = room_index;
         double w = design_size.x;
         // Below the title plate on the play screen, in the top right corner elsewhere.
@@ -411,7 +411,7 @@ namespace {
 void hold_map_for_tutorial(AdventureGame& g, SagaMap& map) {
     if (!g._tutorial_visible()) return;
     map.set_tutorial_lock(true);
-    const std::string& step = g.tutorial.step.id;
+    const std::string& step = g.tutorial.step().id;
     if (step == "choose_level" || step == "play_level") {
         g.map_selected = 0;
         map.set_tutorial_room(0);

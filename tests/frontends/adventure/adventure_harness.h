@@ -103,10 +103,10 @@ class AdventureHarness {
         if (this->options.configure) this->options.configure(*game);
         app.set_root(std::move(owned));
         // The game keeps no record of its sounds; the tests ask for one.
-        if (game->sound) game->sound->record_requests = true;
+        if (game->sound) game->sound->set_record_requests(true);
         // One frame so that deferred start-up calls run and the first drawing is recorded.
         step();
-        if (!this->options.guidance && game->tutorial.enabled) {
+        if (!this->options.guidance && game->tutorial.enabled()) {
             const bool shown = game->_tutorial_visible();
             game->tutorial.set_enabled(false);
             if (shown) game->_rebuild_ui();

@@ -703,7 +703,7 @@ TEST(AdventurePreview, StopsAfterTheCrossingAndYourTurnRestores) {
     const auto files = folder_bytes(h.folder);
     ASSERT_FALSE(files.empty());
     const int saves = h.saves();
-    g.sound->requests.clear();
+    g.sound->clear_requests();
     int searches = int(g.hint_searches);
     g._start_preview();
     ASSERT_TRUE(g.preview_active);
@@ -731,7 +731,7 @@ TEST(AdventurePreview, StopsAfterTheCrossingAndYourTurnRestores) {
     // The main engine never moved, and nothing was counted, saved or heard.
     EXPECT_EQ(g._state(g.puzzle), before);
     EXPECT_EQ(h.saves(), saves);
-    for (const auto& r : g.sound->requests) {
+    for (const auto& r : g.sound->requests()) {
         EXPECT_NE(r.kind, "swipe");
         EXPECT_NE(r.kind, "door");
         EXPECT_NE(r.kind, "impact");
@@ -797,8 +797,8 @@ TEST(AdventureShift, AvailabilityAndCost) {
         EXPECT_EQ(g.attempt_spent, spent + 1);
         EXPECT_TRUE(g.attempt_shift_spent);
         EXPECT_EQ(g.undo_stack.size(), 1u);
-        EXPECT_EQ(g.sound->requests.back().kind, "impact");
-        EXPECT_DOUBLE_EQ(g.sound->requests.back().energy, 0.7);
+        EXPECT_EQ(g.sound->requests().back().kind, "impact");
+        EXPECT_DOUBLE_EQ(g.sound->requests().back().energy, 0.7);
         EXPECT_FALSE(g._shift_available());
         // Undo gives back the position, but neither the shift nor its spent move.
         g._undo();
