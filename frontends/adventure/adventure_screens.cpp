@@ -781,7 +781,7 @@ void AdventureGame::_build_lives_ui() {
     if (cooldown > 0) caption = "Video on cooldown";
     if (full) caption = "Lives are full";
     _button("reward_life", caption, {w / 2 - 180, 380, 360, 64}, "reward_life", "primary", "",
-            !ready || full || cooldown > 0 || reward_in_progress);
+            !ready || full || cooldown > 0 || reward_.in_progress());
     _button("adventure_map", "Back", {w / 2 - 100, 452, 200, 52}, "back", "link");
 }
 
