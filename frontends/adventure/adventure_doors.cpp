@@ -62,7 +62,7 @@ void AdventureGame::allow_lessons(bool on) {
 bool AdventureGame::settled() const {
     const bool countdown =
         terminal_elapsed >= 0.0 && modal == Modal::None && screen == Screen::Play;
-    return motion_steps.empty() && !countdown;
+    return motion_.steps().empty() && !countdown;
 }
 
 void AdventureGame::perform(std::string_view action) {

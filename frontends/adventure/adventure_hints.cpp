@@ -6,6 +6,7 @@
 #include "ads/ad_manager.h"
 #include "ads/platform_ads_environment.h"
 #include "frontends/adventure/adventure.h"
+#include "frontends/adventure/adventure_action.h"
 #include "frontends/common/deployment_settings.h"
 #include "platform/system.h"
 
@@ -108,7 +109,7 @@ void AdventureGame::_reward_closed(const std::string& /*purpose*/, bool /*earned
 void AdventureGame::_reward_life() {
     static constexpr const char* UNAVAILABLE =
         "An ad is not available right now. Your timer keeps running.";
-    if (!save_writes_allowed || reward_in_progress) return;
+    if (!save_writes_allowed() || reward_in_progress) return;
     _refresh_lives();
     if (progression.lives() >= 5 || progression.seconds_to_reward(_now()) > 0) return;
     _prepare_ads();
@@ -209,7 +210,7 @@ void AdventureGame::_stop_preview() {
     preview_puzzle.reset();
     preview_path.clear();
     preview_cursor = 0;
-    motion_steps.clear();
+    motion_.stop();
     queued_direction = {};
     modal = Modal::None;
     mood = "idle";
@@ -236,7 +237,8 @@ std::vector<ShapeShiftQuery> AdventureGame::_shift_queries() {
 }
 
 void AdventureGame::_shift(int form) {
-    if (_tutorial_visible() && !tutorial.allows_action("shift:" + std::to_string(form))) return;
+    if (_tutorial_visible() && !tutorial.allows_action(numbered_action(ActionKind::Shift, form)))
+        return;
     if (mastery || puzzle.dead || puzzle.complete || !_shift_available() || preview_active ||
         _animating()) {
         return;

@@ -5,15 +5,18 @@
 #include <algorithm>
 
 #include "campaign/adventure_campaign.h"
+#include "frontends/adventure/adventure_action.h"
 
 namespace vellomar {
 
 namespace {
 
-// Actions that stay available whatever step shows: leaving, pausing, settings and Skip itself.
-constexpr std::array<std::string_view, 8> ALWAYS_ALLOWED{"tutorial_skip", "pause",         "resume",
-                                                         "settings",      "settings_back", "home",
-                                                         "privacy",       "privacy_policy"};
+// Actions that stay available whatever step shows: leaving, pausing, settings (and each setting's
+// switch) and Skip itself.
+constexpr std::array<ActionKind, 9> ALWAYS_ALLOWED{
+    ActionKind::TutorialSkip, ActionKind::Pause,   ActionKind::Resume,
+    ActionKind::Settings,     ActionKind::Setting, ActionKind::Back,
+    ActionKind::Home,         ActionKind::Privacy, ActionKind::PrivacyPolicy};
 
 bool is_navigation_id(std::string_view id) {
     return std::any_of(NAVIGATION.begin(), NAVIGATION.end(),
@@ -61,10 +64,10 @@ void Tutorial::_stop_following() {
 
 void Tutorial::_set_navigation(size_t index) {
     const NavigationCopy& nav = NAVIGATION[index];
-    step = {std::string(nav.id),     std::string(nav.title),
-            std::string(nav.text),   {},
-            std::string(nav.action), IntVec{},
-            std::string(nav.target), nav.screen};
+    step = {std::string(nav.id),      std::string(nav.title),
+            std::string(nav.text),    {},
+            parse_action(nav.action), IntVec{},
+            std::string(nav.target),  nav.screen};
 }
 
 void Tutorial::load_data(const std::optional<std::vector<std::string>>& saved,
@@ -112,7 +115,7 @@ void Tutorial::enter_map() {
 }
 
 bool Tutorial::selected_room(int index) {
-    if (!active() || step.action != "room:" + std::to_string(index)) return false;
+    if (!active() || step.action != numbered_action(ActionKind::Room, index)) return false;
     _learn("choose_level");
     _set_navigation(2);
     return true;
@@ -132,12 +135,12 @@ void Tutorial::enter_room(int index, const VellomarPuzzle& engine, bool classic,
     _offer_next_action(engine);
 }
 
-bool Tutorial::allows_action(const std::string& action) const {
+bool Tutorial::allows_action(const Action& action) const {
     if (!active()) return true;
-    if (std::find(ALWAYS_ALLOWED.begin(), ALWAYS_ALLOWED.end(), action) != ALWAYS_ALLOWED.end())
+    if (std::find(ALWAYS_ALLOWED.begin(), ALWAYS_ALLOWED.end(), action.kind) !=
+        ALWAYS_ALLOWED.end())
         return true;
-    if (action.rfind("setting:", 0) == 0) return true;
-    return !step.action.empty() && action == step.action;
+    return step.action == action;
 }
 
 bool Tutorial::allows_move(IntVec direction) const {

@@ -26,7 +26,7 @@ struct TutorialStep {
     std::string title;
     std::string text;
     std::string detail;
-    std::string action;            // the one action a navigation step allows; empty on the board
+    std::optional<Action> action;  // the one action a navigation step allows; none on the board
     IntVec direction;              // the one swipe a board step allows; zero for navigation
     std::string target;            // the id of the button pointed at, or "board"
     Screen screen = Screen::Home;  // the home, map or play screen
@@ -108,7 +108,7 @@ class Tutorial {
     void enter_room(int index, const VellomarPuzzle& engine, bool classic = false,
                     bool mastery = false, int64_t moves_left = -1);
 
-    bool allows_action(const std::string& action) const;
+    bool allows_action(const Action& action) const;
     bool allows_move(IntVec direction) const;
     // A move of the followed room finished; true when the seen-set grew or the step changed.
     bool move_finished(IntVec direction, const SwipeResult& result, const VellomarPuzzle& engine);

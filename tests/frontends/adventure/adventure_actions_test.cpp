@@ -8,6 +8,7 @@
 #include <set>
 
 #include "adventure_screen_states.h"
+#include "frontends/adventure/adventure_action.h"
 #include "frontends/adventure/adventure_map.h"
 #include "platform/scene_tree.h"
 
@@ -17,9 +18,9 @@ namespace {
 bool handled(const std::string& action) {
     size_t colon = action.find(':');
     if (colon != std::string::npos) {
-        return AdventureGame::prefixed_actions().count(action.substr(0, colon + 1)) > 0;
+        return prefixed_actions().count(action.substr(0, colon + 1)) > 0;
     }
-    return AdventureGame::plain_actions().count(action) > 0;
+    return plain_actions().count(action) > 0;
 }
 
 std::string table_name(const std::string& action) {
@@ -56,7 +57,7 @@ Before snapshot(AdventureHarness& h) {
     b.preview = g.preview_skin.empty() ? g.selected_skin : g.preview_skin;
     b.skin = g.selected_skin;
     if (!g.auxiliary_history.empty()) {
-        b.back_screen = g.auxiliary_history.back().screen;
+        b.back_screen = g.auxiliary_history.top()->screen;
     }
     b.trail = g.trail_enabled;
     b.celebration = g.celebration_enabled;
@@ -99,7 +100,7 @@ void expect_led(const std::string& action, const Before& b, AdventureHarness& h)
             EXPECT_EQ(g.preview_skin, g.selected_skin);
         }
         ASSERT_FALSE(g.auxiliary_history.empty());
-        EXPECT_EQ(g.auxiliary_history.back().modal, b.modal);
+        EXPECT_EQ(g.auxiliary_history.top()->modal, b.modal);
     } else if (action == "back" || action == "settings_back") {
         EXPECT_EQ(g.screen, b.back_screen);
     } else if (action == "home") {
@@ -196,7 +197,7 @@ void expect_led(const std::string& action, const Before& b, AdventureHarness& h)
     } else if (action == "result_glomby") {
         EXPECT_GT(g.hero_press, 0.5);
         if (b.modal == Modal::Win) {
-            EXPECT_FALSE(g.modal_particles.empty());
+            EXPECT_FALSE(g.effects().modal_particles().empty());
         }
     } else if (action == "undo" || action == "next_hint" || action == "preview" ||
                action.rfind("shift:", 0) == 0) {
@@ -241,8 +242,7 @@ TEST(AdventureActions, EveryControlHasAHandlerAndTheUnsentNamesAreExactlyTheDorm
         }
     }
     std::set<std::string> unsent;
-    for (const auto* table :
-         {&AdventureGame::prefixed_actions(), &AdventureGame::plain_actions()}) {
+    for (const auto* table : {&prefixed_actions(), &plain_actions()}) {
         for (const auto& [name, kind] : *table) {
             auto handler = AdventureGame::action_handlers().find(kind);
             ASSERT_NE(handler, AdventureGame::action_handlers().end()) << name;
@@ -325,18 +325,23 @@ INSTANTIATE_TEST_SUITE_P(States, AdventureActionPresses, ::testing::ValuesIn(pre
                              return info.param;
                          });
 
-// An action string is split once into its kind and argument; aliases share a kind, and a name
-// or prefix no table knows is no action at all (a prefix is never read as a plain name).
+// An action string is split once into its kind and argument, a numbered kind's argument read
+// as its number; aliases share a kind, and a name or prefix no table knows, or a numbered kind
+// without a whole number, is no action at all (a prefix is never read as a plain name).
 TEST(AdventureActions, ActionStringsParseIntoAKindAndItsArgument) {
     struct Case {
         const char* text;
         std::optional<ActionKind> kind;
         const char* argument;
+        int number = 0;
     };
     const Case cases[] = {
-        {"room:12", ActionKind::Room, "12"},
-        {"room:", ActionKind::Room, ""},
-        {"shift:-2", ActionKind::Shift, "-2"},
+        {"room:12", ActionKind::Room, "12", 12},
+        {"room:", std::nullopt, ""},
+        {"room:5x", std::nullopt, ""},
+        {"world:3", ActionKind::World, "3", 3},
+        {"shift:-2", ActionKind::Shift, "-2", -2},
+        {"shift:+1", std::nullopt, ""},
         {"skin:mint", ActionKind::Skin, "mint"},
         {"setting:sound_enabled", ActionKind::Setting, "sound_enabled"},
         {"unfollow:AB:CD", ActionKind::Unfollow, "AB:CD"},
@@ -352,11 +357,12 @@ TEST(AdventureActions, ActionStringsParseIntoAKindAndItsArgument) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        std::optional<Action> parsed = AdventureGame::parse_action(c.text);
+        std::optional<Action> parsed = parse_action(c.text);
         ASSERT_EQ(parsed.has_value(), c.kind.has_value());
         if (!parsed) continue;
         EXPECT_EQ(parsed->kind, *c.kind);
         EXPECT_EQ(parsed->argument, c.argument);
+        EXPECT_EQ(parsed->number, c.number);
     }
 }
 
@@ -370,7 +376,7 @@ TEST(AdventureActions, ArgumentsAreWholeNumbersOrNothingHappens) {
                           {"4 ", {}}, {"1.5", {}}, {"99999999999", {}}, {"--1", {}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(AdventureGame::parse_whole(c.text), c.value);
+        EXPECT_EQ(parse_whole(c.text), c.value);
     }
     AdventureHarness h("actions_arguments");
     AdventureGame& g = *h.game;
@@ -421,8 +427,8 @@ TEST(AdventureActions, WinBurstIsItsOwnListPaintedOverTheVeil) {
     AdventureGame& g = *h.game;
     ASSERT_EQ(g.modal, Modal::Win);
     ASSERT_TRUE(h.tap("result_glomby"));
-    EXPECT_TRUE(g.particles.empty());
-    ASSERT_EQ(g.modal_particles.size(), 20u);
+    EXPECT_TRUE(g.effects().particles().empty());
+    ASSERT_EQ(g.effects().modal_particles().size(), 20u);
     h.step();
     // The veil is the overlay's one shadow polygon over the whole window; the burst's gold
     // stars around the hero come after it.
@@ -443,7 +449,7 @@ TEST(AdventureActions, WinBurstIsItsOwnListPaintedOverTheVeil) {
     EXPECT_GT(burst, veil);
     // The burst ages with the frame loop and ends with the modal.
     h.step_seconds(1.0);
-    EXPECT_TRUE(g.modal_particles.empty());
+    EXPECT_TRUE(g.effects().modal_particles().empty());
 }
 
 TEST(AdventureActions, ModeRedrawsEveryLayerAndDormantFeaturesOnlySound) {

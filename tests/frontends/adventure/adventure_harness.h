@@ -183,7 +183,7 @@ class AdventureHarness {
                                : int(AdventureCampaign::ROOMS.size());
     }
     // A move is animating.
-    bool animating() const { return !game->motion_steps.empty(); }
+    bool animating() const { return !game->motion().steps().empty(); }
     // A guided lesson is on screen (its Skip control is up).
     bool lesson_shown() const { return control("tutorial_skip").has_value(); }
     // Whether a room of the current set may be played, by the rules of that set.

@@ -709,7 +709,7 @@ TEST(AdventurePreview, StopsAfterTheCrossingAndYourTurnRestores) {
     ASSERT_TRUE(g.preview_active);
     EXPECT_EQ(g.hint_searches, searches + 1);
     h.step(6);
-    ASSERT_FALSE(g.motion_steps.empty());
+    ASSERT_FALSE(g.motion().steps().empty());
     picture(h, "preview_mid_route");
     for (int i = 0; i < 600 && g.modal != Modal::PreviewDone; ++i) h.step();
     EXPECT_EQ(g.modal, Modal::PreviewDone);

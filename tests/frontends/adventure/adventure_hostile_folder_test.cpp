@@ -92,7 +92,7 @@ TEST(AdventureHostileFolder, EveryKindAtEveryName) {
 
             start_on(dir, [&](AdventureGame& game) {
                 EXPECT_EQ(game.notice, expected);
-                EXPECT_EQ(game.save_writes_allowed, !refused);
+                EXPECT_EQ(game.save_writes_allowed(), !refused);
                 if (place.beside_good) {
                     EXPECT_EQ(game.best.size(), 1u) << "the good save was loaded";
                 }
@@ -135,7 +135,7 @@ TEST(AdventureHostileFolder, SaveAtTheSizeCap) {
         write_file(folder / LIVE, text);
         start_on("hostile_size_cap", [&](AdventureGame& game) {
             EXPECT_EQ(game.notice, extra ? UNREADABLE : "");
-            EXPECT_EQ(game.save_writes_allowed, extra == 0);
+            EXPECT_EQ(game.save_writes_allowed(), extra == 0);
         });
     }
 }
@@ -169,7 +169,7 @@ TEST(AdventureHostileFolder, UnreadableAndUnwritableFiles) {
             "hostile_faulty",
             [&](AdventureGame& game) {
                 EXPECT_EQ(game.notice, c.notice);
-                EXPECT_EQ(game.save_writes_allowed, c.saving);
+                EXPECT_EQ(game.save_writes_allowed(), c.saving);
                 EXPECT_EQ(faulty->failures(), 1);
             },
             [&](AdventureGame& game) { game.user_files = vp::UserFiles(folder, faulty); });

@@ -32,7 +32,7 @@ TEST(AdventureStart, CommitResetsThePlayState) {
     g.attempt_spent = 5;
     g.attempt_legacy = true;
     g.water_level = 0.5;
-    g.particles.push_back({});
+    g.effects().add_particle({});
     g.terminal_elapsed = 1.0;
     g.mood = "happy";
     g.queued_direction = RIGHT;
@@ -49,7 +49,7 @@ TEST(AdventureStart, CommitResetsThePlayState) {
     EXPECT_EQ(g.attempt_spent, 0);
     EXPECT_FALSE(g.attempt_legacy);
     EXPECT_EQ(g.water_level, 0.0);
-    EXPECT_TRUE(g.particles.empty());
+    EXPECT_TRUE(g.effects().particles().empty());
     EXPECT_EQ(g.terminal_elapsed, -1.0);
     EXPECT_EQ(g.mood, "idle");
     EXPECT_EQ(g.queued_direction, IntVec{});
@@ -152,14 +152,14 @@ TEST(AdventureMoves, RefusedSwipeAgainstAdjacentWall) {
     EXPECT_NEAR(g.impact_wobble, 0.75 - 3.7 * FRAME, 1e-9);
     EXPECT_EQ(g.mood, "squish");
     EXPECT_EQ(h.sounds("blocked"), 1);
-    EXPECT_EQ(g.splashes.size(), 1u);
-    EXPECT_DOUBLE_EQ(g.splashes[0].energy, 0.35);
+    EXPECT_EQ(g.effects().splashes().size(), 1u);
+    EXPECT_DOUBLE_EQ(g.effects().splashes()[0].energy, 0.35);
     EXPECT_TRUE(g.undo_stack.empty());
     EXPECT_EQ(g.puzzle.moves, 0);
     EXPECT_EQ(g.attempt_spent, 0);
     EXPECT_EQ(h.saves(), saves);
     EXPECT_EQ(g.journal.count("swipes"), swipes);
-    EXPECT_TRUE(g.motion_steps.empty());
+    EXPECT_TRUE(g.motion().steps().empty());
     h.screenshot("wall_notice");
     h.step_seconds(1.8);
     EXPECT_EQ(g.notice_elapsed, 0.0);
@@ -183,7 +183,7 @@ TEST(AdventureMoves, GateLoopIsRefusedWithItsOwnNotice) {
     EXPECT_EQ(g.notice, AdventureGame::GATE_LOOP_NOTICE);
     EXPECT_EQ(g.puzzle.moves, 0);
     EXPECT_TRUE(g.undo_stack.empty());
-    EXPECT_TRUE(g.motion_steps.empty());
+    EXPECT_TRUE(g.motion().steps().empty());
     EXPECT_EQ(g.mood, "squish");
 }
 
@@ -198,7 +198,7 @@ TEST(AdventureMoves, RecordsAtOnceThenAnimates) {
     int saves = h.saves();
     h.move(route->moves.back());
     // Recorded before anything has moved on screen.
-    ASSERT_FALSE(g.motion_steps.empty());
+    ASSERT_FALSE(g.motion().steps().empty());
     EXPECT_EQ(g.undo_stack.size(), 1u);
     EXPECT_EQ(g.undo_stack[0], before);
     EXPECT_EQ(g.attempt_spent, 1);
@@ -207,7 +207,7 @@ TEST(AdventureMoves, RecordsAtOnceThenAnimates) {
     EXPECT_EQ(h.saves(), saves + 1);
     EXPECT_EQ(g.visual_anchor, vp::Vector2(before.anchor.x, before.anchor.y));
     EXPECT_EQ(g.mood, "surprised");
-    EXPECT_EQ(g.motion_steps[0].kind, Kind::TRAVEL);
+    EXPECT_EQ(g.motion().steps()[0].kind, Kind::TRAVEL);
     ASSERT_TRUE(h.wait_idle());
     EXPECT_EQ(g.visual_anchor, vp::Vector2(g.puzzle.anchor.x, g.puzzle.anchor.y));
     EXPECT_EQ(g.visual_size, vp::Vector2(g.puzzle.body_size().x, g.puzzle.body_size().y));
@@ -252,7 +252,7 @@ TEST(AdventureMoves, EachMoveWritesTheSaveOnce) {
         play(h, std::vector<IntVec>(route->moves.begin(), route->moves.end() - 1));
         saves.files->clear_log();
         h.swipe_key(route->moves.back());
-        ASSERT_FALSE(g.motion_steps.empty()) << "the move still animates";
+        ASSERT_FALSE(g.motion().steps().empty()) << "the move still animates";
         EXPECT_EQ(saves.writes(), 1);
         ASSERT_TRUE(h.wait_idle());
         EXPECT_EQ(saves.writes(), 1);
@@ -313,17 +313,17 @@ TEST(AdventureMoves, TravelDurationsAndLessMotion) {
     const std::pair<double, double> table[] = {{1, 0.11},  {2, 0.118}, {3, 0.132}, {5, 0.16},
                                                {8, 0.202}, {10, 0.23}, {12, 0.23}, {0, 0.0}};
     for (auto [cells, seconds] : table) {
-        g.motion_steps.clear();
+        g.motion().stop();
         g._append_travel({4, 4}, {4 + cells * 8, 4}, 0);
-        EXPECT_NEAR(g.motion_steps[0].duration, seconds, 1e-9) << cells;
+        EXPECT_NEAR(g.motion().steps()[0].duration, seconds, 1e-9) << cells;
     }
     g.reduced_motion = true;
-    g.motion_steps.clear();
+    g.motion().stop();
     g._append_travel({4, 4}, {4, 4}, 0);
     g._append_travel({4, 4}, {100, 4}, 0);
-    EXPECT_DOUBLE_EQ(g.motion_steps[0].duration, 0.07);
-    EXPECT_DOUBLE_EQ(g.motion_steps[1].duration, 0.07);
-    g.motion_steps.clear();
+    EXPECT_DOUBLE_EQ(g.motion().steps()[0].duration, 0.07);
+    EXPECT_DOUBLE_EQ(g.motion().steps()[1].duration, 0.07);
+    g.motion().stop();
 
     // Through the real cut: a pan lasts nothing and an impact 0.045 s under less motion.
     auto gate = find_room_route([](const SwipeResult& r) { return !r.crossings.empty(); }, 3);
@@ -336,7 +336,7 @@ TEST(AdventureMoves, TravelDurationsAndLessMotion) {
     }
     h.move(gate->moves.back());
     bool saw_pan = false;
-    for (const MotionStep& s : g.motion_steps) {
+    for (const MotionStep& s : g.motion().steps()) {
         if (s.kind == Kind::PAN) {
             saw_pan = true;
             EXPECT_EQ(s.duration, 0.0);
@@ -378,19 +378,19 @@ TEST(AdventureMoves, ImpactWithoutReshapeAndWithReshape) {
         h.start_room(route->room);
         play(h, std::vector<IntVec>(route->moves.begin(), route->moves.end() - 1));
         g.sound->requests.clear();
-        g.splashes.clear();
+        g.effects().clear_room();
         h.move(route->moves.back());
-        const MotionStep& impact = g.motion_steps.back();
+        const MotionStep& impact = g.motion().steps().back();
         ASSERT_EQ(impact.kind, Kind::IMPACT);
         EXPECT_EQ(impact.from_size == impact.to_size, !c.reshaped);
         EXPECT_DOUBLE_EQ(impact.duration, 0.115);
         // Run up to the impact: its sound and splash come when it begins.
-        while (g.motion_index < int(g.motion_steps.size()) - 1) h.step();
+        while (g.motion().index() < int(g.motion().steps().size()) - 1) h.step();
         ASSERT_FALSE(g.sound->requests.empty());
         EXPECT_EQ(g.sound->requests.back().kind, c.reshaped ? "impact" : "blocked");
         EXPECT_DOUBLE_EQ(g.sound->requests.back().energy, c.reshaped ? 0.8 : 0.4);
-        ASSERT_FALSE(g.splashes.empty());
-        EXPECT_DOUBLE_EQ(g.splashes.back().energy, c.reshaped ? 1.0 : 0.55);
+        ASSERT_FALSE(g.effects().splashes().empty());
+        EXPECT_DOUBLE_EQ(g.effects().splashes().back().energy, c.reshaped ? 1.0 : 0.55);
         EXPECT_DOUBLE_EQ(g.impact_wobble, 1.0);
         if (c.reshaped) {
             // Mid-impact the drawn body keeps its area and its face on the obstacle.
@@ -400,8 +400,8 @@ TEST(AdventureMoves, ImpactWithoutReshapeAndWithReshape) {
         }
         ASSERT_TRUE(h.wait_idle());
         // Every impact asked for slime; those against a wall or closed door left a smear.
-        EXPECT_EQ(int(g.wall_smears.size()), g.smear_serial);
-        EXPECT_LE(g.smear_serial, int(route->moves.size()));
+        EXPECT_EQ(int(g.effects().wall_smears().size()), g.effects().smear_serial());
+        EXPECT_LE(g.effects().smear_serial(), int(route->moves.size()));
     }
 }
 
@@ -422,14 +422,14 @@ TEST(AdventureMoves, SwitchHalfwaySplitsTheTravel) {
     g.sound->requests.clear();
     int mask_before = g.visual_switch_mask;
     h.move(route->moves.back());
-    ASSERT_GE(g.motion_steps.size(), 2u);
-    const MotionStep first = g.motion_steps[0];
+    ASSERT_GE(g.motion().steps().size(), 2u);
+    const MotionStep first = g.motion().steps()[0];
     EXPECT_EQ(first.kind, Kind::TRAVEL);
     ASSERT_GE(first.mask, 0);
-    EXPECT_EQ(g.motion_steps[1].kind, Kind::TRAVEL);
-    EXPECT_EQ(g.motion_steps[1].from, first.to);
+    EXPECT_EQ(g.motion().steps()[1].kind, Kind::TRAVEL);
+    EXPECT_EQ(g.motion().steps()[1].from, first.to);
     EXPECT_EQ(g.visual_switch_mask, mask_before);  // not lit before the body gets there
-    while (g.motion_index == 0) h.step();
+    while (g.motion().index() == 0) h.step();
     EXPECT_EQ(g.visual_switch_mask, first.mask);
     EXPECT_EQ(h.sounds("crystal"), 1);
     EXPECT_EQ(h.sounds("swipe"), 2);
@@ -502,13 +502,13 @@ TEST(AdventureMoves, WinningOrKillingMoveDropsTheQueue) {
         // The outcome is final at once: no swipe waits behind a won or lost move.
         h.move(UP);
         EXPECT_EQ(g.queued_direction, IntVec{});
-        while (!g.motion_steps.empty()) h.step();
+        while (!g.motion().steps().empty()) h.step();
         EXPECT_EQ(g.queued_direction, IntVec{});
         EXPECT_EQ(h.sounds(c.sound), 1);
         EXPECT_GE(g.terminal_elapsed, 0.0);
         if (std::string(c.name) == "win") {
             EXPECT_EQ(g.mood, "happy");
-            EXPECT_EQ(g.particles.size(), 24u);
+            EXPECT_EQ(g.effects().particles().size(), 24u);
             h.step(6);
             h.screenshot("win_burst");
         }
@@ -557,7 +557,7 @@ TEST(AdventureMoves, MasteryTideFloodsAtTheCap) {
     EXPECT_TRUE(g.attempt_charged);
     EXPECT_FALSE(g.active_attempt);
     EXPECT_EQ(g.journal.count("death:" + h.room_key()), 1);
-    while (!g.motion_steps.empty()) h.step();
+    while (!g.motion().steps().empty()) h.step();
     double opened = -1;
     for (double t = 0; t < 2.0 && opened < 0; t += FRAME) {
         h.step();
@@ -596,9 +596,9 @@ TEST(AdventureMoves, LeavingPlayFinishesAWinningMoveAtOnce) {
     h.move(route->moves.back());
     const std::string cleared = "clear:" + h.room_key();
     EXPECT_EQ(g.journal.count(cleared), 1);
-    ASSERT_FALSE(g.motion_steps.empty());
+    ASSERT_FALSE(g.motion().steps().empty());
     g._show_screen(Screen::Home);
-    EXPECT_TRUE(g.motion_steps.empty());
+    EXPECT_TRUE(g.motion().steps().empty());
     EXPECT_EQ(g.terminal_elapsed, 0.0);
     EXPECT_EQ(h.sounds("complete"), 1);
     EXPECT_EQ(g.journal.count(cleared), 1);

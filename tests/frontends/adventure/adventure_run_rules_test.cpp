@@ -193,14 +193,14 @@ TEST(AdventureRunRules, RefusedUndoEntryChangesNothingElse) {
     MoveState broken = good;
     broken.section = 7;  // no such section
     g.undo_stack.push_back(broken);
-    const size_t steps = g.motion_steps.size();
-    const int index = g.motion_index;
+    const size_t steps = g.motion().steps().size();
+    const int index = g.motion().index();
     h.key(vp::Key::Z);
     EXPECT_EQ(g.undo_stack.size(), 1u) << "the refused entry is dropped";
     EXPECT_EQ(g.undo_stack.back(), good);
     EXPECT_TRUE(h.animating());
-    EXPECT_EQ(g.motion_steps.size(), steps);
-    EXPECT_GE(g.motion_index, index);
+    EXPECT_EQ(g.motion().steps().size(), steps);
+    EXPECT_GE(g.motion().index(), index);
     EXPECT_TRUE(g.puzzle.dead);
     EXPECT_EQ(g.journal.count("undo"), 0);
     ASSERT_TRUE(h.wait_idle());
@@ -273,7 +273,7 @@ TEST(AdventureRunRules, UndoStackHolds512) {
         std::optional<IntVec> d = safe_move(g.puzzle);
         ASSERT_TRUE(d) << i;
         h.move(*d);
-        g.motion_steps.clear();
+        g.motion().stop();
         positions.push_back(h.state());
     }
     EXPECT_EQ(g.undo_stack.size(), 512u);

@@ -78,7 +78,7 @@ void resume(const std::string& bytes) {
     game.journal.count_frame(1.0);
     if (!game.active_attempt) return;
     game._resume();
-    if (!game.save_writes_allowed) return;
+    if (!game.save_writes_allowed()) return;
     AdventureSaveLoad reread = AdventureSaveFiles(game.user_files).load(NOW);
     if (reread.outcome != AdventureSaveLoad::Outcome::LOADED) __builtin_trap();
     if (stored(reread.save.active_attempt) != stored(game.active_attempt)) __builtin_trap();

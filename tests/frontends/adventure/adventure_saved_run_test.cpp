@@ -522,7 +522,7 @@ TEST(AdventureSavedRun, CrashDuringAMoveThenANewStart) {
         }
         AdventureHarness h(name, restart());
         AdventureGame& g = *h.game;
-        EXPECT_TRUE(g.save_writes_allowed);
+        EXPECT_TRUE(g.save_writes_allowed());
         EXPECT_EQ(g.notice, "");
         ASSERT_TRUE(g.active_attempt);
         h.act("continue");
@@ -549,7 +549,7 @@ TEST(AdventureSavedRun, CrashDuringAMoveThenANewStart) {
         }
         AdventureHarness h(name, restart());
         AdventureGame& g = *h.game;
-        EXPECT_TRUE(g.save_writes_allowed);
+        EXPECT_TRUE(g.save_writes_allowed());
         EXPECT_EQ(g.notice, "");
         EXPECT_TRUE(g._save_progress());
         EXPECT_TRUE(g.user_files.exists(AdventureGame::SAVE_FILE));
@@ -576,7 +576,7 @@ TEST(AdventureSavedRun, RefusedSavesShowTheirNotices) {
         AdventureHarness h(c.name, restart(HarnessOptions::player()));
         AdventureGame& g = *h.game;
         EXPECT_EQ(g.notice, c.notice);
-        EXPECT_FALSE(g.save_writes_allowed);
+        EXPECT_FALSE(g.save_writes_allowed());
         h.step(30);
         h.screenshot(c.name);
         // The notice lasts 10 seconds: it still shows once play has begun.

@@ -511,7 +511,7 @@ TEST(AdventureFrontEndSound, MovesAndPansPlayAtTheirEnergies) {
     g.sound->requests.clear();
     for (IntVec d : gate->moves) {
         h.swipe_key(d);
-        while (!g.motion_steps.empty()) h.step();
+        while (!g.motion().steps().empty()) h.step();
     }
     int swipes = 0, doors = 0;
     for (const Sound::Request& r : g.sound->requests) {

@@ -200,7 +200,7 @@ TEST(AdventureTutorialPlay, ANewPlayerMeetsEachLessonInItsOwnRoom) {
                     }
                     h.step();
                     EXPECT_EQ(g.puzzle.moves, moves);
-                    EXPECT_TRUE(g.motion_steps.empty());
+                    EXPECT_TRUE(g.motion().steps().empty());
                     EXPECT_TRUE(g.modal == Modal::None);
                     EXPECT_TRUE(g.sound->requests.empty());
                     EXPECT_TRUE(heard.started.empty());

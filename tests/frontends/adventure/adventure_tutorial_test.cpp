@@ -7,6 +7,7 @@
 #include <map>
 
 #include "campaign/adventure_campaign.h"
+#include "frontends/adventure/adventure_action.h"
 
 namespace vellomar {
 namespace {
@@ -66,7 +67,7 @@ TEST(Tutorial, NavigationStepsBySeenSetAndEntry) {
                                     "Follow the lights",
                                     "Tap level 1 to see the first room.",
                                     "",
-                                    "room:0",
+                                    numbered_action(ActionKind::Room, 0),
                                     {},
                                     "room_0",
                                     Screen::Map}));
@@ -82,8 +83,8 @@ TEST(Tutorial, NavigationStepsBySeenSetAndEntry) {
     t.enter_room(0, engine);
     for (const char* id : {"begin", "choose_level", "play_level"}) EXPECT_TRUE(t.seen.count(id));
     EXPECT_EQ(t.step, (TutorialStep{"swipe", "A little light in the ruins",
-                                    "Swipe right to slide Glomby into the glowing exit.", "", "",
-                                    RIGHT, "board", Screen::Play}));
+                                    "Swipe right to slide Glomby into the glowing exit.", "",
+                                    std::nullopt, RIGHT, "board", Screen::Play}));
     EXPECT_TRUE(play(t, engine, RIGHT));
     EXPECT_TRUE(engine.complete);
     EXPECT_TRUE(t.seen.count("swipe"));
@@ -92,8 +93,13 @@ TEST(Tutorial, NavigationStepsBySeenSetAndEntry) {
 
 TEST(Tutorial, WhatAStepAllows) {
     Tutorial t;
+    // A control's string as the game hands it over: parsed, and no action at all when it is none.
+    auto allows = [&t](const char* action) {
+        std::optional<Action> parsed = parse_action(action);
+        return parsed && t.allows_action(*parsed);
+    };
     // No step: everything.
-    EXPECT_TRUE(t.allows_action("undo"));
+    EXPECT_TRUE(allows("undo"));
     EXPECT_TRUE(t.allows_move(LEFT));
     t.enter_home();
     ASSERT_EQ(t.step.id, "begin");
@@ -122,7 +128,7 @@ TEST(Tutorial, WhatAStepAllows) {
         {"continue_", false},
         {"settingsx", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(t.allows_action(c.action), c.allowed) << c.action;
+    for (const Case& c : cases) EXPECT_EQ(allows(c.action), c.allowed) << c.action;
     // A navigation step allows no swipe.
     for (IntVec d : DIRECTIONS) EXPECT_FALSE(t.allows_move(d));
     // A board step allows only its direction and none of the navigation actions.
@@ -131,14 +137,14 @@ TEST(Tutorial, WhatAStepAllows) {
     ASSERT_EQ(t.step.direction, RIGHT);
     for (IntVec d : DIRECTIONS) EXPECT_EQ(t.allows_move(d), d == RIGHT);
     EXPECT_FALSE(t.allows_move({}));
-    EXPECT_FALSE(t.allows_action("continue"));
-    EXPECT_FALSE(t.allows_action("undo"));
-    EXPECT_TRUE(t.allows_action("pause"));
+    EXPECT_FALSE(allows("continue"));
+    EXPECT_FALSE(allows("undo"));
+    EXPECT_TRUE(allows("pause"));
     // Disabled: a step may remain but it restricts nothing.
     t.set_enabled(false);
     EXPECT_FALSE(t.active());
     EXPECT_TRUE(t.allows_move(LEFT));
-    EXPECT_TRUE(t.allows_action("undo"));
+    EXPECT_TRUE(allows("undo"));
 }
 
 TEST(Tutorial, LoadDataEdges) {
