@@ -412,6 +412,62 @@ class AdventureGame : public platform::Control {
     // The queries of the open "shapes" modal, forms -2 to 2.
     std::vector<ShapeShiftQuery> shape_queries;
 
+    // ---- Doors
+    // What a test, a tool or a benchmark may read of the running game, and the few ways in that
+    // input alone cannot reach, or reaches too slowly. Views are values or const references; they
+    // change nothing.
+    struct ControlView {
+        std::string id;
+        // A button's caption (its label, else its glyph) or a label's text.
+        std::string text;
+        // What pressing it does; empty for a label.
+        std::string action;
+        // Where it is on the window, in viewport pixels.
+        platform::Rect2 rect;
+        bool disabled = false;
+        bool focused = false;
+    };
+    // The control named id on the stage (a button anywhere, or a label of the ui layer); none
+    // when the current screen has no such control.
+    std::optional<ControlView> control(std::string_view id) const;
+    // The ids of the current screen's buttons, in the order they were built.
+    std::vector<std::string> control_ids() const;
+    // Where the player is: the screen, the modal over it, the set and the room.
+    struct Place {
+        Screen screen = Screen::Home;
+        Modal modal = Modal::None;
+        bool classic = false;
+        bool mastery = false;
+        int room = 0;
+        bool operator==(const Place&) const = default;
+    };
+    Place place() const;
+    // The engine of the room in play (or last played).
+    const VellomarPuzzle& room_engine() const;
+    // Everything the next save would store: progress, the saved run, the settings.
+    AdventureSave progress() const;
+    // Set before the node enters the tree: quiet (no journal, sound, vibration, adverts,
+    // fades, tutorial or start-up save), a safe area in place of the display's (viewport
+    // pixels), whether the sound node is silent in place of the headless check, and an ad
+    // manager the caller has made a child of the game.
+    struct Setup {
+        bool quiet = false;
+        platform::Rect2 safe_area;
+        std::optional<bool> silent;
+        VellomarAdManager* ads = nullptr;
+    };
+    void set_up(const Setup& setup);
+    // Lets the guided lessons run or holds them for this run only (the player's setting and
+    // the save stay as they are); a lesson on screen goes at once.
+    void allow_lessons(bool on);
+    // No move animates and no result countdown runs: input now meets a game at rest.
+    bool settled() const;
+    // Runs an action as the control that carries it would (a key, a stale control, a link).
+    void perform(std::string_view action);
+    // Starts a room of a set at once, as the map's play button does, open or not: the one way
+    // to reach a late room without playing every room before it.
+    void enter_room(int index, bool classic = false, bool mastery = false);
+
   private:
     static constexpr double BASE_HEIGHT = AdventureLayout::BASE_HEIGHT;
     static constexpr double BUTTON_SIZE = 66.0;

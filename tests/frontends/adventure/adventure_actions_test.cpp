@@ -41,7 +41,8 @@ struct Before {
     bool next_open = false, last = false;
 };
 
-Before snapshot(AdventureGame& g) {
+Before snapshot(AdventureHarness& h) {
+    AdventureGame& g = *h.game;
     Before b;
     b.screen = g.screen;
     b.modal = g.modal;
@@ -64,8 +65,8 @@ Before snapshot(AdventureGame& g) {
                   {"haptics_enabled", g.haptics_enabled},  {"reduced_motion", g.reduced_motion},
                   {"larger_text", g.larger_text},          {"high_contrast", g.high_contrast},
                   {"guidance_enabled", g.guidance_enabled}};
-    b.last = g.classic ? g.room_index >= g._room_count() - 1 : g.room_index >= g._world_last();
-    b.next_open = !b.last && g._unlocked(g.room_index + 1);
+    b.last = g.classic ? g.room_index >= h.room_count() - 1 : g.room_index >= g._world_last();
+    b.next_open = !b.last && h.unlocked(g.room_index + 1);
     return b;
 }
 
@@ -293,14 +294,14 @@ TEST_P(AdventureActionPresses, EveryControlByClickAndByEnterLeadsWhereItShould) 
                 ASSERT_NE(it, g.buttons.end());
                 GameButton* b = it->second;
                 if (b->is_disabled() || !b->is_visible_in_tree()) break;
-                Before before = snapshot(g);
+                Before before = snapshot(h);
                 int sounds = h.sounds("button");
                 if (by_key) {
                     b->grab_focus();
                     h.key(vp::Key::ENTER);
                 } else {
-                    if (id.rfind("room_", 0) == 0 && g._saga_map()) {
-                        g._saga_map()->focus_room(std::stoi(id.substr(5)));
+                    if (id.rfind("room_", 0) == 0 && h.saga_map()) {
+                        h.saga_map()->focus_room(std::stoi(id.substr(5)));
                         h.step();
                     }
                     click(h, b);
@@ -386,20 +387,20 @@ TEST(AdventureActions, ArgumentsAreWholeNumbersOrNothingHappens) {
                             "setting:volume", "shift:3", "shift:x", "no_such_action"}) {
         SCOPED_TRACE(bad);
         int sounds = h.sounds("button");
-        g._action(bad);
+        h.act(bad);
         EXPECT_EQ(h.sounds("button"), sounds + 1);
         EXPECT_EQ(g.screen, Screen::Map);
         EXPECT_EQ(g.map_selected, selected);
     }
-    g._action("room:7");
+    h.act("room:7");
     EXPECT_EQ(g.map_selected, 7);
     // "world:" selects the world's first room and drops the remembered scroll.
-    g._action("world:1");
+    h.act("world:1");
     EXPECT_EQ(g.map_selected, AdventureCampaign::WORLDS[1].start);
-    g._action("world:99");
+    h.act("world:99");
     EXPECT_EQ(g.map_selected, AdventureCampaign::WORLDS.back().start);
     // Replaying the lessons selects the first room.
-    g._action("tutorial_replay");
+    h.act("tutorial_replay");
     EXPECT_EQ(g.map_selected, 0);
 }
 
@@ -408,12 +409,12 @@ TEST(AdventureActions, CopyConfirmsOnlyWhenTheClipboardTookIt) {
     AdventureGame& g = *h.game;
     g._show_screen(Screen::Report);
     h.device->clipboard_works = false;
-    g._action("copy_report");
+    h.act("copy_report");
     EXPECT_EQ(g.notice, "Copying did not work on this device. Please try again.");
     EXPECT_DOUBLE_EQ(g.notice_elapsed, 4.0);
     EXPECT_TRUE(h.device->clipboard.empty());
     h.device->clipboard_works = true;
-    g._action("copy_report");
+    h.act("copy_report");
     EXPECT_EQ(g.notice, "Game report copied. Share it when you choose.");
     EXPECT_EQ(h.device->clipboard, g._report_text());
 }
@@ -458,7 +459,7 @@ TEST(AdventureActions, ModeRedrawsEveryLayerAndDormantFeaturesOnlySound) {
     g._show_screen(Screen::Map);
     h.step();
     ASSERT_FALSE(g.background->redraw_pending());
-    g._action("mode");
+    h.act("mode");
     EXPECT_TRUE(g.mastery);
     EXPECT_TRUE(g.background->redraw_pending());
     EXPECT_TRUE(g.board->redraw_pending());
@@ -468,14 +469,14 @@ TEST(AdventureActions, ModeRedrawsEveryLayerAndDormantFeaturesOnlySound) {
         // With the hearts on, "lives" is a live action (the hearts tests follow it).
         if (AdventureGame::LIVES_ENABLED && std::string(name) == "lives") continue;
         int sounds = h.sounds("button");
-        g._action(name);
+        h.act(name);
         EXPECT_EQ(h.sounds("button"), sounds + 1);
         EXPECT_EQ(g.screen, Screen::Map);
         EXPECT_EQ(g.modal, Modal::None);
         EXPECT_TRUE(h.device->clipboard.empty());
     }
     // Without a deployment file the privacy policy says so instead of opening anything.
-    g._action("privacy_policy");
+    h.act("privacy_policy");
     EXPECT_TRUE(h.device->links.empty());
     EXPECT_EQ(g.notice, "The privacy policy link is not set up in this build.");
 }
@@ -485,21 +486,21 @@ TEST(AdventureActions, RebuildsQueueTheOldMapAndControlsForTheFrameEnd) {
     AdventureGame& g = *h.game;
     g._show_screen(Screen::Map);
     h.step();
-    auto* old_map = g._saga_map();
+    auto* old_map = h.saga_map();
     ASSERT_NE(old_map, nullptr);
     GameButton* old_home = g.buttons.at("home");
     g._rebuild_ui();
     // Queued, not deleted: both pointers may still be read until the frame ends.
     EXPECT_TRUE(old_map->is_queued_for_deletion());
     EXPECT_TRUE(old_home->is_queued_for_deletion());
-    EXPECT_NE(g._saga_map(), old_map);
+    EXPECT_NE(h.saga_map(), old_map);
     // A map freed before its deferred scroll ran hands no scroll back.
     g.map_scroll = 321;
     g._rebuild_ui();
     g._rebuild_ui();
     EXPECT_EQ(g.map_scroll, 321);
     h.step();
-    EXPECT_NEAR(g._saga_map()->scroll_offset(), 321, 1e-9);
+    EXPECT_NEAR(h.saga_map()->scroll_offset(), 321, 1e-9);
     // A room button of the map selects the room; the map stays.
     ASSERT_TRUE(g.buttons.count("room_3"));
     click(h, g.buttons.at("room_3"));

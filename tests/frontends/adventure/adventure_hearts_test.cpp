@@ -17,7 +17,8 @@ namespace {
 
 // Takes hearts until `lives` are left; the refill hour starts now.
 void leave_hearts(AdventureGame& g, int lives) {
-    while (g.progression.lives() > lives) ASSERT_TRUE(g.progression.lose_life(g._now()));
+    while (g.progression.lives() > lives)
+        ASSERT_TRUE(g.progression.lose_life(vp::system_services().unix_seconds()));
 }
 
 void open_map(AdventureHarness& h) {
@@ -89,7 +90,7 @@ TEST(AdventureHearts, ThePanelFollowsTheHeartsAcrossARefill) {
     ASSERT_EQ(g.map_selected, 5);
     vp::Control* map = g.map_view.get();
     auto rule = [&] {
-        auto* label = dynamic_cast<vp::Label*>(h.control("selected_rule"));
+        auto* label = dynamic_cast<vp::Label*>(h.widget("selected_rule"));
         return label ? label->text() : std::string("?");
     };
     EXPECT_EQ(rule(), "A heart is needed to start.");

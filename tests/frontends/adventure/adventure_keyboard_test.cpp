@@ -263,7 +263,7 @@ TEST(AdventureKeyboard, FocusFollowsTheIdAcrossRebuildsAndSkipsToTheNextWhenDisa
     EXPECT_EQ(focused(h), "");
     g.buttons.at("restart_room")->grab_focus();
     // A move disables Restart and Hints while it animates; the focus stays on Restart.
-    g._move(route->moves.back());
+    h.move(route->moves.back());
     h.step();
     EXPECT_EQ(focused(h), "restart_room");
     ASSERT_TRUE(h.wait_idle());
@@ -330,7 +330,7 @@ TEST(AdventureKeyboard, EnterThroughAWinAndTheFocusStaysPutThroughMoves) {
         g.puzzle, [](const SwipeResult& r) { return r.changed && !r.dead && !r.complete; });
     ASSERT_TRUE(next);
     h.swipe_key(*next);
-    EXPECT_TRUE(g._animating());
+    EXPECT_TRUE(h.animating());
     EXPECT_EQ(focused(h), "restart_room");
     ASSERT_TRUE(h.wait_idle());
     h.step();

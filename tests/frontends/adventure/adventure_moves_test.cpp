@@ -56,14 +56,14 @@ TEST(AdventureStart, CommitResetsThePlayState) {
     EXPECT_EQ(g.attempt_layout_revision, AdventureGame::LAYOUT_REVISION);
     EXPECT_EQ(g.puzzle.level_index, 13);
     EXPECT_EQ(g.visual_anchor, vp::Vector2(g.puzzle.anchor.x, g.puzzle.anchor.y));
-    EXPECT_EQ(g.journal.count("room_start:" + g._room_key(13)), 1);
+    EXPECT_EQ(g.journal.count("room_start:" + h.room_key(13)), 1);
     // The start closed the old run and stored the new one.
     EXPECT_EQ(h.saves(), saves + 2);
     ASSERT_TRUE(g.active_attempt);
     EXPECT_EQ(g.active_attempt->room, 13);
     // An index outside the set starts nothing.
-    g._start_room(200);
-    g._start_room(-1);
+    h.enter(200);
+    h.enter(-1);
     EXPECT_EQ(g.room_index, 13);
     EXPECT_EQ(h.saves(), saves + 2);
 }
@@ -92,7 +92,7 @@ TEST(AdventureStart, GoesThroughTheAdManagerWhenThereIsOne) {
     manager->queue_free();
     h.step();
     EXPECT_FALSE(h.game->ads);
-    h.game->_start_room(2);
+    h.enter(2);
     EXPECT_EQ(h.game->room_index, 2);
 }
 
@@ -122,7 +122,7 @@ TEST(AdventureStart, InterstitialKeepsTheScreenUntilTheAdvertCloses) {
     g.modal = Modal::Win;
     g._rebuild_ui();
     h.step_seconds(0.3);
-    g._start_room(2);
+    h.enter(2);
     h.step();
     ASSERT_FALSE(backend->interstitial_ads.empty());
     EXPECT_EQ(backend->interstitial_ads.back()->shows, 1);
@@ -194,16 +194,16 @@ TEST(AdventureMoves, RecordsAtOnceThenAnimates) {
     AdventureHarness h("moves_record", HarnessOptions::player());
     AdventureGame& g = *h.game;
     h.start_room(route->room);
-    MoveState before = g._state(g.puzzle);
+    MoveState before = h.state();
     int saves = h.saves();
-    g._move(route->moves.back());
+    h.move(route->moves.back());
     // Recorded before anything has moved on screen.
     ASSERT_FALSE(g.motion().steps().empty());
     EXPECT_EQ(g.undo_stack.size(), 1u);
     EXPECT_EQ(g.undo_stack[0], before);
     EXPECT_EQ(g.attempt_spent, 1);
     EXPECT_EQ(g.journal.count("swipes"), 1);
-    EXPECT_TRUE(g.guide_seen.count(g._room_key()));
+    EXPECT_TRUE(g.guide_seen.count(h.room_key()));
     EXPECT_EQ(h.saves(), saves + 1);
     EXPECT_EQ(g.visual_anchor, vp::Vector2(before.anchor.x, before.anchor.y));
     EXPECT_EQ(g.mood, "surprised");
@@ -264,7 +264,7 @@ TEST(AdventureMoves, EachMoveWritesTheSaveOnce) {
         // That one write holds the outcome: a won room's run is over, a best count stored.
         if (std::string(c.name) == "win") {
             EXPECT_EQ(live.get_value("session", "active"), vp::Variant(vp::Dictionary{}));
-            EXPECT_EQ(g.best.count(g._room_key()), 1u);
+            EXPECT_EQ(g.best.count(h.room_key()), 1u);
         }
     }
 }
@@ -331,10 +331,10 @@ TEST(AdventureMoves, TravelDurationsAndLessMotion) {
     h.start_room(gate->room);
     g.reduced_motion = true;
     for (size_t i = 0; i + 1 < gate->moves.size(); ++i) {
-        g._move(gate->moves[i]);
+        h.move(gate->moves[i]);
         g._finish_move();
     }
-    g._move(gate->moves.back());
+    h.move(gate->moves.back());
     bool saw_pan = false;
     for (const MotionStep& s : g.motion().steps()) {
         if (s.kind == Kind::PAN) {
@@ -379,7 +379,7 @@ TEST(AdventureMoves, ImpactWithoutReshapeAndWithReshape) {
         play(h, std::vector<IntVec>(route->moves.begin(), route->moves.end() - 1));
         g.sound->clear_requests();
         g.effects().clear_room();
-        g._move(route->moves.back());
+        h.move(route->moves.back());
         const MotionStep& impact = g.motion().steps().back();
         ASSERT_EQ(impact.kind, Kind::IMPACT);
         EXPECT_EQ(impact.from_size == impact.to_size, !c.reshaped);
@@ -421,7 +421,7 @@ TEST(AdventureMoves, SwitchHalfwaySplitsTheTravel) {
     play(h, std::vector<IntVec>(route->moves.begin(), route->moves.end() - 1));
     g.sound->clear_requests();
     int mask_before = g.visual_switch_mask;
-    g._move(route->moves.back());
+    h.move(route->moves.back());
     ASSERT_GE(g.motion().steps().size(), 2u);
     const MotionStep first = g.motion().steps()[0];
     EXPECT_EQ(first.kind, Kind::TRAVEL);
@@ -444,13 +444,13 @@ TEST(AdventureMoves, OnlyTheFirstSwipeDuringAnAnimationWaits) {
     AdventureGame& g = *h.game;
     h.start_room(route->room);
     IntVec first = route->moves.back();
-    g._move(first);
+    h.move(first);
     VellomarPuzzle after = g.puzzle;
     // Three swipes while it animates: the first waits, the other two are lost.
     IntVec back{-first.x, -first.y};
-    g._move(back);
-    g._move(first);
-    g._move(first);
+    h.move(back);
+    h.move(first);
+    h.move(first);
     EXPECT_EQ(g.queued_direction, back);
     EXPECT_EQ(g.puzzle.moves, 1);
     ASSERT_TRUE(h.wait_idle());
@@ -460,15 +460,13 @@ TEST(AdventureMoves, OnlyTheFirstSwipeDuringAnAnimationWaits) {
     EXPECT_EQ(g.puzzle.anchor, expected.anchor);
     EXPECT_EQ(g.queued_direction, IntVec{});
 
-    // During a preview nothing waits.
-    g.preview_active = true;
-    g.preview_puzzle = std::make_unique<VellomarPuzzle>(g.puzzle);
-    g.motion().add({});
-    g._move(first);
+    // During a route preview nothing waits: the preview plays its own moves.
+    h.start_room(0, true);
+    h.act("preview");
+    ASSERT_TRUE(g.preview_active);
+    ASSERT_TRUE(h.animating());
+    h.move(first);
     EXPECT_EQ(g.queued_direction, IntVec{});
-    g.motion().stop();
-    g.preview_active = false;
-    g.preview_puzzle.reset();
 }
 
 TEST(AdventureMoves, WinningOrKillingMoveDropsTheQueue) {
@@ -490,19 +488,19 @@ TEST(AdventureMoves, WinningOrKillingMoveDropsTheQueue) {
         AdventureGame& g = *h.game;
         h.start_room(route->room);
         play(h, std::vector<IntVec>(route->moves.begin(), route->moves.end() - 1));
-        g._move(route->moves.back());
+        h.move(route->moves.back());
         // Recorded at once, before the animation.
         if (std::string(c.name) == "win") {
-            EXPECT_EQ(g.journal.count("clear:" + g._room_key()), 1);
-            EXPECT_EQ(g.best.at(g._room_key()), g.attempt_spent);
+            EXPECT_EQ(g.journal.count("clear:" + h.room_key()), 1);
+            EXPECT_EQ(g.best.at(h.room_key()), g.attempt_spent);
         } else {
-            EXPECT_EQ(g.journal.count("death:" + g._room_key()), 1);
+            EXPECT_EQ(g.journal.count("death:" + h.room_key()), 1);
             // A normal run is never charged: no heart goes.
             EXPECT_EQ(g.progression.lives(), 5);
             EXPECT_EQ(g.journal.count("life_lost"), 0);
         }
         // The outcome is final at once: no swipe waits behind a won or lost move.
-        g._move(UP);
+        h.move(UP);
         EXPECT_EQ(g.queued_direction, IntVec{});
         while (!g.motion().steps().empty()) h.step();
         EXPECT_EQ(g.queued_direction, IntVec{});
@@ -546,7 +544,7 @@ TEST(AdventureMoves, MasteryTideFloodsAtTheCap) {
         auto d = find_direction(
             g.puzzle, [](const SwipeResult& r) { return r.changed && !r.dead && !r.complete; });
         ASSERT_TRUE(d) << i;
-        g._move(*d);
+        h.move(*d);
         if (i < 8) {
             EXPECT_FALSE(g.puzzle.dead) << i;
             ASSERT_TRUE(h.wait_idle());
@@ -558,7 +556,7 @@ TEST(AdventureMoves, MasteryTideFloodsAtTheCap) {
     EXPECT_EQ(g.attempt_spent, 9);
     EXPECT_TRUE(g.attempt_charged);
     EXPECT_FALSE(g.active_attempt);
-    EXPECT_EQ(g.journal.count("death:" + g._room_key()), 1);
+    EXPECT_EQ(g.journal.count("death:" + h.room_key()), 1);
     while (!g.motion().steps().empty()) h.step();
     double opened = -1;
     for (double t = 0; t < 2.0 && opened < 0; t += FRAME) {
@@ -580,7 +578,7 @@ TEST(AdventureMoves, ClassicChamberNeverFloodsNorSpends) {
         auto d = find_direction(
             g.puzzle, [](const SwipeResult& r) { return r.changed && !r.dead && !r.complete; });
         if (!d) break;
-        g._move(*d);
+        h.move(*d);
         g._finish_move();
     }
     EXPECT_GT(g.puzzle.moves, 9);
@@ -595,8 +593,8 @@ TEST(AdventureMoves, LeavingPlayFinishesAWinningMoveAtOnce) {
     AdventureGame& g = *h.game;
     h.start_room(route->room);
     play(h, std::vector<IntVec>(route->moves.begin(), route->moves.end() - 1));
-    g._move(route->moves.back());
-    const std::string cleared = "clear:" + g._room_key();
+    h.move(route->moves.back());
+    const std::string cleared = "clear:" + h.room_key();
     EXPECT_EQ(g.journal.count(cleared), 1);
     ASSERT_FALSE(g.motion().steps().empty());
     g._show_screen(Screen::Home);
@@ -618,8 +616,8 @@ TEST(AdventureMoves, UndoStackKeepsTheLast512) {
         auto d = find_direction(
             g.puzzle, [](const SwipeResult& r) { return r.changed && !r.dead && !r.complete; });
         ASSERT_TRUE(d);
-        states.push_back(g._state(g.puzzle));
-        g._move(*d);
+        states.push_back(h.state());
+        h.move(*d);
         g._finish_move();
     }
     ASSERT_EQ(g.undo_stack.size(), 512u);

@@ -75,7 +75,7 @@ TEST(AdventurePainting, BoardRecordsAtStartsAndStepsActorsEveryFrame) {
     EXPECT_EQ(g.actors->record_count(), actors + 5);
     expect_body_at_anchor(g);
 
-    g._move(route->moves.back());
+    h.move(route->moves.back());
     ASSERT_GE(g.motion().steps().size(), 2u);  // travel, then the impact
     h.step();                                  // the step that began is recorded once
     board = g.board->record_count();

@@ -141,7 +141,7 @@ TEST(AdventurePaintingScreens, TheHeroTravellingPanningStrikingAndAtTheEnd) {
     g._sync_visual(true);
     h.step();
     shot(h, "hero_at_rest");
-    g._move(RIGHT);
+    h.move(RIGHT);
     h.step(2);
     shot(h, "hero_mid_travel");
     ASSERT_TRUE(run_to(h, MotionStep::Kind::PAN, 6));

@@ -44,7 +44,7 @@ inline void play_modal(AdventureHarness& h, int room, bool classic, bool mastery
     h.start_room(room, classic, mastery);
     if (tune) tune(g);
     if (modal == Modal::Shapes) {
-        g._action("shapes");
+        h.act("shapes");
     } else {
         g.modal = modal;
         g._rebuild_ui();

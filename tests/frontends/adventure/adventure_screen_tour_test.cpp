@@ -141,7 +141,7 @@ TEST(AdventureScreenTourFirstVisit, TheLessonsAtEverySize) {
         g.tutorial.set_seen(
             {"begin", "choose_level", "play_level", "swipe", "tall", "taller", "flat", "flatter"});
         h.start_room(5);
-        ASSERT_TRUE(g._tutorial_visible());
+        ASSERT_TRUE(h.lesson_shown());
         ASSERT_EQ(g.tutorial.step().id, "moves");
         shoot(h, "first_visit_board_moves_caption" + tag);
     }

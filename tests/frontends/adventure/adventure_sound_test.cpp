@@ -466,7 +466,7 @@ TEST(AdventureSoundPlayback, HeadlessKeepsSilent) {
 // that the frame loop carries the sound to the output.
 HarnessOptions listening_player() {
     HarnessOptions o = HarnessOptions::player();
-    o.configure = [](AdventureGame& g) { g.sound_silent_override = false; };
+    o.audible = true;
     return o;
 }
 

@@ -21,7 +21,7 @@ HarnessOptions listening_player() {
     HarnessOptions o = HarnessOptions::sized(1280, 720);
     o.as_player = true;
     o.guidance = true;
-    o.configure = [](AdventureGame& g) { g.sound_silent_override = false; };
+    o.audible = true;
     return o;
 }
 
@@ -88,7 +88,7 @@ void play_from_map(AdventureHarness& h) {
     }
     if (g.screen != Screen::Map) return;
     const int index = g.map_selected < 0 ? 0 : g.map_selected;
-    g._saga_map()->focus_room(index);
+    h.saga_map()->focus_room(index);
     ASSERT_TRUE(click(h, "room_" + std::to_string(index)));
     ASSERT_EQ(g.map_selected, index);
     ASSERT_TRUE(h.tap("play_level"));
@@ -104,15 +104,15 @@ TEST(AdventureTutorialPlay, ANewPlayerMeetsEachLessonInItsOwnRoom) {
 
     // Home: "Meet Glomby" points at Play Adventure; the hero and the other buttons do nothing.
     ASSERT_EQ(g.screen, Screen::Home);
-    ASSERT_TRUE(g._tutorial_visible());
+    ASSERT_TRUE(h.lesson_shown());
     EXPECT_EQ(g.tutorial_caption.title, "Meet Glomby");
     EXPECT_EQ(g.tutorial_caption.target, "continue");
     h.step_seconds(0.5);
     EXPECT_DOUBLE_EQ(g.tutorial_opacity, 1.0);
     picture(h, "meet_glomby");
-    EXPECT_TRUE(static_cast<GameButton*>(h.control("classic"))->is_disabled());
-    EXPECT_FALSE(static_cast<GameButton*>(h.control("continue"))->is_disabled());
-    EXPECT_FALSE(static_cast<GameButton*>(h.control("settings"))->is_disabled());
+    EXPECT_TRUE(static_cast<GameButton*>(h.widget("classic"))->is_disabled());
+    EXPECT_FALSE(static_cast<GameButton*>(h.widget("continue"))->is_disabled());
+    EXPECT_FALSE(static_cast<GameButton*>(h.widget("settings"))->is_disabled());
     g.sound->clear_requests();
     heard.started.clear();
     h.tap("classic");
@@ -124,7 +124,7 @@ TEST(AdventureTutorialPlay, ANewPlayerMeetsEachLessonInItsOwnRoom) {
 
     // The map: "Follow the lights" on level 1, whose tap confirms at 0.5 and points at Play.
     ASSERT_EQ(g.screen, Screen::Map);
-    ASSERT_TRUE(g._tutorial_visible());
+    ASSERT_TRUE(h.lesson_shown());
     EXPECT_EQ(g.tutorial_caption.title, "Follow the lights");
     picture(h, "follow_the_lights");
     g.sound->clear_requests();
@@ -139,7 +139,7 @@ TEST(AdventureTutorialPlay, ANewPlayerMeetsEachLessonInItsOwnRoom) {
     ASSERT_EQ(heard.volumes("tutorial_confirm").size(), 1u);
     EXPECT_NEAR(heard.volumes("tutorial_confirm")[0], effect_volume_db(0.5), 1e-9);
     h.step_seconds(0.5);
-    ASSERT_TRUE(g._tutorial_visible());
+    ASSERT_TRUE(h.lesson_shown());
     EXPECT_EQ(g.tutorial_caption.title, "Your first room");
     EXPECT_EQ(g.tutorial_caption.target, "play_level");
     picture(h, "your_first_room");
@@ -157,7 +157,7 @@ TEST(AdventureTutorialPlay, ANewPlayerMeetsEachLessonInItsOwnRoom) {
         for (int guard = 0; guard < 200 && !g.puzzle.complete; ++guard) {
             ASSERT_FALSE(g.puzzle.dead);
             IntVec d;
-            if (g._tutorial_visible()) {
+            if (h.lesson_shown()) {
                 const TutorialStep step = g.tutorial.step();
                 d = step.direction;
                 EXPECT_EQ(g.tutorial_caption, step);
@@ -175,10 +175,10 @@ TEST(AdventureTutorialPlay, ANewPlayerMeetsEachLessonInItsOwnRoom) {
                     picture(h, slug(step.id, index) + "_sliding");
                     step_to_phase(h, 0.9);
                     picture(h, slug(step.id, index) + "_end");
-                    g._action("setting:reduced_motion");
+                    h.act("setting:reduced_motion");
                     EXPECT_DOUBLE_EQ(g.tutorial_opacity, 1.0);
                     picture(h, slug(step.id, index) + "_less_motion");
-                    g._action("setting:reduced_motion");
+                    h.act("setting:reduced_motion");
                     ASSERT_FALSE(g.reduced_motion);
                     EXPECT_EQ(g.tutorial.step(), step);
                     // Other swipes (keys and drags), the Undo keys and button, Restart and
@@ -195,7 +195,7 @@ TEST(AdventureTutorialPlay, ANewPlayerMeetsEachLessonInItsOwnRoom) {
                     h.key(vp::Key::BACKSPACE);
                     for (const char* id : {"undo", "restart_room", "hint"}) {
                         ASSERT_TRUE(h.control(id)) << id;
-                        EXPECT_TRUE(static_cast<GameButton*>(h.control(id))->is_disabled()) << id;
+                        EXPECT_TRUE(static_cast<GameButton*>(h.widget(id))->is_disabled()) << id;
                         h.tap(id);
                     }
                     h.step();

@@ -14,7 +14,7 @@ namespace {
 HarnessOptions listening_player() {
     HarnessOptions o = HarnessOptions::player();
     o.guidance = true;
-    o.configure = [](AdventureGame& g) { g.sound_silent_override = false; };
+    o.audible = true;
     return o;
 }
 
@@ -84,13 +84,13 @@ TEST(AdventureTutorialScreens, MapStepsHoldLevelOneInView) {
         }
         h.step_seconds(0.5);
         ASSERT_EQ(g.screen, Screen::Map);
-        ASSERT_FALSE(g._tutorial_visible());
+        ASSERT_FALSE(h.lesson_shown());
         browse_map_far(h);
-        SagaMap* map = g._saga_map();
+        SagaMap* map = h.saga_map();
         ASSERT_TRUE(map);
         const double browsed = map->scroll_offset();
         EXPECT_GT(browsed, 1000.0);
-        g._action("room:" + std::to_string(c.browse_to));
+        h.act("room:" + std::to_string(c.browse_to));
         h.step();
         ASSERT_EQ(g.map_selected, c.browse_to);
         ASSERT_TRUE(h.tap("home"));
@@ -100,10 +100,10 @@ TEST(AdventureTutorialScreens, MapStepsHoldLevelOneInView) {
 
         // The step shows on the map with level 1 selected and in the middle of the view.
         ASSERT_EQ(g.screen, Screen::Map);
-        ASSERT_TRUE(g._tutorial_visible());
+        ASSERT_TRUE(h.lesson_shown());
         EXPECT_EQ(g.tutorial.step().id, c.step);
         EXPECT_EQ(g.tutorial_caption.title, c.title);
-        map = g._saga_map();
+        map = h.saga_map();
         ASSERT_TRUE(map);
         EXPECT_EQ(g.map_selected, 0);
         EXPECT_EQ(map->selected(), 0);
@@ -122,7 +122,7 @@ TEST(AdventureTutorialScreens, MapStepsHoldLevelOneInView) {
         EXPECT_TRUE(button(h, "room_1")->is_disabled());
         // A drag does not move the held map.
         browse_map_far(h);
-        EXPECT_DOUBLE_EQ(g._saga_map()->scroll_offset(), 0.0);
+        EXPECT_DOUBLE_EQ(h.saga_map()->scroll_offset(), 0.0);
         EXPECT_EQ(g.map_selected, 0);
 
         if (std::string(c.step) == "choose_level") {
@@ -157,7 +157,7 @@ TEST(AdventureTutorialScreens, MapStepsHoldLevelOneInView) {
         h.step();
         EXPECT_FALSE(g.tutorial.active());
         EXPECT_FALSE(button(h, "room_5")->is_disabled());
-        EXPECT_EQ(g._saga_map()->scroll()->mouse_filter(), vp::MouseFilter::PASS);
+        EXPECT_EQ(h.saga_map()->scroll()->mouse_filter(), vp::MouseFilter::PASS);
     }
 }
 
@@ -167,7 +167,7 @@ TEST(AdventureTutorialScreens, HomeStepNeverShowsOverASavedRun) {
     {
         AdventureHarness h("tutorial_home_new", listening_player());
         AdventureGame& g = *h.game;
-        ASSERT_TRUE(g._tutorial_visible());
+        ASSERT_TRUE(h.lesson_shown());
         g.sound->clear_requests();
         const double press = g.hero_press;
         const vp::Vector2 hero = h.to_viewport({g.design_size.x * 0.28, 300});
@@ -221,7 +221,7 @@ TEST(AdventureTutorialScreens, SkipOnANavigationStepAndOnABoardStep) {
         EXPECT_TRUE(g.tutorial.seen().count(id)) << id;
         EXPECT_NE(save_text(h).find("\"" + std::string(id) + "\": true"), std::string::npos) << id;
     }
-    EXPECT_FALSE(static_cast<GameButton*>(h.control("classic"))->is_disabled());
+    EXPECT_FALSE(static_cast<GameButton*>(h.widget("classic"))->is_disabled());
     ASSERT_TRUE(h.tap("continue"));
     h.step();
     EXPECT_EQ(g.screen, Screen::Map);
@@ -239,9 +239,9 @@ TEST(AdventureTutorialScreens, SkipOnANavigationStepAndOnABoardStep) {
     ASSERT_TRUE(h.wait_idle());
     ASSERT_EQ(g.screen, Screen::Play);
     ASSERT_EQ(g.room_index, 1);
-    ASSERT_TRUE(g._tutorial_visible());
+    ASSERT_TRUE(h.lesson_shown());
     ASSERT_EQ(g.tutorial.step().id, "tall");
-    const vp::Rect2 play_skip = h.control("tutorial_skip")->rect();
+    const vp::Rect2 play_skip = h.widget("tutorial_skip")->rect();
     ASSERT_TRUE(h.tap("tutorial_skip"));
     EXPECT_TRUE(g.tutorial.seen().count("tall"));
     EXPECT_TRUE(g.tutorial.seen().count("taller"));
@@ -271,7 +271,7 @@ TEST(AdventureTutorialScreens, ReplayLessonsOpensTheMapOnLevelOne) {
     ASSERT_TRUE(h.tap("continue"));
     h.step_seconds(0.5);
     browse_map_far(h);
-    g._action("room:60");
+    h.act("room:60");
     h.step();
     ASSERT_TRUE(h.tap("home"));
     set_guidance(h, false);
@@ -284,8 +284,8 @@ TEST(AdventureTutorialScreens, ReplayLessonsOpensTheMapOnLevelOne) {
     EXPECT_EQ(g.tutorial.step().id, "choose_level");
     EXPECT_EQ(g.tutorial.seen(), (TutorialSeen{"begin"}));
     EXPECT_EQ(g.map_selected, 0);
-    EXPECT_DOUBLE_EQ(g._saga_map()->scroll_offset(), 0.0);
-    EXPECT_TRUE(g._tutorial_visible());
+    EXPECT_DOUBLE_EQ(h.saga_map()->scroll_offset(), 0.0);
+    EXPECT_TRUE(h.lesson_shown());
     EXPECT_NE(save_text(h).find("guidance_enabled=true"), std::string::npos);
     EXPECT_NE(save_text(h).find("interactive_tutorial={\"begin\": true}"), std::string::npos);
 }
@@ -301,10 +301,10 @@ TEST(AdventureTutorialScreens, TheCaptionHidesUnderThePauseModalAndFadesBack) {
     EXPECT_DOUBLE_EQ(g.tutorial_opacity, 1.0);
     ASSERT_TRUE(h.tap("pause"));
     EXPECT_EQ(g.modal, Modal::Pause);
-    EXPECT_FALSE(g._tutorial_visible());
+    EXPECT_FALSE(h.lesson_shown());
     EXPECT_DOUBLE_EQ(g.tutorial_opacity, 0.0);
     ASSERT_TRUE(h.tap("resume"));
-    EXPECT_TRUE(g._tutorial_visible());
+    EXPECT_TRUE(h.lesson_shown());
     // 7 a second: about a seventh of a second to full.
     h.step(4);
     EXPECT_GT(g.tutorial_opacity, 0.3);
@@ -371,10 +371,7 @@ TEST(AdventureTutorialScreens, CaptionsWithLargerTextInANarrowWindow) {
     HarnessOptions o = listening_player();
     o.width = 1024;
     o.height = 768;
-    o.configure = [](AdventureGame& g) {
-        g.sound_silent_override = false;
-        g.larger_text = true;
-    };
+    o.settings([](AdventureSettings& s) { s.larger_text = true; });
     AdventureHarness h("tutorial_larger_text", o);
     AdventureGame& g = *h.game;
     h.step_seconds(0.5);
@@ -390,7 +387,7 @@ TEST(AdventureTutorialScreens, CaptionsWithLargerTextInANarrowWindow) {
         {"begin", "choose_level", "play_level", "swipe", "tall", "taller", "flat", "flatter"});
     h.start_room(5);
     h.step_seconds(0.5);
-    ASSERT_TRUE(g._tutorial_visible());
+    ASSERT_TRUE(h.lesson_shown());
     ASSERT_EQ(g.tutorial.step().id, "moves");
     picture(h, "larger_text_board_5_moves");
 }
@@ -410,7 +407,7 @@ TEST(AdventureTutorialScreens, ABoardStepRefusesShapeShiftsAndQueuesNoSwipe) {
         {"begin", "choose_level", "play_level", "swipe", "tall", "taller", "flat", "flatter"});
     h.start_room(5);
     h.step_seconds(0.5);
-    ASSERT_TRUE(g._tutorial_visible());
+    ASSERT_TRUE(h.lesson_shown());
     ASSERT_EQ(g.tutorial.step().id, "moves");
     // Without the step a shift could be used here.
     ASSERT_TRUE(g._shift_available());
@@ -423,10 +420,10 @@ TEST(AdventureTutorialScreens, ABoardStepRefusesShapeShiftsAndQueuesNoSwipe) {
     const int64_t spent = g.attempt_spent;
     for (int to = -2; to <= 2; ++to) {
         if (to == form) continue;
-        g._action("shift:" + std::to_string(to));
+        h.act("shift:" + std::to_string(to));
         g._shift(to);
     }
-    g._action("shapes");
+    h.act("shapes");
     h.step();
     EXPECT_EQ(g.puzzle.form, form);
     EXPECT_EQ(g.puzzle.moves, moves);
@@ -439,7 +436,7 @@ TEST(AdventureTutorialScreens, ABoardStepRefusesShapeShiftsAndQueuesNoSwipe) {
     // The step's own swipe starts; the same swipe again while it slides is dropped.
     const IntVec d = g.tutorial.step().direction;
     h.swipe_key(d);
-    ASSERT_TRUE(g._animating());
+    ASSERT_TRUE(h.animating());
     h.swipe_key(d);
     EXPECT_EQ(g.queued_direction, IntVec{});
     ASSERT_TRUE(h.wait_idle());
