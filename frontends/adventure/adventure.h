@@ -24,6 +24,7 @@
 #include "frontends/adventure/adventure_journal.h"
 #include "frontends/adventure/adventure_layout.h"
 #include "frontends/adventure/adventure_motion.h"
+#include "frontends/adventure/adventure_reward_video.h"
 #include "frontends/adventure/adventure_save.h"
 #include "frontends/adventure/adventure_state.h"
 #include "frontends/adventure/adventure_tutorial.h"
@@ -223,9 +224,8 @@ class AdventureGame : public platform::Control {
     IntVec hint_direction;
     double hint_elapsed = 0.0;
     bool hint_free_used = false;
-    std::string reward_kind;
-    bool reward_in_progress = false;
-    bool reward_granted = false;
+    // The rewarded video showing, if any.
+    const RewardVideo& reward() const { return reward_; }
     // The ad manager child, when there is one (on a phone); empties when the node goes.
     platform::NodeRef<VellomarAdManager> ads;
 
@@ -677,6 +677,7 @@ class AdventureGame : public platform::Control {
 
     Effects effects_;
     MotionPlayer motion_;
+    RewardVideo reward_;
 };
 
 }  // namespace vellomar

@@ -238,7 +238,7 @@ void AdventureGame::notification(platform::Notification what) {
             _refresh_lives();
             if (!_skin_owned(selected_skin)) selected_skin = "default";
             // A rewarded video still showing keeps the game's audio held.
-            if (sound) sound->set_paused(reward_in_progress);
+            if (sound) sound->set_paused(reward_.in_progress());
             break;
         case platform::Notification::CLOSE_REQUEST:
             // Closing the window ends the loop: save as a pause would.

@@ -303,9 +303,9 @@ void AdventureGame::_finish_move() {
         return;
     }
 
-    const std::string taught = tutorial.step.id;
+    const std::string taught = tutorial.step().id;
     if (tutorial.move_finished(impact_direction, current_result, puzzle)) {
-        if (!taught.empty() && tutorial.seen.count(taught)) _feedback("tutorial_confirm", 0.55);
+        if (!taught.empty() && tutorial.seen().count(taught)) _feedback("tutorial_confirm", 0.55);
         if (tutorial.active()) queued_direction = {};
         _save_progress();
         _rebuild_ui();

@@ -196,7 +196,7 @@ void AdventureGame::_rebuild_ui() {
     }
 
     if (_tutorial_visible()) {
-        tutorial_caption = tutorial.step;
+        tutorial_caption = tutorial.step();
         tutorial_caption_room = room_index;
         double w = design_size.x;
         // Below the title plate on the play screen, in the top right corner elsewhere.
@@ -411,7 +411,7 @@ namespace {
 void hold_map_for_tutorial(AdventureGame& g, SagaMap& map) {
     if (!g._tutorial_visible()) return;
     map.set_tutorial_lock(true);
-    const std::string& step = g.tutorial.step.id;
+    const std::string& step = g.tutorial.step().id;
     if (step == "choose_level" || step == "play_level") {
         g.map_selected = 0;
         map.set_tutorial_room(0);
@@ -781,7 +781,7 @@ void AdventureGame::_build_lives_ui() {
     if (cooldown > 0) caption = "Video on cooldown";
     if (full) caption = "Lives are full";
     _button("reward_life", caption, {w / 2 - 180, 380, 360, 64}, "reward_life", "primary", "",
-            !ready || full || cooldown > 0 || reward_in_progress);
+            !ready || full || cooldown > 0 || reward_.in_progress());
     _button("adventure_map", "Back", {w / 2 - 100, 452, 200, 52}, "back", "link");
 }
 

@@ -140,11 +140,11 @@ TEST(AdventureFrame, WinModalStarsSoundInStep) {
     g.result_stars_played = 0;
     std::vector<std::pair<double, double>> heard;  // time, energy
     for (int i = 0; i < 60; ++i) {
-        size_t before = g.sound->requests.size();
+        size_t before = g.sound->requests().size();
         h.step();
-        for (size_t k = before; k < g.sound->requests.size(); ++k) {
-            if (g.sound->requests[k].kind == "star") {
-                heard.push_back({g.result_elapsed, g.sound->requests[k].energy});
+        for (size_t k = before; k < g.sound->requests().size(); ++k) {
+            if (g.sound->requests()[k].kind == "star") {
+                heard.push_back({g.result_elapsed, g.sound->requests()[k].energy});
             }
         }
     }

@@ -469,7 +469,7 @@ class AdventureHarness {
         game->set_up(setup);
         app.set_root(std::move(owned));
         // The game keeps no record of its sounds; the tests ask for one.
-        if (game->sound) game->sound->record_requests = true;
+        if (game->sound) game->sound->set_record_requests(true);
         // One frame so that deferred start-up calls run and the first drawing is recorded.
         step();
         // The guided lessons stay off unless the test asks for them.

@@ -175,9 +175,9 @@ TEST(AdventureHints, FreeHintThenSecondRequests) {
         EXPECT_EQ(g.notice.rfind("Try swiping ", 0), 0u) << g.notice;
         g.hint_direction = {};
         h.act("next_hint");
-        EXPECT_EQ(g.reward_in_progress, c.in_progress);
+        EXPECT_EQ(g.reward().in_progress(), c.in_progress);
         if (c.in_progress) {
-            EXPECT_EQ(g.reward_kind, "hint");
+            EXPECT_EQ(g.reward().kind(), "hint");
             // The hint waits for the video to close: nothing under the video.
             EXPECT_EQ(g.hint_direction, IntVec{});
         } else {
@@ -203,7 +203,7 @@ TEST(AdventureHints, EarnedHintShowsAfterTheVideoClosesAndStartsTheCooldown) {
     g.hint_direction = {};
     ASSERT_TRUE(g._hint_ad_ready());
     h.act("next_hint");
-    ASSERT_TRUE(g.reward_in_progress);
+    ASSERT_TRUE(g.reward().in_progress());
     auto video = ads.shown_video();
     ASSERT_TRUE(video);
     // The game's audio is held under the video, across an app pause and resume.
@@ -215,7 +215,7 @@ TEST(AdventureHints, EarnedHintShowsAfterTheVideoClosesAndStartsTheCooldown) {
     EXPECT_TRUE(g.sound->music_player()->paused());
 
     video->earn();
-    EXPECT_TRUE(g.reward_granted);
+    EXPECT_TRUE(g.reward().granted());
     EXPECT_EQ(g.hint_video_at, int64_t(h.clock->unix_time()));
     EXPECT_EQ(g.hint_direction, IntVec{});  // not yet: the video still covers the screen
     // A late second earn grants nothing more.
@@ -223,7 +223,7 @@ TEST(AdventureHints, EarnedHintShowsAfterTheVideoClosesAndStartsTheCooldown) {
     h.step_seconds(10.0);  // a long video
     video->dismiss();
     h.step();
-    EXPECT_FALSE(g.reward_in_progress);
+    EXPECT_FALSE(g.reward().in_progress());
     EXPECT_FALSE(g.sound->is_paused());
     EXPECT_FALSE(g.sound->music_player()->paused());
     ASSERT_NE(g.hint_direction, IntVec{});
@@ -283,7 +283,7 @@ TEST(AdventureHints, CooldownOutlivesARestart) {
     EXPECT_FALSE(g._hint_ad_ready());
     h.act("next_hint");  // free again in the new try
     h.act("next_hint");
-    EXPECT_FALSE(g.reward_in_progress);
+    EXPECT_FALSE(g.reward().in_progress());
     EXPECT_EQ(g.notice, NO_VIDEO);
 }
 
@@ -302,12 +302,12 @@ TEST(AdventureHints, CloseWithoutEarnAndRefusedShow) {
     h.act("next_hint");
     EXPECT_EQ(video->shows, 1);
     video->dismiss();
-    EXPECT_FALSE(g.reward_in_progress);
+    EXPECT_FALSE(g.reward().in_progress());
     EXPECT_EQ(g.hint_direction, IntVec{});
     EXPECT_EQ(g.hint_video_at, 0);
     // An earn after the close grants nothing.
     video->earn();
-    EXPECT_FALSE(g.reward_granted);
+    EXPECT_FALSE(g.reward().granted());
     EXPECT_EQ(g.hint_direction, IntVec{});
     EXPECT_FALSE(g.sound->is_paused());
 
@@ -319,7 +319,7 @@ TEST(AdventureHints, CloseWithoutEarnAndRefusedShow) {
     auto second = ads.shown_video();
     ASSERT_TRUE(second);
     second->fail_to_show();
-    EXPECT_FALSE(g.reward_in_progress);
+    EXPECT_FALSE(g.reward().in_progress());
     EXPECT_FALSE(g.sound->is_paused());
 }
 
@@ -332,22 +332,22 @@ TEST(AdventureHints, HeartVideoHoldsTheAudioUntilItCloses) {
     ASSERT_TRUE(g.progression.lose_life(h.now()));
     int64_t lives = g.progression.lives();
     g._reward_life();
-    ASSERT_TRUE(g.reward_in_progress);
-    EXPECT_EQ(g.reward_kind, "life");
+    ASSERT_TRUE(g.reward().in_progress());
+    EXPECT_EQ(g.reward().kind(), "life");
     EXPECT_TRUE(g.sound->music_player()->paused());
     h.app.notify_app_paused();
     h.app.notify_app_resumed();
     EXPECT_TRUE(g.sound->music_player()->paused());
     // A hint's grant does not pay out for a heart video.
     g._grant_hint("route_hint");
-    EXPECT_FALSE(g.reward_granted);
+    EXPECT_FALSE(g.reward().granted());
     EXPECT_EQ(g.hint_video_at, 0);
     auto video = ads.shown_video();
     ASSERT_TRUE(video);
     video->earn();
     EXPECT_EQ(g.progression.lives(), lives + 1);
     video->dismiss();
-    EXPECT_FALSE(g.reward_in_progress);
+    EXPECT_FALSE(g.reward().in_progress());
     EXPECT_FALSE(g.sound->music_player()->paused());
 }
 
@@ -412,7 +412,7 @@ TEST(AdventureHints, HintModalFreeThenVideoReadyThenCooldown) {
     EXPECT_FALSE(next->is_disabled());
     settled_picture(h, "hint_video_ready");
     ASSERT_TRUE(h.tap("next_move"));
-    ASSERT_TRUE(g.reward_in_progress);
+    ASSERT_TRUE(g.reward().in_progress());
     auto video = ads.shown_video();
     ASSERT_TRUE(video);
     video->earn();
@@ -507,8 +507,8 @@ TEST(AdventureHints, AdvertsThatEndInsideTheShowCallReleaseTheAudio) {
             h.act("next_hint");
         }
         EXPECT_EQ(ad->shows, 1);
-        EXPECT_FALSE(g.reward_in_progress);
-        EXPECT_TRUE(g.reward_kind.empty());
+        EXPECT_FALSE(g.reward().in_progress());
+        EXPECT_TRUE(g.reward().kind().empty());
         EXPECT_FALSE(g.sound->is_paused());
         EXPECT_FALSE(g.sound->music_player()->paused());
         if (c.heart) {
@@ -703,7 +703,7 @@ TEST(AdventurePreview, StopsAfterTheCrossingAndYourTurnRestores) {
     const auto files = folder_bytes(h.folder);
     ASSERT_FALSE(files.empty());
     const int saves = h.saves();
-    g.sound->requests.clear();
+    g.sound->clear_requests();
     int searches = int(g.hint_searches);
     g._start_preview();
     ASSERT_TRUE(g.preview_active);
@@ -731,7 +731,7 @@ TEST(AdventurePreview, StopsAfterTheCrossingAndYourTurnRestores) {
     // The main engine never moved, and nothing was counted, saved or heard.
     EXPECT_EQ(h.state(), before);
     EXPECT_EQ(h.saves(), saves);
-    for (const auto& r : g.sound->requests) {
+    for (const auto& r : g.sound->requests()) {
         EXPECT_NE(r.kind, "swipe");
         EXPECT_NE(r.kind, "door");
         EXPECT_NE(r.kind, "impact");
@@ -797,8 +797,8 @@ TEST(AdventureShift, AvailabilityAndCost) {
         EXPECT_EQ(g.attempt_spent, spent + 1);
         EXPECT_TRUE(g.attempt_shift_spent);
         EXPECT_EQ(g.undo_stack.size(), 1u);
-        EXPECT_EQ(g.sound->requests.back().kind, "impact");
-        EXPECT_DOUBLE_EQ(g.sound->requests.back().energy, 0.7);
+        EXPECT_EQ(g.sound->requests().back().kind, "impact");
+        EXPECT_DOUBLE_EQ(g.sound->requests().back().energy, 0.7);
         EXPECT_FALSE(g._shift_available());
         // Undo gives back the position, but neither the shift nor its spent move.
         h.act("undo");

@@ -281,7 +281,7 @@ TEST(AdventureMoves, ATutorialMoveWritesAgainWhenItTeachesALesson) {
     for (int room = 0; room < 6; ++room) {
         h.start_room(room);
         for (int i = 0; i < 40 && !g.puzzle.complete && !g.puzzle.dead; ++i) {
-            std::optional<IntVec> d = g.tutorial.step.direction;
+            std::optional<IntVec> d = g.tutorial.step().direction;
             if (!g.tutorial.active()) {
                 d = find_direction(g.puzzle, [](const SwipeResult& r) {
                     return r.changed && !r.dead && !r.complete;
@@ -290,11 +290,11 @@ TEST(AdventureMoves, ATutorialMoveWritesAgainWhenItTeachesALesson) {
                     d = find_direction(g.puzzle, [](const SwipeResult& r) { return r.complete; });
             }
             if (!d) break;
-            const size_t seen = g.tutorial.seen.size();
+            const size_t seen = g.tutorial.seen().size();
             saves.files->clear_log();
             h.swipe_key(*d);
             ASSERT_TRUE(h.wait_idle());
-            const bool learned = g.tutorial.seen.size() != seen;
+            const bool learned = g.tutorial.seen().size() != seen;
             EXPECT_EQ(saves.writes(), learned ? 2 : 1) << "room " << room << " move " << i;
             ++(learned ? taught : plain);
         }
@@ -375,7 +375,7 @@ TEST(AdventureMoves, ImpactWithoutReshapeAndWithReshape) {
         AdventureGame& g = *h.game;
         h.start_room(route->room);
         play(h, std::vector<IntVec>(route->moves.begin(), route->moves.end() - 1));
-        g.sound->requests.clear();
+        g.sound->clear_requests();
         g.effects().clear_room();
         h.move(route->moves.back());
         const MotionStep& impact = g.motion().steps().back();
@@ -384,9 +384,9 @@ TEST(AdventureMoves, ImpactWithoutReshapeAndWithReshape) {
         EXPECT_DOUBLE_EQ(impact.duration, 0.115);
         // Run up to the impact: its sound and splash come when it begins.
         while (g.motion().index() < int(g.motion().steps().size()) - 1) h.step();
-        ASSERT_FALSE(g.sound->requests.empty());
-        EXPECT_EQ(g.sound->requests.back().kind, c.reshaped ? "impact" : "blocked");
-        EXPECT_DOUBLE_EQ(g.sound->requests.back().energy, c.reshaped ? 0.8 : 0.4);
+        ASSERT_FALSE(g.sound->requests().empty());
+        EXPECT_EQ(g.sound->requests().back().kind, c.reshaped ? "impact" : "blocked");
+        EXPECT_DOUBLE_EQ(g.sound->requests().back().energy, c.reshaped ? 0.8 : 0.4);
         ASSERT_FALSE(g.effects().splashes().empty());
         EXPECT_DOUBLE_EQ(g.effects().splashes().back().energy, c.reshaped ? 1.0 : 0.55);
         EXPECT_DOUBLE_EQ(g.impact_wobble, 1.0);
@@ -417,7 +417,7 @@ TEST(AdventureMoves, SwitchHalfwaySplitsTheTravel) {
     AdventureGame& g = *h.game;
     h.start_room(route->room);
     play(h, std::vector<IntVec>(route->moves.begin(), route->moves.end() - 1));
-    g.sound->requests.clear();
+    g.sound->clear_requests();
     int mask_before = g.visual_switch_mask;
     h.move(route->moves.back());
     ASSERT_GE(g.motion().steps().size(), 2u);

@@ -146,7 +146,7 @@ TEST(AdventureStartup, QuietModeSkipsJournalSaveAndAdverts) {
     EXPECT_EQ(environments.made, 0) << "no advert was prepared";
     EXPECT_EQ(quiet.save_reads(), 1);
     EXPECT_FALSE(quiet.game->sound->sound_enabled());
-    EXPECT_FALSE(quiet.game->tutorial.enabled);
+    EXPECT_FALSE(quiet.game->tutorial.enabled());
 
     HarnessOptions guided = HarnessOptions::player();
     guided.guidance = true;
@@ -158,7 +158,7 @@ TEST(AdventureStartup, QuietModeSkipsJournalSaveAndAdverts) {
     // Adverts are prepared after the start-up callback, never inside it.
     EXPECT_EQ(environments.made, 1);
     EXPECT_TRUE(player.game->sound->sound_enabled());
-    EXPECT_TRUE(player.game->tutorial.enabled);
+    EXPECT_TRUE(player.game->tutorial.enabled());
 }
 
 TEST(AdventureStartup, PreparesAdvertsOnlyAfterTheStartUpCallback) {

@@ -47,7 +47,7 @@ void step_to_phase(AdventureHarness& h, double phase) {
 // A confirmation's loudness, or -1 when none sounded.
 double confirm_energy(const AdventureGame& g) {
     double energy = -1;
-    for (const Sound::Request& r : g.sound->requests) {
+    for (const Sound::Request& r : g.sound->requests()) {
         if (r.kind == "tutorial_confirm") energy = r.energy;
     }
     return energy;
@@ -113,11 +113,11 @@ TEST(AdventureTutorialPlay, ANewPlayerMeetsEachLessonInItsOwnRoom) {
     EXPECT_TRUE(static_cast<GameButton*>(h.widget("classic"))->is_disabled());
     EXPECT_FALSE(static_cast<GameButton*>(h.widget("continue"))->is_disabled());
     EXPECT_FALSE(static_cast<GameButton*>(h.widget("settings"))->is_disabled());
-    g.sound->requests.clear();
+    g.sound->clear_requests();
     heard.started.clear();
     h.tap("classic");
     EXPECT_EQ(g.screen, Screen::Home);
-    EXPECT_TRUE(g.sound->requests.empty());
+    EXPECT_TRUE(g.sound->requests().empty());
     EXPECT_TRUE(heard.started.empty());
     ASSERT_TRUE(h.tap("continue"));
     h.step_seconds(0.5);
@@ -127,11 +127,11 @@ TEST(AdventureTutorialPlay, ANewPlayerMeetsEachLessonInItsOwnRoom) {
     ASSERT_TRUE(h.lesson_shown());
     EXPECT_EQ(g.tutorial_caption.title, "Follow the lights");
     picture(h, "follow_the_lights");
-    g.sound->requests.clear();
+    g.sound->clear_requests();
     heard.started.clear();
     click(h, "room_3");  // another room: disabled, silent
-    EXPECT_EQ(g.tutorial.step.id, "choose_level");
-    EXPECT_TRUE(g.sound->requests.empty());
+    EXPECT_EQ(g.tutorial.step().id, "choose_level");
+    EXPECT_TRUE(g.sound->requests().empty());
     EXPECT_TRUE(heard.started.empty());
     ASSERT_TRUE(click(h, "room_0"));
     EXPECT_DOUBLE_EQ(confirm_energy(g), 0.5);
@@ -158,7 +158,7 @@ TEST(AdventureTutorialPlay, ANewPlayerMeetsEachLessonInItsOwnRoom) {
             ASSERT_FALSE(g.puzzle.dead);
             IntVec d;
             if (h.lesson_shown()) {
-                const TutorialStep step = g.tutorial.step;
+                const TutorialStep step = g.tutorial.step();
                 d = step.direction;
                 EXPECT_EQ(g.tutorial_caption, step);
                 EXPECT_NE(step.text.find(" " + std::string(direction_word(d))), std::string::npos)
@@ -180,10 +180,10 @@ TEST(AdventureTutorialPlay, ANewPlayerMeetsEachLessonInItsOwnRoom) {
                     picture(h, slug(step.id, index) + "_less_motion");
                     h.act("setting:reduced_motion");
                     ASSERT_FALSE(g.reduced_motion);
-                    EXPECT_EQ(g.tutorial.step, step);
+                    EXPECT_EQ(g.tutorial.step(), step);
                     // Other swipes (keys and drags), the Undo keys and button, Restart and
                     // Hints: nothing happens and nothing sounds.
-                    g.sound->requests.clear();
+                    g.sound->clear_requests();
                     heard.started.clear();
                     const int moves = g.puzzle.moves;
                     for (IntVec other : DIRECTIONS) {
@@ -202,15 +202,15 @@ TEST(AdventureTutorialPlay, ANewPlayerMeetsEachLessonInItsOwnRoom) {
                     EXPECT_EQ(g.puzzle.moves, moves);
                     EXPECT_TRUE(g.motion().steps().empty());
                     EXPECT_TRUE(g.modal == Modal::None);
-                    EXPECT_TRUE(g.sound->requests.empty());
+                    EXPECT_TRUE(g.sound->requests().empty());
                     EXPECT_TRUE(heard.started.empty());
-                    EXPECT_EQ(g.tutorial.step, step);
+                    EXPECT_EQ(g.tutorial.step(), step);
                 }
-                g.sound->requests.clear();
+                g.sound->clear_requests();
                 heard.started.clear();
                 h.swipe_key(d);
                 ASSERT_TRUE(h.wait_idle());
-                EXPECT_TRUE(g.tutorial.seen.count(step.id)) << step.id;
+                EXPECT_TRUE(g.tutorial.seen().count(step.id)) << step.id;
                 const double energy = confirm_energy(g);
                 EXPECT_DOUBLE_EQ(energy, 0.55) << step.id;
                 const std::vector<double> confirmed = heard.volumes("tutorial_confirm");
@@ -237,17 +237,17 @@ TEST(AdventureTutorialPlay, ANewPlayerMeetsEachLessonInItsOwnRoom) {
     EXPECT_EQ(shown, expected);
     ASSERT_FALSE(shown.empty());
     EXPECT_NE(first_caption.find(" right "), std::string::npos) << first_caption;
-    EXPECT_NE(g.tutorial.seen.count("swipe"), 0u);
+    EXPECT_NE(g.tutorial.seen().count("swipe"), 0u);
     EXPECT_EQ(confirms, int(expected.size()));
     std::string observed;
     for (const auto& [index, id] : shown) observed += std::to_string(index) + ":" + id + " ";
     std::cout << "observed lesson sequence through the front-end: " << observed << "\n";
     // Everything is learned and on disk.
-    EXPECT_EQ(g.tutorial.seen.size(), 15u);
+    EXPECT_EQ(g.tutorial.seen().size(), 15u);
     std::ifstream file(h.folder / std::string(AdventureSaveFiles::SAVE_NAME));
     std::stringstream text;
     text << file.rdbuf();
-    for (const std::string& id : g.tutorial.seen) {
+    for (const std::string& id : g.tutorial.seen()) {
         EXPECT_NE(text.str().find("\"" + id + "\": true"), std::string::npos) << id;
     }
 }

@@ -62,7 +62,7 @@ void browse_map_far(AdventureHarness& h) {
 TEST(AdventureTutorialScreens, MapStepsHoldLevelOneInView) {
     AdventureHarness h("tutorial_map_held", listening_player());
     AdventureGame& g = *h.game;
-    ASSERT_EQ(g.tutorial.step.id, "begin");
+    ASSERT_EQ(g.tutorial.step().id, "begin");
     struct Case {
         const char* name;
         int browse_to;  // the room selected while the lessons were off
@@ -101,7 +101,7 @@ TEST(AdventureTutorialScreens, MapStepsHoldLevelOneInView) {
         // The step shows on the map with level 1 selected and in the middle of the view.
         ASSERT_EQ(g.screen, Screen::Map);
         ASSERT_TRUE(h.lesson_shown());
-        EXPECT_EQ(g.tutorial.step.id, c.step);
+        EXPECT_EQ(g.tutorial.step().id, c.step);
         EXPECT_EQ(g.tutorial_caption.title, c.title);
         map = h.saga_map();
         ASSERT_TRUE(map);
@@ -126,11 +126,11 @@ TEST(AdventureTutorialScreens, MapStepsHoldLevelOneInView) {
         EXPECT_EQ(g.map_selected, 0);
 
         if (std::string(c.step) == "choose_level") {
-            g.sound->requests.clear();
+            g.sound->clear_requests();
             ASSERT_TRUE(click(h, "room_0"));
-            EXPECT_EQ(g.tutorial.step.id, "play_level");
+            EXPECT_EQ(g.tutorial.step().id, "play_level");
             ASSERT_EQ(h.sounds("tutorial_confirm"), 1);
-            for (const Sound::Request& r : g.sound->requests) {
+            for (const Sound::Request& r : g.sound->requests()) {
                 if (r.kind == "tutorial_confirm") {
                     EXPECT_DOUBLE_EQ(r.energy, 0.5);
                 }
@@ -149,8 +149,8 @@ TEST(AdventureTutorialScreens, MapStepsHoldLevelOneInView) {
         ASSERT_TRUE(h.wait_idle());
         ASSERT_EQ(g.screen, Screen::Play);
         EXPECT_EQ(g.room_index, 0);
-        EXPECT_TRUE(g.tutorial.seen.count("play_level"));
-        EXPECT_EQ(g.tutorial.step.id, "swipe");
+        EXPECT_TRUE(g.tutorial.seen().count("play_level"));
+        EXPECT_EQ(g.tutorial.step().id, "swipe");
         EXPECT_NE(save_text(h).find("\"play_level\": true"), std::string::npos);
         // Back on the map no step returns, and the map is free again.
         g._show_screen(Screen::Map);
@@ -168,15 +168,15 @@ TEST(AdventureTutorialScreens, HomeStepNeverShowsOverASavedRun) {
         AdventureHarness h("tutorial_home_new", listening_player());
         AdventureGame& g = *h.game;
         ASSERT_TRUE(h.lesson_shown());
-        g.sound->requests.clear();
+        g.sound->clear_requests();
         const double press = g.hero_press;
         const vp::Vector2 hero = h.to_viewport({g.design_size.x * 0.28, 300});
         h.app.inject_mouse_button(hero, true);
         h.app.inject_mouse_button(hero, false);
         h.step();
-        EXPECT_TRUE(g.sound->requests.empty());
+        EXPECT_TRUE(g.sound->requests().empty());
         EXPECT_EQ(g.hero_press, press);
-        EXPECT_EQ(g.tutorial.step.id, "begin");
+        EXPECT_EQ(g.tutorial.step().id, "begin");
     }
     const std::string name = "tutorial_home_saved_run";
     {
@@ -197,18 +197,18 @@ TEST(AdventureTutorialScreens, HomeStepNeverShowsOverASavedRun) {
     EXPECT_EQ(g.screen, Screen::Home);
     EXPECT_FALSE(g.tutorial.active());
     EXPECT_FALSE(h.control("tutorial_skip"));
-    EXPECT_TRUE(g.tutorial.seen.count("begin"));
+    EXPECT_TRUE(g.tutorial.seen().count("begin"));
     // Continue resumes the run in level 1, where the first lesson shows.
     ASSERT_TRUE(h.tap("continue"));
     h.step();
     ASSERT_EQ(g.screen, Screen::Play);
-    EXPECT_EQ(g.tutorial.step.id, "swipe");
+    EXPECT_EQ(g.tutorial.step().id, "swipe");
 }
 
 TEST(AdventureTutorialScreens, SkipOnANavigationStepAndOnABoardStep) {
     AdventureHarness h("tutorial_skip", listening_player());
     AdventureGame& g = *h.game;
-    ASSERT_EQ(g.tutorial.step.id, "begin");
+    ASSERT_EQ(g.tutorial.step().id, "begin");
     GameButton* skip = button(h, "tutorial_skip");
     ASSERT_TRUE(skip);
     EXPECT_EQ(skip->z_index(), 30);
@@ -218,7 +218,7 @@ TEST(AdventureTutorialScreens, SkipOnANavigationStepAndOnABoardStep) {
     EXPECT_FALSE(g.tutorial.active());
     EXPECT_FALSE(h.control("tutorial_skip"));
     for (const char* id : {"begin", "choose_level", "play_level", "swipe"}) {
-        EXPECT_TRUE(g.tutorial.seen.count(id)) << id;
+        EXPECT_TRUE(g.tutorial.seen().count(id)) << id;
         EXPECT_NE(save_text(h).find("\"" + std::string(id) + "\": true"), std::string::npos) << id;
     }
     EXPECT_FALSE(static_cast<GameButton*>(h.widget("classic"))->is_disabled());
@@ -240,12 +240,12 @@ TEST(AdventureTutorialScreens, SkipOnANavigationStepAndOnABoardStep) {
     ASSERT_EQ(g.screen, Screen::Play);
     ASSERT_EQ(g.room_index, 1);
     ASSERT_TRUE(h.lesson_shown());
-    ASSERT_EQ(g.tutorial.step.id, "tall");
+    ASSERT_EQ(g.tutorial.step().id, "tall");
     const vp::Rect2 play_skip = h.widget("tutorial_skip")->rect();
     ASSERT_TRUE(h.tap("tutorial_skip"));
-    EXPECT_TRUE(g.tutorial.seen.count("tall"));
-    EXPECT_TRUE(g.tutorial.seen.count("taller"));
-    EXPECT_FALSE(g.tutorial.seen.count("flat"));
+    EXPECT_TRUE(g.tutorial.seen().count("tall"));
+    EXPECT_TRUE(g.tutorial.seen().count("taller"));
+    EXPECT_FALSE(g.tutorial.seen().count("flat"));
     EXPECT_FALSE(g.tutorial.active());
     EXPECT_FALSE(h.control("tutorial_skip"));
     // Every swipe answers again once the step is gone.
@@ -281,8 +281,8 @@ TEST(AdventureTutorialScreens, ReplayLessonsOpensTheMapOnLevelOne) {
     h.step_seconds(0.5);
     EXPECT_TRUE(g.guidance_enabled);
     EXPECT_EQ(g.screen, Screen::Map);
-    EXPECT_EQ(g.tutorial.step.id, "choose_level");
-    EXPECT_EQ(g.tutorial.seen, (TutorialSeen{"begin"}));
+    EXPECT_EQ(g.tutorial.step().id, "choose_level");
+    EXPECT_EQ(g.tutorial.seen(), (TutorialSeen{"begin"}));
     EXPECT_EQ(g.map_selected, 0);
     EXPECT_DOUBLE_EQ(h.saga_map()->scroll_offset(), 0.0);
     EXPECT_TRUE(h.lesson_shown());
@@ -297,7 +297,7 @@ TEST(AdventureTutorialScreens, TheCaptionHidesUnderThePauseModalAndFadesBack) {
     ASSERT_TRUE(click(h, "room_0"));
     ASSERT_TRUE(h.tap("play_level"));
     h.step_seconds(0.5);
-    ASSERT_EQ(g.tutorial.step.id, "swipe");
+    ASSERT_EQ(g.tutorial.step().id, "swipe");
     EXPECT_DOUBLE_EQ(g.tutorial_opacity, 1.0);
     ASSERT_TRUE(h.tap("pause"));
     EXPECT_EQ(g.modal, Modal::Pause);
@@ -355,7 +355,7 @@ TEST(AdventureTutorialScreens, StepsFitAPhoneShapedWindow) {
     picture(h, "phone_your_first_room");
     ASSERT_TRUE(h.tap("play_level"));
     h.step_seconds(0.5);
-    ASSERT_EQ(g.tutorial.step.id, "swipe");
+    ASSERT_EQ(g.tutorial.step().id, "swipe");
     EXPECT_TRUE(inside("tutorial_skip"));
     picture(h, "phone_board_0_swipe");
 }
@@ -383,12 +383,12 @@ TEST(AdventureTutorialScreens, CaptionsWithLargerTextInANarrowWindow) {
     h.step_seconds(0.5);
     picture(h, "larger_text_your_first_room");
     // "Every move matters" has the longest board caption.
-    g.tutorial.seen = {"begin", "choose_level", "play_level", "swipe",
-                       "tall",  "taller",       "flat",       "flatter"};
+    g.tutorial.set_seen(
+        {"begin", "choose_level", "play_level", "swipe", "tall", "taller", "flat", "flatter"});
     h.start_room(5);
     h.step_seconds(0.5);
     ASSERT_TRUE(h.lesson_shown());
-    ASSERT_EQ(g.tutorial.step.id, "moves");
+    ASSERT_EQ(g.tutorial.step().id, "moves");
     picture(h, "larger_text_board_5_moves");
 }
 
@@ -403,18 +403,18 @@ namespace {
 TEST(AdventureTutorialScreens, ABoardStepRefusesShapeShiftsAndQueuesNoSwipe) {
     AdventureHarness h("tutorial_board_refusals", listening_player());
     AdventureGame& g = *h.game;
-    g.tutorial.seen = {"begin", "choose_level", "play_level", "swipe",
-                       "tall",  "taller",       "flat",       "flatter"};
+    g.tutorial.set_seen(
+        {"begin", "choose_level", "play_level", "swipe", "tall", "taller", "flat", "flatter"});
     h.start_room(5);
     h.step_seconds(0.5);
     ASSERT_TRUE(h.lesson_shown());
-    ASSERT_EQ(g.tutorial.step.id, "moves");
+    ASSERT_EQ(g.tutorial.step().id, "moves");
     // Without the step a shift could be used here.
     ASSERT_TRUE(g._shift_available());
     ASSERT_TRUE(button(h, "hint"));
     EXPECT_TRUE(button(h, "hint")->is_disabled());
 
-    g.sound->requests.clear();
+    g.sound->clear_requests();
     const int form = g.puzzle.form;
     const int moves = g.puzzle.moves;
     const int64_t spent = g.attempt_spent;
@@ -430,18 +430,18 @@ TEST(AdventureTutorialScreens, ABoardStepRefusesShapeShiftsAndQueuesNoSwipe) {
     EXPECT_EQ(g.attempt_spent, spent);
     EXPECT_FALSE(g.attempt_shift_spent);
     EXPECT_TRUE(g.modal == Modal::None);
-    EXPECT_TRUE(g.sound->requests.empty());
-    EXPECT_EQ(g.tutorial.step.id, "moves");
+    EXPECT_TRUE(g.sound->requests().empty());
+    EXPECT_EQ(g.tutorial.step().id, "moves");
 
     // The step's own swipe starts; the same swipe again while it slides is dropped.
-    const IntVec d = g.tutorial.step.direction;
+    const IntVec d = g.tutorial.step().direction;
     h.swipe_key(d);
     ASSERT_TRUE(h.animating());
     h.swipe_key(d);
     EXPECT_EQ(g.queued_direction, IntVec{});
     ASSERT_TRUE(h.wait_idle());
     EXPECT_EQ(g.puzzle.moves, moves + 1);
-    EXPECT_TRUE(g.tutorial.seen.count("moves"));
+    EXPECT_TRUE(g.tutorial.seen().count("moves"));
 }
 
 }  // namespace
