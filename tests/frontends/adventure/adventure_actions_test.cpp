@@ -280,14 +280,14 @@ TEST_P(AdventureActionPresses, EveryControlByClickAndByEnterLeadsWhereItShould) 
         if (state.name != GetParam()) continue;
         std::vector<std::pair<std::string, std::string>> controls;
         {
-            AdventureHarness probe("actions_probe");
+            AdventureHarness probe("actions_probe_" + state.name);
             state.enter(probe);
             controls = controls_of(*probe.game);
         }
         for (const auto& [id, action] : controls) {
             for (bool by_key : {false, true}) {
                 SCOPED_TRACE(state.name + " / " + id + (by_key ? " by Enter" : " by click"));
-                AdventureHarness h("actions_press");
+                AdventureHarness h("actions_press_" + state.name);
                 state.enter(h);
                 AdventureGame& g = *h.game;
                 auto it = g.buttons.find(id);

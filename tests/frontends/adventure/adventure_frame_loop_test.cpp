@@ -11,7 +11,7 @@ namespace {
 int open_room() {
     auto room = find_room([](const VellomarPuzzle& p, const RoomDefinition&) {
         auto moves = [&](IntVec d) {
-            SwipeResult r = p._transition(p.section, p.anchor, p.form, d, p.switch_mask);
+            SwipeResult r = predict(p, d);
             return r.changed && !r.dead && !r.complete;
         };
         return moves(RIGHT) && moves(DOWN) && moves(LEFT);

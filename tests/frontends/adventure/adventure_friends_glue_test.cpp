@@ -206,9 +206,8 @@ void shoot(AdventureHarness& h, const std::string& name) {
 // ---- Switched off ---------------------------------------------------------------------------
 
 // Every road into the feature, pressed as a player would.
+// The harness starts from a save with 6 stars, so that the maps have rooms to show.
 void try_every_friends_road(AdventureHarness& h) {
-    AdventureGame& g = *h.game;
-    give_stars(g, 6);
     h.act("adventure_map");
     h.step(3);
     h.act("classic_map");
@@ -219,7 +218,7 @@ void try_every_friends_road(AdventureHarness& h) {
         h.act(std::string(action) == "unfollow:" ? "unfollow:" + ANNA : action);
         h.step(2);
     }
-    g.preview_skin = "peach";
+    h.act("skin:peach");
     h.act("equip_skin");
     h.act("adventure_map");
     h.step(30);
@@ -255,6 +254,7 @@ TEST(FriendsSwitchedOff, NoNodeNoRequestNoMarkerNoScreen) {
                     FriendsFakeCloud::settings(9));
             };
         }
+        o.saving([](AdventureSave& s) { give_stars(s, 6); });
         AdventureHarness h(std::string("friends_switch_") + c.name, o);
         AdventureGame& g = *h.game;
         int sounds = h.sounds("button");
@@ -368,7 +368,12 @@ TEST(FriendsGlue, MapVisitsPublishThePositionAndRefresh) {
     EXPECT_EQ(published("skin"), "0");
 
     // Rooms cleared out of order count: the furthest one is the level.
-    give_stars(g, 9);
+    AdventureProgress& progress = g.progression;
+    for (int i = 0; i < 3; ++i) {
+        const int64_t target = AdventureCampaign::ROOMS[size_t(i)].target;
+        progress.record_clear(i, target, false, target);
+        g.best[attempt_room_key(false, i)] = target;
+    }
     g.best["gardens:" + AdventureCampaign::ROOMS[9].id] = 7;
     g.selected_skin = "mint";
     struct Visit {
@@ -659,7 +664,9 @@ TEST_P(FriendsPictures, AtEveryWindow) {
     for (const Window& window : WINDOWS) {
         SCOPED_TRACE(window.tag);
         FriendsGame world;
-        AdventureHarness h("friends_pictures_" + state, window.make(world));
+        HarnessOptions o = window.make(world);
+        if (state == "map_markers") o.saving([](AdventureSave& s) { give_stars(s, 30); });
+        AdventureHarness h("friends_pictures_" + state, o);
         AdventureGame& g = *h.game;
         h.act("friends");
         if (state != "no_profile") make_profile(h);
@@ -678,7 +685,6 @@ TEST_P(FriendsPictures, AtEveryWindow) {
         } else if (state == "delete_profile") {
             h.act("friends_delete");
         } else if (state == "map_markers") {
-            give_stars(g, 30);
             h.act("adventure_map");
             settle(h);
             ASSERT_NE(h.saga_map(), nullptr);

@@ -512,12 +512,18 @@ inline bool room_has_spike(const VellomarPuzzle& p) {
     return false;
 }
 
+// What a swipe would do from the engine's position, on a copy: the engine stays as it is.
+inline SwipeResult predict(const VellomarPuzzle& p, IntVec d) {
+    VellomarPuzzle copy = p;
+    return copy.swipe(d);
+}
+
 // The first direction (in the engine's order) whose swipe from the engine's current position
 // satisfies pred, without changing the engine.
 inline std::optional<IntVec> find_direction(const VellomarPuzzle& p,
                                             const std::function<bool(const SwipeResult&)>& pred) {
     for (IntVec d : DIRECTIONS) {
-        SwipeResult r = p._transition(p.section, p.anchor, p.form, d, p.switch_mask);
+        SwipeResult r = predict(p, d);
         if (pred(r)) return d;
     }
     return std::nullopt;
@@ -539,7 +545,7 @@ inline std::optional<std::vector<IntVec>> find_moves(
         for (const Node& n : frontier) {
             for (IntVec d : DIRECTIONS) {
                 VellomarPuzzle e = n.engine;
-                SwipeResult r = e._transition(e.section, e.anchor, e.form, d, e.switch_mask);
+                SwipeResult r = predict(e, d);
                 std::vector<IntVec> path = n.path;
                 path.push_back(d);
                 if (pred(r)) return path;

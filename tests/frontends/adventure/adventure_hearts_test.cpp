@@ -82,9 +82,9 @@ TEST(AdventureHearts, ARefillRebuildsTheLevelPanelOnlyNeverTheMap) {
 TEST(AdventureHearts, ThePanelFollowsTheHeartsAcrossARefill) {
     NEEDS_HEARTS();
     AdventureHarness h("hearts_panel_texts");
-    AdventureGame& g = *h.game;
     // The first five rooms are always free: the first that costs a heart is the sixth.
-    give_stars(g, 3 * 5);
+    give_stars(h, 3 * 5);
+    AdventureGame& g = *h.game;
     leave_hearts(g, 0);
     open_map(h);
     ASSERT_EQ(g.map_selected, 5);

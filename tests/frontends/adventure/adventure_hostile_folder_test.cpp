@@ -43,11 +43,11 @@ std::string good_save() {
 // Starts the game as a player on `folder` (made beforehand), pauses the app (a save), and
 // hands the game to `check`; all of it must finish within two seconds.
 void start_on(const std::string& name, const std::function<void(AdventureGame&)>& check,
-              const std::function<void(AdventureGame&)>& configure = {}) {
+              std::shared_ptr<vp::FileSystem> file_system = nullptr) {
     must_finish_within(2.0, "the start on " + name, [&] {
         HarnessOptions options = HarnessOptions::player();
         options.keep_folder = true;
-        options.configure = configure;
+        options.file_system = file_system;
         AdventureHarness h(name, options);
         h.game->notification(vp::Notification::APP_PAUSED);
         check(*h.game);
@@ -172,7 +172,7 @@ TEST(AdventureHostileFolder, UnreadableAndUnwritableFiles) {
                 EXPECT_EQ(game.save_writes_allowed(), c.saving);
                 EXPECT_EQ(faulty->failures(), 1);
             },
-            [&](AdventureGame& game) { game.user_files = vp::UserFiles(folder, faulty); });
+            faulty);
         if (!c.saving) {
             EXPECT_EQ(read_file(folder / LIVE), good_save()) << "kept safe";
         }

@@ -745,7 +745,7 @@ TEST(SagaMapFrontEnd, ThePanelsRuleFitsAboveThePlayButton) {
         o.width = c.w;
         o.height = c.h;
         const bool larger = c.larger;
-        o.configure = [larger](AdventureGame& g) { g.larger_text = larger; };
+        o.settings([larger](AdventureSettings& s) { s.larger_text = larger; });
         AdventureHarness h("map_panel_rule", o);
         AdventureGame& g = *h.game;
         open_map(h);

@@ -76,8 +76,8 @@ TEST(AdventureStart, GoesThroughTheAdManagerWhenThereIsOne) {
         auto m = std::make_unique<VellomarAdManager>(backend, nullptr);
         m->set_name("ads");
         manager = g.add_child(std::move(m));
-        g.ads = manager;
     };
+    o.ads = [&] { return manager; };
     AdventureHarness h("start_ads", o);
     ASSERT_NE(manager, nullptr);
     h.start_room(0);
@@ -103,8 +103,8 @@ TEST(AdventureStart, InterstitialKeepsTheScreenUntilTheAdvertCloses) {
     HarnessOptions o = HarnessOptions::player();
     o.configure = [&](AdventureGame& g) {
         manager = g.add_child(std::make_unique<VellomarAdManager>(backend, env));
-        g.ads = manager;
     };
+    o.ads = [&] { return manager; };
     AdventureHarness h("start_interstitial", o);
     AdventureGame& g = *h.game;
     env->tree = &h.app.tree();
@@ -219,9 +219,7 @@ TEST(AdventureMoves, RecordsAtOnceThenAnimates) {
 struct CountedSaves {
     std::shared_ptr<vp::FaultyFileSystem> files = std::make_shared<vp::FaultyFileSystem>();
     HarnessOptions options(HarnessOptions o = HarnessOptions::player()) {
-        o.configure = [f = files](AdventureGame& g) {
-            g.user_files = vp::UserFiles(g.user_files.root(), f);
-        };
+        o.file_system = files;
         return o;
     }
     int writes() const {

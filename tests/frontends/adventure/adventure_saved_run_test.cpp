@@ -92,7 +92,7 @@ TEST(AdventureSavedRun, SpikeDeathIsStoredAsItsUndo) {
         }
         if (depth == 0) return false;
         for (IntVec d : DIRECTIONS) {
-            SwipeResult r = p._transition(p.section, p.anchor, p.form, d, p.switch_mask);
+            SwipeResult r = predict(p, d);
             if (!r.changed || r.dead || r.complete) continue;
             const MoveState back{p.section, p.anchor, p.form, p.moves, p.switch_mask, {}};
             p.swipe(d);
@@ -460,9 +460,7 @@ TEST(AdventureSavedRun, FailingStepsDuringPlay) {
         SCOPED_TRACE(vp::file_step_name(c.step));
         faulty->clear_faults();
         HarnessOptions o;
-        o.configure = [faulty](AdventureGame& g) {
-            g.user_files = vp::UserFiles(g.user_files.root(), faulty);
-        };
+        o.file_system = faulty;
         AdventureHarness h("run_failing_steps", o);
         AdventureGame& g = *h.game;
         h.start_room(0);
@@ -503,9 +501,7 @@ TEST(AdventureSavedRun, CrashDuringAMoveThenANewStart) {
         SCOPED_TRACE(c.step);
         auto faulty = std::make_shared<vp::FaultyFileSystem>();
         HarnessOptions o;
-        o.configure = [faulty](AdventureGame& g) {
-            g.user_files = vp::UserFiles(g.user_files.root(), faulty);
-        };
+        o.file_system = faulty;
         MoveState first, second;
         {
             AdventureHarness h(name, o);
@@ -538,9 +534,7 @@ TEST(AdventureSavedRun, CrashDuringAMoveThenANewStart) {
         SCOPED_TRACE(nth);
         auto faulty = std::make_shared<vp::FaultyFileSystem>();
         HarnessOptions o;
-        o.configure = [faulty](AdventureGame& g) {
-            g.user_files = vp::UserFiles(g.user_files.root(), faulty);
-        };
+        o.file_system = faulty;
         {
             AdventureHarness h(name, o);
             faulty->fail_operation(nth, true);
