@@ -122,8 +122,8 @@ TEST(AdventureHearts, ThePanelFollowsTheHeartsAcrossARefill) {
 // The dead modal of a tide run shows the hearts held and that practice took none.
 TEST(AdventureHearts, TheDeadModalOfATideRunShowsTheHeartsHeld) {
     AdventureHarness h("hearts_dead_modal");
-    AdventureGame& g = *h.game;
     play_modal(h, 0, false, true, Modal::Dead);
+    AdventureGame& g = *h.game;
     ASSERT_TRUE(g._saga_rules());
     leave_hearts(g, 2);
     g.overlay->queue_redraw();
