@@ -101,21 +101,21 @@ struct BusyFrame {
             double y = 24 + (i % 4) * 8;
             s.geometry =
                 AdventureArt::slime_geometry({88, y + 4}, {1, 0}, 8, {{{88, y, 8, 8}, 0}}, i + 1);
-            g.wall_smears.push_back(std::move(s));
+            g.effects().add_wall_smear(std::move(s));
         }
         for (int i = 0; i < 6; ++i) {
-            g.splashes.push_back({{92, 12.0 + i * 6}, RIGHT, 1.0, i % 2, 0.05 * i});
+            g.effects().add_splash({{92, 12.0 + i * 6}, RIGHT, 1.0, i % 2, 0.05 * i});
         }
         for (int i = 0; i < 42; ++i) {
-            g.particles.push_back({g._world_point({48, 30}) + Vector2{i * 3.0, (i % 7) * 4.0},
-                                   {0, 0},
-                                   0.01 * i,
-                                   0.9,
-                                   3.0,
-                                   AdventureArt::GOLD,
-                                   true});
+            g.effects().add_particle({g._world_point({48, 30}) + Vector2{i * 3.0, (i % 7) * 4.0},
+                                      {0, 0},
+                                      0.01 * i,
+                                      0.9,
+                                      3.0,
+                                      AdventureArt::GOLD,
+                                      true});
         }
-        for (int i = 0; i < 30; ++i) g.trail_points.push_back({{20.0 + i * 2, 12}, 0, 0.01 * i});
+        for (int i = 0; i < 30; ++i) g.effects().add_trail_point({{20.0 + i * 2, 12}, 0, 0.01 * i});
         g.time = 3.0;
         // The play screen's four HUD plates.
         const char* hud_ids[] = {"undo", "restart", "hints", "pause"};
@@ -153,8 +153,8 @@ void BM_AdventureBusyFrame(benchmark::State& state) {
         benchmark::DoNotOptimize(f.list.indices.data());
     }
     state.counters["triangles"] = double(f.list.triangle_count());
-    state.counters["smears"] = double(f.game->wall_smears.size());
-    state.counters["particles"] = double(f.game->particles.size());
+    state.counters["smears"] = double(f.game->effects().wall_smears().size());
+    state.counters["particles"] = double(f.game->effects().particles().size());
 }
 BENCHMARK(BM_AdventureBusyFrame)->Unit(benchmark::kMillisecond);
 

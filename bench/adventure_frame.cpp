@@ -34,15 +34,15 @@ void BM_AdventurePlayFrameWhileMoving(benchmark::State& state) {
     vp::DrawList list;
     int64_t moving = 0, frames = 0;
     for (auto _ : state) {
-        if (game->motion_steps.empty()) {
+        if (game->motion().steps().empty()) {
             state.PauseTiming();
             if (game->puzzle.complete || game->puzzle.dead) game->_start_room(0);
-            for (int tries = 0; tries < 4 && game->motion_steps.empty(); ++tries) {
+            for (int tries = 0; tries < 4 && game->motion().steps().empty(); ++tries) {
                 game->_move(directions[next++ % 4]);
             }
             state.ResumeTiming();
         }
-        moving += game->motion_steps.empty() ? 0 : 1;
+        moving += game->motion().steps().empty() ? 0 : 1;
         ++frames;
         app.step(1);
         renderer.build(app.tree().root(), app.viewport_size(), list);

@@ -63,10 +63,10 @@ struct Scene {
             game->_move(route[i]);
             game->_finish_move();
         }
-        game->tutorial.seen = {"begin", "choose_level", "play_level"};
+        game->tutorial.set_seen({"begin", "choose_level", "play_level"});
         game->tutorial.enter_room(game->room_index, game->puzzle);
         // A showing step allows only its own swipe, which is a shortest route's next move.
-        game->_move(game->tutorial.active() ? game->tutorial.step.direction : route[moves]);
+        game->_move(game->tutorial.active() ? game->tutorial.step().direction : route[moves]);
     }
     std::filesystem::path folder;
     vp::App app;
@@ -87,7 +87,7 @@ void BM_FinishedMoveWithLessonPending(benchmark::State& state) {
         scene.prepare(route, moves);
         state.ResumeTiming();
         scene.game->_finish_move();
-        benchmark::DoNotOptimize(scene.game->tutorial.seen.size());
+        benchmark::DoNotOptimize(scene.game->tutorial.seen().size());
     }
     state.SetLabel("room " + std::to_string(room.index) + " (" + std::to_string(room.reachable) +
                    " states), " + (moves == 0 ? "first move" : "mid-route"));

@@ -150,7 +150,7 @@ RecordedFrame record_adventure() {
         game->_start_room(0);
         app.step();
         for (vellomar::IntVec d : {vellomar::RIGHT, vellomar::UP, vellomar::LEFT, vellomar::DOWN}) {
-            if (!game->motion_steps.empty()) break;
+            if (!game->motion().steps().empty()) break;
             game->_move(d);
         }
         app.step(3);

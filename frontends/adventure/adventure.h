@@ -20,11 +20,16 @@
 #include "frontends/adventure/adventure_attempt.h"
 #include "frontends/adventure/adventure_audio.h"
 #include "frontends/adventure/adventure_button.h"
+#include "frontends/adventure/adventure_effects.h"
 #include "frontends/adventure/adventure_journal.h"
 #include "frontends/adventure/adventure_layout.h"
+#include "frontends/adventure/adventure_motion.h"
+#include "frontends/adventure/adventure_reward_video.h"
 #include "frontends/adventure/adventure_save.h"
 #include "frontends/adventure/adventure_state.h"
 #include "frontends/adventure/adventure_tutorial.h"
+#include "frontends/common/focus_navigation.h"
+#include "frontends/common/screen_stack.h"
 #include "platform/control.h"
 #include "platform/image.h"
 #include "platform/node.h"
@@ -64,57 +69,6 @@ struct MoveState {
 // swipe can never overflow the engine's counter.
 inline constexpr int64_t MAX_STORED_MOVES = 100000;
 
-// One step of an animated move.
-struct MotionStep {
-    enum class Kind { TRAVEL, PAN, IMPACT };
-    Kind kind = Kind::TRAVEL;
-    // Anchor at the step's start; for a pan, at the gate in the section left (engine units).
-    platform::Vector2 from;
-    // Anchor at the step's end; for a pan, the landing anchor in the section entered.
-    platform::Vector2 to;
-    // The section "from" is given in, drawn as the current one while the step plays.
-    int section = 0;
-    double duration = 0.0;
-    // Travel: switch mask to light when the step ends; -1 for none.
-    int mask = -1;
-    // Pan: the section entered, the swipe's direction and the entered section's drawn offset
-    // (design units, set when the step begins).
-    int next_section = -1;
-    IntVec direction;
-    platform::Vector2 shift;
-    // Impact: body sizes before and after the move (engine units).
-    platform::Vector2 from_size, to_size;
-
-    static const char* kind_name(Kind kind);
-};
-
-// A burst particle, in the coordinates of the world layer (design units).
-struct Particle {
-    platform::Vector2 position;
-    platform::Vector2 velocity;
-    double age = 0.0;
-    double life = 0.0;
-    double radius = 1.0;
-    platform::Color color;
-    bool star = false;
-};
-
-// An impact splash at a point of a section (engine units).
-struct SplashMark {
-    platform::Vector2 point;
-    IntVec direction;
-    double energy = 0.0;
-    int section = 0;
-    double age = 0.0;
-};
-
-// One sample of the Firefly trail (engine units, section coordinates).
-struct TrailPoint {
-    platform::Vector2 point;
-    int section = 0;
-    double age = 0.0;
-};
-
 // The hearts (lives) feature: off unless the build defines VELLOMAR_LIVES_ENABLED to 1 (the
 // CMake option VELLOMAR_LIVES; the tests also build a copy of the front-end with it on).
 #ifndef VELLOMAR_LIVES_ENABLED
@@ -127,19 +81,11 @@ class AdventureGame : public platform::Control {
     static constexpr bool LIVES_ENABLED = VELLOMAR_LIVES_ENABLED != 0;
     static constexpr int SAVE_VERSION = 3;
     static constexpr int LAYOUT_REVISION = 2;
-    static constexpr double BASE_HEIGHT = AdventureLayout::BASE_HEIGHT;
-    static constexpr double BUTTON_SIZE = 66.0;
-    static constexpr size_t MAX_UNDO = 512;
-    static constexpr size_t MAX_SPLASHES = 6;
-    static constexpr double SWIPE_MIN_DESIGN = 18.0;
     static constexpr const char* SAVE_FILE = "vellomar_adventure.cfg";
     static constexpr const char* LEGACY_SAVE_FILE = "vellomar.cfg";
     static constexpr const char* WALL_NOTICE = "A wall is in the way. Try another direction.";
     static constexpr const char* GATE_LOOP_NOTICE =
         "Glomby would loop through the gates forever. Try another direction.";
-    // Asset paths (fonts by family, textures by their resource paths).
-    static constexpr const char* TITLE_FONT_PATH = "assets/fonts/Fredoka";
-    static constexpr const char* BODY_FONT_PATH = "assets/fonts/NunitoSans";
     static constexpr const char* BACKGROUND_TEXTURE_PATH = "assets/remake/ruins_background.png";
     static constexpr const char* WALL_TEXTURE_PATH = "assets/remake/wall_teal.png";
     static constexpr const char* FLOOR_TEXTURE_PATH = "assets/remake/floor_teal.png";
@@ -193,7 +139,6 @@ class AdventureGame : public platform::Control {
     VellomarPuzzle puzzle;
     std::unique_ptr<VellomarPuzzle> preview_puzzle;
     bool preview_active = false;
-    std::vector<IntVec> preview_path;
     int preview_cursor = 0;
     int preview_origin_section = 0;
 
@@ -203,14 +148,11 @@ class AdventureGame : public platform::Control {
     std::set<std::string> mastered;
     // The saved run, as the save file keeps it.
     std::optional<AdventureAttempt> active_attempt;
-    bool save_writes_allowed = true;
-    std::string save_path = SAVE_FILE;
-    std::string legacy_save_path = LEGACY_SAVE_FILE;
+    // Whether the save file may be written: a folder the load refused keeps it read-only.
+    bool save_writes_allowed() const { return save_files.writes_allowed(); }
     // Room keys whose first move has been made.
     std::set<std::string> guide_seen;
     platform::UserFiles user_files;
-    // The live, ".tmp" and ".bak" files of the save in user_files.
-    AdventureSaveFiles save_files{user_files};
 
     // ---- Settings.
     bool sound_enabled = true;
@@ -242,7 +184,6 @@ class AdventureGame : public platform::Control {
     // ---- Screens.
     Screen screen = Screen::Home;
     Modal modal = Modal::None;
-    std::shared_ptr<platform::Tween> screen_fade;
     // Where each auxiliary screen open on top of another was opened from; Back returns there.
     struct AuxiliaryEntry {
         Screen screen;
@@ -250,7 +191,7 @@ class AdventureGame : public platform::Control {
         std::string preview_skin;
         std::string collection_tab;
     };
-    std::vector<AuxiliaryEntry> auxiliary_history;
+    frontend::ScreenStack<AuxiliaryEntry> auxiliary_history;
     platform::NodeRef<platform::Control> map_view;
     int map_selected = -1;
     double map_scroll = -1.0;
@@ -262,37 +203,29 @@ class AdventureGame : public platform::Control {
     SwipeResult current_result;
     // Set on current_result's behalf when the tide flooded the room.
     bool current_flooded = false;
-    std::vector<MotionStep> motion_steps;
-    int motion_index = 0;
-    double motion_elapsed = 0.0;
+    // The move being animated.
+    MotionPlayer& motion() { return motion_; }
+    const MotionPlayer& motion() const { return motion_; }
     platform::Vector2 visual_anchor;
     platform::Vector2 visual_size{8, 8};
     int visual_section = 0;
     int visual_switch_mask = 0;
-    std::vector<SwitchEvent> pending_switch_events;
     std::map<int, double> light_pulses;
     std::map<int, platform::Vector2> section_offsets;
     platform::Vector2 look;
     double impact_wobble = 0.0;
-    IntVec impact_direction;
     std::string mood = "idle";
 
-    // ---- Effects.
-    std::vector<Particle> particles;
-    std::vector<SplashMark> splashes;
-    std::vector<WallSmear> wall_smears;
-    int smear_serial = 0;
-    std::vector<TrailPoint> trail_points;
-    double trail_sample_at = 0.0;
+    // ---- Effects: the play picture's particles, splashes, slime and trail.
+    Effects& effects() { return effects_; }
+    const Effects& effects() const { return effects_; }
 
     // ---- Hints and adverts.
     IntVec hint_direction;
     double hint_elapsed = 0.0;
     bool hint_free_used = false;
-    std::string reward_kind;
-    bool reward_in_progress = false;
-    bool reward_granted = false;
-    bool ad_ready_last = false;
+    // The rewarded video showing, if any.
+    const RewardVideo& reward() const { return reward_; }
     // The ad manager child, when there is one (on a phone); empties when the node goes.
     platform::NodeRef<VellomarAdManager> ads;
 
@@ -308,24 +241,14 @@ class AdventureGame : public platform::Control {
     double hero_press = 0.0;
 
     // ---- Input.
-    platform::Vector2 touch_start;
     int touch_id = -1;
     bool mouse_down = false;
-    bool app_paused = false;
 
     // ---- Journal.
     PlaytestJournal journal;
 
-    // ---- Hearts. The lives screen is rebuilt when a heart video's readiness (ad_ready_last) or
-    // whether one may be earned now changes.
-    double life_check_at = 0.0;
-    bool life_reward_available_last = false;
-    // The spoken name of the map's hearts button, renewed once a second.
-    std::string _hearts_spoken_name() const;
-
     // ---- Tutorial drawing.
     TutorialStep tutorial_caption;
-    int tutorial_caption_room = -1;
     double tutorial_opacity = 0.0;
 
     // ---- Owned objects.
@@ -339,29 +262,16 @@ class AdventureGame : public platform::Control {
     void notification(platform::Notification what) override;
 
     // ---- Start-up and layout (adventure_startup.cpp, adventure_room_model.cpp).
-    platform::FontRef _font(const std::string& path, double weight);
     // Loads by resource path, once per process (AdventureArt's shared textures); none when the
     // resource does not exist.
     platform::TextureRef _texture(const std::string& path);
-    // Takes every world backdrop that is already loaded and, when load_one, loads the next one
-    // that is not; true once every world has its backdrop (or knows it has none).
-    bool _load_world_textures(bool load_one);
-    size_t _world_textures_pending = 0;
-    // The same for the textures of the board and its kits (walls, floor, gates, crystals):
-    // true, with wall_texture and floor_texture set, once all of them are loaded.
-    bool _load_board_textures(bool load_one);
-    bool _board_textures_ready = false;
-    bool _first_frame_done = false;
     // Drops the shared textures, so the next start-up loads them afresh (a cold start).
     static void _forget_textures();
-    void _build_tree();
     void _layout();
     // The safe area the layout uses, in viewport pixels.
     platform::Rect2 _safe_area() const;
 
     // ---- Room model (adventure_room_model.cpp). An index of -1 stands for the current room.
-    VellomarPuzzle& _engine();
-    const VellomarPuzzle& _engine() const;
     int _room_count() const;
     std::string _room_key(int index = -1) const;
     int _target() const;
@@ -369,12 +279,9 @@ class AdventureGame : public platform::Control {
     std::string _room_title(int index = -1) const;
     std::string _lesson() const;
     int _world_for(int index) const;
-    const WorldRow& _world_info() const;
     int _world_last() const;
     int _cleared(int world = -1) const;
     bool _unlocked(int index);
-    // _unlocked of every room of the current set, in one pass where the rules allow it.
-    std::vector<bool> _unlocked_rooms();
     int _first_open();
     bool _skin_owned(std::string_view id) const;
     platform::Color _skin_color(std::string_view id = {}) const;
@@ -386,37 +293,26 @@ class AdventureGame : public platform::Control {
     bool _valid_state(const VellomarPuzzle& engine, const MoveState& state) const;
     bool _restore_state(VellomarPuzzle& engine, const platform::Variant& state);
     bool _restore_state(VellomarPuzzle& engine, const MoveState& state);
-    // The typed position of a stored one, or nothing when a field is missing, of the wrong type
-    // or outside what the engine can hold; the engine's own rules are checked by _valid_state.
-    static std::optional<MoveState> _parse_state(const platform::Variant& state, int section_count);
     // Run rules: the rising tide, and Shape Shifts counted per section.
     bool _saga_rules() const;
     bool _chamber_shifts() const;
 
     // ---- Room start and moves (adventure_moves.cpp).
     void _start_room(int index, bool save = true, int layout_revision = LAYOUT_REVISION);
-    void _commit_room_start(int index, int layout_revision, bool save);
     void _sync_visual(bool clear_lights = true);
     void _move(IntVec direction);
-    void _add_travel(platform::Vector2 from, platform::Vector2 to, int section_index);
     void _append_travel(platform::Vector2 from, platform::Vector2 to, int section_index,
                         int mask = -1);
-    void _begin_step();
-    void _advance_motion(double delta);
     void _finish_move();
-    bool _animating() const { return !motion_steps.empty(); }
+    bool _animating() const { return motion_.playing(); }
 
     // ---- Input, frame loop, feedback, journal and report (adventure_frame_loop.cpp).
-    void _swipe(platform::Vector2 delta);
     void _feedback(const std::string& kind, double energy);
     void _notice(const std::string& value, double duration = 2.5);
     void _burst(platform::Vector2 at, int count, platform::Color color, bool stars = false);
     void _emit_splash(const platform::Rect2& body, IntVec direction, double energy);
     void _apply_audio_settings();
-    void _redraw_all();
-    void _note(const std::string& event);
     std::string _report_text();
-    void _drop_pointer_and_queue();
 
     // ---- Screens, controls and actions (adventure_screens.cpp).
     void _show_screen(Screen next, Modal next_modal = Modal::None);
@@ -425,20 +321,238 @@ class AdventureGame : public platform::Control {
                         const platform::Rect2& rect, const std::string& action,
                         const std::string& kind = "quiet", const std::string& glyph = "",
                         bool disabled = false);
+    // A control's action string, parsed and run.
+    void _action(const std::string& action);
+
+    // ---- Painting of the play picture's layers, and the text primitives every painter uses.
+    void _paint_background(PaintLayer& layer, platform::Canvas& c);
+    void _paint_board(PaintLayer& layer, platform::Canvas& c);
+    void _paint_actors(PaintLayer& layer, platform::Canvas& c);
+    // A point of the engine (units, in the drawn section at its offset) in design units.
+    platform::Vector2 _world_point(platform::Vector2 units, int section = -1) const;
+    // The body's drawn rectangle in engine units of the drawn section: the resting one, or the
+    // breathing one where nothing pinches or blocks it.
+    platform::Rect2 _visual_body_bounds() const;
+    void _show_switch_mask(int mask);
+    void _stamp_wall_slime(const platform::Rect2& body, IntVec direction);
+
+    // ---- The save file (adventure_saving.cpp).
+    bool _load_progress();
+    bool _save_progress();
+
+    // ---- Undo, wins and run rules (adventure_run_rules.cpp).
+    void _undo();
+    void _record_win();
+    void _refresh_lives();
+
+    // ---- The saved run and the screen history (adventure_saved_run.cpp).
+    bool _save_attempt();
+    void _resume();
+    bool _same_attempt(int index) const;
+    int _replacement_cost() const;
+    void _request_start(int index, bool restart = false);
+    void _open_aux(Screen next);
+
+    // ---- Stopping the route preview, preparing the adverts, and whether a tutorial step shows.
+    void _stop_preview();
+    void _prepare_ads();
+    bool _tutorial_visible() const;
+
+    // ---- Screens, modals, dispatcher, map and screen painting (adventure_screens.cpp,
+    // adventure_actions.cpp, adventure_screen_painting.cpp).
+    // One action handler, for one kind.
+    using ActionHandler = void (*)(AdventureGame& game, const Action& action);
+    // Kind to handler, one for each kind.
+    static const std::map<ActionKind, ActionHandler>& action_handlers();
+
+    void _build_selected_level_ui();
+    void _select_saga_room(int index);
+    static std::string _duration_text(int64_t seconds);
+    SagaMap* _saga_map() const;
+    // The saved run in its typed form, when there is one.
+    std::optional<AdventureAttempt> _saved_run() const;
+    platform::Vector2 _result_hero_center() const { return {design_size.x / 2, 82}; }
+
+    // Keyboard: the control that had focus gets it back after a rebuild; a screen or modal
+    // reached by a key gives it to its first enabled control.
+    void input(platform::InputEvent& event) override;
+
+    void _paint_notice_box(platform::Canvas& c);
+
+    // The platform clock in whole Unix seconds.
+    int64_t _now() const;
+
+    // ---- Friends (adventure_friends_glue.cpp). The service exists only while the feature is
+    // live and the game is not quiet; every friends path does nothing without it.
+    platform::NodeRef<Friends> friends_service;
+    // The friend-code field's text; it outlives rebuilds and is never cleared.
+    std::string friend_code_draft;
+
+    // ---- Sound and play aids (adventure_audio.cpp, adventure_hints.cpp).
+    // The mixer the sound node's players go on.
+    std::shared_ptr<platform::AudioMixer> audio_mixer = std::make_shared<platform::AudioMixer>();
+    // Set before start-up: replaces the headless check that keeps the sound node silent.
+    std::optional<bool> sound_silent_override;
+    // When the last hint video was earned (Unix seconds; 0 for never): the next one waits an hour.
+    int64_t hint_video_at = 0;
+    // Solver searches run for hints, previews and Shape Shifts (one per query).
+    int64_t hint_searches = 0;
+    void _request_hint();
+    bool _hint_ad_ready() const;
+    // Seconds before another hint video may be offered.
+    int64_t _hint_video_wait() const;
+    void _grant_hint(const std::string& purpose);
+    // A heart video, offered by the hearts screen only when hearts are switched on.
+    void _reward_life();
+    void _start_preview();
+    bool _shift_available() const;
+    // The five forms' queries, -2 to 2, for the modal that offers them: taken once per opening.
+    std::vector<ShapeShiftQuery> _shift_queries();
+    void _shift(int form);
+    // The queries of the open "shapes" modal, forms -2 to 2.
+    std::vector<ShapeShiftQuery> shape_queries;
+
+    // ---- Doors
+    // What a test, a tool or a benchmark may read of the running game, and the few ways in that
+    // input alone cannot reach, or reaches too slowly. Views are values or const references; they
+    // change nothing.
+    struct ControlView {
+        std::string id;
+        // A button's caption (its label, else its glyph) or a label's text.
+        std::string text;
+        // What pressing it does; empty for a label.
+        std::string action;
+        // Where it is on the window, in viewport pixels.
+        platform::Rect2 rect;
+        bool disabled = false;
+        bool focused = false;
+    };
+    // The control named id on the stage (a button anywhere, or a label of the ui layer); none
+    // when the current screen has no such control.
+    std::optional<ControlView> control(std::string_view id) const;
+    // The ids of the current screen's buttons, in the order they were built.
+    std::vector<std::string> control_ids() const;
+    // Where the player is: the screen, the modal over it, the set and the room.
+    struct Place {
+        Screen screen = Screen::Home;
+        Modal modal = Modal::None;
+        bool classic = false;
+        bool mastery = false;
+        int room = 0;
+        bool operator==(const Place&) const = default;
+    };
+    Place place() const;
+    // The engine of the room in play (or last played).
+    const VellomarPuzzle& room_engine() const;
+    // Everything the next save would store: progress, the saved run, the settings.
+    AdventureSave progress() const;
+    // Set before the node enters the tree: quiet (no journal, sound, vibration, adverts,
+    // fades, tutorial or start-up save), a safe area in place of the display's (viewport
+    // pixels), whether the sound node is silent in place of the headless check, and an ad
+    // manager the caller has made a child of the game.
+    struct Setup {
+        bool quiet = false;
+        platform::Rect2 safe_area;
+        std::optional<bool> silent;
+        VellomarAdManager* ads = nullptr;
+    };
+    void set_up(const Setup& setup);
+    // Lets the guided lessons run or holds them for this run only (the player's setting and
+    // the save stay as they are); a lesson on screen goes at once.
+    void allow_lessons(bool on);
+    // No move animates and no result countdown runs: input now meets a game at rest.
+    bool settled() const;
+    // Runs an action as the control that carries it would (a key, a stale control, a link).
+    void perform(std::string_view action);
+    // Starts a room of a set at once, as the map's play button does, open or not: the one way
+    // to reach a late room without playing every room before it.
+    void enter_room(int index, bool classic = false, bool mastery = false);
+
+  private:
+    static constexpr double BASE_HEIGHT = AdventureLayout::BASE_HEIGHT;
+    static constexpr double BUTTON_SIZE = 66.0;
+    static constexpr size_t MAX_UNDO = 512;
+    // Asset paths (fonts by family, textures by their resource paths).
+    static constexpr const char* TITLE_FONT_PATH = "assets/fonts/Fredoka";
+    static constexpr const char* BODY_FONT_PATH = "assets/fonts/NunitoSans";
+
+    // ---- Engines.
+    std::vector<IntVec> preview_path;
+
+    // ---- Saved progress.
+    // The live, ".tmp" and ".bak" files of the save in user_files.
+    AdventureSaveFiles save_files{user_files};
+
+    // ---- Screens.
+    std::shared_ptr<platform::Tween> screen_fade;
+
+    // ---- Motion and drawn state.
+    IntVec impact_direction;
+
+    // ---- Hints and adverts.
+    bool ad_ready_last = false;
+
+    // ---- Input.
+    platform::Vector2 touch_start;
+    bool app_paused = false;
+
+    // ---- Hearts. The lives screen is rebuilt when a heart video's readiness (ad_ready_last) or
+    // whether one may be earned now changes.
+    double life_check_at = 0.0;
+    bool life_reward_available_last = false;
+    // The spoken name of the map's hearts button, renewed once a second.
+    std::string _hearts_spoken_name() const;
+
+    // ---- Tutorial drawing.
+    int tutorial_caption_room = -1;
+
+    // ---- Start-up and layout (adventure_startup.cpp, adventure_room_model.cpp).
+    platform::FontRef _font(const std::string& path, double weight);
+    // Takes every world backdrop that is already loaded and, when load_one, loads the next one
+    // that is not; true once every world has its backdrop (or knows it has none).
+    bool _load_world_textures(bool load_one);
+    size_t _world_textures_pending = 0;
+    // The same for the textures of the board and its kits (walls, floor, gates, crystals):
+    // true, with wall_texture and floor_texture set, once all of them are loaded.
+    bool _load_board_textures(bool load_one);
+    bool _board_textures_ready = false;
+    bool _first_frame_done = false;
+    void _build_tree();
+
+    // ---- Room model (adventure_room_model.cpp). An index of -1 stands for the current room.
+    VellomarPuzzle& _engine();
+    const VellomarPuzzle& _engine() const;
+    const WorldRow& _world_info() const;
+    // _unlocked of every room of the current set, in one pass where the rules allow it.
+    std::vector<bool> _unlocked_rooms();
+    // The typed position of a stored one, or nothing when a field is missing, of the wrong type
+    // or outside what the engine can hold; the engine's own rules are checked by _valid_state.
+    static std::optional<MoveState> _parse_state(const platform::Variant& state, int section_count);
+
+    // ---- Room start and moves (adventure_moves.cpp).
+    void _commit_room_start(int index, int layout_revision, bool save);
+    void _begin_step();
+    void _advance_motion(double delta);
+
+    // ---- Input, frame loop, feedback, journal and report (adventure_frame_loop.cpp).
+    void _swipe(platform::Vector2 delta);
+    void _redraw_all();
+    void _note(const std::string& event);
+    void _drop_pointer_and_queue();
+
+    // ---- Screens, controls and actions (adventure_screens.cpp).
     platform::Label* _label(const std::string& id, const std::string& value,
                             const platform::Rect2& rect, int pixels = 24,
                             platform::Color color = platform::Color::hex(0xf5efd8),
                             bool heading = false, bool centered = false);
-    void _action(const std::string& action);
+    // A parsed action, when the tutorial lets it through; nothing for none.
+    void _run_action(const std::optional<Action>& action);
     void _dispatch(const Action& action);
     void _build_home_ui();
     void _build_play_ui();
     void _build_modal();
 
     // ---- Painting of the play picture's layers, and the text primitives every painter uses.
-    void _paint_background(PaintLayer& layer, platform::Canvas& c);
-    void _paint_board(PaintLayer& layer, platform::Canvas& c);
-    void _paint_actors(PaintLayer& layer, platform::Canvas& c);
     void _paint_overlay(PaintLayer& layer, platform::Canvas& c);
     void _paint_tutorial(PaintLayer& layer, platform::Canvas& c);
     void _paint_guide_hand(platform::Canvas& c, platform::Vector2 at);
@@ -452,77 +566,36 @@ class AdventureGame : public platform::Control {
     // the middle of its box, not on its top edge).
     void _centred_paragraph(platform::Canvas& c, const std::string& value,
                             const platform::Rect2& rect, int pixels, platform::Color color);
-    // A point of the engine (units, in the drawn section at its offset) in design units.
-    platform::Vector2 _world_point(platform::Vector2 units, int section = -1) const;
     // The tide over every drawn section, each closed within its own rectangle.
     void _paint_water(PaintLayer& layer, platform::Canvas& c);
     // The design-unit middle of a gate's opening on the board's edge, without the section's
     // offset.
     platform::Vector2 _gate_point(const GateRecord& gate, int section) const;
-    // The body's drawn rectangle in engine units of the drawn section: the resting one, or the
-    // breathing one where nothing pinches or blocks it.
-    platform::Rect2 _visual_body_bounds() const;
-    void _show_switch_mask(int mask);
-    void _stamp_wall_slime(const platform::Rect2& body, IntVec direction);
 
     // ---- The save file (adventure_saving.cpp).
-    bool _load_progress();
-    bool _save_progress();
     // The record a write stores, built from the members.
     AdventureSave _save_record() const;
 
     // ---- Undo, wins and run rules (adventure_run_rules.cpp).
-    void _undo();
-    void _record_win();
     void _charge_failure();
     void _abandon_attempt();
-    void _refresh_lives();
     void _refresh_life_ui();
     // Stars of a count against a target: 3 up to the target, 2 up to a quarter more, else 1.
     static int _chamber_stars(int64_t count, int64_t target);
 
     // ---- The saved run and the screen history (adventure_saved_run.cpp).
-    bool _save_attempt();
-    void _resume();
-    bool _same_attempt(int index) const;
-    int _replacement_cost() const;
-    void _request_start(int index, bool restart = false);
-    void _open_aux(Screen next);
     void _go_back();
-
-    // ---- Stopping the route preview, preparing the adverts, and whether a tutorial step shows.
-    void _stop_preview();
-    void _prepare_ads();
-    bool _tutorial_visible() const;
 
     // ---- Screens, modals, dispatcher, map and screen painting (adventure_screens.cpp,
     // adventure_actions.cpp, adventure_screen_painting.cpp).
-    // One action handler; the argument is what follows the prefix ("" for plain actions).
-    using ActionHandler = void (*)(AdventureGame& game, const std::string& argument);
-    // Name to kind: prefixes end in ':' and take one argument, tried before the plain names.
-    static const std::map<std::string, ActionKind>& prefixed_actions();
-    static const std::map<std::string, ActionKind>& plain_actions();
-    // Kind to handler, one for each kind.
-    static const std::map<ActionKind, ActionHandler>& action_handlers();
-    // A control's action string as a kind and its argument; nothing for a name no table knows.
-    static std::optional<Action> parse_action(std::string_view action);
-    // A whole number written plainly ("12", "-2"); nothing for "", "5x", "+3", " 4" or overflow.
-    static std::optional<int> parse_whole(std::string_view text);
-
     void _build_extra_ui();
     void _build_saga_map();
     void _build_lives_ui();
-    void _build_selected_level_ui();
     void _build_chamber_map_ui();
     void _build_settings_ui();
     void _build_guide_ui();
     void _build_collection_ui();
     void _build_ending_ui();
-    void _select_saga_room(int index);
-    static std::string _duration_text(int64_t seconds);
-    SagaMap* _saga_map() const;
-    // The saved run in its typed form, when there is one.
-    std::optional<AdventureAttempt> _saved_run() const;
     // The chamber point p (0..9) of the classic map page, in design units.
     platform::Vector2 _chamber_point(int place) const;
     // Rectangles shared by the controls and the painters.
@@ -530,14 +603,11 @@ class AdventureGame : public platform::Control {
     double _toggle_pitch() const;
     platform::Rect2 _toggle_panel_rect() const;
     platform::Rect2 _modal_panel_rect() const;
-    platform::Vector2 _result_hero_center() const { return {design_size.x / 2, 82}; }
-
-    // Keyboard: the control that had focus gets it back after a rebuild; a screen or modal
-    // reached by a key gives it to its first enabled control.
-    void input(platform::InputEvent& event) override;
     void _restore_focus(const std::string& focused, Screen old_screen, Modal old_modal,
                         const std::vector<std::string>& old_order);
     bool _focus_first(bool backwards = false);
+    // The buttons of the current build in build order, then, with_unordered, those outside it.
+    std::vector<frontend::FocusEntry> _focus_entries(bool with_unordered) const;
     // Ids of the buttons of the current build, in build order.
     std::vector<std::string> button_order;
     // Whether the latest input event was a key (a pointer event clears it).
@@ -545,17 +615,12 @@ class AdventureGame : public platform::Control {
     // The screen and modal of the last rebuild.
     Screen built_screen = Screen::Home;
     Modal built_modal = Modal::None;
-
     // The five shape_shift_query answers of the open shapes modal, forms -2..2.
     std::array<bool, 5> shape_choices{};
-    // The win modal's star burst, in design units of the overlay; aged by the frame loop.
-    std::vector<Particle> modal_particles;
-    void _age_modal_particles(double delta);
     // The privacy-policy link from the deployment file beside the executable; empty when none.
     std::string privacy_policy_url;
     bool privacy_policy_loaded = false;
     const std::string& _privacy_policy_url();
-
     void _paint_modal(PaintLayer& layer, platform::Canvas& c);
     void _paint_guide(PaintLayer& layer, platform::Canvas& c);
     void _paint_map(platform::Canvas& c);
@@ -567,21 +632,14 @@ class AdventureGame : public platform::Control {
     void _paint_home(platform::Canvas& c);
     void _paint_settings(platform::Canvas& c);
     void _paint_ending(platform::Canvas& c);
-    void _paint_notice_box(platform::Canvas& c);
     // Where the hint arrow stands (its point, along hint_direction) for a hero drawn at centre
     // with size, and the rectangle it covers; and where the play screen's notice box goes.
     platform::Vector2 _hint_arrow_point(platform::Vector2 centre, platform::Vector2 size) const;
     platform::Rect2 _notice_box_rect() const;
     platform::Rect2 _effect_card_rect(int index) const;
 
-    // The platform clock in whole Unix seconds.
-    int64_t _now() const;
-
     // ---- Friends (adventure_friends_glue.cpp). The service exists only while the feature is
     // live and the game is not quiet; every friends path does nothing without it.
-    platform::NodeRef<Friends> friends_service;
-    // The friend-code field's text; it outlives rebuilds and is never cleared.
-    std::string friend_code_draft;
     // The maker handed to the constructor, or none.
     FriendsMaker friends_maker;
     bool _friends_live() const { return FRIENDS_LIVE || bool(friends_maker); }
@@ -598,44 +656,28 @@ class AdventureGame : public platform::Control {
     void _friends_action(ActionKind kind, const std::string& argument = "");
 
     // ---- Sound and play aids (adventure_audio.cpp, adventure_hints.cpp).
-    // The mixer the sound node's players go on.
-    std::shared_ptr<platform::AudioMixer> audio_mixer = std::make_shared<platform::AudioMixer>();
     // The sound device over the mixer, opened when the game enters a tree with a window and let
     // go when it leaves; a headless run has none (tests attach their own output to the mixer).
     std::unique_ptr<platform::AudioOutput> audio_output;
     platform::SceneTree* audio_tree = nullptr;
-    // Set before start-up: replaces the headless check that keeps the sound node silent.
-    std::optional<bool> sound_silent_override;
-    // When the last hint video was earned (Unix seconds; 0 for never): the next one waits an hour.
-    int64_t hint_video_at = 0;
-    // Solver searches run for hints, previews and Shape Shifts (one per query).
-    int64_t hint_searches = 0;
-    void _request_hint();
     void _next_hint();
     // A shortest route from the main engine's position; none (and the undo notice) in a dead end.
     std::optional<SolveResult> _hint_solution();
-    bool _hint_ad_ready() const;
-    // Seconds before another hint video may be offered.
-    int64_t _hint_video_wait() const;
     // The detail of the hint modal's next-move button once the try's free hint is used.
     std::string _hint_button_detail() const;
     // While the hint modal is open, rebuilds it when its video line would read otherwise.
     void _refresh_hint_modal();
-    void _grant_hint(const std::string& purpose);
     void _reward_closed(const std::string& purpose, bool earned);
     bool _show_reward_video(const std::string& kind, std::string_view unit,
                             std::function<void(const std::string&)> grant);
-    // A heart video, offered by the hearts screen only when hearts are switched on.
-    void _reward_life();
     void _grant_life(const std::string& purpose);
-    void _start_preview();
-    bool _shift_available() const;
-    // The five forms' queries, -2 to 2, for the modal that offers them: taken once per opening.
-    std::vector<ShapeShiftQuery> _shift_queries();
-    void _shift(int form);
     static std::shared_ptr<AdsEnvironment> _ads_environment();
-    // The queries of the open "shapes" modal, forms -2 to 2.
-    std::vector<ShapeShiftQuery> shape_queries;
+
+    struct Handlers;
+
+    Effects effects_;
+    MotionPlayer motion_;
+    RewardVideo reward_;
 };
 
 }  // namespace vellomar

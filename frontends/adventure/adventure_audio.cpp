@@ -289,7 +289,7 @@ platform::AudioPlayer* Sound::effect_player(std::string_view kind) const {
 }
 
 void Sound::play(const std::string& kind, double energy) {
-    if (record_requests) requests.push_back({kind, energy});
+    if (_record_requests) _requests.push_back({kind, energy});
     if (!_sound_enabled || _held() || _silent) return;
     platform::AudioPlayer* player = effect_player(kind);
     if (!player) return;
@@ -332,7 +332,7 @@ void Sound::_sync_music() {
 }
 
 int Sound::count(const std::string& kind) const {
-    return int(std::count_if(requests.begin(), requests.end(),
+    return int(std::count_if(_requests.begin(), _requests.end(),
                              [&](const Request& r) { return r.kind == kind; }));
 }
 

@@ -108,11 +108,12 @@ class Sound : public platform::Node {
     platform::AudioPlayer* music_player() const { return _music.get(); }
     const std::shared_ptr<platform::AudioMixer>& mixer() const { return _mixer; }
 
-    // Tests switch this on to see what the game asked for; the game itself keeps no record, so a
-    // long session does not grow a list of every sound it played.
-    bool record_requests = false;
-    // Every request made while record_requests was on, whether or not it could be heard.
-    std::vector<Request> requests;
+    // Switched on to see what the game asked for; the game itself keeps no record, so a long
+    // session does not grow a list of every sound it played.
+    void set_record_requests(bool on) { _record_requests = on; }
+    // Every request made while recording was on, whether or not it could be heard.
+    const std::vector<Request>& requests() const { return _requests; }
+    void clear_requests() { _requests.clear(); }
     // How many requests of that kind were made.
     int count(const std::string& kind) const;
 
@@ -125,6 +126,8 @@ class Sound : public platform::Node {
     bool _held() const { return _paused || _app_paused; }
 
     std::shared_ptr<platform::AudioMixer> _mixer;
+    bool _record_requests = false;
+    std::vector<Request> _requests;
     std::optional<bool> _silent_override;
     bool _sound_enabled = true;
     bool _music_enabled = true;

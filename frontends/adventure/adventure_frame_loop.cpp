@@ -5,6 +5,7 @@
 
 #include "ads/ad_manager.h"
 #include "frontends/adventure/adventure.h"
+#include "frontends/adventure/adventure_action.h"
 #include "frontends/adventure/adventure_map.h"
 #include "frontends/common/swipe.h"
 #include "platform/json.h"
@@ -27,8 +28,7 @@ double toward_zero(double value, double step) {
 constexpr double PULSE_DURATION = 0.55;
 
 // A drag counts by its straight length, at least 18 design units.
-constexpr frontend::SwipeRule SWIPE_RULE{frontend::SwipeRule::Measure::LENGTH,
-                                         AdventureGame::SWIPE_MIN_DESIGN};
+constexpr frontend::SwipeRule SWIPE_RULE{frontend::SwipeRule::Measure::LENGTH, 18.0};
 
 }  // namespace
 
@@ -71,7 +71,7 @@ void AdventureGame::unhandled_input(InputEvent& event) {
                 _undo();
                 break;
             case Key::ESCAPE:
-                _action("pause");
+                _run_action(Action{ActionKind::Pause, {}});
                 break;
             default:
                 return;
@@ -175,12 +175,8 @@ void AdventureGame::process(double delta) {
 
     if (screen == Screen::Play && trail_enabled && progression.total_stars() >= 8 &&
         !preview_active && !reduced_motion) {
-        if (_animating() && time >= trail_sample_at) {
-            trail_points.push_back({visual_anchor, visual_section, 0.0});
-            trail_sample_at = time + 0.035;
-        }
-        for (auto& p : trail_points) p.age += delta;
-        std::erase_if(trail_points, [](const TrailPoint& p) { return p.age > 0.48; });
+        if (_animating()) effects_.sample_trail(time, visual_anchor, visual_section);
+        effects_.age_trail(delta);
     }
 
     hero_press = toward_zero(hero_press, 2.7 * delta);
@@ -205,23 +201,7 @@ void AdventureGame::process(double delta) {
         }
     }
 
-    // Newest first, so entries can go while the list is walked.
-    for (size_t i = particles.size(); i-- > 0;) {
-        Particle& p = particles[i];
-        p.age += delta;
-        if (p.age >= p.life) {
-            particles.erase(particles.begin() + std::ptrdiff_t(i));
-            continue;
-        }
-        p.position += p.velocity * delta;
-        p.velocity += Vector2{0, 40} * delta;
-    }
-    _age_modal_particles(delta);
-    for (auto& smear : wall_smears) smear.age = std::min(30.0, smear.age + delta);
-    for (size_t i = splashes.size(); i-- > 0;) {
-        splashes[i].age += delta;
-        if (splashes[i].age >= 0.58) splashes.erase(splashes.begin() + std::ptrdiff_t(i));
-    }
+    effects_.age(delta, modal == Modal::Win);
 
     actors->queue_redraw();
     overlay->queue_redraw();
@@ -258,7 +238,7 @@ void AdventureGame::notification(platform::Notification what) {
             _refresh_lives();
             if (!_skin_owned(selected_skin)) selected_skin = "default";
             // A rewarded video still showing keeps the game's audio held.
-            if (sound) sound->set_paused(reward_in_progress);
+            if (sound) sound->set_paused(reward_.in_progress());
             break;
         case platform::Notification::CLOSE_REQUEST:
             // Closing the window ends the loop: save as a pause would.
@@ -310,27 +290,12 @@ void AdventureGame::_notice(const std::string& value, double duration) {
 
 void AdventureGame::_burst(Vector2 at, int count, platform::Color color, bool stars) {
     if (reduced_motion) return;
-    for (int i = 0; i < count; ++i) {
-        double angle = i * 2.399;
-        double speed = 25.0 + (i % 5) * 12.0;
-        Particle p;
-        p.position = at;
-        p.velocity = Vector2{std::cos(angle), std::sin(angle)} * speed;
-        p.life = 0.35 + (i % 4) * 0.07;
-        p.radius = 1.5 + (i % 3);
-        p.color = color;
-        p.star = stars;
-        particles.push_back(p);
-    }
+    effects_.burst(at, count, color, stars);
 }
 
 void AdventureGame::_emit_splash(const platform::Rect2& body, IntVec direction, double energy) {
     if (preview_active || reduced_motion) return;
-    Vector2 d{double(direction.x), double(direction.y)};
-    splashes.push_back({body.center() + d * body.size * 0.5, direction, energy, visual_section, 0});
-    if (splashes.size() > MAX_SPLASHES) {
-        splashes.erase(splashes.begin(), splashes.end() - std::ptrdiff_t(MAX_SPLASHES));
-    }
+    effects_.splash(body, direction, energy, visual_section);
 }
 
 void AdventureGame::_apply_audio_settings() {

@@ -7,6 +7,7 @@
 #include "campaign/adventure_campaign.h"
 #include "campaign/adventure_cosmetics.h"
 #include "frontends/adventure/adventure.h"
+#include "frontends/adventure/adventure_action.h"
 #include "frontends/adventure/adventure_art.h"
 #include "frontends/adventure/adventure_friends.h"
 #include "frontends/adventure/adventure_map.h"
@@ -165,8 +166,9 @@ void AdventureGame::_build_friends_ui() {
     field->set_accessibility_name("Friend code");
     field->text_changed.connect(life(),
                                 [this](const std::string& text) { friend_code_draft = text; });
-    field->text_submitted.connect(life(),
-                                  [this](const std::string&) { _action("friends_follow"); });
+    field->text_submitted.connect(life(), [this](const std::string&) {
+        _run_action(Action{ActionKind::FriendsFollow, {}});
+    });
     ui->add_child(std::move(owned_field));
 
     _button("friends_follow", "Add friend",
@@ -214,7 +216,8 @@ void AdventureGame::_build_friends_ui() {
         b->set_accessibility_name("Remove " + entry.label);
         b->set_focus_mode(platform::FocusMode::ALL);
         b->action = "unfollow:" + entry.code;
-        b->pressed.connect(life(), [this, action = b->action] { _action(action); });
+        b->pressed.connect(life(),
+                           [this, parsed = parse_action(b->action)] { _run_action(parsed); });
         row->add_child(std::move(remove));
     }
     ui->add_child(std::move(owned_list));

@@ -6,13 +6,14 @@
 #include "ads/ad_manager.h"
 #include "ads/platform_ads_environment.h"
 #include "frontends/adventure/adventure.h"
+#include "frontends/adventure/adventure_action.h"
 #include "frontends/common/deployment_settings.h"
 #include "platform/system.h"
 
 namespace vellomar {
 
 bool AdventureGame::_hint_ad_ready() const {
-    if (!ads || reward_in_progress) return false;
+    if (!ads || reward_.in_progress()) return false;
     // A hint video earned within the last hour is not offered again, however the clock moved.
     if (_hint_video_wait() > 0) return false;
     return ads->is_rewarded_ready(VellomarAdPacing::REWARD_ROUTE_HINT);
@@ -45,7 +46,7 @@ void AdventureGame::_request_hint() {
         _rebuild_ui();
         return;
     }
-    if (reward_in_progress) return;
+    if (reward_.in_progress()) return;
     _prepare_ads();
     if (!_hint_ad_ready()) {
         _notice("One free hint each try. Watch a video for another when one is ready.", 4.0);
@@ -65,9 +66,7 @@ void AdventureGame::_request_hint() {
 // refused, with everything put back.
 bool AdventureGame::_show_reward_video(const std::string& kind, std::string_view unit,
                                        std::function<void(const std::string&)> grant) {
-    reward_in_progress = true;
-    reward_granted = false;
-    reward_kind = kind;
+    reward_.begin(kind);
     if (sound) sound->set_paused(true);
     platform::WeakLife token = life();
     bool shown = ads->show_rewarded(
@@ -79,15 +78,13 @@ bool AdventureGame::_show_reward_video(const std::string& kind, std::string_view
             if (!token.expired()) _reward_closed(purpose, earned);
         });
     if (shown) return true;
-    reward_in_progress = false;
-    reward_kind.clear();
+    reward_.cancel();
     if (sound) sound->set_paused(app_paused);
     return false;
 }
 
 void AdventureGame::_grant_hint(const std::string& /*purpose*/) {
-    if (!reward_in_progress || reward_granted || reward_kind != "hint") return;
-    reward_granted = true;
+    if (!reward_.grant("hint")) return;
     // The cooldown runs from the earn; the hint itself waits for the video to close, so its
     // notice and arrow are not spent under the video.
     hint_video_at = std::max<int64_t>(0, _now());
@@ -95,10 +92,8 @@ void AdventureGame::_grant_hint(const std::string& /*purpose*/) {
 }
 
 void AdventureGame::_reward_closed(const std::string& /*purpose*/, bool /*earned*/) {
-    bool show_hint = reward_kind == "hint" && reward_granted;
-    reward_in_progress = false;
-    reward_kind.clear();
-    reward_granted = false;
+    const RewardVideo::Closed closed = reward_.close();
+    const bool show_hint = closed.kind == "hint" && closed.granted;
     if (sound) sound->set_paused(app_paused);
     if (show_hint) _next_hint();
     _rebuild_ui();
@@ -108,7 +103,7 @@ void AdventureGame::_reward_closed(const std::string& /*purpose*/, bool /*earned
 void AdventureGame::_reward_life() {
     static constexpr const char* UNAVAILABLE =
         "An ad is not available right now. Your timer keeps running.";
-    if (!save_writes_allowed || reward_in_progress) return;
+    if (!save_writes_allowed() || reward_.in_progress()) return;
     _refresh_lives();
     if (progression.lives() >= 5 || progression.seconds_to_reward(_now()) > 0) return;
     _prepare_ads();
@@ -124,8 +119,7 @@ void AdventureGame::_reward_life() {
 }
 
 void AdventureGame::_grant_life(const std::string& /*purpose*/) {
-    if (!reward_in_progress || reward_granted || reward_kind != "life") return;
-    reward_granted = true;
+    if (!reward_.grant("life")) return;
     _refresh_lives();
     if (progression.reward_life(_now())) {
         _note("reward_life_earned");
@@ -209,7 +203,7 @@ void AdventureGame::_stop_preview() {
     preview_puzzle.reset();
     preview_path.clear();
     preview_cursor = 0;
-    motion_steps.clear();
+    motion_.stop();
     queued_direction = {};
     modal = Modal::None;
     mood = "idle";
@@ -236,7 +230,8 @@ std::vector<ShapeShiftQuery> AdventureGame::_shift_queries() {
 }
 
 void AdventureGame::_shift(int form) {
-    if (_tutorial_visible() && !tutorial.allows_action("shift:" + std::to_string(form))) return;
+    if (_tutorial_visible() && !tutorial.allows_action(numbered_action(ActionKind::Shift, form)))
+        return;
     if (mastery || puzzle.dead || puzzle.complete || !_shift_available() || preview_active ||
         _animating()) {
         return;

@@ -26,10 +26,6 @@ Rect2 centred(Vector2 centre, Vector2 size) {
     return {centre - size * 0.5, size};
 }
 
-double distance(Vector2 a, Vector2 b) {
-    return (b - a).length();
-}
-
 }  // namespace
 
 void AdventureGame::_start_room(int index, bool save, int layout_revision) {
@@ -72,20 +68,13 @@ void AdventureGame::_commit_room_start(int index, int layout_revision, bool save
     attempt_legacy = false;
     attempt_shift_spent = false;
     water_level = 0.0;
-    trail_points.clear();
-    particles.clear();
-    splashes.clear();
-    wall_smears.clear();
-    smear_serial = 0;
+    effects_.clear_room();
     screen = Screen::Play;
     // The board's textures, when the room comes before the frames that read them.
     while (!_load_board_textures(true)) {
     }
     modal = Modal::None;
-    motion_steps.clear();
-    motion_index = 0;
-    motion_elapsed = 0.0;
-    pending_switch_events.clear();
+    motion_.reset();
     current_result = {};
     current_flooded = false;
     queued_direction = {};
@@ -177,85 +166,26 @@ void AdventureGame::_move(IntVec direction) {
     hint_direction = {};
     current_result = result;
     current_flooded = flooded;
-    pending_switch_events = result.switch_events;
     visual_switch_mask = before.switch_mask;
     visual_anchor = real(before.anchor);
     visual_size = size_of(before.form);
     visual_section = before.section;
     impact_direction = direction;
 
-    motion_steps.clear();
-    Vector2 cursor = real(before.anchor);
-    int section = before.section;
-    for (const GateCrossing& crossing : result.crossings) {
-        _add_travel(cursor, real(crossing.at), section);
-        MotionStep pan;
-        pan.kind = MotionStep::Kind::PAN;
-        pan.from = real(crossing.at);
-        pan.to = real(crossing.entry);
-        pan.section = section;
-        pan.next_section = crossing.to;
-        pan.direction = direction;
-        pan.duration = reduced_motion ? 0.0 : 0.28;
-        motion_steps.push_back(pan);
-        cursor = real(crossing.entry);
-        section = crossing.to;
-    }
-    Vector2 destination = result.has_contact() ? real(result.contact_anchor) : real(result.anchor);
-    _add_travel(cursor, destination, section);
-    if (result.collision) {
-        MotionStep impact;
-        impact.kind = MotionStep::Kind::IMPACT;
-        impact.from = destination;
-        impact.to = real(result.anchor);
-        impact.section = section;
-        impact.from_size = size_of(before.form);
-        impact.to_size = real(engine.body_size());
-        impact.duration = reduced_motion ? 0.045 : 0.115;
-        motion_steps.push_back(impact);
-    }
-
-    motion_index = 0;
-    motion_elapsed = 0.0;
+    motion_.plan(real(before.anchor), before.section, result, direction, size_of(before.form),
+                 real(engine.body_size()), reduced_motion);
     mood = "surprised";
     _begin_step();
     _rebuild_ui();
 }
 
-void AdventureGame::_add_travel(Vector2 from, Vector2 to, int section_index) {
-    while (!pending_switch_events.empty()) {
-        const SwitchEvent event = pending_switch_events.front();
-        Vector2 at = real(event.at);
-        bool on_stretch = distance(from, at) + distance(at, to) <= distance(from, to) + 0.01;
-        if (event.section != section_index || event.after_impact || !on_stretch) break;
-        _append_travel(from, at, section_index, event.mask);
-        pending_switch_events.erase(pending_switch_events.begin());
-        from = at;
-    }
-    _append_travel(from, to, section_index, -1);
-}
-
 void AdventureGame::_append_travel(Vector2 from, Vector2 to, int section_index, int mask) {
-    MotionStep step;
-    step.kind = MotionStep::Kind::TRAVEL;
-    step.from = from;
-    step.to = to;
-    step.section = section_index;
-    step.mask = mask;
-    double d = distance(from, to);
-    if (reduced_motion) {
-        step.duration = 0.07;
-    } else if (d <= 0.0) {
-        step.duration = 0.0;
-    } else {
-        step.duration = std::clamp(0.09 + (d / 8.0) * 0.014, 0.11, 0.23);
-    }
-    motion_steps.push_back(step);
+    motion_.append_travel(from, to, section_index, mask, reduced_motion);
 }
 
 void AdventureGame::_begin_step() {
-    MotionStep& step = motion_steps[size_t(motion_index)];
-    motion_elapsed = 0.0;
+    MotionStep& step = motion_.current();
+    motion_.begin_step();
     visual_section = step.section;
     _engine().set_view_section(step.section);
     section_offsets = {{step.section, Vector2{}}};
@@ -285,10 +215,9 @@ void AdventureGame::_begin_step() {
 }
 
 void AdventureGame::_advance_motion(double delta) {
-    if (motion_steps.empty()) return;
-    motion_elapsed += delta;
-    MotionStep& step = motion_steps[size_t(motion_index)];
-    double p = step.duration <= 0.0 ? 1.0 : std::min(1.0, motion_elapsed / step.duration);
+    if (!motion_.playing()) return;
+    const double p = motion_.advance(delta);
+    MotionStep& step = motion_.current();
     switch (step.kind) {
         case MotionStep::Kind::TRAVEL: {
             double s = p * p * (2.0 - p);
@@ -349,8 +278,7 @@ void AdventureGame::_advance_motion(double delta) {
             if (world) world->set_position({});
             break;
     }
-    ++motion_index;
-    if (motion_index < int(motion_steps.size())) {
+    if (motion_.next_step()) {
         _begin_step();
     } else {
         _finish_move();
@@ -358,7 +286,7 @@ void AdventureGame::_advance_motion(double delta) {
 }
 
 void AdventureGame::_finish_move() {
-    motion_steps.clear();
+    motion_.stop();
     _sync_visual(false);
     mood = "idle";
 
@@ -375,9 +303,9 @@ void AdventureGame::_finish_move() {
         return;
     }
 
-    const std::string taught = tutorial.step.id;
+    const std::string taught = tutorial.step().id;
     if (tutorial.move_finished(impact_direction, current_result, puzzle)) {
-        if (!taught.empty() && tutorial.seen.count(taught)) _feedback("tutorial_confirm", 0.55);
+        if (!taught.empty() && tutorial.seen().count(taught)) _feedback("tutorial_confirm", 0.55);
         if (tutorial.active()) queued_direction = {};
         _save_progress();
         _rebuild_ui();

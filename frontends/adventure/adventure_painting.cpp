@@ -295,7 +295,6 @@ constexpr Color FLOOR_CONTRAST_TINT = AdventureArt::FLOOR_CONTRAST_TINT;
 constexpr Color WATER = AdventureArt::WATER;
 constexpr Color WATER_LINE = AdventureArt::WATER_LINE;
 constexpr Color BUBBLE = AdventureArt::BUBBLE;
-constexpr size_t MAX_SMEARS = 24;
 constexpr double EPS = 1e-6;
 
 Rect2 cell_rect(Vector2 origin, double k, const IntRect& r) {
@@ -579,7 +578,7 @@ void AdventureGame::_paint_actors(PaintLayer& layer, Canvas& c) {
     _paint_water(layer, c);
     // 3. The Firefly trail.
     if (trail_enabled && !reduced_motion) {
-        for (const TrailPoint& p : trail_points) {
+        for (const TrailPoint& p : effects_.trail()) {
             if (!section_offsets.count(p.section)) continue;
             double a = std::max(0.0, 1.0 - p.age / 0.48);
             if (a <= 0.0) continue;
@@ -588,7 +587,7 @@ void AdventureGame::_paint_actors(PaintLayer& layer, Canvas& c) {
         }
     }
     // 4. Wall slime; slime on a door vanishes while its group is latched.
-    for (const WallSmear& smear : wall_smears) {
+    for (const WallSmear& smear : effects_.wall_smears()) {
         auto it = section_offsets.find(smear.section);
         if (it == section_offsets.end()) continue;
         AdventureArt::wall_slime(c, smear, board_rect.position + it->second, unit,
@@ -596,7 +595,7 @@ void AdventureGame::_paint_actors(PaintLayer& layer, Canvas& c) {
     }
     // 5. Splashes.
     if (!reduced_motion) {
-        for (const SplashMark& s : splashes) {
+        for (const SplashMark& s : effects_.splashes()) {
             if (!section_offsets.count(s.section)) continue;
             AdventureArt::splash(c, _world_point(s.point, s.section),
                                  {s.direction.x, s.direction.y}, s.age, s.energy, effect_tint);
@@ -645,7 +644,7 @@ void AdventureGame::_paint_actors(PaintLayer& layer, Canvas& c) {
     }
     // 9. Particles.
     if (!reduced_motion) {
-        for (const Particle& p : particles) {
+        for (const Particle& p : effects_.particles()) {
             double f = p.life > 0.0 ? 1.0 - p.age / p.life : 0.0;
             if (f <= 0.0) continue;
             if (p.star) {
@@ -674,44 +673,9 @@ void AdventureGame::_show_switch_mask(int mask) {
 }
 
 void AdventureGame::_stamp_wall_slime(const Rect2& body, IntVec direction) {
-    if (preview_active || (direction.x == 0 && direction.y == 0)) return;
-    const VellomarPuzzle& engine = _engine();
-    const int section = visual_section;
-    if (section < 0 || section >= engine.section_count()) return;
-    const Vector2 d{double(direction.x), double(direction.y)};
-    const Vector2 point = body.center() + Vector2{d.x * body.size.x, d.y * body.size.y} * 0.5;
-    std::vector<SlimeSupport> candidates;
-    for (const IntRect& w : engine.section_walls(section)) candidates.push_back({real(w), 0});
-    for (const DoorRecord& door : engine.section_doors(section)) {
-        if ((visual_switch_mask & door.bit) == 0) candidates.push_back({real(door.rect), door.bit});
-    }
-    std::vector<SlimeSupport> touching;
-    for (const SlimeSupport& s : candidates) {
-        const Rect2& r = s.rect;
-        bool hit = false;
-        if (direction.x != 0) {
-            double face = direction.x > 0 ? r.position.x : r.end().x;
-            hit = near(face, point.x) &&
-                  spans_overlap(r.position.y, r.end().y, body.position.y, body.end().y);
-        } else {
-            double face = direction.y > 0 ? r.position.y : r.end().y;
-            hit = near(face, point.y) &&
-                  spans_overlap(r.position.x, r.end().x, body.position.x, body.end().x);
-        }
-        if (hit) touching.push_back(s);
-    }
-    // An impact against the section's outer edge leaves no slime.
-    if (touching.empty()) return;
-    ++smear_serial;
-    const double span = direction.x != 0 ? body.size.y : body.size.x;
-    WallSmear smear;
-    smear.section = section;
-    smear.age = 0.0;
-    smear.tint = selected_skin == "default" ? AdventureArt::LIME : _skin_color();
-    smear.geometry = AdventureArt::slime_geometry(point, {direction.x, direction.y}, span, touching,
-                                                  smear_serial);
-    wall_smears.push_back(std::move(smear));
-    while (wall_smears.size() > MAX_SMEARS) wall_smears.erase(wall_smears.begin());
+    if (preview_active) return;
+    const Color tint = selected_skin == "default" ? AdventureArt::LIME : _skin_color();
+    effects_.stamp_wall_slime(_engine(), visual_section, visual_switch_mask, body, direction, tint);
 }
 
 }  // namespace vellomar

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "frontends/adventure/adventure.h"
+#include "frontends/adventure/adventure_action.h"
 #include "frontends/adventure/adventure_art.h"
 #include "platform/system.h"
 
@@ -23,7 +24,7 @@ int AdventureGame::_chamber_stars(int64_t count, int64_t target) {
 }
 
 void AdventureGame::_undo() {
-    if (_tutorial_visible() && !tutorial.allows_action("undo")) return;
+    if (_tutorial_visible() && !tutorial.allows_action({ActionKind::Undo, {}})) return;
     if (preview_active) _stop_preview();
     if (undo_stack.empty() || puzzle.complete || (puzzle.dead && _saga_rules())) return;
     // The entry is checked before anything else changes: a refused one must not stop a slide
@@ -34,10 +35,7 @@ void AdventureGame::_undo() {
         _save_attempt();
         return;
     }
-    motion_steps.clear();
-    motion_index = 0;
-    motion_elapsed = 0.0;
-    pending_switch_events.clear();
+    motion_.reset();
     queued_direction = {};
     _note("undo");
     undo_stack.pop_back();

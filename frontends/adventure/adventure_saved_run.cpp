@@ -122,7 +122,7 @@ void AdventureGame::_request_start(int index, bool restart) {
 
 void AdventureGame::_open_aux(Screen next) {
     if (screen == next) return;
-    auxiliary_history.push_back({screen, modal, preview_skin, collection_tab});
+    auxiliary_history.push({screen, modal, preview_skin, collection_tab});
     if (next == Screen::Collection) {
         preview_skin = selected_skin;
         collection_tab = "colors";
@@ -131,15 +131,14 @@ void AdventureGame::_open_aux(Screen next) {
 }
 
 void AdventureGame::_go_back() {
-    if (auxiliary_history.empty()) {
+    std::optional<AuxiliaryEntry> entry = auxiliary_history.pop();
+    if (!entry) {
         _show_screen(Screen::Home);
         return;
     }
-    const AuxiliaryEntry entry = auxiliary_history.back();
-    auxiliary_history.pop_back();
-    preview_skin = entry.preview_skin;
-    collection_tab = entry.collection_tab;
-    _show_screen(entry.screen, entry.modal);
+    preview_skin = entry->preview_skin;
+    collection_tab = entry->collection_tab;
+    _show_screen(entry->screen, entry->modal);
 }
 
 }  // namespace vellomar

@@ -26,7 +26,6 @@ AdventureSave AdventureGame::_save_record() const {
 
 bool AdventureGame::_load_progress() {
     AdventureSaveLoad load = save_files.load(_now());
-    save_writes_allowed = save_files.writes_allowed();
     if (!load.notice.empty()) _notice(load.notice, load.notice_seconds);
     using Outcome = AdventureSaveLoad::Outcome;
     if (load.outcome == Outcome::IMPORTED) {
@@ -61,7 +60,7 @@ bool AdventureGame::_load_progress() {
 }
 
 bool AdventureGame::_save_progress() {
-    if (!save_writes_allowed) return false;
+    if (!save_writes_allowed()) return false;
     const AdventureSaveWrite result = save_files.write(_save_record());
     const std::string_view message = AdventureSaveFiles::notice_for(result);
     if (!message.empty()) _notice(std::string(message));

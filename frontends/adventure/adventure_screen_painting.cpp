@@ -11,6 +11,7 @@
 #include "frontends/adventure/adventure.h"
 #include "frontends/adventure/adventure_art.h"
 #include "frontends/adventure/adventure_map.h"
+#include "frontends/common/fit_text.h"
 #include "platform/scene_tree.h"
 
 namespace vellomar {
@@ -269,12 +270,14 @@ void AdventureGame::_paint_play_hud(Canvas& c) {
     std::string title = fmt("%02lld  ", room_index + 1) + _room_title();
     int sections = engine.section_count();
     double limit = sections > 1 ? w / 2 - 8.0 * (sections - 1) - 40 : w - 282;
-    int size = 24;
     auto painted = [this](int s) {
         return larger_text && s < 36 ? std::floor(s * 1.12) : double(s);
     };
-    while (size > 18 && title_font && title_font->string_width(title, painted(size)) > limit)
-        --size;
+    // Down a point at a time, to seven tenths of the size, until the title fits its plate.
+    constexpr frontend::TextShrink TITLE_SHRINK{0.7, 1.0, frontend::TextShrink::Step::POINTS};
+    const int size = int(frontend::shrink_to_fit(24, TITLE_SHRINK, [&](double tried) {
+        return !title_font || title_font->string_width(title, painted(int(tried))) <= limit;
+    }));
     double title_w = title_font ? title_font->string_width(title, painted(size)) : 200;
     Art::round_rect(c, {12, 10, title_w + 24, 42}, Art::SHADOW.with_alpha(0.62), 8);
     Art::round_rect(c, {w - 246, 10, 234, 42}, Art::SHADOW.with_alpha(0.62), 8);
@@ -344,7 +347,7 @@ void AdventureGame::_paint_modal(PaintLayer& layer, Canvas& c) {
         Art::jelly(c, {centre - size * 0.5, size}, body_texture, t, win ? "happy" : "surprised", {},
                    1.0, p, _skin_color());
         // The burst belongs to the panel's picture: over the hero, under nothing.
-        for (const Particle& q : modal_particles) {
+        for (const Particle& q : effects_.modal_particles()) {
             double fade = 1.0 - q.age / std::max(q.life, 1e-6);
             Art::star(c, q.position, q.radius * 1.6, q.color.with_alpha(fade));
         }

@@ -4,15 +4,18 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <set>
 
 #include "ads/ad_manager.h"
 #include "campaign/adventure_cosmetics.h"
 #include "frontends/adventure/adventure.h"
+#include "frontends/adventure/adventure_action.h"
 #include "frontends/adventure/adventure_art.h"
 #include "frontends/adventure/adventure_attempt.h"
 #include "frontends/adventure/adventure_button.h"
 #include "frontends/adventure/adventure_map.h"
 #include "frontends/common/fit_text.h"
+#include "frontends/common/focus_navigation.h"
 #include "platform/scene_tree.h"
 
 namespace vellomar {
@@ -89,7 +92,7 @@ void AdventureGame::_show_screen(Screen next, Modal next_modal) {
         tutorial.enter_room(room_index, puzzle, classic, mastery,
                             _saga_rules() ? _move_cap() - attempt_spent : -1);
     }
-    motion_steps.clear();
+    motion_.stop();
     _sync_visual();
     _drop_pointer_and_queue();
     if (world) world->set_position({});
@@ -193,7 +196,7 @@ void AdventureGame::_rebuild_ui() {
     }
 
     if (_tutorial_visible()) {
-        tutorial_caption = tutorial.step;
+        tutorial_caption = tutorial.step();
         tutorial_caption_room = room_index;
         double w = design_size.x;
         // Below the title plate on the play screen, in the top right corner elsewhere.
@@ -221,36 +224,53 @@ void AdventureGame::_rebuild_ui() {
 
 // ---- Keyboard focus -------------------------------------------------------------------------
 
+std::vector<frontend::FocusEntry> AdventureGame::_focus_entries(bool with_unordered) const {
+    std::vector<frontend::FocusEntry> entries;
+    entries.reserve(button_order.size());
+    for (const std::string& id : button_order) {
+        auto it = buttons.find(id);
+        if (it != buttons.end() && it->second) entries.push_back({it->first, it->second});
+    }
+    // The map's room buttons are controls of the screen too, outside the build order.
+    if (with_unordered && entries.size() < buttons.size()) {
+        std::set<std::string_view> ordered(button_order.begin(), button_order.end());
+        for (const auto& [id, b] : buttons) {
+            if (b && !ordered.count(id)) entries.push_back({id, b});
+        }
+    }
+    return entries;
+}
+
+namespace {
+
+bool enabled_button(const platform::Control& control) {
+    return !static_cast<const GameButton&>(control).is_disabled();
+}
+
+}  // namespace
+
 void AdventureGame::_restore_focus(const std::string& focused, Screen old_screen, Modal old_modal,
                                    const std::vector<std::string>& old_order) {
     if (!tree()) return;
-    auto enabled = [](GameButton* b) {
-        return b && !b->is_disabled() && b->is_visible_in_tree() &&
-               b->focus_mode() == platform::FocusMode::ALL;
-    };
     bool same_place = old_screen == screen && old_modal == modal;
     // On the board the arrows are moves: nothing takes focus by itself there, and a move, which
     // disables some HUD buttons while it animates, leaves the focus on the button the player
     // chose rather than pushing it along.
     bool board = screen == Screen::Play && modal == Modal::None;
     if (same_place && !focused.empty()) {
-        auto it = buttons.find(focused);
-        if (it != buttons.end() &&
-            (enabled(it->second) || (board && it->second->is_visible_in_tree() &&
-                                     it->second->focus_mode() == platform::FocusMode::ALL))) {
-            it->second->grab_focus();
+        if (board) {
+            auto it = buttons.find(focused);
+            if (it != buttons.end() && it->second && frontend::takes_focus(*it->second)) {
+                it->second->grab_focus();
+            }
             return;
         }
-        if (board) return;
         // Disabled or gone: the next enabled control after it in the old build order.
-        auto at = std::find(old_order.begin(), old_order.end(), focused);
-        for (auto next = at == old_order.end() ? old_order.begin() : at + 1;
-             next != old_order.end(); ++next) {
-            auto found = buttons.find(*next);
-            if (found != buttons.end() && enabled(found->second)) {
-                found->second->grab_focus();
-                return;
-            }
+        const std::vector<frontend::FocusEntry> now = _focus_entries(true);
+        if (platform::Control* next =
+                frontend::restore_focus_by_id(now, focused, old_order, enabled_button)) {
+            next->grab_focus();
+            return;
         }
         _focus_first();
         return;
@@ -260,27 +280,17 @@ void AdventureGame::_restore_focus(const std::string& focused, Screen old_screen
 
 bool AdventureGame::_focus_first(bool backwards) {
     if (!tree()) return false;
-    std::vector<GameButton*> list;
-    for (const std::string& id : button_order) {
-        auto it = buttons.find(id);
-        if (it == buttons.end()) continue;
-        GameButton* b = it->second;
-        if (!b->is_disabled() && b->is_visible_in_tree() &&
-            b->focus_mode() == platform::FocusMode::ALL) {
-            list.push_back(b);
-        }
-    }
-    if (list.empty()) return false;
     // A modal over play offers its primary button first, so Enter takes the obvious way on.
+    std::vector<frontend::FocusTest> preferences;
     if (!backwards && screen == Screen::Play && modal != Modal::None) {
-        for (GameButton* b : list) {
-            if (b->kind() == "primary") {
-                b->grab_focus();
-                return true;
-            }
-        }
+        preferences.push_back([](const platform::Control& control) {
+            return static_cast<const GameButton&>(control).kind() == "primary";
+        });
     }
-    (backwards ? list.back() : list.front())->grab_focus();
+    platform::Control* first = frontend::first_focusable(_focus_entries(false), enabled_button,
+                                                         preferences, true, backwards);
+    if (!first) return false;
+    first->grab_focus();
     return true;
 }
 
@@ -301,11 +311,14 @@ GameButton* AdventureGame::_button(const std::string& id, const std::string& lab
     b->set_font(body_font, larger_text ? 26 : 24);
     b->set_shape_texture(body_texture);
     b->set_reduced_motion(reduced_motion);
-    b->set_disabled(disabled || (_tutorial_visible() && !tutorial.allows_action(action)));
+    // The action string is read once, here; a press runs the typed action.
+    std::optional<Action> parsed = parse_action(action);
+    b->set_disabled(disabled ||
+                    (_tutorial_visible() && !(parsed && tutorial.allows_action(*parsed))));
     b->set_accessibility_name(label.empty() ? spoken_id(id) : label);
     b->set_focus_mode(platform::FocusMode::ALL);
     b->action = action;
-    b->pressed.connect(life(), [this, action] { _action(action); });
+    b->pressed.connect(life(), [this, parsed] { _run_action(parsed); });
     ui->add_child(std::move(owned));
     buttons[id] = b;
     button_order.push_back(id);
@@ -398,13 +411,13 @@ namespace {
 void hold_map_for_tutorial(AdventureGame& g, SagaMap& map) {
     if (!g._tutorial_visible()) return;
     map.set_tutorial_lock(true);
-    const std::string& step = g.tutorial.step.id;
+    const std::string& step = g.tutorial.step().id;
     if (step == "choose_level" || step == "play_level") {
         g.map_selected = 0;
         map.set_tutorial_room(0);
     }
     for (int i = 0; i < SagaMap::ROOMS; ++i) {
-        if (!g.tutorial.allows_action("room:" + std::to_string(i))) {
+        if (!g.tutorial.allows_action(numbered_action(ActionKind::Room, i))) {
             map.room_button(i)->set_disabled(true);
         }
     }
@@ -460,8 +473,8 @@ void AdventureGame::_build_saga_map() {
     map->setup(ratings, open, _first_open(), reduced_motion, progression.total_stars());
     // Through the dispatcher, so a room press sounds and passes the tutorial's guard like any
     // other control; its "room:" entry selects the room.
-    map->room_selected.connect(life(),
-                               [this](int index) { _action("room:" + std::to_string(index)); });
+    map->room_selected.connect(
+        life(), [this](int index) { _run_action(numbered_action(ActionKind::Room, index)); });
     map->select_room(map_selected);
     hold_map_for_tutorial(*this, *map);
     // After this frame's work; skipped when the map is freed first.
@@ -595,7 +608,8 @@ void AdventureGame::_build_selected_level_ui() {
 }
 
 void AdventureGame::_select_saga_room(int index) {
-    if (_tutorial_visible() && !tutorial.allows_action("room:" + std::to_string(index))) return;
+    if (_tutorial_visible() && !tutorial.allows_action(numbered_action(ActionKind::Room, index)))
+        return;
     if (modal != Modal::None || index < 0 || index > 199) return;
     bool advanced = tutorial.selected_room(index);
     map_selected = index;
@@ -767,7 +781,7 @@ void AdventureGame::_build_lives_ui() {
     if (cooldown > 0) caption = "Video on cooldown";
     if (full) caption = "Lives are full";
     _button("reward_life", caption, {w / 2 - 180, 380, 360, 64}, "reward_life", "primary", "",
-            !ready || full || cooldown > 0 || reward_in_progress);
+            !ready || full || cooldown > 0 || reward_.in_progress());
     _button("adventure_map", "Back", {w / 2 - 100, 452, 200, 52}, "back", "link");
 }
 

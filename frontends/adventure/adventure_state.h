@@ -120,11 +120,15 @@ enum class ActionKind {
     StopPreview,
 };
 
-// An action as parsed once from a control's action string: its kind, and for a prefixed action
-// ("room:3") what follows the prefix ("" for plain actions).
+// An action as parsed once from a control's action string: its kind, for a prefixed action
+// ("room:3") what follows the prefix ("" for plain actions), and for a numbered kind (room, world,
+// shift) that argument as a number.
 struct Action {
     ActionKind kind;
     std::string argument;
+    int number = 0;
+
+    bool operator==(const Action&) const = default;
 };
 
 inline std::ostream& operator<<(std::ostream& out, Screen screen) {

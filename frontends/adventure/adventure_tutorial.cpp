@@ -5,15 +5,18 @@
 #include <algorithm>
 
 #include "campaign/adventure_campaign.h"
+#include "frontends/adventure/adventure_action.h"
 
 namespace vellomar {
 
 namespace {
 
-// Actions that stay available whatever step shows: leaving, pausing, settings and Skip itself.
-constexpr std::array<std::string_view, 8> ALWAYS_ALLOWED{"tutorial_skip", "pause",         "resume",
-                                                         "settings",      "settings_back", "home",
-                                                         "privacy",       "privacy_policy"};
+// Actions that stay available whatever step shows: leaving, pausing, settings (and each setting's
+// switch) and Skip itself.
+constexpr std::array<ActionKind, 9> ALWAYS_ALLOWED{
+    ActionKind::TutorialSkip, ActionKind::Pause,   ActionKind::Resume,
+    ActionKind::Settings,     ActionKind::Setting, ActionKind::Back,
+    ActionKind::Home,         ActionKind::Privacy, ActionKind::PrivacyPolicy};
 
 bool is_navigation_id(std::string_view id) {
     return std::any_of(NAVIGATION.begin(), NAVIGATION.end(),
@@ -38,9 +41,9 @@ std::string_view direction_word(IntVec direction) {
 }
 
 void Tutorial::_learn(std::string_view id) {
-    seen.emplace(id);
+    _seen.emplace(id);
     for (const LegacyForm& form : LEGACY_FORMS) {
-        if (form.lesson == id) seen.emplace(form.legacy);
+        if (form.lesson == id) _seen.emplace(form.legacy);
     }
 }
 
@@ -61,16 +64,16 @@ void Tutorial::_stop_following() {
 
 void Tutorial::_set_navigation(size_t index) {
     const NavigationCopy& nav = NAVIGATION[index];
-    step = {std::string(nav.id),     std::string(nav.title),
-            std::string(nav.text),   {},
-            std::string(nav.action), IntVec{},
-            std::string(nav.target), nav.screen};
+    _step = {std::string(nav.id),      std::string(nav.title),
+             std::string(nav.text),    {},
+             parse_action(nav.action), IntVec{},
+             std::string(nav.target),  nav.screen};
 }
 
 void Tutorial::load_data(const std::optional<std::vector<std::string>>& saved,
                          const BestMoves& best) {
-    seen.clear();
-    step = {};
+    _seen.clear();
+    _step = {};
     _stop_following();
     if (saved) {
         // Anything that is not one of the tables' ids is dropped; nothing is inferred.
@@ -94,25 +97,25 @@ void Tutorial::load_data(const std::optional<std::vector<std::string>>& saved,
     }
     if (cleared(4)) _learn("tall");
     if (cleared(5)) _learn("flat");
-    if (seen.count("swipe")) _learn_navigation();
+    if (_seen.count("swipe")) _learn_navigation();
 }
 
 void Tutorial::enter_home() {
-    step = {};
+    _step = {};
     _stop_following();
-    if (enabled && !seen.count("begin") && !seen.count("swipe")) _set_navigation(0);
+    if (_enabled && !_seen.count("begin") && !_seen.count("swipe")) _set_navigation(0);
 }
 
 void Tutorial::enter_map() {
-    step = {};
+    _step = {};
     _stop_following();
-    if (!enabled || seen.count("swipe") || seen.count("play_level")) return;
+    if (!_enabled || _seen.count("swipe") || _seen.count("play_level")) return;
     _learn("begin");
-    _set_navigation(seen.count("choose_level") ? 2 : 1);
+    _set_navigation(_seen.count("choose_level") ? 2 : 1);
 }
 
 bool Tutorial::selected_room(int index) {
-    if (!active() || step.action != "room:" + std::to_string(index)) return false;
+    if (!active() || _step.action != numbered_action(ActionKind::Room, index)) return false;
     _learn("choose_level");
     _set_navigation(2);
     return true;
@@ -120,10 +123,10 @@ bool Tutorial::selected_room(int index) {
 
 void Tutorial::enter_room(int index, const VellomarPuzzle& engine, bool classic, bool mastery,
                           int64_t moves_left) {
-    step = {};
+    _step = {};
     _stop_following();
     _moves_left = moves_left;
-    if (!enabled || classic || mastery || engine.complete || engine.dead) return;
+    if (!_enabled || classic || mastery || engine.complete || engine.dead) return;
     _room = index;
     _observed_moves = engine.moves;
     // Starting the first room ends the navigation steps.
@@ -132,17 +135,17 @@ void Tutorial::enter_room(int index, const VellomarPuzzle& engine, bool classic,
     _offer_next_action(engine);
 }
 
-bool Tutorial::allows_action(const std::string& action) const {
+bool Tutorial::allows_action(const Action& action) const {
     if (!active()) return true;
-    if (std::find(ALWAYS_ALLOWED.begin(), ALWAYS_ALLOWED.end(), action) != ALWAYS_ALLOWED.end())
+    if (std::find(ALWAYS_ALLOWED.begin(), ALWAYS_ALLOWED.end(), action.kind) !=
+        ALWAYS_ALLOWED.end())
         return true;
-    if (action.rfind("setting:", 0) == 0) return true;
-    return !step.action.empty() && action == step.action;
+    return _step.action == action;
 }
 
 bool Tutorial::allows_move(IntVec direction) const {
     if (!active()) return true;
-    return step.direction != IntVec{} && direction == step.direction;
+    return _step.direction != IntVec{} && direction == _step.direction;
 }
 
 void Tutorial::_observe_state(const VellomarPuzzle& engine) {
@@ -154,7 +157,7 @@ void Tutorial::_offer_next_action(const VellomarPuzzle& engine) {
     const LessonIntroduction* pending[LESSON_COUNT];
     int pending_count = 0;
     for (const LessonIntroduction& row : LESSON_INTRODUCTIONS) {
-        if (row.room <= _room && !seen.count(std::string(row.id))) pending[pending_count++] = &row;
+        if (row.room <= _room && !_seen.count(std::string(row.id))) pending[pending_count++] = &row;
     }
     // Once every lesson up to here is known, no search runs.
     if (pending_count == 0) return;
@@ -169,14 +172,14 @@ void Tutorial::_offer_next_action(const VellomarPuzzle& engine) {
     for (int i = 0; i < pending_count; ++i) {
         if (!has_lesson(shown, pending[i]->lesson)) continue;
         const LessonCopy& copy = LESSON_COPY[size_t(pending[i]->lesson)];
-        step = {std::string(pending[i]->id),
-                std::string(copy.title),
-                with_direction(copy.text, direction),
-                {},
-                {},
-                direction,
-                "board",
-                Screen::Play};
+        _step = {std::string(pending[i]->id),
+                 std::string(copy.title),
+                 with_direction(copy.text, direction),
+                 {},
+                 {},
+                 direction,
+                 "board",
+                 Screen::Play};
         _expected_state = ExpectedState{result.section, result.anchor, result.form,
                                         result.switch_mask, engine.moves + 1};
         return;
@@ -186,43 +189,43 @@ void Tutorial::_offer_next_action(const VellomarPuzzle& engine) {
 bool Tutorial::move_finished(IntVec direction, const SwipeResult& result,
                              const VellomarPuzzle& engine) {
     // A move the tutorial did not watch from the last observation leaves it silent in this room.
-    if (!enabled || _room < 0 || !result.changed || !result.moves ||
+    if (!_enabled || _room < 0 || !result.changed || !result.moves ||
         *result.moves != engine.moves || engine.moves != _observed_moves + 1)
         return false;
     if (active()) {
-        if (direction != step.direction || !_expected_state) return false;
+        if (direction != _step.direction || !_expected_state) return false;
         const ExpectedState& e = *_expected_state;
         if (engine.section != e.section || engine.anchor != e.anchor || engine.form != e.form ||
             engine.switch_mask != e.switch_mask || engine.moves != e.moves)
             return false;
     }
-    const size_t seen_before = seen.size();
-    const TutorialStep step_before = step;
+    const size_t seen_before = _seen.size();
+    const TutorialStep step_before = _step;
     _observed_moves = engine.moves;
     if (_moves_left >= 0) --_moves_left;
-    step = {};
+    _step = {};
     _expected_state.reset();
     _learn(lessons_demonstrated(engine, _room, direction, result));
     _observe_state(engine);
     _offer_next_action(engine);
-    return seen.size() != seen_before || !(step == step_before);
+    return _seen.size() != seen_before || !(_step == step_before);
 }
 
 void Tutorial::skip() {
     if (!active()) return;
-    _learn(step.id);
-    if (is_navigation_id(step.id)) {
+    _learn(_step.id);
+    if (is_navigation_id(_step.id)) {
         // Skipping any navigation step ends them for good.
         _learn_navigation();
         _learn("swipe");
     }
-    step = {};
+    _step = {};
     _expected_state.reset();
 }
 
 void Tutorial::replay() {
-    seen.clear();
-    step = {};
+    _seen.clear();
+    _step = {};
     _stop_following();
 }
 

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "campaign/adventure_progress.h"
@@ -26,7 +27,7 @@ struct TutorialStep {
     std::string title;
     std::string text;
     std::string detail;
-    std::string action;            // the one action a navigation step allows; empty on the board
+    std::optional<Action> action;  // the one action a navigation step allows; none on the board
     IntVec direction;              // the one swipe a board step allows; zero for navigation
     std::string target;            // the id of the button pointed at, or "board"
     Screen screen = Screen::Home;  // the home, map or play screen
@@ -88,18 +89,20 @@ std::string_view direction_word(IntVec direction);
 // move shows a pending lesson, and answers what a step allows. It only reads the rules engine.
 class Tutorial {
   public:
-    bool enabled = true;
-    TutorialSeen seen;
-    TutorialStep step;
-
-    void set_enabled(bool on) { enabled = on; }
-    void mark_seen(const std::string& id) { seen.insert(id); }
+    void set_enabled(bool on) { _enabled = on; }
+    bool enabled() const { return _enabled; }
+    void mark_seen(const std::string& id) { _seen.insert(id); }
+    // Replaces the seen-set as it stands (a player part-way through the lessons).
+    void set_seen(TutorialSeen seen) { _seen = std::move(seen); }
+    const TutorialSeen& seen() const { return _seen; }
+    // The step showing; an empty one when none is.
+    const TutorialStep& step() const { return _step; }
 
     // Replaces the seen-set from the stored ids (the save keeps only keys whose value was true),
     // or, without a stored record, infers it from the rooms the best-moves table holds.
     void load_data(const std::optional<std::vector<std::string>>& saved, const BestMoves& best);
-    TutorialSeen snapshot() const { return seen; }
-    bool active() const { return enabled && !step.empty(); }
+    TutorialSeen snapshot() const { return _seen; }
+    bool active() const { return _enabled && !_step.empty(); }
 
     void enter_home();
     void enter_map();
@@ -108,7 +111,7 @@ class Tutorial {
     void enter_room(int index, const VellomarPuzzle& engine, bool classic = false,
                     bool mastery = false, int64_t moves_left = -1);
 
-    bool allows_action(const std::string& action) const;
+    bool allows_action(const Action& action) const;
     bool allows_move(IntVec direction) const;
     // A move of the followed room finished; true when the seen-set grew or the step changed.
     bool move_finished(IntVec direction, const SwipeResult& result, const VellomarPuzzle& engine);
@@ -120,6 +123,10 @@ class Tutorial {
     int followed_room() const { return _room; }
 
   private:
+    bool _enabled = true;
+    TutorialSeen _seen;
+    TutorialStep _step;
+
     struct ExpectedState {
         int section = 0;
         IntVec anchor;

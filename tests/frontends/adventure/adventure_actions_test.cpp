@@ -8,6 +8,7 @@
 #include <set>
 
 #include "adventure_screen_states.h"
+#include "frontends/adventure/adventure_action.h"
 #include "frontends/adventure/adventure_map.h"
 #include "platform/scene_tree.h"
 
@@ -17,9 +18,9 @@ namespace {
 bool handled(const std::string& action) {
     size_t colon = action.find(':');
     if (colon != std::string::npos) {
-        return AdventureGame::prefixed_actions().count(action.substr(0, colon + 1)) > 0;
+        return prefixed_actions().count(action.substr(0, colon + 1)) > 0;
     }
-    return AdventureGame::plain_actions().count(action) > 0;
+    return plain_actions().count(action) > 0;
 }
 
 std::string table_name(const std::string& action) {
@@ -40,7 +41,8 @@ struct Before {
     bool next_open = false, last = false;
 };
 
-Before snapshot(AdventureGame& g) {
+Before snapshot(AdventureHarness& h) {
+    AdventureGame& g = *h.game;
     Before b;
     b.screen = g.screen;
     b.modal = g.modal;
@@ -55,7 +57,7 @@ Before snapshot(AdventureGame& g) {
     b.preview = g.preview_skin.empty() ? g.selected_skin : g.preview_skin;
     b.skin = g.selected_skin;
     if (!g.auxiliary_history.empty()) {
-        b.back_screen = g.auxiliary_history.back().screen;
+        b.back_screen = g.auxiliary_history.top()->screen;
     }
     b.trail = g.trail_enabled;
     b.celebration = g.celebration_enabled;
@@ -63,8 +65,8 @@ Before snapshot(AdventureGame& g) {
                   {"haptics_enabled", g.haptics_enabled},  {"reduced_motion", g.reduced_motion},
                   {"larger_text", g.larger_text},          {"high_contrast", g.high_contrast},
                   {"guidance_enabled", g.guidance_enabled}};
-    b.last = g.classic ? g.room_index >= g._room_count() - 1 : g.room_index >= g._world_last();
-    b.next_open = !b.last && g._unlocked(g.room_index + 1);
+    b.last = g.classic ? g.room_index >= h.room_count() - 1 : g.room_index >= g._world_last();
+    b.next_open = !b.last && h.unlocked(g.room_index + 1);
     return b;
 }
 
@@ -98,7 +100,7 @@ void expect_led(const std::string& action, const Before& b, AdventureHarness& h)
             EXPECT_EQ(g.preview_skin, g.selected_skin);
         }
         ASSERT_FALSE(g.auxiliary_history.empty());
-        EXPECT_EQ(g.auxiliary_history.back().modal, b.modal);
+        EXPECT_EQ(g.auxiliary_history.top()->modal, b.modal);
     } else if (action == "back" || action == "settings_back") {
         EXPECT_EQ(g.screen, b.back_screen);
     } else if (action == "home") {
@@ -195,7 +197,7 @@ void expect_led(const std::string& action, const Before& b, AdventureHarness& h)
     } else if (action == "result_glomby") {
         EXPECT_GT(g.hero_press, 0.5);
         if (b.modal == Modal::Win) {
-            EXPECT_FALSE(g.modal_particles.empty());
+            EXPECT_FALSE(g.effects().modal_particles().empty());
         }
     } else if (action == "undo" || action == "next_hint" || action == "preview" ||
                action.rfind("shift:", 0) == 0) {
@@ -240,8 +242,7 @@ TEST(AdventureActions, EveryControlHasAHandlerAndTheUnsentNamesAreExactlyTheDorm
         }
     }
     std::set<std::string> unsent;
-    for (const auto* table :
-         {&AdventureGame::prefixed_actions(), &AdventureGame::plain_actions()}) {
+    for (const auto* table : {&prefixed_actions(), &plain_actions()}) {
         for (const auto& [name, kind] : *table) {
             auto handler = AdventureGame::action_handlers().find(kind);
             ASSERT_NE(handler, AdventureGame::action_handlers().end()) << name;
@@ -279,28 +280,28 @@ TEST_P(AdventureActionPresses, EveryControlByClickAndByEnterLeadsWhereItShould) 
         if (state.name != GetParam()) continue;
         std::vector<std::pair<std::string, std::string>> controls;
         {
-            AdventureHarness probe("actions_probe");
+            AdventureHarness probe("actions_probe_" + state.name);
             state.enter(probe);
             controls = controls_of(*probe.game);
         }
         for (const auto& [id, action] : controls) {
             for (bool by_key : {false, true}) {
                 SCOPED_TRACE(state.name + " / " + id + (by_key ? " by Enter" : " by click"));
-                AdventureHarness h("actions_press");
+                AdventureHarness h("actions_press_" + state.name);
                 state.enter(h);
                 AdventureGame& g = *h.game;
                 auto it = g.buttons.find(id);
                 ASSERT_NE(it, g.buttons.end());
                 GameButton* b = it->second;
                 if (b->is_disabled() || !b->is_visible_in_tree()) break;
-                Before before = snapshot(g);
+                Before before = snapshot(h);
                 int sounds = h.sounds("button");
                 if (by_key) {
                     b->grab_focus();
                     h.key(vp::Key::ENTER);
                 } else {
-                    if (id.rfind("room_", 0) == 0 && g._saga_map()) {
-                        g._saga_map()->focus_room(std::stoi(id.substr(5)));
+                    if (id.rfind("room_", 0) == 0 && h.saga_map()) {
+                        h.saga_map()->focus_room(std::stoi(id.substr(5)));
                         h.step();
                     }
                     click(h, b);
@@ -324,18 +325,23 @@ INSTANTIATE_TEST_SUITE_P(States, AdventureActionPresses, ::testing::ValuesIn(pre
                              return info.param;
                          });
 
-// An action string is split once into its kind and argument; aliases share a kind, and a name
-// or prefix no table knows is no action at all (a prefix is never read as a plain name).
+// An action string is split once into its kind and argument, a numbered kind's argument read
+// as its number; aliases share a kind, and a name or prefix no table knows, or a numbered kind
+// without a whole number, is no action at all (a prefix is never read as a plain name).
 TEST(AdventureActions, ActionStringsParseIntoAKindAndItsArgument) {
     struct Case {
         const char* text;
         std::optional<ActionKind> kind;
         const char* argument;
+        int number = 0;
     };
     const Case cases[] = {
-        {"room:12", ActionKind::Room, "12"},
-        {"room:", ActionKind::Room, ""},
-        {"shift:-2", ActionKind::Shift, "-2"},
+        {"room:12", ActionKind::Room, "12", 12},
+        {"room:", std::nullopt, ""},
+        {"room:5x", std::nullopt, ""},
+        {"world:3", ActionKind::World, "3", 3},
+        {"shift:-2", ActionKind::Shift, "-2", -2},
+        {"shift:+1", std::nullopt, ""},
         {"skin:mint", ActionKind::Skin, "mint"},
         {"setting:sound_enabled", ActionKind::Setting, "sound_enabled"},
         {"unfollow:AB:CD", ActionKind::Unfollow, "AB:CD"},
@@ -351,11 +357,12 @@ TEST(AdventureActions, ActionStringsParseIntoAKindAndItsArgument) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        std::optional<Action> parsed = AdventureGame::parse_action(c.text);
+        std::optional<Action> parsed = parse_action(c.text);
         ASSERT_EQ(parsed.has_value(), c.kind.has_value());
         if (!parsed) continue;
         EXPECT_EQ(parsed->kind, *c.kind);
         EXPECT_EQ(parsed->argument, c.argument);
+        EXPECT_EQ(parsed->number, c.number);
     }
 }
 
@@ -369,7 +376,7 @@ TEST(AdventureActions, ArgumentsAreWholeNumbersOrNothingHappens) {
                           {"4 ", {}}, {"1.5", {}}, {"99999999999", {}}, {"--1", {}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(AdventureGame::parse_whole(c.text), c.value);
+        EXPECT_EQ(parse_whole(c.text), c.value);
     }
     AdventureHarness h("actions_arguments");
     AdventureGame& g = *h.game;
@@ -380,20 +387,20 @@ TEST(AdventureActions, ArgumentsAreWholeNumbersOrNothingHappens) {
                             "setting:volume", "shift:3", "shift:x", "no_such_action"}) {
         SCOPED_TRACE(bad);
         int sounds = h.sounds("button");
-        g._action(bad);
+        h.act(bad);
         EXPECT_EQ(h.sounds("button"), sounds + 1);
         EXPECT_EQ(g.screen, Screen::Map);
         EXPECT_EQ(g.map_selected, selected);
     }
-    g._action("room:7");
+    h.act("room:7");
     EXPECT_EQ(g.map_selected, 7);
     // "world:" selects the world's first room and drops the remembered scroll.
-    g._action("world:1");
+    h.act("world:1");
     EXPECT_EQ(g.map_selected, AdventureCampaign::WORLDS[1].start);
-    g._action("world:99");
+    h.act("world:99");
     EXPECT_EQ(g.map_selected, AdventureCampaign::WORLDS.back().start);
     // Replaying the lessons selects the first room.
-    g._action("tutorial_replay");
+    h.act("tutorial_replay");
     EXPECT_EQ(g.map_selected, 0);
 }
 
@@ -402,12 +409,12 @@ TEST(AdventureActions, CopyConfirmsOnlyWhenTheClipboardTookIt) {
     AdventureGame& g = *h.game;
     g._show_screen(Screen::Report);
     h.device->clipboard_works = false;
-    g._action("copy_report");
+    h.act("copy_report");
     EXPECT_EQ(g.notice, "Copying did not work on this device. Please try again.");
     EXPECT_DOUBLE_EQ(g.notice_elapsed, 4.0);
     EXPECT_TRUE(h.device->clipboard.empty());
     h.device->clipboard_works = true;
-    g._action("copy_report");
+    h.act("copy_report");
     EXPECT_EQ(g.notice, "Game report copied. Share it when you choose.");
     EXPECT_EQ(h.device->clipboard, g._report_text());
 }
@@ -420,8 +427,8 @@ TEST(AdventureActions, WinBurstIsItsOwnListPaintedOverTheVeil) {
     AdventureGame& g = *h.game;
     ASSERT_EQ(g.modal, Modal::Win);
     ASSERT_TRUE(h.tap("result_glomby"));
-    EXPECT_TRUE(g.particles.empty());
-    ASSERT_EQ(g.modal_particles.size(), 20u);
+    EXPECT_TRUE(g.effects().particles().empty());
+    ASSERT_EQ(g.effects().modal_particles().size(), 20u);
     h.step();
     // The veil is the overlay's one shadow polygon over the whole window; the burst's gold
     // stars around the hero come after it.
@@ -442,7 +449,7 @@ TEST(AdventureActions, WinBurstIsItsOwnListPaintedOverTheVeil) {
     EXPECT_GT(burst, veil);
     // The burst ages with the frame loop and ends with the modal.
     h.step_seconds(1.0);
-    EXPECT_TRUE(g.modal_particles.empty());
+    EXPECT_TRUE(g.effects().modal_particles().empty());
 }
 
 TEST(AdventureActions, ModeRedrawsEveryLayerAndDormantFeaturesOnlySound) {
@@ -452,7 +459,7 @@ TEST(AdventureActions, ModeRedrawsEveryLayerAndDormantFeaturesOnlySound) {
     g._show_screen(Screen::Map);
     h.step();
     ASSERT_FALSE(g.background->redraw_pending());
-    g._action("mode");
+    h.act("mode");
     EXPECT_TRUE(g.mastery);
     EXPECT_TRUE(g.background->redraw_pending());
     EXPECT_TRUE(g.board->redraw_pending());
@@ -462,14 +469,14 @@ TEST(AdventureActions, ModeRedrawsEveryLayerAndDormantFeaturesOnlySound) {
         // With the hearts on, "lives" is a live action (the hearts tests follow it).
         if (AdventureGame::LIVES_ENABLED && std::string(name) == "lives") continue;
         int sounds = h.sounds("button");
-        g._action(name);
+        h.act(name);
         EXPECT_EQ(h.sounds("button"), sounds + 1);
         EXPECT_EQ(g.screen, Screen::Map);
         EXPECT_EQ(g.modal, Modal::None);
         EXPECT_TRUE(h.device->clipboard.empty());
     }
     // Without a deployment file the privacy policy says so instead of opening anything.
-    g._action("privacy_policy");
+    h.act("privacy_policy");
     EXPECT_TRUE(h.device->links.empty());
     EXPECT_EQ(g.notice, "The privacy policy link is not set up in this build.");
 }
@@ -479,21 +486,21 @@ TEST(AdventureActions, RebuildsQueueTheOldMapAndControlsForTheFrameEnd) {
     AdventureGame& g = *h.game;
     g._show_screen(Screen::Map);
     h.step();
-    auto* old_map = g._saga_map();
+    auto* old_map = h.saga_map();
     ASSERT_NE(old_map, nullptr);
     GameButton* old_home = g.buttons.at("home");
     g._rebuild_ui();
     // Queued, not deleted: both pointers may still be read until the frame ends.
     EXPECT_TRUE(old_map->is_queued_for_deletion());
     EXPECT_TRUE(old_home->is_queued_for_deletion());
-    EXPECT_NE(g._saga_map(), old_map);
+    EXPECT_NE(h.saga_map(), old_map);
     // A map freed before its deferred scroll ran hands no scroll back.
     g.map_scroll = 321;
     g._rebuild_ui();
     g._rebuild_ui();
     EXPECT_EQ(g.map_scroll, 321);
     h.step();
-    EXPECT_NEAR(g._saga_map()->scroll_offset(), 321, 1e-9);
+    EXPECT_NEAR(h.saga_map()->scroll_offset(), 321, 1e-9);
     // A room button of the map selects the room; the map stays.
     ASSERT_TRUE(g.buttons.count("room_3"));
     click(h, g.buttons.at("room_3"));

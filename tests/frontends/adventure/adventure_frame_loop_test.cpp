@@ -11,7 +11,7 @@ namespace {
 int open_room() {
     auto room = find_room([](const VellomarPuzzle& p, const RoomDefinition&) {
         auto moves = [&](IntVec d) {
-            SwipeResult r = p._transition(p.section, p.anchor, p.form, d, p.switch_mask);
+            SwipeResult r = predict(p, d);
             return r.changed && !r.dead && !r.complete;
         };
         return moves(RIGHT) && moves(DOWN) && moves(LEFT);
@@ -140,11 +140,11 @@ TEST(AdventureFrame, WinModalStarsSoundInStep) {
     g.result_stars_played = 0;
     std::vector<std::pair<double, double>> heard;  // time, energy
     for (int i = 0; i < 60; ++i) {
-        size_t before = g.sound->requests.size();
+        size_t before = g.sound->requests().size();
         h.step();
-        for (size_t k = before; k < g.sound->requests.size(); ++k) {
-            if (g.sound->requests[k].kind == "star") {
-                heard.push_back({g.result_elapsed, g.sound->requests[k].energy});
+        for (size_t k = before; k < g.sound->requests().size(); ++k) {
+            if (g.sound->requests()[k].kind == "star") {
+                heard.push_back({g.result_elapsed, g.sound->requests()[k].energy});
             }
         }
     }
@@ -166,7 +166,7 @@ TEST(AdventureFrame, LessMotionOpensTheResultSooner) {
     h.start_room(route->room);
     for (IntVec d : route->moves) {
         h.swipe_key(d);
-        while (!g.motion_steps.empty()) h.step();
+        while (!g.motion().steps().empty()) h.step();
     }
     ASSERT_TRUE(g.puzzle.complete);
     double opened = -1;
@@ -176,7 +176,7 @@ TEST(AdventureFrame, LessMotionOpensTheResultSooner) {
     }
     EXPECT_GE(opened, 0.12);
     EXPECT_LT(opened, 0.12 + 2 * FRAME);
-    EXPECT_TRUE(g.particles.empty());  // no burst under less motion
+    EXPECT_TRUE(g.effects().particles().empty());  // no burst under less motion
 }
 
 TEST(AdventureFrame, JournalCountsPlayFrames) {
@@ -207,7 +207,7 @@ TEST(AdventureFrame, PauseSavesOpensThePauseModalAndFreezesTime) {
     h.start_room(route->room);
     for (IntVec d : route->moves) {
         h.swipe_key(d);
-        while (!g.motion_steps.empty()) h.step();
+        while (!g.motion().steps().empty()) h.step();
     }
     h.step(3);
     double countdown = g.terminal_elapsed;
@@ -262,18 +262,18 @@ TEST(AdventureFrame, DecaysNoticeHintParticlesAndSplashes) {
     g.hint_direction = UP;
     g.hint_elapsed = 0;
     g._burst({100, 100}, 24, {1, 1, 1, 1});
-    ASSERT_EQ(g.particles.size(), 24u);
-    EXPECT_NEAR(g.particles[1].velocity.length(), 37.0, 1e-9);
-    EXPECT_NEAR(g.particles[3].life, 0.56, 1e-9);
+    ASSERT_EQ(g.effects().particles().size(), 24u);
+    EXPECT_NEAR(g.effects().particles()[1].velocity.length(), 37.0, 1e-9);
+    EXPECT_NEAR(g.effects().particles()[3].life, 0.56, 1e-9);
     for (int i = 0; i < 8; ++i) g._emit_splash({0, 0, 8, 8}, RIGHT, 0.5);
-    ASSERT_EQ(g.splashes.size(), 6u);
-    EXPECT_EQ(g.splashes[0].point, vp::Vector2(8, 4));  // the leading face's centre
-    vp::Vector2 v0 = g.particles[0].velocity;
+    ASSERT_EQ(g.effects().splashes().size(), 6u);
+    EXPECT_EQ(g.effects().splashes()[0].point, vp::Vector2(8, 4));  // the leading face's centre
+    vp::Vector2 v0 = g.effects().particles()[0].velocity;
     h.step();
-    EXPECT_NEAR(g.particles[0].velocity.y, v0.y + 40 * FRAME, 1e-9);
+    EXPECT_NEAR(g.effects().particles()[0].velocity.y, v0.y + 40 * FRAME, 1e-9);
     h.step_seconds(0.6);
-    EXPECT_TRUE(g.particles.empty());
-    EXPECT_TRUE(g.splashes.empty());
+    EXPECT_TRUE(g.effects().particles().empty());
+    EXPECT_TRUE(g.effects().splashes().empty());
     h.step_seconds(0.5);
     EXPECT_EQ(g.notice_elapsed, 0.0);
     EXPECT_EQ(g.hint_direction, UP);
@@ -283,8 +283,8 @@ TEST(AdventureFrame, DecaysNoticeHintParticlesAndSplashes) {
     g.reduced_motion = true;
     g._burst({0, 0}, 10, {1, 1, 1, 1});
     g._emit_splash({0, 0, 8, 8}, RIGHT, 1.0);
-    EXPECT_TRUE(g.particles.empty());
-    EXPECT_TRUE(g.splashes.empty());
+    EXPECT_TRUE(g.effects().particles().empty());
+    EXPECT_TRUE(g.effects().splashes().empty());
 }
 
 TEST(AdventureJournal, DatesAndCounts) {

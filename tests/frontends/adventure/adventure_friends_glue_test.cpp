@@ -142,8 +142,8 @@ void settle(AdventureHarness& h) {
 
 // The friends screen with a profile and its code.
 void make_profile(AdventureHarness& h) {
-    h.game->_action("friends");
-    h.game->_action("friends_enable");
+    h.act("friends");
+    h.act("friends_enable");
     settle(h);
     ASSERT_TRUE(service(h).enabled());
     ASSERT_FALSE(service(h).code().empty());
@@ -175,12 +175,12 @@ GameButton* button(AdventureHarness& h, const std::string& id) {
 }
 
 vp::TextField* field(AdventureHarness& h) {
-    return dynamic_cast<vp::TextField*>(h.control("friend_code"));
+    return dynamic_cast<vp::TextField*>(h.widget("friend_code"));
 }
 
 std::vector<GameButton*> remove_buttons(AdventureHarness& h) {
     std::vector<GameButton*> out;
-    auto* list = dynamic_cast<vp::ScrollContainer*>(h.control("friends_list"));
+    auto* list = dynamic_cast<vp::ScrollContainer*>(h.widget("friends_list"));
     if (!list || !list->content()) return out;
     for (const auto& row : list->content()->children()) {
         for (const auto& child : row->children()) {
@@ -206,22 +206,21 @@ void shoot(AdventureHarness& h, const std::string& name) {
 // ---- Switched off ---------------------------------------------------------------------------
 
 // Every road into the feature, pressed as a player would.
+// The harness starts from a save with 6 stars, so that the maps have rooms to show.
 void try_every_friends_road(AdventureHarness& h) {
-    AdventureGame& g = *h.game;
-    give_stars(g, 6);
-    g._action("adventure_map");
+    h.act("adventure_map");
     h.step(3);
-    g._action("classic_map");
+    h.act("classic_map");
     h.step(3);
     for (const char* action :
          {"friends", "friends_enable", "friends_refresh", "friends_follow", "friends_copy",
           "friends_delete", "friends_delete_confirm", "friends_cancel", "unfollow:" /* + code */}) {
-        g._action(std::string(action) == "unfollow:" ? "unfollow:" + ANNA : action);
+        h.act(std::string(action) == "unfollow:" ? "unfollow:" + ANNA : action);
         h.step(2);
     }
-    g.preview_skin = "peach";
-    g._action("equip_skin");
-    g._action("adventure_map");
+    h.act("skin:peach");
+    h.act("equip_skin");
+    h.act("adventure_map");
     h.step(30);
 }
 
@@ -243,7 +242,7 @@ TEST(FriendsSwitchedOff, NoNodeNoRequestNoMarkerNoScreen) {
         auto keychain = std::make_shared<std::string>();
         int made = 0;
         HarnessOptions o = HarnessOptions::player();
-        o.configure = [c](AdventureGame& g) { g.test_mode = c.quiet; };
+        o.as_player = !c.quiet;
         if (c.live) {
             o.friends = [&] {
                 ++made;
@@ -255,10 +254,11 @@ TEST(FriendsSwitchedOff, NoNodeNoRequestNoMarkerNoScreen) {
                     FriendsFakeCloud::settings(9));
             };
         }
+        o.saving([](AdventureSave& s) { give_stars(s, 6); });
         AdventureHarness h(std::string("friends_switch_") + c.name, o);
         AdventureGame& g = *h.game;
         int sounds = h.sounds("button");
-        g._action("friends");
+        h.act("friends");
         h.step();
         EXPECT_EQ(g.screen == Screen::Friends, c.service);
         // Accepted as any action is: it sounds, then does nothing.
@@ -275,7 +275,7 @@ TEST(FriendsSwitchedOff, NoNodeNoRequestNoMarkerNoScreen) {
         EXPECT_EQ(node, c.service);
         EXPECT_EQ(*http != nullptr && !(*http)->requests().empty(), c.service);
         ASSERT_EQ(g.screen, Screen::Map);
-        SagaMap* map = g._saga_map();
+        SagaMap* map = h.saga_map();
         ASSERT_NE(map, nullptr);
         // Markers are drawn from this list alone.
         EXPECT_TRUE(map->friends.empty());
@@ -295,12 +295,12 @@ TEST(FriendsSwitchedOff, TheFriendsScreenOpensOnlyOverAnAvailableService) {
     AdventureHarness h("friends_unavailable", o);
     ASSERT_TRUE(h.game->friends_service);
     EXPECT_FALSE(service(h).available());
-    h.game->_action("friends");
+    h.act("friends");
     h.step();
     EXPECT_EQ(h.game->screen, Screen::Home);
     // A malformed code is still answered, whatever the state.
     h.game->friend_code_draft = "123";
-    h.game->_action("friends_follow");
+    h.act("friends_follow");
     EXPECT_EQ(h.game->notice, Friends::BAD_CODE);
 }
 
@@ -309,7 +309,6 @@ TEST(FriendsSwitchedOff, TheFriendsScreenOpensOnlyOverAnAvailableService) {
 TEST(FriendsGlue, MarkersFollowTheServiceOntoTheMap) {
     FriendsGame world;
     AdventureHarness h("friends_markers", world.options());
-    AdventureGame& g = *h.game;
     make_profile(h);
     put_friend(*world.net, ANNA, 12, 2);
     put_friend(*world.net, BRAM, 0, 8);
@@ -320,14 +319,14 @@ TEST(FriendsGlue, MarkersFollowTheServiceOntoTheMap) {
     // The map is built with the list as it stands; the refresh that its visit starts ends later,
     // and its change reaches the map that is already showing.
     put_friend(*world.net, ANNA, 14, 2);
-    g._action("adventure_map");
-    SagaMap* map = g._saga_map();
+    h.act("adventure_map");
+    SagaMap* map = h.saga_map();
     ASSERT_NE(map, nullptr);
     ASSERT_TRUE(service(h).busy());
     ASSERT_EQ(map->friends.size(), 2u);
     EXPECT_EQ(map->friends[0].level, 12);
     settle(h);
-    ASSERT_EQ(g._saga_map(), map);
+    ASSERT_EQ(h.saga_map(), map);
     EXPECT_EQ(map->friends, service(h).friends());
     EXPECT_EQ(map->friends[0].level, 14);
     h.step();
@@ -341,9 +340,9 @@ TEST(FriendsGlue, MarkersFollowTheServiceOntoTheMap) {
     EXPECT_EQ(map->friends.size(), 1u);
     EXPECT_FALSE(drew(*map->canvas(), "0B1E"));
     // The classic map has no markers to update.
-    g._action("classic_map");
+    h.act("classic_map");
     settle(h);
-    EXPECT_EQ(g._saga_map(), nullptr);
+    EXPECT_EQ(h.saga_map(), nullptr);
 }
 
 TEST(FriendsGlue, MapVisitsPublishThePositionAndRefresh) {
@@ -351,7 +350,7 @@ TEST(FriendsGlue, MapVisitsPublishThePositionAndRefresh) {
     AdventureHarness h("friends_visits", world.options());
     AdventureGame& g = *h.game;
     // Without a profile a visit sends nothing.
-    g._action("adventure_map");
+    h.act("adventure_map");
     settle(h);
     EXPECT_TRUE(world.net->routes.empty());
 
@@ -369,7 +368,12 @@ TEST(FriendsGlue, MapVisitsPublishThePositionAndRefresh) {
     EXPECT_EQ(published("skin"), "0");
 
     // Rooms cleared out of order count: the furthest one is the level.
-    give_stars(g, 9);
+    AdventureProgress& progress = g.progression;
+    for (int i = 0; i < 3; ++i) {
+        const int64_t target = AdventureCampaign::ROOMS[size_t(i)].target;
+        progress.record_clear(i, target, false, target);
+        g.best[attempt_room_key(false, i)] = target;
+    }
     g.best["gardens:" + AdventureCampaign::ROOMS[9].id] = 7;
     g.selected_skin = "mint";
     struct Visit {
@@ -381,7 +385,7 @@ TEST(FriendsGlue, MapVisitsPublishThePositionAndRefresh) {
         SCOPED_TRACE(v.action);
         g.best["gardens:" + AdventureCampaign::ROOMS[size_t(std::stoi(v.level) - 1)].id] = 7;
         int gets = world.net->count("get"), commits = world.net->count("commit");
-        g._action(v.action);
+        h.act(v.action);
         settle(h);
         EXPECT_EQ(published("level"), v.level);
         EXPECT_EQ(published("skin"), "2");
@@ -391,7 +395,7 @@ TEST(FriendsGlue, MapVisitsPublishThePositionAndRefresh) {
     }
     // A new colour in use goes out at once.
     g.preview_skin = "default";
-    g._action("equip_skin");
+    h.act("equip_skin");
     settle(h);
     EXPECT_EQ(published("skin"), "0");
 }
@@ -405,9 +409,9 @@ TEST(FriendsGlue, TheScreenDisablesItsOperationsWhileBusy) {
     const std::vector<std::string> navigation{"back", "friends_map"};
 
     // No profile: the one operation waits for the running one.
-    g._action("friends");
+    h.act("friends");
     world.net->hold = true;
-    g._action("friends_enable");
+    h.act("friends_enable");
     h.step();
     ASSERT_TRUE(service(h).busy());
     ASSERT_NE(button(h, "friends_enable"), nullptr);
@@ -422,7 +426,9 @@ TEST(FriendsGlue, TheScreenDisablesItsOperationsWhileBusy) {
     for (bool busy : {false, true, false}) {
         SCOPED_TRACE(busy ? "busy" : "idle");
         world.net->hold = busy;
-        if (busy) g._action("friends_refresh");
+        if (busy) {
+            h.act("friends_refresh");
+        }
         if (!busy) settle(h);
         h.step();
         ASSERT_EQ(service(h).busy(), busy);
@@ -438,7 +444,7 @@ TEST(FriendsGlue, TheScreenDisablesItsOperationsWhileBusy) {
             // A refused operation sends nothing more.
             size_t before = world.net->routes.size();
             h.tap("friends_refresh");
-            h.game->_action("unfollow:" + ANNA);
+            h.act("unfollow:" + ANNA);
             world.net->hold = false;
             h.step();
             world.net->hold = true;
@@ -447,7 +453,7 @@ TEST(FriendsGlue, TheScreenDisablesItsOperationsWhileBusy) {
     }
 
     // The deletion question: only its confirmation waits.
-    g._action("friends_delete");
+    h.act("friends_delete");
     world.net->hold = true;
     service(h).refresh();
     h.step();
@@ -536,7 +542,7 @@ TEST(FriendsGlue, TheListScrollsToTheFocusedRemoveButton) {
         put_friend(*world.net, code, 3 + i, i);
         follow(h, code);
     }
-    auto* list = dynamic_cast<vp::ScrollContainer*>(h.control("friends_list"));
+    auto* list = dynamic_cast<vp::ScrollContainer*>(h.widget("friends_list"));
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->axis(), vp::Axis::VERTICAL);
     EXPECT_TRUE(list->follow_focus);
@@ -612,7 +618,7 @@ TEST(FriendsGlue, ReconnectingAfterARestartWithoutTheCode) {
     ASSERT_TRUE(service(h).enabled());
     EXPECT_TRUE(service(h).code().empty());
     world.net->cloud.script("get", {"500 Internal Server Error", "{}"});
-    g._action("friends");
+    h.act("friends");
     settle(h);
     EXPECT_EQ(service(h).status(), Friends::REFRESH_FAILED);
     ASSERT_TRUE(service(h).code().empty());
@@ -658,9 +664,11 @@ TEST_P(FriendsPictures, AtEveryWindow) {
     for (const Window& window : WINDOWS) {
         SCOPED_TRACE(window.tag);
         FriendsGame world;
-        AdventureHarness h("friends_pictures_" + state, window.make(world));
+        HarnessOptions o = window.make(world);
+        if (state == "map_markers") o.saving([](AdventureSave& s) { give_stars(s, 30); });
+        AdventureHarness h("friends_pictures_" + state, o);
         AdventureGame& g = *h.game;
-        g._action("friends");
+        h.act("friends");
         if (state != "no_profile") make_profile(h);
         if (state == "three_friends" || state == "busy" || state == "map_markers" ||
             state == "larger_text") {
@@ -673,15 +681,14 @@ TEST_P(FriendsPictures, AtEveryWindow) {
         if (state == "busy") {
             g.friend_code_draft = "0123-4567";
             world.net->hold = true;
-            g._action("friends_refresh");
+            h.act("friends_refresh");
         } else if (state == "delete_profile") {
-            g._action("friends_delete");
+            h.act("friends_delete");
         } else if (state == "map_markers") {
-            give_stars(g, 30);
-            g._action("adventure_map");
+            h.act("adventure_map");
             settle(h);
-            ASSERT_NE(g._saga_map(), nullptr);
-            g._saga_map()->focus_room(11);
+            ASSERT_NE(h.saga_map(), nullptr);
+            h.saga_map()->focus_room(11);
         } else if (state == "larger_text") {
             g.larger_text = true;
             g.friend_code_draft = "0123 4567 89AB CDEF 3F2A";

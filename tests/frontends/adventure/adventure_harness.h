@@ -1,23 +1,29 @@
 // The shared test harness of the adventure front-end: the real game on a headless App with a
-// manual clock, a recording device and a fresh save folder per test, plus helpers to swipe,
-// tap, step time, wait for the animation and write screenshots.
+// manual clock, a recording device and a fresh save folder per test. Tests drive it only the
+// way a player does and read what came out:
 //
-// Usage:
-//     AdventureHarness h("moves_refused_swipe");        // 1920x1080, quiet (test_mode)
-//     h.start_room(index);                               // or h.tap("continue")
-//     h.swipe_key(RIGHT);  h.wait_idle();
-//     EXPECT_EQ(h.game->puzzle.moves, 1);
-//     h.screenshot("room_0");                             // test_output/adventure/room_0.png
+//     AdventureHarness h("moves_refused_swipe");   // 1920x1080, quiet (test mode)
+//     h.open(Screen::Settings);                     // a screen, by the controls that lead there
+//     h.press("larger_text");                       // a control by its id (or by its action)
+//     h.start_room(index);  h.swipe(RIGHT);         // a room, then a move played to its end
+//     h.play_solution();                            // the room's shortest route, to the win
+//     h.restart();                                  // the program again, from its save folder
+//     EXPECT_EQ(h.saved().best.size(), 1u);         // the save on disk
+//     EXPECT_EQ(h.sounds("wall"), 1);  h.haptics(); h.draws(*layer);
+//     h.screenshot("room_0");                       // test_output/adventure/room_0.png
 //
 // Every harness writes into test_output/adventure/<name>/ (emptied first), so no test ever sees
 // another's files or the player's own folder. Options pick the window size, a safe-area override,
-// whether the game runs quietly (test_mode, the default) or "as a player", and a callback that
-// configures the game before it enters the tree (settings, an ad manager, a pre-written save).
+// whether the game runs quietly (test mode, the default) or "as a player", a save to start from,
+// the file system under the save folder, and a callback that adds children to the game before
+// it enters the tree (an ad manager).
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -26,6 +32,8 @@
 #include "campaign/adventure_campaign.h"
 #include "engine/puzzle_logic.h"
 #include "frontends/adventure/adventure.h"
+#include "frontends/adventure/adventure_map.h"
+#include "frontends/adventure/adventure_save.h"
 #include "platform/app.h"
 #include "platform/control.h"
 #include "platform/system.h"
@@ -57,6 +65,14 @@ struct HarnessOptions {
     vp::Rect2 safe_area_override;
     // Runs after construction and before the node enters the tree.
     std::function<void(AdventureGame&)> configure;
+    // The sound node plays in place of staying silent in a headless run.
+    bool audible = false;
+    // An ad manager made by configure as a child of the game, which the game then uses.
+    std::function<VellomarAdManager*()> ads;
+    // A save written into the folder before the game starts, as a previous run left it.
+    std::optional<AdventureSave> save;
+    // The file system under the save folder (a faulty one); the disk when none.
+    std::shared_ptr<vp::FileSystem> file_system;
     // Leave the save folder as it is (a test that wrote a save there on purpose).
     bool keep_folder = false;
     // Handed to the game's constructor: switches the friends feature on and makes its service.
@@ -73,6 +89,18 @@ struct HarnessOptions {
         o.as_player = true;
         return o;
     }
+    // Starts from a save of a new player's whose settings `tune` changes.
+    HarnessOptions& settings(const std::function<void(AdventureSettings&)>& tune) {
+        if (!save) save = new_player_save(int64_t(HARNESS_START_UNIX));
+        tune(save->settings);
+        return *this;
+    }
+    // Starts from a save whose record `tune` changes (a new player's when there is none yet).
+    HarnessOptions& saving(const std::function<void(AdventureSave&)>& tune) {
+        if (!save) save = new_player_save(int64_t(HARNESS_START_UNIX));
+        tune(*save);
+        return *this;
+    }
     HarnessOptions& safe_area(vp::Rect2 r) {
         safe_area_override = r;
         return *this;
@@ -86,35 +114,20 @@ class AdventureHarness {
           app(make_config(this->options)),
           clock(std::make_shared<vp::ManualClock>(HARNESS_START_UNIX, 0)),
           device(std::make_shared<vp::RecordingDevice>()),
-          folder(test_output_dir() / name),
-          files(std::make_shared<RecordingFileSystem>()) {
+          folder(test_output_dir() / name) {
         std::error_code ec;
         if (!this->options.keep_folder) std::filesystem::remove_all(folder, ec);
         std::filesystem::create_directories(folder, ec);
+        if (this->options.save) write_save(*this->options.save);
         auto& system = vp::system_services();
         system.set_clock(clock);
         system.set_device(device);
         system.clear_vibrations();
-        auto owned =
-            std::make_unique<AdventureGame>(vp::UserFiles(folder, files), this->options.friends);
-        game = owned.get();
-        game->test_mode = !this->options.as_player;
-        game->safe_area_override = this->options.safe_area_override;
-        if (this->options.configure) this->options.configure(*game);
-        app.set_root(std::move(owned));
-        // The game keeps no record of its sounds; the tests ask for one.
-        if (game->sound) game->sound->record_requests = true;
-        // One frame so that deferred start-up calls run and the first drawing is recorded.
-        step();
-        if (!this->options.guidance && game->tutorial.enabled) {
-            const bool shown = game->_tutorial_visible();
-            game->tutorial.set_enabled(false);
-            if (shown) game->_rebuild_ui();
-        }
+        launch();
     }
-
     ~AdventureHarness() {
         app.set_root(std::unique_ptr<vp::Node>());
+        game = nullptr;
         auto& system = vp::system_services();
         system.set_clock(std::make_shared<vp::SystemClock>());
         system.set_device(std::make_shared<vp::RecordingDevice>());
@@ -145,19 +158,98 @@ class AdventureHarness {
         }
         return idle();
     }
-    bool idle() const {
-        bool countdown = game->terminal_elapsed >= 0.0 && game->modal == Modal::None &&
-                         game->screen == Screen::Play;
-        return game->motion_steps.empty() && !countdown;
+    bool idle() const { return game->settled(); }
+
+    // ---- Where the player is.
+    AdventureGame::Place place() const { return game->place(); }
+    Screen screen() const { return game->place().screen; }
+    Modal modal() const { return game->place().modal; }
+    const VellomarPuzzle& engine() const { return game->room_engine(); }
+
+    // The platform clock in whole Unix seconds, as the game reads it.
+    int64_t now() const { return vp::system_services().unix_seconds(); }
+    // The save key of a room of the current set (the current room for -1).
+    std::string room_key(int index = -1) const {
+        const auto p = place();
+        return attempt_room_key(p.classic, index < 0 ? p.room : index);
+    }
+    // The position of the engine in play, as a saved run or an undo entry holds it.
+    MoveState state() const {
+        const VellomarPuzzle& e = engine();
+        return {e.section, e.anchor, e.form, e.moves, e.switch_mask, game->shift_used};
+    }
+    int room_count() const {
+        return place().classic ? int(VellomarPuzzle::LEVELS.size())
+                               : int(AdventureCampaign::ROOMS.size());
+    }
+    // A move is animating.
+    bool animating() const { return !game->motion().steps().empty(); }
+    // A guided lesson is on screen (its Skip control is up).
+    bool lesson_shown() const { return control("tutorial_skip").has_value(); }
+    // Whether a room of the current set may be played, by the rules of that set.
+    bool unlocked(int index) const {
+        const auto p = place();
+        const AdventureSave s = game->progress();
+        const int count = room_count();
+        if (index < 0 || index >= count) return false;
+        auto key = [&](int i) { return attempt_room_key(p.classic, i); };
+        if (p.mastery) return s.best.count(key(index)) > 0;
+        if (!p.classic) return game->progression.unlocked(index, s.best);
+        return index == 0 || s.best.count(key(index - 1)) > 0 || s.best.count(key(index)) > 0;
+    }
+    // The adventure map on the stage, when it is up.
+    SagaMap* saga_map() const { return find_node<SagaMap>(game); }
+    template <class T>
+    static T* find_node(vp::Node* node) {
+        if (!node) return nullptr;
+        if (auto* t = dynamic_cast<T*>(node)) return t;
+        for (size_t i = 0; i < node->child_count(); ++i) {
+            if (T* t = find_node<T>(node->child(i))) return t;
+        }
+        return nullptr;
     }
 
     // ---- Rooms.
-    // Starts a room of the current set directly, as the dispatcher would.
+    // Starts a room of a set at once, as the map's play button would, then one frame.
     void start_room(int index, bool classic = false, bool mastery = false) {
-        game->classic = classic;
-        game->mastery = mastery;
-        game->_start_room(index);
+        game->enter_room(index, classic, mastery);
         step();
+    }
+    // Starts another room of the current set at once, without a frame.
+    void enter(int index) {
+        const auto p = place();
+        game->enter_room(index, p.classic, p.mastery);
+    }
+    // One move by its arrow key, played to its end (and the result countdown, if any).
+    void swipe(IntVec d) {
+        swipe_key(d);
+        wait_idle();
+    }
+    // The room's shortest route from where the body stands, swiped move by move to the end;
+    // false when the room has none or a move did not settle.
+    bool play_solution(double max_seconds_per_move = 5.0) {
+        const SolveResult route = engine().solve_current();
+        if (!route.solved) return false;
+        for (IntVec d : route.path) {
+            swipe_key(d);
+            if (!wait_idle(max_seconds_per_move)) return false;
+        }
+        return true;
+    }
+    // Clears rooms 0..n-1 of the adventure along their shortest routes, each started at once.
+    void clear_rooms(int n) {
+        for (int i = 0; i < n; ++i) {
+            start_room(i);
+            ASSERT_TRUE(play_solution()) << "room " << i;
+        }
+    }
+
+    // ---- The program's life. Shuts the game down and starts it again on the same save
+    // folder, as a player quitting and coming back does; the clock goes on.
+    void restart() {
+        app.set_root(std::unique_ptr<vp::Node>());
+        game = nullptr;
+        launch();
     }
 
     // ---- Input. Positions are in design units unless said otherwise.
@@ -168,6 +260,7 @@ class AdventureHarness {
     vp::Vector2 board_centre() const { return to_viewport(game->board_rect.center()); }
 
     void key(vp::Key k) {
+        keyed = true;
         app.inject_key(k, true);
         app.inject_key(k, false);
         step();
@@ -180,6 +273,7 @@ class AdventureHarness {
     }
     // A left-button drag (or a touch) between two viewport points, with one motion on the way.
     void drag_pixels(vp::Vector2 from, vp::Vector2 to, bool touch = false, int finger = 0) {
+        keyed = false;
         if (touch) {
             app.inject_touch(finger, from, true);
             app.inject_touch_drag(finger, (from + to) * 0.5);
@@ -204,32 +298,103 @@ class AdventureHarness {
         drag_pixels(from, from + delta * game->layout_scale, touch);
     }
 
-    // The control named id in the ui layer (a button or label), or null.
-    vp::Control* control(const std::string& id) const {
+    // The control named id on the current screen (a button, or a label of the ui layer).
+    std::optional<AdventureGame::ControlView> control(const std::string& id) const {
+        return game->control(id);
+    }
+    // The widget itself (a text field, a list), for tests of what only the widget shows.
+    vp::Control* widget(const std::string& id) const {
         if (!game->ui) return nullptr;
         return dynamic_cast<vp::Control*>(game->ui->find_child(id));
     }
-    // Taps a control by id with a real click at its centre; false when it is missing.
-    bool tap(const std::string& id) {
-        vp::Control* c = control(id);
-        if (!c) return false;
-        vp::Vector2 at = c->global_rect().center();
-        app.inject_mouse_button(at, true);
-        app.inject_mouse_button(at, false);
-        step();
-        return true;
+    // A button of the current screen by its id, else the first whose action is `name`.
+    std::optional<AdventureGame::ControlView> find_control(const std::string& name) const {
+        if (auto c = game->control(name); c && !c->action.empty()) return c;
+        for (const std::string& id : game->control_ids()) {
+            if (auto c = game->control(id); c && c->action == name) return c;
+        }
+        return std::nullopt;
     }
-
-    // A real click at the centre of a front-end button anywhere on the stage (the map's rooms are
-    // not in ui), then one frame of `delta`; false when no button has that id.
-    bool click(const std::string& id, double delta = FRAME) {
-        auto it = game->buttons.find(id);
-        if (it == game->buttons.end()) return false;
-        vp::Vector2 at = it->second->global_rect().center();
+    // A real click at the centre of a control (by id, or by its action), then one frame of
+    // `delta`; false when the current screen has no such control.
+    bool press(const std::string& name, double delta = FRAME) {
+        vp::Vector2 at;
+        if (const auto c = find_control(name)) {
+            at = c->rect.center();
+        } else if (const vp::Control* w = widget(name)) {
+            at = w->global_rect().center();
+        } else {
+            return false;
+        }
+        keyed = false;
         app.inject_mouse_button(at, true);
         app.inject_mouse_button(at, false);
         step(1, delta);
         return true;
+    }
+    // An action by name, run at once as the control that carries it would run it, with no
+    // frame: for the actions of controls a test does not need to find (a key's, a stale
+    // control's), and for states whose pictures must not show a pressed button. press() is the
+    // player's click.
+    void act(const std::string& name) { game->perform(name); }
+    // One move, taken in a frame in which no time passes, by the same means as the input
+    // before it: an arrow key after a key, else a drag across the board (a player keeps to one).
+    void move(IntVec d) {
+        if (keyed) {
+            const vp::Key k = d == RIGHT  ? vp::Key::RIGHT
+                              : d == LEFT ? vp::Key::LEFT
+                              : d == UP   ? vp::Key::UP
+                                          : vp::Key::DOWN;
+            app.inject_key(k, true);
+            app.inject_key(k, false);
+        } else {
+            const vp::Vector2 from = board_centre();
+            const vp::Vector2 to =
+                from + vp::Vector2{double(d.x), double(d.y)} * (120.0 * game->layout_scale);
+            app.inject_mouse_button(from, true);
+            app.inject_mouse_motion((from + to) * 0.5);
+            app.inject_mouse_button(to, false);
+        }
+        app.step(1, 0.0);
+    }
+    bool tap(const std::string& id) { return press(id); }
+    bool click(const std::string& id, double delta = FRAME) { return press(id, delta); }
+    // Opens a screen the way a player gets there: Home first (unless a screen on the way is up),
+    // then the control that leads to it. False when no control led there.
+    bool open(Screen target, bool classic = false) {
+        if (screen() == target && (target != Screen::Map || place().classic == classic)) {
+            return true;
+        }
+        auto via = [&]() -> std::string {
+            switch (target) {
+                case Screen::Map:
+                    return classic ? "classic_map" : "adventure_map";
+                case Screen::Settings:
+                    return "settings";
+                case Screen::Collection:
+                    return "collection";
+                case Screen::Report:
+                    return "report";
+                case Screen::Lives:
+                    return "lives";
+                case Screen::Friends:
+                    return "friends";
+                default:
+                    return "";
+            }
+        }();
+        if (target == Screen::Home) {
+            press("home");
+        } else if (!press(via)) {
+            if (target == Screen::Report)
+                open(Screen::Settings);
+            else if (screen() != Screen::Home)
+                press("home");
+            if (target == Screen::Lives || target == Screen::Friends) open(Screen::Map);
+            press(via);
+        }
+        step(2);
+        return screen() == target;
     }
 
     // ---- Pictures. Writes test_output/adventure/<name>.png (or test_output/<folder>/<name>.png)
@@ -246,10 +411,37 @@ class AdventureHarness {
 
     // ---- What the game asked for.
     int sounds(const std::string& kind) const { return game->sound ? game->sound->count(kind) : 0; }
+    // The vibrations asked of the device since the harness began (the latest ones).
+    const std::deque<vp::Vibration>& haptics() const { return vp::system_services().vibrations(); }
+    // A layer's recorded drawing, as of its last redraw.
+    static const vp::CommandList& draws(const vp::CanvasItem& layer) { return layer.commands(); }
     // How many times the save file was put in place whole, since the harness began.
     int saves() const { return files->placed_count(AdventureSaveFiles::SAVE_NAME); }
     // How many times the game read its save file.
     int save_reads() const { return files->read_count(AdventureSaveFiles::SAVE_NAME); }
+
+    // ---- The save on disk.
+    std::filesystem::path save_path() const { return folder / AdventureSaveFiles::SAVE_NAME; }
+    // The live save file's bytes; empty when there is none.
+    std::string save_text() const {
+        vp::UserFiles disk(folder);
+        if (!disk.exists(std::string(AdventureSaveFiles::SAVE_NAME))) return "";
+        return disk.read_text(std::string(AdventureSaveFiles::SAVE_NAME)).data;
+    }
+    // What a start-up would load from the folder now (it changes no file).
+    AdventureSaveLoad load_save() const {
+        vp::UserFiles disk(folder);
+        AdventureSaveFiles saves_on_disk(disk);
+        return saves_on_disk.load(int64_t(clock->unix_time()));
+    }
+    // The record a start-up would take from the folder now.
+    AdventureSave saved() const { return load_save().save; }
+    // Writes a save into the folder as a run would (live file only).
+    void write_save(const AdventureSave& save) const {
+        std::filesystem::create_directories(folder);
+        std::ofstream out(save_path(), std::ios::binary | std::ios::trunc);
+        out << adventure_save_text(save);
+    }
 
     HarnessOptions options;
     vp::App app;
@@ -261,6 +453,29 @@ class AdventureHarness {
     AdventureGame* game = nullptr;
 
   private:
+    // The latest input the harness gave was a key.
+    bool keyed = false;
+    void launch() {
+        files = options.file_system ? std::make_shared<RecordingFileSystem>(options.file_system)
+                                    : std::make_shared<RecordingFileSystem>();
+        auto owned = std::make_unique<AdventureGame>(vp::UserFiles(folder, files), options.friends);
+        game = owned.get();
+        AdventureGame::Setup setup;
+        setup.quiet = !options.as_player;
+        setup.safe_area = options.safe_area_override;
+        if (options.audible) setup.silent = false;
+        if (options.configure) options.configure(*game);
+        if (options.ads) setup.ads = options.ads();
+        game->set_up(setup);
+        app.set_root(std::move(owned));
+        // The game keeps no record of its sounds; the tests ask for one.
+        if (game->sound) game->sound->set_record_requests(true);
+        // One frame so that deferred start-up calls run and the first drawing is recorded.
+        step();
+        // The guided lessons stay off unless the test asks for them.
+        if (!options.guidance) game->allow_lessons(false);
+    }
+
     static vp::AppConfig make_config(const HarnessOptions& o) {
         vp::AppConfig c;
         c.headless = true;
@@ -297,12 +512,18 @@ inline bool room_has_spike(const VellomarPuzzle& p) {
     return false;
 }
 
+// What a swipe would do from the engine's position, on a copy: the engine stays as it is.
+inline SwipeResult predict(const VellomarPuzzle& p, IntVec d) {
+    VellomarPuzzle copy = p;
+    return copy.swipe(d);
+}
+
 // The first direction (in the engine's order) whose swipe from the engine's current position
 // satisfies pred, without changing the engine.
 inline std::optional<IntVec> find_direction(const VellomarPuzzle& p,
                                             const std::function<bool(const SwipeResult&)>& pred) {
     for (IntVec d : DIRECTIONS) {
-        SwipeResult r = p._transition(p.section, p.anchor, p.form, d, p.switch_mask);
+        SwipeResult r = predict(p, d);
         if (pred(r)) return d;
     }
     return std::nullopt;
@@ -324,7 +545,7 @@ inline std::optional<std::vector<IntVec>> find_moves(
         for (const Node& n : frontier) {
             for (IntVec d : DIRECTIONS) {
                 VellomarPuzzle e = n.engine;
-                SwipeResult r = e._transition(e.section, e.anchor, e.form, d, e.switch_mask);
+                SwipeResult r = predict(e, d);
                 std::vector<IntVec> path = n.path;
                 path.push_back(d);
                 if (pred(r)) return path;

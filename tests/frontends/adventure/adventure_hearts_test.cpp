@@ -17,7 +17,8 @@ namespace {
 
 // Takes hearts until `lives` are left; the refill hour starts now.
 void leave_hearts(AdventureGame& g, int lives) {
-    while (g.progression.lives() > lives) ASSERT_TRUE(g.progression.lose_life(g._now()));
+    while (g.progression.lives() > lives)
+        ASSERT_TRUE(g.progression.lose_life(vp::system_services().unix_seconds()));
 }
 
 void open_map(AdventureHarness& h) {
@@ -81,15 +82,15 @@ TEST(AdventureHearts, ARefillRebuildsTheLevelPanelOnlyNeverTheMap) {
 TEST(AdventureHearts, ThePanelFollowsTheHeartsAcrossARefill) {
     NEEDS_HEARTS();
     AdventureHarness h("hearts_panel_texts");
-    AdventureGame& g = *h.game;
     // The first five rooms are always free: the first that costs a heart is the sixth.
-    give_stars(g, 3 * 5);
+    give_stars(h, 3 * 5);
+    AdventureGame& g = *h.game;
     leave_hearts(g, 0);
     open_map(h);
     ASSERT_EQ(g.map_selected, 5);
     vp::Control* map = g.map_view.get();
     auto rule = [&] {
-        auto* label = dynamic_cast<vp::Label*>(h.control("selected_rule"));
+        auto* label = dynamic_cast<vp::Label*>(h.widget("selected_rule"));
         return label ? label->text() : std::string("?");
     };
     EXPECT_EQ(rule(), "A heart is needed to start.");
@@ -121,8 +122,8 @@ TEST(AdventureHearts, ThePanelFollowsTheHeartsAcrossARefill) {
 // The dead modal of a tide run shows the hearts held and that practice took none.
 TEST(AdventureHearts, TheDeadModalOfATideRunShowsTheHeartsHeld) {
     AdventureHarness h("hearts_dead_modal");
-    AdventureGame& g = *h.game;
     play_modal(h, 0, false, true, Modal::Dead);
+    AdventureGame& g = *h.game;
     ASSERT_TRUE(g._saga_rules());
     leave_hearts(g, 2);
     g.overlay->queue_redraw();

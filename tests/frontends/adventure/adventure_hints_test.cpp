@@ -31,7 +31,7 @@ void settled_picture(AdventureHarness& h, const std::string& name) {
 }
 
 GameButton* button(AdventureHarness& h, const std::string& id) {
-    return dynamic_cast<GameButton*>(h.control(id));
+    return dynamic_cast<GameButton*>(h.widget(id));
 }
 
 // Every file of the save folder, by name, byte for byte.
@@ -130,7 +130,7 @@ struct AdsWorld {
 
 HarnessOptions listening_player() {
     HarnessOptions o = HarnessOptions::player();
-    o.configure = [](AdventureGame& g) { g.sound_silent_override = false; };
+    o.audible = true;
     return o;
 }
 
@@ -169,15 +169,15 @@ TEST(AdventureHints, FreeHintThenSecondRequests) {
             }
         }
         start_first_room(h);
-        g._request_hint();
+        h.act("next_hint");
         EXPECT_TRUE(g.hint_free_used);
         EXPECT_NE(g.hint_direction, IntVec{});
         EXPECT_EQ(g.notice.rfind("Try swiping ", 0), 0u) << g.notice;
         g.hint_direction = {};
-        g._request_hint();
-        EXPECT_EQ(g.reward_in_progress, c.in_progress);
+        h.act("next_hint");
+        EXPECT_EQ(g.reward().in_progress(), c.in_progress);
         if (c.in_progress) {
-            EXPECT_EQ(g.reward_kind, "hint");
+            EXPECT_EQ(g.reward().kind(), "hint");
             // The hint waits for the video to close: nothing under the video.
             EXPECT_EQ(g.hint_direction, IntVec{});
         } else {
@@ -199,11 +199,11 @@ TEST(AdventureHints, EarnedHintShowsAfterTheVideoClosesAndStartsTheCooldown) {
     AdventureGame& g = *h.game;
     ads.start_and_load(h);
     start_first_room(h);
-    g._request_hint();  // the free one
+    h.act("next_hint");  // the free one
     g.hint_direction = {};
     ASSERT_TRUE(g._hint_ad_ready());
-    g._request_hint();
-    ASSERT_TRUE(g.reward_in_progress);
+    h.act("next_hint");
+    ASSERT_TRUE(g.reward().in_progress());
     auto video = ads.shown_video();
     ASSERT_TRUE(video);
     // The game's audio is held under the video, across an app pause and resume.
@@ -215,7 +215,7 @@ TEST(AdventureHints, EarnedHintShowsAfterTheVideoClosesAndStartsTheCooldown) {
     EXPECT_TRUE(g.sound->music_player()->paused());
 
     video->earn();
-    EXPECT_TRUE(g.reward_granted);
+    EXPECT_TRUE(g.reward().granted());
     EXPECT_EQ(g.hint_video_at, int64_t(h.clock->unix_time()));
     EXPECT_EQ(g.hint_direction, IntVec{});  // not yet: the video still covers the screen
     // A late second earn grants nothing more.
@@ -223,7 +223,7 @@ TEST(AdventureHints, EarnedHintShowsAfterTheVideoClosesAndStartsTheCooldown) {
     h.step_seconds(10.0);  // a long video
     video->dismiss();
     h.step();
-    EXPECT_FALSE(g.reward_in_progress);
+    EXPECT_FALSE(g.reward().in_progress());
     EXPECT_FALSE(g.sound->is_paused());
     EXPECT_FALSE(g.sound->music_player()->paused());
     ASSERT_NE(g.hint_direction, IntVec{});
@@ -241,7 +241,7 @@ TEST(AdventureHints, EarnedHintShowsAfterTheVideoClosesAndStartsTheCooldown) {
     ads.load_hint_video();
     EXPECT_FALSE(g._hint_ad_ready());
     EXPECT_GT(g._hint_video_wait(), 3500);
-    g._request_hint();
+    h.act("next_hint");
     EXPECT_EQ(g.notice, NO_VIDEO);
     // A clock set back cannot stretch the wait past an hour.
     double earned = double(g.hint_video_at);
@@ -260,8 +260,8 @@ TEST(AdventureHints, CooldownOutlivesARestart) {
         AdventureGame& g = *h.game;
         ads.start_and_load(h);
         start_first_room(h);
-        g._request_hint();
-        g._request_hint();
+        h.act("next_hint");
+        h.act("next_hint");
         auto video = ads.shown_video();
         ASSERT_TRUE(video);
         video->earn();
@@ -281,9 +281,9 @@ TEST(AdventureHints, CooldownOutlivesARestart) {
     start_first_room(h);
     EXPECT_EQ(g._hint_video_wait(), 3000);
     EXPECT_FALSE(g._hint_ad_ready());
-    g._request_hint();  // free again in the new try
-    g._request_hint();
-    EXPECT_FALSE(g.reward_in_progress);
+    h.act("next_hint");  // free again in the new try
+    h.act("next_hint");
+    EXPECT_FALSE(g.reward().in_progress());
     EXPECT_EQ(g.notice, NO_VIDEO);
 }
 
@@ -293,21 +293,21 @@ TEST(AdventureHints, CloseWithoutEarnAndRefusedShow) {
     AdventureGame& g = *h.game;
     ads.start_and_load(h);
     start_first_room(h);
-    g._request_hint();
+    h.act("next_hint");
     g.hint_direction = {};
-    g._request_hint();
+    h.act("next_hint");
     auto video = ads.shown_video();
     ASSERT_TRUE(video);
     // A second request while the video shows does nothing.
-    g._request_hint();
+    h.act("next_hint");
     EXPECT_EQ(video->shows, 1);
     video->dismiss();
-    EXPECT_FALSE(g.reward_in_progress);
+    EXPECT_FALSE(g.reward().in_progress());
     EXPECT_EQ(g.hint_direction, IntVec{});
     EXPECT_EQ(g.hint_video_at, 0);
     // An earn after the close grants nothing.
     video->earn();
-    EXPECT_FALSE(g.reward_granted);
+    EXPECT_FALSE(g.reward().granted());
     EXPECT_EQ(g.hint_direction, IntVec{});
     EXPECT_FALSE(g.sound->is_paused());
 
@@ -315,11 +315,11 @@ TEST(AdventureHints, CloseWithoutEarnAndRefusedShow) {
     // to show is dropped by the manager, so load one and make it fail.
     ads.load_hint_video();
     ASSERT_TRUE(g._hint_ad_ready());
-    g._request_hint();
+    h.act("next_hint");
     auto second = ads.shown_video();
     ASSERT_TRUE(second);
     second->fail_to_show();
-    EXPECT_FALSE(g.reward_in_progress);
+    EXPECT_FALSE(g.reward().in_progress());
     EXPECT_FALSE(g.sound->is_paused());
 }
 
@@ -329,25 +329,25 @@ TEST(AdventureHints, HeartVideoHoldsTheAudioUntilItCloses) {
     AdventureGame& g = *h.game;
     ads.start_and_load(h);
     ads.backend->rewarded_loads[2].succeed();  // the heart video
-    ASSERT_TRUE(g.progression.lose_life(g._now()));
+    ASSERT_TRUE(g.progression.lose_life(h.now()));
     int64_t lives = g.progression.lives();
     g._reward_life();
-    ASSERT_TRUE(g.reward_in_progress);
-    EXPECT_EQ(g.reward_kind, "life");
+    ASSERT_TRUE(g.reward().in_progress());
+    EXPECT_EQ(g.reward().kind(), "life");
     EXPECT_TRUE(g.sound->music_player()->paused());
     h.app.notify_app_paused();
     h.app.notify_app_resumed();
     EXPECT_TRUE(g.sound->music_player()->paused());
     // A hint's grant does not pay out for a heart video.
     g._grant_hint("route_hint");
-    EXPECT_FALSE(g.reward_granted);
+    EXPECT_FALSE(g.reward().granted());
     EXPECT_EQ(g.hint_video_at, 0);
     auto video = ads.shown_video();
     ASSERT_TRUE(video);
     video->earn();
     EXPECT_EQ(g.progression.lives(), lives + 1);
     video->dismiss();
-    EXPECT_FALSE(g.reward_in_progress);
+    EXPECT_FALSE(g.reward().in_progress());
     EXPECT_FALSE(g.sound->music_player()->paused());
 }
 
@@ -360,7 +360,7 @@ TEST(AdventureHints, TheLivesScreenFollowsTheHeartVideosReadiness) {
     AdventureHarness h("hints_lives_screen", listening_player());
     AdventureGame& g = *h.game;
     ads.start_and_load(h);
-    ASSERT_TRUE(g.progression.lose_life(g._now()));
+    ASSERT_TRUE(g.progression.lose_life(h.now()));
     g._open_aux(Screen::Lives);
     h.step(2);
     auto video_button = [&] { return g.buttons.at("reward_life"); };
@@ -412,7 +412,7 @@ TEST(AdventureHints, HintModalFreeThenVideoReadyThenCooldown) {
     EXPECT_FALSE(next->is_disabled());
     settled_picture(h, "hint_video_ready");
     ASSERT_TRUE(h.tap("next_move"));
-    ASSERT_TRUE(g.reward_in_progress);
+    ASSERT_TRUE(g.reward().in_progress());
     auto video = ads.shown_video();
     ASSERT_TRUE(video);
     video->earn();
@@ -462,13 +462,13 @@ TEST(AdventureHints, HintModalVideoStatesOnAPhone) {
     AdventureGame& g = *h.game;
     ads.start_and_load(h);
     h.start_room(6);
-    g._request_hint();
+    h.act("next_hint");
     ASSERT_TRUE(h.tap("hint"));
     ASSERT_EQ(button(h, "next_move")->detail(), "Watch a short video");
     settled_picture(h, "hint_video_ready_phone");
     ASSERT_TRUE(h.tap("hint_close"));
     // A video earned a quarter of an hour ago.
-    g.hint_video_at = g._now() - 900;
+    g.hint_video_at = h.now() - 900;
     ASSERT_TRUE(h.tap("hint"));
     EXPECT_EQ(button(h, "next_move")->detail(), "Next video in 45:00");
     settled_picture(h, "hint_cooldown_phone");
@@ -497,25 +497,25 @@ TEST(AdventureHints, AdvertsThatEndInsideTheShowCallReleaseTheAudio) {
         int64_t lives = 0;
         if (c.heart) {
             ads.backend->rewarded_loads[2].callback.on_ad_loaded(ad);
-            ASSERT_TRUE(g.progression.lose_life(g._now()));
+            ASSERT_TRUE(g.progression.lose_life(h.now()));
             lives = g.progression.lives();
             g._reward_life();
         } else {
-            g._request_hint();  // the free one
+            h.act("next_hint");  // the free one
             g.hint_direction = {};
             g.notice.clear();
-            g._request_hint();
+            h.act("next_hint");
         }
         EXPECT_EQ(ad->shows, 1);
-        EXPECT_FALSE(g.reward_in_progress);
-        EXPECT_TRUE(g.reward_kind.empty());
+        EXPECT_FALSE(g.reward().in_progress());
+        EXPECT_TRUE(g.reward().kind().empty());
         EXPECT_FALSE(g.sound->is_paused());
         EXPECT_FALSE(g.sound->music_player()->paused());
         if (c.heart) {
             EXPECT_EQ(g.progression.lives(), lives + (c.earns ? 1 : 0));
         } else {
             EXPECT_EQ(g.hint_direction != IntVec{}, c.earns);
-            EXPECT_EQ(g.hint_video_at, c.earns ? g._now() : 0);
+            EXPECT_EQ(g.hint_video_at, c.earns ? h.now() : 0);
         }
     }
 }
@@ -555,13 +555,13 @@ TEST(AdventureHints, DeadEndUsesTheFreeHintAndShowsOnlyTheUndoNotice) {
     EXPECT_NEAR(g.notice_elapsed, 4.0, 2 * FRAME);
     EXPECT_EQ(g.hint_direction, IntVec{});
     // A cleared room's preview finds no route either, and starts nothing.
-    g.best[g._room_key()] = 9;
+    g.best[h.room_key()] = 9;
     g.notice.clear();
     g._start_preview();
     EXPECT_FALSE(g.preview_active);
     EXPECT_EQ(g.notice, DEAD_END);
     // The free hint is spent: without adverts the next request only explains.
-    g._request_hint();
+    h.act("next_hint");
     EXPECT_EQ(g.notice, NO_VIDEO);
     EXPECT_EQ(g.hint_direction, IntVec{});
 }
@@ -580,31 +580,31 @@ TEST(AdventureHints, FreeHintReturnsWithEveryCommittedStartButNotWithUndo) {
         AdventureGame& g = *h.game;
         h.start_room(0);
         play_safe_move(h);
-        g._request_hint();
+        h.act("next_hint");
         ASSERT_TRUE(g.hint_free_used);
         // Undo gives back the position, not the hint.
         h.key(vp::Key::Z);
         ASSERT_TRUE(h.wait_idle());
         EXPECT_EQ(g.puzzle.moves, 0);
         EXPECT_TRUE(g.hint_free_used);
-        g._request_hint();
+        h.act("next_hint");
         EXPECT_EQ(g.notice, NO_VIDEO);
         // A restart and a new room each begin a try with its own free hint.
-        g._action("retry");
+        h.act("retry");
         h.step();
         EXPECT_EQ(g.room_index, 0);
         EXPECT_FALSE(g.hint_free_used);
-        g._request_hint();
+        h.act("next_hint");
         ASSERT_TRUE(g.hint_free_used);
         h.start_room(1);
         EXPECT_FALSE(g.hint_free_used);
-        g._request_hint();
+        h.act("next_hint");
         ASSERT_TRUE(g.hint_free_used);
         // Back in the open room, a run with its hint taken is left for the next session.
         h.start_room(0);
         EXPECT_FALSE(g.hint_free_used);
         play_safe_move(h);
-        g._request_hint();
+        h.act("next_hint");
         ASSERT_TRUE(g.hint_free_used);
     }
     // The run resumed after the program was closed is a new try too.
@@ -628,7 +628,7 @@ TEST(AdventureHints, UpwardHintAndItsArrow) {
                               });
     ASSERT_TRUE(up);
     h.start_room(up->room, false);
-    g._request_hint();
+    h.act("next_hint");
     EXPECT_EQ(g.notice, "Try swiping up.");
     EXPECT_EQ(g.hint_direction, UP);
     h.step(10);
@@ -662,7 +662,7 @@ TEST(AdventureHints, TideNoticeWhenTheRouteIsTooLong) {
         h.start_room(room, false, true);
         ASSERT_TRUE(g._saga_rules());
         g.attempt_spent = g._move_cap() - 4;
-        g._request_hint();
+        h.act("next_hint");
         if (c.arrow) {
             EXPECT_NE(g.hint_direction, IntVec{});
             EXPECT_EQ(g.notice.rfind("Try swiping ", 0), 0u);
@@ -694,22 +694,22 @@ TEST(AdventurePreview, StopsAfterTheCrossingAndYourTurnRestores) {
     g.notice.clear();
     g.notice_elapsed = 0.0;
 
-    g.best[g._room_key()] = 9;
+    g.best[h.room_key()] = 9;
     ASSERT_TRUE(g._save_progress());
     g._save_attempt();
-    MoveState before = g._state(g.puzzle);
+    MoveState before = h.state();
     const vp::Vector2 anchor = g.visual_anchor, size = g.visual_size;
     const int mask = g.visual_switch_mask;
     const auto files = folder_bytes(h.folder);
     ASSERT_FALSE(files.empty());
     const int saves = h.saves();
-    g.sound->requests.clear();
+    g.sound->clear_requests();
     int searches = int(g.hint_searches);
     g._start_preview();
     ASSERT_TRUE(g.preview_active);
     EXPECT_EQ(g.hint_searches, searches + 1);
     h.step(6);
-    ASSERT_FALSE(g.motion_steps.empty());
+    ASSERT_FALSE(g.motion().steps().empty());
     picture(h, "preview_mid_route");
     for (int i = 0; i < 600 && g.modal != Modal::PreviewDone; ++i) h.step();
     EXPECT_EQ(g.modal, Modal::PreviewDone);
@@ -729,9 +729,9 @@ TEST(AdventurePreview, StopsAfterTheCrossingAndYourTurnRestores) {
     EXPECT_EQ(g._state(*g.preview_puzzle), stop);
     h.step_seconds(0.6, 1.0 / 15.0);
     // The main engine never moved, and nothing was counted, saved or heard.
-    EXPECT_EQ(g._state(g.puzzle), before);
+    EXPECT_EQ(h.state(), before);
     EXPECT_EQ(h.saves(), saves);
-    for (const auto& r : g.sound->requests) {
+    for (const auto& r : g.sound->requests()) {
         EXPECT_NE(r.kind, "swipe");
         EXPECT_NE(r.kind, "door");
         EXPECT_NE(r.kind, "impact");
@@ -745,7 +745,7 @@ TEST(AdventurePreview, StopsAfterTheCrossingAndYourTurnRestores) {
     EXPECT_FALSE(g.preview_active);
     EXPECT_FALSE(g.preview_puzzle);
     EXPECT_TRUE(g.modal == Modal::None);
-    EXPECT_EQ(g._state(g.puzzle), before);
+    EXPECT_EQ(h.state(), before);
     EXPECT_EQ(g.visual_section, g.puzzle.section);
     EXPECT_EQ(g.visual_anchor, anchor);
     EXPECT_EQ(g.visual_size, size);
@@ -797,11 +797,11 @@ TEST(AdventureShift, AvailabilityAndCost) {
         EXPECT_EQ(g.attempt_spent, spent + 1);
         EXPECT_TRUE(g.attempt_shift_spent);
         EXPECT_EQ(g.undo_stack.size(), 1u);
-        EXPECT_EQ(g.sound->requests.back().kind, "impact");
-        EXPECT_DOUBLE_EQ(g.sound->requests.back().energy, 0.7);
+        EXPECT_EQ(g.sound->requests().back().kind, "impact");
+        EXPECT_DOUBLE_EQ(g.sound->requests().back().energy, 0.7);
         EXPECT_FALSE(g._shift_available());
         // Undo gives back the position, but neither the shift nor its spent move.
-        g._undo();
+        h.act("undo");
         EXPECT_NE(g.puzzle.form, form);
         EXPECT_EQ(g.puzzle.moves, moves);
         EXPECT_EQ(g.attempt_spent, spent + 1);
@@ -817,7 +817,7 @@ TEST(AdventureShift, ShapesModalQueriesOncePerOpening) {
     AdventureGame& g = *h.game;
     h.start_room(5);
     int64_t searches = g.hint_searches;
-    g._action("shapes");
+    h.act("shapes");
     EXPECT_EQ(g.modal, Modal::Shapes);
     EXPECT_EQ(g.shape_queries.size(), 5u);
     EXPECT_EQ(g.hint_searches, searches + 5);
@@ -826,20 +826,20 @@ TEST(AdventureShift, ShapesModalQueriesOncePerOpening) {
     h.step(10);
     EXPECT_EQ(g.hint_searches, searches + 5);
     settled_picture(h, "shapes");
-    g._action("resume");
-    g._action("shapes");
+    h.act("resume");
+    h.act("shapes");
     EXPECT_EQ(g.hint_searches, searches + 10);
     // Malformed forms shift nothing and search nothing.
-    MoveState before = g._state(g.puzzle);
+    MoveState before = h.state();
     for (const char* bad : {"shift:", "shift:3", "shift:-3", "shift:1x", "shift: 1", "shift:+1"}) {
         SCOPED_TRACE(bad);
-        g._action(bad);
-        EXPECT_EQ(g._state(g.puzzle), before);
+        h.act(bad);
+        EXPECT_EQ(h.state(), before);
         EXPECT_EQ(g.hint_searches, searches + 10);
     }
     // The next-hint action takes the free hint.
     g.modal = Modal::Hint;
-    g._action("next_hint");
+    h.act("next_hint");
     EXPECT_TRUE(g.hint_free_used);
     EXPECT_TRUE(g.modal == Modal::None);
 }
@@ -864,7 +864,7 @@ TEST(AdventureShift, ChamberShiftsPerSection) {
         int shifted = g.puzzle.form;
         g._shift(form == 0 ? 1 : 0);
         EXPECT_EQ(g.puzzle.form, shifted);
-        g._undo();
+        h.act("undo");
         EXPECT_TRUE(g.shift_used.empty());
         EXPECT_TRUE(g._shift_available());
         g._shift(form);

@@ -43,11 +43,11 @@ std::string good_save() {
 // Starts the game as a player on `folder` (made beforehand), pauses the app (a save), and
 // hands the game to `check`; all of it must finish within two seconds.
 void start_on(const std::string& name, const std::function<void(AdventureGame&)>& check,
-              const std::function<void(AdventureGame&)>& configure = {}) {
+              std::shared_ptr<vp::FileSystem> file_system = nullptr) {
     must_finish_within(2.0, "the start on " + name, [&] {
         HarnessOptions options = HarnessOptions::player();
         options.keep_folder = true;
-        options.configure = configure;
+        options.file_system = file_system;
         AdventureHarness h(name, options);
         h.game->notification(vp::Notification::APP_PAUSED);
         check(*h.game);
@@ -92,7 +92,7 @@ TEST(AdventureHostileFolder, EveryKindAtEveryName) {
 
             start_on(dir, [&](AdventureGame& game) {
                 EXPECT_EQ(game.notice, expected);
-                EXPECT_EQ(game.save_writes_allowed, !refused);
+                EXPECT_EQ(game.save_writes_allowed(), !refused);
                 if (place.beside_good) {
                     EXPECT_EQ(game.best.size(), 1u) << "the good save was loaded";
                 }
@@ -135,7 +135,7 @@ TEST(AdventureHostileFolder, SaveAtTheSizeCap) {
         write_file(folder / LIVE, text);
         start_on("hostile_size_cap", [&](AdventureGame& game) {
             EXPECT_EQ(game.notice, extra ? UNREADABLE : "");
-            EXPECT_EQ(game.save_writes_allowed, extra == 0);
+            EXPECT_EQ(game.save_writes_allowed(), extra == 0);
         });
     }
 }
@@ -169,10 +169,10 @@ TEST(AdventureHostileFolder, UnreadableAndUnwritableFiles) {
             "hostile_faulty",
             [&](AdventureGame& game) {
                 EXPECT_EQ(game.notice, c.notice);
-                EXPECT_EQ(game.save_writes_allowed, c.saving);
+                EXPECT_EQ(game.save_writes_allowed(), c.saving);
                 EXPECT_EQ(faulty->failures(), 1);
             },
-            [&](AdventureGame& game) { game.user_files = vp::UserFiles(folder, faulty); });
+            faulty);
         if (!c.saving) {
             EXPECT_EQ(read_file(folder / LIVE), good_save()) << "kept safe";
         }

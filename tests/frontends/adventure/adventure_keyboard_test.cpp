@@ -46,9 +46,10 @@ void press(AdventureHarness& h, const std::string& id, vp::Key key = vp::Key::EN
     h.step();
 }
 
-void open_world_zero(AdventureGame& g) {
+// Every room of the first world but its last cleared with three stars, by an earlier session.
+void open_world_zero(AdventureSave& s) {
     int count = AdventureCampaign::WORLDS[0].count;
-    give_stars(g, 3 * (count - 1));
+    give_stars(s, 3 * (count - 1));
 }
 
 void arrows(AdventureHarness& h, const std::vector<IntVec>& moves) {
@@ -66,7 +67,7 @@ TEST(AdventureKeyboard, EveryScreenAndModalByKeysAndBack) {
                                  });
     ASSERT_TRUE(spike);
     HarnessOptions o;
-    o.configure = open_world_zero;
+    o.saving(open_world_zero);
     AdventureHarness h("keyboard_tour", o);
     AdventureGame& g = *h.game;
 
@@ -226,10 +227,11 @@ TEST(AdventureKeyboard, ArrowNeighboursOnTheGridsAndTheMap) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.state) + " " + c.from + " -> " + c.to);
         HarnessOptions o;
-        o.configure = [](AdventureGame& g) {
-            // Every chamber of the first page open, so none of the grid is disabled.
-            for (int i = 0; i < 10; ++i) g.best["classic:00" + std::to_string(i)] = 9;
-        };
+        o.saving([](AdventureSave& s) {
+            // Every chamber of the first page open, so none of the grid is disabled, and the
+            // first one not cleared still on that page.
+            for (int i = 0; i < 9; ++i) s.best[attempt_room_key(true, i)] = 9;
+        });
         AdventureHarness h("keyboard_grid", o);
         for (const ScreenState& s : screen_states()) {
             if (s.name == c.state) s.enter(h);
@@ -263,7 +265,7 @@ TEST(AdventureKeyboard, FocusFollowsTheIdAcrossRebuildsAndSkipsToTheNextWhenDisa
     EXPECT_EQ(focused(h), "");
     g.buttons.at("restart_room")->grab_focus();
     // A move disables Restart and Hints while it animates; the focus stays on Restart.
-    g._move(route->moves.back());
+    h.move(route->moves.back());
     h.step();
     EXPECT_EQ(focused(h), "restart_room");
     ASSERT_TRUE(h.wait_idle());
@@ -330,7 +332,7 @@ TEST(AdventureKeyboard, EnterThroughAWinAndTheFocusStaysPutThroughMoves) {
         g.puzzle, [](const SwipeResult& r) { return r.changed && !r.dead && !r.complete; });
     ASSERT_TRUE(next);
     h.swipe_key(*next);
-    EXPECT_TRUE(g._animating());
+    EXPECT_TRUE(h.animating());
     EXPECT_EQ(focused(h), "restart_room");
     ASSERT_TRUE(h.wait_idle());
     h.step();
@@ -342,7 +344,7 @@ TEST(AdventureKeyboard, EnterThroughAWinAndTheFocusStaysPutThroughMoves) {
 // not the first control: "Your turn" after a route preview, not "Watch again".
 TEST(AdventureKeyboard, AModalOpenedByKeysOffersItsPrimaryButton) {
     HarnessOptions o;
-    o.configure = [](AdventureGame& g) { give_stars(g, 3); };
+    o.saving([](AdventureSave& s) { give_stars(s, 3); });
     AdventureHarness h("keyboard_primary", o);
     AdventureGame& g = *h.game;
     h.start_room(0);

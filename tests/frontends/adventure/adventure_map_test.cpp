@@ -685,16 +685,16 @@ void clear_room(AdventureGame& g, int index, int stars) {
                     : stars == 1 ? limits.y + 1
                                  : AdventureProgress::move_cap(index) + 1;
     g.progression.record_clear(index, spent);
-    g.best[g._room_key(index)] = spent;
+    g.best[attempt_room_key(false, index)] = spent;
 }
 
 void open_map(AdventureHarness& h) {
-    h.game->_action("adventure_map");
+    h.act("adventure_map");
     h.step(20);
 }
 
 SagaMap& map_of(AdventureHarness& h) {
-    SagaMap* map = h.game->_saga_map();
+    SagaMap* map = h.saga_map();
     EXPECT_NE(map, nullptr);
     return *map;
 }
@@ -708,14 +708,14 @@ TEST(SagaMapFrontEnd, GatesFollowTheTotalThatOpensTheRooms) {
     ASSERT_EQ(g.progression.total_stars(), 17);
     ASSERT_EQ(g._rating(6), 1);
     open_map(h);
-    EXPECT_FALSE(g._unlocked(9));
+    EXPECT_FALSE(h.unlocked(9));
     EXPECT_FALSE(map_of(h).gate_open(9));
     // One more star opens room and gate together.
     clear_room(g, 5, 3);
     ASSERT_EQ(g.progression.total_stars(), 18);
     g._rebuild_ui();
     h.step();
-    EXPECT_TRUE(g._unlocked(9));
+    EXPECT_TRUE(h.unlocked(9));
     EXPECT_TRUE(map_of(h).gate_open(9));
     // A room opened for good shows its gate open whatever the total.
     g.progression.grandfather(29);
@@ -745,7 +745,7 @@ TEST(SagaMapFrontEnd, ThePanelsRuleFitsAboveThePlayButton) {
         o.width = c.w;
         o.height = c.h;
         const bool larger = c.larger;
-        o.configure = [larger](AdventureGame& g) { g.larger_text = larger; };
+        o.settings([larger](AdventureSettings& s) { s.larger_text = larger; });
         AdventureHarness h("map_panel_rule", o);
         AdventureGame& g = *h.game;
         open_map(h);
@@ -826,10 +826,10 @@ TEST(SagaMapFrontEnd, TheScrollIsKeptAcrossRebuildsAndForgottenAfterLessonsOrAnE
     EXPECT_EQ(map_of(h).scroll_offset(), 2345);
 
     // The lessons replay (from the settings) centres level 1.
-    g._action("settings");
+    h.act("settings");
     h.step(20);
     ASSERT_EQ(g.screen, Screen::Settings);
-    g._action("tutorial_replay");
+    h.act("tutorial_replay");
     h.step(20);
     ASSERT_EQ(g.screen, Screen::Map);
     EXPECT_EQ(g.map_selected, 0);
@@ -842,7 +842,7 @@ TEST(SagaMapFrontEnd, TheScrollIsKeptAcrossRebuildsAndForgottenAfterLessonsOrAnE
     map_of(h).restore_scroll(2345);
     const int last = AdventureCampaign::WORLDS[1].start - 1;
     h.start_room(last);
-    g._action("next");
+    h.act("next");
     h.step(20);
     ASSERT_EQ(g.screen, Screen::Ending);
     open_map(h);
@@ -916,7 +916,7 @@ TEST(SagaMapPictures, MidProgressCrossFadeMasteryLargerTextAndFriends) {
         for (int i = 0; i < 19; ++i) clear_room(g, i, pattern[i % 3]);
         ASSERT_LT(g.progression.total_stars(), 40);
         open_map(h);
-        g._action("room:19");
+        h.act("room:19");
         h.step();
         SagaMap* m = &map_of(h);
         EXPECT_EQ(m->selected(), 19);
@@ -957,7 +957,7 @@ TEST(SagaMapPictures, MidProgressCrossFadeMasteryLargerTextAndFriends) {
         m->focus_room(14);
         shot(h, std::string("friends_") + w.name);
 
-        g._action("mode");
+        h.act("mode");
         h.step(20);
         ASSERT_TRUE(g.mastery);
         shot(h, std::string("mastery_") + w.name);

@@ -32,7 +32,7 @@ TEST(AdventureStart, CommitResetsThePlayState) {
     g.attempt_spent = 5;
     g.attempt_legacy = true;
     g.water_level = 0.5;
-    g.particles.push_back({});
+    g.effects().add_particle({});
     g.terminal_elapsed = 1.0;
     g.mood = "happy";
     g.queued_direction = RIGHT;
@@ -49,21 +49,21 @@ TEST(AdventureStart, CommitResetsThePlayState) {
     EXPECT_EQ(g.attempt_spent, 0);
     EXPECT_FALSE(g.attempt_legacy);
     EXPECT_EQ(g.water_level, 0.0);
-    EXPECT_TRUE(g.particles.empty());
+    EXPECT_TRUE(g.effects().particles().empty());
     EXPECT_EQ(g.terminal_elapsed, -1.0);
     EXPECT_EQ(g.mood, "idle");
     EXPECT_EQ(g.queued_direction, IntVec{});
     EXPECT_EQ(g.attempt_layout_revision, AdventureGame::LAYOUT_REVISION);
     EXPECT_EQ(g.puzzle.level_index, 13);
     EXPECT_EQ(g.visual_anchor, vp::Vector2(g.puzzle.anchor.x, g.puzzle.anchor.y));
-    EXPECT_EQ(g.journal.count("room_start:" + g._room_key(13)), 1);
+    EXPECT_EQ(g.journal.count("room_start:" + h.room_key(13)), 1);
     // The start closed the old run and stored the new one.
     EXPECT_EQ(h.saves(), saves + 2);
     ASSERT_TRUE(g.active_attempt);
     EXPECT_EQ(g.active_attempt->room, 13);
     // An index outside the set starts nothing.
-    g._start_room(200);
-    g._start_room(-1);
+    h.enter(200);
+    h.enter(-1);
     EXPECT_EQ(g.room_index, 13);
     EXPECT_EQ(h.saves(), saves + 2);
 }
@@ -76,8 +76,8 @@ TEST(AdventureStart, GoesThroughTheAdManagerWhenThereIsOne) {
         auto m = std::make_unique<VellomarAdManager>(backend, nullptr);
         m->set_name("ads");
         manager = g.add_child(std::move(m));
-        g.ads = manager;
     };
+    o.ads = [&] { return manager; };
     AdventureHarness h("start_ads", o);
     ASSERT_NE(manager, nullptr);
     h.start_room(0);
@@ -92,7 +92,7 @@ TEST(AdventureStart, GoesThroughTheAdManagerWhenThereIsOne) {
     manager->queue_free();
     h.step();
     EXPECT_FALSE(h.game->ads);
-    h.game->_start_room(2);
+    h.enter(2);
     EXPECT_EQ(h.game->room_index, 2);
 }
 
@@ -103,8 +103,8 @@ TEST(AdventureStart, InterstitialKeepsTheScreenUntilTheAdvertCloses) {
     HarnessOptions o = HarnessOptions::player();
     o.configure = [&](AdventureGame& g) {
         manager = g.add_child(std::make_unique<VellomarAdManager>(backend, env));
-        g.ads = manager;
     };
+    o.ads = [&] { return manager; };
     AdventureHarness h("start_interstitial", o);
     AdventureGame& g = *h.game;
     env->tree = &h.app.tree();
@@ -122,7 +122,7 @@ TEST(AdventureStart, InterstitialKeepsTheScreenUntilTheAdvertCloses) {
     g.modal = Modal::Win;
     g._rebuild_ui();
     h.step_seconds(0.3);
-    g._start_room(2);
+    h.enter(2);
     h.step();
     ASSERT_FALSE(backend->interstitial_ads.empty());
     EXPECT_EQ(backend->interstitial_ads.back()->shows, 1);
@@ -152,14 +152,14 @@ TEST(AdventureMoves, RefusedSwipeAgainstAdjacentWall) {
     EXPECT_NEAR(g.impact_wobble, 0.75 - 3.7 * FRAME, 1e-9);
     EXPECT_EQ(g.mood, "squish");
     EXPECT_EQ(h.sounds("blocked"), 1);
-    EXPECT_EQ(g.splashes.size(), 1u);
-    EXPECT_DOUBLE_EQ(g.splashes[0].energy, 0.35);
+    EXPECT_EQ(g.effects().splashes().size(), 1u);
+    EXPECT_DOUBLE_EQ(g.effects().splashes()[0].energy, 0.35);
     EXPECT_TRUE(g.undo_stack.empty());
     EXPECT_EQ(g.puzzle.moves, 0);
     EXPECT_EQ(g.attempt_spent, 0);
     EXPECT_EQ(h.saves(), saves);
     EXPECT_EQ(g.journal.count("swipes"), swipes);
-    EXPECT_TRUE(g.motion_steps.empty());
+    EXPECT_TRUE(g.motion().steps().empty());
     h.screenshot("wall_notice");
     h.step_seconds(1.8);
     EXPECT_EQ(g.notice_elapsed, 0.0);
@@ -183,7 +183,7 @@ TEST(AdventureMoves, GateLoopIsRefusedWithItsOwnNotice) {
     EXPECT_EQ(g.notice, AdventureGame::GATE_LOOP_NOTICE);
     EXPECT_EQ(g.puzzle.moves, 0);
     EXPECT_TRUE(g.undo_stack.empty());
-    EXPECT_TRUE(g.motion_steps.empty());
+    EXPECT_TRUE(g.motion().steps().empty());
     EXPECT_EQ(g.mood, "squish");
 }
 
@@ -194,20 +194,20 @@ TEST(AdventureMoves, RecordsAtOnceThenAnimates) {
     AdventureHarness h("moves_record", HarnessOptions::player());
     AdventureGame& g = *h.game;
     h.start_room(route->room);
-    MoveState before = g._state(g.puzzle);
+    MoveState before = h.state();
     int saves = h.saves();
-    g._move(route->moves.back());
+    h.move(route->moves.back());
     // Recorded before anything has moved on screen.
-    ASSERT_FALSE(g.motion_steps.empty());
+    ASSERT_FALSE(g.motion().steps().empty());
     EXPECT_EQ(g.undo_stack.size(), 1u);
     EXPECT_EQ(g.undo_stack[0], before);
     EXPECT_EQ(g.attempt_spent, 1);
     EXPECT_EQ(g.journal.count("swipes"), 1);
-    EXPECT_TRUE(g.guide_seen.count(g._room_key()));
+    EXPECT_TRUE(g.guide_seen.count(h.room_key()));
     EXPECT_EQ(h.saves(), saves + 1);
     EXPECT_EQ(g.visual_anchor, vp::Vector2(before.anchor.x, before.anchor.y));
     EXPECT_EQ(g.mood, "surprised");
-    EXPECT_EQ(g.motion_steps[0].kind, Kind::TRAVEL);
+    EXPECT_EQ(g.motion().steps()[0].kind, Kind::TRAVEL);
     ASSERT_TRUE(h.wait_idle());
     EXPECT_EQ(g.visual_anchor, vp::Vector2(g.puzzle.anchor.x, g.puzzle.anchor.y));
     EXPECT_EQ(g.visual_size, vp::Vector2(g.puzzle.body_size().x, g.puzzle.body_size().y));
@@ -219,9 +219,7 @@ TEST(AdventureMoves, RecordsAtOnceThenAnimates) {
 struct CountedSaves {
     std::shared_ptr<vp::FaultyFileSystem> files = std::make_shared<vp::FaultyFileSystem>();
     HarnessOptions options(HarnessOptions o = HarnessOptions::player()) {
-        o.configure = [f = files](AdventureGame& g) {
-            g.user_files = vp::UserFiles(g.user_files.root(), f);
-        };
+        o.file_system = files;
         return o;
     }
     int writes() const {
@@ -252,7 +250,7 @@ TEST(AdventureMoves, EachMoveWritesTheSaveOnce) {
         play(h, std::vector<IntVec>(route->moves.begin(), route->moves.end() - 1));
         saves.files->clear_log();
         h.swipe_key(route->moves.back());
-        ASSERT_FALSE(g.motion_steps.empty()) << "the move still animates";
+        ASSERT_FALSE(g.motion().steps().empty()) << "the move still animates";
         EXPECT_EQ(saves.writes(), 1);
         ASSERT_TRUE(h.wait_idle());
         EXPECT_EQ(saves.writes(), 1);
@@ -264,7 +262,7 @@ TEST(AdventureMoves, EachMoveWritesTheSaveOnce) {
         // That one write holds the outcome: a won room's run is over, a best count stored.
         if (std::string(c.name) == "win") {
             EXPECT_EQ(live.get_value("session", "active"), vp::Variant(vp::Dictionary{}));
-            EXPECT_EQ(g.best.count(g._room_key()), 1u);
+            EXPECT_EQ(g.best.count(h.room_key()), 1u);
         }
     }
 }
@@ -283,7 +281,7 @@ TEST(AdventureMoves, ATutorialMoveWritesAgainWhenItTeachesALesson) {
     for (int room = 0; room < 6; ++room) {
         h.start_room(room);
         for (int i = 0; i < 40 && !g.puzzle.complete && !g.puzzle.dead; ++i) {
-            std::optional<IntVec> d = g.tutorial.step.direction;
+            std::optional<IntVec> d = g.tutorial.step().direction;
             if (!g.tutorial.active()) {
                 d = find_direction(g.puzzle, [](const SwipeResult& r) {
                     return r.changed && !r.dead && !r.complete;
@@ -292,11 +290,11 @@ TEST(AdventureMoves, ATutorialMoveWritesAgainWhenItTeachesALesson) {
                     d = find_direction(g.puzzle, [](const SwipeResult& r) { return r.complete; });
             }
             if (!d) break;
-            const size_t seen = g.tutorial.seen.size();
+            const size_t seen = g.tutorial.seen().size();
             saves.files->clear_log();
             h.swipe_key(*d);
             ASSERT_TRUE(h.wait_idle());
-            const bool learned = g.tutorial.seen.size() != seen;
+            const bool learned = g.tutorial.seen().size() != seen;
             EXPECT_EQ(saves.writes(), learned ? 2 : 1) << "room " << room << " move " << i;
             ++(learned ? taught : plain);
         }
@@ -313,17 +311,17 @@ TEST(AdventureMoves, TravelDurationsAndLessMotion) {
     const std::pair<double, double> table[] = {{1, 0.11},  {2, 0.118}, {3, 0.132}, {5, 0.16},
                                                {8, 0.202}, {10, 0.23}, {12, 0.23}, {0, 0.0}};
     for (auto [cells, seconds] : table) {
-        g.motion_steps.clear();
+        g.motion().stop();
         g._append_travel({4, 4}, {4 + cells * 8, 4}, 0);
-        EXPECT_NEAR(g.motion_steps[0].duration, seconds, 1e-9) << cells;
+        EXPECT_NEAR(g.motion().steps()[0].duration, seconds, 1e-9) << cells;
     }
     g.reduced_motion = true;
-    g.motion_steps.clear();
+    g.motion().stop();
     g._append_travel({4, 4}, {4, 4}, 0);
     g._append_travel({4, 4}, {100, 4}, 0);
-    EXPECT_DOUBLE_EQ(g.motion_steps[0].duration, 0.07);
-    EXPECT_DOUBLE_EQ(g.motion_steps[1].duration, 0.07);
-    g.motion_steps.clear();
+    EXPECT_DOUBLE_EQ(g.motion().steps()[0].duration, 0.07);
+    EXPECT_DOUBLE_EQ(g.motion().steps()[1].duration, 0.07);
+    g.motion().stop();
 
     // Through the real cut: a pan lasts nothing and an impact 0.045 s under less motion.
     auto gate = find_room_route([](const SwipeResult& r) { return !r.crossings.empty(); }, 3);
@@ -331,12 +329,12 @@ TEST(AdventureMoves, TravelDurationsAndLessMotion) {
     h.start_room(gate->room);
     g.reduced_motion = true;
     for (size_t i = 0; i + 1 < gate->moves.size(); ++i) {
-        g._move(gate->moves[i]);
+        h.move(gate->moves[i]);
         g._finish_move();
     }
-    g._move(gate->moves.back());
+    h.move(gate->moves.back());
     bool saw_pan = false;
-    for (const MotionStep& s : g.motion_steps) {
+    for (const MotionStep& s : g.motion().steps()) {
         if (s.kind == Kind::PAN) {
             saw_pan = true;
             EXPECT_EQ(s.duration, 0.0);
@@ -377,20 +375,20 @@ TEST(AdventureMoves, ImpactWithoutReshapeAndWithReshape) {
         AdventureGame& g = *h.game;
         h.start_room(route->room);
         play(h, std::vector<IntVec>(route->moves.begin(), route->moves.end() - 1));
-        g.sound->requests.clear();
-        g.splashes.clear();
-        g._move(route->moves.back());
-        const MotionStep& impact = g.motion_steps.back();
+        g.sound->clear_requests();
+        g.effects().clear_room();
+        h.move(route->moves.back());
+        const MotionStep& impact = g.motion().steps().back();
         ASSERT_EQ(impact.kind, Kind::IMPACT);
         EXPECT_EQ(impact.from_size == impact.to_size, !c.reshaped);
         EXPECT_DOUBLE_EQ(impact.duration, 0.115);
         // Run up to the impact: its sound and splash come when it begins.
-        while (g.motion_index < int(g.motion_steps.size()) - 1) h.step();
-        ASSERT_FALSE(g.sound->requests.empty());
-        EXPECT_EQ(g.sound->requests.back().kind, c.reshaped ? "impact" : "blocked");
-        EXPECT_DOUBLE_EQ(g.sound->requests.back().energy, c.reshaped ? 0.8 : 0.4);
-        ASSERT_FALSE(g.splashes.empty());
-        EXPECT_DOUBLE_EQ(g.splashes.back().energy, c.reshaped ? 1.0 : 0.55);
+        while (g.motion().index() < int(g.motion().steps().size()) - 1) h.step();
+        ASSERT_FALSE(g.sound->requests().empty());
+        EXPECT_EQ(g.sound->requests().back().kind, c.reshaped ? "impact" : "blocked");
+        EXPECT_DOUBLE_EQ(g.sound->requests().back().energy, c.reshaped ? 0.8 : 0.4);
+        ASSERT_FALSE(g.effects().splashes().empty());
+        EXPECT_DOUBLE_EQ(g.effects().splashes().back().energy, c.reshaped ? 1.0 : 0.55);
         EXPECT_DOUBLE_EQ(g.impact_wobble, 1.0);
         if (c.reshaped) {
             // Mid-impact the drawn body keeps its area and its face on the obstacle.
@@ -400,8 +398,8 @@ TEST(AdventureMoves, ImpactWithoutReshapeAndWithReshape) {
         }
         ASSERT_TRUE(h.wait_idle());
         // Every impact asked for slime; those against a wall or closed door left a smear.
-        EXPECT_EQ(int(g.wall_smears.size()), g.smear_serial);
-        EXPECT_LE(g.smear_serial, int(route->moves.size()));
+        EXPECT_EQ(int(g.effects().wall_smears().size()), g.effects().smear_serial());
+        EXPECT_LE(g.effects().smear_serial(), int(route->moves.size()));
     }
 }
 
@@ -419,17 +417,17 @@ TEST(AdventureMoves, SwitchHalfwaySplitsTheTravel) {
     AdventureGame& g = *h.game;
     h.start_room(route->room);
     play(h, std::vector<IntVec>(route->moves.begin(), route->moves.end() - 1));
-    g.sound->requests.clear();
+    g.sound->clear_requests();
     int mask_before = g.visual_switch_mask;
-    g._move(route->moves.back());
-    ASSERT_GE(g.motion_steps.size(), 2u);
-    const MotionStep first = g.motion_steps[0];
+    h.move(route->moves.back());
+    ASSERT_GE(g.motion().steps().size(), 2u);
+    const MotionStep first = g.motion().steps()[0];
     EXPECT_EQ(first.kind, Kind::TRAVEL);
     ASSERT_GE(first.mask, 0);
-    EXPECT_EQ(g.motion_steps[1].kind, Kind::TRAVEL);
-    EXPECT_EQ(g.motion_steps[1].from, first.to);
+    EXPECT_EQ(g.motion().steps()[1].kind, Kind::TRAVEL);
+    EXPECT_EQ(g.motion().steps()[1].from, first.to);
     EXPECT_EQ(g.visual_switch_mask, mask_before);  // not lit before the body gets there
-    while (g.motion_index == 0) h.step();
+    while (g.motion().index() == 0) h.step();
     EXPECT_EQ(g.visual_switch_mask, first.mask);
     EXPECT_EQ(h.sounds("crystal"), 1);
     EXPECT_EQ(h.sounds("swipe"), 2);
@@ -444,13 +442,13 @@ TEST(AdventureMoves, OnlyTheFirstSwipeDuringAnAnimationWaits) {
     AdventureGame& g = *h.game;
     h.start_room(route->room);
     IntVec first = route->moves.back();
-    g._move(first);
+    h.move(first);
     VellomarPuzzle after = g.puzzle;
     // Three swipes while it animates: the first waits, the other two are lost.
     IntVec back{-first.x, -first.y};
-    g._move(back);
-    g._move(first);
-    g._move(first);
+    h.move(back);
+    h.move(first);
+    h.move(first);
     EXPECT_EQ(g.queued_direction, back);
     EXPECT_EQ(g.puzzle.moves, 1);
     ASSERT_TRUE(h.wait_idle());
@@ -460,15 +458,13 @@ TEST(AdventureMoves, OnlyTheFirstSwipeDuringAnAnimationWaits) {
     EXPECT_EQ(g.puzzle.anchor, expected.anchor);
     EXPECT_EQ(g.queued_direction, IntVec{});
 
-    // During a preview nothing waits.
-    g.preview_active = true;
-    g.preview_puzzle = std::make_unique<VellomarPuzzle>(g.puzzle);
-    g.motion_steps.push_back({});
-    g._move(first);
+    // During a route preview nothing waits: the preview plays its own moves.
+    h.start_room(0, true);
+    h.act("preview");
+    ASSERT_TRUE(g.preview_active);
+    ASSERT_TRUE(h.animating());
+    h.move(first);
     EXPECT_EQ(g.queued_direction, IntVec{});
-    g.motion_steps.clear();
-    g.preview_active = false;
-    g.preview_puzzle.reset();
 }
 
 TEST(AdventureMoves, WinningOrKillingMoveDropsTheQueue) {
@@ -490,27 +486,27 @@ TEST(AdventureMoves, WinningOrKillingMoveDropsTheQueue) {
         AdventureGame& g = *h.game;
         h.start_room(route->room);
         play(h, std::vector<IntVec>(route->moves.begin(), route->moves.end() - 1));
-        g._move(route->moves.back());
+        h.move(route->moves.back());
         // Recorded at once, before the animation.
         if (std::string(c.name) == "win") {
-            EXPECT_EQ(g.journal.count("clear:" + g._room_key()), 1);
-            EXPECT_EQ(g.best.at(g._room_key()), g.attempt_spent);
+            EXPECT_EQ(g.journal.count("clear:" + h.room_key()), 1);
+            EXPECT_EQ(g.best.at(h.room_key()), g.attempt_spent);
         } else {
-            EXPECT_EQ(g.journal.count("death:" + g._room_key()), 1);
+            EXPECT_EQ(g.journal.count("death:" + h.room_key()), 1);
             // A normal run is never charged: no heart goes.
             EXPECT_EQ(g.progression.lives(), 5);
             EXPECT_EQ(g.journal.count("life_lost"), 0);
         }
         // The outcome is final at once: no swipe waits behind a won or lost move.
-        g._move(UP);
+        h.move(UP);
         EXPECT_EQ(g.queued_direction, IntVec{});
-        while (!g.motion_steps.empty()) h.step();
+        while (!g.motion().steps().empty()) h.step();
         EXPECT_EQ(g.queued_direction, IntVec{});
         EXPECT_EQ(h.sounds(c.sound), 1);
         EXPECT_GE(g.terminal_elapsed, 0.0);
         if (std::string(c.name) == "win") {
             EXPECT_EQ(g.mood, "happy");
-            EXPECT_EQ(g.particles.size(), 24u);
+            EXPECT_EQ(g.effects().particles().size(), 24u);
             h.step(6);
             h.screenshot("win_burst");
         }
@@ -546,7 +542,7 @@ TEST(AdventureMoves, MasteryTideFloodsAtTheCap) {
         auto d = find_direction(
             g.puzzle, [](const SwipeResult& r) { return r.changed && !r.dead && !r.complete; });
         ASSERT_TRUE(d) << i;
-        g._move(*d);
+        h.move(*d);
         if (i < 8) {
             EXPECT_FALSE(g.puzzle.dead) << i;
             ASSERT_TRUE(h.wait_idle());
@@ -558,8 +554,8 @@ TEST(AdventureMoves, MasteryTideFloodsAtTheCap) {
     EXPECT_EQ(g.attempt_spent, 9);
     EXPECT_TRUE(g.attempt_charged);
     EXPECT_FALSE(g.active_attempt);
-    EXPECT_EQ(g.journal.count("death:" + g._room_key()), 1);
-    while (!g.motion_steps.empty()) h.step();
+    EXPECT_EQ(g.journal.count("death:" + h.room_key()), 1);
+    while (!g.motion().steps().empty()) h.step();
     double opened = -1;
     for (double t = 0; t < 2.0 && opened < 0; t += FRAME) {
         h.step();
@@ -580,7 +576,7 @@ TEST(AdventureMoves, ClassicChamberNeverFloodsNorSpends) {
         auto d = find_direction(
             g.puzzle, [](const SwipeResult& r) { return r.changed && !r.dead && !r.complete; });
         if (!d) break;
-        g._move(*d);
+        h.move(*d);
         g._finish_move();
     }
     EXPECT_GT(g.puzzle.moves, 9);
@@ -595,12 +591,12 @@ TEST(AdventureMoves, LeavingPlayFinishesAWinningMoveAtOnce) {
     AdventureGame& g = *h.game;
     h.start_room(route->room);
     play(h, std::vector<IntVec>(route->moves.begin(), route->moves.end() - 1));
-    g._move(route->moves.back());
-    const std::string cleared = "clear:" + g._room_key();
+    h.move(route->moves.back());
+    const std::string cleared = "clear:" + h.room_key();
     EXPECT_EQ(g.journal.count(cleared), 1);
-    ASSERT_FALSE(g.motion_steps.empty());
+    ASSERT_FALSE(g.motion().steps().empty());
     g._show_screen(Screen::Home);
-    EXPECT_TRUE(g.motion_steps.empty());
+    EXPECT_TRUE(g.motion().steps().empty());
     EXPECT_EQ(g.terminal_elapsed, 0.0);
     EXPECT_EQ(h.sounds("complete"), 1);
     EXPECT_EQ(g.journal.count(cleared), 1);
@@ -618,8 +614,8 @@ TEST(AdventureMoves, UndoStackKeepsTheLast512) {
         auto d = find_direction(
             g.puzzle, [](const SwipeResult& r) { return r.changed && !r.dead && !r.complete; });
         ASSERT_TRUE(d);
-        states.push_back(g._state(g.puzzle));
-        g._move(*d);
+        states.push_back(h.state());
+        h.move(*d);
         g._finish_move();
     }
     ASSERT_EQ(g.undo_stack.size(), 512u);

@@ -75,26 +75,26 @@ TEST(AdventurePainting, BoardRecordsAtStartsAndStepsActorsEveryFrame) {
     EXPECT_EQ(g.actors->record_count(), actors + 5);
     expect_body_at_anchor(g);
 
-    g._move(route->moves.back());
-    ASSERT_GE(g.motion_steps.size(), 2u);  // travel, then the impact
-    h.step();                              // the step that began is recorded once
+    h.move(route->moves.back());
+    ASSERT_GE(g.motion().steps().size(), 2u);  // travel, then the impact
+    h.step();                                  // the step that began is recorded once
     board = g.board->record_count();
-    int index = g.motion_index;
+    int index = g.motion().index();
     bool mid_slide_shot = false;
-    while (!g.motion_steps.empty()) {
+    while (!g.motion().steps().empty()) {
         h.step();
-        if (g.motion_steps.empty()) break;
-        if (g.motion_index == index) {
+        if (g.motion().steps().empty()) break;
+        if (g.motion().index() == index) {
             EXPECT_EQ(g.board->record_count(), board) << "board re-recorded within a step";
             expect_body_at_anchor(g);
-            if (!mid_slide_shot && g.motion_index == 0) {
+            if (!mid_slide_shot && g.motion().index() == 0) {
                 h.screenshot("mid_slide");
                 mid_slide_shot = true;
             }
         } else {
             EXPECT_EQ(g.board->record_count(), board + 1) << "a new step records the board";
             board = g.board->record_count();
-            index = g.motion_index;
+            index = g.motion().index();
         }
     }
     EXPECT_TRUE(mid_slide_shot);
@@ -112,18 +112,18 @@ TEST(AdventurePainting, PanDrawsBothSectionsAndMovesTheWorld) {
     }
     EXPECT_EQ(textured_of(*g.board, g.floor_texture), 1);
     h.swipe_key(route->moves.back());
-    while (!g.motion_steps.empty() &&
-           g.motion_steps[size_t(g.motion_index)].kind != MotionStep::Kind::PAN) {
+    while (!g.motion().steps().empty() &&
+           g.motion().steps()[size_t(g.motion().index())].kind != MotionStep::Kind::PAN) {
         h.step();
     }
-    ASSERT_FALSE(g.motion_steps.empty());
+    ASSERT_FALSE(g.motion().steps().empty());
     h.step(8);  // part way through the 0.28 s pan
-    const MotionStep& pan = g.motion_steps[size_t(g.motion_index)];
+    const MotionStep& pan = g.motion().steps()[size_t(g.motion().index())];
     ASSERT_EQ(pan.kind, MotionStep::Kind::PAN);
     EXPECT_EQ(g.section_offsets.size(), 2u);
     EXPECT_EQ(g.section_offsets.at(pan.next_section), pan.shift);
     EXPECT_EQ(textured_of(*g.board, g.floor_texture), 2);
-    double p = std::min(1.0, g.motion_elapsed / pan.duration);
+    double p = std::min(1.0, g.motion().elapsed() / pan.duration);
     double e = p * p * (3 - 2 * p);
     EXPECT_GT(e, 0.0);
     EXPECT_LT(e, 1.0);

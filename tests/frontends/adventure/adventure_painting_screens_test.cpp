@@ -84,26 +84,26 @@ TEST(AdventurePaintingScreens, EffectsTideTrailSlimeSplashesParticlesHints) {
     // Smears along the top row of stones, fresh to dry, and one on the door of group 0.
     for (int i = 0; i < 6; ++i) {
         g._stamp_wall_slime({{8.0 + i * 8, 8}, {8, 8}}, UP);
-        g.wall_smears.back().age = i * 6.0;
+        g.effects().set_newest_smear_age(i * 6.0);
     }
     g._stamp_wall_slime({{80, 40}, {8, 8}}, LEFT);
     g.selected_skin = "berry";
     g._stamp_wall_slime({{8, 48}, {8, 8}}, LEFT);
     g.selected_skin = "default";
-    for (int i = 0; i < 6; ++i) g.splashes.push_back({{8.0 + i * 8, 8}, UP, 1.0, 0, 0.04 * i});
+    for (int i = 0; i < 6; ++i) g.effects().add_splash({{8.0 + i * 8, 8}, UP, 1.0, 0, 0.04 * i});
     for (int i = 0; i < 24; ++i) {
-        g.trail_points.push_back({{20.0 + i * 2.5, 36.0 - i * 0.5}, 0, 0.02 * i});
+        g.effects().add_trail_point({{20.0 + i * 2.5, 36.0 - i * 0.5}, 0, 0.02 * i});
     }
     for (int i = 0; i < 42; ++i) {
         platform::Vector2 at = g._world_point({70, 30});
         double a = i * 0.61;
-        g.particles.push_back({at + platform::Vector2{std::cos(a), std::sin(a)} * (10.0 + i),
-                               {0, 0},
-                               0.02 * i,
-                               1.0,
-                               3.0,
-                               i % 3 ? AdventureArt::GOLD : AdventureArt::LIME,
-                               i % 2 == 0});
+        g.effects().add_particle({at + platform::Vector2{std::cos(a), std::sin(a)} * (10.0 + i),
+                                  {0, 0},
+                                  0.02 * i,
+                                  1.0,
+                                  3.0,
+                                  i % 3 ? AdventureArt::GOLD : AdventureArt::LIME,
+                                  i % 2 == 0});
     }
     g.visual_anchor = {60, 28};
     g.hint_direction = RIGHT;
@@ -121,12 +121,12 @@ TEST(AdventurePaintingScreens, EffectsTideTrailSlimeSplashesParticlesHints) {
 bool run_to(AdventureHarness& h, MotionStep::Kind kind, int extra) {
     for (int i = 0; i < 600; ++i) {
         AdventureGame& g = *h.game;
-        if (g.motion_index < int(g.motion_steps.size()) &&
-            g.motion_steps[size_t(g.motion_index)].kind == kind) {
+        if (g.motion().index() < int(g.motion().steps().size()) &&
+            g.motion().steps()[size_t(g.motion().index())].kind == kind) {
             h.step(extra);
             return true;
         }
-        if (g.motion_steps.empty()) return false;
+        if (g.motion().steps().empty()) return false;
         h.step();
     }
     return false;
@@ -141,7 +141,7 @@ TEST(AdventurePaintingScreens, TheHeroTravellingPanningStrikingAndAtTheEnd) {
     g._sync_visual(true);
     h.step();
     shot(h, "hero_at_rest");
-    g._move(RIGHT);
+    h.move(RIGHT);
     h.step(2);
     shot(h, "hero_mid_travel");
     ASSERT_TRUE(run_to(h, MotionStep::Kind::PAN, 6));

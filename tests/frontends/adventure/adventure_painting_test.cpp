@@ -103,7 +103,7 @@ TEST(AdventurePainting, BreathingFollowsWhatHoldsTheBody) {
         {"during a move",
          units_of_cell(7, 6),
          {8, 8},
-         [](AdventureGame& g) { g.motion_steps.push_back({}); },
+         [](AdventureGame& g) { g.motion().add({}); },
          REST},
         {"under a modal",
          units_of_cell(7, 6),
@@ -113,7 +113,7 @@ TEST(AdventurePainting, BreathingFollowsWhatHoldsTheBody) {
     };
     for (const Case& k : cases) {
         g.reduced_motion = false;
-        g.motion_steps.clear();
+        g.motion().stop();
         g.modal = Modal::None;
         g.puzzle.switch_mask = 0;
         g.impact_wobble = 0.0;
@@ -138,7 +138,7 @@ TEST(AdventurePainting, BreathingFollowsWhatHoldsTheBody) {
             EXPECT_NEAR(drawn.center().y, rest.center().y, 1e-9);
         }
     }
-    g.motion_steps.clear();
+    g.motion().stop();
     g.modal = Modal::None;
     // The wobble's jiggle adds to the breath while it lasts.
     g.visual_anchor = units_of_cell(7, 6);
@@ -232,10 +232,10 @@ TEST(AdventurePainting, SlimeOnDoorsFollowsTheirGroupAndTheEdgeLeavesNone) {
     // Against the closed door (9, 6) of group 0, moving left from (10, 6)... the door cells
     // (9,5), (9,6), (10,6) are a group; hit (9,5) from the right moving left.
     g._stamp_wall_slime({{80, 40}, {8, 8}}, LEFT);
-    ASSERT_EQ(g.wall_smears.size(), 1u);
-    ASSERT_FALSE(g.wall_smears[0].geometry.empty());
-    EXPECT_EQ(g.wall_smears[0].geometry[0].bit, 1);
-    EXPECT_EQ(g.smear_serial, 1);
+    ASSERT_EQ(g.effects().wall_smears().size(), 1u);
+    ASSERT_FALSE(g.effects().wall_smears()[0].geometry.empty());
+    EXPECT_EQ(g.effects().wall_smears()[0].geometry[0].bit, 1);
+    EXPECT_EQ(g.effects().smear_serial(), 1);
     g.visual_switch_mask = 0;
     EXPECT_GT(slime_patches(paint(g, &AdventureGame::_paint_actors), Art::LIME), 0);
     g.visual_switch_mask = 1;  // latched: the door and its slime are gone
@@ -245,21 +245,21 @@ TEST(AdventurePainting, SlimeOnDoorsFollowsTheirGroupAndTheEdgeLeavesNone) {
     // A latched group's door is no candidate: no slime is made against it.
     g.visual_switch_mask = 1;
     g._stamp_wall_slime({{80, 40}, {8, 8}}, LEFT);
-    EXPECT_EQ(g.wall_smears.size(), 1u);
+    EXPECT_EQ(g.effects().wall_smears().size(), 1u);
     g.visual_switch_mask = 0;
     // An impact against the section's outer edge (the right exit opening's wall-less edge of
     // section 0 at rows 1-2) leaves none; nor a preview or a zero direction.
     g._stamp_wall_slime({{88, 8}, {8, 8}}, RIGHT);
     g._stamp_wall_slime({{80, 40}, {8, 8}}, IntVec{0, 0});
-    EXPECT_EQ(g.wall_smears.size(), 1u);
+    EXPECT_EQ(g.effects().wall_smears().size(), 1u);
     // A wall: the top row's sticky stones above a body at (1, 1) moving up.
     g._stamp_wall_slime({{8, 8}, {8, 8}}, UP);
-    ASSERT_EQ(g.wall_smears.size(), 2u);
-    EXPECT_EQ(g.wall_smears[1].geometry[0].bit, 0);
+    ASSERT_EQ(g.effects().wall_smears().size(), 2u);
+    EXPECT_EQ(g.effects().wall_smears()[1].geometry[0].bit, 0);
     // A colour other than the default tints the smear.
     g.selected_skin = "berry";
     g._stamp_wall_slime({{8, 8}, {8, 8}}, UP);
-    EXPECT_EQ(g.wall_smears.back().tint, Color::hex(0xe9a1d1));
+    EXPECT_EQ(g.effects().wall_smears().back().tint, Color::hex(0xe9a1d1));
 }
 
 TEST(AdventurePainting, TheTwentyFifthSmearDropsTheFirst) {
@@ -267,12 +267,12 @@ TEST(AdventurePainting, TheTwentyFifthSmearDropsTheFirst) {
     load_fixture(h);
     AdventureGame& g = *h.game;
     for (int i = 0; i < 25; ++i) g._stamp_wall_slime({{8, 8}, {8, 8}}, UP);
-    ASSERT_EQ(g.wall_smears.size(), 24u);
-    EXPECT_EQ(g.smear_serial, 25);
+    ASSERT_EQ(g.effects().wall_smears().size(), 24u);
+    EXPECT_EQ(g.effects().smear_serial(), 25);
     // The oldest kept is the second one made: its shape is seeded by serial 2.
     auto second = Art::slime_geometry({12, 8}, {0, -1}, 8, {{{8, 0, 8, 8}, 0}}, 2);
     ASSERT_FALSE(second.empty());
-    EXPECT_EQ(g.wall_smears.front().geometry[0].patches, second[0].patches);
+    EXPECT_EQ(g.effects().wall_smears().front().geometry[0].patches, second[0].patches);
 }
 
 // The hero
@@ -373,7 +373,7 @@ TEST(AdventurePainting, OrderFlagsAndRepeatability) {
     g.selected_skin = "berry";
     g.water_level = 0.4;
     g._stamp_wall_slime({{8, 8}, {8, 8}}, UP);
-    g.splashes.push_back({{12, 8}, UP, 1.0, 0, 0.1});
+    g.effects().add_splash({{12, 8}, UP, 1.0, 0, 0.1});
     g.time = 2.0;
     CommandList l = paint(g, &AdventureGame::_paint_actors);
     EXPECT_TRUE(lists_equal(l, paint(g, &AdventureGame::_paint_actors)));
@@ -462,9 +462,9 @@ TEST(AdventurePainting, LessMotionStandsStill) {
     AdventureGame& g = *h.game;
     g.water_level = 0.5;
     g.reduced_motion = true;
-    g.trail_points.push_back({{20, 12}, 0, 0.1});
-    g.splashes.push_back({{12, 8}, UP, 1.0, 0, 0.1});
-    g.particles.push_back({g._world_point({40, 40}), {0, 0}, 0.1, 1.0, 3.0, Art::GOLD, true});
+    g.effects().add_trail_point({{20, 12}, 0, 0.1});
+    g.effects().add_splash({{12, 8}, UP, 1.0, 0, 0.1});
+    g.effects().add_particle({g._world_point({40, 40}), {0, 0}, 0.1, 1.0, 3.0, Art::GOLD, true});
     g.time = 1.0;
     CommandList early = paint(g, &AdventureGame::_paint_actors);
     g.time = 2.7;

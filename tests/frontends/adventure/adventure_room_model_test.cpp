@@ -82,7 +82,7 @@ TEST(AdventureStartup, ARoomStartedBeforeTheTexturesArriveDrawsItsWallsTextured)
     AdventureGame::_forget_textures();
     AdventureHarness h("startup_textures_room");
     AdventureGame& g = *h.game;
-    g._start_room(0);
+    h.enter(0);
     h.step();
     ASSERT_EQ(g.screen, Screen::Play);
     ASSERT_NE(g.wall_texture, nullptr);
@@ -134,7 +134,7 @@ TEST(AdventureStartup, BuildsTheTreeBackToFrontAndOpensHome) {
     // A blank progression: five hearts, no stars.
     EXPECT_EQ(g.progression.lives(), 5);
     EXPECT_EQ(g.progression.total_stars(), 0);
-    EXPECT_NE(h.control("continue"), nullptr);
+    EXPECT_TRUE(h.control("continue"));
     h.screenshot("home");
 }
 
@@ -146,7 +146,7 @@ TEST(AdventureStartup, QuietModeSkipsJournalSaveAndAdverts) {
     EXPECT_EQ(environments.made, 0) << "no advert was prepared";
     EXPECT_EQ(quiet.save_reads(), 1);
     EXPECT_FALSE(quiet.game->sound->sound_enabled());
-    EXPECT_FALSE(quiet.game->tutorial.enabled);
+    EXPECT_FALSE(quiet.game->tutorial.enabled());
 
     HarnessOptions guided = HarnessOptions::player();
     guided.guidance = true;
@@ -158,7 +158,7 @@ TEST(AdventureStartup, QuietModeSkipsJournalSaveAndAdverts) {
     // Adverts are prepared after the start-up callback, never inside it.
     EXPECT_EQ(environments.made, 1);
     EXPECT_TRUE(player.game->sound->sound_enabled());
-    EXPECT_TRUE(player.game->tutorial.enabled);
+    EXPECT_TRUE(player.game->tutorial.enabled());
 }
 
 TEST(AdventureStartup, PreparesAdvertsOnlyAfterTheStartUpCallback) {
@@ -265,8 +265,8 @@ TEST(AdventureRoomModel, KeysTitlesWorldsAndDefinitions) {
     AdventureHarness h("room_model_keys");
     AdventureGame& g = *h.game;
     g.classic = true;
-    EXPECT_EQ(g._room_key(7), "classic:007");
-    EXPECT_EQ(g._room_key(179), "classic:179");
+    EXPECT_EQ(h.room_key(7), "classic:007");
+    EXPECT_EQ(h.room_key(179), "classic:179");
     EXPECT_EQ(g._room_title(0), "Chamber 1");
     EXPECT_EQ(g._lesson(),
               "Side walls make Glomby taller. The floor and ceiling make him flatter.");
@@ -275,7 +275,7 @@ TEST(AdventureRoomModel, KeysTitlesWorldsAndDefinitions) {
         for (int revision : {1, 2}) {
             g.mastery = mastery;
             g.attempt_layout_revision = revision;
-            EXPECT_EQ(g._room_key(0), "gardens:first_slide");
+            EXPECT_EQ(h.room_key(0), "gardens:first_slide");
         }
     }
     EXPECT_EQ(g._room_title(0), AdventureCampaign::ROOMS[0].title);
@@ -302,28 +302,28 @@ TEST(AdventureRoomModel, RatingsAvailabilityAndFirstOpen) {
     ASSERT_GE(par8, 0);
     const std::pair<int64_t, int> ratings[] = {{8, 3}, {10, 2}, {11, 1}, {0, 0}};
     for (auto [count, stars] : ratings) {
-        g.best[g._room_key(par8)] = count;
+        g.best[h.room_key(par8)] = count;
         EXPECT_EQ(g._rating(par8), stars) << count;
     }
     // An imported best of 0 still counts as cleared for availability.
-    EXPECT_TRUE(g._unlocked(par8 + 1));
+    EXPECT_TRUE(h.unlocked(par8 + 1));
     g.best.clear();
-    EXPECT_TRUE(g._unlocked(0));
-    EXPECT_FALSE(g._unlocked(5));
+    EXPECT_TRUE(h.unlocked(0));
+    EXPECT_FALSE(h.unlocked(5));
     g.best["classic:004"] = 9;
-    EXPECT_TRUE(g._unlocked(5));
+    EXPECT_TRUE(h.unlocked(5));
     g.best.clear();
     g.best["classic:005"] = 9;
-    EXPECT_TRUE(g._unlocked(5));
-    EXPECT_FALSE(g._unlocked(180));
-    EXPECT_FALSE(g._unlocked(-1));
+    EXPECT_TRUE(h.unlocked(5));
+    EXPECT_FALSE(h.unlocked(180));
+    EXPECT_FALSE(h.unlocked(-1));
     g.mastery = true;
-    EXPECT_FALSE(g._unlocked(0));
-    EXPECT_TRUE(g._unlocked(5));
+    EXPECT_FALSE(h.unlocked(0));
+    EXPECT_TRUE(h.unlocked(5));
     g.best.clear();
     EXPECT_EQ(g._first_open(), 0);  // Mastery with nothing cleared
     g.mastery = false;
-    for (int i = 0; i < 180; ++i) g.best[g._room_key(i)] = 20;
+    for (int i = 0; i < 180; ++i) g.best[h.room_key(i)] = 20;
     EXPECT_EQ(g._first_open(), 179);  // every available room cleared: the last one
     g.best.clear();
     g.best["classic:000"] = 4;

@@ -123,7 +123,7 @@ TEST(AdventureRunRules, WinsInTheFourWaysToPlay) {
         AdventureGame& g = *h.game;
         const int index = c.classic ? chamber : room;
         g.classic = c.classic;
-        const std::string key = g._room_key(index);
+        const std::string key = h.room_key(index);
         if (c.earlier) g.best[key] = *c.earlier;
         h.start_room(index, c.classic, c.mastery);
         ASSERT_EQ(g.screen, Screen::Play);
@@ -153,17 +153,17 @@ TEST(AdventureRunRules, UndoWhileAMoveAnimates) {
     AdventureHarness h("rules_undo_animating", HarnessOptions::player());
     AdventureGame& g = *h.game;
     h.start_room(0);
-    const MoveState start = g._state(g.puzzle);
+    const MoveState start = h.state();
     std::optional<IntVec> d = safe_move(g.puzzle);
     ASSERT_TRUE(d);
     h.swipe_key(*d);
     h.step(3);
-    ASSERT_TRUE(g._animating());
+    ASSERT_TRUE(h.animating());
     h.swipe_key(*d == LEFT ? RIGHT : LEFT);  // queued behind the animation
     h.key(vp::Key::Z);
-    EXPECT_FALSE(g._animating()) << "the slide stops";
+    EXPECT_FALSE(h.animating()) << "the slide stops";
     EXPECT_EQ(g.queued_direction, IntVec{});
-    EXPECT_EQ(g._state(g.puzzle), start);
+    EXPECT_EQ(h.state(), start);
     EXPECT_EQ(g.visual_anchor, vp::Vector2(start.anchor.x, start.anchor.y));
     EXPECT_EQ(g.undo_stack.size(), 0u);
     EXPECT_EQ(g.attempt_spent, 1) << "undo never gives back spent moves";
@@ -186,21 +186,21 @@ TEST(AdventureRunRules, RefusedUndoEntryChangesNothingElse) {
     h.start_room(deadly.room, true);
     h.swipe_key(deadly.direction);
     h.step(2);
-    ASSERT_TRUE(g._animating());
+    ASSERT_TRUE(h.animating());
     ASSERT_TRUE(g.puzzle.dead);
     ASSERT_EQ(g.undo_stack.size(), 1u);
     const MoveState good = g.undo_stack.back();
     MoveState broken = good;
     broken.section = 7;  // no such section
     g.undo_stack.push_back(broken);
-    const size_t steps = g.motion_steps.size();
-    const int index = g.motion_index;
+    const size_t steps = g.motion().steps().size();
+    const int index = g.motion().index();
     h.key(vp::Key::Z);
     EXPECT_EQ(g.undo_stack.size(), 1u) << "the refused entry is dropped";
     EXPECT_EQ(g.undo_stack.back(), good);
-    EXPECT_TRUE(g._animating());
-    EXPECT_EQ(g.motion_steps.size(), steps);
-    EXPECT_GE(g.motion_index, index);
+    EXPECT_TRUE(h.animating());
+    EXPECT_EQ(g.motion().steps().size(), steps);
+    EXPECT_GE(g.motion().index(), index);
     EXPECT_TRUE(g.puzzle.dead);
     EXPECT_EQ(g.journal.count("undo"), 0);
     ASSERT_TRUE(h.wait_idle());
@@ -209,10 +209,10 @@ TEST(AdventureRunRules, RefusedUndoEntryChangesNothingElse) {
     // The good entry under it undoes the death ("Undo that move": keys wait while a modal shows).
     h.key(vp::Key::Z);
     EXPECT_EQ(g.modal, Modal::Dead);
-    g._action("undo");
+    h.act("undo");
     EXPECT_TRUE(g.modal == Modal::None);
     EXPECT_FALSE(g.puzzle.dead);
-    EXPECT_EQ(g._state(g.puzzle), good);
+    EXPECT_EQ(h.state(), good);
     h.step(20);
     h.screenshot("rules_dead_modal_undone");
 }
@@ -223,26 +223,26 @@ TEST(AdventureRunRules, UndoAfterASpikeDeath) {
         AdventureHarness h("rules_spike_normal");
         AdventureGame& g = *h.game;
         h.start_room(deadly.room);
-        const MoveState start = g._state(g.puzzle);
+        const MoveState start = h.state();
         play(h, deadly.direction);
         ASSERT_EQ(g.modal, Modal::Dead);
-        g._action("undo");
+        h.act("undo");
         EXPECT_TRUE(g.modal == Modal::None);
-        EXPECT_EQ(g._state(g.puzzle), start);
+        EXPECT_EQ(h.state(), start);
         EXPECT_EQ(g.attempt_spent, 1);
     }
     {
         // Under tide rules the death ends the run: undo does nothing.
         AdventureHarness h("rules_spike_tide");
         AdventureGame& g = *h.game;
-        g.best[g._room_key(deadly.room)] = 9;
+        g.best[h.room_key(deadly.room)] = 9;
         h.start_room(deadly.room, false, true);
         ASSERT_TRUE(g._saga_rules());
         play(h, deadly.direction);
         ASSERT_EQ(g.modal, Modal::Dead);
         EXPECT_FALSE(g.active_attempt) << "the failure was charged";
         EXPECT_TRUE(g.attempt_charged);
-        g._action("undo");
+        h.act("undo");
         EXPECT_EQ(g.modal, Modal::Dead);
         EXPECT_TRUE(g.puzzle.dead);
     }
@@ -253,12 +253,12 @@ TEST(AdventureRunRules, UndoGivesBackChamberShiftsOnly) {
         AdventureHarness h("rules_undo_shift");
         AdventureGame& g = *h.game;
         h.start_room(classic ? 0 : 6, classic);
-        MoveState before = g._state(g.puzzle);
+        MoveState before = h.state();
         before.shift_used = {};
         g.undo_stack.push_back(before);
         g.shift_used = {0};
         g.attempt_shift_spent = true;
-        g._undo();
+        h.act("undo");
         EXPECT_EQ(g.shift_used, classic ? std::vector<int>{} : std::vector<int>{0}) << classic;
         EXPECT_TRUE(g.attempt_shift_spent) << "the run's one Shape Shift stays used";
     }
@@ -272,17 +272,17 @@ TEST(AdventureRunRules, UndoStackHolds512) {
     for (int i = 0; i < 513; ++i) {
         std::optional<IntVec> d = safe_move(g.puzzle);
         ASSERT_TRUE(d) << i;
-        g._move(*d);
-        g.motion_steps.clear();
-        positions.push_back(g._state(g.puzzle));
+        h.move(*d);
+        g.motion().stop();
+        positions.push_back(h.state());
     }
     EXPECT_EQ(g.undo_stack.size(), 512u);
     EXPECT_EQ(g.attempt_spent, 513);
-    for (int i = 0; i < 512; ++i) g._undo();
+    for (int i = 0; i < 512; ++i) h.act("undo");
     EXPECT_TRUE(g.undo_stack.empty());
     MoveState after_first = positions.front();
-    EXPECT_EQ(g._state(g.puzzle).anchor, after_first.anchor);
-    EXPECT_EQ(g._state(g.puzzle).section, after_first.section);
+    EXPECT_EQ(h.state().anchor, after_first.anchor);
+    EXPECT_EQ(h.state().section, after_first.section);
     EXPECT_EQ(g.puzzle.moves, 1);
 }
 
@@ -296,7 +296,7 @@ TEST(AdventureRunRules, UndoRefusedAfterAWinAndHeartsStayFull) {
     ASSERT_TRUE(g.puzzle.complete);
     EXPECT_EQ(g.modal, Modal::Win);
     const size_t entries = g.undo_stack.size();
-    g._undo();
+    h.act("undo");
     EXPECT_TRUE(g.puzzle.complete);
     EXPECT_EQ(g.undo_stack.size(), entries);
     // Hearts on or off, none is ever taken, and a replaced run costs nothing.
@@ -312,15 +312,15 @@ TEST(AdventureRunRules, RefreshLivesSavesOnlyWhenHeartsChange) {
     EXPECT_EQ(h.saves(), before);
     ProgressionSnapshot low = g.progression.snapshot();
     low.lives = 3;
-    low.life_at = g._now();
-    g.progression.load_data(SavedProgression::of(low), g.best, 3, g._now());
+    low.life_at = h.now();
+    g.progression.load_data(SavedProgression::of(low), g.best, 3, h.now());
     g._refresh_lives();
     EXPECT_EQ(h.saves(), before) << "no heart refilled yet";
     h.clock->advance(2 * AdventureProgress::LIFE_SECONDS + 1);
     g._refresh_lives();
     EXPECT_EQ(g.progression.lives(), 5);
     EXPECT_EQ(h.saves(), before + 1);
-    EXPECT_EQ(g._now(), int64_t(vp::system_services().unix_seconds()));
+    EXPECT_EQ(h.now(), int64_t(vp::system_services().unix_seconds()));
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ void resume(const std::string& bytes) {
     UserFiles files("/user", memory);
     memory->files[files.path_for(std::string(AdventureSaveFiles::SAVE_NAME))] = bytes;
     vellomar::AdventureGame game(files);
-    game.test_mode = true;
+    game.set_up({.quiet = true});
     game.progression.load_data({}, {}, vellomar::AdventureGame::SAVE_VERSION, NOW);
     game._load_progress();
     // The journal the bytes hold counts on as a start and a frame of play would.
@@ -78,7 +78,7 @@ void resume(const std::string& bytes) {
     game.journal.count_frame(1.0);
     if (!game.active_attempt) return;
     game._resume();
-    if (!game.save_writes_allowed) return;
+    if (!game.save_writes_allowed()) return;
     AdventureSaveLoad reread = AdventureSaveFiles(game.user_files).load(NOW);
     if (reread.outcome != AdventureSaveLoad::Outcome::LOADED) __builtin_trap();
     if (stored(reread.save.active_attempt) != stored(game.active_attempt)) __builtin_trap();

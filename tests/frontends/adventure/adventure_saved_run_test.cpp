@@ -59,8 +59,8 @@ TEST(AdventureSavedRun, ClosedMidAnimationResumesAfterTheMove) {
         ASSERT_TRUE(d);
         h.swipe_key(*d);
         h.step(2);
-        ASSERT_TRUE(h.game->_animating());
-        after = h.game->_state(h.game->puzzle);
+        ASSERT_TRUE(h.animating());
+        after = h.state();
     }
     AdventureHarness h("run_resume_mid_move", restart());
     AdventureGame& g = *h.game;
@@ -69,7 +69,7 @@ TEST(AdventureSavedRun, ClosedMidAnimationResumesAfterTheMove) {
     ASSERT_TRUE(h.tap("continue"));
     EXPECT_EQ(g.screen, Screen::Play);
     EXPECT_EQ(g.room_index, 0);
-    EXPECT_EQ(g._state(g.puzzle), after);
+    EXPECT_EQ(h.state(), after);
     EXPECT_EQ(g.undo_stack.size(), 1u);
     EXPECT_EQ(g.attempt_spent, 1);
     h.step(20);
@@ -92,7 +92,7 @@ TEST(AdventureSavedRun, SpikeDeathIsStoredAsItsUndo) {
         }
         if (depth == 0) return false;
         for (IntVec d : DIRECTIONS) {
-            SwipeResult r = p._transition(p.section, p.anchor, p.form, d, p.switch_mask);
+            SwipeResult r = predict(p, d);
             if (!r.changed || r.dead || r.complete) continue;
             const MoveState back{p.section, p.anchor, p.form, p.moves, p.switch_mask, {}};
             p.swipe(d);
@@ -119,15 +119,15 @@ TEST(AdventureSavedRun, SpikeDeathIsStoredAsItsUndo) {
         h.game->progression.grandfather(room);  // open, so that the run can resume
         h.start_room(room);
         for (IntVec d : opening) play(h, d);
-        before_fatal = h.game->_state(h.game->puzzle);
+        before_fatal = h.state();
         play(h, fatal);
         ASSERT_EQ(h.game->modal, Modal::Dead);
         ASSERT_TRUE(h.game->active_attempt) << "outside tide rules a death keeps the run";
     }
     AdventureHarness h("run_spike_death", restart());
     AdventureGame& g = *h.game;
-    g._action("continue");
-    EXPECT_EQ(g._state(g.puzzle), before_fatal);
+    h.act("continue");
+    EXPECT_EQ(h.state(), before_fatal);
     EXPECT_FALSE(g.puzzle.dead);
     EXPECT_EQ(g.undo_stack.size(), opening.size()) << "one entry shorter";
     EXPECT_EQ(g.attempt_spent, int64_t(opening.size()) + 1) << "the fatal move still counts";
@@ -144,7 +144,7 @@ TEST(AdventureSavedRun, MasteryRunAtItsCapFloodsOnResume) {
     AdventureHarness h(name, restart());
     AdventureGame& g = *h.game;
     ASSERT_TRUE(g.active_attempt);
-    g._action("continue");
+    h.act("continue");
     EXPECT_EQ(g.room_index, 10);
     EXPECT_TRUE(g.mastery);
     EXPECT_TRUE(g.puzzle.dead);
@@ -294,7 +294,7 @@ TEST(AdventureSavedRun, ResumeRestoresWhatItCan) {
         AdventureHarness h(name, restart());
         AdventureGame& g = *h.game;
         ASSERT_TRUE(g.active_attempt);
-        g._action("continue");
+        h.act("continue");
         EXPECT_EQ(g.screen, Screen::Play);
         c.check(g);
         // The resumed run is stored again, normalised.
@@ -309,7 +309,7 @@ TEST(AdventureSavedRun, ResumeRestoresWhatItCan) {
 TEST(AdventureSavedRun, StartRequests) {
     AdventureHarness h("run_start_requests");
     AdventureGame& g = *h.game;
-    g.best[g._room_key(10)] = 30;
+    g.best[h.room_key(10)] = 30;
     h.start_room(10, false, true);
     play(h, *safe_move(g.puzzle));
     ASSERT_TRUE(g.active_attempt);
@@ -324,25 +324,25 @@ TEST(AdventureSavedRun, StartRequests) {
     EXPECT_FALSE(g.active_attempt->mastery);
     // Asking again for the same room in the same mode resumes it.
     play(h, *safe_move(g.puzzle));
-    const MoveState moved = g._state(g.puzzle);
+    const MoveState moved = h.state();
     g._show_screen(Screen::Home);
     g._request_start(10);
     EXPECT_EQ(g.screen, Screen::Play);
-    EXPECT_EQ(g._state(g.puzzle), moved);
+    EXPECT_EQ(h.state(), moved);
     // Retry and restart never resume.
     for (const char* action : {"retry", "restart_room"}) {
         play(h, *safe_move(g.puzzle));
-        g._action(action);
+        h.act(action);
         EXPECT_EQ(g.puzzle.moves, 0) << action;
         EXPECT_EQ(g.attempt_spent, 0) << action;
     }
     // Refused requests do nothing.
-    const int starts = g.journal.count("room_start:" + g._room_key(10));
+    const int starts = g.journal.count("room_start:" + h.room_key(10));
     g._request_start(200);
     g._request_start(-1);
     g._request_start(150);  // not open yet
     EXPECT_EQ(g.room_index, 10);
-    EXPECT_EQ(g.journal.count("room_start:" + g._room_key(10)), starts);
+    EXPECT_EQ(g.journal.count("room_start:" + h.room_key(10)), starts);
     EXPECT_EQ(g._replacement_cost(), 0);
 }
 
@@ -350,32 +350,32 @@ TEST(AdventureSavedRun, ScreenHistory) {
     AdventureHarness h("run_history");
     AdventureGame& g = *h.game;
     h.start_room(0);
-    g._action("pause");
+    h.act("pause");
     ASSERT_EQ(g.modal, Modal::Pause);
-    g._action("settings");
+    h.act("settings");
     EXPECT_EQ(g.screen, Screen::Settings);
     EXPECT_TRUE(g.modal == Modal::None);
     g._open_aux(Screen::Settings);
     EXPECT_EQ(g.auxiliary_history.size(), 1u) << "already showing: nothing pushed";
-    g._action("report");
+    h.act("report");
     EXPECT_EQ(g.screen, Screen::Report);
-    g._action("report_back");
+    h.act("report_back");
     EXPECT_EQ(g.screen, Screen::Settings);
-    g._action("settings_back");
+    h.act("settings_back");
     EXPECT_EQ(g.screen, Screen::Play);
     EXPECT_EQ(g.modal, Modal::Pause);
-    g._action("back");
+    h.act("back");
     EXPECT_EQ(g.screen, Screen::Home) << "an empty history goes home";
     // The collection previews the colour in use on its colours tab, and Back restores both.
     g.selected_skin = "mint";
     g.preview_skin = "berry";
     g.collection_tab = "effects";
-    g._action("collection");
+    h.act("collection");
     EXPECT_EQ(g.preview_skin, "mint");
     EXPECT_EQ(g.collection_tab, "colors");
-    g._action("settings");
+    h.act("settings");
     ASSERT_EQ(g.auxiliary_history.size(), 2u);
-    g._action("home");
+    h.act("home");
     EXPECT_TRUE(g.auxiliary_history.empty());
     EXPECT_EQ(g.screen, Screen::Home);
     EXPECT_EQ(g.preview_skin, "mint");
@@ -383,7 +383,7 @@ TEST(AdventureSavedRun, ScreenHistory) {
     h.start_room(0);
     play(h, *safe_move(g.puzzle));
     const int stores = h.saves();
-    g._action("home");
+    h.act("home");
     EXPECT_EQ(h.saves(), stores + 1);
     ASSERT_TRUE(g.active_attempt);
 }
@@ -460,9 +460,7 @@ TEST(AdventureSavedRun, FailingStepsDuringPlay) {
         SCOPED_TRACE(vp::file_step_name(c.step));
         faulty->clear_faults();
         HarnessOptions o;
-        o.configure = [faulty](AdventureGame& g) {
-            g.user_files = vp::UserFiles(g.user_files.root(), faulty);
-        };
+        o.file_system = faulty;
         AdventureHarness h("run_failing_steps", o);
         AdventureGame& g = *h.game;
         h.start_room(0);
@@ -481,9 +479,9 @@ TEST(AdventureSavedRun, FailingStepsDuringPlay) {
         play(h, *safe_move(g.puzzle));
         EXPECT_FALSE(g.user_files.exists(AdventureGame::SAVE_FILE + std::string(".tmp")));
         AdventureSaveFiles reader(g.user_files);
-        AdventureSaveLoad load = reader.load(g._now());
+        AdventureSaveLoad load = reader.load(h.now());
         ASSERT_TRUE(load.save.active_attempt);
-        EXPECT_EQ(load.save.active_attempt->state, g._state(g.puzzle).to_variant());
+        EXPECT_EQ(load.save.active_attempt->state, h.state().to_variant());
     }
 }
 
@@ -503,33 +501,31 @@ TEST(AdventureSavedRun, CrashDuringAMoveThenANewStart) {
         SCOPED_TRACE(c.step);
         auto faulty = std::make_shared<vp::FaultyFileSystem>();
         HarnessOptions o;
-        o.configure = [faulty](AdventureGame& g) {
-            g.user_files = vp::UserFiles(g.user_files.root(), faulty);
-        };
+        o.file_system = faulty;
         MoveState first, second;
         {
             AdventureHarness h(name, o);
             AdventureGame& g = *h.game;
             h.start_room(0);
             play(h, *safe_move(g.puzzle));
-            first = g._state(g.puzzle);
+            first = h.state();
             faulty->clear_log();
             faulty->fail_operation(c.nth, true);
             play(h, *safe_move(g.puzzle));
-            second = g._state(g.puzzle);
+            second = h.state();
             ASSERT_GE(faulty->log().size(), size_t(c.nth));
             EXPECT_STREQ(vp::file_step_name(faulty->log()[size_t(c.nth) - 1]), c.step);
         }
         AdventureHarness h(name, restart());
         AdventureGame& g = *h.game;
-        EXPECT_TRUE(g.save_writes_allowed);
+        EXPECT_TRUE(g.save_writes_allowed());
         EXPECT_EQ(g.notice, "");
         ASSERT_TRUE(g.active_attempt);
-        g._action("continue");
-        EXPECT_EQ(g._state(g.puzzle), c.newest ? second : first);
+        h.act("continue");
+        EXPECT_EQ(h.state(), c.newest ? second : first);
         play(h, *safe_move(g.puzzle));
         EXPECT_FALSE(g.user_files.exists(AdventureGame::SAVE_FILE + std::string(".tmp")));
-        AdventureSaveLoad reread = AdventureSaveFiles(g.user_files).load(g._now());
+        AdventureSaveLoad reread = AdventureSaveFiles(g.user_files).load(h.now());
         EXPECT_EQ(reread.save.active_attempt, g.active_attempt);
     }
     // The very first save of a new install cut short: the next start is a new player's, with
@@ -538,9 +534,7 @@ TEST(AdventureSavedRun, CrashDuringAMoveThenANewStart) {
         SCOPED_TRACE(nth);
         auto faulty = std::make_shared<vp::FaultyFileSystem>();
         HarnessOptions o;
-        o.configure = [faulty](AdventureGame& g) {
-            g.user_files = vp::UserFiles(g.user_files.root(), faulty);
-        };
+        o.file_system = faulty;
         {
             AdventureHarness h(name, o);
             faulty->fail_operation(nth, true);
@@ -549,7 +543,7 @@ TEST(AdventureSavedRun, CrashDuringAMoveThenANewStart) {
         }
         AdventureHarness h(name, restart());
         AdventureGame& g = *h.game;
-        EXPECT_TRUE(g.save_writes_allowed);
+        EXPECT_TRUE(g.save_writes_allowed());
         EXPECT_EQ(g.notice, "");
         EXPECT_TRUE(g._save_progress());
         EXPECT_TRUE(g.user_files.exists(AdventureGame::SAVE_FILE));
@@ -576,7 +570,7 @@ TEST(AdventureSavedRun, RefusedSavesShowTheirNotices) {
         AdventureHarness h(c.name, restart(HarnessOptions::player()));
         AdventureGame& g = *h.game;
         EXPECT_EQ(g.notice, c.notice);
-        EXPECT_FALSE(g.save_writes_allowed);
+        EXPECT_FALSE(g.save_writes_allowed());
         h.step(30);
         h.screenshot(c.name);
         // The notice lasts 10 seconds: it still shows once play has begun.

@@ -12,8 +12,12 @@
 
 namespace vellomar::testing {
 
-// Clears adventure rooms from the first on until the total reaches stars exactly.
-inline void give_stars(AdventureGame& g, int64_t stars) {
+// Clears adventure rooms from the first on, in a save, until the total reaches stars exactly.
+inline void give_stars(AdventureSave& save, int64_t stars) {
+    const int64_t now = vp::system_services().unix_seconds();
+    AdventureProgress progress;
+    progress.load_data(SavedProgression::of(save.journey), save.best, AdventureSave::SAVE_VERSION,
+                       now);
     for (int i = 0; stars > 0 && i < 200; ++i) {
         int64_t want = std::min<int64_t>(3, stars);
         int64_t target = AdventureCampaign::ROOMS[size_t(i)].target;
@@ -21,30 +25,55 @@ inline void give_stars(AdventureGame& g, int64_t stars) {
         int64_t spent = want == 3   ? target
                         : want == 2 ? limits.y
                                     : AdventureProgress::move_cap(i, target);
-        stars -= g.progression.record_clear(i, spent, false, target);
-        g.best["gardens:" + AdventureCampaign::ROOMS[size_t(i)].id] = spent;
+        stars -= progress.record_clear(i, spent, false, target);
+        save.best[attempt_room_key(false, i)] = spent;
     }
+    save.journey = progress.snapshot();
 }
 
-inline void save_run(AdventureGame& g, bool classic, bool mastery, int room) {
-    g.active_attempt = stored_run(room, classic, mastery, 4);
+// The program's own save, changed, on disk; then the program starts again from it, as after a
+// previous session that left it so.
+inline void resave(AdventureHarness& h, const std::function<void(AdventureSave&)>& change) {
+    AdventureSave save = h.game->progress();
+    change(save);
+    h.write_save(save);
+    h.restart();
 }
 
-// Starts a room directly and opens a modal on it, as the frame loop or the dispatcher would.
+// A previous session cleared rooms up to `stars` stars.
+inline void give_stars(AdventureHarness& h, int64_t stars) {
+    resave(h, [stars](AdventureSave& s) { give_stars(s, stars); });
+}
+
+inline void save_run(AdventureSave& s, bool classic, bool mastery, int room) {
+    s.active_attempt = stored_run(room, classic, mastery, 4);
+}
+
+// Starts a room of a set that a previous session opened and opens a modal on it: by its
+// control where a player has one, else (the results of a win or a death with chosen figures)
+// as the frame loop would.
 inline void play_modal(AdventureHarness& h, int room, bool classic, bool mastery, Modal modal,
                        const std::function<void(AdventureGame&)>& tune = {}) {
-    AdventureGame& g = *h.game;
     // The room is open in its mode (a Mastery room once it is cleared), as a player finds it.
     int through = mastery ? room + 1 : room;
-    if (classic) {
-        for (int i = 0; i < through; ++i) g.best[attempt_room_key(true, i)] = 9;
-    } else {
-        give_stars(g, 3 * through);
+    if (through > 0) {
+        resave(h, [&](AdventureSave& s) {
+            if (classic) {
+                for (int i = 0; i < through; ++i) s.best[attempt_room_key(true, i)] = 9;
+            } else {
+                give_stars(s, 3 * through);
+            }
+        });
     }
     h.start_room(room, classic, mastery);
+    AdventureGame& g = *h.game;
     if (tune) tune(g);
     if (modal == Modal::Shapes) {
-        g._action("shapes");
+        h.act("shapes");
+    } else if (modal == Modal::Pause) {
+        h.act("pause");
+    } else if (modal == Modal::Hint) {
+        h.act("hint");
     } else {
         g.modal = modal;
         g._rebuild_ui();
@@ -58,80 +87,48 @@ struct ScreenState {
 };
 
 inline std::vector<ScreenState> screen_states() {
-    auto screen = [](std::function<void(AdventureGame&)> tune, Screen next,
-                     Modal modal = Modal::None) {
-        return [tune, next, modal](AdventureHarness& h) {
-            if (tune) tune(*h.game);
-            h.game->_show_screen(next, modal);
+    using Save = std::function<void(AdventureSave&)>;
+    // A previous session's save, when one is given, then the actions that lead to the screen.
+    auto reach = [](Save before, std::vector<std::string> actions) {
+        return [before, actions](AdventureHarness& h) {
+            if (before) resave(h, before);
+            for (const std::string& a : actions) h.act(a);
             h.step(2);
         };
     };
-    auto map = [](bool classic, bool mastery, std::function<void(AdventureGame&)> tune = {}) {
-        return [=](AdventureHarness& h) {
-            AdventureGame& g = *h.game;
-            g.classic = classic;
-            g.mastery = mastery;
-            if (tune) tune(g);
-            g._show_screen(Screen::Map);
-            h.step(2);
-        };
-    };
+    auto stars = [](int64_t n) { return [n](AdventureSave& s) { give_stars(s, n); }; };
     return {
-        {"home", screen({}, Screen::Home)},
-        {"home_adventure_run",
-         screen([](AdventureGame& g) { save_run(g, false, false, 3); }, Screen::Home)},
+        {"home", reach({}, {})},
+        {"home_adventure_run", reach([](AdventureSave& s) { save_run(s, false, false, 3); }, {})},
         {"home_classic_mastery_run",
-         screen([](AdventureGame& g) { save_run(g, true, true, 12); }, Screen::Home)},
-        {"map", map(false, false, [](AdventureGame& g) { give_stars(g, 10); })},
-        {"map_mastery", map(false, true, [](AdventureGame& g) { give_stars(g, 10); })},
-        {"map_star_gate", map(false, false,
-                              [](AdventureGame& g) {
-                                  give_stars(g, 12);
-                                  g.map_selected = 9;
-                              })},
+         reach([](AdventureSave& s) { save_run(s, true, true, 12); }, {})},
+        {"map", reach(stars(10), {"adventure_map"})},
+        {"map_mastery", reach(stars(10), {"adventure_map", "mode", "find_glomby"})},
+        {"map_star_gate", reach(stars(12), {"adventure_map", "room:9"})},
         {"map_saved_run",
-         map(false, false, [](AdventureGame& g) { save_run(g, false, false, 0); })},
-        {"classic_page_0", map(true, false, [](AdventureGame& g) { g.chapter_page = 0; })},
-        {"classic_page_9", map(true, false, [](AdventureGame& g) { g.chapter_page = 9; })},
-        {"classic_page_17", map(true, false, [](AdventureGame& g) { g.chapter_page = 17; })},
-        {"classic_mastery", map(true, true,
-                                [](AdventureGame& g) {
-                                    g.best["classic:000"] = 6;
-                                    g.mastered.insert("classic:000");
-                                })},
-        {"settings", screen({}, Screen::Settings)},
-        {"guide", screen({}, Screen::Settings, Modal::Guide)},
-        {"collection_colors", screen(
-                                  [](AdventureGame& g) {
-                                      give_stars(g, 20);
-                                      g.preview_skin = "mint";
-                                  },
-                                  Screen::Collection)},
-        {"effects_7", screen(
-                          [](AdventureGame& g) {
-                              give_stars(g, 7);
-                              g.collection_tab = "effects";
-                          },
-                          Screen::Collection)},
-        {"effects_8", screen(
-                          [](AdventureGame& g) {
-                              give_stars(g, 8);
-                              g.collection_tab = "effects";
-                          },
-                          Screen::Collection)},
-        {"effects_59", screen(
-                           [](AdventureGame& g) {
-                               give_stars(g, 59);
-                               g.collection_tab = "effects";
-                           },
-                           Screen::Collection)},
-        {"effects_60", screen(
-                           [](AdventureGame& g) {
-                               give_stars(g, 60);
-                               g.collection_tab = "effects";
-                           },
-                           Screen::Collection)},
-        {"report", screen({}, Screen::Report)},
+         reach([](AdventureSave& s) { save_run(s, false, false, 0); }, {"adventure_map"})},
+        {"classic_page_0", reach({}, {"classic_map"})},
+        {"classic_page_9",
+         reach({}, {"classic_map", "next_page", "next_page", "next_page", "next_page", "next_page",
+                    "next_page", "next_page", "next_page", "next_page"})},
+        {"classic_page_17",
+         reach({}, {"classic_map", "next_page", "next_page", "next_page", "next_page", "next_page",
+                    "next_page", "next_page", "next_page", "next_page", "next_page", "next_page",
+                    "next_page", "next_page", "next_page", "next_page", "next_page", "next_page"})},
+        {"classic_mastery", reach(
+                                [](AdventureSave& s) {
+                                    s.best["classic:000"] = 6;
+                                    s.mastered.insert("classic:000");
+                                },
+                                {"classic_map", "mode"})},
+        {"settings", reach({}, {"settings"})},
+        {"guide", reach({}, {"settings", "guide"})},
+        {"collection_colors", reach(stars(20), {"collection", "skin:mint"})},
+        {"effects_7", reach(stars(7), {"collection", "effects"})},
+        {"effects_8", reach(stars(8), {"collection", "effects"})},
+        {"effects_59", reach(stars(59), {"collection", "effects"})},
+        {"effects_60", reach(stars(60), {"collection", "effects"})},
+        {"report", reach({}, {"settings", "report"})},
         {"ending",
          [](AdventureHarness& h) {
              h.start_room(AdventureCampaign::WORLDS[0].count - 1);

@@ -66,7 +66,7 @@ TEST_P(AdventureScreenTourExtra, LargerTextAndAPhone) {
         HarnessOptions o = variant == 0
                                ? HarnessOptions::sized(1920, 1080)
                                : HarnessOptions::sized(2532, 1170).safe_area({141, 0, 2250, 1107});
-        if (variant == 0) o.configure = [](AdventureGame& g) { g.larger_text = true; };
+        if (variant == 0) o.settings([](AdventureSettings& s) { s.larger_text = true; });
         AdventureHarness h("tour_big_" + GetParam(), o);
         for (const ScreenState& s : screen_states()) {
             if (s.name == GetParam()) s.enter(h);
@@ -116,7 +116,7 @@ HarnessOptions new_player(const TourSize& s) {
     o.guidance = true;
     o.safe_area_override = s.safe;
     const bool larger = s.larger_text;
-    o.configure = [larger](AdventureGame& g) { g.larger_text = larger; };
+    o.settings([larger](AdventureSettings& s) { s.larger_text = larger; });
     return o;
 }
 
@@ -128,21 +128,21 @@ TEST(AdventureScreenTourFirstVisit, TheLessonsAtEverySize) {
         AdventureHarness h(std::string("tour_first_visit_") + s.tag, new_player(s));
         AdventureGame& g = *h.game;
         const std::string tag = std::string("_") + s.tag;
-        ASSERT_EQ(g.tutorial.step.id, "begin");
+        ASSERT_EQ(g.tutorial.step().id, "begin");
         shoot(h, "first_visit_home_meet_glomby" + tag);
         ASSERT_TRUE(h.tap("continue"));
         shoot(h, "first_visit_map_follow_the_lights" + tag);
         ASSERT_TRUE(h.click("room_0"));
         shoot(h, "first_visit_map_your_first_room" + tag);
         ASSERT_TRUE(h.tap("play_level"));
-        ASSERT_EQ(g.tutorial.step.id, "swipe");
+        ASSERT_EQ(g.tutorial.step().id, "swipe");
         shoot(h, "first_visit_board_swipe" + tag);
         // "Every move matters" has the longest board caption; the lessons before it are seen.
-        g.tutorial.seen = {"begin", "choose_level", "play_level", "swipe",
-                           "tall",  "taller",       "flat",       "flatter"};
+        g.tutorial.set_seen(
+            {"begin", "choose_level", "play_level", "swipe", "tall", "taller", "flat", "flatter"});
         h.start_room(5);
-        ASSERT_TRUE(g._tutorial_visible());
-        ASSERT_EQ(g.tutorial.step.id, "moves");
+        ASSERT_TRUE(h.lesson_shown());
+        ASSERT_EQ(g.tutorial.step().id, "moves");
         shoot(h, "first_visit_board_moves_caption" + tag);
     }
 }
@@ -225,11 +225,11 @@ TEST(AdventureScreenTourByPlay, WinsAndDeathsAtEverySize) {
         HarnessOptions o = HarnessOptions::sized(s.w, s.h);
         o.safe_area_override = s.safe;
         const bool larger = s.larger_text;
-        o.configure = [larger](AdventureGame& g) { g.larger_text = larger; };
+        o.settings([larger](AdventureSettings& s) { s.larger_text = larger; });
         const std::string tag = std::string("_") + s.tag;
         {
             AdventureHarness h(std::string("tour_play_win_") + s.tag, o);
-            give_stars(*h.game, 3);
+            give_stars(h, 3);
             h.start_room(1);
             const SolveResult route = h.game->puzzle.solve();
             ASSERT_TRUE(route.solved);
@@ -254,7 +254,7 @@ TEST(AdventureScreenTourByPlay, WinsAndDeathsAtEverySize) {
                 });
             ASSERT_TRUE(room);
             AdventureHarness h(std::string("tour_play_dead_") + s.tag, o);
-            give_stars(*h.game, 3 * *room);
+            give_stars(h, 3 * *room);
             h.start_room(*room);
             const auto moves =
                 find_moves(h.game->puzzle, [](const SwipeResult& r) { return r.dead; });
@@ -280,7 +280,7 @@ TEST(AdventureScreenTourHints, CaptionsShrinkBeforeTheyAreCut) {
             SCOPED_TRACE(std::string(state) + " " + s.tag);
             HarnessOptions o = HarnessOptions::sized(s.w, s.h);
             o.safe_area_override = s.safe;
-            o.configure = [](AdventureGame& g) { g.larger_text = true; };
+            o.settings([](AdventureSettings& s) { s.larger_text = true; });
             AdventureHarness h(std::string("tour_hint_captions_") + state + "_" + s.tag, o);
             for (const ScreenState& st : screen_states()) {
                 if (st.name == state) st.enter(h);

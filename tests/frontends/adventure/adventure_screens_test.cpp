@@ -41,7 +41,7 @@ TEST(AdventureScreens, ShowScreenFadesInUnlessQuietOrLessMotion) {
 TEST(AdventureScreens, ControlsAreRebuiltWholeAndButtonsSendActions) {
     AdventureHarness h("screens_rebuild");
     AdventureGame& g = *h.game;
-    vp::Control* play = h.control("continue");
+    vp::Control* play = h.widget("continue");
     ASSERT_NE(play, nullptr);
     EXPECT_EQ(play->accessibility_name(), "Play Adventure");
     EXPECT_EQ(g.buttons.at("continue"), play);
@@ -49,9 +49,9 @@ TEST(AdventureScreens, ControlsAreRebuiltWholeAndButtonsSendActions) {
     g.screen = Screen::Settings;
     g._rebuild_ui();
     h.step();
-    ASSERT_NE(h.control("settings_back"), nullptr);
-    EXPECT_EQ(h.control("settings_back")->accessibility_name(), "Settings Back");
-    EXPECT_EQ(h.control("continue"), nullptr);
+    ASSERT_TRUE(h.control("settings_back"));
+    EXPECT_EQ(h.widget("settings_back")->accessibility_name(), "Settings Back");
+    EXPECT_FALSE(h.control("continue"));
     EXPECT_EQ(g.ui->child_count(), g.buttons.size());
     // Without a saved run Play leads to the adventure map, whose Play starts the selected room;
     // the pause button opens the pause modal.
@@ -78,7 +78,7 @@ TEST(AdventureScreens, ActionsDropTheTrackedPointerAndTheQueue) {
     g.touch_id = 1;
     g.mouse_down = true;
     g.queued_direction = LEFT;
-    g._action("no_such_action");
+    h.act("no_such_action");
     EXPECT_EQ(g.touch_id, -1);
     EXPECT_FALSE(g.mouse_down);
     EXPECT_EQ(g.queued_direction, IntVec{});
@@ -86,15 +86,15 @@ TEST(AdventureScreens, ActionsDropTheTrackedPointerAndTheQueue) {
     EXPECT_EQ(g.screen, Screen::Play);
     // The classic map opens on the page of the first open chamber, which starts from there.
     g.best["classic:000"] = 5;
-    g._action("classic_map");
+    h.act("classic_map");
     EXPECT_TRUE(g.classic);
     EXPECT_EQ(g.screen, Screen::Map);
     EXPECT_EQ(g.chapter_page, 0);
-    g._action("room:1");
+    h.act("room:1");
     EXPECT_EQ(g.screen, Screen::Play);
     EXPECT_EQ(g.room_index, 1);
     EXPECT_EQ(g.cell_size, 34);
-    g._action("home");
+    h.act("home");
     EXPECT_EQ(g.screen, Screen::Home);
 }
 
@@ -104,10 +104,10 @@ TEST(AdventureScreens, RestartButtonIsDisabledWhileAMoveAnimates) {
     ASSERT_TRUE(route);
     AdventureHarness h("screens_restart_disabled");
     h.start_room(route->room);
-    auto* restart = dynamic_cast<vp::Button*>(h.control("restart_room"));
+    auto* restart = dynamic_cast<vp::Button*>(h.widget("restart_room"));
     ASSERT_NE(restart, nullptr);
     EXPECT_FALSE(restart->is_disabled());
-    h.game->_move(route->moves.back());
+    h.move(route->moves.back());
     restart = dynamic_cast<vp::Button*>(h.game->buttons.at("restart_room"));
     EXPECT_TRUE(restart->is_disabled());
     ASSERT_TRUE(h.wait_idle());

@@ -309,7 +309,7 @@ struct Listening {
         mixer->on_event = [this](const vp::AudioEvent& e) { events.push_back(e); };
         auto* root = tree.set_root(std::make_unique<vp::Node>("root"));
         sound = root->add_child(std::make_unique<Sound>(mixer, silent));
-        sound->record_requests = true;
+        sound->set_record_requests(true);
     }
     std::vector<vp::AudioEvent> started(const std::string& player) const {
         std::vector<vp::AudioEvent> out;
@@ -466,7 +466,7 @@ TEST(AdventureSoundPlayback, HeadlessKeepsSilent) {
 // that the frame loop carries the sound to the output.
 HarnessOptions listening_player() {
     HarnessOptions o = HarnessOptions::player();
-    o.configure = [](AdventureGame& g) { g.sound_silent_override = false; };
+    o.audible = true;
     return o;
 }
 
@@ -508,13 +508,13 @@ TEST(AdventureFrontEndSound, MovesAndPansPlayAtTheirEnergies) {
     AdventureHarness h("sound_moves", listening_player());
     AdventureGame& g = *h.game;
     h.start_room(gate->room);
-    g.sound->requests.clear();
+    g.sound->clear_requests();
     for (IntVec d : gate->moves) {
         h.swipe_key(d);
-        while (!g.motion_steps.empty()) h.step();
+        while (!g.motion().steps().empty()) h.step();
     }
     int swipes = 0, doors = 0;
-    for (const Sound::Request& r : g.sound->requests) {
+    for (const Sound::Request& r : g.sound->requests()) {
         SCOPED_TRACE(r.kind);
         if (r.kind == "swipe") {
             ++swipes;
@@ -531,11 +531,11 @@ TEST(AdventureFrontEndSound, MovesAndPansPlayAtTheirEnergies) {
     EXPECT_GE(swipes, 1);
     EXPECT_GE(doors, 1);
     // An undo, by its key.
-    g.sound->requests.clear();
+    g.sound->clear_requests();
     h.key(vp::Key::Z);
-    ASSERT_FALSE(g.sound->requests.empty());
-    EXPECT_EQ(g.sound->requests.back().kind, "undo");
-    EXPECT_DOUBLE_EQ(g.sound->requests.back().energy, 0.5);
+    ASSERT_FALSE(g.sound->requests().empty());
+    EXPECT_EQ(g.sound->requests().back().kind, "undo");
+    EXPECT_DOUBLE_EQ(g.sound->requests().back().energy, 0.5);
     // Heard, not only asked for: a door voice started on its player.
     EXPECT_GE(g.sound->effect_player("door")->voice_count(), 1);
 }
@@ -546,7 +546,7 @@ TEST(AdventureFrontEndSound, TheGameItselfKeepsNoRecordOfItsSounds) {
     AdventureHarness h("sound_unrecorded", listening_player());
     AdventureGame& g = *h.game;
     ASSERT_TRUE(g.sound);
-    g.sound->record_requests = false;
+    g.sound->set_record_requests(false);
     h.start_room(0);
     for (int i = 0; i < 40; ++i) {
         h.swipe_key(DIRECTIONS[size_t(i % 4)]);
@@ -554,7 +554,7 @@ TEST(AdventureFrontEndSound, TheGameItselfKeepsNoRecordOfItsSounds) {
         if (g.puzzle.complete || g.puzzle.dead) break;
     }
     g._feedback("button", 0.65);
-    EXPECT_TRUE(g.sound->requests.empty());
+    EXPECT_TRUE(g.sound->requests().empty());
     EXPECT_EQ(g.sound->count("button"), 0);
     EXPECT_GE(g.sound->effect_player("button")->voice_count(), 1);
 }

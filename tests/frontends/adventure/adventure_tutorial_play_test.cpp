@@ -21,7 +21,7 @@ HarnessOptions listening_player() {
     HarnessOptions o = HarnessOptions::sized(1280, 720);
     o.as_player = true;
     o.guidance = true;
-    o.configure = [](AdventureGame& g) { g.sound_silent_override = false; };
+    o.audible = true;
     return o;
 }
 
@@ -47,7 +47,7 @@ void step_to_phase(AdventureHarness& h, double phase) {
 // A confirmation's loudness, or -1 when none sounded.
 double confirm_energy(const AdventureGame& g) {
     double energy = -1;
-    for (const Sound::Request& r : g.sound->requests) {
+    for (const Sound::Request& r : g.sound->requests()) {
         if (r.kind == "tutorial_confirm") energy = r.energy;
     }
     return energy;
@@ -88,7 +88,7 @@ void play_from_map(AdventureHarness& h) {
     }
     if (g.screen != Screen::Map) return;
     const int index = g.map_selected < 0 ? 0 : g.map_selected;
-    g._saga_map()->focus_room(index);
+    h.saga_map()->focus_room(index);
     ASSERT_TRUE(click(h, "room_" + std::to_string(index)));
     ASSERT_EQ(g.map_selected, index);
     ASSERT_TRUE(h.tap("play_level"));
@@ -104,34 +104,34 @@ TEST(AdventureTutorialPlay, ANewPlayerMeetsEachLessonInItsOwnRoom) {
 
     // Home: "Meet Glomby" points at Play Adventure; the hero and the other buttons do nothing.
     ASSERT_EQ(g.screen, Screen::Home);
-    ASSERT_TRUE(g._tutorial_visible());
+    ASSERT_TRUE(h.lesson_shown());
     EXPECT_EQ(g.tutorial_caption.title, "Meet Glomby");
     EXPECT_EQ(g.tutorial_caption.target, "continue");
     h.step_seconds(0.5);
     EXPECT_DOUBLE_EQ(g.tutorial_opacity, 1.0);
     picture(h, "meet_glomby");
-    EXPECT_TRUE(static_cast<GameButton*>(h.control("classic"))->is_disabled());
-    EXPECT_FALSE(static_cast<GameButton*>(h.control("continue"))->is_disabled());
-    EXPECT_FALSE(static_cast<GameButton*>(h.control("settings"))->is_disabled());
-    g.sound->requests.clear();
+    EXPECT_TRUE(static_cast<GameButton*>(h.widget("classic"))->is_disabled());
+    EXPECT_FALSE(static_cast<GameButton*>(h.widget("continue"))->is_disabled());
+    EXPECT_FALSE(static_cast<GameButton*>(h.widget("settings"))->is_disabled());
+    g.sound->clear_requests();
     heard.started.clear();
     h.tap("classic");
     EXPECT_EQ(g.screen, Screen::Home);
-    EXPECT_TRUE(g.sound->requests.empty());
+    EXPECT_TRUE(g.sound->requests().empty());
     EXPECT_TRUE(heard.started.empty());
     ASSERT_TRUE(h.tap("continue"));
     h.step_seconds(0.5);
 
     // The map: "Follow the lights" on level 1, whose tap confirms at 0.5 and points at Play.
     ASSERT_EQ(g.screen, Screen::Map);
-    ASSERT_TRUE(g._tutorial_visible());
+    ASSERT_TRUE(h.lesson_shown());
     EXPECT_EQ(g.tutorial_caption.title, "Follow the lights");
     picture(h, "follow_the_lights");
-    g.sound->requests.clear();
+    g.sound->clear_requests();
     heard.started.clear();
     click(h, "room_3");  // another room: disabled, silent
-    EXPECT_EQ(g.tutorial.step.id, "choose_level");
-    EXPECT_TRUE(g.sound->requests.empty());
+    EXPECT_EQ(g.tutorial.step().id, "choose_level");
+    EXPECT_TRUE(g.sound->requests().empty());
     EXPECT_TRUE(heard.started.empty());
     ASSERT_TRUE(click(h, "room_0"));
     EXPECT_DOUBLE_EQ(confirm_energy(g), 0.5);
@@ -139,7 +139,7 @@ TEST(AdventureTutorialPlay, ANewPlayerMeetsEachLessonInItsOwnRoom) {
     ASSERT_EQ(heard.volumes("tutorial_confirm").size(), 1u);
     EXPECT_NEAR(heard.volumes("tutorial_confirm")[0], effect_volume_db(0.5), 1e-9);
     h.step_seconds(0.5);
-    ASSERT_TRUE(g._tutorial_visible());
+    ASSERT_TRUE(h.lesson_shown());
     EXPECT_EQ(g.tutorial_caption.title, "Your first room");
     EXPECT_EQ(g.tutorial_caption.target, "play_level");
     picture(h, "your_first_room");
@@ -157,8 +157,8 @@ TEST(AdventureTutorialPlay, ANewPlayerMeetsEachLessonInItsOwnRoom) {
         for (int guard = 0; guard < 200 && !g.puzzle.complete; ++guard) {
             ASSERT_FALSE(g.puzzle.dead);
             IntVec d;
-            if (g._tutorial_visible()) {
-                const TutorialStep step = g.tutorial.step;
+            if (h.lesson_shown()) {
+                const TutorialStep step = g.tutorial.step();
                 d = step.direction;
                 EXPECT_EQ(g.tutorial_caption, step);
                 EXPECT_NE(step.text.find(" " + std::string(direction_word(d))), std::string::npos)
@@ -175,15 +175,15 @@ TEST(AdventureTutorialPlay, ANewPlayerMeetsEachLessonInItsOwnRoom) {
                     picture(h, slug(step.id, index) + "_sliding");
                     step_to_phase(h, 0.9);
                     picture(h, slug(step.id, index) + "_end");
-                    g._action("setting:reduced_motion");
+                    h.act("setting:reduced_motion");
                     EXPECT_DOUBLE_EQ(g.tutorial_opacity, 1.0);
                     picture(h, slug(step.id, index) + "_less_motion");
-                    g._action("setting:reduced_motion");
+                    h.act("setting:reduced_motion");
                     ASSERT_FALSE(g.reduced_motion);
-                    EXPECT_EQ(g.tutorial.step, step);
+                    EXPECT_EQ(g.tutorial.step(), step);
                     // Other swipes (keys and drags), the Undo keys and button, Restart and
                     // Hints: nothing happens and nothing sounds.
-                    g.sound->requests.clear();
+                    g.sound->clear_requests();
                     heard.started.clear();
                     const int moves = g.puzzle.moves;
                     for (IntVec other : DIRECTIONS) {
@@ -195,22 +195,22 @@ TEST(AdventureTutorialPlay, ANewPlayerMeetsEachLessonInItsOwnRoom) {
                     h.key(vp::Key::BACKSPACE);
                     for (const char* id : {"undo", "restart_room", "hint"}) {
                         ASSERT_TRUE(h.control(id)) << id;
-                        EXPECT_TRUE(static_cast<GameButton*>(h.control(id))->is_disabled()) << id;
+                        EXPECT_TRUE(static_cast<GameButton*>(h.widget(id))->is_disabled()) << id;
                         h.tap(id);
                     }
                     h.step();
                     EXPECT_EQ(g.puzzle.moves, moves);
-                    EXPECT_TRUE(g.motion_steps.empty());
+                    EXPECT_TRUE(g.motion().steps().empty());
                     EXPECT_TRUE(g.modal == Modal::None);
-                    EXPECT_TRUE(g.sound->requests.empty());
+                    EXPECT_TRUE(g.sound->requests().empty());
                     EXPECT_TRUE(heard.started.empty());
-                    EXPECT_EQ(g.tutorial.step, step);
+                    EXPECT_EQ(g.tutorial.step(), step);
                 }
-                g.sound->requests.clear();
+                g.sound->clear_requests();
                 heard.started.clear();
                 h.swipe_key(d);
                 ASSERT_TRUE(h.wait_idle());
-                EXPECT_TRUE(g.tutorial.seen.count(step.id)) << step.id;
+                EXPECT_TRUE(g.tutorial.seen().count(step.id)) << step.id;
                 const double energy = confirm_energy(g);
                 EXPECT_DOUBLE_EQ(energy, 0.55) << step.id;
                 const std::vector<double> confirmed = heard.volumes("tutorial_confirm");
@@ -237,17 +237,17 @@ TEST(AdventureTutorialPlay, ANewPlayerMeetsEachLessonInItsOwnRoom) {
     EXPECT_EQ(shown, expected);
     ASSERT_FALSE(shown.empty());
     EXPECT_NE(first_caption.find(" right "), std::string::npos) << first_caption;
-    EXPECT_NE(g.tutorial.seen.count("swipe"), 0u);
+    EXPECT_NE(g.tutorial.seen().count("swipe"), 0u);
     EXPECT_EQ(confirms, int(expected.size()));
     std::string observed;
     for (const auto& [index, id] : shown) observed += std::to_string(index) + ":" + id + " ";
     std::cout << "observed lesson sequence through the front-end: " << observed << "\n";
     // Everything is learned and on disk.
-    EXPECT_EQ(g.tutorial.seen.size(), 15u);
+    EXPECT_EQ(g.tutorial.seen().size(), 15u);
     std::ifstream file(h.folder / std::string(AdventureSaveFiles::SAVE_NAME));
     std::stringstream text;
     text << file.rdbuf();
-    for (const std::string& id : g.tutorial.seen) {
+    for (const std::string& id : g.tutorial.seen()) {
         EXPECT_NE(text.str().find("\"" + id + "\": true"), std::string::npos) << id;
     }
 }

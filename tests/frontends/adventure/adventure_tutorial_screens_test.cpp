@@ -14,7 +14,7 @@ namespace {
 HarnessOptions listening_player() {
     HarnessOptions o = HarnessOptions::player();
     o.guidance = true;
-    o.configure = [](AdventureGame& g) { g.sound_silent_override = false; };
+    o.audible = true;
     return o;
 }
 
@@ -62,7 +62,7 @@ void browse_map_far(AdventureHarness& h) {
 TEST(AdventureTutorialScreens, MapStepsHoldLevelOneInView) {
     AdventureHarness h("tutorial_map_held", listening_player());
     AdventureGame& g = *h.game;
-    ASSERT_EQ(g.tutorial.step.id, "begin");
+    ASSERT_EQ(g.tutorial.step().id, "begin");
     struct Case {
         const char* name;
         int browse_to;  // the room selected while the lessons were off
@@ -84,13 +84,13 @@ TEST(AdventureTutorialScreens, MapStepsHoldLevelOneInView) {
         }
         h.step_seconds(0.5);
         ASSERT_EQ(g.screen, Screen::Map);
-        ASSERT_FALSE(g._tutorial_visible());
+        ASSERT_FALSE(h.lesson_shown());
         browse_map_far(h);
-        SagaMap* map = g._saga_map();
+        SagaMap* map = h.saga_map();
         ASSERT_TRUE(map);
         const double browsed = map->scroll_offset();
         EXPECT_GT(browsed, 1000.0);
-        g._action("room:" + std::to_string(c.browse_to));
+        h.act("room:" + std::to_string(c.browse_to));
         h.step();
         ASSERT_EQ(g.map_selected, c.browse_to);
         ASSERT_TRUE(h.tap("home"));
@@ -100,10 +100,10 @@ TEST(AdventureTutorialScreens, MapStepsHoldLevelOneInView) {
 
         // The step shows on the map with level 1 selected and in the middle of the view.
         ASSERT_EQ(g.screen, Screen::Map);
-        ASSERT_TRUE(g._tutorial_visible());
-        EXPECT_EQ(g.tutorial.step.id, c.step);
+        ASSERT_TRUE(h.lesson_shown());
+        EXPECT_EQ(g.tutorial.step().id, c.step);
         EXPECT_EQ(g.tutorial_caption.title, c.title);
-        map = g._saga_map();
+        map = h.saga_map();
         ASSERT_TRUE(map);
         EXPECT_EQ(g.map_selected, 0);
         EXPECT_EQ(map->selected(), 0);
@@ -122,15 +122,15 @@ TEST(AdventureTutorialScreens, MapStepsHoldLevelOneInView) {
         EXPECT_TRUE(button(h, "room_1")->is_disabled());
         // A drag does not move the held map.
         browse_map_far(h);
-        EXPECT_DOUBLE_EQ(g._saga_map()->scroll_offset(), 0.0);
+        EXPECT_DOUBLE_EQ(h.saga_map()->scroll_offset(), 0.0);
         EXPECT_EQ(g.map_selected, 0);
 
         if (std::string(c.step) == "choose_level") {
-            g.sound->requests.clear();
+            g.sound->clear_requests();
             ASSERT_TRUE(click(h, "room_0"));
-            EXPECT_EQ(g.tutorial.step.id, "play_level");
+            EXPECT_EQ(g.tutorial.step().id, "play_level");
             ASSERT_EQ(h.sounds("tutorial_confirm"), 1);
-            for (const Sound::Request& r : g.sound->requests) {
+            for (const Sound::Request& r : g.sound->requests()) {
                 if (r.kind == "tutorial_confirm") {
                     EXPECT_DOUBLE_EQ(r.energy, 0.5);
                 }
@@ -149,15 +149,15 @@ TEST(AdventureTutorialScreens, MapStepsHoldLevelOneInView) {
         ASSERT_TRUE(h.wait_idle());
         ASSERT_EQ(g.screen, Screen::Play);
         EXPECT_EQ(g.room_index, 0);
-        EXPECT_TRUE(g.tutorial.seen.count("play_level"));
-        EXPECT_EQ(g.tutorial.step.id, "swipe");
+        EXPECT_TRUE(g.tutorial.seen().count("play_level"));
+        EXPECT_EQ(g.tutorial.step().id, "swipe");
         EXPECT_NE(save_text(h).find("\"play_level\": true"), std::string::npos);
         // Back on the map no step returns, and the map is free again.
         g._show_screen(Screen::Map);
         h.step();
         EXPECT_FALSE(g.tutorial.active());
         EXPECT_FALSE(button(h, "room_5")->is_disabled());
-        EXPECT_EQ(g._saga_map()->scroll()->mouse_filter(), vp::MouseFilter::PASS);
+        EXPECT_EQ(h.saga_map()->scroll()->mouse_filter(), vp::MouseFilter::PASS);
     }
 }
 
@@ -167,16 +167,16 @@ TEST(AdventureTutorialScreens, HomeStepNeverShowsOverASavedRun) {
     {
         AdventureHarness h("tutorial_home_new", listening_player());
         AdventureGame& g = *h.game;
-        ASSERT_TRUE(g._tutorial_visible());
-        g.sound->requests.clear();
+        ASSERT_TRUE(h.lesson_shown());
+        g.sound->clear_requests();
         const double press = g.hero_press;
         const vp::Vector2 hero = h.to_viewport({g.design_size.x * 0.28, 300});
         h.app.inject_mouse_button(hero, true);
         h.app.inject_mouse_button(hero, false);
         h.step();
-        EXPECT_TRUE(g.sound->requests.empty());
+        EXPECT_TRUE(g.sound->requests().empty());
         EXPECT_EQ(g.hero_press, press);
-        EXPECT_EQ(g.tutorial.step.id, "begin");
+        EXPECT_EQ(g.tutorial.step().id, "begin");
     }
     const std::string name = "tutorial_home_saved_run";
     {
@@ -197,18 +197,18 @@ TEST(AdventureTutorialScreens, HomeStepNeverShowsOverASavedRun) {
     EXPECT_EQ(g.screen, Screen::Home);
     EXPECT_FALSE(g.tutorial.active());
     EXPECT_FALSE(h.control("tutorial_skip"));
-    EXPECT_TRUE(g.tutorial.seen.count("begin"));
+    EXPECT_TRUE(g.tutorial.seen().count("begin"));
     // Continue resumes the run in level 1, where the first lesson shows.
     ASSERT_TRUE(h.tap("continue"));
     h.step();
     ASSERT_EQ(g.screen, Screen::Play);
-    EXPECT_EQ(g.tutorial.step.id, "swipe");
+    EXPECT_EQ(g.tutorial.step().id, "swipe");
 }
 
 TEST(AdventureTutorialScreens, SkipOnANavigationStepAndOnABoardStep) {
     AdventureHarness h("tutorial_skip", listening_player());
     AdventureGame& g = *h.game;
-    ASSERT_EQ(g.tutorial.step.id, "begin");
+    ASSERT_EQ(g.tutorial.step().id, "begin");
     GameButton* skip = button(h, "tutorial_skip");
     ASSERT_TRUE(skip);
     EXPECT_EQ(skip->z_index(), 30);
@@ -218,10 +218,10 @@ TEST(AdventureTutorialScreens, SkipOnANavigationStepAndOnABoardStep) {
     EXPECT_FALSE(g.tutorial.active());
     EXPECT_FALSE(h.control("tutorial_skip"));
     for (const char* id : {"begin", "choose_level", "play_level", "swipe"}) {
-        EXPECT_TRUE(g.tutorial.seen.count(id)) << id;
+        EXPECT_TRUE(g.tutorial.seen().count(id)) << id;
         EXPECT_NE(save_text(h).find("\"" + std::string(id) + "\": true"), std::string::npos) << id;
     }
-    EXPECT_FALSE(static_cast<GameButton*>(h.control("classic"))->is_disabled());
+    EXPECT_FALSE(static_cast<GameButton*>(h.widget("classic"))->is_disabled());
     ASSERT_TRUE(h.tap("continue"));
     h.step();
     EXPECT_EQ(g.screen, Screen::Map);
@@ -239,13 +239,13 @@ TEST(AdventureTutorialScreens, SkipOnANavigationStepAndOnABoardStep) {
     ASSERT_TRUE(h.wait_idle());
     ASSERT_EQ(g.screen, Screen::Play);
     ASSERT_EQ(g.room_index, 1);
-    ASSERT_TRUE(g._tutorial_visible());
-    ASSERT_EQ(g.tutorial.step.id, "tall");
-    const vp::Rect2 play_skip = h.control("tutorial_skip")->rect();
+    ASSERT_TRUE(h.lesson_shown());
+    ASSERT_EQ(g.tutorial.step().id, "tall");
+    const vp::Rect2 play_skip = h.widget("tutorial_skip")->rect();
     ASSERT_TRUE(h.tap("tutorial_skip"));
-    EXPECT_TRUE(g.tutorial.seen.count("tall"));
-    EXPECT_TRUE(g.tutorial.seen.count("taller"));
-    EXPECT_FALSE(g.tutorial.seen.count("flat"));
+    EXPECT_TRUE(g.tutorial.seen().count("tall"));
+    EXPECT_TRUE(g.tutorial.seen().count("taller"));
+    EXPECT_FALSE(g.tutorial.seen().count("flat"));
     EXPECT_FALSE(g.tutorial.active());
     EXPECT_FALSE(h.control("tutorial_skip"));
     // Every swipe answers again once the step is gone.
@@ -271,7 +271,7 @@ TEST(AdventureTutorialScreens, ReplayLessonsOpensTheMapOnLevelOne) {
     ASSERT_TRUE(h.tap("continue"));
     h.step_seconds(0.5);
     browse_map_far(h);
-    g._action("room:60");
+    h.act("room:60");
     h.step();
     ASSERT_TRUE(h.tap("home"));
     set_guidance(h, false);
@@ -281,11 +281,11 @@ TEST(AdventureTutorialScreens, ReplayLessonsOpensTheMapOnLevelOne) {
     h.step_seconds(0.5);
     EXPECT_TRUE(g.guidance_enabled);
     EXPECT_EQ(g.screen, Screen::Map);
-    EXPECT_EQ(g.tutorial.step.id, "choose_level");
-    EXPECT_EQ(g.tutorial.seen, (TutorialSeen{"begin"}));
+    EXPECT_EQ(g.tutorial.step().id, "choose_level");
+    EXPECT_EQ(g.tutorial.seen(), (TutorialSeen{"begin"}));
     EXPECT_EQ(g.map_selected, 0);
-    EXPECT_DOUBLE_EQ(g._saga_map()->scroll_offset(), 0.0);
-    EXPECT_TRUE(g._tutorial_visible());
+    EXPECT_DOUBLE_EQ(h.saga_map()->scroll_offset(), 0.0);
+    EXPECT_TRUE(h.lesson_shown());
     EXPECT_NE(save_text(h).find("guidance_enabled=true"), std::string::npos);
     EXPECT_NE(save_text(h).find("interactive_tutorial={\"begin\": true}"), std::string::npos);
 }
@@ -297,14 +297,14 @@ TEST(AdventureTutorialScreens, TheCaptionHidesUnderThePauseModalAndFadesBack) {
     ASSERT_TRUE(click(h, "room_0"));
     ASSERT_TRUE(h.tap("play_level"));
     h.step_seconds(0.5);
-    ASSERT_EQ(g.tutorial.step.id, "swipe");
+    ASSERT_EQ(g.tutorial.step().id, "swipe");
     EXPECT_DOUBLE_EQ(g.tutorial_opacity, 1.0);
     ASSERT_TRUE(h.tap("pause"));
     EXPECT_EQ(g.modal, Modal::Pause);
-    EXPECT_FALSE(g._tutorial_visible());
+    EXPECT_FALSE(h.lesson_shown());
     EXPECT_DOUBLE_EQ(g.tutorial_opacity, 0.0);
     ASSERT_TRUE(h.tap("resume"));
-    EXPECT_TRUE(g._tutorial_visible());
+    EXPECT_TRUE(h.lesson_shown());
     // 7 a second: about a seventh of a second to full.
     h.step(4);
     EXPECT_GT(g.tutorial_opacity, 0.3);
@@ -355,7 +355,7 @@ TEST(AdventureTutorialScreens, StepsFitAPhoneShapedWindow) {
     picture(h, "phone_your_first_room");
     ASSERT_TRUE(h.tap("play_level"));
     h.step_seconds(0.5);
-    ASSERT_EQ(g.tutorial.step.id, "swipe");
+    ASSERT_EQ(g.tutorial.step().id, "swipe");
     EXPECT_TRUE(inside("tutorial_skip"));
     picture(h, "phone_board_0_swipe");
 }
@@ -371,10 +371,7 @@ TEST(AdventureTutorialScreens, CaptionsWithLargerTextInANarrowWindow) {
     HarnessOptions o = listening_player();
     o.width = 1024;
     o.height = 768;
-    o.configure = [](AdventureGame& g) {
-        g.sound_silent_override = false;
-        g.larger_text = true;
-    };
+    o.settings([](AdventureSettings& s) { s.larger_text = true; });
     AdventureHarness h("tutorial_larger_text", o);
     AdventureGame& g = *h.game;
     h.step_seconds(0.5);
@@ -386,12 +383,12 @@ TEST(AdventureTutorialScreens, CaptionsWithLargerTextInANarrowWindow) {
     h.step_seconds(0.5);
     picture(h, "larger_text_your_first_room");
     // "Every move matters" has the longest board caption.
-    g.tutorial.seen = {"begin", "choose_level", "play_level", "swipe",
-                       "tall",  "taller",       "flat",       "flatter"};
+    g.tutorial.set_seen(
+        {"begin", "choose_level", "play_level", "swipe", "tall", "taller", "flat", "flatter"});
     h.start_room(5);
     h.step_seconds(0.5);
-    ASSERT_TRUE(g._tutorial_visible());
-    ASSERT_EQ(g.tutorial.step.id, "moves");
+    ASSERT_TRUE(h.lesson_shown());
+    ASSERT_EQ(g.tutorial.step().id, "moves");
     picture(h, "larger_text_board_5_moves");
 }
 
@@ -406,45 +403,45 @@ namespace {
 TEST(AdventureTutorialScreens, ABoardStepRefusesShapeShiftsAndQueuesNoSwipe) {
     AdventureHarness h("tutorial_board_refusals", listening_player());
     AdventureGame& g = *h.game;
-    g.tutorial.seen = {"begin", "choose_level", "play_level", "swipe",
-                       "tall",  "taller",       "flat",       "flatter"};
+    g.tutorial.set_seen(
+        {"begin", "choose_level", "play_level", "swipe", "tall", "taller", "flat", "flatter"});
     h.start_room(5);
     h.step_seconds(0.5);
-    ASSERT_TRUE(g._tutorial_visible());
-    ASSERT_EQ(g.tutorial.step.id, "moves");
+    ASSERT_TRUE(h.lesson_shown());
+    ASSERT_EQ(g.tutorial.step().id, "moves");
     // Without the step a shift could be used here.
     ASSERT_TRUE(g._shift_available());
     ASSERT_TRUE(button(h, "hint"));
     EXPECT_TRUE(button(h, "hint")->is_disabled());
 
-    g.sound->requests.clear();
+    g.sound->clear_requests();
     const int form = g.puzzle.form;
     const int moves = g.puzzle.moves;
     const int64_t spent = g.attempt_spent;
     for (int to = -2; to <= 2; ++to) {
         if (to == form) continue;
-        g._action("shift:" + std::to_string(to));
+        h.act("shift:" + std::to_string(to));
         g._shift(to);
     }
-    g._action("shapes");
+    h.act("shapes");
     h.step();
     EXPECT_EQ(g.puzzle.form, form);
     EXPECT_EQ(g.puzzle.moves, moves);
     EXPECT_EQ(g.attempt_spent, spent);
     EXPECT_FALSE(g.attempt_shift_spent);
     EXPECT_TRUE(g.modal == Modal::None);
-    EXPECT_TRUE(g.sound->requests.empty());
-    EXPECT_EQ(g.tutorial.step.id, "moves");
+    EXPECT_TRUE(g.sound->requests().empty());
+    EXPECT_EQ(g.tutorial.step().id, "moves");
 
     // The step's own swipe starts; the same swipe again while it slides is dropped.
-    const IntVec d = g.tutorial.step.direction;
+    const IntVec d = g.tutorial.step().direction;
     h.swipe_key(d);
-    ASSERT_TRUE(g._animating());
+    ASSERT_TRUE(h.animating());
     h.swipe_key(d);
     EXPECT_EQ(g.queued_direction, IntVec{});
     ASSERT_TRUE(h.wait_idle());
     EXPECT_EQ(g.puzzle.moves, moves + 1);
-    EXPECT_TRUE(g.tutorial.seen.count("moves"));
+    EXPECT_TRUE(g.tutorial.seen().count("moves"));
 }
 
 }  // namespace

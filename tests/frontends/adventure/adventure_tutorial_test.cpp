@@ -7,6 +7,7 @@
 #include <map>
 
 #include "campaign/adventure_campaign.h"
+#include "frontends/adventure/adventure_action.h"
 
 namespace vellomar {
 namespace {
@@ -28,7 +29,7 @@ bool play(Tutorial& t, VellomarPuzzle& engine, IntVec direction) {
 }
 
 IntVec next_move(const Tutorial& t, const VellomarPuzzle& engine) {
-    if (t.active()) return t.step.direction;
+    if (t.active()) return t.step().direction;
     SolveResult solution = engine.solve_current();
     return solution.path.empty() ? IntVec{} : solution.path.front();
 }
@@ -51,52 +52,57 @@ TEST(Tutorial, NavigationStepsBySeenSetAndEntry) {
     };
     for (const Case& c : cases) {
         Tutorial t;
-        t.seen = c.seen;
+        t.set_seen(c.seen);
         c.map ? t.enter_map() : t.enter_home();
-        EXPECT_EQ(t.step.id, c.step) << c.name;
+        EXPECT_EQ(t.step().id, c.step) << c.name;
         EXPECT_EQ(t.active(), !c.step.empty()) << c.name;
         if (c.map && !c.step.empty()) {
-            EXPECT_TRUE(t.seen.count("begin")) << c.name;
+            EXPECT_TRUE(t.seen().count("begin")) << c.name;
         }
     }
     // The map step points at level 1's button, then at Play once level 1 is chosen.
     Tutorial t;
     t.enter_map();
-    EXPECT_EQ(t.step, (TutorialStep{"choose_level",
-                                    "Follow the lights",
-                                    "Tap level 1 to see the first room.",
-                                    "",
-                                    "room:0",
-                                    {},
-                                    "room_0",
-                                    Screen::Map}));
+    EXPECT_EQ(t.step(), (TutorialStep{"choose_level",
+                                      "Follow the lights",
+                                      "Tap level 1 to see the first room.",
+                                      "",
+                                      numbered_action(ActionKind::Room, 0),
+                                      {},
+                                      "room_0",
+                                      Screen::Map}));
     EXPECT_FALSE(t.selected_room(3));
-    EXPECT_EQ(t.step.id, "choose_level");
+    EXPECT_EQ(t.step().id, "choose_level");
     EXPECT_TRUE(t.selected_room(0));
-    EXPECT_EQ(t.step.id, "play_level");
-    EXPECT_EQ(t.step.target, "play_level");
-    EXPECT_TRUE(t.seen.count("choose_level"));
+    EXPECT_EQ(t.step().id, "play_level");
+    EXPECT_EQ(t.step().target, "play_level");
+    EXPECT_TRUE(t.seen().count("choose_level"));
     EXPECT_FALSE(t.selected_room(0));  // no longer a room step
     // Entering room 0 ends the navigation for good and shows the first lesson.
     VellomarPuzzle engine = room(0);
     t.enter_room(0, engine);
-    for (const char* id : {"begin", "choose_level", "play_level"}) EXPECT_TRUE(t.seen.count(id));
-    EXPECT_EQ(t.step, (TutorialStep{"swipe", "A little light in the ruins",
-                                    "Swipe right to slide Glomby into the glowing exit.", "", "",
-                                    RIGHT, "board", Screen::Play}));
+    for (const char* id : {"begin", "choose_level", "play_level"}) EXPECT_TRUE(t.seen().count(id));
+    EXPECT_EQ(t.step(), (TutorialStep{"swipe", "A little light in the ruins",
+                                      "Swipe right to slide Glomby into the glowing exit.", "",
+                                      std::nullopt, RIGHT, "board", Screen::Play}));
     EXPECT_TRUE(play(t, engine, RIGHT));
     EXPECT_TRUE(engine.complete);
-    EXPECT_TRUE(t.seen.count("swipe"));
+    EXPECT_TRUE(t.seen().count("swipe"));
     EXPECT_FALSE(t.active());
 }
 
 TEST(Tutorial, WhatAStepAllows) {
     Tutorial t;
+    // A control's string as the game hands it over: parsed, and no action at all when it is none.
+    auto allows = [&t](const char* action) {
+        std::optional<Action> parsed = parse_action(action);
+        return parsed && t.allows_action(*parsed);
+    };
     // No step: everything.
-    EXPECT_TRUE(t.allows_action("undo"));
+    EXPECT_TRUE(allows("undo"));
     EXPECT_TRUE(t.allows_move(LEFT));
     t.enter_home();
-    ASSERT_EQ(t.step.id, "begin");
+    ASSERT_EQ(t.step().id, "begin");
     struct Case {
         const char* action;
         bool allowed;
@@ -122,23 +128,23 @@ TEST(Tutorial, WhatAStepAllows) {
         {"continue_", false},
         {"settingsx", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(t.allows_action(c.action), c.allowed) << c.action;
+    for (const Case& c : cases) EXPECT_EQ(allows(c.action), c.allowed) << c.action;
     // A navigation step allows no swipe.
     for (IntVec d : DIRECTIONS) EXPECT_FALSE(t.allows_move(d));
     // A board step allows only its direction and none of the navigation actions.
     VellomarPuzzle engine = room(0);
     t.enter_room(0, engine);
-    ASSERT_EQ(t.step.direction, RIGHT);
+    ASSERT_EQ(t.step().direction, RIGHT);
     for (IntVec d : DIRECTIONS) EXPECT_EQ(t.allows_move(d), d == RIGHT);
     EXPECT_FALSE(t.allows_move({}));
-    EXPECT_FALSE(t.allows_action("continue"));
-    EXPECT_FALSE(t.allows_action("undo"));
-    EXPECT_TRUE(t.allows_action("pause"));
+    EXPECT_FALSE(allows("continue"));
+    EXPECT_FALSE(allows("undo"));
+    EXPECT_TRUE(allows("pause"));
     // Disabled: a step may remain but it restricts nothing.
     t.set_enabled(false);
     EXPECT_FALSE(t.active());
     EXPECT_TRUE(t.allows_move(LEFT));
-    EXPECT_TRUE(t.allows_action("undo"));
+    EXPECT_TRUE(allows("undo"));
 }
 
 TEST(Tutorial, LoadDataEdges) {
@@ -169,13 +175,13 @@ TEST(Tutorial, LoadDataEdges) {
     };
     for (const Case& c : cases) {
         Tutorial t;
-        t.seen = {"hazard"};
+        t.set_seen({"hazard"});
         t.enter_map();
         t.load_data(c.saved, c.best);
-        EXPECT_EQ(t.seen, c.expected) << c.name;
+        EXPECT_EQ(t.seen(), c.expected) << c.name;
         EXPECT_FALSE(t.active()) << c.name;
         EXPECT_EQ(t.followed_room(), -1) << c.name;
-        EXPECT_EQ(t.snapshot(), t.seen) << c.name;
+        EXPECT_EQ(t.snapshot(), t.seen()) << c.name;
     }
 }
 
@@ -187,11 +193,11 @@ TEST(Tutorial, MismatchedMovesStaySilentUntilTheNextEntry) {
     };
     for (const Case c : {Case{"wrong direction", true}, Case{"count off", false}}) {
         Tutorial t;
-        t.seen = {"begin", "choose_level", "play_level", "swipe"};
+        t.set_seen({"begin", "choose_level", "play_level", "swipe"});
         VellomarPuzzle engine = room(1);
         t.enter_room(1, engine);
-        ASSERT_EQ(t.step.id, "tall") << c.name;
-        const IntVec taught = t.step.direction;
+        ASSERT_EQ(t.step().id, "tall") << c.name;
+        const IntVec taught = t.step().direction;
         if (c.wrong_direction) {
             IntVec other{};
             for (IntVec d : DIRECTIONS) {
@@ -205,8 +211,8 @@ TEST(Tutorial, MismatchedMovesStaySilentUntilTheNextEntry) {
             engine.swipe(taught);
             EXPECT_FALSE(play(t, engine, next_move(t, engine))) << c.name;
         }
-        EXPECT_EQ(t.step.id, "tall") << c.name;  // unchanged, nothing learned
-        EXPECT_FALSE(t.seen.count("tall")) << c.name;
+        EXPECT_EQ(t.step().id, "tall") << c.name;  // unchanged, nothing learned
+        EXPECT_FALSE(t.seen().count("tall")) << c.name;
         // Later moves stay silent too, even good ones.
         VellomarPuzzle later = engine;
         IntVec d = later.solve_current().path.empty() ? taught : later.solve_current().path.front();
@@ -214,9 +220,9 @@ TEST(Tutorial, MismatchedMovesStaySilentUntilTheNextEntry) {
         // Re-entering (undo, restart) follows the room afresh.
         VellomarPuzzle again = room(1);
         t.enter_room(1, again);
-        EXPECT_EQ(t.step.id, "tall") << c.name;
-        EXPECT_TRUE(play(t, again, t.step.direction)) << c.name;
-        EXPECT_TRUE(t.seen.count("tall") && t.seen.count("taller")) << c.name;
+        EXPECT_EQ(t.step().id, "tall") << c.name;
+        EXPECT_TRUE(play(t, again, t.step().direction)) << c.name;
+        EXPECT_TRUE(t.seen().count("tall") && t.seen().count("taller")) << c.name;
     }
 }
 
@@ -231,14 +237,14 @@ TEST(Tutorial, GuidanceOffSkipAndReplay) {
         VellomarPuzzle engine = room(0);
         t.enter_room(0, engine);
         EXPECT_FALSE(play(t, engine, RIGHT));
-        EXPECT_TRUE(t.seen.empty());
+        EXPECT_TRUE(t.seen().empty());
     }
     // Skip on a navigation step ends the navigation and the first lesson for good.
     {
         Tutorial t;
         t.enter_map();
         t.skip();
-        EXPECT_EQ(t.seen, (TutorialSeen{"begin", "choose_level", "play_level", "swipe"}));
+        EXPECT_EQ(t.seen(), (TutorialSeen{"begin", "choose_level", "play_level", "swipe"}));
         EXPECT_FALSE(t.active());
         t.enter_home();
         t.enter_map();
@@ -247,12 +253,12 @@ TEST(Tutorial, GuidanceOffSkipAndReplay) {
     // Skip on a board step learns only that lesson; the next one comes at the next entry.
     {
         Tutorial t;
-        t.seen = {"begin", "choose_level", "play_level", "swipe"};
+        t.set_seen({"begin", "choose_level", "play_level", "swipe"});
         VellomarPuzzle engine = room(1);
         t.enter_room(1, engine);
-        ASSERT_EQ(t.step.id, "tall");
+        ASSERT_EQ(t.step().id, "tall");
         t.skip();
-        EXPECT_EQ(t.seen,
+        EXPECT_EQ(t.seen(),
                   (TutorialSeen{"begin", "choose_level", "play_level", "swipe", "tall", "taller"}));
         EXPECT_FALSE(t.active());
     }
@@ -260,20 +266,20 @@ TEST(Tutorial, GuidanceOffSkipAndReplay) {
     {
         Tutorial t;
         t.skip();
-        EXPECT_TRUE(t.seen.empty());
+        EXPECT_TRUE(t.seen().empty());
     }
     // Replay forgets everything and stops following; the map offers the first step again.
     {
         Tutorial t;
-        t.seen = {"begin", "choose_level", "play_level", "swipe", "tall", "taller"};
+        t.set_seen({"begin", "choose_level", "play_level", "swipe", "tall", "taller"});
         VellomarPuzzle engine = room(3);
         t.enter_room(3, engine);
         t.replay();
-        EXPECT_TRUE(t.seen.empty());
+        EXPECT_TRUE(t.seen().empty());
         EXPECT_FALSE(t.active());
         EXPECT_EQ(t.followed_room(), -1);
         t.enter_map();
-        EXPECT_EQ(t.step.id, "choose_level");
+        EXPECT_EQ(t.step().id, "choose_level");
     }
     // Classic chambers and Mastery runs are never followed.
     for (bool classic : {true, false}) {
@@ -282,7 +288,7 @@ TEST(Tutorial, GuidanceOffSkipAndReplay) {
         t.enter_room(0, engine, classic, !classic);
         EXPECT_FALSE(t.active());
         EXPECT_EQ(t.followed_room(), -1);
-        EXPECT_TRUE(t.seen.empty());
+        EXPECT_TRUE(t.seen().empty());
     }
 }
 
@@ -293,21 +299,21 @@ TEST(Tutorial, EarlierLessonFirstSwitchGroupsTogetherAndBudget) {
     // Both crystal lessons pending in a room of two switch groups: the earlier one shows, and
     // the move that latches a switch teaches both.
     Tutorial t;
-    t.seen = all_but_crystals;
+    t.set_seen(all_but_crystals);
     VellomarPuzzle engine = room(28);
     t.enter_room(28, engine);
     for (int guard = 0; guard < 100 && !t.active() && !engine.complete; ++guard) {
         play(t, engine, next_move(t, engine));
     }
-    ASSERT_EQ(t.step.id, "switch");
-    EXPECT_TRUE(play(t, engine, t.step.direction));
-    EXPECT_TRUE(t.seen.count("switch"));
-    EXPECT_TRUE(t.seen.count("colors"));
+    ASSERT_EQ(t.step().id, "switch");
+    EXPECT_TRUE(play(t, engine, t.step().direction));
+    EXPECT_TRUE(t.seen().count("switch"));
+    EXPECT_TRUE(t.seen().count("colors"));
     // A budget shorter than the solution offers nothing; a sufficient one does.
     const int length = int(room(28).solve_current().path.size());
     for (int budget : {length - 1, length}) {
         Tutorial b;
-        b.seen = all_but_crystals;
+        b.set_seen(all_but_crystals);
         VellomarPuzzle fresh = room(28);
         b.enter_room(28, fresh, false, false, budget);
         for (int guard = 0; guard < 100 && !b.active() && !fresh.complete; ++guard) {
@@ -333,7 +339,7 @@ TEST(Tutorial, ReadsTheEngineAndNeverChangesIt) {
     for (int index : {1, 8, 9, 24, 28}) {
         SCOPED_TRACE(index);
         Tutorial t;
-        t.seen = {"begin", "choose_level", "play_level", "swipe"};
+        t.set_seen({"begin", "choose_level", "play_level", "swipe"});
         VellomarPuzzle engine = room(index);
         Position before = position_of(engine);
         t.enter_room(index, engine);
@@ -364,12 +370,12 @@ TEST(Tutorial, EachLessonShowsInItsOwnRoom) {
             ASSERT_FALSE(engine.dead) << "room " << index;
             if (t.active()) {
                 // The caption names the direction the step allows.
-                EXPECT_NE(t.step.text.find(std::string(direction_word(t.step.direction))),
+                EXPECT_NE(t.step().text.find(std::string(direction_word(t.step().direction))),
                           std::string::npos);
-                const std::string id = t.step.id;
+                const std::string id = t.step().id;
                 shown.emplace_back(index, id);
-                ASSERT_TRUE(play(t, engine, t.step.direction)) << "room " << index;
-                EXPECT_TRUE(t.seen.count(id)) << "room " << index << " " << id;
+                ASSERT_TRUE(play(t, engine, t.step().direction)) << "room " << index;
+                EXPECT_TRUE(t.seen().count(id)) << "room " << index << " " << id;
             } else {
                 IntVec d = next_move(t, engine);
                 ASSERT_NE(d, IntVec{}) << "room " << index;
@@ -385,7 +391,7 @@ TEST(Tutorial, EachLessonShowsInItsOwnRoom) {
     std::string observed;
     for (const auto& [index, id] : shown) observed += std::to_string(index) + ":" + id + " ";
     std::cout << "observed lesson sequence: " << observed << "\n";
-    EXPECT_EQ(t.seen.size(), 15u);
+    EXPECT_EQ(t.seen().size(), 15u);
 }
 
 }  // namespace

@@ -38,23 +38,25 @@ std::unique_ptr<AdventureHarness> start_program(bool first) {
 
 // Every star gate on the map stands open exactly when the stars earned so far reach it or the
 // room behind it may be played, and the room opens with it.
-void expect_gates_follow_the_total(AdventureGame& g, const std::vector<int>& earned, int cleared) {
+void expect_gates_follow_the_total(AdventureHarness& h, const std::vector<int>& earned,
+                                   int cleared) {
+    AdventureGame& g = *h.game;
     int64_t total = 0;
     for (int i = 0; i < cleared; ++i) total += earned[size_t(i)];
     ASSERT_EQ(g.progression.total_stars(), total);
-    SagaMap* map = g._saga_map();
+    SagaMap* map = h.saga_map();
     ASSERT_TRUE(map);
     for (const auto& gate : AdventureProgress::GATES) {
         if (gate.index >= int(AdventureCampaign::ROOMS.size())) continue;
         SCOPED_TRACE("gate before room " + std::to_string(gate.index));
         const bool reached = total >= gate.stars;
-        EXPECT_EQ(map->gate_open(gate.index), reached || g._unlocked(gate.index));
+        EXPECT_EQ(map->gate_open(gate.index), reached || h.unlocked(gate.index));
         // Nothing opens a room behind a gate early: its room is open once the total is met and
         // the room before it cleared.
         if (!reached) {
-            EXPECT_FALSE(g._unlocked(gate.index));
+            EXPECT_FALSE(h.unlocked(gate.index));
         } else if (gate.index <= cleared) {
-            EXPECT_TRUE(g._unlocked(gate.index));
+            EXPECT_TRUE(h.unlocked(gate.index));
         }
     }
 }
@@ -103,8 +105,8 @@ TEST(AdventureWholeRoad, ANewPlayerClearsEveryRoomAcrossRestarts) {
         if (g->screen == Screen::Map) {
             // The map opens on the next room; a tap selects it and the panel's Play starts it.
             ASSERT_EQ(g->map_selected, index);
-            expect_gates_follow_the_total(*g, earned, index);
-            g->_saga_map()->focus_room(index);
+            expect_gates_follow_the_total(*h, earned, index);
+            h->saga_map()->focus_room(index);
             ASSERT_TRUE(click(*h, "room_" + std::to_string(index)));
             ASSERT_EQ(g->map_selected, index);
             GameButton* play = g->buttons.at("play_level");
@@ -142,12 +144,12 @@ TEST(AdventureWholeRoad, ANewPlayerClearsEveryRoomAcrossRestarts) {
         EXPECT_EQ(endings[int(w)], 1) << AdventureCampaign::WORLDS[w].title;
     }
     int64_t total = 0;
-    SagaMap* map = g->_saga_map();
+    SagaMap* map = h->saga_map();
     ASSERT_TRUE(map);
     for (int index = 0; index < rooms; ++index) {
         SCOPED_TRACE("room " + std::to_string(index));
         EXPECT_EQ(g->progression.stars(index), earned[size_t(index)]);
-        EXPECT_TRUE(g->best.count(g->_room_key(index)));
+        EXPECT_TRUE(g->best.count(h->room_key(index)));
         EXPECT_EQ(map->room_button(index)->rating(), earned[size_t(index)]);
         auto* slab = dynamic_cast<LevelButton*>(map->room_button(index));
         ASSERT_TRUE(slab);
@@ -162,9 +164,9 @@ TEST(AdventureWholeRoad, ANewPlayerClearsEveryRoomAcrossRestarts) {
         if (required <= 0) continue;
         ++gates;
         EXPECT_GE(total, required) << "gate before room " << index;
-        EXPECT_TRUE(g->_unlocked(index)) << "gate before room " << index;
+        EXPECT_TRUE(h->unlocked(index)) << "gate before room " << index;
         EXPECT_TRUE(map->gate_open(index)) << "gate before room " << index;
-        g->_action("room:" + std::to_string(index));
+        h->act("room:" + std::to_string(index));
         GameButton* play = g->buttons.at("play_level");
         EXPECT_FALSE(play->is_disabled()) << "gate before room " << index;
         EXPECT_EQ(play->label(), "Replay") << "gate before room " << index;

@@ -1,0 +1,78 @@
+// The game's doors: read-only views of the running game for tests and tools, and the direct
+// start of a room.
+#include "ads/ad_manager.h"
+#include "frontends/adventure/adventure.h"
+
+namespace vellomar {
+
+std::optional<AdventureGame::ControlView> AdventureGame::control(std::string_view id) const {
+    const std::string key(id);
+    ControlView view;
+    view.id = key;
+    const platform::Control* found = nullptr;
+    auto it = buttons.find(key);
+    if (it != buttons.end() && it->second) {
+        const GameButton& button = *it->second;
+        view.text = button.label().empty() ? button.glyph() : button.label();
+        view.action = button.action;
+        view.disabled = button.is_disabled();
+        found = &button;
+    } else if (ui) {
+        const auto* label = dynamic_cast<const platform::Label*>(ui->find_child(key));
+        if (!label) return std::nullopt;
+        view.text = label->text();
+        found = label;
+    } else {
+        return std::nullopt;
+    }
+    view.rect = found->global_rect();
+    view.focused = found->has_focus();
+    return view;
+}
+
+std::vector<std::string> AdventureGame::control_ids() const {
+    return button_order;
+}
+
+AdventureGame::Place AdventureGame::place() const {
+    return Place{screen, modal, classic, mastery, room_index};
+}
+
+const VellomarPuzzle& AdventureGame::room_engine() const {
+    return puzzle;
+}
+
+AdventureSave AdventureGame::progress() const {
+    return _save_record();
+}
+
+void AdventureGame::set_up(const Setup& setup) {
+    test_mode = setup.quiet;
+    safe_area_override = setup.safe_area;
+    sound_silent_override = setup.silent;
+    if (setup.ads) ads = setup.ads;
+}
+
+void AdventureGame::allow_lessons(bool on) {
+    const bool shown = _tutorial_visible();
+    tutorial.set_enabled(on);
+    if (shown != _tutorial_visible()) _rebuild_ui();
+}
+
+bool AdventureGame::settled() const {
+    const bool countdown =
+        terminal_elapsed >= 0.0 && modal == Modal::None && screen == Screen::Play;
+    return motion_.steps().empty() && !countdown;
+}
+
+void AdventureGame::perform(std::string_view action) {
+    _action(std::string(action));
+}
+
+void AdventureGame::enter_room(int index, bool classic_set, bool mastery_set) {
+    classic = classic_set;
+    mastery = mastery_set;
+    _start_room(index);
+}
+
+}  // namespace vellomar
