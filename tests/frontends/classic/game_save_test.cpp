@@ -60,7 +60,7 @@ TEST(ClassicSaveEvents, EachEventWritesAndARefusedSwipeWritesNothing) {
     auto faulty = std::make_shared<FaultyFileSystem>();
     ClassicHarness h(1280, 720, faulty);
     const LevelDefinition room = open_room({1, 5});
-    h.game->level_definition_override = room;
+    h.use_room(room);
     h.start();
     EXPECT_FALSE(fs::exists(h.user_dir.path() / "vellomar.cfg")) << "nothing written at start";
 
@@ -96,7 +96,7 @@ TEST(ClassicSaveEvents, DeathDropsTheAttemptBeforeItsAnimation) {
     ClassicHarness h(1280, 720, faulty);
     LevelDefinition room = open_room({3, 5});
     room.sections[0].map[5][10] = '<';
-    h.game->level_definition_override = room;
+    h.use_room(room);
     h.start();
     ASSERT_TRUE(h.press("play"));
     EXPECT_FALSE(saved(h).get_value("session", "active_attempt").dictionary().empty());
@@ -117,7 +117,7 @@ TEST(ClassicSaveEvents, WinningSwipeIsOnDiskBeforeItsAnimation) {
     std::string bytes;
     {
         ClassicHarness h;
-        h.game->level_definition_override = open_room({3, 5});
+        h.use_room(open_room({3, 5}));
         h.start();
         ASSERT_TRUE(h.press("play"));
         h.swipe_touch(vellomar::RIGHT);

@@ -211,7 +211,7 @@ TEST(ClassicFrame, AResizeBeforeStartUpChangesNothingAndOneAfterRelaysOut) {
     h.start(2);
     const int board = h.game->layer(vc::WorldLayer::BOARD)->record_count();
     const int buttons_before = int(h.game->ui_buttons.size());
-    vp::Button* old_play = h.button("play");
+    const vp::Button* old_play = h.button("play");
     h.app->resize(1600, 900);
     h.step();
     EXPECT_EQ(h.game->safe_rect, vp::Rect2(0, 0, 1600, 900));
@@ -223,7 +223,7 @@ TEST(ClassicFrame, AResizeBeforeStartUpChangesNothingAndOneAfterRelaysOut) {
 
 TEST(ClassicFrame, PauseCloseAndLeavingSaveAndKeepTheAttempt) {
     ClassicHarness h;
-    h.game->level_definition_override = open_room({3, 5});
+    h.use_room(open_room({3, 5}));
     h.start();
     // On home: a save, the stored attempt untouched.
     int saves = h.saves();
@@ -249,7 +249,7 @@ TEST(ClassicFrame, PauseCloseAndLeavingSaveAndKeepTheAttempt) {
     // With the dead modal open: a save without a capture.
     LevelDefinition spiky = open_room({3, 5});
     spiky.sections[0].map[5][10] = '^';
-    h.game->level_definition_override = spiky;
+    h.use_room(spiky);
     h.game->_start_level(0);
     h.swipe_touch(vellomar::RIGHT);
     ASSERT_TRUE(h.settle());
@@ -262,7 +262,7 @@ TEST(ClassicFrame, PauseCloseAndLeavingSaveAndKeepTheAttempt) {
     EXPECT_FALSE(h.game->resume_snapshot.has_value());
 
     // Leaving the tree mid-attempt stores the attempt and saves.
-    h.game->level_definition_override = open_room({3, 5});
+    h.use_room(open_room({3, 5}));
     h.game->_start_level(0);
     h.swipe_touch(vellomar::DOWN);
     ASSERT_TRUE(h.settle());

@@ -10,13 +10,13 @@
 namespace classic_test {
 namespace {
 
-void mouse_down(ClassicHarness& h, vp::Button* b) {
+void mouse_down(ClassicHarness& h, const vp::Button* b) {
     const Vector2 c = b->global_rect().center();
     h.app->inject_mouse_motion(c);
     h.app->inject_mouse_button(c, true);
 }
 
-void mouse_up(ClassicHarness& h, vp::Button* b) {
+void mouse_up(ClassicHarness& h, const vp::Button* b) {
     h.app->inject_mouse_button(b->global_rect().center(), false);
 }
 
@@ -78,8 +78,8 @@ TEST(ClassicMountedButton, TwoTapsWithinTheReboundRunOnlyTheFirstAction) {
     ClassicHarness h;
     h.start();
     vc::VellomarGame& g = *h.game;
-    vp::Button* store = h.button("store");
-    vp::Button* settings = h.button("settings");
+    const vp::Button* store = h.button("store");
+    const vp::Button* settings = h.button("settings");
     mouse_down(h, store);
     mouse_up(h, store);
     h.step();

@@ -23,7 +23,7 @@ struct PlayHarness : ClassicHarness {
     explicit PlayHarness(std::optional<LevelDefinition> room = std::nullopt, int width = 1280,
                          int height = 720)
         : ClassicHarness(width, height) {
-        game->level_definition_override = std::move(room);
+        hooks.room = std::move(room);
         start();
         EXPECT_TRUE(press("play"));
         step();
@@ -386,7 +386,7 @@ struct AdvertHarness : ClassicHarness {
         std::make_shared<vellomar::testing::FakeAdsEnvironment>();
 
     AdvertHarness() {
-        game->level_definition_override = open_room({3, 5});
+        hooks.room = open_room({3, 5});
         start();
         env->tree = &app->tree();
         // The manager as start-up makes it on iOS, over the simulated package.
@@ -448,7 +448,7 @@ TEST(ClassicAdverts, AHeldStartGivesWayToALaterOne) {
 TEST(ClassicAdverts, ARestoredAttemptAlsoWinsOverAHeldStart) {
     AdvertHarness h;
     // Stored attempts restore onto the catalogue's own levels.
-    h.game->level_definition_override.reset();
+    h.use_room(std::nullopt);
     h.game->_start_level(0);
     h.swipe_touch(h.game->puzzle->solve().path.front());
     ASSERT_TRUE(h.settle());

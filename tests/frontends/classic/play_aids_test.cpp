@@ -30,13 +30,6 @@ void run(ClassicHarness& h, const std::string& action) {
 
 // A closed room whose only way out is a gap one cell wide: a body that fits in place may still
 // have no route out, which no shipped level's early states show.
-LevelDefinition closed_room() {
-    LevelDefinition def;
-    def.sections.push_back({{"#####.####", "#........#", "#...S....#", "#........#", "##########"},
-                            {{vellomar::UP, {5, 6}, -1}}});
-    return def;
-}
-
 int first_available_option(ClassicHarness& h) {
     for (int i = 0; i < 5; ++i)
         if (h.game->_shape_query(vc::RUNG_FORMS[i]).available) return i;
@@ -68,10 +61,10 @@ TEST(ClassicShapeShift, OneStateCostsAtMostFiveSearchesHoweverOftenItRebuilds) {
     EXPECT_EQ(h.game->shape_query_searches, after_first_state) << "a repeated rebuild searched";
 
     // Without the cache the same rebuilds search again every time.
-    h.game->shape_query_cache_enabled = false;
+    h.keep_shape_answers(false);
     h.game->_rebuild_ui();
     EXPECT_GT(h.game->shape_query_searches, after_first_state);
-    h.game->shape_query_cache_enabled = true;
+    h.keep_shape_answers(true);
 
     // A confirmed shift costs three stars and one move, and the new state is asked afresh.
     const int moves = h.game->puzzle->moves;
@@ -214,7 +207,7 @@ TEST(ClassicShapeShift, ModalByState) {
         h.game->normal_cleared.assign(h.game->normal_cleared.size(), true);
         h.game->_mark_guidance_seen(vellomar::ClassicSaveFile::GUIDE_SHAPE_SHIFT);
         const std::string wanted = c.reason;
-        if (wanted == "no_route") h.game->level_definition_override = closed_room();
+        if (wanted == "no_route") h.use_room(closed_room());
         auto [level, option] = find_option_with_reason(h, c.reason, 0, 0);
         if (level < 0 && wanted == "space") {
             // Level 0 has such a form one move in, beside a wall.
@@ -258,7 +251,7 @@ TEST(ClassicShapeShift, ModalByState) {
         const bool picked = c.pick && c.option_copy == "available" && !c.hard && !c.used;
         EXPECT_EQ(h.game->shape_candidate_form, picked ? vc::RUNG_FORMS[option] : before);
         EXPECT_EQ(h.game->_shape_shift_can_confirm(h.game->shape_candidate_form), c.confirm);
-        auto* confirm = dynamic_cast<vc::MountedButton*>(h.button("shape_confirm"));
+        auto* confirm = h.button("shape_confirm");
         ASSERT_NE(confirm, nullptr);
         EXPECT_EQ(confirm->is_disabled(), !c.confirm);
         EXPECT_EQ(confirm->accessibility_description(), c.confirm_description);
@@ -655,14 +648,14 @@ TEST(ClassicStore, StatusRules) {
         h.game->store_ad_earned_unix = vp::system_services().unix_seconds() - 3600;
         h.step_seconds(1.1);
         EXPECT_EQ(h.game->store_status_text, "Available again in 5h 00m");
-        auto* watch = dynamic_cast<vc::MountedButton*>(h.button("store_watch"));
+        auto* watch = h.button("store_watch");
         ASSERT_NE(watch, nullptr);
         EXPECT_TRUE(watch->is_disabled());
         EXPECT_EQ(watch->caption->text(), "Cooling down");
         h.game->store_ad_earned_unix = vp::system_services().unix_seconds() - 6 * 3600;
         h.step_seconds(1.1);
         EXPECT_EQ(h.game->store_status_text, "Video is loading. Try again soon.");
-        watch = dynamic_cast<vc::MountedButton*>(h.button("store_watch"));
+        watch = h.button("store_watch");
         ASSERT_NE(watch, nullptr);
         EXPECT_FALSE(watch->is_disabled()) << "the button follows the end of the cooldown";
     }
@@ -696,17 +689,17 @@ TEST(ClassicRouteHint, OpenOfferRefreshesItsVideoButtonOnceASecond) {
     h.game->hint_ad_earned_unix = vp::system_services().unix_seconds() - 3600 + 61;
     run(h, "hint");
     ASSERT_EQ(h.game->modal, vc::Modal::Hint);
-    auto* video = dynamic_cast<vc::MountedButton*>(h.button("hint_ad"));
+    auto* video = h.button("hint_ad");
     ASSERT_NE(video, nullptr);
     EXPECT_EQ(video->caption->text(), "Video in 2m");
     EXPECT_TRUE(video->is_disabled());
     clock->advance(30);
     h.step_seconds(1.1);
-    video = dynamic_cast<vc::MountedButton*>(h.button("hint_ad"));
+    video = h.button("hint_ad");
     EXPECT_EQ(video->caption->text(), "Video in 1m");
     clock->advance(31);
     h.step_seconds(1.1);
-    video = dynamic_cast<vc::MountedButton*>(h.button("hint_ad"));
+    video = h.button("hint_ad");
     EXPECT_EQ(video->caption->text(), "Watch video");
     EXPECT_FALSE(video->is_disabled());
 }

@@ -143,7 +143,7 @@ void die_at_hard_limit(ClassicHarness& h) {
 // summing to one.
 TEST(ClassicPlayDrawing, ReadoutColoursAndRoll) {
     ClassicHarness h;
-    h.game->level_definition_override = open_room({3, 5});
+    h.use_room(open_room({3, 5}));
     h.start();
     play_level(h, 0);
     ASSERT_EQ(h.game->puzzle->par(), 3);
@@ -207,7 +207,7 @@ TEST(ClassicPlayDrawing, PipIntensityAndSwellDuringAnImpact) {
         return false;
     };
     ClassicHarness h;
-    h.game->level_definition_override = side_wall_room();
+    h.use_room(side_wall_room());
     h.start();
     play_level(h, 0);
     h.game->_submit_or_queue_move(vellomar::RIGHT);
@@ -509,7 +509,7 @@ void play_pictures(int part, const std::string& prefix, int width, int height, b
     }
     if (part == 3) {
         ClassicHarness h(width, height);
-        h.game->level_definition_override = spike_room();
+        h.use_room(spike_room());
         setup(h);
         play_level(h, 5);
         h.game->_submit_or_queue_move(vellomar::RIGHT);
