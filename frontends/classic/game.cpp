@@ -82,7 +82,7 @@ void VellomarGame::ready() {
 
     _reset_room_progress();
     _load_progress();
-    _refresh_progress_cache();
+    progress_._refresh_progress_cache();
     _setup_audio();
     _sync_visual_to_puzzle();
     _setup_attract();
@@ -202,7 +202,6 @@ void VellomarGame::_reset_room_progress() {
     pending_campaign_ending = false;
     pending_campaign_ending_hard = false;
     campaign_ending = false;
-    star_balance = 0;
     hint_ad_earned_unix = 0;
     store_ad_earned_unix = 0;
     result_star_rating = 0;
@@ -213,11 +212,7 @@ void VellomarGame::_reset_room_progress() {
     settings_return_screen = Screen::Home;
     settings_return_modal = Modal::None;
     newly_unlocked_chapter = 0;
-    normal_cleared.assign(size_t(level_count), false);
-    hard_cleared.assign(size_t(level_count), false);
-    normal_best_moves.assign(size_t(level_count), -1);
-    hard_best_moves.assign(size_t(level_count), -1);
-    _refresh_progress_cache();
+    progress_.reset();
 }
 
 void VellomarGame::_capture_active_attempt() {

@@ -190,6 +190,11 @@ class VellomarGame : public platform::Control {
     explicit VellomarGame(std::filesystem::path user_root = {});
     ~VellomarGame() override;
 
+    // ---- Doors
+    // The player's progress, for tests to read and to set up a save's worth of clears.
+    ClassicProgress& progress() { return progress_; }
+    const ClassicProgress& progress() const { return progress_; }
+
     // Emitted with "sound:" or "haptic:" and the effect's kind whenever a setting allows it.
     platform::Signal<const std::string&> feedback_requested;
 
@@ -250,37 +255,13 @@ class VellomarGame : public platform::Control {
 
     // ---- Progression.
     void _configure_level_catalog(const std::vector<LevelMetadataRow>& metadata);
-    const LevelMetadataRow& _metadata(int level_index) const;
-    int _level_par(int level_index) const;
-    int _chapter_for_level(int level_index) const;
-    int _normal_star_rating_for_moves(int level_index, int move_count) const;
-    int _normal_star_rating(int level_index) const;
-    int _normal_stars_earned() const;
-    int _hard_stars_earned() const;
-    std::string _room_display_name(int level_index) const;
-    std::string _room_hint(int level_index) const;
     std::string _chapter_accessibility_name(int chapter, int state);
     int _chapter_page_start() const;
     int _chapter_page_end() const;
     void _refresh_visible_levels();
-    bool _is_level_unlocked(int level_index, bool use_hard_mode) const;
-    bool _is_chapter_unlocked(int chapter, bool use_hard_mode) const;
-    int _chapter_state(int chapter, bool use_hard_mode);
     void _select_chapter(int chapter);
-    int _first_unfinished_level(bool use_hard_mode) const;
     bool _has_play_history() const;
-    int _next_level(int level_index, bool use_hard_mode) const;
     void _commit_completed_move();
-    int _record_clear(int level_index, int move_count, bool use_hard_mode);
-    void _refresh_progress_cache();
-    static std::string _chapter_stats_key(int chapter, bool use_hard_mode);
-    ChapterStats _calculate_chapter_stats(int chapter, bool use_hard_mode) const;
-    ChapterStats _calculate_campaign_stats(bool use_hard_mode) const;
-    ChapterStats _chapter_stats(bool use_hard_mode, int chapter = -1);
-    bool _chapter_is_complete(int chapter, bool use_hard_mode) const;
-    bool _campaign_is_complete(bool use_hard_mode) const;
-    bool _campaign_is_mastered(bool use_hard_mode) const;
-    bool _all_levels_open_for_debug() const;
 
     // ---- Level start, input and move requests.
     void _start_fresh_level(int index, bool transition_to_play);
@@ -553,19 +534,11 @@ class VellomarGame : public platform::Control {
     std::unique_ptr<VellomarPuzzle> puzzle;
 
     // Catalogue, selection and progress.
-    std::vector<LevelMetadataRow> level_metadata;
-    int level_count = 0;
-    int chapter_count = 0;
-    std::map<int, std::vector<int>> chapter_levels;
-    std::map<std::string, ChapterStats> chapter_stats_cache;
     std::vector<int> visible_level_indices;
     int selected_level = 0;
     int selected_chapter = 1;
     bool hard_mode = false;
     int newly_unlocked_chapter = 0;
-    std::vector<bool> normal_cleared, hard_cleared;
-    std::vector<int> normal_best_moves, hard_best_moves;
-    int star_balance = 0;
     bool first_successful_move = false;
     bool pending_campaign_ending = false;
     bool pending_campaign_ending_hard = false;
@@ -1025,6 +998,7 @@ class VellomarGame : public platform::Control {
     Rect2 _play_modal_panel_rect() const;
 
   private:
+    ClassicProgress progress_;
     uint64_t _button_serial = 0;
     std::vector<platform::Vector2> _plate_points;
     std::vector<Color> _plate_colors;

@@ -7,19 +7,9 @@
 
 namespace vellomar::classic {
 
-namespace {
-
-template <class T>
-void copy_levels(const std::vector<T>& from, std::vector<T>& to, size_t count, T fallback) {
-    to.assign(count, fallback);
-    std::copy_n(from.begin(), std::min(count, from.size()), to.begin());
-}
-
-}  // namespace
-
 void VellomarGame::_load_progress() {
     _reset_room_progress();
-    save_file.all_levels_open = _all_levels_open_for_debug();
+    save_file.all_levels_open = ClassicProgress::all_levels_open_for_debug();
     const ClassicLoadReport report = save_file.load(user_files, *puzzle);
     save_writes_allowed = report.saving_allowed;
     const ClassicSaveFile& f = save_file;
@@ -38,16 +28,11 @@ void VellomarGame::_load_progress() {
     guidance_enabled = f.guidance_enabled;
     guidance_seen_mask = f.guidance_seen_mask;
 
-    const size_t n = size_t(std::max(0, level_count));
-    copy_levels(f.normal_cleared, normal_cleared, n, false);
-    copy_levels(f.hard_cleared, hard_cleared, n, false);
-    copy_levels(f.normal_best_moves, normal_best_moves, n, -1);
-    copy_levels(f.hard_best_moves, hard_best_moves, n, -1);
+    progress_.restore(f.normal_cleared, f.hard_cleared, f.normal_best_moves, f.hard_best_moves,
+                      f.star_balance);
     first_successful_move = f.first_successful_move;
-    star_balance = f.star_balance;
     hint_ad_earned_unix = f.hint_ad_earned_unix;
     store_ad_earned_unix = f.store_ad_earned_unix;
-    _refresh_progress_cache();
 
     if (f.version >= ClassicSaveFile::CAMPAIGN_SAVE_VERSION) {
         hard_mode = f.hard_mode;
@@ -57,17 +42,18 @@ void VellomarGame::_load_progress() {
         selected_level = f.selected_level;
         // A mode in which no level is open yet (Hard before any Normal clear) is not kept: the
         // game would show a mode with nothing to play.
-        if (hard_mode && !_is_level_unlocked(_first_unfinished_level(true), true)) {
+        if (hard_mode &&
+            !progress_.is_level_unlocked(progress_.first_unfinished_level(true), true)) {
             hard_mode = false;
-            if (!_is_level_unlocked(selected_level, false))
-                selected_level = _first_unfinished_level(false);
+            if (!progress_.is_level_unlocked(selected_level, false))
+                selected_level = progress_.first_unfinished_level(false);
         }
         resume_snapshot = f.active_attempt;
         resume_shape_shift_used = f.shape_shift_used;
         resume_hint_states = f.hint_states;
         puzzle->hard_mode = hard_mode;
         puzzle->load_level(selected_level);
-        selected_chapter = _chapter_for_level(selected_level);
+        selected_chapter = progress_.chapter_for_level(selected_level);
         _refresh_visible_levels();
     }
     if (report.save_now) _save_progress();
@@ -79,14 +65,14 @@ bool VellomarGame::_save_progress() {
     last_save_written = false;
     if (!save_writes_allowed || !save_file.saving_allowed()) return false;
     ClassicSaveFile& f = save_file;
-    f.normal_cleared = normal_cleared;
-    f.hard_cleared = hard_cleared;
-    f.normal_best_moves = normal_best_moves;
-    f.hard_best_moves = hard_best_moves;
+    f.normal_cleared = progress_.cleared_levels(false);
+    f.hard_cleared = progress_.cleared_levels(true);
+    f.normal_best_moves = progress_.best_move_counts(false);
+    f.hard_best_moves = progress_.best_move_counts(true);
     f.first_successful_move = first_successful_move;
     f.guidance_enabled = guidance_enabled;
     f.guidance_seen_mask = guidance_seen_mask & ClassicSaveFile::GUIDE_ALL;
-    f.star_balance = star_balance;
+    f.star_balance = progress_.stars();
     f.hint_ad_earned_unix = hint_ad_earned_unix;
     f.store_ad_earned_unix = store_ad_earned_unix;
     f.hard_mode = hard_mode;
@@ -116,7 +102,7 @@ void VellomarGame::_restore_attempt_helpers() {
 bool VellomarGame::_restore_active_attempt() {
     if (!resume_snapshot || !puzzle) return false;
     if (!restore_stored_attempt(*puzzle, resume_snapshot, [this](int level, bool hard) {
-            return _is_level_unlocked(level, hard);
+            return progress_.is_level_unlocked(level, hard);
         })) {
         _clear_active_attempt();
         return false;
@@ -134,7 +120,7 @@ bool VellomarGame::_restore_active_attempt() {
     last_swipe_direction = {};
     hud_previous_moves = puzzle->moves;
     selected_level = puzzle->level_index;
-    selected_chapter = _chapter_for_level(selected_level);
+    selected_chapter = progress_.chapter_for_level(selected_level);
     _refresh_visible_levels();
     _sync_visual_to_puzzle();
     _start_room_guidance();

@@ -19,10 +19,10 @@ using Check = std::function<void(ClassicHarness&)>;
 // Clears the first n levels in Normal at their par, as a player would have.
 void clear_normal(vc::VellomarGame& g, int n) {
     for (int i = 0; i < n; ++i) {
-        g.normal_cleared[size_t(i)] = true;
-        g.normal_best_moves[size_t(i)] = g._level_par(i);
+        g.progress().set_cleared(size_t(i), false, true);
+        g.progress().set_best_moves(size_t(i), false, g.progress().level_par(i));
     }
-    g._refresh_progress_cache();
+    g.progress()._refresh_progress_cache();
 }
 
 void go(ClassicHarness& h, const std::string& screen, const std::string& modal = "") {
@@ -268,7 +268,7 @@ std::vector<Row> named_rows() {
         {"shape_confirm",
          [](H& h) {
              play_level(h, 0);
-             h.game->star_balance = 5;
+             h.game->progress().set_stars(5);
              run(h, "shape_shift");
              for (int i = 0; i < 5; ++i) {
                  if (h.game->_shape_query(vc::RUNG_FORMS[i]).available) {
@@ -280,7 +280,7 @@ std::vector<Row> named_rows() {
          },
          [](H& h) {
              EXPECT_EQ(h.game->modal, vc::Modal::None);
-             EXPECT_EQ(h.game->star_balance, 2);
+             EXPECT_EQ(h.game->progress().stars(), 2);
          },
          true},
         {"shape_cancel",
@@ -294,12 +294,12 @@ std::vector<Row> named_rows() {
         {"hint_stars",
          [](H& h) {
              play_level(h, 0);
-             h.game->star_balance = 9;
+             h.game->progress().set_stars(9);
              run(h, "hint");
          },
          [](H& h) {
              EXPECT_EQ(h.game->modal, vc::Modal::None);
-             EXPECT_EQ(h.game->star_balance, 0);
+             EXPECT_EQ(h.game->progress().stars(), 0);
              EXPECT_TRUE(h.game->hint_preview_active);
          },
          true},
@@ -444,7 +444,7 @@ TEST(ClassicDispatch, PrefixActionsAndTheirGuards) {
     }
     // The shape options pick an available form and refuse the current one with its copy.
     play_level(h, 0);
-    g.star_balance = 5;
+    g.progress().set_stars(5);
     run(h, "shape_shift");
     run(h, "shape_select_2");  // the square start form
     EXPECT_EQ(g.shape_feedback_text, "Glomby's current shape.");

@@ -138,7 +138,7 @@ TEST(ClassicHostileFolder, FolderAtTheLiveNameLosesNoSave) {
             faulty->set_rename_replaces(replaces);
             ClassicHarness h(1280, 720, faulty, dir.path());
             h.start();
-            EXPECT_TRUE(h.game->normal_cleared[0]);
+            EXPECT_TRUE(h.game->progress().cleared(0, false));
             h.game->notification(vp::Notification::APP_PAUSED);
             EXPECT_TRUE(h.game->last_save_written);
         }
@@ -164,7 +164,7 @@ TEST(ClassicHostileFolder, SaveAtTheSizeCap) {
             "a save at the size cap", nullptr,
             [&](ClassicHarness& h) { write_file(h.user_dir.path() / LIVE, text); },
             [&](vc::VellomarGame& game) {
-                EXPECT_EQ(game.normal_cleared[0], extra == 0);
+                EXPECT_EQ(game.progress().cleared(0, false), extra == 0);
                 EXPECT_TRUE(game.save_writes_allowed);
             });
     }
@@ -180,7 +180,7 @@ TEST(ClassicHostileFolder, UnreadableAndUnwritableFiles) {
             "an unreadable live file", faulty,
             [&](ClassicHarness& h) { write_file(h.user_dir.path() / LIVE, good_save()); },
             [&](vc::VellomarGame& game) {
-                EXPECT_FALSE(game.normal_cleared[0]);
+                EXPECT_FALSE(game.progress().cleared(0, false));
                 EXPECT_TRUE(game.save_writes_allowed);
                 std::ifstream kept(game.user_files.path_for(KEPT), std::ios::binary);
                 std::stringstream s;

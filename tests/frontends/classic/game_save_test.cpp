@@ -128,9 +128,9 @@ TEST(ClassicSaveEvents, WinningSwipeIsOnDiskBeforeItsAnimation) {
     ClassicHarness next;
     write_bytes(next.user_dir.path() / "vellomar.cfg", bytes);
     next.start();
-    EXPECT_TRUE(next.game->normal_cleared[0]);
-    EXPECT_GT(next.game->normal_best_moves[0], 0);
-    EXPECT_GT(next.game->star_balance, 0);
+    EXPECT_TRUE(next.game->progress().cleared(0, false));
+    EXPECT_GT(next.game->progress().best_moves(0, false), 0);
+    EXPECT_GT(next.game->progress().stars(), 0);
     EXPECT_FALSE(next.game->resume_snapshot.has_value());
     ASSERT_NE(next.button("play"), nullptr);
     EXPECT_EQ(next.button("play")->text(), "Continue");
@@ -260,7 +260,7 @@ TEST(ClassicSaveStartup, LoadRulesAtStartUp) {
         EXPECT_TRUE(h.game->puzzle->hard_mode);
         EXPECT_FALSE(h.game->sound_enabled);
         EXPECT_TRUE(h.game->reduced_motion);
-        EXPECT_EQ(h.game->star_balance, 42);
+        EXPECT_EQ(h.game->progress().stars(), 42);
         EXPECT_TRUE(h.game->save_writes_allowed);
     }
     {
@@ -292,7 +292,7 @@ TEST(ClassicSaveStartup, LoadRulesAtStartUp) {
         ClassicHarness h;
         write_bytes(h.user_dir.path() / "vellomar.cfg", v5.to_text());
         h.start();
-        EXPECT_EQ(h.game->star_balance, 6);
+        EXPECT_EQ(h.game->progress().stars(), 6);
         EXPECT_EQ(ClassicSaveFile::config_version(saved(h)), 7);
         EXPECT_EQ(read_bytes(h.user_dir.path() / "vellomar.cfg.v5"), v5.to_text());
     }

@@ -62,8 +62,8 @@ TEST(ClassicFrame, StartsOnHomeWithItsChildrenInOrder) {
     ASSERT_NE(g.puzzle, nullptr);
     EXPECT_EQ(g.puzzle->level_index, 0);
     EXPECT_FALSE(g.puzzle->hard_mode);
-    EXPECT_EQ(g.level_count, 180);
-    EXPECT_EQ(g.chapter_count, 18);
+    EXPECT_EQ(g.progress().level_count(), 180);
+    EXPECT_EQ(g.progress().chapter_count(), 18);
     EXPECT_EQ(g.visible_level_indices, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
     ASSERT_NE(h.button("play"), nullptr);
     EXPECT_EQ(h.button("play")->text(), "Play");
@@ -122,16 +122,16 @@ TEST(ClassicFrame, ADebugBuildOnIosOpensEveryLevel) {
         IosRun ios(debug);
         ClassicHarness h;
         h.start();
-        EXPECT_EQ(h.game->_is_level_unlocked(179, false), debug);
-        EXPECT_EQ(h.game->_is_level_unlocked(90, true), debug);
-        EXPECT_EQ(h.game->_is_chapter_unlocked(18, true), debug);
-        EXPECT_FALSE(h.game->_is_level_unlocked(180, false));
+        EXPECT_EQ(h.game->progress().is_level_unlocked(179, false), debug);
+        EXPECT_EQ(h.game->progress().is_level_unlocked(90, true), debug);
+        EXPECT_EQ(h.game->progress().is_chapter_unlocked(18, true), debug);
+        EXPECT_FALSE(h.game->progress().is_level_unlocked(180, false));
     }
     // Off iOS a debug build opens nothing.
     vp::System::set_debug_build_override(true);
     ClassicHarness h;
     h.start();
-    EXPECT_FALSE(h.game->_is_level_unlocked(1, false));
+    EXPECT_FALSE(h.game->progress().is_level_unlocked(1, false));
     vp::System::set_debug_build_override(std::nullopt);
 }
 

@@ -276,7 +276,7 @@ TEST(ClassicMotion, DeathFadesThenOpensTheDeadModal) {
 
 TEST(ClassicMotion, HardModesLimitPlaysTheWholeMoveThenDies) {
     MotionHarness h(open_room({3, 5}), false);  // numbered as level 0: par 3
-    h.game->normal_cleared[0] = true;
+    h.game->progress().set_cleared(0, false, true);
     h.game->hard_mode = true;
     h.game->_start_level(0);
     ASSERT_TRUE(h.game->puzzle->hard_mode);

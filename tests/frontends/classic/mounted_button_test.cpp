@@ -110,8 +110,8 @@ TEST(ClassicMountedButton, DisabledIsSilentWhileVisuallyDisabledStillActs) {
     EXPECT_TRUE(g.pending_button_action.empty());
     EXPECT_EQ(g.screen, vc::Screen::Levels);
     // In Hard mode the Shape Shift icon looks disabled but clicks and explains itself.
-    g.normal_cleared[0] = true;
-    g._refresh_progress_cache();
+    g.progress().set_cleared(0, false, true);
+    g.progress()._refresh_progress_cache();
     g.hard_mode = true;
     g._start_level(0);
     h.step();
@@ -127,8 +127,8 @@ TEST(ClassicMountedButton, LevelTilesRevealInAStagger) {
     ClassicHarness h;
     h.start();
     vc::VellomarGame& g = *h.game;
-    for (int i = 0; i < 10; ++i) g.normal_cleared[size_t(i)] = true;
-    g._refresh_progress_cache();
+    for (int i = 0; i < 10; ++i) g.progress().set_cleared(size_t(i), false, true);
+    g.progress()._refresh_progress_cache();
     g._on_action("levels");
     // Through the leaving half and into the commit.
     for (int i = 0; i < 40 && g.screen != vc::Screen::Levels; ++i) h.step();

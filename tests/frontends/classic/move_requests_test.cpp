@@ -214,7 +214,7 @@ TEST(ClassicSwipe, EachMoveIsRecordedBeforeItMoves) {
     // A winning move has its clear recorded before its animation.
     h.game->_start_level(0);
     h.swipe_touch(RIGHT);
-    EXPECT_TRUE(h.game->normal_cleared[0]);
+    EXPECT_TRUE(h.game->progress().cleared(0, false));
     EXPECT_TRUE(h.game->completion_committed);
     EXPECT_FALSE(h.game->resume_snapshot.has_value());
     EXPECT_NE(h.game->motion_phase, vc::MotionPhase::IDLE);
@@ -300,7 +300,7 @@ TEST(ClassicFaults, ALockedHardLevelIsNeverStarted) {
     EXPECT_FALSE(h.game->puzzle->hard_mode);
     EXPECT_EQ(h.game->selected_level, 0);
     // A level locked in Normal too gives way to the first unfinished one.
-    h.game->_record_clear(0, 5, false);
+    h.game->progress().record_clear(0, 5, false);
     h.game->_start_level(7);
     EXPECT_EQ(h.game->selected_level, 1);
     EXPECT_EQ(h.game->puzzle->level_index, 1);

@@ -53,7 +53,7 @@ TEST(ClassicShapeShift, OneStateCostsAtMostFiveSearchesHoweverOftenItRebuilds) {
     ClassicHarness h;
     h.start();
     play_level(h, 0);
-    h.game->star_balance = 5;
+    h.game->progress().set_stars(5);
     h.game->shape_query_searches = 0;
     run(h, "shape_shift");
     ASSERT_EQ(h.game->modal, vc::Modal::Shape);
@@ -78,7 +78,7 @@ TEST(ClassicShapeShift, OneStateCostsAtMostFiveSearchesHoweverOftenItRebuilds) {
     const int form = h.game->shape_candidate_form;
     run(h, "shape_confirm");
     EXPECT_EQ(h.game->modal, vc::Modal::None);
-    EXPECT_EQ(h.game->star_balance, 2);
+    EXPECT_EQ(h.game->progress().stars(), 2);
     EXPECT_EQ(h.game->puzzle->moves, moves + 1);
     EXPECT_EQ(h.game->puzzle->form, form);
     EXPECT_EQ(h.game->shape_shift_used[size_t(h.game->puzzle->section)], 1);
@@ -107,11 +107,12 @@ TEST(ClassicShapeShift, RefusalsByState) {
         SCOPED_TRACE(c.name);
         ClassicHarness h;
         h.start();
-        h.game->normal_cleared.assign(h.game->normal_cleared.size(), true);
+        for (int i_ = 0; i_ < h.game->progress().level_count(); ++i_)
+            h.game->progress().set_cleared(i_, false, true);
         h.game->hard_mode = c.hard;
         play_level(h, 0);
         if (c.hard && !h.game->hard_mode) continue;  // Hard locked here: nothing to check
-        h.game->star_balance = c.stars;
+        h.game->progress().set_stars(c.stars);
         run(h, "shape_shift");
         if (*c.notice) {
             EXPECT_EQ(h.game->modal, vc::Modal::None);
@@ -132,7 +133,7 @@ TEST(ClassicShapeShift, RefusalsByState) {
         const int moves = h.game->puzzle->moves;
         run(h, "shape_confirm");
         EXPECT_EQ(h.game->puzzle->moves, moves + (c.stars >= 3 ? 1 : 0));
-        EXPECT_EQ(h.game->star_balance, c.stars >= 3 ? c.stars - 3 : c.stars);
+        EXPECT_EQ(h.game->progress().stars(), c.stars >= 3 ? c.stars - 3 : c.stars);
     }
 }
 
@@ -211,7 +212,8 @@ TEST(ClassicShapeShift, ModalByState) {
         SCOPED_TRACE(c.name);
         ClassicHarness h;
         h.start();
-        h.game->normal_cleared.assign(h.game->normal_cleared.size(), true);
+        for (int i_ = 0; i_ < h.game->progress().level_count(); ++i_)
+            h.game->progress().set_cleared(i_, false, true);
         h.game->_mark_guidance_seen(vellomar::ClassicSaveFile::GUIDE_SHAPE_SHIFT);
         const std::string wanted = c.reason;
         if (wanted == "no_route") h.game->level_definition_override = closed_room();
@@ -232,7 +234,7 @@ TEST(ClassicShapeShift, ModalByState) {
             h.settle();
             ASSERT_TRUE(h.game->hard_mode);
         }
-        h.game->star_balance = c.stars;
+        h.game->progress().set_stars(c.stars);
         if (c.used) h.game->shape_shift_used[size_t(h.game->puzzle->section)] = 1;
         // Opening refuses Hard mode and a used section with a notice; the modal still has to
         // say the right thing if it is shown in those states.
@@ -265,7 +267,7 @@ TEST(ClassicShapeShift, ModalByState) {
         // Confirming does what the button says: only an enabled one charges.
         const int moves = h.game->puzzle->moves;
         run(h, "shape_confirm");
-        EXPECT_EQ(h.game->star_balance, c.confirm ? c.stars - 3 : c.stars);
+        EXPECT_EQ(h.game->progress().stars(), c.confirm ? c.stars - 3 : c.stars);
         EXPECT_EQ(h.game->puzzle->moves, moves + (c.confirm ? 1 : 0));
         EXPECT_EQ(h.game->puzzle->form, c.confirm ? vc::RUNG_FORMS[option] : before);
     }
@@ -275,11 +277,12 @@ TEST(ClassicShapeShift, ModalByState) {
 TEST(ClassicShapeShift, TheNextSectionOffersItAgain) {
     ClassicHarness h;
     h.start();
-    h.game->normal_cleared.assign(h.game->normal_cleared.size(), true);
+    for (int i_ = 0; i_ < h.game->progress().level_count(); ++i_)
+        h.game->progress().set_cleared(i_, false, true);
     h.game->_mark_guidance_seen(vellomar::ClassicSaveFile::GUIDE_SHAPE_SHIFT);
     play_level(h, 25);
     ASSERT_GT(h.game->puzzle->section_count(), 1);
-    h.game->star_balance = 3;
+    h.game->progress().set_stars(3);
     h.game->shape_shift_used[0] = 1;
     run(h, "shape_shift");
     EXPECT_EQ(h.game->play_notice_title, "USED");
@@ -300,12 +303,12 @@ TEST(ClassicRouteHint, StarsBuyTwoPassesWithVeilsThenUsed) {
     ClassicHarness h;
     h.start();
     play_level(h, 0);
-    h.game->star_balance = 10;
+    h.game->progress().set_stars(10);
     run(h, "hint");
     ASSERT_EQ(h.game->modal, vc::Modal::Hint);
     const vellomar::PuzzleSnapshot before = h.game->puzzle->snapshot();
     h.game->_on_action("hint_stars");
-    EXPECT_EQ(h.game->star_balance, 1);
+    EXPECT_EQ(h.game->progress().stars(), 1);
     ASSERT_TRUE(h.game->hint_preview_active);
     EXPECT_EQ(h.game->hint_preview_label, "ROUTE\n1 OF 2");
     EXPECT_EQ(h.game->modal, vc::Modal::None);
@@ -345,7 +348,7 @@ TEST(ClassicRouteHint, PauseInPassTwoReplaysPassTwo) {
     ClassicHarness h;
     h.start();
     play_level(h, 0);
-    h.game->star_balance = 9;
+    h.game->progress().set_stars(9);
     run(h, "hint");
     h.game->_on_action("hint_stars");
     for (int i = 0; i < 2400 && h.game->hint_preview_label != "ROUTE\n2 OF 2"; ++i) h.step();
@@ -397,7 +400,7 @@ TEST(ClassicRouteHint, HintVideoPaths) {
         ClassicHarness h;
         ios.start_with_videos(h);
         play_level(h, 0);
-        h.game->star_balance = 0;
+        h.game->progress().set_stars(0);
         run(h, "hint");
         ASSERT_EQ(h.game->modal, vc::Modal::Hint);
         const size_t ads = ios.backend->rewarded_ads.size();
@@ -450,7 +453,7 @@ TEST(ClassicRouteHint, HintVideoCallbacksTwiceLateOrRefused) {
             for (auto& load : ios.backend->rewarded_loads) load.succeed();
         h->step();
         play_level(*h, 0);
-        h->game->star_balance = 0;
+        h->game->progress().set_stars(0);
         run(*h, "hint");
         ASSERT_EQ(h->game->modal, vc::Modal::Hint);
         h->game->_on_action("hint_ad");
@@ -478,7 +481,7 @@ TEST(ClassicRouteHint, HintVideoCallbacksTwiceLateOrRefused) {
             h->step(2);
             ASSERT_TRUE(h->game->hint_preview_active);
             EXPECT_EQ(h->game->hint_preview_label, "ROUTE\n1 OF 2");
-            EXPECT_EQ(h->game->star_balance, 0);
+            EXPECT_EQ(h->game->progress().stars(), 0);
             EXPECT_TRUE(finish_preview(*h));
             EXPECT_EQ(h->game->_hint_state_here(), 0) << "a second credit bought no more passes";
         } else if (kind == Kind::AFTER_LEAVING_SCREEN) {
@@ -510,7 +513,7 @@ TEST(ClassicRouteHint, QuitInPassOneResumesPassOneFree) {
         ClassicHarness h;
         h.start();
         play_level(h, 0);
-        h.game->star_balance = 10;
+        h.game->progress().set_stars(10);
         run(h, "hint");
         h.game->_on_action("hint_stars");
         ASSERT_TRUE(h.game->hint_preview_active);
@@ -526,13 +529,13 @@ TEST(ClassicRouteHint, QuitInPassOneResumesPassOneFree) {
     ASSERT_EQ(h.game->screen, vc::Screen::Play);
     run(h, "resume");
     ASSERT_TRUE(h.game->modal == vc::Modal::None);
-    EXPECT_EQ(h.game->star_balance, 1);
+    EXPECT_EQ(h.game->progress().stars(), 1);
     EXPECT_EQ(h.game->_hint_state_here(), 2);
     run(h, "hint");
     EXPECT_TRUE(h.game->modal == vc::Modal::None) << "no offer for a hint already bought";
     ASSERT_TRUE(h.game->hint_preview_active);
     EXPECT_EQ(h.game->hint_preview_label, "ROUTE\n1 OF 2");
-    EXPECT_EQ(h.game->star_balance, 1);
+    EXPECT_EQ(h.game->progress().stars(), 1);
     EXPECT_TRUE(finish_preview(h));
     EXPECT_EQ(h.game->_hint_state_here(), 0);
 }
@@ -551,7 +554,8 @@ TEST(ClassicRouteHint, NoAdManagerSaysSoOnTheOffer) {
 TEST(ClassicRouteHint, HardLimitMetExactlyIsAllowedAndPassedIsRefused) {
     ClassicHarness h;
     h.start();
-    h.game->normal_cleared.assign(h.game->normal_cleared.size(), true);
+    for (int i_ = 0; i_ < h.game->progress().level_count(); ++i_)
+        h.game->progress().set_cleared(i_, false, true);
     h.game->hard_mode = true;
     play_level(h, 0);
     ASSERT_TRUE(h.game->hard_mode);
@@ -590,7 +594,7 @@ TEST(ClassicStore, VideoEarnedClosedUnearnedAndLateAfterLeaving) {
     ASSERT_TRUE(ad);
     ad->dismiss();
     h->step(2);
-    EXPECT_EQ(h->game->star_balance, 0);
+    EXPECT_EQ(h->game->progress().stars(), 0);
     EXPECT_EQ(h->game->store_status_text, "No stars awarded. The video was not completed.");
     EXPECT_EQ(h->game->store_ad_earned_unix, 0);
     // Earned: four stars, and the six-hour cooldown starts.
@@ -603,7 +607,7 @@ TEST(ClassicStore, VideoEarnedClosedUnearnedAndLateAfterLeaving) {
     ad->earn();
     ad->dismiss();
     h->step(2);
-    EXPECT_EQ(h->game->star_balance, 4);
+    EXPECT_EQ(h->game->progress().stars(), 4);
     EXPECT_GT(h->game->store_ad_earned_unix, 0);
     h->step_seconds(1.1);
     EXPECT_EQ(h->game->store_status_text, "Available again in 6h 00m");
@@ -648,7 +652,7 @@ TEST(ClassicStore, StatusRules) {
         EXPECT_EQ(h.game->store_status_text, kind == Kind::NO_MANAGER
                                                  ? "Video is not available right now."
                                                  : "Video is not ready yet. Try again soon.");
-        EXPECT_EQ(h.game->star_balance, 0);
+        EXPECT_EQ(h.game->progress().stars(), 0);
         h.step_seconds(1.1);
         EXPECT_EQ(h.game->store_status_text, "Video is loading. Try again soon.");
         // A cooldown wins over everything and disables the button.
@@ -676,7 +680,7 @@ TEST(ClassicRouteHint, PicturesOfTheOfferWithAMessageAndAPreviewPass) {
     h.game->_on_action("hint_ad");
     h.settle();
     h.screenshot("aids_hint_offer_message");
-    h.game->star_balance = 9;
+    h.game->progress().set_stars(9);
     h.game->_on_action("hint_stars");
     h.step(8);
     ASSERT_TRUE(h.game->hint_preview_active);

@@ -220,7 +220,7 @@ TEST(ClassicSound, AShapeShiftMorphsWithItsImpactAndARouteHintRequestsNothing) {
     };
     h.game->_start_level(0);
     ASSERT_TRUE(h.settle());
-    h.game->star_balance = 20;
+    h.game->progress().set_stars(20);
 
     h.game->_on_action("shape_shift");
     ASSERT_TRUE(h.settle());

@@ -125,8 +125,8 @@ void play_into_shift(ClassicHarness& h, const ShiftCase& shift) {
 // A started harness with every level open, on `level`.
 void start_on(ClassicHarness& h, int level) {
     h.start();
-    h.game->normal_cleared.assign(180, true);
-    h.game->_refresh_progress_cache();
+    for (int i_ = 0; i_ < 180; ++i_) h.game->progress().set_cleared(i_, false, true);
+    h.game->progress()._refresh_progress_cache();
     h.game->_start_level(level);
     // Past the blink every level start opens with on level 0.
     h.step(12);
