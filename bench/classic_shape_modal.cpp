@@ -28,7 +28,7 @@ struct Scene {
         std::filesystem::create_directories(dir);
         game = app.set_root(std::make_unique<VellomarGame>(dir));
         app.step();
-        game->save_writes_allowed = false;
+        game->save().set_writes_allowed(false);
         for (int i_ = 0; i_ < game->progress().level_count(); ++i_)
             game->progress().set_cleared(i_, false, true);
         for (int level = 140; level <= 178 && level < game->progress().level_count(); ++level) {

@@ -16,6 +16,7 @@
 
 #include "engine/puzzle_logic.h"
 #include "frontends/classic/attract_demo.h"
+#include "frontends/classic/classic_save.h"
 #include "frontends/classic/classic_save_file.h"
 #include "frontends/classic/draw_layers.h"
 #include "frontends/classic/layout.h"
@@ -194,6 +195,9 @@ class VellomarGame : public platform::Control {
     // The player's progress, for tests to read and to set up a save's worth of clears.
     ClassicProgress& progress() { return progress_; }
     const ClassicProgress& progress() const { return progress_; }
+    // The save on disk and the kept attempt.
+    ClassicSave& save() { return save_; }
+    const ClassicSave& save() const { return save_; }
 
     // Emitted with "sound:" or "haptic:" and the effect's kind whenever a setting allows it.
     platform::Signal<const std::string&> feedback_requested;
@@ -226,7 +230,7 @@ class VellomarGame : public platform::Control {
     void _play_effect(const std::string& kind);
     void _stop_effect(const std::string& kind);
     void _haptic(const std::string& kind, int duration_ms, double amplitude);
-    // Writes the save file; true when the file was written (kept in last_save_written).
+    // Writes the save file; true when the file was written.
     bool _save_progress();
 
     // ---- Layout and layers.
@@ -521,12 +525,7 @@ class VellomarGame : public platform::Control {
                                double alpha);
 
     // =============================================================================== state
-    // Save file and services.
-    platform::UserFiles user_files;
-    std::string save_path = SAVE_FILE_NAME;
-    bool save_writes_allowed = true;
-    // The file's typed fields and its writer (saving on or off, a migration copy still owed).
-    ClassicSaveFile save_file;
+    // Services.
     VellomarAdManager* ad_manager = nullptr;
     bool privacy_options_available = false;
 
@@ -551,11 +550,7 @@ class VellomarGame : public platform::Control {
     bool modal_at_par = false;
     bool beat_previous_best = false;
 
-    // Resume attempt and per-section aids.
-    std::optional<PuzzleSnapshot> resume_snapshot;
-    bool resume_hard_mode = false;
-    std::vector<uint8_t> resume_shape_shift_used;
-    std::vector<int> resume_hint_states;
+    // Per-section aids of the running attempt.
     std::vector<uint8_t> shape_shift_used;
     std::vector<int> hint_states;
     int64_t hint_ad_earned_unix = 0;
@@ -798,7 +793,6 @@ class VellomarGame : public platform::Control {
     bool _level_cleared_at_par(int level_index) const;
 
     // ---- State of the controls, dispatch and copy.
-    bool last_save_written = false;
     std::map<std::string, MountedButton*> ui;
     std::vector<MountedButton*> ui_buttons;
     std::map<uint64_t, ButtonAnimation> button_animations;
@@ -999,6 +993,7 @@ class VellomarGame : public platform::Control {
 
   private:
     ClassicProgress progress_;
+    ClassicSave save_;
     uint64_t _button_serial = 0;
     std::vector<platform::Vector2> _plate_points;
     std::vector<Color> _plate_colors;

@@ -9,16 +9,10 @@ namespace vellomar::classic {
 
 void VellomarGame::_load_progress() {
     _reset_room_progress();
-    save_file.all_levels_open = ClassicProgress::all_levels_open_for_debug();
-    const ClassicLoadReport report = save_file.load(user_files, *puzzle);
-    save_writes_allowed = report.saving_allowed;
-    const ClassicSaveFile& f = save_file;
-    if (report.source == ClassicLoadReport::Source::NONE ||
-        f.version < ClassicSaveFile::LEGACY_SAVE_VERSION ||
-        f.version > ClassicSaveFile::SAVE_VERSION)
-        return;
-    // What was read from the file is saved there: a resumed room says so until a save fails.
-    last_save_written = save_writes_allowed;
+    const ClassicLoadReport report =
+        save_.load(*puzzle, ClassicProgress::all_levels_open_for_debug());
+    if (!save_.record_readable(report)) return;
+    const ClassicSaveFile& f = save_.record();
 
     sound_enabled = f.sound;
     haptics_enabled = f.haptics;
@@ -36,7 +30,6 @@ void VellomarGame::_load_progress() {
 
     if (f.version >= ClassicSaveFile::CAMPAIGN_SAVE_VERSION) {
         hard_mode = f.hard_mode;
-        resume_hard_mode = f.resume_hard_mode;
         pending_campaign_ending = f.pending_campaign_ending;
         pending_campaign_ending_hard = f.pending_campaign_ending_hard;
         selected_level = f.selected_level;
@@ -48,9 +41,6 @@ void VellomarGame::_load_progress() {
             if (!progress_.is_level_unlocked(selected_level, false))
                 selected_level = progress_.first_unfinished_level(false);
         }
-        resume_snapshot = f.active_attempt;
-        resume_shape_shift_used = f.shape_shift_used;
-        resume_hint_states = f.hint_states;
         puzzle->hard_mode = hard_mode;
         puzzle->load_level(selected_level);
         selected_chapter = progress_.chapter_for_level(selected_level);
@@ -60,48 +50,42 @@ void VellomarGame::_load_progress() {
 }
 
 bool VellomarGame::_save_progress() {
-    // Kept for the pause copy, which says the room is saved only when the file holds it: after
-    // this write made it, or after a load that read it.
-    last_save_written = false;
-    if (!save_writes_allowed || !save_file.saving_allowed()) return false;
-    ClassicSaveFile& f = save_file;
-    f.normal_cleared = progress_.cleared_levels(false);
-    f.hard_cleared = progress_.cleared_levels(true);
-    f.normal_best_moves = progress_.best_move_counts(false);
-    f.hard_best_moves = progress_.best_move_counts(true);
-    f.first_successful_move = first_successful_move;
-    f.guidance_enabled = guidance_enabled;
-    f.guidance_seen_mask = guidance_seen_mask & ClassicSaveFile::GUIDE_ALL;
-    f.star_balance = progress_.stars();
-    f.hint_ad_earned_unix = hint_ad_earned_unix;
-    f.store_ad_earned_unix = store_ad_earned_unix;
-    f.hard_mode = hard_mode;
-    f.selected_level = selected_level;
-    f.active_attempt = resume_snapshot;
-    f.shape_shift_used = resume_snapshot ? resume_shape_shift_used : std::vector<uint8_t>{};
-    f.hint_states = resume_snapshot ? resume_hint_states : std::vector<int>{};
-    f.pending_campaign_ending = pending_campaign_ending;
-    f.pending_campaign_ending_hard = pending_campaign_ending_hard;
-    f.sound = sound_enabled;
-    f.haptics = haptics_enabled;
-    f.reduced_motion = reduced_motion;
-    f.high_contrast = high_contrast_enabled;
-    f.larger_text = larger_text_enabled;
-    last_save_written = f.save(user_files);
-    return last_save_written;
+    // The pause copy says the room is saved only when the file holds it: after this write made
+    // it, or after a load that read it.
+    return save_.write([this](ClassicSaveFile& f) {
+        f.normal_cleared = progress_.cleared_levels(false);
+        f.hard_cleared = progress_.cleared_levels(true);
+        f.normal_best_moves = progress_.best_move_counts(false);
+        f.hard_best_moves = progress_.best_move_counts(true);
+        f.first_successful_move = first_successful_move;
+        f.guidance_enabled = guidance_enabled;
+        f.guidance_seen_mask = guidance_seen_mask & ClassicSaveFile::GUIDE_ALL;
+        f.star_balance = progress_.stars();
+        f.hint_ad_earned_unix = hint_ad_earned_unix;
+        f.store_ad_earned_unix = store_ad_earned_unix;
+        f.hard_mode = hard_mode;
+        f.selected_level = selected_level;
+        f.pending_campaign_ending = pending_campaign_ending;
+        f.pending_campaign_ending_hard = pending_campaign_ending_hard;
+        f.sound = sound_enabled;
+        f.haptics = haptics_enabled;
+        f.reduced_motion = reduced_motion;
+        f.high_contrast = high_contrast_enabled;
+        f.larger_text = larger_text_enabled;
+    });
 }
 
 void VellomarGame::_restore_attempt_helpers() {
     AttemptHelpers helpers;
-    helpers.restore(puzzle ? puzzle->section_count() : 0, resume_shape_shift_used,
-                    resume_hint_states);
+    helpers.restore(puzzle ? puzzle->section_count() : 0, save_.attempt_shape_shift_used(),
+                    save_.attempt_hint_states());
     shape_shift_used = std::move(helpers.shape_shift_used);
     hint_states = std::move(helpers.hint_states);
 }
 
 bool VellomarGame::_restore_active_attempt() {
-    if (!resume_snapshot || !puzzle) return false;
-    if (!restore_stored_attempt(*puzzle, resume_snapshot, [this](int level, bool hard) {
+    if (!save_.attempt() || !puzzle) return false;
+    if (!restore_stored_attempt(*puzzle, save_.attempt(), [this](int level, bool hard) {
             return progress_.is_level_unlocked(level, hard);
         })) {
         _clear_active_attempt();
@@ -110,8 +94,8 @@ bool VellomarGame::_restore_active_attempt() {
     // A restored attempt replaces the running one, like a level start: a start an advert still
     // holds must not throw it away afterwards.
     ++_level_start_serial;
-    hard_mode = resume_snapshot->hard;
-    resume_hard_mode = hard_mode;
+    hard_mode = save_.attempt()->hard;
+    save_.set_attempt_hard(hard_mode);
     _restore_attempt_helpers();
     // Nothing of an earlier level's motion or clock carries into the resumed one.
     _cancel_motion();

@@ -389,7 +389,7 @@ void VellomarGame::_select_chapter(int chapter) {
 }
 
 bool VellomarGame::_has_play_history() const {
-    return first_successful_move || resume_snapshot.has_value() || progress_.any_cleared();
+    return first_successful_move || save_.attempt().has_value() || progress_.any_cleared();
 }
 
 void VellomarGame::_commit_completed_move() {

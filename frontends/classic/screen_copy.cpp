@@ -102,13 +102,13 @@ void VellomarGame::_refresh_screen_copy() {
 
 void VellomarGame::_refresh_home_copy() {
     const bool mode_hard = pending_campaign_ending ? pending_campaign_ending_hard
-                           : resume_snapshot       ? resume_hard_mode
+                           : save_.attempt()       ? save_.attempt_hard()
                                                    : hard_mode;
     const int continue_level =
-        resume_snapshot ? resume_snapshot->level : progress_.first_unfinished_level(mode_hard);
+        save_.attempt() ? save_.attempt()->level : progress_.first_unfinished_level(mode_hard);
     if (pending_campaign_ending)
         home_action_text = "See the ending";
-    else if (resume_snapshot)
+    else if (save_.attempt())
         home_action_text = "Resume your room";
     else if (_has_play_history())
         home_action_text = "Keep playing";
@@ -218,7 +218,7 @@ void VellomarGame::_refresh_play_copy() {
     if (modal == Modal::Pause) {
         // Said only when the last save really wrote the file.
         play_modal_text =
-            last_save_written ? "Your room is saved." : "This room could not be saved.";
+            save_.last_written() ? "Your room is saved." : "This room could not be saved.";
     } else if (modal == Modal::Shape) {
         play_modal_text = shape_helper_text;
     } else if (modal == Modal::Hint) {

@@ -137,7 +137,7 @@ std::vector<Row> named_rows() {
          },
          [](H& h) {
              EXPECT_EQ(h.game->screen, vc::Screen::Levels);
-             EXPECT_FALSE(h.game->resume_snapshot.has_value());
+             EXPECT_FALSE(h.game->save().attempt().has_value());
              EXPECT_EQ(h.game->selected_level, 3);
          },
          true},

@@ -90,13 +90,12 @@ TEST(ClassicHostileFolder, EveryKindAtEveryName) {
                     outside_before = listing(outside);
                 },
                 [&](vc::VellomarGame& game) {
-                    EXPECT_EQ(game.save_writes_allowed && game.save_file.saving_allowed(),
-                              place.saving);
+                    EXPECT_EQ(game.save().writes_allowed(), place.saving);
                     // The room start's save lands unless a folder stands where it must write.
                     const bool blocked =
                         kind == Hostile::FOLDER && (place.name == TMP || place.name == V6);
                     if (place.saving) {
-                        EXPECT_EQ(game.last_save_written, !blocked);
+                        EXPECT_EQ(game.save().last_written(), !blocked);
                     }
                     if (place.saving && !blocked) {
                         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder / LIVE)));
@@ -140,7 +139,7 @@ TEST(ClassicHostileFolder, FolderAtTheLiveNameLosesNoSave) {
             h.start();
             EXPECT_TRUE(h.game->progress().cleared(0, false));
             h.game->notification(vp::Notification::APP_PAUSED);
-            EXPECT_TRUE(h.game->last_save_written);
+            EXPECT_TRUE(h.game->save().last_written());
         }
         EXPECT_TRUE(fs::is_directory(dir.path() / BAK / "inside"));
         vellomar::VellomarPuzzle puzzle;
@@ -165,7 +164,7 @@ TEST(ClassicHostileFolder, SaveAtTheSizeCap) {
             [&](ClassicHarness& h) { write_file(h.user_dir.path() / LIVE, text); },
             [&](vc::VellomarGame& game) {
                 EXPECT_EQ(game.progress().cleared(0, false), extra == 0);
-                EXPECT_TRUE(game.save_writes_allowed);
+                EXPECT_TRUE(game.save().writes_allowed());
             });
     }
 }
@@ -181,8 +180,8 @@ TEST(ClassicHostileFolder, UnreadableAndUnwritableFiles) {
             [&](ClassicHarness& h) { write_file(h.user_dir.path() / LIVE, good_save()); },
             [&](vc::VellomarGame& game) {
                 EXPECT_FALSE(game.progress().cleared(0, false));
-                EXPECT_TRUE(game.save_writes_allowed);
-                std::ifstream kept(game.user_files.path_for(KEPT), std::ios::binary);
+                EXPECT_TRUE(game.save().writes_allowed());
+                std::ifstream kept(game.save().files().path_for(KEPT), std::ios::binary);
                 std::stringstream s;
                 s << kept.rdbuf();
                 EXPECT_EQ(s.str(), good_save());
@@ -194,13 +193,13 @@ TEST(ClassicHostileFolder, UnreadableAndUnwritableFiles) {
         play_on(
             "an unwritable file", faulty, [](ClassicHarness&) {},
             [&](vc::VellomarGame& game) {
-                EXPECT_TRUE(game.last_save_written) << "the room start's save";
+                EXPECT_TRUE(game.save().last_written()) << "the room start's save";
                 // The app goes to the background, and its save fails.
                 faulty->fail_step(step, 1);
                 game.notification(vp::Notification::APP_PAUSED);
                 EXPECT_EQ(faulty->failures(), 1);
-                EXPECT_FALSE(game.last_save_written);
-                EXPECT_TRUE(game.save_writes_allowed) << "the next save tries again";
+                EXPECT_FALSE(game.save().last_written());
+                EXPECT_TRUE(game.save().writes_allowed()) << "the next save tries again";
                 game.modal = vc::Modal::Pause;
                 game._refresh_screen_copy();
                 EXPECT_EQ(game.play_modal_text, "This room could not be saved.");

@@ -105,7 +105,7 @@ TEST(ClassicSaveEvents, DeathDropsTheAttemptBeforeItsAnimation) {
     EXPECT_NE(h.game->motion_phase, vc::MotionPhase::IDLE);
     EXPECT_EQ(saves_in(*faulty), 2);
     EXPECT_TRUE(saved(h).get_value("session", "active_attempt").dictionary().empty());
-    EXPECT_FALSE(h.game->resume_snapshot.has_value());
+    EXPECT_FALSE(h.game->save().attempt().has_value());
     h.settle();
     EXPECT_EQ(h.game->modal, vc::Modal::Dead);
     EXPECT_NE(h.button("retry"), nullptr);
@@ -131,7 +131,7 @@ TEST(ClassicSaveEvents, WinningSwipeIsOnDiskBeforeItsAnimation) {
     EXPECT_TRUE(next.game->progress().cleared(0, false));
     EXPECT_GT(next.game->progress().best_moves(0, false), 0);
     EXPECT_GT(next.game->progress().stars(), 0);
-    EXPECT_FALSE(next.game->resume_snapshot.has_value());
+    EXPECT_FALSE(next.game->save().attempt().has_value());
     ASSERT_NE(next.button("play"), nullptr);
     EXPECT_EQ(next.button("play")->text(), "Continue");
 }
@@ -218,15 +218,17 @@ TEST(ClassicSaveResume, AttemptThatNoLongerFitsStartsTheLevelAfresh) {
     ClassicHarness h;
     write_bytes(h.user_dir.path() / "vellomar.cfg", c.to_text());
     h.start();
-    ASSERT_TRUE(h.game->resume_snapshot.has_value());
+    ASSERT_TRUE(h.game->save().attempt().has_value());
     // Made unfit after the load check, as a later change of the level could.
-    h.game->resume_snapshot->anchor = IntVec{-400, -400};
+    vellomar::PuzzleSnapshot broken = *h.game->save().attempt();
+    broken.anchor = IntVec{-400, -400};
+    h.game->save().set_attempt(broken);
     ASSERT_TRUE(h.press("play"));
     EXPECT_EQ(h.game->screen, vc::Screen::Play);
     EXPECT_TRUE(h.game->modal == vc::Modal::None);
     EXPECT_EQ(h.game->selected_level, 1);
     EXPECT_EQ(h.game->puzzle->moves, 0);
-    EXPECT_EQ(h.game->resume_snapshot->anchor, h.game->puzzle->anchor) << "the fresh capture";
+    EXPECT_EQ(h.game->save().attempt()->anchor, h.game->puzzle->anchor) << "the fresh capture";
 }
 
 TEST(ClassicSaveStartup, LoadRulesAtStartUp) {
@@ -261,14 +263,14 @@ TEST(ClassicSaveStartup, LoadRulesAtStartUp) {
         EXPECT_FALSE(h.game->sound_enabled);
         EXPECT_TRUE(h.game->reduced_motion);
         EXPECT_EQ(h.game->progress().stars(), 42);
-        EXPECT_TRUE(h.game->save_writes_allowed);
+        EXPECT_TRUE(h.game->save().writes_allowed());
     }
     {
         // An unreadable file is kept aside and the run saves again.
         ClassicHarness h;
         write_bytes(h.user_dir.path() / "vellomar.cfg", "[progress\n");
         h.start();
-        EXPECT_TRUE(h.game->save_writes_allowed);
+        EXPECT_TRUE(h.game->save().writes_allowed());
         EXPECT_EQ(read_bytes(h.user_dir.path() / "vellomar.cfg.unreadable"), "[progress\n");
         ASSERT_TRUE(h.press("play"));
         EXPECT_EQ(ClassicSaveFile::config_version(saved(h)), 7);
@@ -279,7 +281,7 @@ TEST(ClassicSaveStartup, LoadRulesAtStartUp) {
         const std::string newer = "[save]\nversion=8\n";
         write_bytes(h.user_dir.path() / "vellomar.cfg", newer);
         h.start();
-        EXPECT_FALSE(h.game->save_writes_allowed);
+        EXPECT_FALSE(h.game->save().writes_allowed());
         ASSERT_TRUE(h.press("play"));
         h.game->notification(vp::Notification::APP_PAUSED);
         EXPECT_EQ(read_bytes(h.user_dir.path() / "vellomar.cfg"), newer);

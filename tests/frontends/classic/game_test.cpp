@@ -77,7 +77,7 @@ TEST(ClassicFrame, PlayStartsTheFirstUnfinishedLevel) {
     EXPECT_EQ(h.game->screen, vc::Screen::Play);
     EXPECT_EQ(h.game->selected_level, 0);
     EXPECT_EQ(h.game->puzzle->moves, 0);
-    EXPECT_TRUE(h.game->resume_snapshot.has_value());
+    EXPECT_TRUE(h.game->save().attempt().has_value());
     h.step();
     h.screenshot("rest");
 }
@@ -229,7 +229,7 @@ TEST(ClassicFrame, PauseCloseAndLeavingSaveAndKeepTheAttempt) {
     int saves = h.saves();
     h.app->notify_app_paused();
     EXPECT_EQ(h.saves(), saves + 1);
-    EXPECT_FALSE(h.game->resume_snapshot.has_value());
+    EXPECT_FALSE(h.game->save().attempt().has_value());
     // Resuming does nothing else.
     h.app->notify_app_resumed();
     EXPECT_EQ(h.saves(), saves + 1);
@@ -240,10 +240,10 @@ TEST(ClassicFrame, PauseCloseAndLeavingSaveAndKeepTheAttempt) {
     h.game->_clear_active_attempt();
     saves = h.saves();
     h.app->notify_app_paused();
-    ASSERT_TRUE(h.game->resume_snapshot.has_value());
-    EXPECT_EQ(h.game->resume_snapshot->moves, 1);
-    EXPECT_EQ(h.game->resume_hard_mode, false);
-    EXPECT_EQ(h.game->resume_hint_states, std::vector<int>{-1});
+    ASSERT_TRUE(h.game->save().attempt().has_value());
+    EXPECT_EQ(h.game->save().attempt()->moves, 1);
+    EXPECT_EQ(h.game->save().attempt_hard(), false);
+    EXPECT_EQ(h.game->save().attempt_hint_states(), std::vector<int>{-1});
     EXPECT_EQ(h.saves(), saves + 1);
 
     // With the dead modal open: a save without a capture.
@@ -254,12 +254,12 @@ TEST(ClassicFrame, PauseCloseAndLeavingSaveAndKeepTheAttempt) {
     h.swipe_touch(vellomar::RIGHT);
     ASSERT_TRUE(h.settle());
     ASSERT_EQ(h.game->modal, vc::Modal::Dead);
-    EXPECT_FALSE(h.game->resume_snapshot.has_value());
+    EXPECT_FALSE(h.game->save().attempt().has_value());
     saves = h.saves();
     h.app->auto_quit = false;
     h.app->request_close();
     EXPECT_EQ(h.saves(), saves + 1);
-    EXPECT_FALSE(h.game->resume_snapshot.has_value());
+    EXPECT_FALSE(h.game->save().attempt().has_value());
 
     // Leaving the tree mid-attempt stores the attempt and saves.
     h.game->level_definition_override = open_room({3, 5});
@@ -270,7 +270,7 @@ TEST(ClassicFrame, PauseCloseAndLeavingSaveAndKeepTheAttempt) {
     saves = h.saves();
     h.game->notification(vp::Notification::EXIT_TREE);
     EXPECT_EQ(h.saves(), saves + 1);
-    EXPECT_TRUE(h.game->resume_snapshot.has_value());
+    EXPECT_TRUE(h.game->save().attempt().has_value());
 }
 
 }  // namespace

@@ -204,9 +204,9 @@ TEST(ClassicSwipe, EachMoveIsRecordedBeforeItMoves) {
     // motion has played.
     EXPECT_EQ(h.game->motion_phase, vc::MotionPhase::ANTICIPATE);
     EXPECT_EQ(h.saves(), saves + 1);
-    ASSERT_TRUE(h.game->resume_snapshot.has_value());
-    EXPECT_EQ(h.game->resume_snapshot->moves, 1);
-    EXPECT_EQ(h.game->resume_snapshot->anchor, h.game->puzzle->anchor);
+    ASSERT_TRUE(h.game->save().attempt().has_value());
+    EXPECT_EQ(h.game->save().attempt()->moves, 1);
+    EXPECT_EQ(h.game->save().attempt()->anchor, h.game->puzzle->anchor);
     EXPECT_TRUE(h.game->first_successful_move);
     EXPECT_EQ(h.game->hud_previous_moves, 0);
     EXPECT_LT(h.game->hud_move_elapsed, 0.02);  // the readout rolls from the move on
@@ -216,7 +216,7 @@ TEST(ClassicSwipe, EachMoveIsRecordedBeforeItMoves) {
     h.swipe_touch(RIGHT);
     EXPECT_TRUE(h.game->progress().cleared(0, false));
     EXPECT_TRUE(h.game->completion_committed);
-    EXPECT_FALSE(h.game->resume_snapshot.has_value());
+    EXPECT_FALSE(h.game->save().attempt().has_value());
     EXPECT_NE(h.game->motion_phase, vc::MotionPhase::IDLE);
 }
 
@@ -224,10 +224,10 @@ TEST(ClassicSwipe, ADeathDropsTheAttemptFirst) {
     LevelDefinition room = open_room({3, 5});
     room.sections[0].map[5][8] = '^';
     PlayHarness h(room);
-    ASSERT_TRUE(h.game->resume_snapshot.has_value());
+    ASSERT_TRUE(h.game->save().attempt().has_value());
     h.swipe_touch(RIGHT);
     EXPECT_TRUE(h.game->puzzle->dead);
-    EXPECT_FALSE(h.game->resume_snapshot.has_value());
+    EXPECT_FALSE(h.game->save().attempt().has_value());
     EXPECT_NE(h.game->motion_phase, vc::MotionPhase::IDLE);
     ASSERT_TRUE(h.settle());
     EXPECT_EQ(h.game->modal, vc::Modal::Dead);
@@ -454,9 +454,9 @@ TEST(ClassicAdverts, ARestoredAttemptAlsoWinsOverAHeldStart) {
     ASSERT_TRUE(h.settle());
     ASSERT_EQ(h.game->puzzle->moves, 1);
     h.game->_capture_active_attempt();
-    const auto stored = h.game->resume_snapshot;
+    const auto stored = h.game->save().attempt();
     h.start_until_advert();
-    h.game->resume_snapshot = stored;
+    h.game->save().set_attempt(stored);
     ASSERT_TRUE(h.game->_restore_active_attempt());
     EXPECT_EQ(h.game->puzzle->moves, 1);
     h.backend->interstitial_ads.back()->dismiss();

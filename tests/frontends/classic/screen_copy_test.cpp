@@ -163,7 +163,7 @@ TEST(ClassicCopy, PauseSaysSavedOnlyWhenTheSaveWasWritten) {
     g._show_modal(vc::Modal::Pause);
     EXPECT_EQ(g.play_modal_text, "Your room is saved.");
     // Saving is off for the run (an unknown save version, say): the pause must not claim it.
-    g.save_writes_allowed = false;
+    g.save().set_writes_allowed(false);
     g._start_level(0);
     g._show_modal(vc::Modal::Pause);
     EXPECT_EQ(g.play_modal_text, "This room could not be saved.");
