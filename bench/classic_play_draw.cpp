@@ -31,8 +31,9 @@ struct Scene {
         made->larger_text_enabled = larger;
         game = app.set_root(std::move(made));
         app.step();
-        game->normal_cleared.assign(game->normal_cleared.size(), true);
-        game->star_balance = 20;
+        for (int i_ = 0; i_ < game->progress().level_count(); ++i_)
+            game->progress().set_cleared(i_, false, true);
+        game->progress().set_stars(20);
         if (state == State::WIN) {
             game->_start_level(0);
             const SolveResult route = game->puzzle->solve();
@@ -41,7 +42,8 @@ struct Scene {
                 for (int i = 0; i < 600 && game->motion_phase != classic::MotionPhase::IDLE; ++i)
                     app.step();
             }
-            for (int i = 0; i < 600 && game->modal != vellomar::classic::Modal::Win; ++i) app.step();
+            for (int i = 0; i < 600 && game->modal != vellomar::classic::Modal::Win; ++i)
+                app.step();
         } else {
             game->_start_level(state == State::HUD ? 141 : 3);
             app.step();

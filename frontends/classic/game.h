@@ -16,6 +16,7 @@
 
 #include "engine/puzzle_logic.h"
 #include "frontends/classic/attract_demo.h"
+#include "frontends/classic/classic_save.h"
 #include "frontends/classic/classic_save_file.h"
 #include "frontends/classic/draw_layers.h"
 #include "frontends/classic/layout.h"
@@ -207,18 +208,19 @@ class VellomarGame : public platform::Control {
         bool shape_answers_kept = true;
     };
     void set_hooks(Hooks hooks);
-    // What a player has earned and chosen, as the game holds it now.
-    struct ProgressView {
+    // The player's progress (clears, bests, stars) and the save with its kept attempt.
+    const ClassicProgress& progress() const { return progress_; }
+    const ClassicSave& save() const { return save_; }
+    // Transitional: tests not yet moved to the harness's save and play verbs still reach these.
+    ClassicProgress& progress() { return progress_; }
+    ClassicSave& save() { return save_; }
+    // The mode, level and chapter the player has chosen.
+    struct Selection {
         bool hard_mode = false;
-        int selected_level = 0;
-        int selected_chapter = 1;
-        int star_balance = 0;
-        std::vector<bool> normal_cleared, hard_cleared;
-        std::vector<int> normal_best_moves, hard_best_moves;
-        bool guidance_enabled = true;
-        int guidance_seen_mask = 0;
+        int level = 0;
+        int chapter = 1;
     };
-    ProgressView progress() const;
+    Selection selection() const;
     Screen current_screen() const;
     Modal current_modal() const;
     // The rules engine of the room being played (read only).
@@ -277,7 +279,7 @@ class VellomarGame : public platform::Control {
     void _play_effect(const std::string& kind);
     void _stop_effect(const std::string& kind);
     void _haptic(const std::string& kind, int duration_ms, double amplitude);
-    // Writes the save file; true when the file was written (kept in last_save_written).
+    // Writes the save file; true when the file was written.
     bool _save_progress();
 
     // ---- Layout and layers.
@@ -306,37 +308,13 @@ class VellomarGame : public platform::Control {
 
     // ---- Progression.
     void _configure_level_catalog(const std::vector<LevelMetadataRow>& metadata);
-    const LevelMetadataRow& _metadata(int level_index) const;
-    int _level_par(int level_index) const;
-    int _chapter_for_level(int level_index) const;
-    int _normal_star_rating_for_moves(int level_index, int move_count) const;
-    int _normal_star_rating(int level_index) const;
-    int _normal_stars_earned() const;
-    int _hard_stars_earned() const;
-    std::string _room_display_name(int level_index) const;
-    std::string _room_hint(int level_index) const;
     std::string _chapter_accessibility_name(int chapter, int state);
     int _chapter_page_start() const;
     int _chapter_page_end() const;
     void _refresh_visible_levels();
-    bool _is_level_unlocked(int level_index, bool use_hard_mode) const;
-    bool _is_chapter_unlocked(int chapter, bool use_hard_mode) const;
-    int _chapter_state(int chapter, bool use_hard_mode);
     void _select_chapter(int chapter);
-    int _first_unfinished_level(bool use_hard_mode) const;
     bool _has_play_history() const;
-    int _next_level(int level_index, bool use_hard_mode) const;
     void _commit_completed_move();
-    int _record_clear(int level_index, int move_count, bool use_hard_mode);
-    void _refresh_progress_cache();
-    static std::string _chapter_stats_key(int chapter, bool use_hard_mode);
-    ChapterStats _calculate_chapter_stats(int chapter, bool use_hard_mode) const;
-    ChapterStats _calculate_campaign_stats(bool use_hard_mode) const;
-    ChapterStats _chapter_stats(bool use_hard_mode, int chapter = -1);
-    bool _chapter_is_complete(int chapter, bool use_hard_mode) const;
-    bool _campaign_is_complete(bool use_hard_mode) const;
-    bool _campaign_is_mastered(bool use_hard_mode) const;
-    bool _all_levels_open_for_debug() const;
 
     // ---- Level start, input and move requests.
     void _start_fresh_level(int index, bool transition_to_play);
@@ -591,12 +569,7 @@ class VellomarGame : public platform::Control {
                                double alpha);
 
     // =============================================================================== state
-    // Save file and services.
-    platform::UserFiles user_files;
-    std::string save_path = SAVE_FILE_NAME;
-    bool save_writes_allowed = true;
-    // The file's typed fields and its writer (saving on or off, a migration copy still owed).
-    ClassicSaveFile save_file;
+    // Services.
     VellomarAdManager* ad_manager = nullptr;
     bool privacy_options_available = false;
 
@@ -604,19 +577,11 @@ class VellomarGame : public platform::Control {
     std::unique_ptr<VellomarPuzzle> puzzle;
 
     // Catalogue, selection and progress.
-    std::vector<LevelMetadataRow> level_metadata;
-    int level_count = 0;
-    int chapter_count = 0;
-    std::map<int, std::vector<int>> chapter_levels;
-    std::map<std::string, ChapterStats> chapter_stats_cache;
     std::vector<int> visible_level_indices;
     int selected_level = 0;
     int selected_chapter = 1;
     bool hard_mode = false;
     int newly_unlocked_chapter = 0;
-    std::vector<bool> normal_cleared, hard_cleared;
-    std::vector<int> normal_best_moves, hard_best_moves;
-    int star_balance = 0;
     bool first_successful_move = false;
     bool pending_campaign_ending = false;
     bool pending_campaign_ending_hard = false;
@@ -629,11 +594,7 @@ class VellomarGame : public platform::Control {
     bool modal_at_par = false;
     bool beat_previous_best = false;
 
-    // Resume attempt and per-section aids.
-    std::optional<PuzzleSnapshot> resume_snapshot;
-    bool resume_hard_mode = false;
-    std::vector<uint8_t> resume_shape_shift_used;
-    std::vector<int> resume_hint_states;
+    // Per-section aids of the running attempt.
     std::vector<uint8_t> shape_shift_used;
     std::vector<int> hint_states;
     int64_t hint_ad_earned_unix = 0;
@@ -876,7 +837,6 @@ class VellomarGame : public platform::Control {
     bool _level_cleared_at_par(int level_index) const;
 
     // ---- State of the controls, dispatch and copy.
-    bool last_save_written = false;
     std::map<std::string, MountedButton*> ui;
     std::vector<MountedButton*> ui_buttons;
     std::map<uint64_t, ButtonAnimation> button_animations;
@@ -1076,6 +1036,8 @@ class VellomarGame : public platform::Control {
     Rect2 _play_modal_panel_rect() const;
 
   private:
+    ClassicProgress progress_;
+    ClassicSave save_;
     uint64_t _button_serial = 0;
     std::vector<platform::Vector2> _plate_points;
     std::vector<Color> _plate_colors;

@@ -11,19 +11,8 @@ void VellomarGame::set_hooks(Hooks hooks) {
     shape_query_cache_enabled = hooks.shape_answers_kept;
 }
 
-VellomarGame::ProgressView VellomarGame::progress() const {
-    ProgressView view;
-    view.hard_mode = hard_mode;
-    view.selected_level = selected_level;
-    view.selected_chapter = selected_chapter;
-    view.star_balance = star_balance;
-    view.normal_cleared = normal_cleared;
-    view.hard_cleared = hard_cleared;
-    view.normal_best_moves = normal_best_moves;
-    view.hard_best_moves = hard_best_moves;
-    view.guidance_enabled = guidance_enabled;
-    view.guidance_seen_mask = guidance_seen_mask;
-    return view;
+VellomarGame::Selection VellomarGame::selection() const {
+    return {hard_mode, selected_level, selected_chapter};
 }
 
 Screen VellomarGame::current_screen() const {

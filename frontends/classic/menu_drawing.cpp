@@ -854,7 +854,8 @@ void VellomarGame::_draw_chapter_complete(Canvas& canvas) {
     _draw_text_left(canvas, frame_of(chapter_at_par_frames, frame), {x, y, w, 32.0}, 25, P::GOLD);
     y += 34.0;
     if (note) {
-        const bool unfinished = campaign_ending && chapter_summary_cache->cleared < level_count;
+        const bool unfinished =
+            campaign_ending && chapter_summary_cache->cleared < progress_.level_count();
         _draw_text_left(
             canvas,
             unfinished ? "Finish every room to see a total." : "Old saves do not show move totals.",
