@@ -235,10 +235,12 @@ class VellomarGame : public platform::Control {
     // The control a screen shows under this key, or null; and every key shown, in build order.
     const MountedButton* control(std::string_view key) const;
     std::vector<std::string> control_ids() const;
-    // Design units to viewport pixels, and the board's rect in design units.
+    // Design units to viewport pixels, the design area the screens lay out in and the board's
+    // rect, both in design units.
     struct LayoutView {
         double scale = 1.0;
         platform::Vector2 origin;
+        Rect2 bounds;
         Rect2 board;
     };
     LayoutView layout_view() const;

@@ -61,7 +61,7 @@ std::vector<std::string> VellomarGame::control_ids() const {
 }
 
 VellomarGame::LayoutView VellomarGame::layout_view() const {
-    return {layout_scale, design_origin, board_design_rect};
+    return {layout_scale, design_origin, play_design_bounds, board_design_rect};
 }
 
 void VellomarGame::record_drawing(std::vector<DrawnItem>* items) {
