@@ -21,7 +21,9 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -193,6 +195,21 @@ class ClassicHarness {
             save_to_find() = read_save();
             edit(*_save_to_find);
         }
+        _make_program();
+        start();
+    }
+
+    // The same with the file's text edited by hand (what a newer program, say, left behind).
+    void restart_editing_text(const std::function<void(std::string&)>& edit) {
+        app.reset();
+        const std::filesystem::path path = _folder / vc::SAVE_FILE_NAME;
+        std::string text;
+        {
+            std::ifstream in(path, std::ios::binary);
+            text.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        edit(text);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
         _make_program();
         start();
     }
