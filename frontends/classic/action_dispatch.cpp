@@ -629,7 +629,7 @@ void VellomarGame::_settle_optional_motion() {
         _set_button_depression(b, b->physically_pressed && !b->setting_toggle ? 1.0 : 0.0);
     }
     _clear_button_animations();
-    _stage_static_attract();
+    attract_._stage_static_attract();
     _apply_scene_control_pose();
     _apply_modal_control_pose();
     _apply_chapter_control_pose();

@@ -85,7 +85,8 @@ void VellomarGame::ready() {
     progress_._refresh_progress_cache();
     _setup_audio();
     _sync_visual_to_puzzle();
-    _setup_attract();
+    attract_._setup_attract();
+    if (reduced_motion) attract_._stage_static_attract();
     _layout_ui();
     _rebuild_ui();
     _queue_all_redraw();

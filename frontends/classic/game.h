@@ -198,6 +198,9 @@ class VellomarGame : public platform::Control {
     // The save on disk and the kept attempt.
     ClassicSave& save() { return save_; }
     const ClassicSave& save() const { return save_; }
+    // The home screen's demo.
+    AttractDemo& attract() { return attract_; }
+    const AttractDemo& attract() const { return attract_; }
 
     // Emitted with "sound:" or "haptic:" and the effect's kind whenever a setting allows it.
     platform::Signal<const std::string&> feedback_requested;
@@ -307,7 +310,6 @@ class VellomarGame : public platform::Control {
     void _cancel_motion();
     void _sync_visual_to_puzzle();
     platform::Vector2 _anticipation_scale(double p) const;
-    static platform::Vector2 _axis_anticipation_scale(double p, IntVec direction);
     Color _impact_surface_color(IntVec direction) const;
     double _units_to_design() const { return frontend::points_per_unit(board_cell_size); }
 
@@ -507,20 +509,9 @@ class VellomarGame : public platform::Control {
     // test asks for it).
     bool _feedback_plays() const;
 
-    // ---- Attract demo.
-    void _setup_attract();
+    // ---- Attract demo: moved on while the home screen shows it, painted on the background.
     void _advance_attract(double delta);
-    void _stage_static_attract();
     void _paint_attract_field(platform::Canvas& canvas);
-    int _attract_level() const;
-    void _load_attract_room();
-    void _sync_attract_visual();
-    void _begin_attract_phase(AttractPhase phase, double duration);
-    void _begin_attract_move();
-    void _finish_attract_phase();
-    void _begin_attract_wait();
-    static double _attract_travel_duration(int distance_u);
-    void _sample_attract_impact(double progress);
     void _paint_attract_portal(platform::Canvas& canvas, const Rect2& room, double cell,
                                double alpha);
 
@@ -855,31 +846,6 @@ class VellomarGame : public platform::Control {
     platform::SceneTree* audio_tree = nullptr;
     std::array<EffectPlayer*, 7> effect_players{};
 
-    // Attract demo: its own rules engine (never the player's), the solutions found in this run
-    // by level, the move being shown and the demo hero as drawn.
-    std::unique_ptr<VellomarPuzzle> attract_puzzle;
-    std::vector<int> attract_levels{ATTRACT_LEVELS.begin(), ATTRACT_LEVELS.end()};
-    // When set, the demo loads this room (numbered as the listed level) in place of the
-    // classic table's entry, so tests can show small rooms of their own.
-    std::optional<LevelDefinition> attract_definition_override;
-    std::map<int, std::vector<IntVec>> attract_paths;
-    int attract_solve_count = 0;
-    std::vector<IntVec> attract_path;
-    int attract_path_index = 0;
-    int attract_cycle_index = 0;
-    AttractPhase attract_phase = AttractPhase::WAIT;
-    double attract_elapsed = 0.0;
-    double attract_duration = ATTRACT_PAUSE_SECONDS;
-    std::optional<SwipeResult> attract_result;
-    IntVec attract_direction;
-    platform::Vector2 attract_from_anchor, attract_to_anchor;
-    platform::Vector2 attract_contact_anchor, attract_final_anchor;
-    platform::Vector2 attract_from_size{1, 1}, attract_to_size{1, 1};
-    platform::Vector2 attract_visual_anchor;
-    platform::Vector2 attract_visual_size{8, 8};
-    platform::Vector2 attract_visual_scale{1, 1};
-    double attract_alpha = 1.0;
-
     // ---- Shape Shift's cached answers, the Route Hint preview and the rewarded videos.
     // Shape Shift's answers for the five forms, kept for one engine state and dropped when any
     // of level, mode, section, anchor, form, switch mask, dead or complete changes: a search
@@ -994,6 +960,7 @@ class VellomarGame : public platform::Control {
   private:
     ClassicProgress progress_;
     ClassicSave save_;
+    AttractDemo attract_;
     uint64_t _button_serial = 0;
     std::vector<platform::Vector2> _plate_points;
     std::vector<Color> _plate_colors;
