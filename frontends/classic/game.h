@@ -191,19 +191,71 @@ class VellomarGame : public platform::Control {
     explicit VellomarGame(std::filesystem::path user_root = {});
     ~VellomarGame() override;
 
-    // ---- Doors
-    // The player's progress, for tests to read and to set up a save's worth of clears.
-    ClassicProgress& progress() { return progress_; }
-    const ClassicProgress& progress() const { return progress_; }
-    // The save on disk and the kept attempt.
-    ClassicSave& save() { return save_; }
-    const ClassicSave& save() const { return save_; }
-    // The home screen's demo.
-    AttractDemo& attract() { return attract_; }
-    const AttractDemo& attract() const { return attract_; }
-
     // Emitted with "sound:" or "haptic:" and the effect's kind whenever a setting allows it.
     platform::Signal<const std::string&> feedback_requested;
+
+    // ---- Doors: the few views and hooks a tool or a test reaches the game by, beside input.
+    // Hooks read as the game starts (set before it enters the tree) and at every level start.
+    struct Hooks {
+        // Every level start loads this room (numbered as the level started) in place of the
+        // table's entry; the attract demo likewise shows attract_room.
+        std::optional<LevelDefinition> room, attract_room;
+        // Sounds to the null device and vibrations to the system's record on a headless run.
+        bool feedback_when_headless = false;
+        // A safe area in viewport pixels in place of the display's (empty: the display's).
+        Rect2 safe_area;
+        // Shape Shift asks the engine afresh at every rebuild instead of keeping its answers.
+        bool shape_answers_kept = true;
+    };
+    void set_hooks(Hooks hooks);
+    // What a player has earned and chosen, as the game holds it now.
+    struct ProgressView {
+        bool hard_mode = false;
+        int selected_level = 0;
+        int selected_chapter = 1;
+        int star_balance = 0;
+        std::vector<bool> normal_cleared, hard_cleared;
+        std::vector<int> normal_best_moves, hard_best_moves;
+        bool guidance_enabled = true;
+        int guidance_seen_mask = 0;
+    };
+    ProgressView progress() const;
+    Screen current_screen() const;
+    Modal current_modal() const;
+    // The rules engine of the room being played (read only).
+    const VellomarPuzzle& rules() const;
+    // Opens a screen (a level start when level >= 0) and a play modal as the game's own actions
+    // do: through the screen transition, or at once for a modal over the screen already up.
+    void open(Screen target, int level = -1, Modal target_modal = Modal::None);
+    // Runs an action string as a control hands it in (a malformed or refused one does nothing).
+    void perform(std::string_view action);
+    // Something still plays out: a move, a button's action, a modal opening or a transition.
+    bool busy() const;
+    // The control a screen shows under this key, or null; and every key shown, in build order.
+    const MountedButton* control(std::string_view key) const;
+    std::vector<std::string> control_ids() const;
+    // Design units to viewport pixels, and the board's rect in design units.
+    struct LayoutView {
+        double scale = 1.0;
+        platform::Vector2 origin;
+        Rect2 board;
+    };
+    LayoutView layout_view() const;
+    // While set, every frame of the root's own drawing lists each plate and text it drew with the
+    // rect it was given and the box it took, in viewport pixels (cleared at each frame).
+    struct DrawnItem {
+        bool text = false;
+        Rect2 rect;
+        Rect2 box;
+    };
+    void record_drawing(std::vector<DrawnItem>* items);
+    // The parts a test sets up or reads alone: the progress rules and records, the save on disk
+    // with the kept attempt, and the home screen's demo.
+    ClassicProgress& progress_record() { return progress_; }
+    ClassicSave& save() { return save_; }
+    const ClassicSave& save() const { return save_; }
+    AttractDemo& attract() { return attract_; }
+    const AttractDemo& attract() const { return attract_; }
 
     // When set, every level start loads this definition (numbered as the level started) in
     // place of the classic table's entry, so tests can play small rooms of their own.
@@ -470,11 +522,6 @@ class VellomarGame : public platform::Control {
 
     // What one frame of the root drew, for tests: each plate and each text with the rect it
     // was given and the box it took, in viewport pixels. Recorded only while set.
-    struct DrawnItem {
-        bool text = false;
-        Rect2 rect;
-        Rect2 box;
-    };
     std::vector<DrawnItem>* draw_record = nullptr;
     void _log_drawn(const platform::Canvas& canvas, const Rect2& rect, const Rect2& box, bool text);
     // Where the levels screen's progress bar sits below the wrapped copy above it.

@@ -84,7 +84,7 @@ LevelDefinition short_room(int moves) {
 
 TEST(ClassicAttract, CyclesTheLevelsPlayingEachSolutionAndTouchingNothingElse) {
     ClassicHarness h;
-    h.game->play_feedback_when_headless = true;
+    h.play_feedback(true);
     h.start();
     ASSERT_NE(h.game->attract().puzzle(), nullptr);
     std::vector<std::string> mixer;
@@ -350,7 +350,7 @@ TEST(ClassicAttract, AStillPictureOfAShortSolutionNeverPlaysTheWinningMove) {
     for (const Case c : {Case{1, 0}, Case{2, 1}}) {
         SCOPED_TRACE(c.solution_moves);
         ClassicHarness h;
-        h.game->attract().set_definition_override(short_room(c.solution_moves));
+        h.use_attract_room(short_room(c.solution_moves));
         h.game->reduced_motion = true;
         h.start();
         const vc::VellomarGame& g = *h.game;
@@ -371,7 +371,7 @@ TEST(ClassicAttract, AnUnsolvableLevelGoesStraightToTheSwellAndOn) {
     ClassicHarness h;
     LevelDefinition shut = open_room({3, 5});
     for (int y = 1; y < 11; ++y) shut.sections[0].map[size_t(y)][10] = '#';
-    h.game->attract().set_definition_override(shut);
+    h.use_attract_room(shut);
     h.start();
     DemoWatcher w(h);
     EXPECT_TRUE(h.game->attract().state().path.empty());

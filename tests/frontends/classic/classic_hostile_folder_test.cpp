@@ -137,7 +137,7 @@ TEST(ClassicHostileFolder, FolderAtTheLiveNameLosesNoSave) {
             faulty->set_rename_replaces(replaces);
             ClassicHarness h(1280, 720, faulty, dir.path());
             h.start();
-            EXPECT_TRUE(h.game->progress().cleared(0, false));
+            EXPECT_TRUE(h.game->progress_record().cleared(0, false));
             h.game->notification(vp::Notification::APP_PAUSED);
             EXPECT_TRUE(h.game->save().last_written());
         }
@@ -163,7 +163,7 @@ TEST(ClassicHostileFolder, SaveAtTheSizeCap) {
             "a save at the size cap", nullptr,
             [&](ClassicHarness& h) { write_file(h.user_dir.path() / LIVE, text); },
             [&](vc::VellomarGame& game) {
-                EXPECT_EQ(game.progress().cleared(0, false), extra == 0);
+                EXPECT_EQ(game.progress_record().cleared(0, false), extra == 0);
                 EXPECT_TRUE(game.save().writes_allowed());
             });
     }
@@ -179,7 +179,7 @@ TEST(ClassicHostileFolder, UnreadableAndUnwritableFiles) {
             "an unreadable live file", faulty,
             [&](ClassicHarness& h) { write_file(h.user_dir.path() / LIVE, good_save()); },
             [&](vc::VellomarGame& game) {
-                EXPECT_FALSE(game.progress().cleared(0, false));
+                EXPECT_FALSE(game.progress_record().cleared(0, false));
                 EXPECT_TRUE(game.save().writes_allowed());
                 std::ifstream kept(game.save().files().path_for(KEPT), std::ios::binary);
                 std::stringstream s;

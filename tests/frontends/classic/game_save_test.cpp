@@ -60,7 +60,7 @@ TEST(ClassicSaveEvents, EachEventWritesAndARefusedSwipeWritesNothing) {
     auto faulty = std::make_shared<FaultyFileSystem>();
     ClassicHarness h(1280, 720, faulty);
     const LevelDefinition room = open_room({1, 5});
-    h.game->level_definition_override = room;
+    h.use_room(room);
     h.start();
     EXPECT_FALSE(fs::exists(h.user_dir.path() / "vellomar.cfg")) << "nothing written at start";
 
@@ -96,7 +96,7 @@ TEST(ClassicSaveEvents, DeathDropsTheAttemptBeforeItsAnimation) {
     ClassicHarness h(1280, 720, faulty);
     LevelDefinition room = open_room({3, 5});
     room.sections[0].map[5][10] = '<';
-    h.game->level_definition_override = room;
+    h.use_room(room);
     h.start();
     ASSERT_TRUE(h.press("play"));
     EXPECT_FALSE(saved(h).get_value("session", "active_attempt").dictionary().empty());
@@ -117,7 +117,7 @@ TEST(ClassicSaveEvents, WinningSwipeIsOnDiskBeforeItsAnimation) {
     std::string bytes;
     {
         ClassicHarness h;
-        h.game->level_definition_override = open_room({3, 5});
+        h.use_room(open_room({3, 5}));
         h.start();
         ASSERT_TRUE(h.press("play"));
         h.swipe_touch(vellomar::RIGHT);
@@ -128,9 +128,9 @@ TEST(ClassicSaveEvents, WinningSwipeIsOnDiskBeforeItsAnimation) {
     ClassicHarness next;
     write_bytes(next.user_dir.path() / "vellomar.cfg", bytes);
     next.start();
-    EXPECT_TRUE(next.game->progress().cleared(0, false));
-    EXPECT_GT(next.game->progress().best_moves(0, false), 0);
-    EXPECT_GT(next.game->progress().stars(), 0);
+    EXPECT_TRUE(next.game->progress_record().cleared(0, false));
+    EXPECT_GT(next.game->progress_record().best_moves(0, false), 0);
+    EXPECT_GT(next.game->progress_record().stars(), 0);
     EXPECT_FALSE(next.game->save().attempt().has_value());
     ASSERT_NE(next.button("play"), nullptr);
     EXPECT_EQ(next.button("play")->text(), "Continue");
@@ -262,7 +262,7 @@ TEST(ClassicSaveStartup, LoadRulesAtStartUp) {
         EXPECT_TRUE(h.game->puzzle->hard_mode);
         EXPECT_FALSE(h.game->sound_enabled);
         EXPECT_TRUE(h.game->reduced_motion);
-        EXPECT_EQ(h.game->progress().stars(), 42);
+        EXPECT_EQ(h.game->progress_record().stars(), 42);
         EXPECT_TRUE(h.game->save().writes_allowed());
     }
     {
@@ -294,7 +294,7 @@ TEST(ClassicSaveStartup, LoadRulesAtStartUp) {
         ClassicHarness h;
         write_bytes(h.user_dir.path() / "vellomar.cfg", v5.to_text());
         h.start();
-        EXPECT_EQ(h.game->progress().stars(), 6);
+        EXPECT_EQ(h.game->progress_record().stars(), 6);
         EXPECT_EQ(ClassicSaveFile::config_version(saved(h)), 7);
         EXPECT_EQ(read_bytes(h.user_dir.path() / "vellomar.cfg.v5"), v5.to_text());
     }

@@ -62,8 +62,8 @@ TEST(ClassicFrame, StartsOnHomeWithItsChildrenInOrder) {
     ASSERT_NE(g.puzzle, nullptr);
     EXPECT_EQ(g.puzzle->level_index, 0);
     EXPECT_FALSE(g.puzzle->hard_mode);
-    EXPECT_EQ(g.progress().level_count(), 180);
-    EXPECT_EQ(g.progress().chapter_count(), 18);
+    EXPECT_EQ(g.progress_record().level_count(), 180);
+    EXPECT_EQ(g.progress_record().chapter_count(), 18);
     EXPECT_EQ(g.visible_level_indices, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
     ASSERT_NE(h.button("play"), nullptr);
     EXPECT_EQ(h.button("play")->text(), "Play");
@@ -122,16 +122,16 @@ TEST(ClassicFrame, ADebugBuildOnIosOpensEveryLevel) {
         IosRun ios(debug);
         ClassicHarness h;
         h.start();
-        EXPECT_EQ(h.game->progress().is_level_unlocked(179, false), debug);
-        EXPECT_EQ(h.game->progress().is_level_unlocked(90, true), debug);
-        EXPECT_EQ(h.game->progress().is_chapter_unlocked(18, true), debug);
-        EXPECT_FALSE(h.game->progress().is_level_unlocked(180, false));
+        EXPECT_EQ(h.game->progress_record().is_level_unlocked(179, false), debug);
+        EXPECT_EQ(h.game->progress_record().is_level_unlocked(90, true), debug);
+        EXPECT_EQ(h.game->progress_record().is_chapter_unlocked(18, true), debug);
+        EXPECT_FALSE(h.game->progress_record().is_level_unlocked(180, false));
     }
     // Off iOS a debug build opens nothing.
     vp::System::set_debug_build_override(true);
     ClassicHarness h;
     h.start();
-    EXPECT_FALSE(h.game->progress().is_level_unlocked(1, false));
+    EXPECT_FALSE(h.game->progress_record().is_level_unlocked(1, false));
     vp::System::set_debug_build_override(std::nullopt);
 }
 
@@ -211,7 +211,7 @@ TEST(ClassicFrame, AResizeBeforeStartUpChangesNothingAndOneAfterRelaysOut) {
     h.start(2);
     const int board = h.game->layer(vc::WorldLayer::BOARD)->record_count();
     const int buttons_before = int(h.game->ui_buttons.size());
-    vp::Button* old_play = h.button("play");
+    const vp::Button* old_play = h.button("play");
     h.app->resize(1600, 900);
     h.step();
     EXPECT_EQ(h.game->safe_rect, vp::Rect2(0, 0, 1600, 900));
@@ -223,7 +223,7 @@ TEST(ClassicFrame, AResizeBeforeStartUpChangesNothingAndOneAfterRelaysOut) {
 
 TEST(ClassicFrame, PauseCloseAndLeavingSaveAndKeepTheAttempt) {
     ClassicHarness h;
-    h.game->level_definition_override = open_room({3, 5});
+    h.use_room(open_room({3, 5}));
     h.start();
     // On home: a save, the stored attempt untouched.
     int saves = h.saves();
@@ -249,7 +249,7 @@ TEST(ClassicFrame, PauseCloseAndLeavingSaveAndKeepTheAttempt) {
     // With the dead modal open: a save without a capture.
     LevelDefinition spiky = open_room({3, 5});
     spiky.sections[0].map[5][10] = '^';
-    h.game->level_definition_override = spiky;
+    h.use_room(spiky);
     h.game->_start_level(0);
     h.swipe_touch(vellomar::RIGHT);
     ASSERT_TRUE(h.settle());
@@ -262,7 +262,7 @@ TEST(ClassicFrame, PauseCloseAndLeavingSaveAndKeepTheAttempt) {
     EXPECT_FALSE(h.game->save().attempt().has_value());
 
     // Leaving the tree mid-attempt stores the attempt and saves.
-    h.game->level_definition_override = open_room({3, 5});
+    h.use_room(open_room({3, 5}));
     h.game->_start_level(0);
     h.swipe_touch(vellomar::DOWN);
     ASSERT_TRUE(h.settle());

@@ -115,8 +115,9 @@ TEST(ClassicGuidance, UnlockAndHardCuesSpeakInTheRoomPanel) {
         int cue;            // the active cue afterwards, 0 for none
         std::string kicker, name, teaching;
     };
-    const std::string room_name = h.game->progress().room_display_name(h.game->selected_level);
-    const std::string room_hint = h.game->progress().room_hint(h.game->selected_level);
+    const std::string room_name =
+        h.game->progress_record().room_display_name(h.game->selected_level);
+    const std::string room_hint = h.game->progress_record().room_hint(h.game->selected_level);
     const Step steps[] = {
         {nullptr, SF::GUIDE_NEXT_ROOM, "GUIDANCE", "NEXT ROOM OPEN",
          "Finish each Normal room to unlock the next."},
@@ -150,8 +151,8 @@ TEST(ClassicGuidance, UnlockAndHardCuesSpeakInTheRoomPanel) {
 TEST(ClassicGuidance, LevelCuesSeenOnlyByWhatTheyTeach) {
     ClassicHarness h;
     h.start();
-    for (int i_ = 0; i_ < h.game->progress().level_count(); ++i_)
-        h.game->progress().set_cleared(i_, false, true);
+    for (int i_ = 0; i_ < h.game->progress_record().level_count(); ++i_)
+        h.game->progress_record().set_cleared(i_, false, true);
     // Level 2: only a reshape into TALL marks the cue.
     play_level(h, 2);
     ASSERT_EQ(h.game->guidance_cue, SF::GUIDE_TALL);
@@ -165,7 +166,7 @@ TEST(ClassicGuidance, LevelCuesSeenOnlyByWhatTheyTeach) {
     h.game->_handle_guidance_move(r);
     EXPECT_TRUE(h.game->_guidance_seen(SF::GUIDE_TALL));
     EXPECT_EQ(h.game->_play_instruction_title(), "Try this");
-    EXPECT_EQ(h.game->_play_instruction_text(), h.game->progress().room_hint(2));
+    EXPECT_EQ(h.game->_play_instruction_text(), h.game->progress_record().room_hint(2));
     // Level 15: any move marks the spikes cue.
     play_level(h, 15);
     ASSERT_EQ(h.game->guidance_cue, SF::GUIDE_SPIKES);
@@ -189,8 +190,8 @@ TEST(ClassicGuidance, LevelCuesSeenOnlyByWhatTheyTeach) {
 TEST(ClassicGuidance, HardModeAndGuidanceOffRaiseNothing) {
     ClassicHarness h;
     h.start();
-    for (int i_ = 0; i_ < h.game->progress().level_count(); ++i_)
-        h.game->progress().set_cleared(i_, false, true);
+    for (int i_ = 0; i_ < h.game->progress_record().level_count(); ++i_)
+        h.game->progress_record().set_cleared(i_, false, true);
     h.game->hard_mode = true;
     play_level(h, 2);
     ASSERT_TRUE(h.game->hard_mode);
@@ -223,8 +224,8 @@ TEST(ClassicGuidance, NoticesHideTheCueForTheirTimeAndReplaceEachOther) {
 TEST(ClassicGuidance, ShapeShiftCueCancelBeforeAndAfterAPick) {
     ClassicHarness h;
     h.start();
-    for (int i_ = 0; i_ < h.game->progress().level_count(); ++i_)
-        h.game->progress().set_cleared(i_, false, true);
+    for (int i_ = 0; i_ < h.game->progress_record().level_count(); ++i_)
+        h.game->progress_record().set_cleared(i_, false, true);
     play_level(h, 3);
     run(h, "shape_shift");
     ASSERT_EQ(h.game->guidance_cue, SF::GUIDE_SHAPE_SHIFT);
@@ -250,8 +251,8 @@ TEST(ClassicGuidance, ShapeShiftCueCancelBeforeAndAfterAPick) {
 TEST(ClassicGuidance, LevelCueTargetsSitOnWhatTheyTeach) {
     ClassicHarness h;
     h.start();
-    for (int i_ = 0; i_ < h.game->progress().level_count(); ++i_)
-        h.game->progress().set_cleared(i_, false, true);
+    for (int i_ = 0; i_ < h.game->progress_record().level_count(); ++i_)
+        h.game->progress_record().set_cleared(i_, false, true);
     play_level(h, 15);
     ASSERT_EQ(h.game->guidance_cue, SF::GUIDE_SPIKES);
     ASSERT_FALSE(h.game->puzzle->spikes.empty());
@@ -308,10 +309,10 @@ TEST(ClassicGuidance, EveryReshapeCueLevelRequiresItsForm) {
     const auto& table = vellomar::classic_level_table();
     ClassicHarness h;
     h.start();
-    for (int i_ = 0; i_ < h.game->progress().level_count(); ++i_)
-        h.game->progress().set_cleared(i_, false, true);
+    for (int i_ = 0; i_ < h.game->progress_record().level_count(); ++i_)
+        h.game->progress_record().set_cleared(i_, false, true);
     std::vector<int> cue_levels;
-    for (int level = 0; level < h.game->progress().level_count(); ++level) {
+    for (int level = 0; level < h.game->progress_record().level_count(); ++level) {
         h.game->selected_level = level;
         h.game->_start_room_guidance();
         for (const auto& [cue, form] : forms_of) {

@@ -165,7 +165,7 @@ TEST(ClassicKeyboard, ModalsOpenedByKeyPlayFocusTheirButtonAndRoomsStartUnfocuse
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ClassicHarness h;
-        h.game->level_definition_override = c.room;
+        h.use_room(c.room);
         h.start();
         vc::VellomarGame& g = *h.game;
         ASSERT_TRUE(h.press("play"));

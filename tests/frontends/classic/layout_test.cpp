@@ -181,7 +181,7 @@ TEST(ClassicLayout, AViewportWithoutAreaSkipsTheLayout) {
     h.swipe_touch(vellomar::UP);
     EXPECT_NE(h.game->motion_phase, vc::MotionPhase::IDLE);
     // A usable size lays the screen out again: its buttons are made anew.
-    vp::Button* pause = h.button("pause");
+    const vp::Button* pause = h.button("pause");
     ASSERT_NE(pause, nullptr);
     h.app->resize(1280, 720);
     h.step();

@@ -251,11 +251,11 @@ using SF = vellomar::ClassicSaveFile;
 
 void clear_normal(vc::VellomarGame& g, int n, int over_par = 0) {
     for (int i = 0; i < n; ++i) {
-        g.progress().set_cleared(size_t(i), false, true);
-        g.progress().set_best_moves(size_t(i), false,
-                                    g.progress().level_par(i) + (i % 3 == 1 ? over_par : 0));
+        g.progress_record().set_cleared(size_t(i), false, true);
+        g.progress_record().set_best_moves(
+            size_t(i), false, g.progress_record().level_par(i) + (i % 3 == 1 ? over_par : 0));
     }
-    g.progress()._refresh_progress_cache();
+    g.progress_record()._refresh_progress_cache();
 }
 
 void go(ClassicHarness& h, const std::string& screen) {
@@ -313,10 +313,10 @@ void walk_menus(ClassicHarness& h, const std::function<void(const std::string&)>
     h.step(20);
     at("home_fresh");
     clear_normal(g, 14, 2);
-    g.progress().set_cleared(0, true, true);
-    g.progress().set_best_moves(0, true, g.progress().level_par(0));
+    g.progress_record().set_cleared(0, true, true);
+    g.progress_record().set_best_moves(0, true, g.progress_record().level_par(0));
     g.first_successful_move = true;
-    g.progress().set_stars(12);
+    g.progress_record().set_stars(12);
     g._begin_star_balance_roll(12);
     g._rebuild_ui();
     h.step(30);
@@ -541,7 +541,7 @@ TEST(MenuScreens, StarBalancePlateIsDrawnLastAboveAPlayModal) {
     ClassicHarness h;
     h.start();
     vc::VellomarGame& g = *h.game;
-    g.progress().set_stars(7);
+    g.progress_record().set_stars(7);
     g._begin_star_balance_roll(7);
     g._start_level(0);
     ASSERT_TRUE(h.settle());

@@ -50,8 +50,8 @@ double total(const std::vector<Phase>& phases) {
 
 struct MotionHarness : ClassicHarness {
     MotionHarness(LevelDefinition room, bool less_motion) {
-        game->level_definition_override = std::move(room);
-        game->reduced_motion = less_motion;
+        hooks.room = std::move(room);
+        save_to_find().reduced_motion = less_motion;
         start();
         EXPECT_TRUE(press("play"));
         step();
@@ -276,7 +276,7 @@ TEST(ClassicMotion, DeathFadesThenOpensTheDeadModal) {
 
 TEST(ClassicMotion, HardModesLimitPlaysTheWholeMoveThenDies) {
     MotionHarness h(open_room({3, 5}), false);  // numbered as level 0: par 3
-    h.game->progress().set_cleared(0, false, true);
+    h.game->progress_record().set_cleared(0, false, true);
     h.game->hard_mode = true;
     h.game->_start_level(0);
     ASSERT_TRUE(h.game->puzzle->hard_mode);
@@ -316,7 +316,7 @@ TEST(ClassicMotion, LessMotionSettlesEveryFlourish) {
     h.step();
     EXPECT_EQ(h.game->dust_elapsed, -1.0);
     // The completion lasts 0.1 s and does not swell.
-    h.game->level_definition_override = open_room({3, 5});
+    h.use_room(open_room({3, 5}));
     h.game->_start_level(0);
     h.swipe_touch(RIGHT);
     while (h.game->motion_phase != MotionPhase::COMPLETE) h.step();

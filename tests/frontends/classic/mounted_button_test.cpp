@@ -10,13 +10,13 @@
 namespace classic_test {
 namespace {
 
-void mouse_down(ClassicHarness& h, vp::Button* b) {
+void mouse_down(ClassicHarness& h, const vp::Button* b) {
     const Vector2 c = b->global_rect().center();
     h.app->inject_mouse_motion(c);
     h.app->inject_mouse_button(c, true);
 }
 
-void mouse_up(ClassicHarness& h, vp::Button* b) {
+void mouse_up(ClassicHarness& h, const vp::Button* b) {
     h.app->inject_mouse_button(b->global_rect().center(), false);
 }
 
@@ -78,8 +78,8 @@ TEST(ClassicMountedButton, TwoTapsWithinTheReboundRunOnlyTheFirstAction) {
     ClassicHarness h;
     h.start();
     vc::VellomarGame& g = *h.game;
-    vp::Button* store = h.button("store");
-    vp::Button* settings = h.button("settings");
+    const vp::Button* store = h.button("store");
+    const vp::Button* settings = h.button("settings");
     mouse_down(h, store);
     mouse_up(h, store);
     h.step();
@@ -110,8 +110,8 @@ TEST(ClassicMountedButton, DisabledIsSilentWhileVisuallyDisabledStillActs) {
     EXPECT_TRUE(g.pending_button_action.empty());
     EXPECT_EQ(g.screen, vc::Screen::Levels);
     // In Hard mode the Shape Shift icon looks disabled but clicks and explains itself.
-    g.progress().set_cleared(0, false, true);
-    g.progress()._refresh_progress_cache();
+    g.progress_record().set_cleared(0, false, true);
+    g.progress_record()._refresh_progress_cache();
     g.hard_mode = true;
     g._start_level(0);
     h.step();
@@ -127,8 +127,8 @@ TEST(ClassicMountedButton, LevelTilesRevealInAStagger) {
     ClassicHarness h;
     h.start();
     vc::VellomarGame& g = *h.game;
-    for (int i = 0; i < 10; ++i) g.progress().set_cleared(size_t(i), false, true);
-    g.progress()._refresh_progress_cache();
+    for (int i = 0; i < 10; ++i) g.progress_record().set_cleared(size_t(i), false, true);
+    g.progress_record()._refresh_progress_cache();
     g._on_action("levels");
     // Through the leaving half and into the commit.
     for (int i = 0; i < 40 && g.screen != vc::Screen::Levels; ++i) h.step();

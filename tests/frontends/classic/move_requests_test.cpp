@@ -23,7 +23,7 @@ struct PlayHarness : ClassicHarness {
     explicit PlayHarness(std::optional<LevelDefinition> room = std::nullopt, int width = 1280,
                          int height = 720)
         : ClassicHarness(width, height) {
-        game->level_definition_override = std::move(room);
+        hooks.room = std::move(room);
         start();
         EXPECT_TRUE(press("play"));
         step();
@@ -214,7 +214,7 @@ TEST(ClassicSwipe, EachMoveIsRecordedBeforeItMoves) {
     // A winning move has its clear recorded before its animation.
     h.game->_start_level(0);
     h.swipe_touch(RIGHT);
-    EXPECT_TRUE(h.game->progress().cleared(0, false));
+    EXPECT_TRUE(h.game->progress_record().cleared(0, false));
     EXPECT_TRUE(h.game->completion_committed);
     EXPECT_FALSE(h.game->save().attempt().has_value());
     EXPECT_NE(h.game->motion_phase, vc::MotionPhase::IDLE);
@@ -300,7 +300,7 @@ TEST(ClassicFaults, ALockedHardLevelIsNeverStarted) {
     EXPECT_FALSE(h.game->puzzle->hard_mode);
     EXPECT_EQ(h.game->selected_level, 0);
     // A level locked in Normal too gives way to the first unfinished one.
-    h.game->progress().record_clear(0, 5, false);
+    h.game->progress_record().record_clear(0, 5, false);
     h.game->_start_level(7);
     EXPECT_EQ(h.game->selected_level, 1);
     EXPECT_EQ(h.game->puzzle->level_index, 1);
@@ -386,7 +386,7 @@ struct AdvertHarness : ClassicHarness {
         std::make_shared<vellomar::testing::FakeAdsEnvironment>();
 
     AdvertHarness() {
-        game->level_definition_override = open_room({3, 5});
+        hooks.room = open_room({3, 5});
         start();
         env->tree = &app->tree();
         // The manager as start-up makes it on iOS, over the simulated package.
@@ -448,7 +448,7 @@ TEST(ClassicAdverts, AHeldStartGivesWayToALaterOne) {
 TEST(ClassicAdverts, ARestoredAttemptAlsoWinsOverAHeldStart) {
     AdvertHarness h;
     // Stored attempts restore onto the catalogue's own levels.
-    h.game->level_definition_override.reset();
+    h.use_room(std::nullopt);
     h.game->_start_level(0);
     h.swipe_touch(h.game->puzzle->solve().path.front());
     ASSERT_TRUE(h.settle());

@@ -30,13 +30,6 @@ void run(ClassicHarness& h, const std::string& action) {
 
 // A closed room whose only way out is a gap one cell wide: a body that fits in place may still
 // have no route out, which no shipped level's early states show.
-LevelDefinition closed_room() {
-    LevelDefinition def;
-    def.sections.push_back({{"#####.####", "#........#", "#...S....#", "#........#", "##########"},
-                            {{vellomar::UP, {5, 6}, -1}}});
-    return def;
-}
-
 int first_available_option(ClassicHarness& h) {
     for (int i = 0; i < 5; ++i)
         if (h.game->_shape_query(vc::RUNG_FORMS[i]).available) return i;
@@ -53,7 +46,7 @@ TEST(ClassicShapeShift, OneStateCostsAtMostFiveSearchesHoweverOftenItRebuilds) {
     ClassicHarness h;
     h.start();
     play_level(h, 0);
-    h.game->progress().set_stars(5);
+    h.game->progress_record().set_stars(5);
     h.game->shape_query_searches = 0;
     run(h, "shape_shift");
     ASSERT_EQ(h.game->modal, vc::Modal::Shape);
@@ -68,17 +61,17 @@ TEST(ClassicShapeShift, OneStateCostsAtMostFiveSearchesHoweverOftenItRebuilds) {
     EXPECT_EQ(h.game->shape_query_searches, after_first_state) << "a repeated rebuild searched";
 
     // Without the cache the same rebuilds search again every time.
-    h.game->shape_query_cache_enabled = false;
+    h.keep_shape_answers(false);
     h.game->_rebuild_ui();
     EXPECT_GT(h.game->shape_query_searches, after_first_state);
-    h.game->shape_query_cache_enabled = true;
+    h.keep_shape_answers(true);
 
     // A confirmed shift costs three stars and one move, and the new state is asked afresh.
     const int moves = h.game->puzzle->moves;
     const int form = h.game->shape_candidate_form;
     run(h, "shape_confirm");
     EXPECT_EQ(h.game->modal, vc::Modal::None);
-    EXPECT_EQ(h.game->progress().stars(), 2);
+    EXPECT_EQ(h.game->progress_record().stars(), 2);
     EXPECT_EQ(h.game->puzzle->moves, moves + 1);
     EXPECT_EQ(h.game->puzzle->form, form);
     EXPECT_EQ(h.game->shape_shift_used[size_t(h.game->puzzle->section)], 1);
@@ -107,12 +100,12 @@ TEST(ClassicShapeShift, RefusalsByState) {
         SCOPED_TRACE(c.name);
         ClassicHarness h;
         h.start();
-        for (int i_ = 0; i_ < h.game->progress().level_count(); ++i_)
-            h.game->progress().set_cleared(i_, false, true);
+        for (int i_ = 0; i_ < h.game->progress_record().level_count(); ++i_)
+            h.game->progress_record().set_cleared(i_, false, true);
         h.game->hard_mode = c.hard;
         play_level(h, 0);
         if (c.hard && !h.game->hard_mode) continue;  // Hard locked here: nothing to check
-        h.game->progress().set_stars(c.stars);
+        h.game->progress_record().set_stars(c.stars);
         run(h, "shape_shift");
         if (*c.notice) {
             EXPECT_EQ(h.game->modal, vc::Modal::None);
@@ -133,7 +126,7 @@ TEST(ClassicShapeShift, RefusalsByState) {
         const int moves = h.game->puzzle->moves;
         run(h, "shape_confirm");
         EXPECT_EQ(h.game->puzzle->moves, moves + (c.stars >= 3 ? 1 : 0));
-        EXPECT_EQ(h.game->progress().stars(), c.stars >= 3 ? c.stars - 3 : c.stars);
+        EXPECT_EQ(h.game->progress_record().stars(), c.stars >= 3 ? c.stars - 3 : c.stars);
     }
 }
 
@@ -212,11 +205,11 @@ TEST(ClassicShapeShift, ModalByState) {
         SCOPED_TRACE(c.name);
         ClassicHarness h;
         h.start();
-        for (int i_ = 0; i_ < h.game->progress().level_count(); ++i_)
-            h.game->progress().set_cleared(i_, false, true);
+        for (int i_ = 0; i_ < h.game->progress_record().level_count(); ++i_)
+            h.game->progress_record().set_cleared(i_, false, true);
         h.game->_mark_guidance_seen(vellomar::ClassicSaveFile::GUIDE_SHAPE_SHIFT);
         const std::string wanted = c.reason;
-        if (wanted == "no_route") h.game->level_definition_override = closed_room();
+        if (wanted == "no_route") h.use_room(closed_room());
         auto [level, option] = find_option_with_reason(h, c.reason, 0, 0);
         if (level < 0 && wanted == "space") {
             // Level 0 has such a form one move in, beside a wall.
@@ -234,7 +227,7 @@ TEST(ClassicShapeShift, ModalByState) {
             h.settle();
             ASSERT_TRUE(h.game->hard_mode);
         }
-        h.game->progress().set_stars(c.stars);
+        h.game->progress_record().set_stars(c.stars);
         if (c.used) h.game->shape_shift_used[size_t(h.game->puzzle->section)] = 1;
         // Opening refuses Hard mode and a used section with a notice; the modal still has to
         // say the right thing if it is shown in those states.
@@ -260,14 +253,14 @@ TEST(ClassicShapeShift, ModalByState) {
         const bool picked = c.pick && c.option_copy == "available" && !c.hard && !c.used;
         EXPECT_EQ(h.game->shape_candidate_form, picked ? vc::RUNG_FORMS[option] : before);
         EXPECT_EQ(h.game->_shape_shift_can_confirm(h.game->shape_candidate_form), c.confirm);
-        auto* confirm = dynamic_cast<vc::MountedButton*>(h.button("shape_confirm"));
+        auto* confirm = h.button("shape_confirm");
         ASSERT_NE(confirm, nullptr);
         EXPECT_EQ(confirm->is_disabled(), !c.confirm);
         EXPECT_EQ(confirm->accessibility_description(), c.confirm_description);
         // Confirming does what the button says: only an enabled one charges.
         const int moves = h.game->puzzle->moves;
         run(h, "shape_confirm");
-        EXPECT_EQ(h.game->progress().stars(), c.confirm ? c.stars - 3 : c.stars);
+        EXPECT_EQ(h.game->progress_record().stars(), c.confirm ? c.stars - 3 : c.stars);
         EXPECT_EQ(h.game->puzzle->moves, moves + (c.confirm ? 1 : 0));
         EXPECT_EQ(h.game->puzzle->form, c.confirm ? vc::RUNG_FORMS[option] : before);
     }
@@ -277,12 +270,12 @@ TEST(ClassicShapeShift, ModalByState) {
 TEST(ClassicShapeShift, TheNextSectionOffersItAgain) {
     ClassicHarness h;
     h.start();
-    for (int i_ = 0; i_ < h.game->progress().level_count(); ++i_)
-        h.game->progress().set_cleared(i_, false, true);
+    for (int i_ = 0; i_ < h.game->progress_record().level_count(); ++i_)
+        h.game->progress_record().set_cleared(i_, false, true);
     h.game->_mark_guidance_seen(vellomar::ClassicSaveFile::GUIDE_SHAPE_SHIFT);
     play_level(h, 25);
     ASSERT_GT(h.game->puzzle->section_count(), 1);
-    h.game->progress().set_stars(3);
+    h.game->progress_record().set_stars(3);
     h.game->shape_shift_used[0] = 1;
     run(h, "shape_shift");
     EXPECT_EQ(h.game->play_notice_title, "USED");
@@ -303,12 +296,12 @@ TEST(ClassicRouteHint, StarsBuyTwoPassesWithVeilsThenUsed) {
     ClassicHarness h;
     h.start();
     play_level(h, 0);
-    h.game->progress().set_stars(10);
+    h.game->progress_record().set_stars(10);
     run(h, "hint");
     ASSERT_EQ(h.game->modal, vc::Modal::Hint);
     const vellomar::PuzzleSnapshot before = h.game->puzzle->snapshot();
     h.game->_on_action("hint_stars");
-    EXPECT_EQ(h.game->progress().stars(), 1);
+    EXPECT_EQ(h.game->progress_record().stars(), 1);
     ASSERT_TRUE(h.game->hint_preview_active);
     EXPECT_EQ(h.game->hint_preview_label, "ROUTE\n1 OF 2");
     EXPECT_EQ(h.game->modal, vc::Modal::None);
@@ -348,7 +341,7 @@ TEST(ClassicRouteHint, PauseInPassTwoReplaysPassTwo) {
     ClassicHarness h;
     h.start();
     play_level(h, 0);
-    h.game->progress().set_stars(9);
+    h.game->progress_record().set_stars(9);
     run(h, "hint");
     h.game->_on_action("hint_stars");
     for (int i = 0; i < 2400 && h.game->hint_preview_label != "ROUTE\n2 OF 2"; ++i) h.step();
@@ -400,7 +393,7 @@ TEST(ClassicRouteHint, HintVideoPaths) {
         ClassicHarness h;
         ios.start_with_videos(h);
         play_level(h, 0);
-        h.game->progress().set_stars(0);
+        h.game->progress_record().set_stars(0);
         run(h, "hint");
         ASSERT_EQ(h.game->modal, vc::Modal::Hint);
         const size_t ads = ios.backend->rewarded_ads.size();
@@ -453,7 +446,7 @@ TEST(ClassicRouteHint, HintVideoCallbacksTwiceLateOrRefused) {
             for (auto& load : ios.backend->rewarded_loads) load.succeed();
         h->step();
         play_level(*h, 0);
-        h->game->progress().set_stars(0);
+        h->game->progress_record().set_stars(0);
         run(*h, "hint");
         ASSERT_EQ(h->game->modal, vc::Modal::Hint);
         h->game->_on_action("hint_ad");
@@ -481,7 +474,7 @@ TEST(ClassicRouteHint, HintVideoCallbacksTwiceLateOrRefused) {
             h->step(2);
             ASSERT_TRUE(h->game->hint_preview_active);
             EXPECT_EQ(h->game->hint_preview_label, "ROUTE\n1 OF 2");
-            EXPECT_EQ(h->game->progress().stars(), 0);
+            EXPECT_EQ(h->game->progress_record().stars(), 0);
             EXPECT_TRUE(finish_preview(*h));
             EXPECT_EQ(h->game->_hint_state_here(), 0) << "a second credit bought no more passes";
         } else if (kind == Kind::AFTER_LEAVING_SCREEN) {
@@ -513,7 +506,7 @@ TEST(ClassicRouteHint, QuitInPassOneResumesPassOneFree) {
         ClassicHarness h;
         h.start();
         play_level(h, 0);
-        h.game->progress().set_stars(10);
+        h.game->progress_record().set_stars(10);
         run(h, "hint");
         h.game->_on_action("hint_stars");
         ASSERT_TRUE(h.game->hint_preview_active);
@@ -529,13 +522,13 @@ TEST(ClassicRouteHint, QuitInPassOneResumesPassOneFree) {
     ASSERT_EQ(h.game->screen, vc::Screen::Play);
     run(h, "resume");
     ASSERT_TRUE(h.game->modal == vc::Modal::None);
-    EXPECT_EQ(h.game->progress().stars(), 1);
+    EXPECT_EQ(h.game->progress_record().stars(), 1);
     EXPECT_EQ(h.game->_hint_state_here(), 2);
     run(h, "hint");
     EXPECT_TRUE(h.game->modal == vc::Modal::None) << "no offer for a hint already bought";
     ASSERT_TRUE(h.game->hint_preview_active);
     EXPECT_EQ(h.game->hint_preview_label, "ROUTE\n1 OF 2");
-    EXPECT_EQ(h.game->progress().stars(), 1);
+    EXPECT_EQ(h.game->progress_record().stars(), 1);
     EXPECT_TRUE(finish_preview(h));
     EXPECT_EQ(h.game->_hint_state_here(), 0);
 }
@@ -554,8 +547,8 @@ TEST(ClassicRouteHint, NoAdManagerSaysSoOnTheOffer) {
 TEST(ClassicRouteHint, HardLimitMetExactlyIsAllowedAndPassedIsRefused) {
     ClassicHarness h;
     h.start();
-    for (int i_ = 0; i_ < h.game->progress().level_count(); ++i_)
-        h.game->progress().set_cleared(i_, false, true);
+    for (int i_ = 0; i_ < h.game->progress_record().level_count(); ++i_)
+        h.game->progress_record().set_cleared(i_, false, true);
     h.game->hard_mode = true;
     play_level(h, 0);
     ASSERT_TRUE(h.game->hard_mode);
@@ -594,7 +587,7 @@ TEST(ClassicStore, VideoEarnedClosedUnearnedAndLateAfterLeaving) {
     ASSERT_TRUE(ad);
     ad->dismiss();
     h->step(2);
-    EXPECT_EQ(h->game->progress().stars(), 0);
+    EXPECT_EQ(h->game->progress_record().stars(), 0);
     EXPECT_EQ(h->game->store_status_text, "No stars awarded. The video was not completed.");
     EXPECT_EQ(h->game->store_ad_earned_unix, 0);
     // Earned: four stars, and the six-hour cooldown starts.
@@ -607,7 +600,7 @@ TEST(ClassicStore, VideoEarnedClosedUnearnedAndLateAfterLeaving) {
     ad->earn();
     ad->dismiss();
     h->step(2);
-    EXPECT_EQ(h->game->progress().stars(), 4);
+    EXPECT_EQ(h->game->progress_record().stars(), 4);
     EXPECT_GT(h->game->store_ad_earned_unix, 0);
     h->step_seconds(1.1);
     EXPECT_EQ(h->game->store_status_text, "Available again in 6h 00m");
@@ -652,21 +645,21 @@ TEST(ClassicStore, StatusRules) {
         EXPECT_EQ(h.game->store_status_text, kind == Kind::NO_MANAGER
                                                  ? "Video is not available right now."
                                                  : "Video is not ready yet. Try again soon.");
-        EXPECT_EQ(h.game->progress().stars(), 0);
+        EXPECT_EQ(h.game->progress_record().stars(), 0);
         h.step_seconds(1.1);
         EXPECT_EQ(h.game->store_status_text, "Video is loading. Try again soon.");
         // A cooldown wins over everything and disables the button.
         h.game->store_ad_earned_unix = vp::system_services().unix_seconds() - 3600;
         h.step_seconds(1.1);
         EXPECT_EQ(h.game->store_status_text, "Available again in 5h 00m");
-        auto* watch = dynamic_cast<vc::MountedButton*>(h.button("store_watch"));
+        auto* watch = h.button("store_watch");
         ASSERT_NE(watch, nullptr);
         EXPECT_TRUE(watch->is_disabled());
         EXPECT_EQ(watch->caption->text(), "Cooling down");
         h.game->store_ad_earned_unix = vp::system_services().unix_seconds() - 6 * 3600;
         h.step_seconds(1.1);
         EXPECT_EQ(h.game->store_status_text, "Video is loading. Try again soon.");
-        watch = dynamic_cast<vc::MountedButton*>(h.button("store_watch"));
+        watch = h.button("store_watch");
         ASSERT_NE(watch, nullptr);
         EXPECT_FALSE(watch->is_disabled()) << "the button follows the end of the cooldown";
     }
@@ -680,7 +673,7 @@ TEST(ClassicRouteHint, PicturesOfTheOfferWithAMessageAndAPreviewPass) {
     h.game->_on_action("hint_ad");
     h.settle();
     h.screenshot("aids_hint_offer_message");
-    h.game->progress().set_stars(9);
+    h.game->progress_record().set_stars(9);
     h.game->_on_action("hint_stars");
     h.step(8);
     ASSERT_TRUE(h.game->hint_preview_active);
@@ -700,17 +693,17 @@ TEST(ClassicRouteHint, OpenOfferRefreshesItsVideoButtonOnceASecond) {
     h.game->hint_ad_earned_unix = vp::system_services().unix_seconds() - 3600 + 61;
     run(h, "hint");
     ASSERT_EQ(h.game->modal, vc::Modal::Hint);
-    auto* video = dynamic_cast<vc::MountedButton*>(h.button("hint_ad"));
+    auto* video = h.button("hint_ad");
     ASSERT_NE(video, nullptr);
     EXPECT_EQ(video->caption->text(), "Video in 2m");
     EXPECT_TRUE(video->is_disabled());
     clock->advance(30);
     h.step_seconds(1.1);
-    video = dynamic_cast<vc::MountedButton*>(h.button("hint_ad"));
+    video = h.button("hint_ad");
     EXPECT_EQ(video->caption->text(), "Video in 1m");
     clock->advance(31);
     h.step_seconds(1.1);
-    video = dynamic_cast<vc::MountedButton*>(h.button("hint_ad"));
+    video = h.button("hint_ad");
     EXPECT_EQ(video->caption->text(), "Watch video");
     EXPECT_FALSE(video->is_disabled());
 }

@@ -143,7 +143,7 @@ void die_at_hard_limit(ClassicHarness& h) {
 // summing to one.
 TEST(ClassicPlayDrawing, ReadoutColoursAndRoll) {
     ClassicHarness h;
-    h.game->level_definition_override = open_room({3, 5});
+    h.use_room(open_room({3, 5}));
     h.start();
     play_level(h, 0);
     ASSERT_EQ(h.game->puzzle->par(), 3);
@@ -179,8 +179,8 @@ TEST(ClassicPlayDrawing, ReadoutColoursAndRoll) {
     EXPECT_TRUE(same_rgb(best->color, vc::WorldPalette::MUTED));
 
     // Hard mode counts the moves left down to 0 and stays gold as the limit ends the try.
-    for (int i_ = 0; i_ < h.game->progress().level_count(); ++i_)
-        h.game->progress().set_cleared(i_, false, true);
+    for (int i_ = 0; i_ < h.game->progress_record().level_count(); ++i_)
+        h.game->progress_record().set_cleared(i_, false, true);
     h.game->hard_mode = true;
     play_level(h, 0);
     for (int i = 0; i < 3 && h.game->modal == vc::Modal::None; ++i) {
@@ -208,7 +208,7 @@ TEST(ClassicPlayDrawing, PipIntensityAndSwellDuringAnImpact) {
         return false;
     };
     ClassicHarness h;
-    h.game->level_definition_override = side_wall_room();
+    h.use_room(side_wall_room());
     h.start();
     play_level(h, 0);
     h.game->_submit_or_queue_move(vellomar::RIGHT);
@@ -330,8 +330,8 @@ TEST(ClassicPlayDrawing, NoTextLeavesItsPlateWithLargerText) {
     h.game->larger_text_enabled = true;
     h.start();
     vc::VellomarGame& g = *h.game;
-    for (int i_ = 0; i_ < g.progress().level_count(); ++i_)
-        g.progress().set_cleared(i_, false, true);
+    for (int i_ = 0; i_ < g.progress_record().level_count(); ++i_)
+        g.progress_record().set_cleared(i_, false, true);
     const auto check = [&](const std::string& state) {
         SCOPED_TRACE(state);
         h.settle();
@@ -366,7 +366,7 @@ TEST(ClassicPlayDrawing, NoTextLeavesItsPlateWithLargerText) {
     check("four sections");
     play_level(h, 25);
     check("a long room name and cue");
-    g.progress().set_stars(20);
+    g.progress_record().set_stars(20);
     play_level(h, 3);
     g._on_action("shape_shift");
     check("shape shift");
@@ -411,8 +411,8 @@ void play_pictures(int part, const std::string& prefix, int width, int height, b
         ASSERT_EQ(h.game->guidance_cue, vellomar::ClassicSaveFile::GUIDE_EXIT);
         h.step(10);
         shoot(h, "focus_exit");
-        for (int i_ = 0; i_ < h.game->progress().level_count(); ++i_)
-            h.game->progress().set_cleared(i_, false, true);
+        for (int i_ = 0; i_ < h.game->progress_record().level_count(); ++i_)
+            h.game->progress_record().set_cleared(i_, false, true);
         play_level(h, 141);
         h.step(10);
         shoot(h, "hud_four_sections");
@@ -430,9 +430,9 @@ void play_pictures(int part, const std::string& prefix, int width, int height, b
         // The Shape Shift rack, then the notices, each over the cue it hides.
         ClassicHarness h(width, height);
         setup(h);
-        for (int i_ = 0; i_ < h.game->progress().level_count(); ++i_)
-            h.game->progress().set_cleared(i_, false, true);
-        h.game->progress().set_stars(20);
+        for (int i_ = 0; i_ < h.game->progress_record().level_count(); ++i_)
+            h.game->progress_record().set_cleared(i_, false, true);
+        h.game->progress_record().set_stars(20);
         play_level(h, 3);
         run(h, "shape_shift");
         ASSERT_EQ(h.game->modal, vc::Modal::Shape);
@@ -497,7 +497,7 @@ void play_pictures(int part, const std::string& prefix, int width, int height, b
         shoot(h, "hint_blocked");
         run(h, "close_play_modal");
         h.game->hint_states.assign(h.game->hint_states.size(), -1);
-        h.game->progress().set_stars(9);
+        h.game->progress_record().set_stars(9);
         run(h, "hint");
         h.game->_on_action("hint_stars");
         h.step(12);
@@ -513,7 +513,7 @@ void play_pictures(int part, const std::string& prefix, int width, int height, b
     }
     if (part == 3) {
         ClassicHarness h(width, height);
-        h.game->level_definition_override = spike_room();
+        h.use_room(spike_room());
         setup(h);
         play_level(h, 5);
         h.game->_submit_or_queue_move(vellomar::RIGHT);
@@ -525,8 +525,8 @@ void play_pictures(int part, const std::string& prefix, int width, int height, b
     if (part == 4) {
         ClassicHarness h(width, height);
         setup(h);
-        for (int i_ = 0; i_ < h.game->progress().level_count(); ++i_)
-            h.game->progress().set_cleared(i_, false, true);
+        for (int i_ = 0; i_ < h.game->progress_record().level_count(); ++i_)
+            h.game->progress_record().set_cleared(i_, false, true);
         h.game->hard_mode = true;
         play_level(h, 7);
         die_at_hard_limit(h);
@@ -548,9 +548,9 @@ void play_pictures(int part, const std::string& prefix, int width, int height, b
         shoot(h, "win_at_target_mid_burst");
         // A new best over the target, then a plain win that beats nothing.
         h.game->guidance_seen_mask = vellomar::ClassicSaveFile::GUIDE_ALL;
-        for (int i_ = 0; i_ < h.game->progress().level_count(); ++i_)
-            h.game->progress().set_cleared(i_, false, true);
-        h.game->progress().set_best_moves(7, false, 99);
+        for (int i_ = 0; i_ < h.game->progress_record().level_count(); ++i_)
+            h.game->progress_record().set_cleared(i_, false, true);
+        h.game->progress_record().set_best_moves(7, false, 99);
         play_level(h, 7);
         h.game->_submit_or_queue_move(vellomar::UP);
         h.settle();
@@ -560,7 +560,7 @@ void play_pictures(int part, const std::string& prefix, int width, int height, b
         h.settle();
         h.step(30);
         shoot(h, "win_new_best");
-        h.game->progress().set_best_moves(7, false, 1);
+        h.game->progress_record().set_best_moves(7, false, 1);
         play_level(h, 7);
         h.game->_submit_or_queue_move(vellomar::UP);
         h.settle();

@@ -40,9 +40,9 @@ TEST(ClassicPlaythrough, FirstRoomByItsShortestRouteWithEachInput) {
         EXPECT_EQ(h.game->modal, vc::Modal::Win);
         EXPECT_EQ(h.game->puzzle->moves, int(route.path.size()));
         EXPECT_EQ(h.game->result_star_rating, 3);
-        EXPECT_EQ(h.game->progress().stars(), 3);
-        EXPECT_TRUE(h.game->progress().cleared(0, false));
-        EXPECT_EQ(h.game->progress().best_moves(0, false), route.moves);
+        EXPECT_EQ(h.game->progress_record().stars(), 3);
+        EXPECT_TRUE(h.game->progress_record().cleared(0, false));
+        EXPECT_EQ(h.game->progress_record().best_moves(0, false), route.moves);
         EXPECT_EQ(h.count_feedback("sound:complete"), 1);
         ASSERT_TRUE(h.press("next"));
         EXPECT_EQ(h.game->screen, vc::Screen::Play);
@@ -62,7 +62,7 @@ TEST(ClassicPlaythrough, ALevelOfSeveralChambersShiftsAtEveryGate) {
     ASSERT_GE(level, 0);
     ClassicHarness h;
     h.start();
-    for (int i = 0; i < level; ++i) h.game->progress().record_clear(i, 99, false);
+    for (int i = 0; i < level; ++i) h.game->progress_record().record_clear(i, 99, false);
     h.game->_start_fresh_level(level, false);
     ASSERT_EQ(h.game->puzzle->level_index, level);
     const vellomar::SolveResult route = h.game->puzzle->solve();

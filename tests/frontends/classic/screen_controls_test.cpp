@@ -10,10 +10,10 @@ namespace {
 
 void clear_normal(vc::VellomarGame& g, int n) {
     for (int i = 0; i < n; ++i) {
-        g.progress().set_cleared(size_t(i), false, true);
-        g.progress().set_best_moves(size_t(i), false, g.progress().level_par(i));
+        g.progress_record().set_cleared(size_t(i), false, true);
+        g.progress_record().set_best_moves(size_t(i), false, g.progress_record().level_par(i));
     }
-    g.progress()._refresh_progress_cache();
+    g.progress_record()._refresh_progress_cache();
 }
 
 void go(ClassicHarness& h, const std::string& screen) {
@@ -101,8 +101,8 @@ TEST(ClassicControls, ChapterPagesAndHardUnlocking) {
     EXPECT_EQ(g.selected_chapter, 9) << "chapter 10 has no Normal clear yet";
     EXPECT_FALSE(h.button("level_89")->is_disabled());
     EXPECT_TRUE(h.button("chapter_next")->is_disabled());
-    g.progress().set_cleared(92, false, true);
-    g.progress()._refresh_progress_cache();
+    g.progress_record().set_cleared(92, false, true);
+    g.progress_record()._refresh_progress_cache();
     g._on_action("chapter_next");
     h.settle();
     EXPECT_EQ(g.selected_chapter, 10);
@@ -152,7 +152,7 @@ TEST(ClassicControls, PlayModalsByState) {
     EXPECT_EQ(g.ui.at("replay")->action, "next");
     g.newly_unlocked_chapter = 0;
     // Route Hint with 8 stars: the stars button is disabled.
-    g.progress().set_stars(8);
+    g.progress_record().set_stars(8);
     g._show_modal(vc::Modal::Hint);
     EXPECT_TRUE(h.button("hint_stars")->is_disabled());
     EXPECT_EQ(h.button("hint_ad")->text(), "Watch video");
@@ -160,12 +160,12 @@ TEST(ClassicControls, PlayModalsByState) {
     g._show_modal(vc::Modal::Hint);
     EXPECT_TRUE(h.button("hint_ad")->is_disabled());
     EXPECT_EQ(h.button("hint_ad")->text(), "Video in 59m");
-    g.progress().set_stars(9);
+    g.progress_record().set_stars(9);
     g._show_modal(vc::Modal::Hint);
     EXPECT_FALSE(h.button("hint_stars")->is_disabled());
     // Shape Shift opened on the current form: confirm disabled, the current option named so.
     g.modal = vc::Modal::None;
-    g.progress().set_stars(5);
+    g.progress_record().set_stars(5);
     // With its cue still unseen the cue's copy would take the panel's text.
     g.guidance_seen_mask |= vellomar::ClassicSaveFile::GUIDE_SHAPE_SHIFT;
     g._on_action("shape_shift");
@@ -178,7 +178,7 @@ TEST(ClassicControls, PlayModalsByState) {
     EXPECT_TRUE(square->visually_disabled);
     EXPECT_TRUE(square->selected);
     EXPECT_EQ(square->accessibility_name(), "Square, Glomby's current shape.");
-    g.progress().set_stars(2);
+    g.progress_record().set_stars(2);
     g._rebuild_ui();
     EXPECT_EQ(g.ui.at("shape_confirm")->accessibility_description(),
               "Three stars are required to apply the previewed shape.");

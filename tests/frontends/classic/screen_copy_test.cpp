@@ -10,10 +10,10 @@ namespace {
 
 void clear_normal(vc::VellomarGame& g, int n) {
     for (int i = 0; i < n; ++i) {
-        g.progress().set_cleared(size_t(i), false, true);
-        g.progress().set_best_moves(size_t(i), false, g.progress().level_par(i));
+        g.progress_record().set_cleared(size_t(i), false, true);
+        g.progress_record().set_best_moves(size_t(i), false, g.progress_record().level_par(i));
     }
-    g.progress()._refresh_progress_cache();
+    g.progress_record()._refresh_progress_cache();
 }
 
 TEST(ClassicCopy, AFreshSave) {
@@ -45,7 +45,7 @@ TEST(ClassicCopy, CountUpsOf61And12Frames) {
     EXPECT_EQ(g.home_at_par_frames.back(), "45");
     // Frame 20: 45 x (1 - (2/3)^3) = 31.667 -> 32.
     EXPECT_EQ(g.home_at_par_frames[20], "32");
-    g.progress().set_stars(3);
+    g.progress_record().set_stars(3);
     g._begin_star_balance_roll(12);
     ASSERT_EQ(g.star_balance_frames.size(), 12u);
     EXPECT_EQ(g.star_balance_frames.front(), "12");
@@ -54,7 +54,7 @@ TEST(ClassicCopy, CountUpsOf61And12Frames) {
     h.step_seconds(0.25);
     EXPECT_EQ(g.star_balance_text, "3");
     g.reduced_motion = true;
-    g.progress().set_stars(0);
+    g.progress_record().set_stars(0);
     g._begin_star_balance_roll(3);
     EXPECT_EQ(g.star_balance_text, "0") << "Less motion shows the end at once";
     EXPECT_EQ(g._menu_count_frame(), 60);
@@ -65,10 +65,10 @@ TEST(ClassicCopy, LevelStatusLines) {
     h.start();
     vc::VellomarGame& g = *h.game;
     clear_normal(g, 4);
-    const int par2 = g.progress().level_par(2);
-    g.progress().set_best_moves(2, false, par2 + par2);  // far over the target: one star
-    g.progress().set_best_moves(3, false, -1);           // cleared in an old save without a best
-    g.progress()._refresh_progress_cache();
+    const int par2 = g.progress_record().level_par(2);
+    g.progress_record().set_best_moves(2, false, par2 + par2);  // far over the target: one star
+    g.progress_record().set_best_moves(3, false, -1);  // cleared in an old save without a best
+    g.progress_record()._refresh_progress_cache();
     struct Row {
         bool hard;
         int level;
@@ -77,20 +77,21 @@ TEST(ClassicCopy, LevelStatusLines) {
     const std::vector<Row> rows = {
         {false, 5, "LOCKED · COMPLETE ROOM 05"},
         {true, 5, "LOCKED · COMPLETE ROOM 06 IN NORMAL"},
-        {false, 4, "NOT DONE · TARGET " + std::to_string(g.progress().level_par(4)) + " MOVES"},
+        {false, 4,
+         "NOT DONE · TARGET " + std::to_string(g.progress_record().level_par(4)) + " MOVES"},
         {false, 0,
-         "3 STARS · BEST " + std::to_string(g.progress().level_par(0)) + " · TARGET " +
-             std::to_string(g.progress().level_par(0))},
+         "3 STARS · BEST " + std::to_string(g.progress_record().level_par(0)) + " · TARGET " +
+             std::to_string(g.progress_record().level_par(0))},
         {false, 2,
          "1 STAR · BEST " + std::to_string(2 * par2) + " · TARGET " + std::to_string(par2)},
-        {false, 3, "1 STAR · BEST — · TARGET " + std::to_string(g.progress().level_par(3))},
+        {false, 3, "1 STAR · BEST — · TARGET " + std::to_string(g.progress_record().level_par(3))},
     };
     for (const Row& r : rows) {
         g.hard_mode = r.hard;
         EXPECT_EQ(g._level_status_text(r.level), r.text);
     }
     g.hard_mode = true;
-    g.progress().set_cleared(1, true, true);
+    g.progress_record().set_cleared(1, true, true);
     EXPECT_EQ(g._level_status_text(1), "HARD DONE · 2-STAR REWARD CLAIMED");
 }
 
@@ -174,8 +175,8 @@ TEST(ClassicCopy, ChapterAndEndingCopy) {
     h.start();
     vc::VellomarGame& g = *h.game;
     clear_normal(g, 180);
-    g.progress().set_best_moves(3, false, -1);
-    g.progress()._refresh_progress_cache();
+    g.progress_record().set_best_moves(3, false, -1);
+    g.progress_record()._refresh_progress_cache();
     // The finished chapter is the played level's, whatever chapter the levels screen showed.
     g.selected_chapter = 4;
     g.selected_level = 9;
@@ -187,11 +188,11 @@ TEST(ClassicCopy, ChapterAndEndingCopy) {
     EXPECT_EQ(g.chapter_marker_states[3], 2);
     EXPECT_EQ(g.chapter_marker_states[0], 3);
     int total_par = 0;
-    for (int i = 0; i < 10; ++i) total_par += g.progress().level_par(i);
+    for (int i = 0; i < 10; ++i) total_par += g.progress_record().level_par(i);
     for (const std::string& f : g.chapter_moves_frames)
         EXPECT_EQ(f, "—  ·  TARGET " + std::to_string(total_par));
     // The ending in Hard with every level cleared there.
-    for (int i = 0; i < 180; ++i) g.progress().set_cleared(size_t(i), true, true);
+    for (int i = 0; i < 180; ++i) g.progress_record().set_cleared(size_t(i), true, true);
     g.hard_mode = true;
     g.campaign_ending = true;
     g.chapter_summary_cache.reset();

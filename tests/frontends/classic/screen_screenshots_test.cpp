@@ -11,11 +11,11 @@ namespace {
 
 void clear_normal(vc::VellomarGame& g, int n, int best_over_par = 0) {
     for (int i = 0; i < n; ++i) {
-        g.progress().set_cleared(size_t(i), false, true);
-        g.progress().set_best_moves(size_t(i), false,
-                                    g.progress().level_par(i) + (i % 3 == 1 ? best_over_par : 0));
+        g.progress_record().set_cleared(size_t(i), false, true);
+        g.progress_record().set_best_moves(
+            size_t(i), false, g.progress_record().level_par(i) + (i % 3 == 1 ? best_over_par : 0));
     }
-    g.progress()._refresh_progress_cache();
+    g.progress_record()._refresh_progress_cache();
 }
 
 void go(ClassicHarness& h, const std::string& screen) {
@@ -45,13 +45,13 @@ void screens(ClassicHarness& h, const std::string& prefix, Part part) {
     h.step(20);
     shot("home_fresh");
     clear_normal(g, 14, 2);
-    g.progress().set_cleared(0, true);
-    g.progress().set_cleared(1, true);
-    g.progress().set_best_moves(0, true, g.progress().level_par(0));
-    g.progress().set_best_moves(1, true, g.progress().level_par(1));
-    g.progress()._refresh_progress_cache();
+    g.progress_record().set_cleared(0, true);
+    g.progress_record().set_cleared(1, true);
+    g.progress_record().set_best_moves(0, true, g.progress_record().level_par(0));
+    g.progress_record().set_best_moves(1, true, g.progress_record().level_par(1));
+    g.progress_record()._refresh_progress_cache();
     g.first_successful_move = true;
-    g.progress().set_stars(12);
+    g.progress_record().set_stars(12);
     g._rebuild_ui();
     h.step(20);
     shot("home_history");
@@ -74,8 +74,8 @@ void screens(ClassicHarness& h, const std::string& prefix, Part part) {
     shot("levels_normal_page2");
     g._on_action("hard");
     h.settle();
-    g.progress().set_cleared(92, false, true);
-    g.progress()._refresh_progress_cache();
+    g.progress_record().set_cleared(92, false, true);
+    g.progress_record()._refresh_progress_cache();
     g._on_action("chapter_jump_10");
     h.settle();
     h.step(30);
@@ -105,7 +105,7 @@ void screens(ClassicHarness& h, const std::string& prefix, Part part) {
     ASSERT_TRUE(h.settle());
     h.step(10);
     shot("play");
-    g.progress().set_stars(12);
+    g.progress_record().set_stars(12);
     g._on_action("shape_shift");
     h.settle();
     h.step(2);
@@ -145,8 +145,8 @@ void screens(ClassicHarness& h, const std::string& prefix, Part part) {
     clear_normal(g, 100);
     g._start_level(99);
     g.newly_unlocked_chapter = 11;
-    g.progress().set_cleared(99, false, false);
-    g.progress()._refresh_progress_cache();
+    g.progress_record().set_cleared(99, false, false);
+    g.progress_record()._refresh_progress_cache();
     modal(h, "win");
     shot("modal_win_enter_chapter");
     g.newly_unlocked_chapter = 0;

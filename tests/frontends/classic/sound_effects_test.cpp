@@ -30,10 +30,10 @@ std::string vibration_text(const vp::Vibration& v) {
 struct SoundHarness : ClassicHarness {
     SoundHarness(LevelDefinition room, bool playing = true, bool sound = true,
                  bool haptics = true) {
-        game->level_definition_override = std::move(room);
-        game->play_feedback_when_headless = playing;
-        game->sound_enabled = sound;
-        game->haptics_enabled = haptics;
+        hooks.room = std::move(room);
+        hooks.feedback_when_headless = playing;
+        save_to_find().sound = sound;
+        save_to_find().haptics = haptics;
         start();
         game->audio_mixer->on_event = [this](const vp::AudioEvent& e) {
             // A voice reaching its end on its own is timing, not a request.
@@ -146,8 +146,8 @@ TEST(ClassicSound, EachEventRequestsItsFeedback) {
 
 TEST(ClassicSound, AButtonPressClicksBeforeItsActionRuns) {
     ClassicHarness h;
-    h.game->level_definition_override = open_room();
-    h.game->play_feedback_when_headless = true;
+    h.use_room(open_room());
+    h.play_feedback(true);
     h.start();
     std::vector<std::string> mixer;
     std::vector<vc::Screen> screens;
@@ -168,7 +168,7 @@ TEST(ClassicSound, AButtonPressClicksBeforeItsActionRuns) {
 
 TEST(ClassicSound, SwitchingTheSettingsOnTheSettingsScreen) {
     ClassicHarness h;
-    h.game->play_feedback_when_headless = true;
+    h.play_feedback(true);
     h.start();
     std::vector<std::string> mixer;
     h.game->audio_mixer->on_event = [&](const vp::AudioEvent& e) {
@@ -212,7 +212,7 @@ TEST(ClassicSound, SwitchingTheSettingsOnTheSettingsScreen) {
 // Route Hint preview of the section's solution requests nothing at all.
 TEST(ClassicSound, AShapeShiftMorphsWithItsImpactAndARouteHintRequestsNothing) {
     ClassicHarness h;
-    h.game->play_feedback_when_headless = true;
+    h.play_feedback(true);
     h.start();
     std::vector<std::string> mixer;
     h.game->audio_mixer->on_event = [&](const vp::AudioEvent& e) {
@@ -220,7 +220,7 @@ TEST(ClassicSound, AShapeShiftMorphsWithItsImpactAndARouteHintRequestsNothing) {
     };
     h.game->_start_level(0);
     ASSERT_TRUE(h.settle());
-    h.game->progress().set_stars(20);
+    h.game->progress_record().set_stars(20);
 
     h.game->_on_action("shape_shift");
     ASSERT_TRUE(h.settle());

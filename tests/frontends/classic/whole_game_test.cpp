@@ -56,7 +56,7 @@ TEST(ClassicWholeGame, EveryLevelInNormalThenLevelZeroInHard) {
             play_solution(h, level);
             ++wins;
             vc::VellomarGame& g = *h.game;
-            EXPECT_TRUE(g.progress().cleared(size_t(level), false));
+            EXPECT_TRUE(g.progress_record().cleared(size_t(level), false));
             if (level == 179) {
                 ASSERT_EQ(h.button("next")->text(), "See ending");
                 ASSERT_TRUE(h.press("next"));
@@ -94,12 +94,12 @@ TEST(ClassicWholeGame, EveryLevelInNormalThenLevelZeroInHard) {
     h.game->reduced_motion = true;
     h.start();
     vc::VellomarGame& g = *h.game;
-    EXPECT_EQ(std::count(g.progress().cleared_levels(false).begin(),
-                         g.progress().cleared_levels(false).end(), true),
+    EXPECT_EQ(std::count(g.progress_record().cleared_levels(false).begin(),
+                         g.progress_record().cleared_levels(false).end(), true),
               180);
     // Every win was at par, so every level holds 3 stars and the balance is their sum.
-    EXPECT_EQ(g.progress().normal_stars_earned(), 3 * wins);
-    EXPECT_EQ(g.progress().stars(), 3 * wins);
+    EXPECT_EQ(g.progress_record().normal_stars_earned(), 3 * wins);
+    EXPECT_EQ(g.progress_record().stars(), 3 * wins);
     ASSERT_TRUE(h.press("levels"));
     ASSERT_TRUE(h.press("hard"));
     ASSERT_TRUE(h.press("chapter_prev"));
@@ -108,9 +108,9 @@ TEST(ClassicWholeGame, EveryLevelInNormalThenLevelZeroInHard) {
     ASSERT_TRUE(h.press("start"));
     ASSERT_TRUE(g.hard_mode);
     play_solution(h, 0);
-    EXPECT_TRUE(g.progress().cleared(0, true));
-    EXPECT_EQ(g.progress().hard_stars_earned(), 2);
-    EXPECT_EQ(g.progress().stars(), 3 * wins + 2);
+    EXPECT_TRUE(g.progress_record().cleared(0, true));
+    EXPECT_EQ(g.progress_record().hard_stars_earned(), 2);
+    EXPECT_EQ(g.progress_record().stars(), 3 * wins + 2);
     EXPECT_TRUE(saw_chapter_complete);
     EXPECT_TRUE(saw_ending);
     const double seconds =

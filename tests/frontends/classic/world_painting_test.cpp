@@ -125,8 +125,8 @@ void play_into_shift(ClassicHarness& h, const ShiftCase& shift) {
 // A started harness with every level open, on `level`.
 void start_on(ClassicHarness& h, int level) {
     h.start();
-    for (int i_ = 0; i_ < 180; ++i_) h.game->progress().set_cleared(i_, false, true);
-    h.game->progress()._refresh_progress_cache();
+    for (int i_ = 0; i_ < 180; ++i_) h.game->progress_record().set_cleared(i_, false, true);
+    h.game->progress_record()._refresh_progress_cache();
     h.game->_start_level(level);
     // Past the blink every level start opens with on level 0.
     h.step(12);
@@ -275,7 +275,7 @@ TEST(ClassicWorldPainting, StaticLayersKeepTheirTrianglesWhileTheHeroMoves) {
 
 TEST(ClassicWorldPainting, PoseHelperTable) {
     ClassicHarness h;
-    h.game->level_definition_override = open_room({10, 6});
+    h.use_room(open_room({10, 6}));
     start_on(h, 0);
     vc::VellomarGame& g = *h.game;
     SwipeResult reshape;
@@ -378,7 +378,7 @@ TEST(ClassicWorldPainting, PoseHelperTable) {
 
 TEST(ClassicWorldPainting, GlowStrengthAndThePreviewsShadows) {
     ClassicHarness h;
-    h.game->level_definition_override = open_room({10, 6});
+    h.use_room(open_room({10, 6}));
     start_on(h, 0);
     vc::VellomarGame& g = *h.game;
     // The first command of the effects is the exit's first light spill, at 0.18 of its strength
@@ -466,7 +466,7 @@ TEST(ClassicWorldScreens, FirstLevelOfChapters13To18) {
 
 TEST(ClassicWorldScreens, HeroInEveryForm) {
     ClassicHarness h(960, 540);
-    h.game->level_definition_override = open_room({10, 6});
+    h.use_room(open_room({10, 6}));
     start_on(h, 0);
     const char* names[] = {"taller", "tall", "square", "flat", "flatter"};
     for (int form = FORM_TALLER; form <= FORM_FLATTER; ++form) {
@@ -483,7 +483,7 @@ TEST(ClassicWorldScreens, HeroInEveryForm) {
 TEST(ClassicWorldScreens, MotionStates) {
     {
         ClassicHarness h(960, 540);
-        h.game->level_definition_override = open_room({3, 5});
+        h.use_room(open_room({3, 5}));
         start_on(h, 0);
         h.swipe_touch(vellomar::DOWN);
         ASSERT_TRUE(step_until(h, [&] {
@@ -510,7 +510,7 @@ TEST(ClassicWorldScreens, MotionStates) {
         ClassicHarness h(960, 540);
         LevelDefinition room = open_room({3, 5});
         room.sections[0].map[5][10] = '<';
-        h.game->level_definition_override = room;
+        h.use_room(room);
         start_on(h, 0);
         h.swipe_touch(vellomar::RIGHT);
         ASSERT_TRUE(step_until(h, [&] {
@@ -520,7 +520,7 @@ TEST(ClassicWorldScreens, MotionStates) {
     }
     {
         ClassicHarness h(960, 540);
-        h.game->level_definition_override = open_room({3, 5});
+        h.use_room(open_room({3, 5}));
         start_on(h, 0);
         h.swipe_touch(vellomar::RIGHT);
         EXPECT_TRUE(h.game->modal_at_par);
@@ -555,7 +555,7 @@ TEST(ClassicWorldScreens, ScreenShifts) {
     }
     {
         ClassicHarness h(960, 540);
-        h.game->level_definition_override = two_size_room();
+        h.use_room(two_size_room());
         start_on(h, 0);
         h.swipe_touch(vellomar::RIGHT);
         ASSERT_TRUE(step_until(h, [&] {
@@ -573,7 +573,7 @@ TEST(ClassicWorldScreens, ScreenShifts) {
 TEST(ClassicWorldScreens, PreviewsAndLargeWindow) {
     {
         ClassicHarness h(960, 540);
-        h.game->level_definition_override = open_room({3, 5});
+        h.use_room(open_room({3, 5}));
         start_on(h, 0);
         // The ghost of a route preview three cells on, the real place left behind.
         h.game->hint_preview_active = true;
