@@ -84,22 +84,21 @@ const std::vector<VellomarGame::ActionEntry>& VellomarGame::_action_table() {
          }},
         {ActionKind::Settings, "settings",
          [](G& g) {
-             g.settings_return_screen = Screen::Home;
-             g.settings_return_modal = Modal::None;
+             g._open_settings_from({Screen::Home, Modal::None});
              g.guide_review_page = -1;
              g._begin_screen_transition(Screen::Settings);
          }},
         {ActionKind::PauseSettings, "pause_settings",
          [](G& g) {
-             g.settings_return_screen = Screen::Play;
-             g.settings_return_modal = Modal::Pause;
+             g._open_settings_from({Screen::Play, Modal::Pause});
              g.guide_review_page = -1;
              g._begin_screen_transition(Screen::Settings);
          }},
         {ActionKind::SettingsBack, "settings_back",
          [](G& g) {
              g._save_progress();
-             g._begin_screen_transition(g.settings_return_screen, -1, g.settings_return_modal);
+             const ReturnPlace to = g._settings_return();
+             g._begin_screen_transition(to.screen, -1, to.modal);
          }},
         {ActionKind::Store, "store",
          [](G& g) {
@@ -261,7 +260,7 @@ const std::vector<VellomarGame::ActionEntry>& VellomarGame::_action_table() {
                  g._clear_guidance();
                  g.guidance_pending_cue = 0;
              }
-             if (g.guidance_enabled && g.settings_return_screen == Screen::Play)
+             if (g.guidance_enabled && g._settings_return().screen == Screen::Play)
                  g._start_room_guidance();
              g._save_progress();
              g._rebuild_ui();

@@ -209,8 +209,7 @@ void VellomarGame::_reset_room_progress() {
     result_hard_star_reward = 0;
     selected_level = 0;
     selected_chapter = 1;
-    settings_return_screen = Screen::Home;
-    settings_return_modal = Modal::None;
+    back_stack.clear();
     newly_unlocked_chapter = 0;
     progress_.reset();
 }

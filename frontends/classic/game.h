@@ -27,7 +27,9 @@
 #include "frontends/classic/screen_controls.h"
 #include "frontends/classic/world_palette.h"
 #include "frontends/common/fit_text.h"
+#include "frontends/common/focus_navigation.h"
 #include "frontends/common/grid_geometry.h"
+#include "frontends/common/screen_stack.h"
 #include "platform/audio.h"
 #include "platform/control.h"
 #include "platform/font.h"
@@ -179,6 +181,12 @@ struct PaintedSection {
     int index = 0;
     // The section being left in a paired shift.
     bool outgoing = false;
+};
+
+// A place Back returns to: a screen and the modal open over it.
+struct ReturnPlace {
+    Screen screen = Screen::Home;
+    Modal modal = Modal::None;
 };
 
 class VellomarGame : public platform::Control {
@@ -597,8 +605,8 @@ class VellomarGame : public platform::Control {
     // Navigation and interface motion.
     Screen screen = Screen::Home;
     Modal modal = Modal::None;
-    Screen settings_return_screen = Screen::Home;
-    Modal settings_return_modal = Modal::None;
+    // Where settings returns to: the screen and modal it was opened from (home when empty).
+    frontend::ScreenStack<ReturnPlace> back_stack;
     int guide_review_page = -1;
     int screen_transition_stage = 0;
     double screen_transition_alpha = 1.0;
@@ -745,6 +753,8 @@ class VellomarGame : public platform::Control {
     ShapeShiftQuery _shape_query(int form) const;
     // The focus a key press falls back to: selected or primary, else the first enabled.
     MountedButton* _default_button() const;
+    // The controls now built under their keys, in build order.
+    std::vector<frontend::FocusEntry> _focus_entries() const;
     // The key Escape presses on this screen or modal, or empty.
     std::string _escape_key() const;
     // Runs a button's whole press (down, up, pressed) as a key does; false when it cannot.
@@ -811,6 +821,14 @@ class VellomarGame : public platform::Control {
     void _advance_setting_toggle(double delta);
     double _setting_toggle_progress(const std::string& key) const;
     void _settle_optional_motion();
+    // Settings opened from a place remembers it, in place of an earlier one; Back goes there.
+    void _open_settings_from(ReturnPlace from) {
+        back_stack.clear();
+        back_stack.push(from);
+    }
+    ReturnPlace _settings_return() const {
+        return back_stack.top() ? *back_stack.top() : ReturnPlace{};
+    }
     // The deployment's privacy-policy link (vellomar_deployment.cfg beside the executable).
     std::string _privacy_policy_url() const;
 
@@ -850,6 +868,8 @@ class VellomarGame : public platform::Control {
     double menu_count_elapsed = UI_CONTROL_SECONDS;
     // Keyboard focus: shown only once keys are in use, so pointer players never see a ring.
     bool keyboard_navigation = false;
+    // The keys of the last build in order, where a lost focus goes on from.
+    std::vector<std::string> focus_build_order;
     // Aid state the controls read.
     std::string shape_feedback_text;
     std::string hint_helper_text;
