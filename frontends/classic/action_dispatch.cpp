@@ -574,7 +574,7 @@ void VellomarGame::_apply_chapter_control_pose() {
 // ---- Home focus, toggles and settling ---------------------------------------------------------
 
 void VellomarGame::_set_home_focus(const std::string& key) {
-    home_focus_key = key;
+    if (const std::optional<ControlId> id = ControlId::parse(key)) home_focus = *id;
     _queue_all_redraw();
 }
 
@@ -591,14 +591,13 @@ void VellomarGame::_begin_setting_toggle(const std::string& key, bool old_value)
     setting_toggle_key = key;
     setting_toggle_from = old_value;
     setting_toggle_elapsed = reduced_motion ? TOGGLE_SECONDS : 0.0;
-    const auto it = ui.find(key);
-    if (it != ui.end()) {
+    if (MountedButton* toggle = ui.find(key)) {
         const bool on = _setting_value(key);
-        it->second->set_button_pressed(on);
-        std::string label = it->second->toggle_label;
+        toggle->set_button_pressed(on);
+        std::string label = toggle->toggle_label;
         std::transform(label.begin(), label.end(), label.begin(),
                        [](unsigned char c) { return char(std::toupper(c)); });
-        it->second->set_accessibility_name(label + (on ? " on" : " off"));
+        toggle->set_accessibility_name(label + (on ? " on" : " off"));
     }
     _queue_all_redraw();
 }

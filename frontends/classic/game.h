@@ -470,7 +470,7 @@ class VellomarGame : public platform::Control {
     void _draw_rounded_outline(platform::Canvas& canvas, const Rect2& rect, Color color,
                                double radius, double width);
     void _draw_panel(platform::Canvas& canvas, const Rect2& rect, Color fill, Color border);
-    void _draw_ui_glow(platform::Canvas& canvas, const std::string& key, Color color);
+    void _draw_ui_glow(platform::Canvas& canvas, const MountedButton* button, Color color);
     Rect2 _u_rect_to_design(const IntRect& units) const;
     Rect2 _attract_u_rect(const IntRect& units, const Rect2& room, double cell) const;
     // One line centred vertically in the rect (its height only centres; nothing clips), in the
@@ -849,7 +849,7 @@ class VellomarGame : public platform::Control {
     bool _level_cleared_at_par(int level_index) const;
 
     // ---- State of the controls, dispatch and copy.
-    std::map<std::string, MountedButton*> ui;
+    ControlTable ui;
     std::vector<MountedButton*> ui_buttons;
     std::map<uint64_t, ButtonAnimation> button_animations;
     std::vector<uint64_t> button_animation_ids;
@@ -858,7 +858,8 @@ class VellomarGame : public platform::Control {
     int screen_transition_level = -1;
     Modal screen_transition_modal = Modal::None;
     bool level_intro_pending = false;
-    std::string home_focus_key = "play";
+    // The home control the hero looks at and leans to.
+    ControlId home_focus{ControlKind::Play};
     std::string setting_toggle_key;
     bool setting_toggle_from = false;
     double setting_toggle_elapsed = TOGGLE_SECONDS;

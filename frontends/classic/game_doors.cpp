@@ -60,8 +60,7 @@ bool VellomarGame::busy() const {
 }
 
 const MountedButton* VellomarGame::control(std::string_view key) const {
-    const auto it = ui.find(std::string(key));
-    return it == ui.end() ? nullptr : it->second;
+    return ui.find(key);
 }
 
 std::vector<std::string> VellomarGame::control_ids() const {

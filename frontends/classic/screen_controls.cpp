@@ -562,9 +562,8 @@ std::string VellomarGame::_escape_key() const {
 }
 
 bool VellomarGame::_press_button_key(const std::string& key) {
-    const auto it = ui.find(key);
-    if (it == ui.end()) return false;
-    MountedButton* b = it->second;
+    MountedButton* b = ui.find(key);
+    if (!b) return false;
     if (b->is_disabled() || b->being_freed()) return false;
     const platform::WeakLife alive = b->life();
     _button_down(b);
