@@ -31,9 +31,9 @@ struct Scene {
         made->larger_text_enabled = larger;
         game = app.set_root(std::move(made));
         app.step();
-        for (int i_ = 0; i_ < game->progress_record().level_count(); ++i_)
-            game->progress_record().set_cleared(i_, false, true);
-        game->progress_record().set_stars(20);
+        for (int i_ = 0; i_ < game->progress().level_count(); ++i_)
+            game->progress().set_cleared(i_, false, true);
+        game->progress().set_stars(20);
         if (state == State::WIN) {
             game->_start_level(0);
             const SolveResult route = game->puzzle->solve();

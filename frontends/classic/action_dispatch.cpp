@@ -34,7 +34,7 @@ bool motion_idle(const VellomarGame& g) {
 
 void to_levels_of_current(VellomarGame& g) {
     g.selected_level = g.puzzle ? g.puzzle->level_index : g.selected_level;
-    g.selected_chapter = g.progress_record().chapter_for_level(g.selected_level);
+    g.selected_chapter = g.progress().chapter_for_level(g.selected_level);
     g._refresh_visible_levels();
 }
 
@@ -54,8 +54,8 @@ const std::vector<VellomarGame::ActionEntry>& VellomarGame::_action_table() {
         {ActionKind::ShowPendingEnding, "show_pending_ending",
          [](G& g) {
              g.hard_mode = g.pending_campaign_ending_hard;
-             g.selected_level = g.progress_record().level_count() - 1;
-             g.selected_chapter = g.progress_record().chapter_for_level(g.selected_level);
+             g.selected_level = g.progress().level_count() - 1;
+             g.selected_chapter = g.progress().chapter_for_level(g.selected_level);
              g._refresh_visible_levels();
              g.campaign_ending = true;
              g.chapter_summary_cache.reset();
@@ -69,16 +69,15 @@ const std::vector<VellomarGame::ActionEntry>& VellomarGame::_action_table() {
                  g._begin_screen_transition(Screen::Play, -1, Modal::Pause);
                  return;
              }
-             g.selected_level = g.progress_record().first_unfinished_level(g.hard_mode);
-             g.selected_chapter = g.progress_record().chapter_for_level(g.selected_level);
+             g.selected_level = g.progress().first_unfinished_level(g.hard_mode);
+             g.selected_chapter = g.progress().chapter_for_level(g.selected_level);
              g._refresh_visible_levels();
              g._start_fresh_level(g.selected_level, true);
          }},
         {ActionKind::Levels, "levels",
          [](G& g) {
-             g.selected_level =
-                 std::clamp(g.selected_level, 0, g.progress_record().level_count() - 1);
-             g.selected_chapter = g.progress_record().chapter_for_level(g.selected_level);
+             g.selected_level = std::clamp(g.selected_level, 0, g.progress().level_count() - 1);
+             g.selected_chapter = g.progress().chapter_for_level(g.selected_level);
              g._refresh_visible_levels();
              g._begin_screen_transition(Screen::Levels);
          }},
@@ -152,8 +151,7 @@ const std::vector<VellomarGame::ActionEntry>& VellomarGame::_action_table() {
         {ActionKind::Hard, "hard",
          [](G& g) {
              g.hard_mode = true;
-             if (g.progress_record().any_cleared())
-                 g._activate_guidance(ClassicSaveFile::GUIDE_HARD);
+             if (g.progress().any_cleared()) g._activate_guidance(ClassicSaveFile::GUIDE_HARD);
              g._select_chapter(g.selected_chapter);
              g._restart_count_ups();
              g._save_progress();
@@ -164,11 +162,11 @@ const std::vector<VellomarGame::ActionEntry>& VellomarGame::_action_table() {
         {ActionKind::Next, "next",
          [](G& g) {
              const int current = g.puzzle->level_index;
-             g._start_fresh_level(g.progress_record().next_level(current, g.hard_mode), true);
+             g._start_fresh_level(g.progress().next_level(current, g.hard_mode), true);
          }},
         {ActionKind::NextChapter, "next_chapter",
          [](G& g) {
-             g._select_chapter(g.progress_record().chapter_for_level(g.puzzle->level_index) + 1);
+             g._select_chapter(g.progress().chapter_for_level(g.puzzle->level_index) + 1);
              g._start_fresh_level(g.selected_level, true);
          }},
         {ActionKind::EnterUnlockedChapter, "enter_unlocked_chapter",

@@ -216,18 +216,19 @@ class VellomarGame : public platform::Control {
         bool shape_answers_kept = true;
     };
     void set_hooks(Hooks hooks);
-    // What a player has earned and chosen, as the game holds it now.
-    struct ProgressView {
+    // The player's progress (clears, bests, stars) and the save with its kept attempt.
+    const ClassicProgress& progress() const { return progress_; }
+    const ClassicSave& save() const { return save_; }
+    // Transitional: tests not yet moved to the harness's save and play verbs still reach these.
+    ClassicProgress& progress() { return progress_; }
+    ClassicSave& save() { return save_; }
+    // The mode, level and chapter the player has chosen.
+    struct Selection {
         bool hard_mode = false;
-        int selected_level = 0;
-        int selected_chapter = 1;
-        int star_balance = 0;
-        std::vector<bool> normal_cleared, hard_cleared;
-        std::vector<int> normal_best_moves, hard_best_moves;
-        bool guidance_enabled = true;
-        int guidance_seen_mask = 0;
+        int level = 0;
+        int chapter = 1;
     };
-    ProgressView progress() const;
+    Selection selection() const;
     Screen current_screen() const;
     Modal current_modal() const;
     // The rules engine of the room being played (read only).
@@ -257,11 +258,7 @@ class VellomarGame : public platform::Control {
         Rect2 box;
     };
     void record_drawing(std::vector<DrawnItem>* items);
-    // The parts a test sets up or reads alone: the progress rules and records, the save on disk
-    // with the kept attempt, and the home screen's demo.
-    ClassicProgress& progress_record() { return progress_; }
-    ClassicSave& save() { return save_; }
-    const ClassicSave& save() const { return save_; }
+    // The home screen's demo.
     AttractDemo& attract() { return attract_; }
     const AttractDemo& attract() const { return attract_; }
 

@@ -11,19 +11,8 @@ void VellomarGame::set_hooks(Hooks hooks) {
     shape_query_cache_enabled = hooks.shape_answers_kept;
 }
 
-VellomarGame::ProgressView VellomarGame::progress() const {
-    ProgressView view;
-    view.hard_mode = hard_mode;
-    view.selected_level = selected_level;
-    view.selected_chapter = selected_chapter;
-    view.star_balance = progress_.stars();
-    view.normal_cleared = progress_.cleared_levels(false);
-    view.hard_cleared = progress_.cleared_levels(true);
-    view.normal_best_moves = progress_.best_move_counts(false);
-    view.hard_best_moves = progress_.best_move_counts(true);
-    view.guidance_enabled = guidance_enabled;
-    view.guidance_seen_mask = guidance_seen_mask;
-    return view;
+VellomarGame::Selection VellomarGame::selection() const {
+    return {hard_mode, selected_level, selected_chapter};
 }
 
 Screen VellomarGame::current_screen() const {

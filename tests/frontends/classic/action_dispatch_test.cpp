@@ -47,9 +47,9 @@ std::vector<Row> named_rows() {
          [](H& h) {
              EXPECT_EQ(h.screen(), vc::Screen::ChapterComplete);
              EXPECT_TRUE(h.shows("EVERY ROUTE MASTERED"));
-             EXPECT_TRUE(h.progress().hard_mode);
-             EXPECT_EQ(h.progress().selected_level, 179);
-             EXPECT_EQ(h.progress().selected_chapter, 18);
+             EXPECT_TRUE(h.selection().hard_mode);
+             EXPECT_EQ(h.selection().level, 179);
+             EXPECT_EQ(h.selection().chapter, 18);
          },
          false},
         {"play", none, none,
@@ -67,7 +67,7 @@ std::vector<Row> named_rows() {
          none,
          [](H& h) {
              EXPECT_EQ(h.screen(), vc::Screen::Levels);
-             EXPECT_EQ(h.progress().selected_chapter, 2);
+             EXPECT_EQ(h.selection().chapter, 2);
          },
          false},
         {"settings", none, none,
@@ -112,7 +112,7 @@ std::vector<Row> named_rows() {
          [](H& h) {
              EXPECT_EQ(h.screen(), vc::Screen::Levels);
              EXPECT_FALSE(h.read_save().active_attempt.has_value());
-             EXPECT_EQ(h.progress().selected_level, 3);
+             EXPECT_EQ(h.selection().level, 3);
          },
          true},
         {"chapter_prev",
@@ -122,22 +122,22 @@ std::vector<Row> named_rows() {
          },
          [](H& h) { h.open("levels"); },
          [](H& h) {
-             EXPECT_EQ(h.progress().selected_chapter, 1);
+             EXPECT_EQ(h.selection().chapter, 1);
              EXPECT_TRUE(h.button("chapter_1"));
          },
          true},
         // The first chapter of the next page is locked: the highest open one below it.
         {"chapter_next", [](H& h) { h.clear_normal(60); }, [](H& h) { h.open("levels"); },
-         [](H& h) { EXPECT_EQ(h.progress().selected_chapter, 7); }, true},
+         [](H& h) { EXPECT_EQ(h.selection().chapter, 7); }, true},
         {"normal",
          [](H& h) {
              h.clear_normal(5);
              h.save_to_find().hard_mode = true;
          },
-         [](H& h) { h.open("levels"); }, [](H& h) { EXPECT_FALSE(h.progress().hard_mode); }, true},
+         [](H& h) { h.open("levels"); }, [](H& h) { EXPECT_FALSE(h.selection().hard_mode); }, true},
         {"hard", [](H& h) { h.clear_normal(5); }, [](H& h) { h.open("levels"); },
          [](H& h) {
-             EXPECT_TRUE(h.progress().hard_mode);
+             EXPECT_TRUE(h.selection().hard_mode);
              EXPECT_FALSE(h.button("hard")->is_disabled());
          },
          true},
@@ -157,7 +157,7 @@ std::vector<Row> named_rows() {
         {"next_chapter", [](H& h) { h.clear_normal(10); }, [](H& h) { h.play_level(9); },
          [](H& h) {
              EXPECT_EQ(h.rules().level_index, 10);
-             EXPECT_EQ(h.progress().selected_chapter, 2);
+             EXPECT_EQ(h.selection().chapter, 2);
          },
          true},
         // Winning the last room of chapter 1 opens chapter 2, which this action enters; with a
@@ -205,7 +205,7 @@ std::vector<Row> named_rows() {
              h.open("play", "dead");
          },
          [](H& h) {
-             EXPECT_FALSE(h.progress().hard_mode);
+             EXPECT_FALSE(h.selection().hard_mode);
              EXPECT_FALSE(h.rules().hard_mode);
              EXPECT_EQ(h.modal(), vc::Modal::None);
          },
@@ -251,7 +251,7 @@ std::vector<Row> named_rows() {
          },
          [](H& h) {
              EXPECT_EQ(h.modal(), vc::Modal::None);
-             EXPECT_EQ(h.progress().star_balance, 2);
+             EXPECT_EQ(h.progress().stars(), 2);
          },
          true},
         {"shape_cancel", none,
@@ -269,7 +269,7 @@ std::vector<Row> named_rows() {
          },
          [](H& h) {
              EXPECT_EQ(h.modal(), vc::Modal::None);
-             EXPECT_EQ(h.progress().star_balance, 0);
+             EXPECT_EQ(h.progress().stars(), 0);
          },
          true},
         // No route leads out of this room, so there is no hint to pay a video for.
@@ -414,19 +414,19 @@ TEST(ClassicDispatch, PrefixActionsAndTheirGuards) {
     const fs::path save = h.folder() / vc::SAVE_FILE_NAME;
     fs::remove(save);
     h.act("chapter_jump_3");
-    EXPECT_EQ(h.progress().selected_chapter, 3);
-    EXPECT_EQ(h.progress().selected_level, 20) << "the chapter's first open level";
+    EXPECT_EQ(h.selection().chapter, 3);
+    EXPECT_EQ(h.selection().level, 20) << "the chapter's first open level";
     EXPECT_TRUE(fs::exists(save));
     h.act("level_21");
-    EXPECT_EQ(h.progress().selected_level, 21);
+    EXPECT_EQ(h.selection().level, 21);
     // Locked chapter and level: nothing happens, nothing is saved, nothing is rebuilt.
     fs::remove(save);
     const vc::MountedButton* back = h.button("back");
     for (const char* refused : {"chapter_jump_4", "level_26", "level_179"}) {
         SCOPED_TRACE(refused);
         h.act(refused);
-        EXPECT_EQ(h.progress().selected_chapter, 3);
-        EXPECT_EQ(h.progress().selected_level, 21);
+        EXPECT_EQ(h.selection().chapter, 3);
+        EXPECT_EQ(h.selection().level, 21);
         EXPECT_EQ(h.button("back"), back);
         EXPECT_FALSE(fs::exists(save));
     }
@@ -469,7 +469,7 @@ TEST(ClassicDispatch, GuardsRefuseSilently) {
     h.open("levels");
     h.act("hard");
     h.play_level(0);
-    ASSERT_TRUE(h.progress().hard_mode);
+    ASSERT_TRUE(h.selection().hard_mode);
     h.act("shape_shift");
     EXPECT_EQ(h.modal(), vc::Modal::None);
     h.step();
@@ -486,7 +486,7 @@ TEST(ClassicDispatch, MalformedActionsDoNothing) {
     h.save_to_find().selected_level = 10;
     h.start();
     h.open("levels");
-    const int level = h.progress().selected_level, chapter = h.progress().selected_chapter;
+    const int level = h.selection().level, chapter = h.selection().chapter;
     ASSERT_EQ(chapter, 2);
     const vc::MountedButton* back = h.button("back");
     for (const char* bad : {"", "levels_", "level_", "level_x", "level_-1", "level_180", "level_3x",
@@ -495,13 +495,13 @@ TEST(ClassicDispatch, MalformedActionsDoNothing) {
         SCOPED_TRACE(bad);
         h.act(bad);
         EXPECT_EQ(h.screen(), vc::Screen::Levels);
-        EXPECT_EQ(h.progress().selected_level, level);
-        EXPECT_EQ(h.progress().selected_chapter, chapter);
+        EXPECT_EQ(h.selection().level, level);
+        EXPECT_EQ(h.selection().chapter, chapter);
         EXPECT_EQ(h.button("back"), back) << "no rebuild";
     }
     // A number is read as written, leading zeros and all.
     h.act("level_012");
-    EXPECT_EQ(h.progress().selected_level, 12);
+    EXPECT_EQ(h.selection().level, 12);
 }
 
 // The actions the buttons send, with a number family cut to its prefix.

@@ -91,7 +91,7 @@ TEST(ClassicAttract, CyclesTheLevelsPlayingEachSolutionAndTouchingNothingElse) {
     h.game->audio_mixer->on_event = [&](const vp::AudioEvent& e) { mixer.push_back(e.player); };
     vp::system_services().clear_vibrations();
     h.feedback.clear();
-    const vellomar::PuzzleSnapshot before = h.game->puzzle->snapshot();
+    const vellomar::PuzzleSnapshot before = h.rules().snapshot();
     const std::filesystem::path save = h.user_dir.path() / vc::SAVE_FILE_NAME;
     const std::string save_bytes = std::filesystem::exists(save) ? read_file(save) : "";
     const int saves = h.saves();
@@ -131,7 +131,7 @@ TEST(ClassicAttract, CyclesTheLevelsPlayingEachSolutionAndTouchingNothingElse) {
     EXPECT_EQ(h.game->attract().solve_count(), 5);
     EXPECT_EQ(h.game->attract().paths().size(), 5u);
     // The player's game, the save file and the feedback are untouched.
-    EXPECT_EQ(h.game->puzzle->snapshot(), before);
+    EXPECT_EQ(h.rules().snapshot(), before);
     EXPECT_EQ(h.saves(), saves);
     EXPECT_EQ(std::filesystem::exists(save) ? read_file(save) : "", save_bytes);
     EXPECT_TRUE(h.feedback.empty());
@@ -274,7 +274,7 @@ TEST(ClassicAttract, FreezesOffHomeAndDuringTransitions) {
     ASSERT_TRUE(g._screen_transition_active());
     frozen();
     for (int i = 0; i < 120 && g._screen_transition_active(); ++i) h.step();
-    EXPECT_EQ(g.screen, vc::Screen::Levels);
+    EXPECT_EQ(h.screen(), vc::Screen::Levels);
     h.step(30);
     frozen();
     // Back home: still frozen while the transition runs, then on from the same place.
@@ -285,7 +285,7 @@ TEST(ClassicAttract, FreezesOffHomeAndDuringTransitions) {
         h.step();
     }
     EXPECT_GT(frames, 10);
-    EXPECT_EQ(g.screen, vc::Screen::Home);
+    EXPECT_EQ(h.screen(), vc::Screen::Home);
     h.step();
     EXPECT_GT(g.attract().state().elapsed +
                   (g.attract().state().phase != AttractPhase::TRAVEL ? 1.0 : 0.0),

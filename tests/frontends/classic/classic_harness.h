@@ -28,6 +28,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ads/ad_manager.h"
@@ -35,6 +36,7 @@
 #include "frontends/classic/classic_save_file.h"
 #include "frontends/classic/game.h"
 #include "platform/app.h"
+#include "platform/config_file.h"
 #include "platform/control.h"
 #include "platform/system.h"
 #include "tests/ads/fake_ads_environment.h"
@@ -223,7 +225,8 @@ class ClassicHarness {
     vc::Screen screen() const { return game->current_screen(); }
     vc::Modal modal() const { return game->current_modal(); }
     const vellomar::VellomarPuzzle& rules() const { return game->rules(); }
-    vc::VellomarGame::ProgressView progress() const { return game->progress(); }
+    const vc::ClassicProgress& progress() const { return std::as_const(*game).progress(); }
+    vc::VellomarGame::Selection selection() const { return game->selection(); }
 
     // ---- Input.
     // Design units to viewport pixels at the current layout.
@@ -335,6 +338,16 @@ class ClassicHarness {
         vp::UserFiles disk(_folder);
         vellomar::VellomarPuzzle probe;
         f.load(disk, probe);
+        return f;
+    }
+    // The live save file's fields as written, the stored attempt taken as it stands (read_save
+    // drops one that does not fit the catalogue level, as a test room's does not).
+    SaveFile read_save_as_written() const {
+        SaveFile f;
+        vp::UserFiles disk(_folder);
+        vp::ConfigFile config;
+        config.load(disk, vc::SAVE_FILE_NAME);
+        f.read_config(config);
         return f;
     }
     const std::filesystem::path& folder() const { return _folder; }

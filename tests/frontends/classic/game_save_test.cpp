@@ -101,13 +101,13 @@ TEST(ClassicSaveEvents, DeathDropsTheAttemptBeforeItsAnimation) {
     ASSERT_TRUE(h.press("play"));
     EXPECT_FALSE(saved(h).get_value("session", "active_attempt").dictionary().empty());
     h.swipe_touch(vellomar::RIGHT);
-    ASSERT_TRUE(h.game->puzzle->dead);
+    ASSERT_TRUE(h.rules().dead);
     EXPECT_NE(h.game->motion_phase, vc::MotionPhase::IDLE);
     EXPECT_EQ(saves_in(*faulty), 2);
     EXPECT_TRUE(saved(h).get_value("session", "active_attempt").dictionary().empty());
     EXPECT_FALSE(h.game->save().attempt().has_value());
     h.settle();
-    EXPECT_EQ(h.game->modal, vc::Modal::Dead);
+    EXPECT_EQ(h.modal(), vc::Modal::Dead);
     EXPECT_NE(h.button("retry"), nullptr);
 }
 
@@ -121,16 +121,16 @@ TEST(ClassicSaveEvents, WinningSwipeIsOnDiskBeforeItsAnimation) {
         h.start();
         ASSERT_TRUE(h.press("play"));
         h.swipe_touch(vellomar::RIGHT);
-        ASSERT_TRUE(h.game->puzzle->complete);
+        ASSERT_TRUE(h.rules().complete);
         EXPECT_NE(h.game->motion_phase, vc::MotionPhase::COMPLETE) << "still travelling";
         bytes = read_bytes(h.user_dir.path() / "vellomar.cfg");
     }
     ClassicHarness next;
     write_bytes(next.user_dir.path() / "vellomar.cfg", bytes);
     next.start();
-    EXPECT_TRUE(next.game->progress_record().cleared(0, false));
-    EXPECT_GT(next.game->progress_record().best_moves(0, false), 0);
-    EXPECT_GT(next.game->progress_record().stars(), 0);
+    EXPECT_TRUE(next.game->progress().cleared(0, false));
+    EXPECT_GT(next.game->progress().best_moves(0, false), 0);
+    EXPECT_GT(next.game->progress().stars(), 0);
     EXPECT_FALSE(next.game->save().attempt().has_value());
     ASSERT_NE(next.button("play"), nullptr);
     EXPECT_EQ(next.button("play")->text(), "Continue");
@@ -148,32 +148,32 @@ TEST(ClassicSaveResume, ContinueResumesTheStoredAttemptPaused) {
         ASSERT_TRUE(h.press("play"));
         h.swipe_touch(move);
         h.settle();
-        stored = h.game->puzzle->snapshot();
+        stored = h.rules().snapshot();
         EXPECT_EQ(stored.moves, 1);
         bytes = read_bytes(h.user_dir.path() / "vellomar.cfg");
     }
     ClassicHarness h;
     write_bytes(h.user_dir.path() / "vellomar.cfg", bytes);
     h.start();
-    EXPECT_EQ(h.game->screen, vc::Screen::Home);
-    EXPECT_EQ(h.game->puzzle->moves, 0) << "the engine waits on the selected level";
+    EXPECT_EQ(h.screen(), vc::Screen::Home);
+    EXPECT_EQ(h.rules().moves, 0) << "the engine waits on the selected level";
     ASSERT_EQ(h.button("play")->text(), "Continue");
     ASSERT_TRUE(h.press("play"));
-    EXPECT_EQ(h.game->screen, vc::Screen::Play);
-    EXPECT_EQ(h.game->modal, vc::Modal::Pause);
-    EXPECT_EQ(h.game->puzzle->snapshot(), stored);
-    EXPECT_EQ(h.game->shape_shift_used.size(), size_t(h.game->puzzle->section_count()));
+    EXPECT_EQ(h.screen(), vc::Screen::Play);
+    EXPECT_EQ(h.modal(), vc::Modal::Pause);
+    EXPECT_EQ(h.rules().snapshot(), stored);
+    EXPECT_EQ(h.game->shape_shift_used.size(), size_t(h.rules().section_count()));
     h.step();
     // Read from the file, the room is saved there, though nothing was written in this run.
     EXPECT_EQ(h.game->play_modal_text, "Your room is saved.");
     h.screenshot("resumed_paused");
     ASSERT_TRUE(h.press("resume"));
-    EXPECT_TRUE(h.game->modal == vc::Modal::None);
+    EXPECT_TRUE(h.modal() == vc::Modal::None);
     // Resuming writes nothing; the next move saves the attempt at two moves.
     EXPECT_EQ(read_bytes(h.user_dir.path() / "vellomar.cfg"), bytes);
     h.swipe_touch(safe_move_from(*h.game->puzzle));
     h.settle();
-    EXPECT_EQ(h.game->puzzle->moves, 2);
+    EXPECT_EQ(h.rules().moves, 2);
     EXPECT_EQ(saved(h).get_value("session", "active_attempt").dictionary().get("moves", {}), 2);
 }
 
@@ -193,7 +193,7 @@ TEST(ClassicSaveResume, ResumedRoomIsSavedUntilASaveFails) {
     write_bytes(h.user_dir.path() / "vellomar.cfg", bytes);
     h.start();
     ASSERT_TRUE(h.press("play"));
-    ASSERT_EQ(h.game->modal, vc::Modal::Pause);
+    ASSERT_EQ(h.modal(), vc::Modal::Pause);
     EXPECT_EQ(h.game->play_modal_text, "Your room is saved.");
     ASSERT_TRUE(h.press("resume"));
     // The next move's save cannot open its file.
@@ -203,7 +203,7 @@ TEST(ClassicSaveResume, ResumedRoomIsSavedUntilASaveFails) {
     ASSERT_EQ(faulty->failures(), 1);
     ASSERT_TRUE(h.press("pause"));
     h.settle();
-    ASSERT_EQ(h.game->modal, vc::Modal::Pause);
+    ASSERT_EQ(h.modal(), vc::Modal::Pause);
     EXPECT_EQ(h.game->play_modal_text, "This room could not be saved.");
 }
 
@@ -224,11 +224,11 @@ TEST(ClassicSaveResume, AttemptThatNoLongerFitsStartsTheLevelAfresh) {
     broken.anchor = IntVec{-400, -400};
     h.game->save().set_attempt(broken);
     ASSERT_TRUE(h.press("play"));
-    EXPECT_EQ(h.game->screen, vc::Screen::Play);
-    EXPECT_TRUE(h.game->modal == vc::Modal::None);
-    EXPECT_EQ(h.game->selected_level, 1);
-    EXPECT_EQ(h.game->puzzle->moves, 0);
-    EXPECT_EQ(h.game->save().attempt()->anchor, h.game->puzzle->anchor) << "the fresh capture";
+    EXPECT_EQ(h.screen(), vc::Screen::Play);
+    EXPECT_TRUE(h.modal() == vc::Modal::None);
+    EXPECT_EQ(h.selection().level, 1);
+    EXPECT_EQ(h.rules().moves, 0);
+    EXPECT_EQ(h.game->save().attempt()->anchor, h.rules().anchor) << "the fresh capture";
 }
 
 TEST(ClassicSaveStartup, LoadRulesAtStartUp) {
@@ -239,9 +239,9 @@ TEST(ClassicSaveStartup, LoadRulesAtStartUp) {
         ClassicHarness h;
         write_bytes(h.user_dir.path() / "vellomar.cfg", f.to_config().to_text());
         h.start();
-        EXPECT_FALSE(h.game->hard_mode);
-        EXPECT_FALSE(h.game->puzzle->hard_mode);
-        EXPECT_EQ(h.game->selected_level, 0);
+        EXPECT_FALSE(h.selection().hard_mode);
+        EXPECT_FALSE(h.rules().hard_mode);
+        EXPECT_EQ(h.selection().level, 0);
     }
     {
         // Settings and the session come back; the engine loads the selected level.
@@ -255,14 +255,14 @@ TEST(ClassicSaveStartup, LoadRulesAtStartUp) {
         ClassicHarness h;
         write_bytes(h.user_dir.path() / "vellomar.cfg", f.to_config().to_text());
         h.start();
-        EXPECT_TRUE(h.game->hard_mode);
-        EXPECT_EQ(h.game->selected_level, 14);
-        EXPECT_EQ(h.game->selected_chapter, 2);
-        EXPECT_EQ(h.game->puzzle->level_index, 14);
-        EXPECT_TRUE(h.game->puzzle->hard_mode);
+        EXPECT_TRUE(h.selection().hard_mode);
+        EXPECT_EQ(h.selection().level, 14);
+        EXPECT_EQ(h.selection().chapter, 2);
+        EXPECT_EQ(h.rules().level_index, 14);
+        EXPECT_TRUE(h.rules().hard_mode);
         EXPECT_FALSE(h.game->sound_enabled);
         EXPECT_TRUE(h.game->reduced_motion);
-        EXPECT_EQ(h.game->progress_record().stars(), 42);
+        EXPECT_EQ(h.progress().stars(), 42);
         EXPECT_TRUE(h.game->save().writes_allowed());
     }
     {
@@ -294,7 +294,7 @@ TEST(ClassicSaveStartup, LoadRulesAtStartUp) {
         ClassicHarness h;
         write_bytes(h.user_dir.path() / "vellomar.cfg", v5.to_text());
         h.start();
-        EXPECT_EQ(h.game->progress_record().stars(), 6);
+        EXPECT_EQ(h.progress().stars(), 6);
         EXPECT_EQ(ClassicSaveFile::config_version(saved(h)), 7);
         EXPECT_EQ(read_bytes(h.user_dir.path() / "vellomar.cfg.v5"), v5.to_text());
     }

@@ -38,7 +38,7 @@ TEST(ClassicGuidance, FreshFirstLevelSwipeExitStarsThenNextMarksTheUnlock) {
         EXPECT_EQ(h.game->guidance_cue, SF::GUIDE_SWIPE);
         EXPECT_EQ(h.game->_play_instruction_title(), "SWIPE");
         EXPECT_GT(h.game->guidance_target_rect.size.x, 0);
-        const vellomar::SolveResult route = h.game->puzzle->solve();
+        const vellomar::SolveResult route = h.rules().solve();
         ASSERT_TRUE(route.solved);
         ASSERT_GT(route.path.size(), 1u);
         move(h, route.path[0]);
@@ -47,8 +47,8 @@ TEST(ClassicGuidance, FreshFirstLevelSwipeExitStarsThenNextMarksTheUnlock) {
         EXPECT_EQ(h.game->guidance_title, "EXIT");
         EXPECT_EQ(h.game->guidance_target_rect, h.game->_exit_corridor_rect());
         for (size_t i = 1; i < route.path.size(); ++i) move(h, route.path[i]);
-        for (int i = 0; i < 200 && h.game->modal != vc::Modal::Win; ++i) h.step();
-        ASSERT_EQ(h.game->modal, vc::Modal::Win);
+        for (int i = 0; i < 200 && h.modal() != vc::Modal::Win; ++i) h.step();
+        ASSERT_EQ(h.modal(), vc::Modal::Win);
         EXPECT_TRUE(h.game->_guidance_seen(SF::GUIDE_EXIT));
         EXPECT_EQ(h.game->guidance_cue, SF::GUIDE_STARS);
         EXPECT_EQ(h.game->play_modal_text, "3 TARGET · 2 +25% · 1 FINISH");
@@ -58,7 +58,7 @@ TEST(ClassicGuidance, FreshFirstLevelSwipeExitStarsThenNextMarksTheUnlock) {
         EXPECT_EQ(h.game->_guidance_seen(SF::GUIDE_NEXT_ROOM), std::string(leave) == "next");
         if (std::string(leave) == "levels") {
             h.settle();
-            EXPECT_EQ(h.game->screen, vc::Screen::Levels);
+            EXPECT_EQ(h.screen(), vc::Screen::Levels);
             EXPECT_EQ(h.game->guidance_cue, SF::GUIDE_NEXT_ROOM);
             // "hard" marks it seen and then shows the Hard cue.
             run(h, "hard");
@@ -97,27 +97,26 @@ TEST(ClassicGuidance, UnlockAndHardCuesSpeakInTheRoomPanel) {
     h.start();
     ASSERT_TRUE(h.press("play"));
     ASSERT_TRUE(h.settle());
-    ASSERT_EQ(h.game->screen, vc::Screen::Play);
-    const vellomar::SolveResult route = h.game->puzzle->solve();
+    ASSERT_EQ(h.screen(), vc::Screen::Play);
+    const vellomar::SolveResult route = h.rules().solve();
     ASSERT_TRUE(route.solved);
     for (IntVec d : route.path) {
         h.key_move(d);
         h.settle();
     }
-    for (int i = 0; i < 200 && h.game->modal != vc::Modal::Win; ++i) h.step();
-    ASSERT_EQ(h.game->modal, vc::Modal::Win);
+    for (int i = 0; i < 200 && h.modal() != vc::Modal::Win; ++i) h.step();
+    ASSERT_EQ(h.modal(), vc::Modal::Win);
     ASSERT_TRUE(h.press("win_levels"));
     ASSERT_TRUE(h.settle());
-    ASSERT_EQ(h.game->screen, vc::Screen::Levels);
+    ASSERT_EQ(h.screen(), vc::Screen::Levels);
 
     struct Step {
         const char* press;  // the levels screen's button pressed first, or none
         int cue;            // the active cue afterwards, 0 for none
         std::string kicker, name, teaching;
     };
-    const std::string room_name =
-        h.game->progress_record().room_display_name(h.game->selected_level);
-    const std::string room_hint = h.game->progress_record().room_hint(h.game->selected_level);
+    const std::string room_name = h.progress().room_display_name(h.selection().level);
+    const std::string room_hint = h.progress().room_hint(h.selection().level);
     const Step steps[] = {
         {nullptr, SF::GUIDE_NEXT_ROOM, "GUIDANCE", "NEXT ROOM OPEN",
          "Finish each Normal room to unlock the next."},
@@ -139,7 +138,7 @@ TEST(ClassicGuidance, UnlockAndHardCuesSpeakInTheRoomPanel) {
         std::string lines = s.teaching;
         std::replace(lines.begin(), lines.end(), '\n', ' ');
         EXPECT_EQ(panel.teaching, lines);
-        const std::string spoken = vc::format_text("Room %d, %s. %s. ", h.game->selected_level + 1,
+        const std::string spoken = vc::format_text("Room %d, %s. %s. ", h.selection().level + 1,
                                                    s.name.c_str(), s.teaching.c_str());
         EXPECT_NE(h.game->accessibility_description().find(spoken), std::string::npos)
             << h.game->accessibility_description();
@@ -151,8 +150,8 @@ TEST(ClassicGuidance, UnlockAndHardCuesSpeakInTheRoomPanel) {
 TEST(ClassicGuidance, LevelCuesSeenOnlyByWhatTheyTeach) {
     ClassicHarness h;
     h.start();
-    for (int i_ = 0; i_ < h.game->progress_record().level_count(); ++i_)
-        h.game->progress_record().set_cleared(i_, false, true);
+    for (int i_ = 0; i_ < h.progress().level_count(); ++i_)
+        h.game->progress().set_cleared(i_, false, true);
     // Level 2: only a reshape into TALL marks the cue.
     play_level(h, 2);
     ASSERT_EQ(h.game->guidance_cue, SF::GUIDE_TALL);
@@ -166,13 +165,13 @@ TEST(ClassicGuidance, LevelCuesSeenOnlyByWhatTheyTeach) {
     h.game->_handle_guidance_move(r);
     EXPECT_TRUE(h.game->_guidance_seen(SF::GUIDE_TALL));
     EXPECT_EQ(h.game->_play_instruction_title(), "Try this");
-    EXPECT_EQ(h.game->_play_instruction_text(), h.game->progress_record().room_hint(2));
+    EXPECT_EQ(h.game->_play_instruction_text(), h.progress().room_hint(2));
     // Level 15: any move marks the spikes cue.
     play_level(h, 15);
     ASSERT_EQ(h.game->guidance_cue, SF::GUIDE_SPIKES);
     for (IntVec d : {IntVec{1, 0}, IntVec{-1, 0}, IntVec{0, 1}, IntVec{0, -1}}) {
         move(h, d);
-        if (h.game->puzzle->moves > 0) break;
+        if (h.rules().moves > 0) break;
     }
     EXPECT_TRUE(h.game->_guidance_seen(SF::GUIDE_SPIKES));
     // Level 25: moves without a crossing leave the rooms cue.
@@ -190,11 +189,11 @@ TEST(ClassicGuidance, LevelCuesSeenOnlyByWhatTheyTeach) {
 TEST(ClassicGuidance, HardModeAndGuidanceOffRaiseNothing) {
     ClassicHarness h;
     h.start();
-    for (int i_ = 0; i_ < h.game->progress_record().level_count(); ++i_)
-        h.game->progress_record().set_cleared(i_, false, true);
+    for (int i_ = 0; i_ < h.progress().level_count(); ++i_)
+        h.game->progress().set_cleared(i_, false, true);
     h.game->hard_mode = true;
     play_level(h, 2);
-    ASSERT_TRUE(h.game->hard_mode);
+    ASSERT_TRUE(h.selection().hard_mode);
     EXPECT_EQ(h.game->guidance_cue, 0);
     h.game->hard_mode = false;
     h.game->guidance_enabled = false;
@@ -224,8 +223,8 @@ TEST(ClassicGuidance, NoticesHideTheCueForTheirTimeAndReplaceEachOther) {
 TEST(ClassicGuidance, ShapeShiftCueCancelBeforeAndAfterAPick) {
     ClassicHarness h;
     h.start();
-    for (int i_ = 0; i_ < h.game->progress_record().level_count(); ++i_)
-        h.game->progress_record().set_cleared(i_, false, true);
+    for (int i_ = 0; i_ < h.progress().level_count(); ++i_)
+        h.game->progress().set_cleared(i_, false, true);
     play_level(h, 3);
     run(h, "shape_shift");
     ASSERT_EQ(h.game->guidance_cue, SF::GUIDE_SHAPE_SHIFT);
@@ -251,12 +250,12 @@ TEST(ClassicGuidance, ShapeShiftCueCancelBeforeAndAfterAPick) {
 TEST(ClassicGuidance, LevelCueTargetsSitOnWhatTheyTeach) {
     ClassicHarness h;
     h.start();
-    for (int i_ = 0; i_ < h.game->progress_record().level_count(); ++i_)
-        h.game->progress_record().set_cleared(i_, false, true);
+    for (int i_ = 0; i_ < h.progress().level_count(); ++i_)
+        h.game->progress().set_cleared(i_, false, true);
     play_level(h, 15);
     ASSERT_EQ(h.game->guidance_cue, SF::GUIDE_SPIKES);
-    ASSERT_FALSE(h.game->puzzle->spikes.empty());
-    const vellomar::IntRect spike = h.game->puzzle->spikes.front().rect;
+    ASSERT_FALSE(h.rules().spikes.empty());
+    const vellomar::IntRect spike = h.rules().spikes.front().rect;
     const double k = h.game->board_cell_size / vellomar::UNITS_PER_CELL;
     const vp::Rect2 on_board{
         h.game->board_design_rect.position + Vector2(spike.position.x, spike.position.y) * k,
@@ -279,7 +278,7 @@ TEST(ClassicGuidance, HintOfferAndStoreShowTheirCueCopy) {
     h.start();
     play_level(h, 0);
     run(h, "hint");
-    ASSERT_EQ(h.game->modal, vc::Modal::Hint);
+    ASSERT_EQ(h.modal(), vc::Modal::Hint);
     ASSERT_EQ(h.game->guidance_cue, SF::GUIDE_ROUTE_HINT);
     EXPECT_EQ(h.game->play_modal_text,
               "Watch carefully: this chamber's route plays exactly twice.");
@@ -291,7 +290,7 @@ TEST(ClassicGuidance, HintOfferAndStoreShowTheirCueCopy) {
 
     h.game->_begin_screen_transition(vc::Screen::Store);
     h.settle();
-    ASSERT_EQ(h.game->screen, vc::Screen::Store);
+    ASSERT_EQ(h.screen(), vc::Screen::Store);
     ASSERT_EQ(h.game->guidance_cue, SF::GUIDE_STORE);
     EXPECT_EQ(h.game->store_reward_text, "Watch one video for 4 stars. Ready again in 6 hours.");
     run(h, "store_watch");
@@ -309,10 +308,10 @@ TEST(ClassicGuidance, EveryReshapeCueLevelRequiresItsForm) {
     const auto& table = vellomar::classic_level_table();
     ClassicHarness h;
     h.start();
-    for (int i_ = 0; i_ < h.game->progress_record().level_count(); ++i_)
-        h.game->progress_record().set_cleared(i_, false, true);
+    for (int i_ = 0; i_ < h.progress().level_count(); ++i_)
+        h.game->progress().set_cleared(i_, false, true);
     std::vector<int> cue_levels;
-    for (int level = 0; level < h.game->progress_record().level_count(); ++level) {
+    for (int level = 0; level < h.progress().level_count(); ++level) {
         h.game->selected_level = level;
         h.game->_start_room_guidance();
         for (const auto& [cue, form] : forms_of) {

@@ -77,7 +77,6 @@ TEST(ClassicMountedButton, PressSinksReboundsAndActsAfterTheRebound) {
 TEST(ClassicMountedButton, TwoTapsWithinTheReboundRunOnlyTheFirstAction) {
     ClassicHarness h;
     h.start();
-    vc::VellomarGame& g = *h.game;
     const vp::Button* store = h.button("store");
     const vp::Button* settings = h.button("settings");
     mouse_down(h, store);
@@ -89,7 +88,7 @@ TEST(ClassicMountedButton, TwoTapsWithinTheReboundRunOnlyTheFirstAction) {
     h.step();
     EXPECT_EQ(h.count_feedback("sound:button"), 2) << "both click";
     h.settle();
-    EXPECT_EQ(g.screen, vc::Screen::Store);
+    EXPECT_EQ(h.screen(), vc::Screen::Store);
 }
 
 TEST(ClassicMountedButton, DisabledIsSilentWhileVisuallyDisabledStillActs) {
@@ -98,7 +97,7 @@ TEST(ClassicMountedButton, DisabledIsSilentWhileVisuallyDisabledStillActs) {
     vc::VellomarGame& g = *h.game;
     ASSERT_TRUE(h.press("levels"));
     // Level 1 is locked: its tile and the Start of a locked selection give nothing.
-    g.selected_level = 1;
+    h.game->selected_level = 1;
     g._rebuild_ui();
     vc::MountedButton* start = g.ui.at("start");
     ASSERT_TRUE(start->is_disabled());
@@ -108,11 +107,11 @@ TEST(ClassicMountedButton, DisabledIsSilentWhileVisuallyDisabledStillActs) {
     h.step_seconds(0.3);
     EXPECT_EQ(h.count_feedback("sound:button"), 0);
     EXPECT_TRUE(g.pending_button_action.empty());
-    EXPECT_EQ(g.screen, vc::Screen::Levels);
+    EXPECT_EQ(h.screen(), vc::Screen::Levels);
     // In Hard mode the Shape Shift icon looks disabled but clicks and explains itself.
-    g.progress_record().set_cleared(0, false, true);
-    g.progress_record()._refresh_progress_cache();
-    g.hard_mode = true;
+    h.game->progress().set_cleared(0, false, true);
+    h.game->progress()._refresh_progress_cache();
+    h.game->hard_mode = true;
     g._start_level(0);
     h.step();
     vc::MountedButton* shape = g.ui.at("shape_shift");
@@ -127,12 +126,12 @@ TEST(ClassicMountedButton, LevelTilesRevealInAStagger) {
     ClassicHarness h;
     h.start();
     vc::VellomarGame& g = *h.game;
-    for (int i = 0; i < 10; ++i) g.progress_record().set_cleared(size_t(i), false, true);
-    g.progress_record()._refresh_progress_cache();
+    for (int i = 0; i < 10; ++i) h.game->progress().set_cleared(size_t(i), false, true);
+    h.game->progress()._refresh_progress_cache();
     g._on_action("levels");
     // Through the leaving half and into the commit.
-    for (int i = 0; i < 40 && g.screen != vc::Screen::Levels; ++i) h.step();
-    ASSERT_EQ(g.screen, vc::Screen::Levels);
+    for (int i = 0; i < 40 && h.screen() != vc::Screen::Levels; ++i) h.step();
+    ASSERT_EQ(h.screen(), vc::Screen::Levels);
     vc::MountedButton* first = g.ui.at("level_0");
     vc::MountedButton* last = g.ui.at("level_9");
     EXPECT_LT(first->opacity(), 0.01);
@@ -178,8 +177,8 @@ TEST(ClassicMountedButton, PlayIconsStayStillWhileTheAidIconsSlideIn) {
     h.start();
     vc::VellomarGame& g = *h.game;
     g._on_action("play");
-    for (int i = 0; i < 40 && g.screen != vc::Screen::Play; ++i) h.step();
-    ASSERT_EQ(g.screen, vc::Screen::Play);
+    for (int i = 0; i < 40 && h.screen() != vc::Screen::Play; ++i) h.step();
+    ASSERT_EQ(h.screen(), vc::Screen::Play);
     ASSERT_EQ(g.screen_transition_stage, 2);
     h.step(2);
     vc::MountedButton* restart = g.ui.at("restart");
@@ -196,19 +195,18 @@ TEST(ClassicMountedButton, ButtonsFreedByTheirOwnPressUnderLessMotion) {
     ClassicHarness h;
     h.game->reduced_motion = true;
     h.start();
-    vc::VellomarGame& g = *h.game;
     for (const char* key : {"settings", "sound", "how_to_play", "guide_next", "guide_done", "back",
                             "levels", "start", "pause", "resume", "restart"}) {
         SCOPED_TRACE(key);
         ASSERT_TRUE(h.press(key));
         h.step();
     }
-    EXPECT_EQ(g.screen, vc::Screen::Play);
+    EXPECT_EQ(h.screen(), vc::Screen::Play);
     // A key press frees its button the same way.
     h.key(vp::Key::ESCAPE);
-    EXPECT_EQ(g.modal, vc::Modal::Pause);
+    EXPECT_EQ(h.modal(), vc::Modal::Pause);
     h.key(vp::Key::ESCAPE);
-    EXPECT_EQ(g.modal, vc::Modal::None);
+    EXPECT_EQ(h.modal(), vc::Modal::None);
 }
 
 }  // namespace

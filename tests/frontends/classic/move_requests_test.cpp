@@ -73,10 +73,10 @@ TEST(ClassicSwipe, ThresholdIsInDesignUnitsOnEveryDisplay) {
         PlayHarness h(open_room(), s.width, s.height);
         EXPECT_EQ(h.game->layout_scale, s.scale);
         h.swipe_touch(UP, 17.9);
-        EXPECT_EQ(h.game->puzzle->moves, 0);
+        EXPECT_EQ(h.rules().moves, 0);
         EXPECT_EQ(h.game->motion_phase, vc::MotionPhase::IDLE);
         h.swipe_touch(UP, 18.0);
-        EXPECT_EQ(h.game->puzzle->moves, 1);
+        EXPECT_EQ(h.rules().moves, 1);
     }
 }
 
@@ -84,13 +84,13 @@ TEST(ClassicSwipe, TouchMouseAndKeysEachMoveOnce) {
     PlayHarness h(open_room({3, 5}));
     // A finger: its emulated mouse events are not a second swipe.
     h.swipe_touch(UP);
-    EXPECT_EQ(h.game->puzzle->moves, 1);
+    EXPECT_EQ(h.rules().moves, 1);
     ASSERT_TRUE(h.settle());
-    EXPECT_EQ(h.game->puzzle->moves, 1);
+    EXPECT_EQ(h.rules().moves, 1);
     // The left mouse button.
     h.swipe_mouse(DOWN);
     ASSERT_TRUE(h.settle());
-    EXPECT_EQ(h.game->puzzle->moves, 2);
+    EXPECT_EQ(h.rules().moves, 2);
     // A key held down moves once; its repeats do nothing.
     h.app->inject_key(Key::LEFT, true);
     h.step();
@@ -100,7 +100,7 @@ TEST(ClassicSwipe, TouchMouseAndKeysEachMoveOnce) {
     }
     h.app->inject_key(Key::LEFT, false);
     ASSERT_TRUE(h.settle());
-    EXPECT_EQ(h.game->puzzle->moves, 3);
+    EXPECT_EQ(h.rules().moves, 3);
     // Mouse events flagged as made up from a touch never swipe on their own.
     vp::InputEvent press;
     press.kind = vp::InputKind::MOUSE_BUTTON;
@@ -114,7 +114,7 @@ TEST(ClassicSwipe, TouchMouseAndKeysEachMoveOnce) {
     h.app->inject(press);
     h.app->inject(release);
     h.step();
-    EXPECT_EQ(h.game->puzzle->moves, 3);
+    EXPECT_EQ(h.rules().moves, 3);
     EXPECT_EQ(h.game->motion_phase, vc::MotionPhase::IDLE);
 }
 
@@ -125,21 +125,21 @@ TEST(ClassicSwipe, OneMoveQueuesTheRestDrop) {
     h.swipe_touch(DOWN);   // queued
     h.swipe_touch(RIGHT);  // dropped: the first queued direction wins
     EXPECT_EQ(h.game->queued_move_direction, DOWN);
-    EXPECT_EQ(h.game->puzzle->moves, 1);
+    EXPECT_EQ(h.rules().moves, 1);
     // It starts as soon as the impact of the first move ends.
     while (h.game->motion_phase != vc::MotionPhase::IMPACT) h.step();
     while (h.game->motion_phase == vc::MotionPhase::IMPACT) h.step();
-    EXPECT_EQ(h.game->puzzle->moves, 2);
+    EXPECT_EQ(h.rules().moves, 2);
     EXPECT_EQ(h.game->motion_direction, DOWN);
     EXPECT_EQ(h.game->queued_move_direction, IntVec{});
     ASSERT_TRUE(h.settle());
-    EXPECT_EQ(h.game->puzzle->moves, 2);
+    EXPECT_EQ(h.rules().moves, 2);
 }
 
 TEST(ClassicSwipe, SwipesDuringTheEndOfALevelAreDropped) {
     PlayHarness h(open_room({3, 5}));
     h.swipe_touch(RIGHT);  // straight out through the exit
-    EXPECT_TRUE(h.game->puzzle->complete);
+    EXPECT_TRUE(h.rules().complete);
     h.swipe_touch(UP);  // queued while it travels...
     EXPECT_EQ(h.game->queued_move_direction, UP);
     while (h.game->motion_phase != vc::MotionPhase::COMPLETE) h.step();
@@ -147,8 +147,8 @@ TEST(ClassicSwipe, SwipesDuringTheEndOfALevelAreDropped) {
     h.swipe_touch(DOWN);
     EXPECT_EQ(h.game->queued_move_direction, IntVec{});
     ASSERT_TRUE(h.settle());
-    EXPECT_EQ(h.game->modal, vc::Modal::Win);
-    EXPECT_EQ(h.game->puzzle->moves, 1);
+    EXPECT_EQ(h.modal(), vc::Modal::Win);
+    EXPECT_EQ(h.rules().moves, 1);
 }
 
 TEST(ClassicSwipe, ARefusedSwipeLeavesNoTrace) {
@@ -157,7 +157,7 @@ TEST(ClassicSwipe, ARefusedSwipeLeavesNoTrace) {
     const size_t feedback = h.feedback.size();
     h.swipe_touch(LEFT);
     h.key(Key::A);
-    EXPECT_EQ(h.game->puzzle->moves, 0);
+    EXPECT_EQ(h.rules().moves, 0);
     EXPECT_EQ(h.game->motion_phase, vc::MotionPhase::IDLE);
     EXPECT_EQ(h.saves(), saves);
     EXPECT_EQ(h.feedback.size(), feedback);
@@ -185,7 +185,7 @@ TEST(ClassicSwipe, RequestsAreRefusedOutsideIdlePlay) {
         c.arrange(*h.game);
         const int saves = h.saves();
         EXPECT_FALSE(h.game->_request_move(UP).changed);
-        EXPECT_EQ(h.game->puzzle->moves, 0);
+        EXPECT_EQ(h.rules().moves, 0);
         EXPECT_EQ(h.saves(), saves);
         // The unhandled-input callback forgets a gesture under every refusal but a playing
         // move, during which a swipe is queued.
@@ -206,7 +206,7 @@ TEST(ClassicSwipe, EachMoveIsRecordedBeforeItMoves) {
     EXPECT_EQ(h.saves(), saves + 1);
     ASSERT_TRUE(h.game->save().attempt().has_value());
     EXPECT_EQ(h.game->save().attempt()->moves, 1);
-    EXPECT_EQ(h.game->save().attempt()->anchor, h.game->puzzle->anchor);
+    EXPECT_EQ(h.game->save().attempt()->anchor, h.rules().anchor);
     EXPECT_TRUE(h.game->first_successful_move);
     EXPECT_EQ(h.game->hud_previous_moves, 0);
     EXPECT_LT(h.game->hud_move_elapsed, 0.02);  // the readout rolls from the move on
@@ -214,7 +214,7 @@ TEST(ClassicSwipe, EachMoveIsRecordedBeforeItMoves) {
     // A winning move has its clear recorded before its animation.
     h.game->_start_level(0);
     h.swipe_touch(RIGHT);
-    EXPECT_TRUE(h.game->progress_record().cleared(0, false));
+    EXPECT_TRUE(h.progress().cleared(0, false));
     EXPECT_TRUE(h.game->completion_committed);
     EXPECT_FALSE(h.game->save().attempt().has_value());
     EXPECT_NE(h.game->motion_phase, vc::MotionPhase::IDLE);
@@ -226,11 +226,11 @@ TEST(ClassicSwipe, ADeathDropsTheAttemptFirst) {
     PlayHarness h(room);
     ASSERT_TRUE(h.game->save().attempt().has_value());
     h.swipe_touch(RIGHT);
-    EXPECT_TRUE(h.game->puzzle->dead);
+    EXPECT_TRUE(h.rules().dead);
     EXPECT_FALSE(h.game->save().attempt().has_value());
     EXPECT_NE(h.game->motion_phase, vc::MotionPhase::IDLE);
     ASSERT_TRUE(h.settle());
-    EXPECT_EQ(h.game->modal, vc::Modal::Dead);
+    EXPECT_EQ(h.modal(), vc::Modal::Dead);
     EXPECT_EQ(h.game->death_cause, "spike");
 }
 
@@ -275,9 +275,9 @@ TEST(ClassicMotionLegs, AWinAfterASqueezeIsStagedWithTheDrawnForm) {
     PlayHarness h(squeeze_room());
     h.swipe_touch(UP);
     ASSERT_TRUE(h.settle());
-    EXPECT_EQ(h.game->puzzle->form, vellomar::FORM_FLAT);
+    EXPECT_EQ(h.rules().form, vellomar::FORM_FLAT);
     h.swipe_touch(RIGHT);
-    ASSERT_TRUE(h.game->puzzle->complete);
+    ASSERT_TRUE(h.rules().complete);
     ASSERT_EQ(h.game->motion_legs.size(), 3u);
     // Drawn FLAT (16 x 4) until the end: staged 1.14 of its half width from the right edge,
     // where the squeezed SQUARE would have left it 3.44 units across the edge.
@@ -285,7 +285,7 @@ TEST(ClassicMotionLegs, AWinAfterASqueezeIsStagedWithTheDrawnForm) {
     EXPECT_NEAR(last.to.x, 160 - 8 * 1.14, 1e-9);
     EXPECT_EQ(h.game->visual_size_u, Vector2(16, 4));
     ASSERT_TRUE(h.settle());
-    EXPECT_EQ(h.game->modal, vc::Modal::Win);
+    EXPECT_EQ(h.modal(), vc::Modal::Win);
 }
 
 // ---- The four faults of the first version ---------------------------------------------------
@@ -295,21 +295,21 @@ TEST(ClassicFaults, ALockedHardLevelIsNeverStarted) {
     h.start();
     h.game->hard_mode = true;  // Hard is always selectable, with nothing open in it yet
     ASSERT_TRUE(h.press("play"));
-    EXPECT_EQ(h.game->screen, vc::Screen::Play);
-    EXPECT_FALSE(h.game->hard_mode);
-    EXPECT_FALSE(h.game->puzzle->hard_mode);
-    EXPECT_EQ(h.game->selected_level, 0);
+    EXPECT_EQ(h.screen(), vc::Screen::Play);
+    EXPECT_FALSE(h.selection().hard_mode);
+    EXPECT_FALSE(h.rules().hard_mode);
+    EXPECT_EQ(h.selection().level, 0);
     // A level locked in Normal too gives way to the first unfinished one.
-    h.game->progress_record().record_clear(0, 5, false);
+    h.game->progress().record_clear(0, 5, false);
     h.game->_start_level(7);
-    EXPECT_EQ(h.game->selected_level, 1);
-    EXPECT_EQ(h.game->puzzle->level_index, 1);
+    EXPECT_EQ(h.selection().level, 1);
+    EXPECT_EQ(h.rules().level_index, 1);
     // An open Hard level stays in Hard.
     h.game->hard_mode = true;
     h.game->_start_level(0);
-    EXPECT_TRUE(h.game->hard_mode);
-    EXPECT_TRUE(h.game->puzzle->hard_mode);
-    EXPECT_EQ(h.game->selected_level, 0);
+    EXPECT_TRUE(h.selection().hard_mode);
+    EXPECT_TRUE(h.rules().hard_mode);
+    EXPECT_EQ(h.selection().level, 0);
 }
 
 TEST(ClassicFaults, ArrowsMoveTheHeroWhileAButtonHasFocus) {
@@ -324,13 +324,13 @@ TEST(ClassicFaults, ArrowsMoveTheHeroWhileAButtonHasFocus) {
     b->pressed.connect([&] { ++b_pressed; });
     a->grab_focus();
     h.key(Key::UP);
-    EXPECT_EQ(h.game->puzzle->moves, 1);
+    EXPECT_EQ(h.rules().moves, 1);
     EXPECT_TRUE(a->has_focus());  // the arrow did not move the focus
     ASSERT_TRUE(h.settle());
     h.key(Key::DOWN);
     ASSERT_TRUE(h.settle());
     h.key(Key::S);
-    EXPECT_EQ(h.game->puzzle->moves, 2);  // against the floor already: refused by the engine
+    EXPECT_EQ(h.rules().moves, 2);  // against the floor already: refused by the engine
     // Tab, Enter and Space keep their roles.
     h.key(Key::TAB);
     EXPECT_TRUE(b->has_focus());
@@ -341,7 +341,7 @@ TEST(ClassicFaults, ArrowsMoveTheHeroWhileAButtonHasFocus) {
     a->grab_focus();
     h.key(Key::DOWN);
     EXPECT_FALSE(a->has_focus());
-    EXPECT_EQ(h.game->puzzle->moves, 2);
+    EXPECT_EQ(h.rules().moves, 2);
 }
 
 TEST(ClassicFaults, ALostTouchReleaseDoesNotLockTheFinger) {
@@ -357,7 +357,7 @@ TEST(ClassicFaults, ALostTouchReleaseDoesNotLockTheFinger) {
     h.app->inject_touch(0, h.to_screen(c + Vector2{0, 100} + Vector2{-60, 0}), false);
     h.step();
     EXPECT_EQ(h.game->motion_direction, LEFT);  // measured from the second press, not the first
-    EXPECT_EQ(h.game->puzzle->moves, 1);
+    EXPECT_EQ(h.rules().moves, 1);
     ASSERT_TRUE(h.settle());
     // Sent away mid-swipe: pausing forgets the gesture, so its late release moves nothing.
     h.app->inject_touch(0, h.to_screen(c), true);
@@ -367,7 +367,7 @@ TEST(ClassicFaults, ALostTouchReleaseDoesNotLockTheFinger) {
     h.app->notify_app_resumed();
     h.app->inject_touch(0, h.to_screen(c + Vector2{200, 0}), false);
     h.step();
-    EXPECT_EQ(h.game->puzzle->moves, 1);
+    EXPECT_EQ(h.rules().moves, 1);
     // A close request does the same.
     h.app->inject_mouse_button(h.to_screen(c), true);
     h.step();
@@ -418,18 +418,18 @@ struct AdvertHarness : ClassicHarness {
 
 TEST(ClassicAdverts, AStartWaitsForTheInterstitial) {
     AdvertHarness h;
-    ASSERT_EQ(h.game->screen, vc::Screen::Play);  // the first start runs at once
+    ASSERT_EQ(h.screen(), vc::Screen::Play);  // the first start runs at once
     h.swipe_touch(UP);
     ASSERT_TRUE(h.settle());
     h.start_until_advert();
     // Held: the level has not restarted, and the advert does not block input.
     h.swipe_touch(DOWN);
     ASSERT_TRUE(h.settle());
-    const int moves = h.game->puzzle->moves;
+    const int moves = h.rules().moves;
     EXPECT_GT(moves, 0);
     h.backend->interstitial_ads.back()->dismiss();
-    EXPECT_EQ(h.game->puzzle->moves, 0);
-    EXPECT_EQ(h.game->screen, vc::Screen::Play);
+    EXPECT_EQ(h.rules().moves, 0);
+    EXPECT_EQ(h.screen(), vc::Screen::Play);
 }
 
 TEST(ClassicAdverts, AHeldStartGivesWayToALaterOne) {
@@ -439,10 +439,10 @@ TEST(ClassicAdverts, AHeldStartGivesWayToALaterOne) {
     h.game->_start_level(0);
     h.swipe_touch(UP);
     ASSERT_TRUE(h.settle());
-    EXPECT_EQ(h.game->puzzle->moves, 1);
+    EXPECT_EQ(h.rules().moves, 1);
     h.backend->interstitial_ads.back()->dismiss();
     // The late continuation does not throw that attempt away.
-    EXPECT_EQ(h.game->puzzle->moves, 1);
+    EXPECT_EQ(h.rules().moves, 1);
 }
 
 TEST(ClassicAdverts, ARestoredAttemptAlsoWinsOverAHeldStart) {
@@ -450,17 +450,17 @@ TEST(ClassicAdverts, ARestoredAttemptAlsoWinsOverAHeldStart) {
     // Stored attempts restore onto the catalogue's own levels.
     h.use_room(std::nullopt);
     h.game->_start_level(0);
-    h.swipe_touch(h.game->puzzle->solve().path.front());
+    h.swipe_touch(h.rules().solve().path.front());
     ASSERT_TRUE(h.settle());
-    ASSERT_EQ(h.game->puzzle->moves, 1);
+    ASSERT_EQ(h.rules().moves, 1);
     h.game->_capture_active_attempt();
     const auto stored = h.game->save().attempt();
     h.start_until_advert();
     h.game->save().set_attempt(stored);
     ASSERT_TRUE(h.game->_restore_active_attempt());
-    EXPECT_EQ(h.game->puzzle->moves, 1);
+    EXPECT_EQ(h.rules().moves, 1);
     h.backend->interstitial_ads.back()->dismiss();
-    EXPECT_EQ(h.game->puzzle->moves, 1);
+    EXPECT_EQ(h.rules().moves, 1);
 }
 
 }  // namespace

@@ -46,10 +46,10 @@ TEST(ClassicShapeShift, OneStateCostsAtMostFiveSearchesHoweverOftenItRebuilds) {
     ClassicHarness h;
     h.start();
     play_level(h, 0);
-    h.game->progress_record().set_stars(5);
+    h.game->progress().set_stars(5);
     h.game->shape_query_searches = 0;
     run(h, "shape_shift");
-    ASSERT_EQ(h.game->modal, vc::Modal::Shape);
+    ASSERT_EQ(h.modal(), vc::Modal::Shape);
     const int option = first_available_option(h);
     ASSERT_GE(option, 0);
     for (int i = 0; i < 5; ++i) run(h, "shape_select_" + std::to_string(i));
@@ -67,19 +67,19 @@ TEST(ClassicShapeShift, OneStateCostsAtMostFiveSearchesHoweverOftenItRebuilds) {
     h.keep_shape_answers(true);
 
     // A confirmed shift costs three stars and one move, and the new state is asked afresh.
-    const int moves = h.game->puzzle->moves;
+    const int moves = h.rules().moves;
     const int form = h.game->shape_candidate_form;
     run(h, "shape_confirm");
-    EXPECT_EQ(h.game->modal, vc::Modal::None);
-    EXPECT_EQ(h.game->progress_record().stars(), 2);
-    EXPECT_EQ(h.game->puzzle->moves, moves + 1);
-    EXPECT_EQ(h.game->puzzle->form, form);
-    EXPECT_EQ(h.game->shape_shift_used[size_t(h.game->puzzle->section)], 1);
+    EXPECT_EQ(h.modal(), vc::Modal::None);
+    EXPECT_EQ(h.progress().stars(), 2);
+    EXPECT_EQ(h.rules().moves, moves + 1);
+    EXPECT_EQ(h.rules().form, form);
+    EXPECT_EQ(h.game->shape_shift_used[size_t(h.rules().section)], 1);
     EXPECT_EQ(h.game->_shape_query(form).reason, "current");
 
     // A second try in the same section is refused with a notice.
     run(h, "shape_shift");
-    EXPECT_EQ(h.game->modal, vc::Modal::None);
+    EXPECT_EQ(h.modal(), vc::Modal::None);
     EXPECT_EQ(h.game->play_notice_title, "USED");
     EXPECT_EQ(h.game->play_notice_text, "Restart.\nNo stars return.");
 }
@@ -100,21 +100,21 @@ TEST(ClassicShapeShift, RefusalsByState) {
         SCOPED_TRACE(c.name);
         ClassicHarness h;
         h.start();
-        for (int i_ = 0; i_ < h.game->progress_record().level_count(); ++i_)
-            h.game->progress_record().set_cleared(i_, false, true);
+        for (int i_ = 0; i_ < h.progress().level_count(); ++i_)
+            h.game->progress().set_cleared(i_, false, true);
         h.game->hard_mode = c.hard;
         play_level(h, 0);
-        if (c.hard && !h.game->hard_mode) continue;  // Hard locked here: nothing to check
-        h.game->progress_record().set_stars(c.stars);
+        if (c.hard && !h.selection().hard_mode) continue;  // Hard locked here: nothing to check
+        h.game->progress().set_stars(c.stars);
         run(h, "shape_shift");
         if (*c.notice) {
-            EXPECT_EQ(h.game->modal, vc::Modal::None);
+            EXPECT_EQ(h.modal(), vc::Modal::None);
             EXPECT_EQ(h.game->play_notice_title, c.notice);
             continue;
         }
-        ASSERT_EQ(h.game->modal, vc::Modal::Shape);
+        ASSERT_EQ(h.modal(), vc::Modal::Shape);
         // The current form is never available.
-        const int current = h.game->puzzle->form;
+        const int current = h.rules().form;
         EXPECT_EQ(h.game->_shape_query(current).reason, "current");
         run(h, "shape_select_" + std::to_string(current + 2));
         EXPECT_EQ(h.game->shape_feedback_text, h.game->_shape_unavailable_copy("current"));
@@ -123,10 +123,10 @@ TEST(ClassicShapeShift, RefusalsByState) {
         run(h, "shape_select_" + std::to_string(option));
         EXPECT_EQ(h.game->shape_candidate_form, vc::RUNG_FORMS[option]);
         EXPECT_EQ(h.game->_shape_shift_can_confirm(h.game->shape_candidate_form), c.stars >= 3);
-        const int moves = h.game->puzzle->moves;
+        const int moves = h.rules().moves;
         run(h, "shape_confirm");
-        EXPECT_EQ(h.game->puzzle->moves, moves + (c.stars >= 3 ? 1 : 0));
-        EXPECT_EQ(h.game->progress_record().stars(), c.stars >= 3 ? c.stars - 3 : c.stars);
+        EXPECT_EQ(h.rules().moves, moves + (c.stars >= 3 ? 1 : 0));
+        EXPECT_EQ(h.progress().stars(), c.stars >= 3 ? c.stars - 3 : c.stars);
     }
 }
 
@@ -205,15 +205,15 @@ TEST(ClassicShapeShift, ModalByState) {
         SCOPED_TRACE(c.name);
         ClassicHarness h;
         h.start();
-        for (int i_ = 0; i_ < h.game->progress_record().level_count(); ++i_)
-            h.game->progress_record().set_cleared(i_, false, true);
+        for (int i_ = 0; i_ < h.progress().level_count(); ++i_)
+            h.game->progress().set_cleared(i_, false, true);
         h.game->_mark_guidance_seen(vellomar::ClassicSaveFile::GUIDE_SHAPE_SHIFT);
         const std::string wanted = c.reason;
         if (wanted == "no_route") h.use_room(closed_room());
         auto [level, option] = find_option_with_reason(h, c.reason, 0, 0);
         if (level < 0 && wanted == "space") {
             // Level 0 has such a form one move in, beside a wall.
-            h.game->_submit_or_queue_move(h.game->puzzle->solve().path.at(0));
+            h.game->_submit_or_queue_move(h.rules().solve().path.at(0));
             h.settle();
             for (int i = 0; i < 5 && option < 0; ++i)
                 if (h.game->_shape_query(vc::RUNG_FORMS[i]).reason == wanted) option = i;
@@ -222,26 +222,26 @@ TEST(ClassicShapeShift, ModalByState) {
         ASSERT_GE(level, 0) << "no state offers an option with reason " << wanted;
         h.game->hard_mode = c.hard;
         if (c.hard) {
-            ASSERT_EQ(h.game->puzzle->moves, 0);
+            ASSERT_EQ(h.rules().moves, 0);
             h.game->_start_level(level);
             h.settle();
-            ASSERT_TRUE(h.game->hard_mode);
+            ASSERT_TRUE(h.selection().hard_mode);
         }
-        h.game->progress_record().set_stars(c.stars);
-        if (c.used) h.game->shape_shift_used[size_t(h.game->puzzle->section)] = 1;
+        h.game->progress().set_stars(c.stars);
+        if (c.used) h.game->shape_shift_used[size_t(h.rules().section)] = 1;
         // Opening refuses Hard mode and a used section with a notice; the modal still has to
         // say the right thing if it is shown in those states.
         if (c.hard || c.used) {
             run(h, "shape_shift");
-            EXPECT_EQ(h.game->modal, vc::Modal::None);
+            EXPECT_EQ(h.modal(), vc::Modal::None);
             EXPECT_EQ(h.game->play_notice_title, c.hard ? "NORMAL" : "USED");
             h.game->_show_modal(vc::Modal::Shape);
         } else {
             run(h, "shape_shift");
         }
         h.settle();
-        ASSERT_EQ(h.game->modal, vc::Modal::Shape);
-        const int before = h.game->puzzle->form;
+        ASSERT_EQ(h.modal(), vc::Modal::Shape);
+        const int before = h.rules().form;
         if (c.pick) run(h, "shape_select_" + std::to_string(option));
         auto* b = h.button("shape_form_" + std::to_string(option));
         ASSERT_NE(b, nullptr);
@@ -258,11 +258,11 @@ TEST(ClassicShapeShift, ModalByState) {
         EXPECT_EQ(confirm->is_disabled(), !c.confirm);
         EXPECT_EQ(confirm->accessibility_description(), c.confirm_description);
         // Confirming does what the button says: only an enabled one charges.
-        const int moves = h.game->puzzle->moves;
+        const int moves = h.rules().moves;
         run(h, "shape_confirm");
-        EXPECT_EQ(h.game->progress_record().stars(), c.confirm ? c.stars - 3 : c.stars);
-        EXPECT_EQ(h.game->puzzle->moves, moves + (c.confirm ? 1 : 0));
-        EXPECT_EQ(h.game->puzzle->form, c.confirm ? vc::RUNG_FORMS[option] : before);
+        EXPECT_EQ(h.progress().stars(), c.confirm ? c.stars - 3 : c.stars);
+        EXPECT_EQ(h.rules().moves, moves + (c.confirm ? 1 : 0));
+        EXPECT_EQ(h.rules().form, c.confirm ? vc::RUNG_FORMS[option] : before);
     }
 }
 
@@ -270,41 +270,41 @@ TEST(ClassicShapeShift, ModalByState) {
 TEST(ClassicShapeShift, TheNextSectionOffersItAgain) {
     ClassicHarness h;
     h.start();
-    for (int i_ = 0; i_ < h.game->progress_record().level_count(); ++i_)
-        h.game->progress_record().set_cleared(i_, false, true);
+    for (int i_ = 0; i_ < h.progress().level_count(); ++i_)
+        h.game->progress().set_cleared(i_, false, true);
     h.game->_mark_guidance_seen(vellomar::ClassicSaveFile::GUIDE_SHAPE_SHIFT);
     play_level(h, 25);
-    ASSERT_GT(h.game->puzzle->section_count(), 1);
-    h.game->progress_record().set_stars(3);
+    ASSERT_GT(h.rules().section_count(), 1);
+    h.game->progress().set_stars(3);
     h.game->shape_shift_used[0] = 1;
     run(h, "shape_shift");
     EXPECT_EQ(h.game->play_notice_title, "USED");
-    const vellomar::SolveResult route = h.game->puzzle->solve();
+    const vellomar::SolveResult route = h.rules().solve();
     ASSERT_TRUE(route.solved);
-    for (size_t i = 0; i < route.path.size() && h.game->puzzle->section == 0; ++i) {
+    for (size_t i = 0; i < route.path.size() && h.rules().section == 0; ++i) {
         h.game->_submit_or_queue_move(route.path[i]);
         h.settle();
     }
-    ASSERT_GT(h.game->puzzle->section, 0);
+    ASSERT_GT(h.rules().section, 0);
     h.step_seconds(3.0);  // the notice's time runs out
     EXPECT_FALSE(h.game->_shape_shift_used_here());
     run(h, "shape_shift");
-    EXPECT_EQ(h.game->modal, vc::Modal::Shape);
+    EXPECT_EQ(h.modal(), vc::Modal::Shape);
 }
 
 TEST(ClassicRouteHint, StarsBuyTwoPassesWithVeilsThenUsed) {
     ClassicHarness h;
     h.start();
     play_level(h, 0);
-    h.game->progress_record().set_stars(10);
+    h.game->progress().set_stars(10);
     run(h, "hint");
-    ASSERT_EQ(h.game->modal, vc::Modal::Hint);
-    const vellomar::PuzzleSnapshot before = h.game->puzzle->snapshot();
+    ASSERT_EQ(h.modal(), vc::Modal::Hint);
+    const vellomar::PuzzleSnapshot before = h.rules().snapshot();
     h.game->_on_action("hint_stars");
-    EXPECT_EQ(h.game->progress_record().stars(), 1);
+    EXPECT_EQ(h.progress().stars(), 1);
     ASSERT_TRUE(h.game->hint_preview_active);
     EXPECT_EQ(h.game->hint_preview_label, "ROUTE\n1 OF 2");
-    EXPECT_EQ(h.game->modal, vc::Modal::None);
+    EXPECT_EQ(h.modal(), vc::Modal::None);
     // Pass 1, then the veil, then pass 2.
     bool saw_veil = false, saw_pass_two = false;
     std::vector<int> veil_frames;  // frames of each veil between or after the passes
@@ -319,7 +319,7 @@ TEST(ClassicRouteHint, StarsBuyTwoPassesWithVeilsThenUsed) {
         }
         saw_veil |= h.game->hint_reset_stage != 0;
         saw_pass_two |= h.game->hint_preview_label == "ROUTE\n2 OF 2";
-        EXPECT_EQ(h.game->puzzle->snapshot(), before) << "the real body moved";
+        EXPECT_EQ(h.rules().snapshot(), before) << "the real body moved";
     }
     EXPECT_FALSE(h.game->hint_preview_active);
     EXPECT_TRUE(saw_veil);
@@ -341,7 +341,7 @@ TEST(ClassicRouteHint, PauseInPassTwoReplaysPassTwo) {
     ClassicHarness h;
     h.start();
     play_level(h, 0);
-    h.game->progress_record().set_stars(9);
+    h.game->progress().set_stars(9);
     run(h, "hint");
     h.game->_on_action("hint_stars");
     for (int i = 0; i < 2400 && h.game->hint_preview_label != "ROUTE\n2 OF 2"; ++i) h.step();
@@ -393,9 +393,9 @@ TEST(ClassicRouteHint, HintVideoPaths) {
         ClassicHarness h;
         ios.start_with_videos(h);
         play_level(h, 0);
-        h.game->progress_record().set_stars(0);
+        h.game->progress().set_stars(0);
         run(h, "hint");
-        ASSERT_EQ(h.game->modal, vc::Modal::Hint);
+        ASSERT_EQ(h.modal(), vc::Modal::Hint);
         const size_t ads = ios.backend->rewarded_ads.size();
         h.game->_on_action("hint_ad");
         h.step();
@@ -446,7 +446,7 @@ TEST(ClassicRouteHint, HintVideoCallbacksTwiceLateOrRefused) {
             for (auto& load : ios.backend->rewarded_loads) load.succeed();
         h->step();
         play_level(*h, 0);
-        h->game->progress_record().set_stars(0);
+        h->game->progress().set_stars(0);
         run(*h, "hint");
         ASSERT_EQ(h->game->modal, vc::Modal::Hint);
         h->game->_on_action("hint_ad");
@@ -474,7 +474,7 @@ TEST(ClassicRouteHint, HintVideoCallbacksTwiceLateOrRefused) {
             h->step(2);
             ASSERT_TRUE(h->game->hint_preview_active);
             EXPECT_EQ(h->game->hint_preview_label, "ROUTE\n1 OF 2");
-            EXPECT_EQ(h->game->progress_record().stars(), 0);
+            EXPECT_EQ(h->game->progress().stars(), 0);
             EXPECT_TRUE(finish_preview(*h));
             EXPECT_EQ(h->game->_hint_state_here(), 0) << "a second credit bought no more passes";
         } else if (kind == Kind::AFTER_LEAVING_SCREEN) {
@@ -506,7 +506,7 @@ TEST(ClassicRouteHint, QuitInPassOneResumesPassOneFree) {
         ClassicHarness h;
         h.start();
         play_level(h, 0);
-        h.game->progress_record().set_stars(10);
+        h.game->progress().set_stars(10);
         run(h, "hint");
         h.game->_on_action("hint_stars");
         ASSERT_TRUE(h.game->hint_preview_active);
@@ -519,16 +519,16 @@ TEST(ClassicRouteHint, QuitInPassOneResumesPassOneFree) {
     write_file(h.user_dir.path() / "vellomar.cfg", bytes);
     h.start();
     ASSERT_TRUE(h.press("play"));
-    ASSERT_EQ(h.game->screen, vc::Screen::Play);
+    ASSERT_EQ(h.screen(), vc::Screen::Play);
     run(h, "resume");
-    ASSERT_TRUE(h.game->modal == vc::Modal::None);
-    EXPECT_EQ(h.game->progress_record().stars(), 1);
+    ASSERT_TRUE(h.modal() == vc::Modal::None);
+    EXPECT_EQ(h.progress().stars(), 1);
     EXPECT_EQ(h.game->_hint_state_here(), 2);
     run(h, "hint");
-    EXPECT_TRUE(h.game->modal == vc::Modal::None) << "no offer for a hint already bought";
+    EXPECT_TRUE(h.modal() == vc::Modal::None) << "no offer for a hint already bought";
     ASSERT_TRUE(h.game->hint_preview_active);
     EXPECT_EQ(h.game->hint_preview_label, "ROUTE\n1 OF 2");
-    EXPECT_EQ(h.game->progress_record().stars(), 1);
+    EXPECT_EQ(h.progress().stars(), 1);
     EXPECT_TRUE(finish_preview(h));
     EXPECT_EQ(h.game->_hint_state_here(), 0);
 }
@@ -539,7 +539,7 @@ TEST(ClassicRouteHint, NoAdManagerSaysSoOnTheOffer) {
     play_level(h, 0);
     run(h, "hint");
     h.game->_on_action("hint_ad");
-    EXPECT_EQ(h.game->modal, vc::Modal::Hint);
+    EXPECT_EQ(h.modal(), vc::Modal::Hint);
     EXPECT_EQ(h.game->hint_offer_message, "Video is not available right now.");
     EXPECT_NE(h.game->play_modal_text.find("Video is not available right now."), std::string::npos);
 }
@@ -547,12 +547,12 @@ TEST(ClassicRouteHint, NoAdManagerSaysSoOnTheOffer) {
 TEST(ClassicRouteHint, HardLimitMetExactlyIsAllowedAndPassedIsRefused) {
     ClassicHarness h;
     h.start();
-    for (int i_ = 0; i_ < h.game->progress_record().level_count(); ++i_)
-        h.game->progress_record().set_cleared(i_, false, true);
+    for (int i_ = 0; i_ < h.progress().level_count(); ++i_)
+        h.game->progress().set_cleared(i_, false, true);
     h.game->hard_mode = true;
     play_level(h, 0);
-    ASSERT_TRUE(h.game->hard_mode);
-    const int remaining = h.game->puzzle->hint_route().remaining_moves;
+    ASSERT_TRUE(h.selection().hard_mode);
+    const int remaining = h.rules().hint_route().remaining_moves;
     ASSERT_GT(remaining, 0);
     h.game->puzzle->moves = h.game->puzzle->hard_limit() - remaining;
     EXPECT_TRUE(h.game->_prepare_route_hint());
@@ -560,7 +560,7 @@ TEST(ClassicRouteHint, HardLimitMetExactlyIsAllowedAndPassedIsRefused) {
     EXPECT_FALSE(h.game->_prepare_route_hint());
     EXPECT_EQ(h.game->hint_helper_text, "The target is out of reach. Restart and try again.");
     run(h, "hint");
-    EXPECT_EQ(h.game->modal, vc::Modal::None);
+    EXPECT_EQ(h.modal(), vc::Modal::None);
     EXPECT_EQ(h.game->play_notice_title, "NO HINT");
     EXPECT_EQ(h.game->play_notice_text, "The target is out of reach. Restart and try again.");
 }
@@ -587,7 +587,7 @@ TEST(ClassicStore, VideoEarnedClosedUnearnedAndLateAfterLeaving) {
     ASSERT_TRUE(ad);
     ad->dismiss();
     h->step(2);
-    EXPECT_EQ(h->game->progress_record().stars(), 0);
+    EXPECT_EQ(h->game->progress().stars(), 0);
     EXPECT_EQ(h->game->store_status_text, "No stars awarded. The video was not completed.");
     EXPECT_EQ(h->game->store_ad_earned_unix, 0);
     // Earned: four stars, and the six-hour cooldown starts.
@@ -600,7 +600,7 @@ TEST(ClassicStore, VideoEarnedClosedUnearnedAndLateAfterLeaving) {
     ad->earn();
     ad->dismiss();
     h->step(2);
-    EXPECT_EQ(h->game->progress_record().stars(), 4);
+    EXPECT_EQ(h->game->progress().stars(), 4);
     EXPECT_GT(h->game->store_ad_earned_unix, 0);
     h->step_seconds(1.1);
     EXPECT_EQ(h->game->store_status_text, "Available again in 6h 00m");
@@ -645,7 +645,7 @@ TEST(ClassicStore, StatusRules) {
         EXPECT_EQ(h.game->store_status_text, kind == Kind::NO_MANAGER
                                                  ? "Video is not available right now."
                                                  : "Video is not ready yet. Try again soon.");
-        EXPECT_EQ(h.game->progress_record().stars(), 0);
+        EXPECT_EQ(h.progress().stars(), 0);
         h.step_seconds(1.1);
         EXPECT_EQ(h.game->store_status_text, "Video is loading. Try again soon.");
         // A cooldown wins over everything and disables the button.
@@ -673,7 +673,7 @@ TEST(ClassicRouteHint, PicturesOfTheOfferWithAMessageAndAPreviewPass) {
     h.game->_on_action("hint_ad");
     h.settle();
     h.screenshot("aids_hint_offer_message");
-    h.game->progress_record().set_stars(9);
+    h.game->progress().set_stars(9);
     h.game->_on_action("hint_stars");
     h.step(8);
     ASSERT_TRUE(h.game->hint_preview_active);
@@ -692,7 +692,7 @@ TEST(ClassicRouteHint, OpenOfferRefreshesItsVideoButtonOnceASecond) {
     play_level(h, 0);
     h.game->hint_ad_earned_unix = vp::system_services().unix_seconds() - 3600 + 61;
     run(h, "hint");
-    ASSERT_EQ(h.game->modal, vc::Modal::Hint);
+    ASSERT_EQ(h.modal(), vc::Modal::Hint);
     auto* video = h.button("hint_ad");
     ASSERT_NE(video, nullptr);
     EXPECT_EQ(video->caption->text(), "Video in 2m");

@@ -91,7 +91,7 @@ void play_level(ClassicHarness& h, int level) {
 
 // Plays the solver's route of the running level until the win modal is up.
 void win_by_route(ClassicHarness& h) {
-    const vellomar::SolveResult route = h.game->puzzle->solve();
+    const vellomar::SolveResult route = h.rules().solve();
     ASSERT_TRUE(route.solved);
     for (size_t i = 0; i + 1 < route.path.size(); ++i) {
         h.game->_submit_or_queue_move(route.path[i]);
@@ -99,8 +99,8 @@ void win_by_route(ClassicHarness& h) {
     }
     // The last move: stop as the win opens, so its clocks are at their start.
     h.game->_submit_or_queue_move(route.path.back());
-    for (int i = 0; i < 600 && h.game->modal != vc::Modal::Win; ++i) h.step();
-    ASSERT_EQ(h.game->modal, vc::Modal::Win);
+    for (int i = 0; i < 600 && h.modal() != vc::Modal::Win; ++i) h.step();
+    ASSERT_EQ(h.modal(), vc::Modal::Win);
 }
 
 // The third star starts 0.2 s after the win opens and grows for 0.24 s: it must come to rest at
@@ -132,7 +132,7 @@ LevelDefinition spike_room() {
 // Swipes round the room in Hard mode until the move limit ends the try.
 void die_at_hard_limit(ClassicHarness& h) {
     const IntVec turns[] = {vellomar::UP, vellomar::LEFT, vellomar::DOWN, vellomar::UP};
-    for (int i = 0; i < 80 && h.game->modal != vc::Modal::Dead; ++i) {
+    for (int i = 0; i < 80 && h.modal() != vc::Modal::Dead; ++i) {
         h.game->_submit_or_queue_move(turns[i % 4]);
         h.settle();
     }
@@ -146,7 +146,7 @@ TEST(ClassicPlayDrawing, ReadoutColoursAndRoll) {
     h.use_room(open_room({3, 5}));
     h.start();
     play_level(h, 0);
-    ASSERT_EQ(h.game->puzzle->par(), 3);
+    ASSERT_EQ(h.rules().par(), 3);
     h.game->_submit_or_queue_move(vellomar::UP);
     h.step(5);
     {
@@ -166,7 +166,7 @@ TEST(ClassicPlayDrawing, ReadoutColoursAndRoll) {
         h.game->_submit_or_queue_move(d);
         h.settle();
     }
-    ASSERT_EQ(h.game->puzzle->moves, 4);
+    ASSERT_EQ(h.rules().moves, 4);
     h.step();
     const auto texts = texts_of(h.game->commands());
     const DrawnText* now = find_text(texts, "4");
@@ -179,15 +179,15 @@ TEST(ClassicPlayDrawing, ReadoutColoursAndRoll) {
     EXPECT_TRUE(same_rgb(best->color, vc::WorldPalette::MUTED));
 
     // Hard mode counts the moves left down to 0 and stays gold as the limit ends the try.
-    for (int i_ = 0; i_ < h.game->progress_record().level_count(); ++i_)
-        h.game->progress_record().set_cleared(i_, false, true);
+    for (int i_ = 0; i_ < h.progress().level_count(); ++i_)
+        h.game->progress().set_cleared(i_, false, true);
     h.game->hard_mode = true;
     play_level(h, 0);
-    for (int i = 0; i < 3 && h.game->modal == vc::Modal::None; ++i) {
+    for (int i = 0; i < 3 && h.modal() == vc::Modal::None; ++i) {
         h.game->_submit_or_queue_move(i % 2 ? vellomar::DOWN : vellomar::UP);
         h.settle();
     }
-    ASSERT_EQ(h.game->modal, vc::Modal::Dead);
+    ASSERT_EQ(h.modal(), vc::Modal::Dead);
     h.settle();
     const auto hard = texts_of(h.game->commands());
     const DrawnText* left = find_text(hard, "0");
@@ -241,8 +241,8 @@ TEST(ClassicPlayDrawing, PipIntensityAndSwellDuringAnImpact) {
     // swells the lit pip by at most 10 %.
     h.game->_submit_or_queue_move(vellomar::LEFT);
     h.settle();
-    ASSERT_EQ(h.game->puzzle->form, vellomar::FORM_TALLER);
-    const int kept = h.game->puzzle->form;
+    ASSERT_EQ(h.rules().form, vellomar::FORM_TALLER);
+    const int kept = h.rules().form;
     h.game->_submit_or_queue_move(vellomar::RIGHT);
     double biggest = 1.0;
     for (int i = 0; i < 300 && (h.game->motion_phase != vc::MotionPhase::IDLE || i == 0); ++i) {
@@ -330,8 +330,8 @@ TEST(ClassicPlayDrawing, NoTextLeavesItsPlateWithLargerText) {
     h.game->larger_text_enabled = true;
     h.start();
     vc::VellomarGame& g = *h.game;
-    for (int i_ = 0; i_ < g.progress_record().level_count(); ++i_)
-        g.progress_record().set_cleared(i_, false, true);
+    for (int i_ = 0; i_ < h.progress().level_count(); ++i_)
+        h.game->progress().set_cleared(i_, false, true);
     const auto check = [&](const std::string& state) {
         SCOPED_TRACE(state);
         h.settle();
@@ -366,7 +366,7 @@ TEST(ClassicPlayDrawing, NoTextLeavesItsPlateWithLargerText) {
     check("four sections");
     play_level(h, 25);
     check("a long room name and cue");
-    g.progress_record().set_stars(20);
+    h.game->progress().set_stars(20);
     play_level(h, 3);
     g._on_action("shape_shift");
     check("shape shift");
@@ -379,7 +379,7 @@ TEST(ClassicPlayDrawing, NoTextLeavesItsPlateWithLargerText) {
     check("hint offer with a message");
     g._on_action("close_play_modal");
     h.settle();
-    g.hard_mode = true;
+    h.game->hard_mode = true;
     play_level(h, 3);
     die_at_hard_limit(h);
     check("dead at the hard limit");
@@ -406,13 +406,13 @@ void play_pictures(int part, const std::string& prefix, int width, int height, b
         h.step(10);
         shoot(h, "hud_one_section_swipe_focus");
         // The first move that does not finish the level hands the mark on to the exit.
-        h.game->_submit_or_queue_move(h.game->puzzle->solve().path.front());
+        h.game->_submit_or_queue_move(h.rules().solve().path.front());
         h.settle();
         ASSERT_EQ(h.game->guidance_cue, vellomar::ClassicSaveFile::GUIDE_EXIT);
         h.step(10);
         shoot(h, "focus_exit");
-        for (int i_ = 0; i_ < h.game->progress_record().level_count(); ++i_)
-            h.game->progress_record().set_cleared(i_, false, true);
+        for (int i_ = 0; i_ < h.progress().level_count(); ++i_)
+            h.game->progress().set_cleared(i_, false, true);
         play_level(h, 141);
         h.step(10);
         shoot(h, "hud_four_sections");
@@ -430,12 +430,12 @@ void play_pictures(int part, const std::string& prefix, int width, int height, b
         // The Shape Shift rack, then the notices, each over the cue it hides.
         ClassicHarness h(width, height);
         setup(h);
-        for (int i_ = 0; i_ < h.game->progress_record().level_count(); ++i_)
-            h.game->progress_record().set_cleared(i_, false, true);
-        h.game->progress_record().set_stars(20);
+        for (int i_ = 0; i_ < h.progress().level_count(); ++i_)
+            h.game->progress().set_cleared(i_, false, true);
+        h.game->progress().set_stars(20);
         play_level(h, 3);
         run(h, "shape_shift");
-        ASSERT_EQ(h.game->modal, vc::Modal::Shape);
+        ASSERT_EQ(h.modal(), vc::Modal::Shape);
         h.step(10);
         shoot(h, "shape_modal_cue_column");
         for (int i = 0; i < 5; ++i) {
@@ -449,10 +449,10 @@ void play_pictures(int part, const std::string& prefix, int width, int height, b
         // option is struck through.
         run(h, "shape_cancel");
         play_level(h, 0);
-        h.game->_submit_or_queue_move(h.game->puzzle->solve().path.at(0));
+        h.game->_submit_or_queue_move(h.rules().solve().path.at(0));
         ASSERT_TRUE(h.settle());
         run(h, "shape_shift");
-        ASSERT_EQ(h.game->modal, vc::Modal::Shape);
+        ASSERT_EQ(h.modal(), vc::Modal::Shape);
         int struck = -1;
         for (int i = 0; i < 5 && struck < 0; ++i)
             if (h.game->_shape_query(vc::RUNG_FORMS[i]).reason == "space") struck = i;
@@ -492,12 +492,12 @@ void play_pictures(int part, const std::string& prefix, int width, int height, b
         h.game->hint_states.assign(h.game->hint_states.size(), 1);
         h.game->hint_helper_text = "Restart the room to use another hint here.";
         run(h, "hint_ad");
-        ASSERT_EQ(h.game->modal, vc::Modal::HintBlocked);
+        ASSERT_EQ(h.modal(), vc::Modal::HintBlocked);
         h.step(4);
         shoot(h, "hint_blocked");
         run(h, "close_play_modal");
         h.game->hint_states.assign(h.game->hint_states.size(), -1);
-        h.game->progress_record().set_stars(9);
+        h.game->progress().set_stars(9);
         run(h, "hint");
         h.game->_on_action("hint_stars");
         h.step(12);
@@ -507,7 +507,7 @@ void play_pictures(int part, const std::string& prefix, int width, int height, b
         shoot(h, "hint_preview_veil");
         for (int i = 0; i < 2000 && h.game->hint_preview_active; ++i) h.step();
         run(h, "pause");
-        ASSERT_EQ(h.game->modal, vc::Modal::Pause);
+        ASSERT_EQ(h.modal(), vc::Modal::Pause);
         h.step(4);
         shoot(h, "pause");
     }
@@ -517,20 +517,20 @@ void play_pictures(int part, const std::string& prefix, int width, int height, b
         setup(h);
         play_level(h, 5);
         h.game->_submit_or_queue_move(vellomar::RIGHT);
-        for (int i = 0; i < 300 && h.game->modal != vc::Modal::Dead; ++i) h.step();
-        ASSERT_EQ(h.game->modal, vc::Modal::Dead);
+        for (int i = 0; i < 300 && h.modal() != vc::Modal::Dead; ++i) h.step();
+        ASSERT_EQ(h.modal(), vc::Modal::Dead);
         h.settle();
         shoot(h, "dead_spike");
     }
     if (part == 4) {
         ClassicHarness h(width, height);
         setup(h);
-        for (int i_ = 0; i_ < h.game->progress_record().level_count(); ++i_)
-            h.game->progress_record().set_cleared(i_, false, true);
+        for (int i_ = 0; i_ < h.progress().level_count(); ++i_)
+            h.game->progress().set_cleared(i_, false, true);
         h.game->hard_mode = true;
         play_level(h, 7);
         die_at_hard_limit(h);
-        ASSERT_EQ(h.game->modal, vc::Modal::Dead);
+        ASSERT_EQ(h.modal(), vc::Modal::Dead);
         h.settle();
         shoot(h, "dead_hard_limit");
         play_level(h, 7);
@@ -548,9 +548,9 @@ void play_pictures(int part, const std::string& prefix, int width, int height, b
         shoot(h, "win_at_target_mid_burst");
         // A new best over the target, then a plain win that beats nothing.
         h.game->guidance_seen_mask = vellomar::ClassicSaveFile::GUIDE_ALL;
-        for (int i_ = 0; i_ < h.game->progress_record().level_count(); ++i_)
-            h.game->progress_record().set_cleared(i_, false, true);
-        h.game->progress_record().set_best_moves(7, false, 99);
+        for (int i_ = 0; i_ < h.progress().level_count(); ++i_)
+            h.game->progress().set_cleared(i_, false, true);
+        h.game->progress().set_best_moves(7, false, 99);
         play_level(h, 7);
         h.game->_submit_or_queue_move(vellomar::UP);
         h.settle();
@@ -560,7 +560,7 @@ void play_pictures(int part, const std::string& prefix, int width, int height, b
         h.settle();
         h.step(30);
         shoot(h, "win_new_best");
-        h.game->progress_record().set_best_moves(7, false, 1);
+        h.game->progress().set_best_moves(7, false, 1);
         play_level(h, 7);
         h.game->_submit_or_queue_move(vellomar::UP);
         h.settle();

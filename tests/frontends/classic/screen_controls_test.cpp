@@ -10,10 +10,10 @@ namespace {
 
 void clear_normal(vc::VellomarGame& g, int n) {
     for (int i = 0; i < n; ++i) {
-        g.progress_record().set_cleared(size_t(i), false, true);
-        g.progress_record().set_best_moves(size_t(i), false, g.progress_record().level_par(i));
+        g.progress().set_cleared(size_t(i), false, true);
+        g.progress().set_best_moves(size_t(i), false, g.progress().level_par(i));
     }
-    g.progress_record()._refresh_progress_cache();
+    g.progress()._refresh_progress_cache();
 }
 
 void go(ClassicHarness& h, const std::string& screen) {
@@ -88,7 +88,7 @@ TEST(ClassicControls, ChapterPagesAndHardUnlocking) {
     EXPECT_FALSE(h.button("chapter_next")->is_disabled());
     g._on_action("chapter_next");
     h.settle();
-    EXPECT_EQ(g.selected_chapter, 10);
+    EXPECT_EQ(h.selection().chapter, 10);
     EXPECT_TRUE(h.button("chapter_10"));
     EXPECT_TRUE(h.button("chapter_18"));
     EXPECT_FALSE(h.button("chapter_prev")->is_disabled());
@@ -97,16 +97,16 @@ TEST(ClassicControls, ChapterPagesAndHardUnlocking) {
     // own level is.
     g._on_action("hard");
     h.settle();
-    EXPECT_TRUE(g.hard_mode);
-    EXPECT_EQ(g.selected_chapter, 9) << "chapter 10 has no Normal clear yet";
+    EXPECT_TRUE(h.selection().hard_mode);
+    EXPECT_EQ(h.selection().chapter, 9) << "chapter 10 has no Normal clear yet";
     EXPECT_FALSE(h.button("level_89")->is_disabled());
     EXPECT_TRUE(h.button("chapter_next")->is_disabled());
-    g.progress_record().set_cleared(92, false, true);
-    g.progress_record()._refresh_progress_cache();
+    h.game->progress().set_cleared(92, false, true);
+    h.game->progress()._refresh_progress_cache();
     g._on_action("chapter_next");
     h.settle();
-    EXPECT_EQ(g.selected_chapter, 10);
-    EXPECT_EQ(g.selected_level, 92);
+    EXPECT_EQ(h.selection().chapter, 10);
+    EXPECT_EQ(h.selection().level, 92);
     EXPECT_TRUE(h.button("level_90")->is_disabled());
     EXPECT_FALSE(h.button("level_92")->is_disabled());
     EXPECT_EQ(h.button("chapter_11")->accessibility_name(),
@@ -129,7 +129,7 @@ TEST(ClassicControls, PlayModalsByState) {
     EXPECT_EQ(g.ui.at("pause_settings")->modal_order, 2);
     g._show_modal(vc::Modal::Dead);
     EXPECT_EQ(keys(h), (std::vector<std::string>{"retry", "dead_levels"}));
-    g.hard_mode = true;
+    h.game->hard_mode = true;
     g._start_level(8);
     g._show_modal(vc::Modal::Dead);
     EXPECT_EQ(keys(h), (std::vector<std::string>{"retry", "try_normal", "dead_levels"}));
@@ -140,7 +140,7 @@ TEST(ClassicControls, PlayModalsByState) {
     EXPECT_EQ(h.button("win_levels")->text(), "Home");
     EXPECT_EQ(g.ui.at("next")->rest_position.y, 384.0);
     EXPECT_EQ(g.ui.at("replay")->rest_position.y, 480.0);
-    g.hard_mode = false;
+    h.game->hard_mode = false;
     g._start_level(3);
     g._show_modal(vc::Modal::Win);
     EXPECT_EQ(h.button("next")->text(), "Next room");
@@ -152,7 +152,7 @@ TEST(ClassicControls, PlayModalsByState) {
     EXPECT_EQ(g.ui.at("replay")->action, "next");
     g.newly_unlocked_chapter = 0;
     // Route Hint with 8 stars: the stars button is disabled.
-    g.progress_record().set_stars(8);
+    h.game->progress().set_stars(8);
     g._show_modal(vc::Modal::Hint);
     EXPECT_TRUE(h.button("hint_stars")->is_disabled());
     EXPECT_EQ(h.button("hint_ad")->text(), "Watch video");
@@ -160,16 +160,16 @@ TEST(ClassicControls, PlayModalsByState) {
     g._show_modal(vc::Modal::Hint);
     EXPECT_TRUE(h.button("hint_ad")->is_disabled());
     EXPECT_EQ(h.button("hint_ad")->text(), "Video in 59m");
-    g.progress_record().set_stars(9);
+    h.game->progress().set_stars(9);
     g._show_modal(vc::Modal::Hint);
     EXPECT_FALSE(h.button("hint_stars")->is_disabled());
     // Shape Shift opened on the current form: confirm disabled, the current option named so.
-    g.modal = vc::Modal::None;
-    g.progress_record().set_stars(5);
+    h.game->modal = vc::Modal::None;
+    h.game->progress().set_stars(5);
     // With its cue still unseen the cue's copy would take the panel's text.
     g.guidance_seen_mask |= vellomar::ClassicSaveFile::GUIDE_SHAPE_SHIFT;
     g._on_action("shape_shift");
-    ASSERT_EQ(g.modal, vc::Modal::Shape);
+    ASSERT_EQ(h.modal(), vc::Modal::Shape);
     vc::MountedButton* confirm = g.ui.at("shape_confirm");
     EXPECT_TRUE(confirm->is_disabled());
     EXPECT_EQ(confirm->accessibility_description(),
@@ -178,7 +178,7 @@ TEST(ClassicControls, PlayModalsByState) {
     EXPECT_TRUE(square->visually_disabled);
     EXPECT_TRUE(square->selected);
     EXPECT_EQ(square->accessibility_name(), "Square, Glomby's current shape.");
-    g.progress_record().set_stars(2);
+    h.game->progress().set_stars(2);
     g._rebuild_ui();
     EXPECT_EQ(g.ui.at("shape_confirm")->accessibility_description(),
               "Three stars are required to apply the previewed shape.");

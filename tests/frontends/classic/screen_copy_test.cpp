@@ -10,10 +10,10 @@ namespace {
 
 void clear_normal(vc::VellomarGame& g, int n) {
     for (int i = 0; i < n; ++i) {
-        g.progress_record().set_cleared(size_t(i), false, true);
-        g.progress_record().set_best_moves(size_t(i), false, g.progress_record().level_par(i));
+        g.progress().set_cleared(size_t(i), false, true);
+        g.progress().set_best_moves(size_t(i), false, g.progress().level_par(i));
     }
-    g.progress_record()._refresh_progress_cache();
+    g.progress()._refresh_progress_cache();
 }
 
 TEST(ClassicCopy, AFreshSave) {
@@ -45,7 +45,7 @@ TEST(ClassicCopy, CountUpsOf61And12Frames) {
     EXPECT_EQ(g.home_at_par_frames.back(), "45");
     // Frame 20: 45 x (1 - (2/3)^3) = 31.667 -> 32.
     EXPECT_EQ(g.home_at_par_frames[20], "32");
-    g.progress_record().set_stars(3);
+    h.game->progress().set_stars(3);
     g._begin_star_balance_roll(12);
     ASSERT_EQ(g.star_balance_frames.size(), 12u);
     EXPECT_EQ(g.star_balance_frames.front(), "12");
@@ -54,7 +54,7 @@ TEST(ClassicCopy, CountUpsOf61And12Frames) {
     h.step_seconds(0.25);
     EXPECT_EQ(g.star_balance_text, "3");
     g.reduced_motion = true;
-    g.progress_record().set_stars(0);
+    h.game->progress().set_stars(0);
     g._begin_star_balance_roll(3);
     EXPECT_EQ(g.star_balance_text, "0") << "Less motion shows the end at once";
     EXPECT_EQ(g._menu_count_frame(), 60);
@@ -65,10 +65,10 @@ TEST(ClassicCopy, LevelStatusLines) {
     h.start();
     vc::VellomarGame& g = *h.game;
     clear_normal(g, 4);
-    const int par2 = g.progress_record().level_par(2);
-    g.progress_record().set_best_moves(2, false, par2 + par2);  // far over the target: one star
-    g.progress_record().set_best_moves(3, false, -1);  // cleared in an old save without a best
-    g.progress_record()._refresh_progress_cache();
+    const int par2 = h.progress().level_par(2);
+    h.game->progress().set_best_moves(2, false, par2 + par2);  // far over the target: one star
+    h.game->progress().set_best_moves(3, false, -1);  // cleared in an old save without a best
+    h.game->progress()._refresh_progress_cache();
     struct Row {
         bool hard;
         int level;
@@ -77,21 +77,20 @@ TEST(ClassicCopy, LevelStatusLines) {
     const std::vector<Row> rows = {
         {false, 5, "LOCKED · COMPLETE ROOM 05"},
         {true, 5, "LOCKED · COMPLETE ROOM 06 IN NORMAL"},
-        {false, 4,
-         "NOT DONE · TARGET " + std::to_string(g.progress_record().level_par(4)) + " MOVES"},
+        {false, 4, "NOT DONE · TARGET " + std::to_string(h.progress().level_par(4)) + " MOVES"},
         {false, 0,
-         "3 STARS · BEST " + std::to_string(g.progress_record().level_par(0)) + " · TARGET " +
-             std::to_string(g.progress_record().level_par(0))},
+         "3 STARS · BEST " + std::to_string(h.progress().level_par(0)) + " · TARGET " +
+             std::to_string(h.progress().level_par(0))},
         {false, 2,
          "1 STAR · BEST " + std::to_string(2 * par2) + " · TARGET " + std::to_string(par2)},
-        {false, 3, "1 STAR · BEST — · TARGET " + std::to_string(g.progress_record().level_par(3))},
+        {false, 3, "1 STAR · BEST — · TARGET " + std::to_string(h.progress().level_par(3))},
     };
     for (const Row& r : rows) {
-        g.hard_mode = r.hard;
+        h.game->hard_mode = r.hard;
         EXPECT_EQ(g._level_status_text(r.level), r.text);
     }
-    g.hard_mode = true;
-    g.progress_record().set_cleared(1, true, true);
+    h.game->hard_mode = true;
+    h.game->progress().set_cleared(1, true, true);
     EXPECT_EQ(g._level_status_text(1), "HARD DONE · 2-STAR REWARD CLAIMED");
 }
 
@@ -100,10 +99,10 @@ TEST(ClassicCopy, HomeShowsAStoredHardAttemptButSpeaksTheCurrentMode) {
     h.start();
     vc::VellomarGame& g = *h.game;
     clear_normal(g, 8);
-    g.hard_mode = true;
+    h.game->hard_mode = true;
     g._start_level(6);
     g._capture_active_attempt();
-    g.hard_mode = false;
+    h.game->hard_mode = false;
     g._begin_screen_transition(vc::Screen::Home);
     h.settle();
     EXPECT_EQ(g.home_action_text, "Resume your room");
@@ -121,7 +120,7 @@ TEST(ClassicCopy, PlayAndModalSummaries) {
     h.settle();
     EXPECT_EQ(g.play_room_text, "ROOM 01");
     EXPECT_EQ(g.play_moves_heading, "Moves");
-    EXPECT_EQ(g.play_par_text, "TARGET " + std::to_string(g.puzzle->par()));
+    EXPECT_EQ(g.play_par_text, "TARGET " + std::to_string(h.rules().par()));
     EXPECT_EQ(g.play_best_text, "BEST —");
     EXPECT_EQ(g.accessibility_description(), "ROOM 01. First Slide. Shape SQUARE. Moves 0. " +
                                                  g.play_par_text + ". BEST —. " +
@@ -134,11 +133,11 @@ TEST(ClassicCopy, PlayAndModalSummaries) {
     EXPECT_EQ(g.play_modal_text, "Two views · 9 stars or one hourly video.");
     // Hard: moves left count down to 0 and never below.
     clear_normal(g, 1);
-    g.hard_mode = true;
+    h.game->hard_mode = true;
     g._start_level(0);
     EXPECT_EQ(g.play_moves_heading, "Moves left");
-    EXPECT_EQ(g.play_moves_text, std::to_string(g.puzzle->hard_limit()));
-    g.puzzle->moves = g.puzzle->hard_limit() + 3;
+    EXPECT_EQ(g.play_moves_text, std::to_string(h.rules().hard_limit()));
+    h.game->puzzle->moves = h.game->puzzle->hard_limit() + 3;
     g._refresh_play_copy();
     EXPECT_EQ(g.play_moves_text, "0");
     // A level of several chambers names the one drawn.
@@ -146,11 +145,11 @@ TEST(ClassicCopy, PlayAndModalSummaries) {
     for (int i = 0; i < 180 && level < 0; ++i)
         if (vellomar::VellomarPuzzle::LEVELS[size_t(i)].sections.size() >= 3) level = i;
     clear_normal(g, level);
-    g.hard_mode = false;
+    h.game->hard_mode = false;
     g._start_level(level);
-    g.puzzle->set_view_section(1);
+    h.game->puzzle->set_view_section(1);
     g._refresh_play_copy();
-    const int n = g.puzzle->section_count();
+    const int n = h.rules().section_count();
     EXPECT_EQ(g.play_chamber_text, "2 OF " + std::to_string(n));
     EXPECT_TRUE(g.play_room_text.ends_with("  ·  CHAMBER 2/" + std::to_string(n)))
         << g.play_room_text;
@@ -175,11 +174,11 @@ TEST(ClassicCopy, ChapterAndEndingCopy) {
     h.start();
     vc::VellomarGame& g = *h.game;
     clear_normal(g, 180);
-    g.progress_record().set_best_moves(3, false, -1);
-    g.progress_record()._refresh_progress_cache();
+    h.game->progress().set_best_moves(3, false, -1);
+    h.game->progress()._refresh_progress_cache();
     // The finished chapter is the played level's, whatever chapter the levels screen showed.
-    g.selected_chapter = 4;
-    g.selected_level = 9;
+    h.game->selected_chapter = 4;
+    h.game->selected_level = 9;
     g._begin_screen_transition(vc::Screen::ChapterComplete);
     h.settle();
     EXPECT_EQ(g.chapter_title_text, "CHAPTER 01 DONE");
@@ -188,12 +187,12 @@ TEST(ClassicCopy, ChapterAndEndingCopy) {
     EXPECT_EQ(g.chapter_marker_states[3], 2);
     EXPECT_EQ(g.chapter_marker_states[0], 3);
     int total_par = 0;
-    for (int i = 0; i < 10; ++i) total_par += g.progress_record().level_par(i);
+    for (int i = 0; i < 10; ++i) total_par += h.progress().level_par(i);
     for (const std::string& f : g.chapter_moves_frames)
         EXPECT_EQ(f, "—  ·  TARGET " + std::to_string(total_par));
     // The ending in Hard with every level cleared there.
-    for (int i = 0; i < 180; ++i) g.progress_record().set_cleared(size_t(i), true, true);
-    g.hard_mode = true;
+    for (int i = 0; i < 180; ++i) h.game->progress().set_cleared(size_t(i), true, true);
+    h.game->hard_mode = true;
     g.campaign_ending = true;
     g.chapter_summary_cache.reset();
     g._rebuild_ui();
@@ -221,7 +220,7 @@ TEST(ClassicTransition, RetargetWhileLeavingAndMirrorWhileEntering) {
     g._on_action("store");
     EXPECT_EQ(g.screen_transition_stage, 1) << "the leaving half goes on";
     for (int i = 0; i < 20 && g.screen_transition_stage == 1; ++i) h.step();
-    EXPECT_EQ(g.screen, vc::Screen::Store) << "the commit opens the last target";
+    EXPECT_EQ(h.screen(), vc::Screen::Store) << "the commit opens the last target";
     h.step(4);
     ASSERT_EQ(g.screen_transition_stage, 2);
     const double alpha = g.screen_transition_alpha;
@@ -230,7 +229,7 @@ TEST(ClassicTransition, RetargetWhileLeavingAndMirrorWhileEntering) {
     EXPECT_NEAR(g.screen_transition_elapsed, (1 - alpha) * 0.21, 1e-9);
     EXPECT_NEAR(g.screen_transition_alpha, alpha, 1e-9) << "no jump in opacity";
     h.settle();
-    EXPECT_EQ(g.screen, vc::Screen::Home);
+    EXPECT_EQ(h.screen(), vc::Screen::Home);
     EXPECT_EQ(g.screen_transition_alpha, 1.0);
     EXPECT_EQ(g.screen_transition_offset, Vector2{});
 }
@@ -241,12 +240,12 @@ TEST(ClassicTransition, LessMotionShowsEveryFinalStateInTheSameFrame) {
     h.start();
     vc::VellomarGame& g = *h.game;
     g._on_action("levels");
-    EXPECT_EQ(g.screen, vc::Screen::Levels);
+    EXPECT_EQ(h.screen(), vc::Screen::Levels);
     EXPECT_EQ(g.screen_transition_stage, 0);
     EXPECT_TRUE(g.button_animations.empty()) << "no tile reveal";
     g._on_action("start");
     g._on_action("pause");
-    EXPECT_EQ(g.modal, vc::Modal::Pause);
+    EXPECT_EQ(h.modal(), vc::Modal::Pause);
     EXPECT_EQ(g.modal_elapsed, vc::MODAL_SECONDS);
     EXPECT_EQ(g._modal_part_progress(5), 1.0);
 }
@@ -285,9 +284,9 @@ TEST(ClassicTransition, ModalPartsStaggerAndTheChapterButtonsFadeInLast) {
     h.settle();
     EXPECT_EQ(g.ui.at("pause_leave")->position(), g.ui.at("pause_leave")->rest_position);
     clear_normal(g, 10);
-    g.selected_chapter = 1;
+    h.game->selected_chapter = 1;
     g._begin_screen_transition(vc::Screen::ChapterComplete);
-    for (int i = 0; i < 30 && g.screen != vc::Screen::ChapterComplete; ++i) h.step();
+    for (int i = 0; i < 30 && h.screen() != vc::Screen::ChapterComplete; ++i) h.step();
     EXPECT_LT(g.ui.at("chapter_home")->opacity(), 0.01);
     h.step_seconds(0.8);
     EXPECT_LT(g.ui.at("chapter_home")->opacity(), 0.01) << "not before 0.82 s";

@@ -154,15 +154,14 @@ TEST(ClassicSound, AButtonPressClicksBeforeItsActionRuns) {
     h.game->audio_mixer->on_event = [&](const vp::AudioEvent& e) {
         if (e.kind == Kind::STARTED) mixer.push_back(e.player);
     };
-    h.game->feedback_requested.connect(
-        [&](const std::string&) { screens.push_back(h.game->screen); });
+    h.game->feedback_requested.connect([&](const std::string&) { screens.push_back(h.screen()); });
     vp::system_services().clear_vibrations();
     ASSERT_TRUE(h.press("play"));
     EXPECT_EQ(h.feedback, (std::vector<std::string>{"sound:button"}));
     EXPECT_EQ(screens, (std::vector<vc::Screen>{vc::Screen::Home}));
     EXPECT_EQ(mixer, (std::vector<std::string>{"ButtonPlayer"}));
     EXPECT_TRUE(vp::system_services().vibrations().empty());
-    EXPECT_EQ(h.game->screen, vc::Screen::Play);
+    EXPECT_EQ(h.screen(), vc::Screen::Play);
     h.game->audio_mixer->on_event = nullptr;
 }
 
@@ -220,11 +219,11 @@ TEST(ClassicSound, AShapeShiftMorphsWithItsImpactAndARouteHintRequestsNothing) {
     };
     h.game->_start_level(0);
     ASSERT_TRUE(h.settle());
-    h.game->progress_record().set_stars(20);
+    h.game->progress().set_stars(20);
 
     h.game->_on_action("shape_shift");
     ASSERT_TRUE(h.settle());
-    ASSERT_EQ(h.game->modal, vc::Modal::Shape);
+    ASSERT_EQ(h.modal(), vc::Modal::Shape);
     int option = -1;
     for (int i = 0; i < 5 && option < 0; ++i)
         if (h.game->_shape_query(vc::RUNG_FORMS[i]).available) option = i;
@@ -244,7 +243,7 @@ TEST(ClassicSound, AShapeShiftMorphsWithItsImpactAndARouteHintRequestsNothing) {
     ASSERT_TRUE(h.settle());
     h.game->_on_action("hint");
     ASSERT_TRUE(h.settle());
-    ASSERT_EQ(h.game->modal, vc::Modal::Hint);
+    ASSERT_EQ(h.modal(), vc::Modal::Hint);
     h.feedback.clear();
     mixer.clear();
     vp::system_services().clear_vibrations();

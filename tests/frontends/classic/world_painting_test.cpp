@@ -125,8 +125,8 @@ void play_into_shift(ClassicHarness& h, const ShiftCase& shift) {
 // A started harness with every level open, on `level`.
 void start_on(ClassicHarness& h, int level) {
     h.start();
-    for (int i_ = 0; i_ < 180; ++i_) h.game->progress_record().set_cleared(i_, false, true);
-    h.game->progress_record()._refresh_progress_cache();
+    for (int i_ = 0; i_ < 180; ++i_) h.game->progress().set_cleared(i_, false, true);
+    h.game->progress()._refresh_progress_cache();
     h.game->_start_level(level);
     // Past the blink every level start opens with on level 0.
     h.step(12);
@@ -358,19 +358,19 @@ TEST(ClassicWorldPainting, PoseHelperTable) {
     EXPECT_EQ(g._blink_amount(), 0.0);
     EXPECT_EQ(g._eye_look_direction(), g.last_swipe_direction);
     g.idle_elapsed = 2.7;
-    EXPECT_EQ(g._eye_look_direction(), g.puzzle->exit_direction());
+    EXPECT_EQ(g._eye_look_direction(), h.rules().exit_direction());
 
     // The Shape Shift modal previews the picked form in place, without breathing.
-    g.modal = vc::Modal::Shape;
+    h.game->modal = vc::Modal::Shape;
     g.shape_candidate_form = FORM_TALLER;
     const Rect2 shape = g._glomby_design_rect();
     const double k = g._units_to_design();
     EXPECT_NEAR(shape.size.x, 2 * k, 1e-9);
     EXPECT_NEAR(shape.size.y, 32 * k, 1e-9);
-    g.modal = vc::Modal::None;
+    h.game->modal = vc::Modal::None;
 
     // After its death has played the hero is gone.
-    g.puzzle->dead = true;
+    h.game->puzzle->dead = true;
     EXPECT_FALSE(g._should_draw_glomby());
     g.motion_phase = MotionPhase::DEATH;
     EXPECT_TRUE(g._should_draw_glomby());
@@ -384,10 +384,10 @@ TEST(ClassicWorldPainting, GlowStrengthAndThePreviewsShadows) {
     // The first command of the effects is the exit's first light spill, at 0.18 of its strength
     // with no modal and at full strength behind the pause modal.
     const double quiet = record(g, &vc::VellomarGame::_paint_fx_layer).commands[0].color.a;
-    g.modal = vc::Modal::Pause;
+    h.game->modal = vc::Modal::Pause;
     const double full = record(g, &vc::VellomarGame::_paint_fx_layer).commands[0].color.a;
     EXPECT_NEAR(quiet / full, 0.18, 1e-9);
-    g.modal = vc::Modal::None;
+    h.game->modal = vc::Modal::None;
 
     // During a route preview the real place keeps a resting shadow; the ghost's is fainter.
     EXPECT_EQ(record(g, &vc::VellomarGame::_paint_contact_shadow_layer).commands.size(), 3u);
@@ -397,7 +397,7 @@ TEST(ClassicWorldPainting, GlowStrengthAndThePreviewsShadows) {
     EXPECT_NEAR(preview.commands[0].color.a, 0.4, 1e-9);
     EXPECT_NEAR(preview.commands[3].color.a, 0.4 * 0.35, 1e-9);
     // Its real place in a section not shown: no resting shadow.
-    g.puzzle->section = 5;
+    h.game->puzzle->section = 5;
     EXPECT_EQ(record(g, &vc::VellomarGame::_paint_contact_shadow_layer).commands.size(), 3u);
 }
 
@@ -450,7 +450,7 @@ void shoot_chapters(int first, int last) {
     for (int chapter = first; chapter <= last; ++chapter) {
         h.game->_start_level((chapter - 1) * 10);
         h.step(12);
-        EXPECT_EQ(h.game->selected_level, (chapter - 1) * 10);
+        EXPECT_EQ(h.selection().level, (chapter - 1) * 10);
         world_shot(h, "chapter_" + std::to_string(chapter));
     }
 }
