@@ -83,22 +83,21 @@ const std::vector<VellomarGame::ActionEntry>& VellomarGame::_action_table() {
          }},
         {ActionKind::Settings, "settings",
          [](G& g) {
-             g.settings_return_screen = Screen::Home;
-             g.settings_return_modal = Modal::None;
+             g._open_settings_from({Screen::Home, Modal::None});
              g.guide_review_page = -1;
              g._begin_screen_transition(Screen::Settings);
          }},
         {ActionKind::PauseSettings, "pause_settings",
          [](G& g) {
-             g.settings_return_screen = Screen::Play;
-             g.settings_return_modal = Modal::Pause;
+             g._open_settings_from({Screen::Play, Modal::Pause});
              g.guide_review_page = -1;
              g._begin_screen_transition(Screen::Settings);
          }},
         {ActionKind::SettingsBack, "settings_back",
          [](G& g) {
              g._save_progress();
-             g._begin_screen_transition(g.settings_return_screen, -1, g.settings_return_modal);
+             const ReturnPlace to = g._settings_return();
+             g._begin_screen_transition(to.screen, -1, to.modal);
          }},
         {ActionKind::Store, "store",
          [](G& g) {
@@ -259,7 +258,7 @@ const std::vector<VellomarGame::ActionEntry>& VellomarGame::_action_table() {
                  g._clear_guidance();
                  g.guidance_pending_cue = 0;
              }
-             if (g.guidance_enabled && g.settings_return_screen == Screen::Play)
+             if (g.guidance_enabled && g._settings_return().screen == Screen::Play)
                  g._start_room_guidance();
              g._save_progress();
              g._rebuild_ui();
@@ -573,7 +572,7 @@ void VellomarGame::_apply_chapter_control_pose() {
 // ---- Home focus, toggles and settling ---------------------------------------------------------
 
 void VellomarGame::_set_home_focus(const std::string& key) {
-    home_focus_key = key;
+    if (const std::optional<ControlId> id = ControlId::parse(key)) home_focus = *id;
     _queue_all_redraw();
 }
 
@@ -590,14 +589,13 @@ void VellomarGame::_begin_setting_toggle(const std::string& key, bool old_value)
     setting_toggle_key = key;
     setting_toggle_from = old_value;
     setting_toggle_elapsed = reduced_motion ? TOGGLE_SECONDS : 0.0;
-    const auto it = ui.find(key);
-    if (it != ui.end()) {
+    if (MountedButton* toggle = ui.find(key)) {
         const bool on = _setting_value(key);
-        it->second->set_button_pressed(on);
-        std::string label = it->second->toggle_label;
+        toggle->set_button_pressed(on);
+        std::string label = toggle->toggle_label;
         std::transform(label.begin(), label.end(), label.begin(),
                        [](unsigned char c) { return char(std::toupper(c)); });
-        it->second->set_accessibility_name(label + (on ? " on" : " off"));
+        toggle->set_accessibility_name(label + (on ? " on" : " off"));
     }
     _queue_all_redraw();
 }
@@ -629,7 +627,7 @@ void VellomarGame::_settle_optional_motion() {
         _set_button_depression(b, b->physically_pressed && !b->setting_toggle ? 1.0 : 0.0);
     }
     _clear_button_animations();
-    _stage_static_attract();
+    attract_._stage_static_attract();
     _apply_scene_control_pose();
     _apply_modal_control_pose();
     _apply_chapter_control_pose();

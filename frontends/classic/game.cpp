@@ -85,7 +85,8 @@ void VellomarGame::ready() {
     progress_._refresh_progress_cache();
     _setup_audio();
     _sync_visual_to_puzzle();
-    _setup_attract();
+    attract_._setup_attract();
+    if (reduced_motion) attract_._stage_static_attract();
     _layout_ui();
     _rebuild_ui();
     _queue_all_redraw();
@@ -208,8 +209,7 @@ void VellomarGame::_reset_room_progress() {
     result_hard_star_reward = 0;
     selected_level = 0;
     selected_chapter = 1;
-    settings_return_screen = Screen::Home;
-    settings_return_modal = Modal::None;
+    back_stack.clear();
     newly_unlocked_chapter = 0;
     progress_.reset();
 }

@@ -27,7 +27,9 @@
 #include "frontends/classic/screen_controls.h"
 #include "frontends/classic/world_palette.h"
 #include "frontends/common/fit_text.h"
+#include "frontends/common/focus_navigation.h"
 #include "frontends/common/grid_geometry.h"
+#include "frontends/common/screen_stack.h"
 #include "platform/audio.h"
 #include "platform/control.h"
 #include "platform/font.h"
@@ -181,6 +183,12 @@ struct PaintedSection {
     bool outgoing = false;
 };
 
+// A place Back returns to: a screen and the modal open over it.
+struct ReturnPlace {
+    Screen screen = Screen::Home;
+    Modal modal = Modal::None;
+};
+
 class VellomarGame : public platform::Control {
   public:
     // The folder of the save file, through the given file operations (tests hand in a
@@ -252,6 +260,9 @@ class VellomarGame : public platform::Control {
         Rect2 box;
     };
     void record_drawing(std::vector<DrawnItem>* items);
+    // The home screen's demo.
+    AttractDemo& attract() { return attract_; }
+    const AttractDemo& attract() const { return attract_; }
 
     // When set, every level start loads this definition (numbered as the level started) in
     // place of the classic table's entry, so tests can play small rooms of their own.
@@ -358,7 +369,6 @@ class VellomarGame : public platform::Control {
     void _cancel_motion();
     void _sync_visual_to_puzzle();
     platform::Vector2 _anticipation_scale(double p) const;
-    static platform::Vector2 _axis_anticipation_scale(double p, IntVec direction);
     Color _impact_surface_color(IntVec direction) const;
     double _units_to_design() const { return frontend::points_per_unit(board_cell_size); }
 
@@ -459,7 +469,7 @@ class VellomarGame : public platform::Control {
     void _draw_rounded_outline(platform::Canvas& canvas, const Rect2& rect, Color color,
                                double radius, double width);
     void _draw_panel(platform::Canvas& canvas, const Rect2& rect, Color fill, Color border);
-    void _draw_ui_glow(platform::Canvas& canvas, const std::string& key, Color color);
+    void _draw_ui_glow(platform::Canvas& canvas, const MountedButton* button, Color color);
     Rect2 _u_rect_to_design(const IntRect& units) const;
     Rect2 _attract_u_rect(const IntRect& units, const Rect2& room, double cell) const;
     // One line centred vertically in the rect (its height only centres; nothing clips), in the
@@ -553,20 +563,9 @@ class VellomarGame : public platform::Control {
     // test asks for it).
     bool _feedback_plays() const;
 
-    // ---- Attract demo.
-    void _setup_attract();
+    // ---- Attract demo: moved on while the home screen shows it, painted on the background.
     void _advance_attract(double delta);
-    void _stage_static_attract();
     void _paint_attract_field(platform::Canvas& canvas);
-    int _attract_level() const;
-    void _load_attract_room();
-    void _sync_attract_visual();
-    void _begin_attract_phase(AttractPhase phase, double duration);
-    void _begin_attract_move();
-    void _finish_attract_phase();
-    void _begin_attract_wait();
-    static double _attract_travel_duration(int distance_u);
-    void _sample_attract_impact(double progress);
     void _paint_attract_portal(platform::Canvas& canvas, const Rect2& room, double cell,
                                double alpha);
 
@@ -605,8 +604,8 @@ class VellomarGame : public platform::Control {
     // Navigation and interface motion.
     Screen screen = Screen::Home;
     Modal modal = Modal::None;
-    Screen settings_return_screen = Screen::Home;
-    Modal settings_return_modal = Modal::None;
+    // Where settings returns to: the screen and modal it was opened from (home when empty).
+    frontend::ScreenStack<ReturnPlace> back_stack;
     int guide_review_page = -1;
     int screen_transition_stage = 0;
     double screen_transition_alpha = 1.0;
@@ -753,6 +752,8 @@ class VellomarGame : public platform::Control {
     ShapeShiftQuery _shape_query(int form) const;
     // The focus a key press falls back to: selected or primary, else the first enabled.
     MountedButton* _default_button() const;
+    // The controls now built under their keys, in build order.
+    std::vector<frontend::FocusEntry> _focus_entries() const;
     // The key Escape presses on this screen or modal, or empty.
     std::string _escape_key() const;
     // Runs a button's whole press (down, up, pressed) as a key does; false when it cannot.
@@ -819,6 +820,14 @@ class VellomarGame : public platform::Control {
     void _advance_setting_toggle(double delta);
     double _setting_toggle_progress(const std::string& key) const;
     void _settle_optional_motion();
+    // Settings opened from a place remembers it, in place of an earlier one; Back goes there.
+    void _open_settings_from(ReturnPlace from) {
+        back_stack.clear();
+        back_stack.push(from);
+    }
+    ReturnPlace _settings_return() const {
+        return back_stack.top() ? *back_stack.top() : ReturnPlace{};
+    }
     // The deployment's privacy-policy link (vellomar_deployment.cfg beside the executable).
     std::string _privacy_policy_url() const;
 
@@ -839,7 +848,7 @@ class VellomarGame : public platform::Control {
     bool _level_cleared_at_par(int level_index) const;
 
     // ---- State of the controls, dispatch and copy.
-    std::map<std::string, MountedButton*> ui;
+    ControlTable ui;
     std::vector<MountedButton*> ui_buttons;
     std::map<uint64_t, ButtonAnimation> button_animations;
     std::vector<uint64_t> button_animation_ids;
@@ -848,7 +857,8 @@ class VellomarGame : public platform::Control {
     int screen_transition_level = -1;
     Modal screen_transition_modal = Modal::None;
     bool level_intro_pending = false;
-    std::string home_focus_key = "play";
+    // The home control the hero looks at and leans to.
+    ControlId home_focus{ControlKind::Play};
     std::string setting_toggle_key;
     bool setting_toggle_from = false;
     double setting_toggle_elapsed = TOGGLE_SECONDS;
@@ -858,6 +868,8 @@ class VellomarGame : public platform::Control {
     double menu_count_elapsed = UI_CONTROL_SECONDS;
     // Keyboard focus: shown only once keys are in use, so pointer players never see a ring.
     bool keyboard_navigation = false;
+    // The keys of the last build in order, where a lost focus goes on from.
+    std::vector<std::string> focus_build_order;
     // Aid state the controls read.
     std::string shape_feedback_text;
     std::string hint_helper_text;
@@ -900,31 +912,6 @@ class VellomarGame : public platform::Control {
     std::unique_ptr<platform::AudioOutput> audio_output;
     platform::SceneTree* audio_tree = nullptr;
     std::array<EffectPlayer*, 7> effect_players{};
-
-    // Attract demo: its own rules engine (never the player's), the solutions found in this run
-    // by level, the move being shown and the demo hero as drawn.
-    std::unique_ptr<VellomarPuzzle> attract_puzzle;
-    std::vector<int> attract_levels{ATTRACT_LEVELS.begin(), ATTRACT_LEVELS.end()};
-    // When set, the demo loads this room (numbered as the listed level) in place of the
-    // classic table's entry, so tests can show small rooms of their own.
-    std::optional<LevelDefinition> attract_definition_override;
-    std::map<int, std::vector<IntVec>> attract_paths;
-    int attract_solve_count = 0;
-    std::vector<IntVec> attract_path;
-    int attract_path_index = 0;
-    int attract_cycle_index = 0;
-    AttractPhase attract_phase = AttractPhase::WAIT;
-    double attract_elapsed = 0.0;
-    double attract_duration = ATTRACT_PAUSE_SECONDS;
-    std::optional<SwipeResult> attract_result;
-    IntVec attract_direction;
-    platform::Vector2 attract_from_anchor, attract_to_anchor;
-    platform::Vector2 attract_contact_anchor, attract_final_anchor;
-    platform::Vector2 attract_from_size{1, 1}, attract_to_size{1, 1};
-    platform::Vector2 attract_visual_anchor;
-    platform::Vector2 attract_visual_size{8, 8};
-    platform::Vector2 attract_visual_scale{1, 1};
-    double attract_alpha = 1.0;
 
     // ---- Shape Shift's cached answers, the Route Hint preview and the rewarded videos.
     // Shape Shift's answers for the five forms, kept for one engine state and dropped when any
@@ -1040,6 +1027,7 @@ class VellomarGame : public platform::Control {
   private:
     ClassicProgress progress_;
     ClassicSave save_;
+    AttractDemo attract_;
     uint64_t _button_serial = 0;
     std::vector<platform::Vector2> _plate_points;
     std::vector<Color> _plate_colors;

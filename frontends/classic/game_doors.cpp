@@ -5,7 +5,7 @@ namespace vellomar::classic {
 
 void VellomarGame::set_hooks(Hooks hooks) {
     level_definition_override = std::move(hooks.room);
-    attract_definition_override = std::move(hooks.attract_room);
+    attract_.set_definition_override(std::move(hooks.attract_room));
     play_feedback_when_headless = hooks.feedback_when_headless;
     safe_area_override = hooks.safe_area;
     shape_query_cache_enabled = hooks.shape_answers_kept;
@@ -49,8 +49,7 @@ bool VellomarGame::busy() const {
 }
 
 const MountedButton* VellomarGame::control(std::string_view key) const {
-    const auto it = ui.find(std::string(key));
-    return it == ui.end() ? nullptr : it->second;
+    return ui.find(key);
 }
 
 std::vector<std::string> VellomarGame::control_ids() const {

@@ -9,12 +9,18 @@
 
 #include "frontends/classic/game.h"
 #include "frontends/classic/text_format.h"
+#include "frontends/common/focus_navigation.h"
 #include "platform/scene_tree.h"
 
 namespace vellomar::classic {
 
 using platform::Canvas;
 namespace mc = mount_colors;
+
+// Buttons shown disabled still sit in the focus order, but take no focus.
+static bool enabled_button(const platform::Control& c) {
+    return !static_cast<const MountedButton&>(c).is_disabled();
+}
 
 LevelBadge::LevelBadge() : platform::Control("LevelBadge") {
     set_mouse_filter(platform::MouseFilter::IGNORE);
@@ -233,27 +239,39 @@ void VellomarGame::_rebuild_ui() {
     level_intro_pending = false;
     _apply_modal_control_pose();
     _apply_chapter_control_pose();
+    const std::vector<frontend::FocusEntry> entries = _focus_entries();
     if (keyboard_navigation) {
-        const auto it = ui.find(focused_key);
-        MountedButton* target = it != ui.end() && !it->second->is_disabled() ? it->second : nullptr;
+        // The control of the focused key keeps the focus, else the next one that had been
+        // built after it.
+        auto* target = static_cast<MountedButton*>(
+            frontend::restore_focus_by_id(entries, focused_key, focus_build_order, enabled_button));
         // In a running room the arrows are moves: no control takes the focus there unless the
         // player tabbed to it, or the next Enter would restart the room.
         if (!target && !(screen == Screen::Play && modal == Modal::None))
             target = _default_button();
         if (target) target->grab_focus();
     }
+    focus_build_order = frontend::focus_order(entries);
     _refresh_guidance_target();
     _queue_all_redraw();
 }
 
+std::vector<frontend::FocusEntry> VellomarGame::_focus_entries() const {
+    std::vector<frontend::FocusEntry> entries;
+    entries.reserve(ui_buttons.size());
+    for (MountedButton* b : ui_buttons) entries.push_back({b->ui_key, b});
+    return entries;
+}
+
 MountedButton* VellomarGame::_default_button() const {
-    for (MountedButton* b : ui_buttons)
-        if (!b->is_disabled() && b->selected) return b;
-    for (MountedButton* b : ui_buttons)
-        if (!b->is_disabled() && b->button_role == "primary") return b;
-    for (MountedButton* b : ui_buttons)
-        if (!b->is_disabled()) return b;
-    return nullptr;
+    static const frontend::FocusTest preferences[] = {
+        [](const platform::Control& c) { return static_cast<const MountedButton&>(c).selected; },
+        [](const platform::Control& c) {
+            return static_cast<const MountedButton&>(c).button_role == "primary";
+        },
+    };
+    return static_cast<MountedButton*>(
+        frontend::first_focusable(_focus_entries(), enabled_button, preferences));
 }
 
 // ---- Screens ----------------------------------------------------------------------------------
@@ -362,7 +380,7 @@ void VellomarGame::_build_settings_controls() {
     _add_button("privacy_policy", "Privacy policy", {left, 330, 300, 76}, "privacy_policy");
     if (privacy_options_available)
         _add_button("privacy_choices", "Privacy choices", {left, 418, 300, 76}, "privacy_choices");
-    const bool from_pause = settings_return_screen == Screen::Play;
+    const bool from_pause = _settings_return().screen == Screen::Play;
     _add_button("back", from_pause ? "Back to room" : "Done", {left, bottom, 260, 76},
                 "settings_back", false, true);
 }
@@ -544,9 +562,8 @@ std::string VellomarGame::_escape_key() const {
 }
 
 bool VellomarGame::_press_button_key(const std::string& key) {
-    const auto it = ui.find(key);
-    if (it == ui.end()) return false;
-    MountedButton* b = it->second;
+    MountedButton* b = ui.find(key);
+    if (!b) return false;
     if (b->is_disabled() || b->being_freed()) return false;
     const platform::WeakLife alive = b->life();
     _button_down(b);

@@ -205,7 +205,7 @@ TEST(MenuDrawingKit, GlowsFollowTheButtonAndFadeWithItsOpacitySquared) {
     const auto glow_alphas = [&](const std::string& key) {
         CommandList list;
         Canvas canvas(list);
-        g._draw_ui_glow(canvas, key, mc::LIME);
+        g._draw_ui_glow(canvas, g.ui.find(key), mc::LIME);
         std::vector<double> alphas;
         for (const auto& c : list.commands) alphas.push_back(c.color.a);
         return alphas;
@@ -503,7 +503,7 @@ TEST(MenuScreens, HomeHeroBlinksSquashesAndLooksAtTheFocusedButton) {
         EXPECT_NEAR(g._home_glomby_blink_amount(), b.amount, 1e-6) << b.time;
     }
     ASSERT_TRUE(g.ui.count("play"));
-    g.home_focus_key = "play";
+    g.home_focus = {vc::ControlKind::Play};
     vc::MountedButton* play = g.ui["play"];
     const Vector2 to_play = play->position() + play->size() * 0.5 - g._home_glomby_center();
     const Vector2 look = g._home_glomby_look_direction();
@@ -518,7 +518,7 @@ TEST(MenuScreens, HomeHeroBlinksSquashesAndLooksAtTheFocusedButton) {
     EXPECT_EQ(g._home_glomby_press_amount(), 0.0);
     EXPECT_EQ(g._home_glomby_blink_amount(), 0.0);
     g.reduced_motion = false;
-    g.home_focus_key = "no_such_button";
+    g.home_focus = {vc::ControlKind::Chapter, 999};  // no such button
     EXPECT_EQ(g._home_glomby_press_amount(), 0.0);
     EXPECT_EQ(g._home_glomby_look_direction(), (Vector2{1.0, 0.0}));
 }

@@ -133,10 +133,10 @@ TEST(ClassicMotion, AZeroLengthPhaseIsSampledOnceAndEndsInTheSameFrame) {
 
 TEST(ClassicMotion, AnticipationSquashesAlongTheMoveKeepingArea) {
     for (IntVec d : {LEFT, RIGHT, UP, DOWN}) {
-        const Vector2 mid = vc::VellomarGame::_axis_anticipation_scale(0.5, d);
+        const Vector2 mid = vc::axis_anticipation_scale(0.5, d);
         EXPECT_NEAR(mid.x * mid.y, 1.0, 1e-12);
         EXPECT_NEAR(d.x != 0 ? mid.x : mid.y, 0.945, 1e-12);
-        EXPECT_EQ(vc::VellomarGame::_axis_anticipation_scale(0.0, d), Vector2(1, 1));
+        EXPECT_EQ(vc::axis_anticipation_scale(0.0, d), Vector2(1, 1));
     }
 }
 
