@@ -260,6 +260,12 @@ class VellomarGame : public platform::Control {
         Rect2 box;
     };
     void record_drawing(std::vector<DrawnItem>* items);
+    // The mixer the effects play into and the device it plays on, to record and read them.
+    struct SoundView {
+        platform::AudioMixer* mixer = nullptr;
+        platform::AudioOutput* output = nullptr;
+    };
+    SoundView sound() const;
     // The home screen's demo.
     AttractDemo& attract() { return attract_; }
     const AttractDemo& attract() const { return attract_; }

@@ -63,6 +63,10 @@ VellomarGame::LayoutView VellomarGame::layout_view() const {
     return {layout_scale, design_origin, play_design_bounds, board_design_rect};
 }
 
+VellomarGame::SoundView VellomarGame::sound() const {
+    return {audio_mixer.get(), audio_output.get()};
+}
+
 void VellomarGame::record_drawing(std::vector<DrawnItem>* items) {
     draw_record = items;
 }
