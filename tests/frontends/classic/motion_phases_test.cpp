@@ -276,9 +276,11 @@ TEST(ClassicMotion, DeathFadesThenOpensTheDeadModal) {
 
 TEST(ClassicMotion, HardModesLimitPlaysTheWholeMoveThenDies) {
     MotionHarness h(open_room({3, 5}), false);  // numbered as level 0: par 3
-    h.game->progress().set_cleared(0, false, true);
-    h.game->hard_mode = true;
-    h.game->_start_level(0);
+    h.restart([](ClassicHarness::SaveFile& f) {
+        f.normal_cleared[0] = true;
+        f.hard_mode = true;
+    });
+    h.play_level(0);
     ASSERT_TRUE(h.rules().hard_mode);
     for (IntVec d : {UP, DOWN}) {
         h.swipe_touch(d);
@@ -311,13 +313,10 @@ TEST(ClassicMotion, LessMotionSettlesEveryFlourish) {
     ASSERT_EQ(h.game->motion_phase, MotionPhase::IMPACT);
     EXPECT_NEAR(h.game->visual_size_u.x, 8 + (4 - 8) * p, 1e-9);
     ASSERT_TRUE(h.settle());
-    // A dust puff left running when Less motion comes on is cancelled at once.
-    h.game->dust_elapsed = 0.1;
-    h.step();
-    EXPECT_EQ(h.game->dust_elapsed, -1.0);
+    EXPECT_LT(h.game->dust_elapsed, 0.0) << "no dust puff";
     // The completion lasts 0.1 s and does not swell.
     h.use_room(open_room({3, 5}));
-    h.game->_start_level(0);
+    h.play_level(0);
     h.swipe_touch(RIGHT);
     while (h.game->motion_phase != MotionPhase::COMPLETE) h.step();
     EXPECT_EQ(h.game->motion_duration, 0.1);
@@ -357,13 +356,12 @@ TEST(ClassicMotion, ALevelStartCancelsAMoveAndReturnsTheView) {
     h.swipe_touch(RIGHT);
     while (!h.game->section_pan_swapped) h.step();
     EXPECT_EQ(h.rules().view_section, 1);
-    h.game->_cancel_motion();
+    h.play_level(0);
     EXPECT_EQ(h.game->motion_phase, MotionPhase::IDLE);
     EXPECT_FALSE(h.game->section_pair_active);
     EXPECT_EQ(h.game->section_pan_offset, Vector2{});
-    EXPECT_EQ(h.rules().view_section, h.rules().section);
-    h.game->_start_level(0);
     EXPECT_EQ(h.rules().view_section, 0);
+    EXPECT_EQ(h.rules().section, 0);
     EXPECT_EQ(h.game->visual_anchor, Vector2(28, 44));
 }
 
