@@ -165,35 +165,64 @@ TEST(ClassicSwipe, ARefusedSwipeLeavesNoTrace) {
     EXPECT_EQ(h.game->hud_move_elapsed, vc::UI_CHANGE_SECONDS);
 }
 
-TEST(ClassicSwipe, RequestsAreRefusedOutsideIdlePlay) {
+// A swipe moves nothing and saves nothing off the play screen, under a modal, during a Route
+// Hint preview, while a pressed button's action waits and during a transition.
+TEST(ClassicSwipe, SwipesAreRefusedOutsideIdlePlay) {
     struct Case {
         const char* name;
-        std::function<void(vc::VellomarGame&)> arrange;
+        std::function<void(ClassicHarness&)> arrange;
     };
     const Case cases[] = {
-        {"another screen", [](vc::VellomarGame& g) { g.screen = vc::Screen::Levels; }},
-        {"a modal", [](vc::VellomarGame& g) { g.modal = vc::Modal::Pause; }},
-        {"a hint preview", [](vc::VellomarGame& g) { g.hint_preview_active = true; }},
-        {"a move playing", [](vc::VellomarGame& g) { g.motion_phase = vc::MotionPhase::IMPACT; }},
-        {"a pending button", [](vc::VellomarGame& g) { g.pending_button_action = "pause"; }},
-        {"a transition", [](vc::VellomarGame& g) { g.screen_transition_stage = 1; }},
+        {"another screen", [](ClassicHarness& h) { h.open("levels"); }},
+        {"a modal", [](ClassicHarness& h) { h.act("pause"); }},
+        {"a hint preview",
+         [](ClassicHarness& h) {
+             h.act("hint");
+             h.game->perform("hint_stars");
+             h.step();
+             ASSERT_TRUE(h.game->hint_preview_active);
+         }},
+        {"a pending button",
+         [](ClassicHarness& h) {
+             const Vector2 c = h.button("pause")->global_rect().center();
+             h.app->inject_mouse_motion(c);
+             h.app->inject_mouse_button(c, true);
+             h.app->inject_mouse_button(c, false);
+             h.step();
+             ASSERT_TRUE(h.game->busy());
+         }},
+        {"a transition",
+         [](ClassicHarness& h) {
+             h.game->perform("levels");
+             h.step();
+             ASSERT_TRUE(h.game->busy());
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PlayHarness h(open_room());
-        h.game->touch_id = 0;
-        c.arrange(*h.game);
+        ClassicHarness h;
+        h.hooks.room = open_room();
+        h.save_to_find().star_balance = 9;
+        h.start();
+        h.play_level(0);
+        c.arrange(h);
+        if (HasFatalFailure()) return;
         const int saves = h.saves();
-        EXPECT_FALSE(h.game->_request_move(UP).changed);
+        h.swipe_touch(UP);
         EXPECT_EQ(h.rules().moves, 0);
         EXPECT_EQ(h.saves(), saves);
-        // The unhandled-input callback forgets a gesture under every refusal but a playing
-        // move, during which a swipe is queued.
-        vp::InputEvent motion;
-        motion.kind = vp::InputKind::MOUSE_MOTION;
-        h.game->unhandled_input(motion);
-        EXPECT_EQ(h.game->touch_id, std::string(c.name) == "a move playing" ? 0 : -1);
     }
+}
+
+// During a move a swipe is not lost: it waits and plays when the move ends.
+TEST(ClassicSwipe, ASwipeDuringAMoveIsQueued) {
+    PlayHarness h(open_room());
+    h.swipe_touch(UP);
+    ASSERT_TRUE(h.game->busy());
+    h.swipe_touch(DOWN);
+    EXPECT_EQ(h.rules().moves, 1);
+    ASSERT_TRUE(h.settle());
+    EXPECT_EQ(h.rules().moves, 2);
 }
 
 TEST(ClassicSwipe, EachMoveIsRecordedBeforeItMoves) {
@@ -212,7 +241,7 @@ TEST(ClassicSwipe, EachMoveIsRecordedBeforeItMoves) {
     EXPECT_LT(h.game->hud_move_elapsed, 0.02);  // the readout rolls from the move on
     ASSERT_TRUE(h.settle());
     // A winning move has its clear recorded before its animation.
-    h.game->_start_level(0);
+    h.play_level(0);
     h.swipe_touch(RIGHT);
     EXPECT_TRUE(h.progress().cleared(0, false));
     EXPECT_TRUE(h.game->completion_committed);
@@ -292,21 +321,24 @@ TEST(ClassicMotionLegs, AWinAfterASqueezeIsStagedWithTheDrawnForm) {
 
 TEST(ClassicFaults, ALockedHardLevelIsNeverStarted) {
     ClassicHarness h;
+    h.save_to_find().hard_mode = true;  // Hard is always selectable, with nothing open in it yet
     h.start();
-    h.game->hard_mode = true;  // Hard is always selectable, with nothing open in it yet
     ASSERT_TRUE(h.press("play"));
     EXPECT_EQ(h.screen(), vc::Screen::Play);
     EXPECT_FALSE(h.selection().hard_mode);
     EXPECT_FALSE(h.rules().hard_mode);
     EXPECT_EQ(h.selection().level, 0);
     // A level locked in Normal too gives way to the first unfinished one.
-    h.game->progress().record_clear(0, 5, false);
-    h.game->_start_level(7);
+    h.restart([](ClassicHarness::SaveFile& f) {
+        f.normal_cleared[0] = true;
+        f.normal_best_moves[0] = 5;
+    });
+    h.play_level(7);
     EXPECT_EQ(h.selection().level, 1);
     EXPECT_EQ(h.rules().level_index, 1);
     // An open Hard level stays in Hard.
-    h.game->hard_mode = true;
-    h.game->_start_level(0);
+    h.restart([](ClassicHarness::SaveFile& f) { f.hard_mode = true; });
+    h.play_level(0);
     EXPECT_TRUE(h.selection().hard_mode);
     EXPECT_TRUE(h.rules().hard_mode);
     EXPECT_EQ(h.selection().level, 0);
@@ -337,7 +369,7 @@ TEST(ClassicFaults, ArrowsMoveTheHeroWhileAButtonHasFocus) {
     h.key(Key::ENTER);
     EXPECT_EQ(b_pressed, 1);
     // Under a modal the arrows are the controls' again.
-    h.game->modal = vc::Modal::Pause;
+    h.act("pause");
     a->grab_focus();
     h.key(Key::DOWN);
     EXPECT_FALSE(a->has_focus());
@@ -379,41 +411,28 @@ TEST(ClassicFaults, ALostTouchReleaseDoesNotLockTheFinger) {
 
 // ---- Starts behind the advert gate ----------------------------------------------------------
 
+// A run on iOS with its adverts ready, on the play screen of a test room.
 struct AdvertHarness : ClassicHarness {
-    std::shared_ptr<vellomar::SimulatedAdsBackend> backend =
-        std::make_shared<vellomar::SimulatedAdsBackend>();
-    std::shared_ptr<vellomar::testing::FakeAdsEnvironment> env =
-        std::make_shared<vellomar::testing::FakeAdsEnvironment>();
-
     AdvertHarness() {
         hooks.room = open_room({3, 5});
         start();
-        env->tree = &app->tree();
-        // The manager as start-up makes it on iOS, over the simulated package.
-        auto manager = std::make_unique<vellomar::VellomarAdManager>(backend, env);
-        manager->set_name("AdManager");
-        game->ad_manager = game->add_child(std::move(manager));
-        backend->consent = vellomar::ConsentStatus::NOT_REQUIRED;
-        game->ad_manager->initialize();
-        backend->consent_updates.back().succeed();
-        env->tracking->answer(vellomar::VellomarTracking::STATUS_AUTHORIZED);
-        backend->initializations.back().complete();
-        backend->interstitial_loads.back().succeed();
-        // The first start of a run never shows an advert.
-        game->_start_fresh_level(0, false);
+        ios.ready_adverts(*this);
         step();
+        // The first start of a run never shows an advert.
+        EXPECT_TRUE(press("play"));
+        settle();
     }
-    bool advert_showing() const {
-        return !backend->interstitial_ads.empty() && backend->interstitial_ads.back()->shows > 0;
-    }
-    // Fresh starts until one is held by an interstitial.
+    bool advert_showing() const { return ios.advert_showing(); }
+    // Restarts until one is held by an interstitial.
     void start_until_advert() {
         for (int i = 0; i < 6 && !advert_showing(); ++i) {
-            game->_start_fresh_level(0, false);
+            game->perform("restart");
             step();
         }
         ASSERT_TRUE(advert_showing());
     }
+    IosRun ios;
+    std::shared_ptr<vellomar::SimulatedAdsBackend>& backend = ios.backend;
 };
 
 TEST(ClassicAdverts, AStartWaitsForTheInterstitial) {
@@ -436,7 +455,7 @@ TEST(ClassicAdverts, AHeldStartGivesWayToALaterOne) {
     AdvertHarness h;
     h.start_until_advert();
     // Another start happens while the advert shows (a transition's commit, a restored attempt).
-    h.game->_start_level(0);
+    h.play_level(0);
     h.swipe_touch(UP);
     ASSERT_TRUE(h.settle());
     EXPECT_EQ(h.rules().moves, 1);
