@@ -369,10 +369,13 @@ TEST(ClassicFaults, ArrowsMoveTheHeroWhileAButtonHasFocus) {
     h.key(Key::ENTER);
     EXPECT_EQ(b_pressed, 1);
     // Under a modal the arrows are the controls' again.
-    h.act("pause");
-    a->grab_focus();
+    h.act("pause");  // the rebuild for the modal takes the two buttons away
+    auto* c = h.game->design_root->add_child(std::make_unique<vp::Button>("c", "C"));
+    c->set_rect({40, 40, 120, 60});
+    c->set_focus_mode(vp::FocusMode::ALL);
+    c->grab_focus();
     h.key(Key::DOWN);
-    EXPECT_FALSE(a->has_focus());
+    EXPECT_FALSE(c->has_focus());
     EXPECT_EQ(h.rules().moves, 2);
 }
 
