@@ -214,6 +214,8 @@ class VellomarGame : public platform::Control {
         Rect2 safe_area;
         // Shape Shift asks the engine afresh at every rebuild instead of keeping its answers.
         bool shape_answers_kept = true;
+        // The levels the attract demo shows in turn, in place of its own list.
+        std::optional<std::vector<int>> attract_levels;
     };
     void set_hooks(Hooks hooks);
     // The player's progress (clears, bests, stars) and the save with its kept attempt.

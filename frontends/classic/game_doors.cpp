@@ -6,6 +6,7 @@ namespace vellomar::classic {
 void VellomarGame::set_hooks(Hooks hooks) {
     level_definition_override = std::move(hooks.room);
     attract_.set_definition_override(std::move(hooks.attract_room));
+    if (hooks.attract_levels) attract_.set_levels(std::move(*hooks.attract_levels));
     play_feedback_when_headless = hooks.feedback_when_headless;
     safe_area_override = hooks.safe_area;
     shape_query_cache_enabled = hooks.shape_answers_kept;

@@ -269,18 +269,18 @@ TEST(ClassicAttract, FreezesOffHomeAndDuringTransitions) {
         EXPECT_EQ(g.attract().state().visual_anchor, anchor);
     };
     // Through the transition to the levels screen and on it.
-    g._begin_screen_transition(vc::Screen::Levels);
+    g.open(vc::Screen::Levels);
     h.step(2);
-    ASSERT_TRUE(g._screen_transition_active());
+    ASSERT_TRUE(g.busy());
     frozen();
-    for (int i = 0; i < 120 && g._screen_transition_active(); ++i) h.step();
+    for (int i = 0; i < 120 && g.busy(); ++i) h.step();
     EXPECT_EQ(h.screen(), vc::Screen::Levels);
     h.step(30);
     frozen();
     // Back home: still frozen while the transition runs, then on from the same place.
-    g._begin_screen_transition(vc::Screen::Home);
+    g.open(vc::Screen::Home);
     int frames = 0;
-    for (; frames < 120 && g._screen_transition_active(); ++frames) {
+    for (; frames < 120 && g.busy(); ++frames) {
         frozen();
         h.step();
     }
@@ -294,7 +294,7 @@ TEST(ClassicAttract, FreezesOffHomeAndDuringTransitions) {
 
 TEST(ClassicAttract, LessMotionAtStartShowsAStillPictureTwoMovesIn) {
     ClassicHarness h;
-    h.game->reduced_motion = true;
+    h.save_to_find().reduced_motion = true;
     h.start();
     vc::VellomarGame& g = *h.game;
     VellomarPuzzle reference(0);
@@ -312,7 +312,8 @@ TEST(ClassicAttract, LessMotionAtStartShowsAStillPictureTwoMovesIn) {
     EXPECT_EQ(g.attract().state().elapsed, 0.0);
     h.screenshot("attract_still");
     // Switched off: after the 0.48 s wait the third move starts.
-    g.reduced_motion = false;
+    g.perform("motion");
+    ASSERT_FALSE(h.read_save().reduced_motion);
     DemoWatcher w(h);
     ASSERT_TRUE(w.until(AttractPhase::ANTICIPATE));
     EXPECT_NEAR(w.starts.size() == 1 ? 0.48 : -1, 0.48, 1e-9);
@@ -332,8 +333,8 @@ TEST(ClassicAttract, LessMotionSwitchedOnDuringAFadeRestagesTheLevel) {
         ASSERT_LT(g.attract().state().alpha, 1.0);
         const int level = g.attract().puzzle()->level_index;
         // The Less motion switch, as the settings screen's button runs it.
-        g._on_action("motion");
-        ASSERT_TRUE(g.reduced_motion);
+        g.perform("motion");
+        ASSERT_TRUE(h.read_save().reduced_motion);
         EXPECT_EQ(g.attract().puzzle()->level_index, level);
         EXPECT_EQ(g.attract().state().path_index, 2);
         EXPECT_EQ(g.attract().state().alpha, 1.0);
@@ -351,7 +352,7 @@ TEST(ClassicAttract, AStillPictureOfAShortSolutionNeverPlaysTheWinningMove) {
         SCOPED_TRACE(c.solution_moves);
         ClassicHarness h;
         h.use_attract_room(short_room(c.solution_moves));
-        h.game->reduced_motion = true;
+        h.save_to_find().reduced_motion = true;
         h.start();
         const vc::VellomarGame& g = *h.game;
         ASSERT_EQ(int(g.attract().state().path.size()), c.solution_moves);
@@ -390,7 +391,7 @@ TEST(ClassicAttract, OnlyValidLevelsAreShownAndLevelZeroWhenNoneIs) {
     const Case cases[] = {{{-1, 7, 400, 3}, 7, 3}, {{-5, 180}, 0, 0}};
     for (const Case& c : cases) {
         ClassicHarness h;
-        h.game->attract().set_levels(c.list);
+        h.hooks.attract_levels = c.list;
         h.start();
         EXPECT_EQ(h.game->attract().puzzle()->level_index, c.first);
         DemoWatcher w(h);
