@@ -312,7 +312,6 @@ class VellomarGame : public platform::Control {
         return physical_safe_to_viewport(physical_safe, physical_window, viewport_to_window,
                                          viewport_rect);
     }
-    void _apply_world_layer_offset();
     void _queue_all_redraw();
     platform::DrawLayer* layer(WorldLayer which) const { return render_layers[size_t(which)]; }
     int _chapter_page_start() const;
@@ -331,7 +330,6 @@ class VellomarGame : public platform::Control {
     double _motion_progress() const;
     void _begin_screen_shift();
     void _clear_section_pair();
-    void _cancel_motion();
     void _sync_visual_to_puzzle();
     double _units_to_design() const { return frontend::points_per_unit(board_cell_size); }
     // Fills `out` with the sections to paint (one, or a paired shift's two) and counts them.
@@ -364,7 +362,6 @@ class VellomarGame : public platform::Control {
     platform::Vector2 _impact_shake_offset() const;
     double _completion_accent_mix() const;
     double _door_shut_amount() const;
-    Rect2 _exit_corridor_rect() const;
     platform::Vector2 _screen_draw_origin() const;
     void _set_screen_base(platform::Canvas& canvas) const;
     void _set_screen_part(platform::Canvas& canvas, int order, platform::Vector2 extra = {}) const;
@@ -440,7 +437,6 @@ class VellomarGame : public platform::Control {
     int guide_review_page = -1;
     int screen_transition_stage = 0;
     double screen_transition_alpha = 1.0;
-    platform::Vector2 screen_transition_offset;
 
     // Guidance: the player's switch and the cues already seen (both saved).
     bool guidance_enabled = true;
@@ -535,7 +531,6 @@ class VellomarGame : public platform::Control {
     void _begin_store_reward();
     static std::string _cooldown_text(int64_t seconds);
     void _refresh_store_copy();
-    void _on_privacy_options_availability_changed(bool required);
     void _show_play_notice(const std::string& title, const std::string& text);
 
     // ---- Action dispatch and transitions.
@@ -549,13 +544,9 @@ class VellomarGame : public platform::Control {
     void _restart_count_ups();
     void _begin_screen_transition(Screen target_screen, int target_level = -1,
                                   Modal target_modal = Modal::None);
-    bool _screen_transition_active() const { return screen_transition_stage != 0; }
     void _show_modal(Modal kind);
     void _close_modal();
-    double _modal_part_progress(int order) const;
-    double _chapter_chip_progress(int index) const;
     void _begin_setting_toggle(const std::string& key, bool old_value);
-    double _setting_toggle_progress(const std::string& key) const;
     void _settle_optional_motion();
     // Settings opened from a place remembers it, in place of an earlier one; Back goes there.
     void _open_settings_from(ReturnPlace from) {
@@ -567,22 +558,16 @@ class VellomarGame : public platform::Control {
     }
     // The deployment's privacy-policy link (vellomar_deployment.cfg beside the executable).
     std::string _privacy_policy_url() const;
-    void _refresh_play_copy();
-    std::string _level_status_text(int level_index) const;
-    int _menu_count_frame() const;
     void _begin_star_balance_roll(int previous_balance);
     int _rung_display_form() const;
 
     // ---- State of the controls, dispatch and copy.
     ControlTable ui;
     std::vector<MountedButton*> ui_buttons;
-    std::map<uint64_t, ButtonAnimation> button_animations;
-    double screen_transition_elapsed = 0.0;
     Screen screen_transition_target = Screen::Home;
     bool level_intro_pending = false;
     // The home control the hero looks at and leans to.
     ControlId home_focus{ControlKind::Play};
-    double setting_toggle_elapsed = TOGGLE_SECONDS;
     double modal_elapsed = MODAL_SECONDS;
     std::optional<ChapterStats> chapter_summary_cache;
     // Aid state the controls read.
@@ -595,10 +580,6 @@ class VellomarGame : public platform::Control {
     bool privacy_error_pending = false;
     // Texts of every screen, filled ahead of drawing.
     std::string star_balance_text = "0";
-    std::vector<std::string> star_balance_frames;
-    std::string normal_stars_text, hard_stars_text;
-    std::string home_action_text, home_action_detail, home_rooms_text;
-    std::vector<std::string> home_cleared_frames, home_at_par_frames;
     std::string levels_chapter_text, levels_mode_text, levels_name_text, levels_teaching_text,
         levels_status_text, levels_selected_key;
     std::string play_room_number_text, play_chamber_text, play_room_text, play_name_text,
@@ -607,12 +588,9 @@ class VellomarGame : public platform::Control {
     std::string play_clear_text, win_heading_text, play_modal_text, shape_helper_text;
     std::string chapter_title_text, chapter_mode_text, chapter_metric_text, chapter_reward_text;
     std::vector<std::string> chapter_marker_texts;
-    std::vector<uint8_t> chapter_marker_states;
-    std::vector<std::string> chapter_cleared_frames, chapter_moves_frames, chapter_at_par_frames;
     double chapter_reward_strength = 0.0;
     int chapter_reward_particles = 6;
     std::shared_ptr<platform::AudioMixer> audio_mixer;
-    std::unique_ptr<platform::AudioOutput> audio_output;
 
     // ---- Shape Shift's cached answers, the Route Hint preview and the rewarded videos.
     // Shape Shift's answers for the five forms, kept for one engine state and dropped when any
@@ -646,16 +624,10 @@ class VellomarGame : public platform::Control {
     // The latest video message the open hint offer shows under its copy, or empty.
     std::string hint_offer_message;
     std::string hint_offer_caption;
-
-    // ---- Guidance cues and the play notice.
-    bool _guidance_seen(int topic) const;
     bool _activate_guidance(int topic);
     void _clear_guidance();
     void _mark_guidance_seen(int topic, bool clear_active = true);
     void _start_room_guidance();
-    void _handle_guidance_move(const SwipeResult& result);
-    std::string _play_instruction_title() const;
-    std::string _play_instruction_text() const;
 
     int guidance_cue = 0;
     int guidance_pending_cue = 0;
@@ -675,6 +647,34 @@ class VellomarGame : public platform::Control {
     Rect2 _play_modal_panel_rect() const;
 
   private:
+    void _apply_world_layer_offset();
+    void _cancel_motion();
+    Rect2 _exit_corridor_rect() const;
+    platform::Vector2 screen_transition_offset;
+    void _on_privacy_options_availability_changed(bool required);
+    bool _screen_transition_active() const { return screen_transition_stage != 0; }
+    double _modal_part_progress(int order) const;
+    double _chapter_chip_progress(int index) const;
+    double _setting_toggle_progress(const std::string& key) const;
+    void _refresh_play_copy();
+    std::string _level_status_text(int level_index) const;
+    int _menu_count_frame() const;
+    std::map<uint64_t, ButtonAnimation> button_animations;
+    double screen_transition_elapsed = 0.0;
+    double setting_toggle_elapsed = TOGGLE_SECONDS;
+    std::vector<std::string> star_balance_frames;
+    std::string normal_stars_text, hard_stars_text;
+    std::string home_action_text, home_action_detail, home_rooms_text;
+    std::vector<std::string> home_cleared_frames, home_at_par_frames;
+    std::vector<uint8_t> chapter_marker_states;
+    std::vector<std::string> chapter_cleared_frames, chapter_moves_frames, chapter_at_par_frames;
+    std::unique_ptr<platform::AudioOutput> audio_output;
+
+    // ---- Guidance cues and the play notice.
+    bool _guidance_seen(int topic) const;
+    void _handle_guidance_move(const SwipeResult& result);
+    std::string _play_instruction_title() const;
+    std::string _play_instruction_text() const;
     // ---- Save file, the resumable attempt, and sound and haptic effects.
     void _load_progress();
     void _reset_room_progress();
