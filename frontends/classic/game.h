@@ -240,8 +240,13 @@ class VellomarGame : public platform::Control {
     void open(Screen target, int level = -1, Modal target_modal = Modal::None);
     // Runs an action string as a control hands it in (a malformed or refused one does nothing).
     void perform(std::string_view action);
-    // Something still plays out: a move, a button's action, a modal opening or a transition.
-    bool busy() const;
+    // What still plays out: a move, a pressed button's action, a modal opening, a transition.
+    struct Activity {
+        bool move = false, button_action = false, modal_opening = false, transition = false;
+        bool any() const { return move || button_action || modal_opening || transition; }
+    };
+    Activity activity() const;
+    bool busy() const { return activity().any(); }
     // The control a screen shows under this key, or null; and every key shown, in build order.
     const MountedButton* control(std::string_view key) const;
     std::vector<std::string> control_ids() const;

@@ -44,9 +44,9 @@ void VellomarGame::perform(std::string_view action) {
     _on_action(std::string(action));
 }
 
-bool VellomarGame::busy() const {
-    return motion_phase != MotionPhase::IDLE || !pending_button_action.empty() ||
-           modal_elapsed < MODAL_SECONDS || screen_transition_stage != 0;
+VellomarGame::Activity VellomarGame::activity() const {
+    return {motion_phase != MotionPhase::IDLE, !pending_button_action.empty(),
+            modal_elapsed < MODAL_SECONDS, screen_transition_stage != 0};
 }
 
 const MountedButton* VellomarGame::control(std::string_view key) const {

@@ -324,7 +324,11 @@ class ClassicHarness {
         app->inject_mouse_button(c, true);
         app->inject_mouse_button(c, false);
         step();
-        for (int i = 0; i < 120 && game->busy(); ++i) step();
+        for (int i = 0; i < 120; ++i) {
+            const auto a = game->activity();
+            if (!a.button_action && !a.transition) break;
+            step();
+        }
         return true;
     }
     // A press that must find its control, then waits for everything it started to settle.

@@ -233,7 +233,7 @@ TEST(MenuDrawingKit, ScreenPartsSlideWithTheTransition) {
     EXPECT_EQ(canvas.current_transform().origin, g.design_origin);
     g._set_screen_part(canvas, 2, {10, 0});
     EXPECT_NEAR(canvas.current_transform().origin.x, g.design_origin.x + 10 * g.layout_scale, 1e-9);
-    g._begin_screen_transition(vc::Screen::Levels);
+    g.open(vc::Screen::Levels);
     h.step(3);
     ASSERT_NE(g.screen_transition_stage, 0);
     g._set_screen_part(canvas, 0);
@@ -259,7 +259,7 @@ void clear_normal(vc::VellomarGame& g, int n, int over_par = 0) {
 }
 
 void go(ClassicHarness& h, const std::string& screen) {
-    h.game->_begin_screen_transition(screen_named(screen));
+    h.game->open(screen_named(screen));
     ASSERT_TRUE(h.settle());
     h.step(30);
 }
@@ -339,7 +339,7 @@ TEST(MenuScreens, LargerTextKeepsHeadingsAndGrowsBodyText) {
 
 TEST(MenuScreens, HighContrastRecoloursTextButNotMarkerNumbers) {
     ClassicHarness h;
-    h.game->high_contrast_enabled = true;
+    h.save_to_find().high_contrast = true;
     h.start();
     vc::VellomarGame& g = *h.game;
     clear_normal(g, 10);
@@ -410,9 +410,8 @@ TEST(MenuScreens, StarBalancePlateIsDrawnLastAboveAPlayModal) {
     vc::VellomarGame& g = *h.game;
     h.game->progress().set_stars(7);
     g._begin_star_balance_roll(7);
-    g._start_level(0);
-    ASSERT_TRUE(h.settle());
-    g._show_modal(vc::Modal::Pause);
+    h.play_level(0);
+    g.open(vc::Screen::Play, -1, vc::Modal::Pause);
     ASSERT_TRUE(h.settle());
     const RootFrame f = record_root(g);
     ASSERT_FALSE(f.items.empty());
@@ -459,7 +458,7 @@ TEST(MenuScreens, SettingKnobSlidesDuringAToggleAndJumpsUnderLessMotion) {
     const std::vector<double> before = knob_x();
     ASSERT_GE(before.size(), 5u);
     ASSERT_TRUE(g.sound_enabled);
-    g._on_action("sound");
+    g.perform("sound");
     h.step(6);
     const std::vector<double> mid = knob_x();
     h.step(30);
@@ -477,7 +476,7 @@ TEST(MenuScreens, SettingKnobSlidesDuringAToggleAndJumpsUnderLessMotion) {
     }
     EXPECT_TRUE(moved_partway);
     g.reduced_motion = true;
-    g._on_action("sound");
+    g.perform("sound");
     h.step(1);
     // Sound is back on at once (the motion row's knob moved with the setting itself).
     const std::vector<double> jumped = knob_x();
@@ -525,7 +524,7 @@ TEST(MenuScreens, HomeHeroBlinksSquashesAndLooksAtTheFocusedButton) {
 
 TEST(MenuScreens, HighContrastKnobsRestInTheirBrightColours) {
     ClassicHarness h;
-    h.game->high_contrast_enabled = true;
+    h.save_to_find().high_contrast = true;
     h.start();
     vc::VellomarGame& g = *h.game;
     go(h, "settings");

@@ -18,16 +18,6 @@ void write_file(const std::filesystem::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-void play_level(ClassicHarness& h, int level) {
-    h.game->_start_level(level);
-    ASSERT_TRUE(h.settle());
-}
-
-void run(ClassicHarness& h, const std::string& action) {
-    h.game->_on_action(action);
-    h.settle();
-}
-
 // A closed room whose only way out is a gap one cell wide: a body that fits in place may still
 // have no route out, which no shipped level's early states show.
 int first_available_option(ClassicHarness& h) {
@@ -45,15 +35,15 @@ bool finish_preview(ClassicHarness& h, int max_frames = 2400) {
 TEST(ClassicShapeShift, OneStateCostsAtMostFiveSearchesHoweverOftenItRebuilds) {
     ClassicHarness h;
     h.start();
-    play_level(h, 0);
+    h.play_level(0);
     h.game->progress().set_stars(5);
     h.game->shape_query_searches = 0;
-    run(h, "shape_shift");
+    h.act("shape_shift");
     ASSERT_EQ(h.modal(), vc::Modal::Shape);
     const int option = first_available_option(h);
     ASSERT_GE(option, 0);
-    for (int i = 0; i < 5; ++i) run(h, "shape_select_" + std::to_string(i));
-    run(h, "shape_select_" + std::to_string(option));
+    for (int i = 0; i < 5; ++i) h.act("shape_select_" + std::to_string(i));
+    h.act("shape_select_" + std::to_string(option));
     for (int i = 0; i < 4; ++i) h.game->_rebuild_ui();
     EXPECT_LE(h.game->shape_query_searches, 5);
     const int after_first_state = h.game->shape_query_searches;
@@ -69,7 +59,7 @@ TEST(ClassicShapeShift, OneStateCostsAtMostFiveSearchesHoweverOftenItRebuilds) {
     // A confirmed shift costs three stars and one move, and the new state is asked afresh.
     const int moves = h.rules().moves;
     const int form = h.game->shape_candidate_form;
-    run(h, "shape_confirm");
+    h.act("shape_confirm");
     EXPECT_EQ(h.modal(), vc::Modal::None);
     EXPECT_EQ(h.progress().stars(), 2);
     EXPECT_EQ(h.rules().moves, moves + 1);
@@ -78,7 +68,7 @@ TEST(ClassicShapeShift, OneStateCostsAtMostFiveSearchesHoweverOftenItRebuilds) {
     EXPECT_EQ(h.game->_shape_query(form).reason, "current");
 
     // A second try in the same section is refused with a notice.
-    run(h, "shape_shift");
+    h.act("shape_shift");
     EXPECT_EQ(h.modal(), vc::Modal::None);
     EXPECT_EQ(h.game->play_notice_title, "USED");
     EXPECT_EQ(h.game->play_notice_text, "Restart.\nNo stars return.");
@@ -103,10 +93,10 @@ TEST(ClassicShapeShift, RefusalsByState) {
         for (int i_ = 0; i_ < h.progress().level_count(); ++i_)
             h.game->progress().set_cleared(i_, false, true);
         h.game->hard_mode = c.hard;
-        play_level(h, 0);
+        h.play_level(0);
         if (c.hard && !h.selection().hard_mode) continue;  // Hard locked here: nothing to check
         h.game->progress().set_stars(c.stars);
-        run(h, "shape_shift");
+        h.act("shape_shift");
         if (*c.notice) {
             EXPECT_EQ(h.modal(), vc::Modal::None);
             EXPECT_EQ(h.game->play_notice_title, c.notice);
@@ -116,15 +106,15 @@ TEST(ClassicShapeShift, RefusalsByState) {
         // The current form is never available.
         const int current = h.rules().form;
         EXPECT_EQ(h.game->_shape_query(current).reason, "current");
-        run(h, "shape_select_" + std::to_string(current + 2));
+        h.act("shape_select_" + std::to_string(current + 2));
         EXPECT_EQ(h.game->shape_feedback_text, h.game->_shape_unavailable_copy("current"));
         const int option = first_available_option(h);
         ASSERT_GE(option, 0);
-        run(h, "shape_select_" + std::to_string(option));
+        h.act("shape_select_" + std::to_string(option));
         EXPECT_EQ(h.game->shape_candidate_form, vc::RUNG_FORMS[option]);
         EXPECT_EQ(h.game->_shape_shift_can_confirm(h.game->shape_candidate_form), c.stars >= 3);
         const int moves = h.rules().moves;
-        run(h, "shape_confirm");
+        h.act("shape_confirm");
         EXPECT_EQ(h.rules().moves, moves + (c.stars >= 3 ? 1 : 0));
         EXPECT_EQ(h.progress().stars(), c.stars >= 3 ? c.stars - 3 : c.stars);
     }
@@ -135,8 +125,7 @@ TEST(ClassicShapeShift, RefusalsByState) {
 std::pair<int, int> find_option_with_reason(ClassicHarness& h, const char* reason, int first,
                                             int last) {
     for (int level = first; level <= last; ++level) {
-        h.game->_start_level(level);
-        h.settle();
+        h.play_level(level);
         for (int i = 0; i < 5; ++i)
             if (h.game->_shape_query(vc::RUNG_FORMS[i]).reason == reason) return {level, i};
     }
@@ -213,8 +202,7 @@ TEST(ClassicShapeShift, ModalByState) {
         auto [level, option] = find_option_with_reason(h, c.reason, 0, 0);
         if (level < 0 && wanted == "space") {
             // Level 0 has such a form one move in, beside a wall.
-            h.game->_submit_or_queue_move(h.rules().solve().path.at(0));
-            h.settle();
+            h.move(h.rules().solve().path.at(0));
             for (int i = 0; i < 5 && option < 0; ++i)
                 if (h.game->_shape_query(vc::RUNG_FORMS[i]).reason == wanted) option = i;
             level = option < 0 ? -1 : 0;
@@ -223,8 +211,7 @@ TEST(ClassicShapeShift, ModalByState) {
         h.game->hard_mode = c.hard;
         if (c.hard) {
             ASSERT_EQ(h.rules().moves, 0);
-            h.game->_start_level(level);
-            h.settle();
+            h.play_level(level);
             ASSERT_TRUE(h.selection().hard_mode);
         }
         h.game->progress().set_stars(c.stars);
@@ -232,17 +219,17 @@ TEST(ClassicShapeShift, ModalByState) {
         // Opening refuses Hard mode and a used section with a notice; the modal still has to
         // say the right thing if it is shown in those states.
         if (c.hard || c.used) {
-            run(h, "shape_shift");
+            h.act("shape_shift");
             EXPECT_EQ(h.modal(), vc::Modal::None);
             EXPECT_EQ(h.game->play_notice_title, c.hard ? "NORMAL" : "USED");
-            h.game->_show_modal(vc::Modal::Shape);
+            h.game->open(vc::Screen::Play, -1, vc::Modal::Shape);
         } else {
-            run(h, "shape_shift");
+            h.act("shape_shift");
         }
         h.settle();
         ASSERT_EQ(h.modal(), vc::Modal::Shape);
         const int before = h.rules().form;
-        if (c.pick) run(h, "shape_select_" + std::to_string(option));
+        if (c.pick) h.act("shape_select_" + std::to_string(option));
         auto* b = h.button("shape_form_" + std::to_string(option));
         ASSERT_NE(b, nullptr);
         EXPECT_EQ(b->accessibility_name(), option_name(option, c.option_copy));
@@ -259,7 +246,7 @@ TEST(ClassicShapeShift, ModalByState) {
         EXPECT_EQ(confirm->accessibility_description(), c.confirm_description);
         // Confirming does what the button says: only an enabled one charges.
         const int moves = h.rules().moves;
-        run(h, "shape_confirm");
+        h.act("shape_confirm");
         EXPECT_EQ(h.progress().stars(), c.confirm ? c.stars - 3 : c.stars);
         EXPECT_EQ(h.rules().moves, moves + (c.confirm ? 1 : 0));
         EXPECT_EQ(h.rules().form, c.confirm ? vc::RUNG_FORMS[option] : before);
@@ -273,34 +260,33 @@ TEST(ClassicShapeShift, TheNextSectionOffersItAgain) {
     for (int i_ = 0; i_ < h.progress().level_count(); ++i_)
         h.game->progress().set_cleared(i_, false, true);
     h.game->_mark_guidance_seen(vellomar::ClassicSaveFile::GUIDE_SHAPE_SHIFT);
-    play_level(h, 25);
+    h.play_level(25);
     ASSERT_GT(h.rules().section_count(), 1);
     h.game->progress().set_stars(3);
     h.game->shape_shift_used[0] = 1;
-    run(h, "shape_shift");
+    h.act("shape_shift");
     EXPECT_EQ(h.game->play_notice_title, "USED");
     const vellomar::SolveResult route = h.rules().solve();
     ASSERT_TRUE(route.solved);
     for (size_t i = 0; i < route.path.size() && h.rules().section == 0; ++i) {
-        h.game->_submit_or_queue_move(route.path[i]);
-        h.settle();
+        h.move(route.path[i]);
     }
     ASSERT_GT(h.rules().section, 0);
     h.step_seconds(3.0);  // the notice's time runs out
     EXPECT_FALSE(h.game->_shape_shift_used_here());
-    run(h, "shape_shift");
+    h.act("shape_shift");
     EXPECT_EQ(h.modal(), vc::Modal::Shape);
 }
 
 TEST(ClassicRouteHint, StarsBuyTwoPassesWithVeilsThenUsed) {
     ClassicHarness h;
     h.start();
-    play_level(h, 0);
+    h.play_level(0);
     h.game->progress().set_stars(10);
-    run(h, "hint");
+    h.act("hint");
     ASSERT_EQ(h.modal(), vc::Modal::Hint);
     const vellomar::PuzzleSnapshot before = h.rules().snapshot();
-    h.game->_on_action("hint_stars");
+    h.game->perform("hint_stars");
     EXPECT_EQ(h.progress().stars(), 1);
     ASSERT_TRUE(h.game->hint_preview_active);
     EXPECT_EQ(h.game->hint_preview_label, "ROUTE\n1 OF 2");
@@ -329,10 +315,10 @@ TEST(ClassicRouteHint, StarsBuyTwoPassesWithVeilsThenUsed) {
     for (int frames : veil_frames) EXPECT_NEAR(frames * FRAME, 0.28, 1.5 * FRAME);
     EXPECT_DOUBLE_EQ(peak, 1.0);
     EXPECT_EQ(h.game->_hint_state_here(), 0);
-    run(h, "hint");
+    h.act("hint");
     EXPECT_EQ(h.game->play_notice_title, "USED");
     // A restart makes it buyable again at full price.
-    run(h, "restart");
+    h.act("restart");
     h.settle();
     EXPECT_EQ(h.game->_hint_state_here(), vc::HINT_UNBOUGHT);
 }
@@ -340,10 +326,10 @@ TEST(ClassicRouteHint, StarsBuyTwoPassesWithVeilsThenUsed) {
 TEST(ClassicRouteHint, PauseInPassTwoReplaysPassTwo) {
     ClassicHarness h;
     h.start();
-    play_level(h, 0);
+    h.play_level(0);
     h.game->progress().set_stars(9);
-    run(h, "hint");
-    h.game->_on_action("hint_stars");
+    h.act("hint");
+    h.game->perform("hint_stars");
     for (int i = 0; i < 2400 && h.game->hint_preview_label != "ROUTE\n2 OF 2"; ++i) h.step();
     ASSERT_EQ(h.game->hint_preview_label, "ROUTE\n2 OF 2");
     h.step(3);
@@ -392,19 +378,19 @@ TEST(ClassicRouteHint, HintVideoPaths) {
         IosRun ios;
         ClassicHarness h;
         ios.start_with_videos(h);
-        play_level(h, 0);
+        h.play_level(0);
         h.game->progress().set_stars(0);
-        run(h, "hint");
+        h.act("hint");
         ASSERT_EQ(h.modal(), vc::Modal::Hint);
         const size_t ads = ios.backend->rewarded_ads.size();
-        h.game->_on_action("hint_ad");
+        h.game->perform("hint_ad");
         h.step();
         Ad shown;
         for (auto& ad : ios.backend->rewarded_ads)
             if (ad->shows > 0) shown = ad;
         ASSERT_TRUE(shown) << ads;
         // A second press while the video runs is ignored and keeps the video's snapshot.
-        h.game->_on_action("hint_ad");
+        h.game->perform("hint_ad");
         EXPECT_TRUE(h.game->hint_purchase_snapshot.has_value());
         c.play(ios, h, shown);
         h.step(2);
@@ -413,9 +399,9 @@ TEST(ClassicRouteHint, HintVideoPaths) {
             EXPECT_GT(h.game->hint_ad_earned_unix, 0);
             EXPECT_TRUE(finish_preview(h));
             // The hourly cooldown shows on the offer after a restart.
-            run(h, "restart");
+            h.act("restart");
             h.settle();
-            run(h, "hint");
+            h.act("hint");
             EXPECT_EQ(h.game->hint_offer_caption.rfind("Video in ", 0), 0u);
         } else {
             EXPECT_FALSE(h.game->hint_preview_active);
@@ -445,11 +431,11 @@ TEST(ClassicRouteHint, HintVideoCallbacksTwiceLateOrRefused) {
         if (kind != Kind::REFUSED)
             for (auto& load : ios.backend->rewarded_loads) load.succeed();
         h->step();
-        play_level(*h, 0);
+        h->play_level(0);
         h->game->progress().set_stars(0);
-        run(*h, "hint");
+        h->act("hint");
         ASSERT_EQ(h->game->modal, vc::Modal::Hint);
-        h->game->_on_action("hint_ad");
+        h->game->perform("hint_ad");
         h->step();
         if (kind == Kind::REFUSED) {
             EXPECT_EQ(h->game->modal, vc::Modal::Hint);
@@ -479,7 +465,7 @@ TEST(ClassicRouteHint, HintVideoCallbacksTwiceLateOrRefused) {
             EXPECT_EQ(h->game->_hint_state_here(), 0) << "a second credit bought no more passes";
         } else if (kind == Kind::AFTER_LEAVING_SCREEN) {
             h->game->_close_modal();
-            h->game->_begin_screen_transition(vc::Screen::Home);
+            h->game->open(vc::Screen::Home);
             ASSERT_TRUE(h->settle());
             ASSERT_EQ(h->game->screen, vc::Screen::Home);
             shown->earn();
@@ -505,10 +491,10 @@ TEST(ClassicRouteHint, QuitInPassOneResumesPassOneFree) {
     {
         ClassicHarness h;
         h.start();
-        play_level(h, 0);
+        h.play_level(0);
         h.game->progress().set_stars(10);
-        run(h, "hint");
-        h.game->_on_action("hint_stars");
+        h.act("hint");
+        h.game->perform("hint_stars");
         ASSERT_TRUE(h.game->hint_preview_active);
         h.step(5);
         ASSERT_EQ(h.game->hint_preview_label, "ROUTE\n1 OF 2");
@@ -520,11 +506,11 @@ TEST(ClassicRouteHint, QuitInPassOneResumesPassOneFree) {
     h.start();
     ASSERT_TRUE(h.press("play"));
     ASSERT_EQ(h.screen(), vc::Screen::Play);
-    run(h, "resume");
+    h.act("resume");
     ASSERT_TRUE(h.modal() == vc::Modal::None);
     EXPECT_EQ(h.progress().stars(), 1);
     EXPECT_EQ(h.game->_hint_state_here(), 2);
-    run(h, "hint");
+    h.act("hint");
     EXPECT_TRUE(h.modal() == vc::Modal::None) << "no offer for a hint already bought";
     ASSERT_TRUE(h.game->hint_preview_active);
     EXPECT_EQ(h.game->hint_preview_label, "ROUTE\n1 OF 2");
@@ -536,9 +522,9 @@ TEST(ClassicRouteHint, QuitInPassOneResumesPassOneFree) {
 TEST(ClassicRouteHint, NoAdManagerSaysSoOnTheOffer) {
     ClassicHarness h;
     h.start();
-    play_level(h, 0);
-    run(h, "hint");
-    h.game->_on_action("hint_ad");
+    h.play_level(0);
+    h.act("hint");
+    h.game->perform("hint_ad");
     EXPECT_EQ(h.modal(), vc::Modal::Hint);
     EXPECT_EQ(h.game->hint_offer_message, "Video is not available right now.");
     EXPECT_NE(h.game->play_modal_text.find("Video is not available right now."), std::string::npos);
@@ -550,7 +536,7 @@ TEST(ClassicRouteHint, HardLimitMetExactlyIsAllowedAndPassedIsRefused) {
     for (int i_ = 0; i_ < h.progress().level_count(); ++i_)
         h.game->progress().set_cleared(i_, false, true);
     h.game->hard_mode = true;
-    play_level(h, 0);
+    h.play_level(0);
     ASSERT_TRUE(h.selection().hard_mode);
     const int remaining = h.rules().hint_route().remaining_moves;
     ASSERT_GT(remaining, 0);
@@ -559,7 +545,7 @@ TEST(ClassicRouteHint, HardLimitMetExactlyIsAllowedAndPassedIsRefused) {
     h.game->puzzle->moves += 1;
     EXPECT_FALSE(h.game->_prepare_route_hint());
     EXPECT_EQ(h.game->hint_helper_text, "The target is out of reach. Restart and try again.");
-    run(h, "hint");
+    h.act("hint");
     EXPECT_EQ(h.modal(), vc::Modal::None);
     EXPECT_EQ(h.game->play_notice_title, "NO HINT");
     EXPECT_EQ(h.game->play_notice_text, "The target is out of reach. Restart and try again.");
@@ -570,7 +556,7 @@ TEST(ClassicStore, VideoEarnedClosedUnearnedAndLateAfterLeaving) {
     IosRun ios;
     auto h = std::make_unique<ClassicHarness>();
     ios.start_with_videos(*h);
-    h->game->_begin_screen_transition(vc::Screen::Store);
+    h->game->open(vc::Screen::Store);
     ASSERT_TRUE(h->settle());
     h->game->_refresh_store_copy();
     EXPECT_EQ(h->game->store_status_text, "Video ready");
@@ -581,7 +567,7 @@ TEST(ClassicStore, VideoEarnedClosedUnearnedAndLateAfterLeaving) {
         return shown;
     };
     // Closed before the reward: nothing granted, and the store says why.
-    h->game->_on_action("store_watch");
+    h->game->perform("store_watch");
     h->step();
     Ad ad = shown_ad();
     ASSERT_TRUE(ad);
@@ -593,7 +579,7 @@ TEST(ClassicStore, VideoEarnedClosedUnearnedAndLateAfterLeaving) {
     // Earned: four stars, and the six-hour cooldown starts.
     for (auto& load : ios.backend->rewarded_loads) load.succeed();
     h->step_seconds(1.1);
-    h->game->_on_action("store_watch");
+    h->game->perform("store_watch");
     h->step();
     ad = shown_ad();
     ASSERT_TRUE(ad);
@@ -608,7 +594,7 @@ TEST(ClassicStore, VideoEarnedClosedUnearnedAndLateAfterLeaving) {
     // A video whose front-end has gone credits nothing and does not crash.
     for (auto& load : ios.backend->rewarded_loads) load.succeed();
     h->game->store_ad_earned_unix = 0;
-    h->game->_on_action("store_watch");
+    h->game->perform("store_watch");
     h->step();
     ad = shown_ad();
     ASSERT_TRUE(ad);
@@ -631,7 +617,7 @@ TEST(ClassicStore, StatusRules) {
             ios->ready_adverts(h);
             h.step();
         }
-        h.game->_begin_screen_transition(vc::Screen::Store);
+        h.game->open(vc::Screen::Store);
         ASSERT_TRUE(h.settle());
         EXPECT_EQ(h.game->store_status_text, "Video is loading. Try again soon.");
         // The store cue's text stands in for the reward text until the cue is seen.
@@ -641,7 +627,7 @@ TEST(ClassicStore, StatusRules) {
         h.game->_refresh_store_copy();
         EXPECT_EQ(h.game->store_reward_text,
                   "Watch one ad to earn 4 stars.\nAvailable every 6 hours.");
-        h.game->_on_action("store_watch");
+        h.game->perform("store_watch");
         EXPECT_EQ(h.game->store_status_text, kind == Kind::NO_MANAGER
                                                  ? "Video is not available right now."
                                                  : "Video is not ready yet. Try again soon.");
@@ -668,13 +654,13 @@ TEST(ClassicStore, StatusRules) {
 TEST(ClassicRouteHint, PicturesOfTheOfferWithAMessageAndAPreviewPass) {
     ClassicHarness h;
     h.start();
-    play_level(h, 0);
-    run(h, "hint");
-    h.game->_on_action("hint_ad");
+    h.play_level(0);
+    h.act("hint");
+    h.game->perform("hint_ad");
     h.settle();
     h.screenshot("aids_hint_offer_message");
     h.game->progress().set_stars(9);
-    h.game->_on_action("hint_stars");
+    h.game->perform("hint_stars");
     h.step(8);
     ASSERT_TRUE(h.game->hint_preview_active);
     h.screenshot("aids_hint_preview_pass1");
@@ -689,9 +675,9 @@ TEST(ClassicRouteHint, OpenOfferRefreshesItsVideoButtonOnceASecond) {
     } restore;
     ClassicHarness h;
     h.start();
-    play_level(h, 0);
+    h.play_level(0);
     h.game->hint_ad_earned_unix = vp::system_services().unix_seconds() - 3600 + 61;
-    run(h, "hint");
+    h.act("hint");
     ASSERT_EQ(h.modal(), vc::Modal::Hint);
     auto* video = h.button("hint_ad");
     ASSERT_NE(video, nullptr);
@@ -713,15 +699,15 @@ TEST(ClassicRouteHint, LevelStartReleasesAHintVideoStillInFlight) {
     IosRun ios;
     ClassicHarness h;
     ios.start_with_videos(h);
-    play_level(h, 0);
-    run(h, "hint");
-    h.game->_on_action("hint_ad");
+    h.play_level(0);
+    h.act("hint");
+    h.game->perform("hint_ad");
     h.step();
     ASSERT_TRUE(h.game->hint_video_in_flight);
-    play_level(h, 0);
+    h.play_level(0);
     EXPECT_FALSE(h.game->hint_video_in_flight);
-    run(h, "hint");
-    h.game->_on_action("hint_ad");
+    h.act("hint");
+    h.game->perform("hint_ad");
     // The old video still holds the advert, so this one is refused and says so, instead of
     // being ignored as a second press.
     EXPECT_EQ(h.game->hint_offer_message, "Video is loading. Try again soon.");
