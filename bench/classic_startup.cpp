@@ -97,7 +97,7 @@ void first_play_frame(benchmark::State& state, bool presented) {
             if (backend) backend->present(list, {0, 0, 0, 1});
         };
         frame();
-        const classic::MountedButton* play = game->control("play");
+        const vellomar::classic::MountedButton* play = game->control("play");
         if (!play) {
             state.SkipWithError("no Play button on the home screen");
             break;
