@@ -157,12 +157,13 @@ void BM_ClassicHomeFrame(benchmark::State& state) {
         VellomarGame* game = app.set_root(std::make_unique<VellomarGame>(dir));
         // Into the first level's second slide, then held mid-slide every frame.
         app.step();
-        while (game->attract_phase != classic::AttractPhase::TRAVEL || game->attract_path_index < 2)
+        while (game->attract().state().phase != classic::AttractPhase::TRAVEL ||
+               game->attract().state().path_index < 2)
             app.step();
         platform::Renderer renderer;
         platform::DrawList list;
         for (auto _ : state) {
-            game->attract_elapsed = 0.05;
+            game->attract().set_phase_elapsed(0.05);
             app.step();
             renderer.build(app.tree().root(), app.viewport_size(), list);
             benchmark::DoNotOptimize(list);

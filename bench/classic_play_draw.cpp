@@ -31,8 +31,9 @@ struct Scene {
         made->larger_text_enabled = larger;
         game = app.set_root(std::move(made));
         app.step();
-        game->normal_cleared.assign(game->normal_cleared.size(), true);
-        game->star_balance = 20;
+        for (int i_ = 0; i_ < game->progress().level_count(); ++i_)
+            game->progress().set_cleared(i_, false, true);
+        game->progress().set_stars(20);
         if (state == State::WIN) {
             game->_start_level(0);
             const SolveResult route = game->puzzle->solve();

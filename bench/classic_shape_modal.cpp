@@ -28,9 +28,10 @@ struct Scene {
         std::filesystem::create_directories(dir);
         game = app.set_root(std::make_unique<VellomarGame>(dir));
         app.step();
-        game->save_writes_allowed = false;
-        game->normal_cleared.assign(game->normal_cleared.size(), true);
-        for (int level = 140; level <= 178 && level < game->level_count; ++level) {
+        game->save().set_writes_allowed(false);
+        for (int i_ = 0; i_ < game->progress().level_count(); ++i_)
+            game->progress().set_cleared(i_, false, true);
+        for (int level = 140; level <= 178 && level < game->progress().level_count(); ++level) {
             game->_start_level(level);
             if (game->puzzle->section_count() != 4) continue;
             const SolveResult route = game->puzzle->solve();
@@ -51,7 +52,7 @@ void BM_ShapeModalAtEveryState(benchmark::State& state) {
     static Scene scene;
     VellomarGame& g = *scene.game;
     g.shape_query_cache_enabled = state.range(0) != 0;
-    g.star_balance = 99;
+    g.progress().set_stars(99);
     double worst = 0.0, total = 0.0;
     int counted = 0, searches = 0;
     for (auto _ : state) {

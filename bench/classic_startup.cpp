@@ -97,12 +97,12 @@ void first_play_frame(benchmark::State& state, bool presented) {
             if (backend) backend->present(list, {0, 0, 0, 1});
         };
         frame();
-        const auto play = game->ui.find("play");
-        if (play == game->ui.end()) {
+        const vellomar::classic::MountedButton* play = game->control("play");
+        if (!play) {
             state.SkipWithError("no Play button on the home screen");
             break;
         }
-        const vp::Vector2 c = play->second->global_rect().center();
+        const vp::Vector2 c = play->global_rect().center();
         app->inject_mouse_motion(c);
         app->inject_mouse_button(c, true);
         app->inject_mouse_button(c, false);

@@ -34,7 +34,7 @@ bool motion_idle(const VellomarGame& g) {
 
 void to_levels_of_current(VellomarGame& g) {
     g.selected_level = g.puzzle ? g.puzzle->level_index : g.selected_level;
-    g.selected_chapter = g._chapter_for_level(g.selected_level);
+    g.selected_chapter = g.progress().chapter_for_level(g.selected_level);
     g._refresh_visible_levels();
 }
 
@@ -54,8 +54,8 @@ const std::vector<VellomarGame::ActionEntry>& VellomarGame::_action_table() {
         {ActionKind::ShowPendingEnding, "show_pending_ending",
          [](G& g) {
              g.hard_mode = g.pending_campaign_ending_hard;
-             g.selected_level = g.level_count - 1;
-             g.selected_chapter = g._chapter_for_level(g.selected_level);
+             g.selected_level = g.progress().level_count() - 1;
+             g.selected_chapter = g.progress().chapter_for_level(g.selected_level);
              g._refresh_visible_levels();
              g.campaign_ending = true;
              g.chapter_summary_cache.reset();
@@ -69,36 +69,35 @@ const std::vector<VellomarGame::ActionEntry>& VellomarGame::_action_table() {
                  g._begin_screen_transition(Screen::Play, -1, Modal::Pause);
                  return;
              }
-             g.selected_level = g._first_unfinished_level(g.hard_mode);
-             g.selected_chapter = g._chapter_for_level(g.selected_level);
+             g.selected_level = g.progress().first_unfinished_level(g.hard_mode);
+             g.selected_chapter = g.progress().chapter_for_level(g.selected_level);
              g._refresh_visible_levels();
              g._start_fresh_level(g.selected_level, true);
          }},
         {ActionKind::Levels, "levels",
          [](G& g) {
-             g.selected_level = std::clamp(g.selected_level, 0, g.level_count - 1);
-             g.selected_chapter = g._chapter_for_level(g.selected_level);
+             g.selected_level = std::clamp(g.selected_level, 0, g.progress().level_count() - 1);
+             g.selected_chapter = g.progress().chapter_for_level(g.selected_level);
              g._refresh_visible_levels();
              g._begin_screen_transition(Screen::Levels);
          }},
         {ActionKind::Settings, "settings",
          [](G& g) {
-             g.settings_return_screen = Screen::Home;
-             g.settings_return_modal = Modal::None;
+             g._open_settings_from({Screen::Home, Modal::None});
              g.guide_review_page = -1;
              g._begin_screen_transition(Screen::Settings);
          }},
         {ActionKind::PauseSettings, "pause_settings",
          [](G& g) {
-             g.settings_return_screen = Screen::Play;
-             g.settings_return_modal = Modal::Pause;
+             g._open_settings_from({Screen::Play, Modal::Pause});
              g.guide_review_page = -1;
              g._begin_screen_transition(Screen::Settings);
          }},
         {ActionKind::SettingsBack, "settings_back",
          [](G& g) {
              g._save_progress();
-             g._begin_screen_transition(g.settings_return_screen, -1, g.settings_return_modal);
+             const ReturnPlace to = g._settings_return();
+             g._begin_screen_transition(to.screen, -1, to.modal);
          }},
         {ActionKind::Store, "store",
          [](G& g) {
@@ -152,9 +151,7 @@ const std::vector<VellomarGame::ActionEntry>& VellomarGame::_action_table() {
         {ActionKind::Hard, "hard",
          [](G& g) {
              g.hard_mode = true;
-             if (std::find(g.normal_cleared.begin(), g.normal_cleared.end(), true) !=
-                 g.normal_cleared.end())
-                 g._activate_guidance(ClassicSaveFile::GUIDE_HARD);
+             if (g.progress().any_cleared()) g._activate_guidance(ClassicSaveFile::GUIDE_HARD);
              g._select_chapter(g.selected_chapter);
              g._restart_count_ups();
              g._save_progress();
@@ -165,11 +162,11 @@ const std::vector<VellomarGame::ActionEntry>& VellomarGame::_action_table() {
         {ActionKind::Next, "next",
          [](G& g) {
              const int current = g.puzzle->level_index;
-             g._start_fresh_level(g._next_level(current, g.hard_mode), true);
+             g._start_fresh_level(g.progress().next_level(current, g.hard_mode), true);
          }},
         {ActionKind::NextChapter, "next_chapter",
          [](G& g) {
-             g._select_chapter(g._chapter_for_level(g.puzzle->level_index) + 1);
+             g._select_chapter(g.progress().chapter_for_level(g.puzzle->level_index) + 1);
              g._start_fresh_level(g.selected_level, true);
          }},
         {ActionKind::EnterUnlockedChapter, "enter_unlocked_chapter",
@@ -261,7 +258,7 @@ const std::vector<VellomarGame::ActionEntry>& VellomarGame::_action_table() {
                  g._clear_guidance();
                  g.guidance_pending_cue = 0;
              }
-             if (g.guidance_enabled && g.settings_return_screen == Screen::Play)
+             if (g.guidance_enabled && g._settings_return().screen == Screen::Play)
                  g._start_room_guidance();
              g._save_progress();
              g._rebuild_ui();
@@ -328,7 +325,9 @@ void VellomarGame::_run_action(Action action) {
             if (n <= 4) _select_shape_option(n);
             return;
         case ActionKind::ChapterJump:
-            if (n < 1 || n > chapter_count || !_is_chapter_unlocked(n, hard_mode)) return;
+            if (n < 1 || n > progress_.chapter_count() ||
+                !progress_.is_chapter_unlocked(n, hard_mode))
+                return;
             _select_chapter(n);
             _restart_count_ups();
             level_intro_pending = true;
@@ -336,7 +335,7 @@ void VellomarGame::_run_action(Action action) {
             _rebuild_ui();
             return;
         case ActionKind::Level:
-            if (n >= level_count || !_is_level_unlocked(n, hard_mode)) return;
+            if (n >= progress_.level_count() || !progress_.is_level_unlocked(n, hard_mode)) return;
             selected_level = n;
             _save_progress();
             _rebuild_ui();
@@ -535,11 +534,11 @@ void VellomarGame::_apply_modal_control_pose() {
 void VellomarGame::_begin_chapter_reveal() {
     // The finished chapter is the one of the level just played, however that level was reached.
     if (!campaign_ending) {
-        selected_chapter = _chapter_for_level(selected_level);
+        selected_chapter = progress_.chapter_for_level(selected_level);
         _refresh_visible_levels();
     }
-    chapter_summary_cache = campaign_ending ? _calculate_campaign_stats(hard_mode)
-                                            : _chapter_stats(hard_mode, selected_chapter);
+    chapter_summary_cache = campaign_ending ? progress_.calculate_campaign_stats(hard_mode)
+                                            : progress_.chapter_stats(hard_mode, selected_chapter);
     chapter_reveal_elapsed = reduced_motion ? CHAPTER_REVEAL_SECONDS : 0.0;
 }
 
@@ -573,7 +572,7 @@ void VellomarGame::_apply_chapter_control_pose() {
 // ---- Home focus, toggles and settling ---------------------------------------------------------
 
 void VellomarGame::_set_home_focus(const std::string& key) {
-    home_focus_key = key;
+    if (const std::optional<ControlId> id = ControlId::parse(key)) home_focus = *id;
     _queue_all_redraw();
 }
 
@@ -590,14 +589,13 @@ void VellomarGame::_begin_setting_toggle(const std::string& key, bool old_value)
     setting_toggle_key = key;
     setting_toggle_from = old_value;
     setting_toggle_elapsed = reduced_motion ? TOGGLE_SECONDS : 0.0;
-    const auto it = ui.find(key);
-    if (it != ui.end()) {
+    if (MountedButton* toggle = ui.find(key)) {
         const bool on = _setting_value(key);
-        it->second->set_button_pressed(on);
-        std::string label = it->second->toggle_label;
+        toggle->set_button_pressed(on);
+        std::string label = toggle->toggle_label;
         std::transform(label.begin(), label.end(), label.begin(),
                        [](unsigned char c) { return char(std::toupper(c)); });
-        it->second->set_accessibility_name(label + (on ? " on" : " off"));
+        toggle->set_accessibility_name(label + (on ? " on" : " off"));
     }
     _queue_all_redraw();
 }
@@ -629,7 +627,7 @@ void VellomarGame::_settle_optional_motion() {
         _set_button_depression(b, b->physically_pressed && !b->setting_toggle ? 1.0 : 0.0);
     }
     _clear_button_animations();
-    _stage_static_attract();
+    attract_._stage_static_attract();
     _apply_scene_control_pose();
     _apply_modal_control_pose();
     _apply_chapter_control_pose();

@@ -21,234 +21,238 @@ Vector2 real(IntVec v) {
 
 }  // namespace
 
-void VellomarGame::_setup_attract() {
-    attract_puzzle = std::make_unique<VellomarPuzzle>(0, false);
-    _load_attract_room();
-    if (reduced_motion) _stage_static_attract();
+void VellomarGame::_advance_attract(double delta) {
+    if (screen != Screen::Home || _screen_transition_active() || reduced_motion) return;
+    attract_.advance(delta);
 }
 
-int VellomarGame::_attract_level() const {
+void AttractDemo::_setup_attract() {
+    _puzzle = std::make_unique<VellomarPuzzle>(0, false);
+    _load_attract_room();
+}
+
+int AttractDemo::_attract_level() const {
     const int count = int(VellomarPuzzle::LEVELS.size());
     std::vector<int> candidates;
-    for (int level : attract_levels)
+    for (int level : _levels)
         if (level >= 0 && level < count) candidates.push_back(level);
     if (candidates.empty()) return 0;
-    return candidates[size_t(attract_cycle_index % int(candidates.size()))];
+    return candidates[size_t(_state.cycle_index % int(candidates.size()))];
 }
 
-void VellomarGame::_load_attract_room() {
-    if (!attract_puzzle) return;
+void AttractDemo::_load_attract_room() {
+    if (!_puzzle) return;
     const int level = _attract_level();
-    if (attract_definition_override)
-        attract_puzzle->load_definition(*attract_definition_override, level);
+    if (_definition_override)
+        _puzzle->load_definition(*_definition_override, level);
     else
-        attract_puzzle->load_level(level);
-    auto kept = attract_paths.find(level);
-    if (kept == attract_paths.end()) {
-        kept = attract_paths.emplace(level, attract_puzzle->solve().path).first;
-        ++attract_solve_count;
+        _puzzle->load_level(level);
+    auto kept = _paths.find(level);
+    if (kept == _paths.end()) {
+        kept = _paths.emplace(level, _puzzle->solve().path).first;
+        ++_solve_count;
     }
-    attract_path = kept->second;
-    attract_path_index = 0;
-    attract_result.reset();
+    _state.path = kept->second;
+    _state.path_index = 0;
+    _state.result.reset();
     _begin_attract_wait();
-    attract_alpha = 1.0;
+    _state.alpha = 1.0;
     _sync_attract_visual();
 }
 
-void VellomarGame::_sync_attract_visual() {
-    if (!attract_puzzle) return;
-    attract_visual_anchor = real(attract_puzzle->anchor);
-    attract_visual_size = real(attract_puzzle->body_size());
-    attract_visual_scale = {1, 1};
+void AttractDemo::_sync_attract_visual() {
+    if (!_puzzle) return;
+    _state.visual_anchor = real(_puzzle->anchor);
+    _state.visual_size = real(_puzzle->body_size());
+    _state.visual_scale = {1, 1};
 }
 
-void VellomarGame::_stage_static_attract() {
-    if (!attract_puzzle) return;
+void AttractDemo::_stage_static_attract() {
+    if (!_puzzle) return;
     _load_attract_room();
     // Two moves in, but never the last move: after a winning move the engine's anchor lies
     // beyond the exit, and the still picture must show the hero in the room.
-    const int moves = std::min(2, std::max(0, int(attract_path.size()) - 1));
+    const int moves = std::min(2, std::max(0, int(_state.path.size()) - 1));
     for (int k = 0; k < moves; ++k) {
-        attract_direction = attract_path[size_t(attract_path_index)];
-        ++attract_path_index;
-        attract_puzzle->swipe(attract_direction);
+        _state.direction = _state.path[size_t(_state.path_index)];
+        ++_state.path_index;
+        _puzzle->swipe(_state.direction);
     }
     _sync_attract_visual();
-    attract_result.reset();
-    attract_alpha = 1.0;
+    _state.result.reset();
+    _state.alpha = 1.0;
     _begin_attract_wait();
 }
 
-void VellomarGame::_begin_attract_phase(AttractPhase phase, double duration) {
-    attract_phase = phase;
-    attract_elapsed = 0.0;
-    attract_duration = duration;
+void AttractDemo::_begin_attract_phase(AttractPhase phase, double duration) {
+    _state.phase = phase;
+    _state.elapsed = 0.0;
+    _state.duration = duration;
 }
 
-void VellomarGame::_begin_attract_wait() {
+void AttractDemo::_begin_attract_wait() {
     _begin_attract_phase(AttractPhase::WAIT, ATTRACT_PAUSE_SECONDS);
 }
 
-double VellomarGame::_attract_travel_duration(int distance_u) {
+double AttractDemo::_attract_travel_duration(int distance_u) {
     const double cells = double(distance_u) / double(UNITS_PER_CELL);
     return std::clamp(0.1 + 0.022 * cells, 0.13, 0.26);
 }
 
-void VellomarGame::_advance_attract(double delta) {
-    if (!attract_puzzle || screen != Screen::Home || _screen_transition_active() || reduced_motion)
-        return;
-    attract_elapsed = std::min(attract_duration, attract_elapsed + delta);
-    const double p = attract_duration > 0.0 ? attract_elapsed / attract_duration : 1.0;
-    switch (attract_phase) {
+void AttractDemo::advance(double delta) {
+    if (!_puzzle) return;
+    _state.elapsed = std::min(_state.duration, _state.elapsed + delta);
+    const double p = _state.duration > 0.0 ? _state.elapsed / _state.duration : 1.0;
+    switch (_state.phase) {
         case AttractPhase::WAIT:
             break;
         case AttractPhase::ANTICIPATE:
-            attract_visual_scale = _axis_anticipation_scale(p, attract_direction);
+            _state.visual_scale = axis_anticipation_scale(p, _state.direction);
             break;
         case AttractPhase::TRAVEL:
-            attract_visual_anchor = attract_from_anchor +
-                                    (attract_to_anchor - attract_from_anchor) * _ease_out_cubic(p);
+            _state.visual_anchor = _state.from_anchor + (_state.to_anchor - _state.from_anchor) *
+                                                            VellomarGame::_ease_out_cubic(p);
             break;
         case AttractPhase::IMPACT:
             _sample_attract_impact(p);
             break;
         case AttractPhase::COMPLETE: {
             const double s = 1.0 + 0.1 * std::sin(p * std::numbers::pi);
-            attract_visual_scale = {s, s};
+            _state.visual_scale = {s, s};
             break;
         }
         case AttractPhase::FADE_OUT:
-            attract_alpha = 1.0 - _ease_sine(p);
+            _state.alpha = 1.0 - VellomarGame::_ease_sine(p);
             break;
         case AttractPhase::FADE_IN:
-            attract_alpha = _ease_sine(p);
+            _state.alpha = VellomarGame::_ease_sine(p);
             break;
     }
-    if (attract_elapsed >= attract_duration) _finish_attract_phase();
+    if (_state.elapsed >= _state.duration) _finish_attract_phase();
 }
 
-void VellomarGame::_finish_attract_phase() {
-    switch (attract_phase) {
+void AttractDemo::_finish_attract_phase() {
+    switch (_state.phase) {
         case AttractPhase::WAIT:
             _begin_attract_move();
             break;
         case AttractPhase::ANTICIPATE:
-            attract_visual_scale = {1, 1};
+            _state.visual_scale = {1, 1};
             _begin_attract_phase(
                 AttractPhase::TRAVEL,
-                _attract_travel_duration(attract_result ? attract_result->distance : 0));
+                _attract_travel_duration(_state.result ? _state.result->distance : 0));
             break;
         case AttractPhase::TRAVEL:
-            attract_visual_anchor = attract_to_anchor;
-            if (attract_result && attract_result->collision)
+            _state.visual_anchor = _state.to_anchor;
+            if (_state.result && _state.result->collision)
                 _begin_attract_phase(AttractPhase::IMPACT,
-                                     attract_result->reshaped ? IMPACT_SECONDS : CLAMP_SECONDS);
-            else if (attract_result && attract_result->complete)
+                                     _state.result->reshaped ? IMPACT_SECONDS : CLAMP_SECONDS);
+            else if (_state.result && _state.result->complete)
                 _begin_attract_phase(AttractPhase::COMPLETE, ATTRACT_COMPLETE_SECONDS);
             else
                 _begin_attract_wait();
             break;
         case AttractPhase::IMPACT:
-            attract_visual_anchor = attract_final_anchor;
-            attract_visual_size = attract_to_size;
-            attract_visual_scale = {1, 1};
+            _state.visual_anchor = _state.final_anchor;
+            _state.visual_size = _state.to_size;
+            _state.visual_scale = {1, 1};
             _begin_attract_wait();
             break;
         case AttractPhase::COMPLETE:
-            attract_visual_scale = {1, 1};
+            _state.visual_scale = {1, 1};
             _begin_attract_phase(AttractPhase::FADE_OUT, ATTRACT_FADE_SECONDS);
             break;
         case AttractPhase::FADE_OUT:
-            ++attract_cycle_index;
+            ++_state.cycle_index;
             _load_attract_room();
             _begin_attract_phase(AttractPhase::FADE_IN, ATTRACT_FADE_SECONDS);
-            attract_alpha = 0.0;
+            _state.alpha = 0.0;
             break;
         case AttractPhase::FADE_IN:
-            attract_alpha = 1.0;
+            _state.alpha = 1.0;
             _begin_attract_wait();
             break;
     }
 }
 
-void VellomarGame::_begin_attract_move() {
-    if (attract_path_index >= int(attract_path.size()) || attract_puzzle->complete) {
+void AttractDemo::_begin_attract_move() {
+    if (_state.path_index >= int(_state.path.size()) || _puzzle->complete) {
         _begin_attract_phase(AttractPhase::COMPLETE, ATTRACT_COMPLETE_SECONDS);
         return;
     }
-    attract_direction = attract_path[size_t(attract_path_index)];
-    ++attract_path_index;
-    attract_result = attract_puzzle->swipe(attract_direction);
-    const SwipeResult& r = *attract_result;
+    _state.direction = _state.path[size_t(_state.path_index)];
+    ++_state.path_index;
+    _state.result = _puzzle->swipe(_state.direction);
+    const SwipeResult& r = *_state.result;
     if (!r.changed) {
         // A refused step: wait, then try the next one.
         _begin_attract_wait();
         return;
     }
     const Vector2 anchor = real(r.anchor);
-    attract_from_anchor = r.path.empty() ? attract_visual_anchor : real(r.path.front());
-    attract_contact_anchor = r.has_contact() ? real(r.contact_anchor) : anchor;
-    attract_to_anchor = attract_contact_anchor;
-    attract_final_anchor = anchor;
-    attract_from_size = real(FORM_SIZES[r.from_form]);
-    attract_to_size = real(FORM_SIZES[r.form]);
+    _state.from_anchor = r.path.empty() ? _state.visual_anchor : real(r.path.front());
+    _state.contact_anchor = r.has_contact() ? real(r.contact_anchor) : anchor;
+    _state.to_anchor = _state.contact_anchor;
+    _state.final_anchor = anchor;
+    _state.from_size = real(FORM_SIZES[r.from_form]);
+    _state.to_size = real(FORM_SIZES[r.form]);
     if (r.complete) {
         // The engine puts a winner beyond the exit; the slide ends with the whole body in the
         // room, against the exit edge.
-        const Vector2 room{double(attract_puzzle->width * UNITS_PER_CELL),
-                           double(attract_puzzle->height * UNITS_PER_CELL)};
-        const Vector2 half = attract_to_size * 0.5;
-        attract_to_anchor = {std::clamp(anchor.x, half.x, room.x - half.x),
-                             std::clamp(anchor.y, half.y, room.y - half.y)};
+        const Vector2 room{double(_puzzle->width * UNITS_PER_CELL),
+                           double(_puzzle->height * UNITS_PER_CELL)};
+        const Vector2 half = _state.to_size * 0.5;
+        _state.to_anchor = {std::clamp(anchor.x, half.x, room.x - half.x),
+                            std::clamp(anchor.y, half.y, room.y - half.y)};
     }
-    attract_visual_anchor = attract_from_anchor;
-    attract_visual_size = attract_from_size;
-    attract_visual_scale = {1, 1};
+    _state.visual_anchor = _state.from_anchor;
+    _state.visual_size = _state.from_size;
+    _state.visual_scale = {1, 1};
     _begin_attract_phase(AttractPhase::ANTICIPATE, ANTICIPATION_SECONDS);
 }
 
-void VellomarGame::_sample_attract_impact(double p) {
-    const Vector2 dir = real(attract_direction);
-    if (!attract_result || !attract_result->reshaped) {
-        attract_visual_size = attract_from_size;
-        attract_visual_anchor =
-            attract_final_anchor - dir * (std::sin(p * std::numbers::pi) * CLAMP_RECOIL_U);
+void AttractDemo::_sample_attract_impact(double p) {
+    const Vector2 dir = real(_state.direction);
+    if (!_state.result || !_state.result->reshaped) {
+        _state.visual_size = _state.from_size;
+        _state.visual_anchor =
+            _state.final_anchor - dir * (std::sin(p * std::numbers::pi) * CLAMP_RECOIL_U);
         return;
     }
-    const double e = _ease_back_out(p);
+    const double e = VellomarGame::_ease_back_out(p);
     const double width =
-        std::max(0.25, attract_from_size.x + (attract_to_size.x - attract_from_size.x) * e);
+        std::max(0.25, _state.from_size.x + (_state.to_size.x - _state.from_size.x) * e);
     const double height = double(BODY_AREA) / width;
-    attract_visual_size = {width, height};
+    _state.visual_size = {width, height};
     // The edge that struck the wall stays on it while the body settles sideways.
-    const Vector2 b_pos = attract_contact_anchor - attract_from_size * 0.5;
-    const Vector2 b_end = b_pos + attract_from_size;
-    Vector2 c = attract_contact_anchor +
-                (attract_final_anchor - attract_contact_anchor) * _ease_out_cubic(p);
-    if (attract_direction == LEFT)
+    const Vector2 b_pos = _state.contact_anchor - _state.from_size * 0.5;
+    const Vector2 b_end = b_pos + _state.from_size;
+    Vector2 c = _state.contact_anchor +
+                (_state.final_anchor - _state.contact_anchor) * VellomarGame::_ease_out_cubic(p);
+    if (_state.direction == LEFT)
         c.x = b_pos.x + width / 2.0;
-    else if (attract_direction == RIGHT)
+    else if (_state.direction == RIGHT)
         c.x = b_end.x - width / 2.0;
-    else if (attract_direction == UP)
+    else if (_state.direction == UP)
         c.y = b_pos.y + height / 2.0;
-    else if (attract_direction == DOWN)
+    else if (_state.direction == DOWN)
         c.y = b_end.y - height / 2.0;
-    attract_visual_anchor = c;
+    _state.visual_anchor = c;
 }
 
 // ---- Painting ---------------------------------------------------------------------------------
 
 void VellomarGame::_paint_attract_field(platform::Canvas& canvas) {
-    if (!attract_puzzle) return;
-    const VellomarPuzzle& demo = *attract_puzzle;
+    if (!attract_.puzzle()) return;
+    const VellomarPuzzle& demo = *attract_.puzzle();
+    const AttractState& st = attract_.state();
     const int w = std::max(1, demo.width), h = std::max(1, demo.height);
     const double c = std::floor(std::min(ATTRACT_FIELD_W / w, ATTRACT_FIELD_H / h));
     const Vector2 room_size{w * c, h * c};
     const Rect2 room{Vector2{ATTRACT_FIELD_X + 0.5 * (ATTRACT_FIELD_W - room_size.x),
                              ATTRACT_FIELD_Y + 0.5 * (ATTRACT_FIELD_H - room_size.y)},
                      room_size};
-    const double a = ATTRACT_WORLD_ALPHA * attract_alpha;
+    const double a = ATTRACT_WORLD_ALPHA * st.alpha;
     const double u = frontend::points_per_unit(c);
     WorldBuffers& b = world_buffers;
 
@@ -278,22 +282,21 @@ void VellomarGame::_paint_attract_field(platform::Canvas& canvas) {
         _paint_spike(canvas, _attract_u_rect(spike.rect, room, c), spike.symbol, a);
     _paint_attract_portal(canvas, room, c, a);
 
-    const Vector2 size = Vector2{attract_visual_size.x * attract_visual_scale.x,
-                                 attract_visual_size.y * attract_visual_scale.y} *
-                         u;
-    const Vector2 centre = frontend::grid_point(attract_visual_anchor, room.position, u);
+    const Vector2 size =
+        Vector2{st.visual_size.x * st.visual_scale.x, st.visual_size.y * st.visual_scale.y} * u;
+    const Vector2 centre = frontend::grid_point(st.visual_anchor, room.position, u);
     const Rect2 hero{centre - size * 0.5, size};
     _paint_slime_body(canvas, hero, a, 0.0, false);
-    _paint_simple_eyes(canvas, hero, a, attract_direction, false, 0.0, false);
+    _paint_simple_eyes(canvas, hero, a, st.direction, false, 0.0, false);
 
     canvas.draw_rect({0, 0, DESIGN_SIZE.x, DESIGN_SIZE.y}, P::BG.with_alpha(ATTRACT_VEIL_ALPHA));
 }
 
 void VellomarGame::_paint_attract_portal(platform::Canvas& canvas, const Rect2& room, double cell,
                                          double alpha) {
-    const IntVec dir = attract_puzzle->exit_direction();
+    const IntVec dir = attract_.puzzle()->exit_direction();
     if (dir == IntVec{}) return;
-    const IntVec bounds = attract_puzzle->exit_cross_bounds();
+    const IntVec bounds = attract_.puzzle()->exit_cross_bounds();
     const double u = frontend::points_per_unit(cell);
     const double from = bounds.x * u, span = (bounds.y - bounds.x) * u;
     Rect2 corridor;

@@ -14,7 +14,7 @@
 namespace vellomar::classic {
 
 VellomarGame::VellomarGame(platform::UserFiles files)
-    : platform::Control("VellomarGame"), user_files(std::move(files)) {
+    : platform::Control("VellomarGame"), save_(std::move(files)) {
     set_fill_parent(true);
     set_mouse_filter(platform::MouseFilter::IGNORE);
     set_focus_mode(platform::FocusMode::NONE);
@@ -82,10 +82,11 @@ void VellomarGame::ready() {
 
     _reset_room_progress();
     _load_progress();
-    _refresh_progress_cache();
+    progress_._refresh_progress_cache();
     _setup_audio();
     _sync_visual_to_puzzle();
-    _setup_attract();
+    attract_._setup_attract();
+    if (reduced_motion) attract_._stage_static_attract();
     _layout_ui();
     _rebuild_ui();
     _queue_all_redraw();
@@ -195,14 +196,12 @@ void VellomarGame::_reset_room_progress() {
     guidance_enabled = true;
     guidance_seen_mask = 0;
     guide_review_page = -1;
-    resume_hard_mode = false;
-    _clear_active_attempt();
+    save_.keep_attempt({}, false, {}, {});
     shape_shift_used.clear();
     hint_states.clear();
     pending_campaign_ending = false;
     pending_campaign_ending_hard = false;
     campaign_ending = false;
-    star_balance = 0;
     hint_ad_earned_unix = 0;
     store_ad_earned_unix = 0;
     result_star_rating = 0;
@@ -210,14 +209,9 @@ void VellomarGame::_reset_room_progress() {
     result_hard_star_reward = 0;
     selected_level = 0;
     selected_chapter = 1;
-    settings_return_screen = Screen::Home;
-    settings_return_modal = Modal::None;
+    back_stack.clear();
     newly_unlocked_chapter = 0;
-    normal_cleared.assign(size_t(level_count), false);
-    hard_cleared.assign(size_t(level_count), false);
-    normal_best_moves.assign(size_t(level_count), -1);
-    hard_best_moves.assign(size_t(level_count), -1);
-    _refresh_progress_cache();
+    progress_.reset();
 }
 
 void VellomarGame::_capture_active_attempt() {
@@ -225,16 +219,11 @@ void VellomarGame::_capture_active_attempt() {
         _clear_active_attempt();
         return;
     }
-    resume_snapshot = puzzle->snapshot();
-    resume_hard_mode = hard_mode;
-    resume_shape_shift_used = shape_shift_used;
-    resume_hint_states = hint_states;
+    save_.keep_attempt(puzzle->snapshot(), hard_mode, shape_shift_used, hint_states);
 }
 
 void VellomarGame::_clear_active_attempt() {
-    resume_snapshot.reset();
-    resume_shape_shift_used.clear();
-    resume_hint_states.clear();
+    save_.clear_attempt();
 }
 
 void VellomarGame::_reset_attempt_helpers() {

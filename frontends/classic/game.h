@@ -16,6 +16,7 @@
 
 #include "engine/puzzle_logic.h"
 #include "frontends/classic/attract_demo.h"
+#include "frontends/classic/classic_save.h"
 #include "frontends/classic/classic_save_file.h"
 #include "frontends/classic/draw_layers.h"
 #include "frontends/classic/layout.h"
@@ -26,7 +27,9 @@
 #include "frontends/classic/screen_controls.h"
 #include "frontends/classic/world_palette.h"
 #include "frontends/common/fit_text.h"
+#include "frontends/common/focus_navigation.h"
 #include "frontends/common/grid_geometry.h"
+#include "frontends/common/screen_stack.h"
 #include "platform/audio.h"
 #include "platform/control.h"
 #include "platform/font.h"
@@ -180,6 +183,12 @@ struct PaintedSection {
     bool outgoing = false;
 };
 
+// A place Back returns to: a screen and the modal open over it.
+struct ReturnPlace {
+    Screen screen = Screen::Home;
+    Modal modal = Modal::None;
+};
+
 class VellomarGame : public platform::Control {
   public:
     // The folder of the save file, through the given file operations (tests hand in a
@@ -192,6 +201,81 @@ class VellomarGame : public platform::Control {
 
     // Emitted with "sound:" or "haptic:" and the effect's kind whenever a setting allows it.
     platform::Signal<const std::string&> feedback_requested;
+
+    // ---- Doors: the few views and hooks a tool or a test reaches the game by, beside input.
+    // Hooks read as the game starts (set before it enters the tree) and at every level start.
+    struct Hooks {
+        // Every level start loads this room (numbered as the level started) in place of the
+        // table's entry; the attract demo likewise shows attract_room.
+        std::optional<LevelDefinition> room, attract_room;
+        // Sounds to the null device and vibrations to the system's record on a headless run.
+        bool feedback_when_headless = false;
+        // A safe area in viewport pixels in place of the display's (empty: the display's).
+        Rect2 safe_area;
+        // Shape Shift asks the engine afresh at every rebuild instead of keeping its answers.
+        bool shape_answers_kept = true;
+        // The levels the attract demo shows in turn, in place of its own list.
+        std::optional<std::vector<int>> attract_levels;
+    };
+    void set_hooks(Hooks hooks);
+    // The player's progress (clears, bests, stars) and the save with its kept attempt.
+    const ClassicProgress& progress() const { return progress_; }
+    const ClassicSave& save() const { return save_; }
+    // Transitional: tests not yet moved to the harness's save and play verbs still reach these.
+    ClassicProgress& progress() { return progress_; }
+    ClassicSave& save() { return save_; }
+    // The mode, level and chapter the player has chosen.
+    struct Selection {
+        bool hard_mode = false;
+        int level = 0;
+        int chapter = 1;
+    };
+    Selection selection() const;
+    Screen current_screen() const;
+    Modal current_modal() const;
+    // The rules engine of the room being played (read only).
+    const VellomarPuzzle& rules() const;
+    // Opens a screen (a level start when level >= 0) and a play modal as the game's own actions
+    // do: through the screen transition, or at once for a modal over the screen already up.
+    void open(Screen target, int level = -1, Modal target_modal = Modal::None);
+    // Runs an action string as a control hands it in (a malformed or refused one does nothing).
+    void perform(std::string_view action);
+    // What still plays out: a move, a pressed button's action, a modal opening, a transition.
+    struct Activity {
+        bool move = false, button_action = false, modal_opening = false, transition = false;
+        bool any() const { return move || button_action || modal_opening || transition; }
+    };
+    Activity activity() const;
+    bool busy() const { return activity().any(); }
+    // The control a screen shows under this key, or null; and every key shown, in build order.
+    const MountedButton* control(std::string_view key) const;
+    std::vector<std::string> control_ids() const;
+    // Design units to viewport pixels, the design area the screens lay out in and the board's
+    // rect, both in design units.
+    struct LayoutView {
+        double scale = 1.0;
+        platform::Vector2 origin;
+        Rect2 bounds;
+        Rect2 board;
+    };
+    LayoutView layout_view() const;
+    // While set, every frame of the root's own drawing lists each plate and text it drew with the
+    // rect it was given and the box it took, in viewport pixels (cleared at each frame).
+    struct DrawnItem {
+        bool text = false;
+        Rect2 rect;
+        Rect2 box;
+    };
+    void record_drawing(std::vector<DrawnItem>* items);
+    // The mixer the effects play into and the device it plays on, to record and read them.
+    struct SoundView {
+        platform::AudioMixer* mixer = nullptr;
+        platform::AudioOutput* output = nullptr;
+    };
+    SoundView sound() const;
+    // The home screen's demo.
+    AttractDemo& attract() { return attract_; }
+    const AttractDemo& attract() const { return attract_; }
 
     // When set, every level start loads this definition (numbered as the level started) in
     // place of the classic table's entry, so tests can play small rooms of their own.
@@ -209,25 +293,18 @@ class VellomarGame : public platform::Control {
     static double _ease_out_cubic(double value);
     static double _ease_back_out(double value);
     static double _ease_sine(double value);
-
-    // ---- Save file, the resumable attempt, and sound and haptic effects.
-    void _load_progress();
-    void _reset_room_progress();
     void _capture_active_attempt();
     void _clear_active_attempt();
     void _reset_attempt_helpers();
-    void _restore_attempt_helpers();
     bool _restore_active_attempt();
     void _play_effect(const std::string& kind);
     void _stop_effect(const std::string& kind);
     void _haptic(const std::string& kind, int duration_ms, double amplitude);
-    // Writes the save file; true when the file was written (kept in last_save_written).
+    // Writes the save file; true when the file was written.
     bool _save_progress();
 
     // ---- Layout and layers.
     void _layout_ui();
-    void _layout_play_hud();
-    Rect2 _display_safe_rect(const Rect2& viewport_rect) const;
     static Rect2 _physical_safe_to_viewport(const Rect2& physical_safe,
                                             const Rect2& physical_window,
                                             const platform::Transform2D& viewport_to_window,
@@ -235,101 +312,26 @@ class VellomarGame : public platform::Control {
         return physical_safe_to_viewport(physical_safe, physical_window, viewport_to_window,
                                          viewport_rect);
     }
-    Rect2 _design_rect_to_screen(const Rect2& rect) const;
-    void _apply_screen_transform();
-    void _apply_world_layer_offset();
-    void _setup_render_layers();
-    platform::DrawLayer* _make_draw_layer(const std::string& name, int layer_z,
-                                          platform::DrawLayer::Painter painter,
-                                          platform::Material material = {});
     void _queue_all_redraw();
-    void _queue_dynamic_redraw();
-    void _advance_menu_parallax(double delta);
-    void _rebuild_wall_mask();
     platform::DrawLayer* layer(WorldLayer which) const { return render_layers[size_t(which)]; }
-
-    // ---- Progression.
-    void _configure_level_catalog(const std::vector<LevelMetadataRow>& metadata);
-    const LevelMetadataRow& _metadata(int level_index) const;
-    int _level_par(int level_index) const;
-    int _chapter_for_level(int level_index) const;
-    int _normal_star_rating_for_moves(int level_index, int move_count) const;
-    int _normal_star_rating(int level_index) const;
-    int _normal_stars_earned() const;
-    int _hard_stars_earned() const;
-    std::string _room_display_name(int level_index) const;
-    std::string _room_hint(int level_index) const;
-    std::string _chapter_accessibility_name(int chapter, int state);
     int _chapter_page_start() const;
     int _chapter_page_end() const;
     void _refresh_visible_levels();
-    bool _is_level_unlocked(int level_index, bool use_hard_mode) const;
-    bool _is_chapter_unlocked(int chapter, bool use_hard_mode) const;
-    int _chapter_state(int chapter, bool use_hard_mode);
     void _select_chapter(int chapter);
-    int _first_unfinished_level(bool use_hard_mode) const;
-    bool _has_play_history() const;
-    int _next_level(int level_index, bool use_hard_mode) const;
-    void _commit_completed_move();
-    int _record_clear(int level_index, int move_count, bool use_hard_mode);
-    void _refresh_progress_cache();
-    static std::string _chapter_stats_key(int chapter, bool use_hard_mode);
-    ChapterStats _calculate_chapter_stats(int chapter, bool use_hard_mode) const;
-    ChapterStats _calculate_campaign_stats(bool use_hard_mode) const;
-    ChapterStats _chapter_stats(bool use_hard_mode, int chapter = -1);
-    bool _chapter_is_complete(int chapter, bool use_hard_mode) const;
-    bool _campaign_is_complete(bool use_hard_mode) const;
-    bool _campaign_is_mastered(bool use_hard_mode) const;
-    bool _all_levels_open_for_debug() const;
 
     // ---- Level start, input and move requests.
     void _start_fresh_level(int index, bool transition_to_play);
     void _start_level(int index);
     void _submit_or_queue_move(IntVec direction);
     SwipeResult _request_move(IntVec direction);
-    // Starts the built motion legs from the first: view section, travel anchors, the drawn body
-    // at from_form, and anticipation (or travel at once under Less motion).
-    void _begin_motion_legs(int from_form);
-    IntVec _swipe_direction(platform::Vector2 screen_delta) const {
-        return swipe_direction_for(screen_delta, layout_scale);
-    }
-    static IntVec _key_direction(platform::Key key) { return key_direction_for(key); }
-    void _cancel_gesture();
-    std::vector<MotionLeg> _build_motion_legs(const SwipeResult& result, IntVec direction);
-    platform::Vector2 _completion_staging_anchor(platform::Vector2 final_anchor, int staged_form,
-                                                 IntVec direction) const;
-    bool _swipe_refused_now() const;
 
     // ---- Motion phases.
     void _begin_phase(MotionPhase phase, double duration);
     double _motion_progress() const;
-    void _sample_motion(double p);
-    void _finish_motion_phase();
-    void _begin_travel();
-    double _travel_duration(int distance_u) const;
     void _begin_screen_shift();
-    bool _stage_section_pair();
     void _clear_section_pair();
-    void _sample_screen_shift(double p);
-    void _complete_section_pair();
-    void _advance_to_next_leg();
-    void _begin_impact();
-    void _sample_impact(double p);
-    void _begin_death();
-    void _begin_complete();
-    void _complete_level();
-    void _finish_move();
-    void _cancel_motion();
     void _sync_visual_to_puzzle();
-    platform::Vector2 _anticipation_scale(double p) const;
-    static platform::Vector2 _axis_anticipation_scale(double p, IntVec direction);
-    Color _impact_surface_color(IntVec direction) const;
     double _units_to_design() const { return frontend::points_per_unit(board_cell_size); }
-
-    // ---- World painting: scenery, floor, shadows and board.
-    Rect2 _u_rect_to_design_at(const IntRect& units, platform::Vector2 origin) const;
-    Rect2 _viewport_background_bounds() const;
-    Rect2 _room_rect_at(IntVec section_size, platform::Vector2 origin) const;
     // Fills `out` with the sections to paint (one, or a paired shift's two) and counts them.
     int _painted_sections(std::array<PaintedSection, 2>& out) const;
     void _paint_dungeon_surroundings(platform::Canvas& canvas);
@@ -338,61 +340,19 @@ class VellomarGame : public platform::Control {
     void _paint_shadow_layer(platform::Canvas& canvas);
     void _paint_contact_shadow_layer(platform::Canvas& canvas);
     void _paint_board_layer(platform::Canvas& canvas);
-    void _paint_section_floor(platform::Canvas& canvas, IntVec section_size,
-                              platform::Vector2 origin, int section_index);
-    void _paint_section_shadows(platform::Canvas& canvas, IntVec section_size,
-                                std::span<const IntRect> walls, std::span<const SpikeRecord> spikes,
-                                platform::Vector2 origin);
-    void _paint_section_board(platform::Canvas& canvas, IntVec section_size,
-                              std::span<const IntRect> walls, const std::vector<uint8_t>& mask,
-                              platform::Vector2 origin, int section_index);
-    platform::Vector2 _dungeon_torch_position(int side) const;
-    void _paint_dungeon_torch(platform::Canvas& canvas, platform::Vector2 center);
-    void _paint_torch_light(platform::Canvas& canvas, platform::Vector2 center, int side);
-    void _paint_board_frame_at(platform::Canvas& canvas, const Rect2& room_rect);
     void _paint_wall_cell_at(platform::Canvas& canvas, const IntRect& wall,
                              platform::Vector2 origin, const std::vector<uint8_t>& mask,
                              IntVec section_size, int section_index);
-    void _paint_static_glomby_shadow(platform::Canvas& canvas, const Rect2& body);
-    void _paint_glomby_contact_shadow(platform::Canvas& canvas);
-    void _draw_foreground_vignette(platform::Canvas& canvas);
 
     // ---- World painting: gates, spikes, hero and effects.
     void _paint_entity_layer(platform::Canvas& canvas);
     void _paint_fx_layer(platform::Canvas& canvas);
-    void _paint_section_entities(platform::Canvas& canvas, IntVec section_size,
-                                 std::span<const SpikeRecord> spikes,
-                                 const std::vector<GateRecord>& gates, platform::Vector2 origin,
-                                 bool outgoing_pair);
-    void _paint_section_portals(platform::Canvas& canvas, IntVec section_size,
-                                const std::vector<GateRecord>& gates, platform::Vector2 origin,
-                                bool outgoing_pair);
-    void _paint_section_portal_glow(platform::Canvas& canvas, IntVec section_size,
-                                    const std::vector<GateRecord>& gates, platform::Vector2 origin,
-                                    double alpha_multiplier);
-    void _paint_section_air_motes(platform::Canvas& canvas, IntVec section_size,
-                                  platform::Vector2 origin, int section_index);
-    void _paint_doorway(platform::Canvas& canvas, const Rect2& corridor, IntVec direction,
-                        double shut);
-    void _paint_portal_aperture(platform::Canvas& canvas, const Rect2& corridor, IntVec direction,
-                                double alpha, double pulse);
     void _paint_spike(platform::Canvas& canvas, const Rect2& rect, char symbol, double alpha);
-    void _paint_glomby(platform::Canvas& canvas);
-    void _paint_real_glomby(platform::Canvas& canvas);
-    void _paint_slime_body(platform::Canvas& canvas, const Rect2& rect, double alpha,
-                           double completion_mix, bool allow_motion = true);
     void _paint_simple_eyes(platform::Canvas& canvas, const Rect2& rect, double alpha,
                             IntVec look_direction, bool happy, double blink,
                             bool allow_motion = true);
-    void _paint_portal_spill(platform::Canvas& canvas, const Rect2& corridor, IntVec direction,
-                             double intensity);
-    void _paint_lit_dust(platform::Canvas& canvas);
     Rect2 _glomby_design_rect() const;
-    Rect2 _glomby_design_rect_at(platform::Vector2 anchor_u, platform::Vector2 size_u,
-                                 platform::Vector2 origin) const;
-    Rect2 _real_glomby_design_rect() const;
     bool _should_draw_glomby() const;
-    bool _hero_at_rest() const;
     platform::Vector2 _idle_breath_scale() const;
     double _blink_amount() const;
     IntVec _eye_look_direction() const;
@@ -402,30 +362,11 @@ class VellomarGame : public platform::Control {
     platform::Vector2 _impact_shake_offset() const;
     double _completion_accent_mix() const;
     double _door_shut_amount() const;
-    Rect2 _gate_corridor_rect_at(IntVec direction, IntVec span, platform::Vector2 origin,
-                                 IntVec section_size) const;
-    Rect2 _gate_corridor_rect(IntVec direction, IntVec span) const;
-    Rect2 _exit_corridor_rect() const;
-
-    // ---- Root drawing: screen frames, the menu screens, and the text, panel and shape helpers
-    // every drawer of the root uses (menu_drawing.cpp).
-    // A single line wider than its rect shrinks down to this share of its size, then ends in
-    // an ellipsis.
-    static constexpr double MIN_TEXT_FIT_SCALE = 0.8;
-    static constexpr size_t TEXT_FIT_CACHE_LIMIT = 256;
     platform::Vector2 _screen_draw_origin() const;
     void _set_screen_base(platform::Canvas& canvas) const;
     void _set_screen_part(platform::Canvas& canvas, int order, platform::Vector2 extra = {}) const;
     void _set_star_points(platform::Vector2 center, double radius);
-    void _draw_star(platform::Canvas& canvas, platform::Vector2 center, double radius, Color color);
-    void _draw_rounded_rect(platform::Canvas& canvas, const Rect2& rect, Color color,
-                            double radius);
-    void _draw_rounded_outline(platform::Canvas& canvas, const Rect2& rect, Color color,
-                               double radius, double width);
-    void _draw_panel(platform::Canvas& canvas, const Rect2& rect, Color fill, Color border);
-    void _draw_ui_glow(platform::Canvas& canvas, const std::string& key, Color color);
-    Rect2 _u_rect_to_design(const IntRect& units) const;
-    Rect2 _attract_u_rect(const IntRect& units, const Rect2& room, double cell) const;
+    void _draw_ui_glow(platform::Canvas& canvas, const MountedButton* button, Color color);
     // One line centred vertically in the rect (its height only centres; nothing clips), in the
     // UI face unless another is given. Sizes and colours pass the larger-text and high-contrast
     // rules.
@@ -433,119 +374,35 @@ class VellomarGame : public platform::Control {
                            double font_size, Color color, const platform::FontRef& font = nullptr);
     void _draw_text_left(platform::Canvas& canvas, std::string_view text, const Rect2& rect,
                          double font_size, Color color, const platform::FontRef& font = nullptr);
-    void _draw_text_line(platform::Canvas& canvas, std::string_view text, const Rect2& rect,
-                         double font_size, Color color, const platform::FontRef& font,
-                         platform::HAlign align);
     // Wrapped to the rect's width from its top, in the body face unless another is given;
     // returns the height the lines take.
     double _draw_text_multiline(platform::Canvas& canvas, std::string_view text, const Rect2& rect,
                                 double font_size, Color color,
                                 const platform::FontRef& font = nullptr,
                                 platform::HAlign align = platform::HAlign::CENTER);
-    // The play screen's part of the root drawing.
-    void _draw_play_screen(platform::Canvas& canvas);
-    // A stone plate the root draws text on.
-    void _draw_plate(platform::Canvas& canvas, const Rect2& rect, Color fill, Color edge,
-                     double depth);
-    // A plate too small for bevels: a cut face inside a thin edge.
-    void _draw_small_plate(platform::Canvas& canvas, const Rect2& rect, Color fill, Color edge,
-                           double opacity);
-    Rect2 _star_balance_rect() const;
-    void _draw_star_balance(platform::Canvas& canvas);
-    Color _marker_state_color(int state) const;
-    void _draw_title_plate(platform::Canvas& canvas, const Rect2& rect, std::string_view title,
-                           double title_size, std::string_view subtitle, Color subtitle_color,
-                           bool wrap_subtitle);
-    void _draw_home(platform::Canvas& canvas);
     platform::Vector2 _home_glomby_center() const;
     double _home_glomby_press_amount() const;
     double _home_glomby_blink_amount() const;
     platform::Vector2 _home_glomby_look_direction() const;
-    void _draw_home_glomby(platform::Canvas& canvas);
-    void _draw_menu_glomby(platform::Canvas& canvas, const Rect2& rect, platform::Vector2 look,
-                           bool happy, double blink);
-    Rect2 _chapter_progress_rect() const;
-    void _draw_levels(platform::Canvas& canvas);
-    void _draw_settings(platform::Canvas& canvas);
-    void _draw_setting_row(platform::Canvas& canvas, std::string_view key, std::string_view label,
-                           std::string_view detail, const Rect2& rect);
-    void _draw_setting_icon(platform::Canvas& canvas, std::string_view kind,
-                            platform::Vector2 center, Color color);
-    void _draw_guide_review(platform::Canvas& canvas, double left_edge, double right_edge);
-    void _draw_guide_review_card(platform::Canvas& canvas, const Rect2& rect,
-                                 std::string_view kicker, std::string_view heading,
-                                 std::string_view copy, Color accent);
-    Rect2 _store_offer_rect() const;
-    void _draw_store(platform::Canvas& canvas);
-    platform::Vector2 _chapter_reward_center() const;
-    void _draw_chapter_complete(platform::Canvas& canvas);
-    void _draw_chapter_reward(platform::Canvas& canvas, platform::Vector2 center);
 
     // What one frame of the root drew, for tests: each plate and each text with the rect it
     // was given and the box it took, in viewport pixels. Recorded only while set.
-    struct DrawnItem {
-        bool text = false;
-        Rect2 rect;
-        Rect2 box;
-    };
     std::vector<DrawnItem>* draw_record = nullptr;
-    void _log_drawn(const platform::Canvas& canvas, const Rect2& rect, const Rect2& box, bool text);
-    // Where the levels screen's progress bar sits below the wrapped copy above it.
-    double levels_bar_y = 380.0;
 
     // Polygon buffers of the root's drawers, sized once.
     std::vector<platform::Vector2> star_points = std::vector<platform::Vector2>(10);
-    std::vector<platform::Vector2> setting_icon_points = std::vector<platform::Vector2>(6);
-    std::vector<platform::Vector2> arrow_head_points = std::vector<platform::Vector2>(3);
     struct FittedText {
         std::string source;
         frontend::FittedLine fit;
     };
-    // Fitted overflowing lines by a hash of face, text, size and width.
-    std::unordered_map<uint64_t, FittedText> text_fit_cache;
-    // The height a text takes wrapped to a width, measured once while it stays the same; lets
-    // a plate fit the text drawn on it.
-    double _wrapped_height(const platform::FontRef& font, std::string_view text, double size,
-                           double width);
-    std::unordered_map<uint64_t, std::pair<std::string, double>> wrapped_height_cache;
 
     // ---- Sound and haptics.
     static platform::AudioStream _make_sound(const std::string& kind);
-    void _setup_audio();
-    EffectPlayer* _make_audio_player(const std::string& node_name, const std::string& sound_kind,
-                                     double volume_db);
-    EffectPlayer* _effect_player(const std::string& kind) const;
     void _stop_effects();
     void _shutdown_audio();
-    void _release_audio_output();
-    // Whether requested feedback really sounds and vibrates (not on a headless run, unless a
-    // test asks for it).
-    bool _feedback_plays() const;
-
-    // ---- Attract demo.
-    void _setup_attract();
-    void _advance_attract(double delta);
-    void _stage_static_attract();
-    void _paint_attract_field(platform::Canvas& canvas);
-    int _attract_level() const;
-    void _load_attract_room();
-    void _sync_attract_visual();
-    void _begin_attract_phase(AttractPhase phase, double duration);
-    void _begin_attract_move();
-    void _finish_attract_phase();
-    void _begin_attract_wait();
-    static double _attract_travel_duration(int distance_u);
-    void _sample_attract_impact(double progress);
-    void _paint_attract_portal(platform::Canvas& canvas, const Rect2& room, double cell,
-                               double alpha);
 
     // =============================================================================== state
-    // Save file and services.
-    platform::UserFiles user_files;
-    std::string save_path = SAVE_FILE_NAME;
-    bool save_writes_allowed = true;
-    // The file's typed fields and its writer (saving on or off, a migration copy still owed).
-    ClassicSaveFile save_file;
+    // Services.
     VellomarAdManager* ad_manager = nullptr;
     bool privacy_options_available = false;
 
@@ -553,36 +410,22 @@ class VellomarGame : public platform::Control {
     std::unique_ptr<VellomarPuzzle> puzzle;
 
     // Catalogue, selection and progress.
-    std::vector<LevelMetadataRow> level_metadata;
-    int level_count = 0;
-    int chapter_count = 0;
-    std::map<int, std::vector<int>> chapter_levels;
-    std::map<std::string, ChapterStats> chapter_stats_cache;
     std::vector<int> visible_level_indices;
     int selected_level = 0;
     int selected_chapter = 1;
     bool hard_mode = false;
     int newly_unlocked_chapter = 0;
-    std::vector<bool> normal_cleared, hard_cleared;
-    std::vector<int> normal_best_moves, hard_best_moves;
-    int star_balance = 0;
     bool first_successful_move = false;
     bool pending_campaign_ending = false;
     bool pending_campaign_ending_hard = false;
     bool campaign_ending = false;
     bool completion_committed = false;
     int result_star_rating = 0;
-    int result_star_delta = 0;
-    int result_hard_star_reward = 0;
     std::string result_reward_text;
     bool modal_at_par = false;
     bool beat_previous_best = false;
 
-    // Resume attempt and per-section aids.
-    std::optional<PuzzleSnapshot> resume_snapshot;
-    bool resume_hard_mode = false;
-    std::vector<uint8_t> resume_shape_shift_used;
-    std::vector<int> resume_hint_states;
+    // Per-section aids of the running attempt.
     std::vector<uint8_t> shape_shift_used;
     std::vector<int> hint_states;
     int64_t hint_ad_earned_unix = 0;
@@ -591,12 +434,9 @@ class VellomarGame : public platform::Control {
     // Navigation and interface motion.
     Screen screen = Screen::Home;
     Modal modal = Modal::None;
-    Screen settings_return_screen = Screen::Home;
-    Modal settings_return_modal = Modal::None;
     int guide_review_page = -1;
     int screen_transition_stage = 0;
     double screen_transition_alpha = 1.0;
-    platform::Vector2 screen_transition_offset;
 
     // Guidance: the player's switch and the cues already seen (both saved).
     bool guidance_enabled = true;
@@ -621,23 +461,16 @@ class VellomarGame : public platform::Control {
     Rect2 board_design_rect;
     double board_cell_size = 38.0;
     PlayHud play_hud;
-    Rect2 safe_area_override;
     std::vector<uint8_t> wall_cell_mask;
-    platform::Vector2 menu_parallax, menu_parallax_target;
-    // Filled in place by the painters, so a frame's polygons allocate nothing.
-    std::vector<platform::Vector2> spike_points = std::vector<platform::Vector2>(3);
     // How many layouts were skipped for want of an area (diagnostics).
     int layouts_skipped = 0;
 
     // Buttons.
     std::string pending_button_action;
-    double pending_button_elapsed = 0.0;
 
     // Input and the move queue.
     int touch_id = -1;
-    platform::Vector2 touch_start;
     bool mouse_swiping = false;
-    platform::Vector2 mouse_start;
     IntVec queued_move_direction;
 
     // Motion and the hero's visual state.
@@ -645,23 +478,16 @@ class VellomarGame : public platform::Control {
     double motion_elapsed = 0.0;
     double motion_duration = 0.0;
     std::optional<SwipeResult> motion_result;
-    bool motion_helper_shift = false;
     IntVec motion_direction;
-    platform::Vector2 travel_from_anchor, travel_to_anchor;
     std::vector<MotionLeg> motion_legs;
     int motion_leg_index = 0;
     platform::Vector2 section_pan_offset;
     bool section_pan_swapped = false;
     bool section_pair_active = false;
     int section_pair_from = -1, section_pair_to = -1;
-    IntVec section_pair_from_size, section_pair_to_size;
-    std::vector<IntRect> section_pair_from_walls, section_pair_to_walls;
-    std::vector<SpikeRecord> section_pair_from_spikes, section_pair_to_spikes;
-    std::vector<GateRecord> section_pair_from_gates, section_pair_to_gates;
     std::vector<uint8_t> section_pair_from_mask, section_pair_to_mask;
     platform::Vector2 section_pair_origin, section_pair_from_anchor, section_pair_to_anchor;
     IntVec section_pair_gate_span;
-    platform::Vector2 impact_from_size{1, 1}, impact_to_size{1, 1};
     platform::Vector2 impact_contact_anchor, impact_final_anchor;
     platform::Vector2 visual_anchor;
     platform::Vector2 visual_size_u{8, 8};
@@ -672,20 +498,383 @@ class VellomarGame : public platform::Control {
     double idle_elapsed = 0.0;
     IntVec last_swipe_direction;
     double dust_elapsed = -1.0;
-    platform::Vector2 dust_anchor;
-    IntVec dust_direction;
-    Color dust_color = WorldPalette::WALL_EDGE;
     int hud_previous_moves = 0;
     double hud_move_elapsed = UI_CHANGE_SECONDS;
     bool hint_preview_active = false;
     // The form picked in the Shape Shift modal, which the hero previews in place.
     int shape_candidate_form = FORM_SQUARE;
-    // The painters' point buffers, allocated once.
-    WorldBuffers world_buffers;
 
     // Presentation clock.
     double presentation_time = 0.0;
     double store_clock_elapsed = 0.0;
+    double _text_size(double base_size) const;
+    Color _text_color(Color color) const;
+
+    // ---- Screen controls.
+    void _rebuild_ui();
+    std::string _shape_unavailable_copy(const std::string& reason) const;
+    // The one way the controls ask the engine whether a form can be taken now.
+    ShapeShiftQuery _shape_query(int form) const;
+    bool _shape_shift_used_here() const;
+    int _hint_state_here() const;
+
+    // ---- Shape Shift, Route Hint and store: what these controls read, and the entry points
+    // their actions reach.
+    void _open_shape_shift();
+    void _select_shape_option(int option_index);
+    bool _shape_shift_can_confirm(int candidate_form) const;
+    void _apply_selected_shape_shift();
+    void _cancel_shape_shift();
+    void _open_route_hint();
+    void _purchase_route_hint_with_stars();
+    void _begin_hint_reward();
+    void _begin_store_reward();
+    static std::string _cooldown_text(int64_t seconds);
+    void _refresh_store_copy();
+    void _show_play_notice(const std::string& title, const std::string& text);
+
+    // ---- Action dispatch and transitions.
+    using ActionHandler = void (*)(VellomarGame&);
+    struct ActionEntry {
+        ActionKind kind;
+        std::string_view word;
+        ActionHandler handler;
+    };
+    void _on_action(const std::string& action);
+    void _restart_count_ups();
+    void _begin_screen_transition(Screen target_screen, int target_level = -1,
+                                  Modal target_modal = Modal::None);
+    void _show_modal(Modal kind);
+    void _close_modal();
+    void _begin_setting_toggle(const std::string& key, bool old_value);
+    void _settle_optional_motion();
+    // Settings opened from a place remembers it, in place of an earlier one; Back goes there.
+    void _open_settings_from(ReturnPlace from) {
+        back_stack.clear();
+        back_stack.push(from);
+    }
+    ReturnPlace _settings_return() const {
+        return back_stack.top() ? *back_stack.top() : ReturnPlace{};
+    }
+    // The deployment's privacy-policy link (vellomar_deployment.cfg beside the executable).
+    std::string _privacy_policy_url() const;
+    void _begin_star_balance_roll(int previous_balance);
+    int _rung_display_form() const;
+
+    // ---- State of the controls, dispatch and copy.
+    ControlTable ui;
+    std::vector<MountedButton*> ui_buttons;
+    Screen screen_transition_target = Screen::Home;
+    bool level_intro_pending = false;
+    // The home control the hero looks at and leans to.
+    ControlId home_focus{ControlKind::Play};
+    double modal_elapsed = MODAL_SECONDS;
+    std::optional<ChapterStats> chapter_summary_cache;
+    // Aid state the controls read.
+    std::string shape_feedback_text;
+    std::string hint_helper_text;
+    std::string store_reward_text, store_status_text;
+    std::string play_notice_title, play_notice_text;
+    // Shown under the privacy buttons until the next rebuild after a link that did not open.
+    std::string privacy_error_text;
+    bool privacy_error_pending = false;
+    // Texts of every screen, filled ahead of drawing.
+    std::string star_balance_text = "0";
+    std::string levels_chapter_text, levels_mode_text, levels_name_text, levels_teaching_text,
+        levels_status_text, levels_selected_key;
+    std::string play_room_number_text, play_chamber_text, play_room_text, play_name_text,
+        play_teaching_text, play_moves_heading, play_previous_moves_text, play_moves_text,
+        play_par_text, play_best_text;
+    std::string play_clear_text, win_heading_text, play_modal_text, shape_helper_text;
+    std::string chapter_title_text, chapter_mode_text, chapter_metric_text, chapter_reward_text;
+    std::vector<std::string> chapter_marker_texts;
+    double chapter_reward_strength = 0.0;
+    int chapter_reward_particles = 6;
+    std::shared_ptr<platform::AudioMixer> audio_mixer;
+
+    // ---- Shape Shift's cached answers, the Route Hint preview and the rewarded videos.
+    // Shape Shift's answers for the five forms, kept for one engine state and dropped when any
+    // of level, mode, section, anchor, form, switch mask, dead or complete changes: a search
+    // per form at most, however often the modal rebuilds.
+    struct ShapeQueryKey {
+        uint64_t level_start = 0;
+        int level = -1;
+        bool hard = false;
+        int section = -1;
+        IntVec anchor;
+        int form = 0;
+        int switch_mask = 0;
+        bool dead = false;
+        bool complete = false;
+        bool operator==(const ShapeQueryKey&) const = default;
+    };
+    bool _prepare_route_hint();
+    // Engine searches Shape Shift ran (tests, benchmark).
+    mutable int shape_query_searches = 0;
+    bool shape_query_cache_enabled = true;
+    std::optional<PuzzleSnapshot> hint_purchase_snapshot;
+    // A hint video is on screen; a second press waits for it instead of dropping its snapshot.
+    bool hint_video_in_flight = false;
+    bool hint_reward_autoplay_pending = false;
+    int hint_preview_step_index = 0;
+    std::string hint_preview_label;
+    int hint_reset_stage = 0;
+    double hint_reset_alpha = 0.0;
+    bool hint_restart_pending = false;
+    // The latest video message the open hint offer shows under its copy, or empty.
+    std::string hint_offer_message;
+    std::string hint_offer_caption;
+    bool _activate_guidance(int topic);
+    void _clear_guidance();
+    void _mark_guidance_seen(int topic, bool clear_active = true);
+    void _start_room_guidance();
+
+    int guidance_cue = 0;
+    int guidance_pending_cue = 0;
+    std::string guidance_title, guidance_text;
+    Rect2 guidance_target_rect;
+    int guidance_shape_step = 0;
+    double reward_reveal_elapsed = REWARD_REVEAL_SECONDS;
+    // How far star i (0..2) of the win panel has grown, with overshoot; 1 once settled.
+    double _reward_star_reveal(int star) const;
+    // How far the Hard seal has grown.
+    double _reward_seal_reveal() const;
+    void _draw_vertical_rung_indicator(platform::Canvas& canvas, const Rect2& rect);
+    // The drawn size factor of a form's pip on the ladder, and how lit it is (0..1).
+    double _rung_pip_scale(int form) const;
+    double _rung_pip_intensity(int form) const;
+    // The play modal's panel as drawn: all but the win's reach higher, for their copy.
+    Rect2 _play_modal_panel_rect() const;
+
+  private:
+    void _apply_world_layer_offset();
+    void _cancel_motion();
+    Rect2 _exit_corridor_rect() const;
+    platform::Vector2 screen_transition_offset;
+    void _on_privacy_options_availability_changed(bool required);
+    bool _screen_transition_active() const { return screen_transition_stage != 0; }
+    double _modal_part_progress(int order) const;
+    double _chapter_chip_progress(int index) const;
+    double _setting_toggle_progress(const std::string& key) const;
+    void _refresh_play_copy();
+    std::string _level_status_text(int level_index) const;
+    int _menu_count_frame() const;
+    std::map<uint64_t, ButtonAnimation> button_animations;
+    double screen_transition_elapsed = 0.0;
+    double setting_toggle_elapsed = TOGGLE_SECONDS;
+    std::vector<std::string> star_balance_frames;
+    std::string normal_stars_text, hard_stars_text;
+    std::string home_action_text, home_action_detail, home_rooms_text;
+    std::vector<std::string> home_cleared_frames, home_at_par_frames;
+    std::vector<uint8_t> chapter_marker_states;
+    std::vector<std::string> chapter_cleared_frames, chapter_moves_frames, chapter_at_par_frames;
+    std::unique_ptr<platform::AudioOutput> audio_output;
+
+    // ---- Guidance cues and the play notice.
+    bool _guidance_seen(int topic) const;
+    void _handle_guidance_move(const SwipeResult& result);
+    std::string _play_instruction_title() const;
+    std::string _play_instruction_text() const;
+    // ---- Save file, the resumable attempt, and sound and haptic effects.
+    void _load_progress();
+    void _reset_room_progress();
+    void _restore_attempt_helpers();
+    void _layout_play_hud();
+    Rect2 _display_safe_rect(const Rect2& viewport_rect) const;
+    Rect2 _design_rect_to_screen(const Rect2& rect) const;
+    void _apply_screen_transform();
+    void _setup_render_layers();
+    platform::DrawLayer* _make_draw_layer(const std::string& name, int layer_z,
+                                          platform::DrawLayer::Painter painter,
+                                          platform::Material material = {});
+    void _queue_dynamic_redraw();
+    void _advance_menu_parallax(double delta);
+    void _rebuild_wall_mask();
+
+    // ---- Progression.
+    void _configure_level_catalog(const std::vector<LevelMetadataRow>& metadata);
+    std::string _chapter_accessibility_name(int chapter, int state);
+    bool _has_play_history() const;
+    void _commit_completed_move();
+    // Starts the built motion legs from the first: view section, travel anchors, the drawn body
+    // at from_form, and anticipation (or travel at once under Less motion).
+    void _begin_motion_legs(int from_form);
+    IntVec _swipe_direction(platform::Vector2 screen_delta) const {
+        return swipe_direction_for(screen_delta, layout_scale);
+    }
+    static IntVec _key_direction(platform::Key key) { return key_direction_for(key); }
+    void _cancel_gesture();
+    std::vector<MotionLeg> _build_motion_legs(const SwipeResult& result, IntVec direction);
+    platform::Vector2 _completion_staging_anchor(platform::Vector2 final_anchor, int staged_form,
+                                                 IntVec direction) const;
+    bool _swipe_refused_now() const;
+    void _sample_motion(double p);
+    void _finish_motion_phase();
+    void _begin_travel();
+    double _travel_duration(int distance_u) const;
+    bool _stage_section_pair();
+    void _sample_screen_shift(double p);
+    void _complete_section_pair();
+    void _advance_to_next_leg();
+    void _begin_impact();
+    void _sample_impact(double p);
+    void _begin_death();
+    void _begin_complete();
+    void _complete_level();
+    void _finish_move();
+    platform::Vector2 _anticipation_scale(double p) const;
+    Color _impact_surface_color(IntVec direction) const;
+
+    // ---- World painting: scenery, floor, shadows and board.
+    Rect2 _u_rect_to_design_at(const IntRect& units, platform::Vector2 origin) const;
+    Rect2 _viewport_background_bounds() const;
+    Rect2 _room_rect_at(IntVec section_size, platform::Vector2 origin) const;
+    void _paint_section_floor(platform::Canvas& canvas, IntVec section_size,
+                              platform::Vector2 origin, int section_index);
+    void _paint_section_shadows(platform::Canvas& canvas, IntVec section_size,
+                                std::span<const IntRect> walls, std::span<const SpikeRecord> spikes,
+                                platform::Vector2 origin);
+    void _paint_section_board(platform::Canvas& canvas, IntVec section_size,
+                              std::span<const IntRect> walls, const std::vector<uint8_t>& mask,
+                              platform::Vector2 origin, int section_index);
+    platform::Vector2 _dungeon_torch_position(int side) const;
+    void _paint_dungeon_torch(platform::Canvas& canvas, platform::Vector2 center);
+    void _paint_torch_light(platform::Canvas& canvas, platform::Vector2 center, int side);
+    void _paint_board_frame_at(platform::Canvas& canvas, const Rect2& room_rect);
+    void _paint_static_glomby_shadow(platform::Canvas& canvas, const Rect2& body);
+    void _paint_glomby_contact_shadow(platform::Canvas& canvas);
+    void _draw_foreground_vignette(platform::Canvas& canvas);
+    void _paint_section_entities(platform::Canvas& canvas, IntVec section_size,
+                                 std::span<const SpikeRecord> spikes,
+                                 const std::vector<GateRecord>& gates, platform::Vector2 origin,
+                                 bool outgoing_pair);
+    void _paint_section_portals(platform::Canvas& canvas, IntVec section_size,
+                                const std::vector<GateRecord>& gates, platform::Vector2 origin,
+                                bool outgoing_pair);
+    void _paint_section_portal_glow(platform::Canvas& canvas, IntVec section_size,
+                                    const std::vector<GateRecord>& gates, platform::Vector2 origin,
+                                    double alpha_multiplier);
+    void _paint_section_air_motes(platform::Canvas& canvas, IntVec section_size,
+                                  platform::Vector2 origin, int section_index);
+    void _paint_doorway(platform::Canvas& canvas, const Rect2& corridor, IntVec direction,
+                        double shut);
+    void _paint_portal_aperture(platform::Canvas& canvas, const Rect2& corridor, IntVec direction,
+                                double alpha, double pulse);
+    void _paint_glomby(platform::Canvas& canvas);
+    void _paint_real_glomby(platform::Canvas& canvas);
+    void _paint_slime_body(platform::Canvas& canvas, const Rect2& rect, double alpha,
+                           double completion_mix, bool allow_motion = true);
+    void _paint_portal_spill(platform::Canvas& canvas, const Rect2& corridor, IntVec direction,
+                             double intensity);
+    void _paint_lit_dust(platform::Canvas& canvas);
+    Rect2 _glomby_design_rect_at(platform::Vector2 anchor_u, platform::Vector2 size_u,
+                                 platform::Vector2 origin) const;
+    Rect2 _real_glomby_design_rect() const;
+    bool _hero_at_rest() const;
+    Rect2 _gate_corridor_rect_at(IntVec direction, IntVec span, platform::Vector2 origin,
+                                 IntVec section_size) const;
+    Rect2 _gate_corridor_rect(IntVec direction, IntVec span) const;
+
+    // ---- Root drawing: screen frames, the menu screens, and the text, panel and shape helpers
+    // every drawer of the root uses (menu_drawing.cpp).
+    // A single line wider than its rect shrinks down to this share of its size, then ends in
+    // an ellipsis.
+    static constexpr double MIN_TEXT_FIT_SCALE = 0.8;
+    static constexpr size_t TEXT_FIT_CACHE_LIMIT = 256;
+    void _draw_star(platform::Canvas& canvas, platform::Vector2 center, double radius, Color color);
+    void _draw_rounded_rect(platform::Canvas& canvas, const Rect2& rect, Color color,
+                            double radius);
+    void _draw_rounded_outline(platform::Canvas& canvas, const Rect2& rect, Color color,
+                               double radius, double width);
+    void _draw_panel(platform::Canvas& canvas, const Rect2& rect, Color fill, Color border);
+    Rect2 _u_rect_to_design(const IntRect& units) const;
+    Rect2 _attract_u_rect(const IntRect& units, const Rect2& room, double cell) const;
+    void _draw_text_line(platform::Canvas& canvas, std::string_view text, const Rect2& rect,
+                         double font_size, Color color, const platform::FontRef& font,
+                         platform::HAlign align);
+    // The play screen's part of the root drawing.
+    void _draw_play_screen(platform::Canvas& canvas);
+    // A stone plate the root draws text on.
+    void _draw_plate(platform::Canvas& canvas, const Rect2& rect, Color fill, Color edge,
+                     double depth);
+    // A plate too small for bevels: a cut face inside a thin edge.
+    void _draw_small_plate(platform::Canvas& canvas, const Rect2& rect, Color fill, Color edge,
+                           double opacity);
+    Rect2 _star_balance_rect() const;
+    void _draw_star_balance(platform::Canvas& canvas);
+    Color _marker_state_color(int state) const;
+    void _draw_title_plate(platform::Canvas& canvas, const Rect2& rect, std::string_view title,
+                           double title_size, std::string_view subtitle, Color subtitle_color,
+                           bool wrap_subtitle);
+    void _draw_home(platform::Canvas& canvas);
+    void _draw_home_glomby(platform::Canvas& canvas);
+    void _draw_menu_glomby(platform::Canvas& canvas, const Rect2& rect, platform::Vector2 look,
+                           bool happy, double blink);
+    Rect2 _chapter_progress_rect() const;
+    void _draw_levels(platform::Canvas& canvas);
+    void _draw_settings(platform::Canvas& canvas);
+    void _draw_setting_row(platform::Canvas& canvas, std::string_view key, std::string_view label,
+                           std::string_view detail, const Rect2& rect);
+    void _draw_setting_icon(platform::Canvas& canvas, std::string_view kind,
+                            platform::Vector2 center, Color color);
+    void _draw_guide_review(platform::Canvas& canvas, double left_edge, double right_edge);
+    void _draw_guide_review_card(platform::Canvas& canvas, const Rect2& rect,
+                                 std::string_view kicker, std::string_view heading,
+                                 std::string_view copy, Color accent);
+    Rect2 _store_offer_rect() const;
+    void _draw_store(platform::Canvas& canvas);
+    platform::Vector2 _chapter_reward_center() const;
+    void _draw_chapter_complete(platform::Canvas& canvas);
+    void _draw_chapter_reward(platform::Canvas& canvas, platform::Vector2 center);
+    void _log_drawn(const platform::Canvas& canvas, const Rect2& rect, const Rect2& box, bool text);
+    // Where the levels screen's progress bar sits below the wrapped copy above it.
+    double levels_bar_y = 380.0;
+    std::vector<platform::Vector2> setting_icon_points = std::vector<platform::Vector2>(6);
+    std::vector<platform::Vector2> arrow_head_points = std::vector<platform::Vector2>(3);
+    // Fitted overflowing lines by a hash of face, text, size and width.
+    std::unordered_map<uint64_t, FittedText> text_fit_cache;
+    // The height a text takes wrapped to a width, measured once while it stays the same; lets
+    // a plate fit the text drawn on it.
+    double _wrapped_height(const platform::FontRef& font, std::string_view text, double size,
+                           double width);
+    std::unordered_map<uint64_t, std::pair<std::string, double>> wrapped_height_cache;
+    void _setup_audio();
+    EffectPlayer* _make_audio_player(const std::string& node_name, const std::string& sound_kind,
+                                     double volume_db);
+    EffectPlayer* _effect_player(const std::string& kind) const;
+    void _release_audio_output();
+    // Whether requested feedback really sounds and vibrates (not on a headless run, unless a
+    // test asks for it).
+    bool _feedback_plays() const;
+
+    // ---- Attract demo: moved on while the home screen shows it, painted on the background.
+    void _advance_attract(double delta);
+    void _paint_attract_field(platform::Canvas& canvas);
+    void _paint_attract_portal(platform::Canvas& canvas, const Rect2& room, double cell,
+                               double alpha);
+    int result_star_delta = 0;
+    int result_hard_star_reward = 0;
+    // Where settings returns to: the screen and modal it was opened from (home when empty).
+    frontend::ScreenStack<ReturnPlace> back_stack;
+    Rect2 safe_area_override;
+    platform::Vector2 menu_parallax, menu_parallax_target;
+    // Filled in place by the painters, so a frame's polygons allocate nothing.
+    std::vector<platform::Vector2> spike_points = std::vector<platform::Vector2>(3);
+    double pending_button_elapsed = 0.0;
+    platform::Vector2 touch_start;
+    platform::Vector2 mouse_start;
+    bool motion_helper_shift = false;
+    platform::Vector2 travel_from_anchor, travel_to_anchor;
+    IntVec section_pair_from_size, section_pair_to_size;
+    std::vector<IntRect> section_pair_from_walls, section_pair_to_walls;
+    std::vector<SpikeRecord> section_pair_from_spikes, section_pair_to_spikes;
+    std::vector<GateRecord> section_pair_from_gates, section_pair_to_gates;
+    platform::Vector2 impact_from_size{1, 1}, impact_to_size{1, 1};
+    platform::Vector2 dust_anchor;
+    IntVec dust_direction;
+    Color dust_color = WorldPalette::WALL_EDGE;
+    // The painters' point buffers, allocated once.
+    WorldBuffers world_buffers;
 
     // =============================================== controls, dispatch and screen copy
     // These members belong to the mounted buttons, the screen controls, the action dispatcher
@@ -712,12 +901,7 @@ class VellomarGame : public platform::Control {
     void _set_button_depression(MountedButton* button, double value);
     void _paint_mounted_button(platform::Canvas& canvas, MountedButton* button);
     void _paint_play_icon(platform::Canvas& canvas, MountedButton* button, const Rect2& face);
-    double _text_size(double base_size) const;
-    Color _text_color(Color color) const;
     void _mount_still_hero(platform::Canvas& canvas, const Rect2& rect, double opacity);
-
-    // ---- Screen controls.
-    void _rebuild_ui();
     void _build_home_controls();
     void _build_levels_controls();
     void _build_settings_controls();
@@ -734,148 +918,65 @@ class VellomarGame : public platform::Control {
     void _add_level_badge(MountedButton* button, int level_index, bool locked, bool selected);
     Rect2 _modal_row(int row, int column = 0, int columns = 1) const;
     Rect2 _shape_option_rect(int option_index) const;
-    std::string _shape_unavailable_copy(const std::string& reason) const;
-    // The one way the controls ask the engine whether a form can be taken now.
-    ShapeShiftQuery _shape_query(int form) const;
     // The focus a key press falls back to: selected or primary, else the first enabled.
     MountedButton* _default_button() const;
+    // The controls now built under their keys, in build order.
+    std::vector<frontend::FocusEntry> _focus_entries() const;
     // The key Escape presses on this screen or modal, or empty.
     std::string _escape_key() const;
     // Runs a button's whole press (down, up, pressed) as a key does; false when it cannot.
     bool _press_button_key(const std::string& key);
     bool _handle_navigation_key(platform::InputEvent& event);
-    bool _shape_shift_used_here() const;
-    int _hint_state_here() const;
-
-    // ---- Shape Shift, Route Hint and store: what these controls read, and the entry points
-    // their actions reach.
-    void _open_shape_shift();
-    void _select_shape_option(int option_index);
-    bool _shape_shift_can_confirm(int candidate_form) const;
-    void _apply_selected_shape_shift();
-    void _cancel_shape_shift();
-    void _open_route_hint();
-    void _purchase_route_hint_with_stars();
-    void _begin_hint_reward();
-    void _begin_store_reward();
     int64_t _reward_seconds_remaining(std::string_view purpose) const;
-    static std::string _cooldown_text(int64_t seconds);
-    void _refresh_store_copy();
-    void _on_privacy_options_availability_changed(bool required);
-    void _show_play_notice(const std::string& title, const std::string& text);
-
-    // ---- Action dispatch and transitions.
-    using ActionHandler = void (*)(VellomarGame&);
-    struct ActionEntry {
-        ActionKind kind;
-        std::string_view word;
-        ActionHandler handler;
-    };
     // Every named action with its handler; the three prefixes are read before it.
     static const std::vector<ActionEntry>& _action_table();
     static constexpr std::string_view ACTION_PREFIXES[3] = {"shape_select_", "chapter_jump_",
                                                             "level_"};
-    void _on_action(const std::string& action);
     static Action _parse_action(std::string_view text);
     void _run_action(Action action);
-    void _restart_count_ups();
-    void _begin_screen_transition(Screen target_screen, int target_level = -1,
-                                  Modal target_modal = Modal::None);
     void _advance_screen_transition(double delta);
     void _apply_screen_transition_pose();
     void _commit_screen_transition();
-    bool _screen_transition_active() const { return screen_transition_stage != 0; }
-    void _show_modal(Modal kind);
-    void _close_modal();
     void _advance_modal(double delta);
     double _modal_progress() const;
     double _modal_fade() const;
-    double _modal_part_progress(int order) const;
     double _modal_part_fade(int order) const;
     Rect2 _modal_panel_rect() const;
     void _apply_modal_control_pose();
     void _begin_chapter_reveal();
     void _advance_chapter_reveal(double delta);
     double _chapter_reveal_progress() const;
-    double _chapter_chip_progress(int index) const;
     void _apply_chapter_control_pose();
     void _set_home_focus(const std::string& key);
     bool _setting_value(const std::string& key) const;
-    void _begin_setting_toggle(const std::string& key, bool old_value);
     void _advance_setting_toggle(double delta);
-    double _setting_toggle_progress(const std::string& key) const;
-    void _settle_optional_motion();
-    // The deployment's privacy-policy link (vellomar_deployment.cfg beside the executable).
-    std::string _privacy_policy_url() const;
 
     // ---- Screen copy.
     void _refresh_screen_copy();
     void _refresh_home_copy();
     void _refresh_levels_copy();
-    void _refresh_play_copy();
     void _prepare_chapter_copy();
-    std::string _level_status_text(int level_index) const;
-    int _menu_count_frame() const;
-    void _begin_star_balance_roll(int previous_balance);
     void _advance_star_balance(double delta);
     void _refresh_accessibility_summary();
     std::string _guide_review_accessibility_text() const;
     std::string _death_heading() const;
-    int _rung_display_form() const;
     bool _level_cleared_at_par(int level_index) const;
-
-    // ---- State of the controls, dispatch and copy.
-    bool last_save_written = false;
-    std::map<std::string, MountedButton*> ui;
-    std::vector<MountedButton*> ui_buttons;
-    std::map<uint64_t, ButtonAnimation> button_animations;
     std::vector<uint64_t> button_animation_ids;
-    double screen_transition_elapsed = 0.0;
-    Screen screen_transition_target = Screen::Home;
     int screen_transition_level = -1;
     Modal screen_transition_modal = Modal::None;
-    bool level_intro_pending = false;
-    std::string home_focus_key = "play";
     std::string setting_toggle_key;
     bool setting_toggle_from = false;
-    double setting_toggle_elapsed = TOGGLE_SECONDS;
-    double modal_elapsed = MODAL_SECONDS;
     double chapter_reveal_elapsed = CHAPTER_REVEAL_SECONDS;
-    std::optional<ChapterStats> chapter_summary_cache;
     double menu_count_elapsed = UI_CONTROL_SECONDS;
     // Keyboard focus: shown only once keys are in use, so pointer players never see a ring.
     bool keyboard_navigation = false;
-    // Aid state the controls read.
-    std::string shape_feedback_text;
-    std::string hint_helper_text;
+    // The keys of the last build in order, where a lost focus goes on from.
+    std::vector<std::string> focus_build_order;
     int64_t store_seconds_remaining = 0;
-    std::string store_reward_text, store_status_text;
-    std::string play_notice_title, play_notice_text;
-    // Shown under the privacy buttons until the next rebuild after a link that did not open.
-    std::string privacy_error_text;
-    bool privacy_error_pending = false;
-    // Texts of every screen, filled ahead of drawing.
-    std::string star_balance_text = "0";
-    std::vector<std::string> star_balance_frames;
     double star_balance_elapsed = UI_CONTROL_SECONDS;
-    std::string normal_stars_text, hard_stars_text;
-    std::string home_action_text, home_action_detail, home_rooms_text;
-    std::vector<std::string> home_cleared_frames, home_at_par_frames;
-    std::string levels_chapter_text, levels_mode_text, levels_name_text, levels_teaching_text,
-        levels_status_text, levels_selected_key;
     std::vector<std::string> levels_progress_frames;
     bool levels_selected_at_par = false;
     int levels_room_total = 0, levels_cleared_count = 0;
-    std::string play_room_number_text, play_chamber_text, play_room_text, play_name_text,
-        play_teaching_text, play_moves_heading, play_previous_moves_text, play_moves_text,
-        play_par_text, play_best_text;
-    std::string play_clear_text, win_heading_text, play_modal_text, shape_helper_text;
-    std::string chapter_title_text, chapter_mode_text, chapter_metric_text, chapter_reward_text;
-    std::vector<std::string> chapter_marker_texts;
-    std::vector<uint8_t> chapter_marker_states;
-    std::vector<std::string> chapter_cleared_frames, chapter_moves_frames, chapter_at_par_frames;
-    double chapter_reward_strength = 0.0;
-    int chapter_reward_particles = 6;
 
     // Sound and haptics. The mixer is shared with the players (child nodes, destroyed after
     // these members); the output mixes it and is pumped by the tree it was registered with.
@@ -883,54 +984,9 @@ class VellomarGame : public platform::Control {
     // then sounds go to the null device and vibrations to the system's record, so tests can
     // follow the playing path.
     bool play_feedback_when_headless = false;
-    std::shared_ptr<platform::AudioMixer> audio_mixer;
-    std::unique_ptr<platform::AudioOutput> audio_output;
     platform::SceneTree* audio_tree = nullptr;
     std::array<EffectPlayer*, 7> effect_players{};
-
-    // Attract demo: its own rules engine (never the player's), the solutions found in this run
-    // by level, the move being shown and the demo hero as drawn.
-    std::unique_ptr<VellomarPuzzle> attract_puzzle;
-    std::vector<int> attract_levels{ATTRACT_LEVELS.begin(), ATTRACT_LEVELS.end()};
-    // When set, the demo loads this room (numbered as the listed level) in place of the
-    // classic table's entry, so tests can show small rooms of their own.
-    std::optional<LevelDefinition> attract_definition_override;
-    std::map<int, std::vector<IntVec>> attract_paths;
-    int attract_solve_count = 0;
-    std::vector<IntVec> attract_path;
-    int attract_path_index = 0;
-    int attract_cycle_index = 0;
-    AttractPhase attract_phase = AttractPhase::WAIT;
-    double attract_elapsed = 0.0;
-    double attract_duration = ATTRACT_PAUSE_SECONDS;
-    std::optional<SwipeResult> attract_result;
-    IntVec attract_direction;
-    platform::Vector2 attract_from_anchor, attract_to_anchor;
-    platform::Vector2 attract_contact_anchor, attract_final_anchor;
-    platform::Vector2 attract_from_size{1, 1}, attract_to_size{1, 1};
-    platform::Vector2 attract_visual_anchor;
-    platform::Vector2 attract_visual_size{8, 8};
-    platform::Vector2 attract_visual_scale{1, 1};
-    double attract_alpha = 1.0;
-
-    // ---- Shape Shift's cached answers, the Route Hint preview and the rewarded videos.
-    // Shape Shift's answers for the five forms, kept for one engine state and dropped when any
-    // of level, mode, section, anchor, form, switch mask, dead or complete changes: a search
-    // per form at most, however often the modal rebuilds.
-    struct ShapeQueryKey {
-        uint64_t level_start = 0;
-        int level = -1;
-        bool hard = false;
-        int section = -1;
-        IntVec anchor;
-        int form = 0;
-        int switch_mask = 0;
-        bool dead = false;
-        bool complete = false;
-        bool operator==(const ShapeQueryKey&) const = default;
-    };
     ShapeQueryKey _shape_query_key() const;
-    bool _prepare_route_hint();
     void _begin_hint_preview();
     void _begin_hint_step();
     void _finish_hint_step();
@@ -948,37 +1004,14 @@ class VellomarGame : public platform::Control {
 
     mutable std::optional<ShapeQueryKey> shape_query_key;
     mutable std::array<std::optional<ShapeShiftQuery>, 5> shape_query_answers;
-    // Engine searches Shape Shift ran (tests, benchmark).
-    mutable int shape_query_searches = 0;
-    bool shape_query_cache_enabled = true;
     std::optional<HintRoute> hint_route_cache;
-    std::optional<PuzzleSnapshot> hint_purchase_snapshot;
-    // A hint video is on screen; a second press waits for it instead of dropping its snapshot.
-    bool hint_video_in_flight = false;
-    bool hint_reward_autoplay_pending = false;
     std::vector<HintStep> hint_preview_steps;
-    int hint_preview_step_index = 0;
     int hint_preview_pass_number = 1;
-    std::string hint_preview_label;
-    int hint_reset_stage = 0;
     double hint_reset_elapsed = 0.0;
-    double hint_reset_alpha = 0.0;
-    bool hint_restart_pending = false;
-    // The latest video message the open hint offer shows under its copy, or empty.
-    std::string hint_offer_message;
     double hint_offer_clock = 0.0;
-    std::string hint_offer_caption;
-
-    // ---- Guidance cues and the play notice.
-    bool _guidance_seen(int topic) const;
     void _refresh_guidance_copy();
-    bool _activate_guidance(int topic);
-    void _clear_guidance();
-    void _mark_guidance_seen(int topic, bool clear_active = true);
-    void _start_room_guidance();
     void _start_menu_guidance();
     void _refresh_guidance_target();
-    void _handle_guidance_move(const SwipeResult& result);
     // The pending cue, when a move has played out.
     void _take_pending_guidance();
     // At the end of a winning move, before the win modal opens.
@@ -986,25 +1019,12 @@ class VellomarGame : public platform::Control {
     void _complete_guidance_for_action(const std::string& action);
     void _clear_play_notice();
     void _advance_guidance_notice(double delta);
-    std::string _play_instruction_title() const;
-    std::string _play_instruction_text() const;
-
-    int guidance_cue = 0;
-    int guidance_pending_cue = 0;
-    std::string guidance_title, guidance_text;
-    Rect2 guidance_target_rect;
-    int guidance_shape_step = 0;
     double guidance_notice_elapsed = GUIDE_NOTICE_SECONDS;
 
     // ---- Play screen drawing: the HUD, the shape rack, the guidance focus and the modals.
     // The win panel's stars and Hard seal grow on a clock of their own, which runs on past the
     // modal's opening until the last star has settled.
     static constexpr double REWARD_REVEAL_SECONDS = 4 * UI_STAGGER_SECONDS + UI_CONTROL_SECONDS;
-    double reward_reveal_elapsed = REWARD_REVEAL_SECONDS;
-    // How far star i (0..2) of the win panel has grown, with overshoot; 1 once settled.
-    double _reward_star_reveal(int star) const;
-    // How far the Hard seal has grown.
-    double _reward_seal_reveal() const;
     void _draw_play_hud(platform::Canvas& canvas);
     void _draw_shape_selector(platform::Canvas& canvas);
     void _draw_guidance_focus(platform::Canvas& canvas);
@@ -1012,19 +1032,14 @@ class VellomarGame : public platform::Control {
     void _draw_play_modal(platform::Canvas& canvas);
     void _draw_result_reward(platform::Canvas& canvas, const Rect2& panel_rect, double fade);
     void _draw_play_move_readout(platform::Canvas& canvas, const Rect2& rect);
-    void _draw_vertical_rung_indicator(platform::Canvas& canvas, const Rect2& rect);
-    // The drawn size factor of a form's pip on the ladder, and how lit it is (0..1).
-    double _rung_pip_scale(int form) const;
-    double _rung_pip_intensity(int form) const;
     // Wrapped text that must stay inside its rect: it shrinks to four fifths of its size, then
     // drops the lines that do not fit, the last shown one ending in an ellipsis.
     void _draw_text_box(platform::Canvas& canvas, std::string_view text, const Rect2& rect,
                         double font_size, Color color, const platform::FontRef& font = nullptr,
                         platform::HAlign align = platform::HAlign::CENTER);
-    // The play modal's panel as drawn: all but the win's reach higher, for their copy.
-    Rect2 _play_modal_panel_rect() const;
-
-  private:
+    ClassicProgress progress_;
+    ClassicSave save_;
+    AttractDemo attract_;
     uint64_t _button_serial = 0;
     std::vector<platform::Vector2> _plate_points;
     std::vector<Color> _plate_colors;

@@ -7,28 +7,12 @@
 
 namespace vellomar::classic {
 
-namespace {
-
-template <class T>
-void copy_levels(const std::vector<T>& from, std::vector<T>& to, size_t count, T fallback) {
-    to.assign(count, fallback);
-    std::copy_n(from.begin(), std::min(count, from.size()), to.begin());
-}
-
-}  // namespace
-
 void VellomarGame::_load_progress() {
     _reset_room_progress();
-    save_file.all_levels_open = _all_levels_open_for_debug();
-    const ClassicLoadReport report = save_file.load(user_files, *puzzle);
-    save_writes_allowed = report.saving_allowed;
-    const ClassicSaveFile& f = save_file;
-    if (report.source == ClassicLoadReport::Source::NONE ||
-        f.version < ClassicSaveFile::LEGACY_SAVE_VERSION ||
-        f.version > ClassicSaveFile::SAVE_VERSION)
-        return;
-    // What was read from the file is saved there: a resumed room says so until a save fails.
-    last_save_written = save_writes_allowed;
+    const ClassicLoadReport report =
+        save_.load(*puzzle, ClassicProgress::all_levels_open_for_debug());
+    if (!save_.record_readable(report)) return;
+    const ClassicSaveFile& f = save_.record();
 
     sound_enabled = f.sound;
     haptics_enabled = f.haptics;
@@ -38,85 +22,71 @@ void VellomarGame::_load_progress() {
     guidance_enabled = f.guidance_enabled;
     guidance_seen_mask = f.guidance_seen_mask;
 
-    const size_t n = size_t(std::max(0, level_count));
-    copy_levels(f.normal_cleared, normal_cleared, n, false);
-    copy_levels(f.hard_cleared, hard_cleared, n, false);
-    copy_levels(f.normal_best_moves, normal_best_moves, n, -1);
-    copy_levels(f.hard_best_moves, hard_best_moves, n, -1);
+    progress_.restore(f.normal_cleared, f.hard_cleared, f.normal_best_moves, f.hard_best_moves,
+                      f.star_balance);
     first_successful_move = f.first_successful_move;
-    star_balance = f.star_balance;
     hint_ad_earned_unix = f.hint_ad_earned_unix;
     store_ad_earned_unix = f.store_ad_earned_unix;
-    _refresh_progress_cache();
 
     if (f.version >= ClassicSaveFile::CAMPAIGN_SAVE_VERSION) {
         hard_mode = f.hard_mode;
-        resume_hard_mode = f.resume_hard_mode;
         pending_campaign_ending = f.pending_campaign_ending;
         pending_campaign_ending_hard = f.pending_campaign_ending_hard;
         selected_level = f.selected_level;
         // A mode in which no level is open yet (Hard before any Normal clear) is not kept: the
         // game would show a mode with nothing to play.
-        if (hard_mode && !_is_level_unlocked(_first_unfinished_level(true), true)) {
+        if (hard_mode &&
+            !progress_.is_level_unlocked(progress_.first_unfinished_level(true), true)) {
             hard_mode = false;
-            if (!_is_level_unlocked(selected_level, false))
-                selected_level = _first_unfinished_level(false);
+            if (!progress_.is_level_unlocked(selected_level, false))
+                selected_level = progress_.first_unfinished_level(false);
         }
-        resume_snapshot = f.active_attempt;
-        resume_shape_shift_used = f.shape_shift_used;
-        resume_hint_states = f.hint_states;
         puzzle->hard_mode = hard_mode;
         puzzle->load_level(selected_level);
-        selected_chapter = _chapter_for_level(selected_level);
+        selected_chapter = progress_.chapter_for_level(selected_level);
         _refresh_visible_levels();
     }
     if (report.save_now) _save_progress();
 }
 
 bool VellomarGame::_save_progress() {
-    // Kept for the pause copy, which says the room is saved only when the file holds it: after
-    // this write made it, or after a load that read it.
-    last_save_written = false;
-    if (!save_writes_allowed || !save_file.saving_allowed()) return false;
-    ClassicSaveFile& f = save_file;
-    f.normal_cleared = normal_cleared;
-    f.hard_cleared = hard_cleared;
-    f.normal_best_moves = normal_best_moves;
-    f.hard_best_moves = hard_best_moves;
-    f.first_successful_move = first_successful_move;
-    f.guidance_enabled = guidance_enabled;
-    f.guidance_seen_mask = guidance_seen_mask & ClassicSaveFile::GUIDE_ALL;
-    f.star_balance = star_balance;
-    f.hint_ad_earned_unix = hint_ad_earned_unix;
-    f.store_ad_earned_unix = store_ad_earned_unix;
-    f.hard_mode = hard_mode;
-    f.selected_level = selected_level;
-    f.active_attempt = resume_snapshot;
-    f.shape_shift_used = resume_snapshot ? resume_shape_shift_used : std::vector<uint8_t>{};
-    f.hint_states = resume_snapshot ? resume_hint_states : std::vector<int>{};
-    f.pending_campaign_ending = pending_campaign_ending;
-    f.pending_campaign_ending_hard = pending_campaign_ending_hard;
-    f.sound = sound_enabled;
-    f.haptics = haptics_enabled;
-    f.reduced_motion = reduced_motion;
-    f.high_contrast = high_contrast_enabled;
-    f.larger_text = larger_text_enabled;
-    last_save_written = f.save(user_files);
-    return last_save_written;
+    // The pause copy says the room is saved only when the file holds it: after this write made
+    // it, or after a load that read it.
+    return save_.write([this](ClassicSaveFile& f) {
+        f.normal_cleared = progress_.cleared_levels(false);
+        f.hard_cleared = progress_.cleared_levels(true);
+        f.normal_best_moves = progress_.best_move_counts(false);
+        f.hard_best_moves = progress_.best_move_counts(true);
+        f.first_successful_move = first_successful_move;
+        f.guidance_enabled = guidance_enabled;
+        f.guidance_seen_mask = guidance_seen_mask & ClassicSaveFile::GUIDE_ALL;
+        f.star_balance = progress_.stars();
+        f.hint_ad_earned_unix = hint_ad_earned_unix;
+        f.store_ad_earned_unix = store_ad_earned_unix;
+        f.hard_mode = hard_mode;
+        f.selected_level = selected_level;
+        f.pending_campaign_ending = pending_campaign_ending;
+        f.pending_campaign_ending_hard = pending_campaign_ending_hard;
+        f.sound = sound_enabled;
+        f.haptics = haptics_enabled;
+        f.reduced_motion = reduced_motion;
+        f.high_contrast = high_contrast_enabled;
+        f.larger_text = larger_text_enabled;
+    });
 }
 
 void VellomarGame::_restore_attempt_helpers() {
     AttemptHelpers helpers;
-    helpers.restore(puzzle ? puzzle->section_count() : 0, resume_shape_shift_used,
-                    resume_hint_states);
+    helpers.restore(puzzle ? puzzle->section_count() : 0, save_.attempt_shape_shift_used(),
+                    save_.attempt_hint_states());
     shape_shift_used = std::move(helpers.shape_shift_used);
     hint_states = std::move(helpers.hint_states);
 }
 
 bool VellomarGame::_restore_active_attempt() {
-    if (!resume_snapshot || !puzzle) return false;
-    if (!restore_stored_attempt(*puzzle, resume_snapshot, [this](int level, bool hard) {
-            return _is_level_unlocked(level, hard);
+    if (!save_.attempt() || !puzzle) return false;
+    if (!restore_stored_attempt(*puzzle, save_.attempt(), [this](int level, bool hard) {
+            return progress_.is_level_unlocked(level, hard);
         })) {
         _clear_active_attempt();
         return false;
@@ -124,8 +94,8 @@ bool VellomarGame::_restore_active_attempt() {
     // A restored attempt replaces the running one, like a level start: a start an advert still
     // holds must not throw it away afterwards.
     ++_level_start_serial;
-    hard_mode = resume_snapshot->hard;
-    resume_hard_mode = hard_mode;
+    hard_mode = save_.attempt()->hard;
+    save_.set_attempt_hard(hard_mode);
     _restore_attempt_helpers();
     // Nothing of an earlier level's motion or clock carries into the resumed one.
     _cancel_motion();
@@ -134,7 +104,7 @@ bool VellomarGame::_restore_active_attempt() {
     last_swipe_direction = {};
     hud_previous_moves = puzzle->moves;
     selected_level = puzzle->level_index;
-    selected_chapter = _chapter_for_level(selected_level);
+    selected_chapter = progress_.chapter_for_level(selected_level);
     _refresh_visible_levels();
     _sync_visual_to_puzzle();
     _start_room_guidance();

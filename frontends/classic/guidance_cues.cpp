@@ -137,6 +137,7 @@ void VellomarGame::_start_room_guidance() {
 
 void VellomarGame::_start_menu_guidance() {
     if (!guidance_enabled) return;
+    const std::vector<bool>& normal_cleared = progress_.cleared_levels(false);
     const bool any_normal_clear =
         std::find(normal_cleared.begin(), normal_cleared.end(), true) != normal_cleared.end();
     if (screen == Screen::Levels) {
@@ -312,7 +313,7 @@ std::string VellomarGame::_play_instruction_title() const {
 std::string VellomarGame::_play_instruction_text() const {
     if (!play_notice_text.empty()) return play_notice_text;
     if (!guidance_text.empty()) return guidance_text;
-    return _room_hint(puzzle ? puzzle->level_index : selected_level);
+    return progress_.room_hint(puzzle ? puzzle->level_index : selected_level);
 }
 
 }  // namespace vellomar::classic

@@ -68,10 +68,8 @@ void VellomarGame::_draw_panel(Canvas& canvas, const Rect2& rect, Color fill, Co
     paint_stone_plate(canvas, world_buffers, rect, face, edge, 11.0);
 }
 
-void VellomarGame::_draw_ui_glow(Canvas& canvas, const std::string& key, Color color) {
-    const auto it = ui.find(key);
-    if (it == ui.end() || !it->second) return;
-    const MountedButton* b = it->second;
+void VellomarGame::_draw_ui_glow(Canvas& canvas, const MountedButton* b, Color color) {
+    if (!b) return;
     const double a = b->opacity();
     if (a <= 0.02) return;
     const Rect2 r{b->position(), b->size()};
@@ -297,9 +295,9 @@ Vector2 VellomarGame::_home_glomby_center() const {
 
 double VellomarGame::_home_glomby_press_amount() const {
     if (reduced_motion) return 0.0;
-    const auto it = ui.find(home_focus_key);
-    if (it == ui.end() || !it->second) return 0.0;
-    return std::clamp((1.0 - it->second->scale().x) / (1.0 - BUTTON_PRESS_SCALE), 0.0, 1.0);
+    const MountedButton* focus = ui.find(home_focus);
+    if (!focus) return 0.0;
+    return std::clamp((1.0 - focus->scale().x) / (1.0 - BUTTON_PRESS_SCALE), 0.0, 1.0);
 }
 
 double VellomarGame::_home_glomby_blink_amount() const {
@@ -309,9 +307,8 @@ double VellomarGame::_home_glomby_blink_amount() const {
 }
 
 Vector2 VellomarGame::_home_glomby_look_direction() const {
-    const auto it = ui.find(home_focus_key);
-    if (it == ui.end() || !it->second) return {1.0, 0.0};
-    const MountedButton* b = it->second;
+    const MountedButton* b = ui.find(home_focus);
+    if (!b) return {1.0, 0.0};
     const Vector2 d = (b->position() + b->size() * 0.5) - _home_glomby_center();
     const double len = std::hypot(d.x, d.y);
     return len > 1e-9 ? d * (1.0 / len) : Vector2{1.0, 0.0};
@@ -355,8 +352,7 @@ void VellomarGame::_draw_home(Canvas& canvas) {
                       P::MUTED.with_alpha(0.92), body_font);
 
     _set_screen_part(canvas, 2);
-    if (const auto it = ui.find("play"); it != ui.end()) {
-        const MountedButton* play = it->second;
+    if (const MountedButton* play = ui.find(ControlKind::Play)) {
         const Rect2 action{play->rest_position.x, play->rest_position.y - 112.0, play->size().x,
                            96.0};
         _draw_plate(canvas, action, PLATE_FILL.with_alpha(0.88), PLATE_EDGE, 6.0);
@@ -385,7 +381,7 @@ void VellomarGame::_draw_home(Canvas& canvas) {
     canvas.draw_line({x1, 460.0}, {x1, 560.0}, PLATE_EDGE.with_alpha(0.5), 2.0);
 
     _set_screen_base(canvas);
-    _draw_ui_glow(canvas, "play", _text_color(P::LIME));
+    _draw_ui_glow(canvas, ui.find(ControlKind::Play), _text_color(P::LIME));
 }
 
 // ---- Menu hero --------------------------------------------------------------------------------
@@ -463,7 +459,7 @@ void VellomarGame::_draw_levels(Canvas& canvas) {
                      P::WALL_EDGE.with_alpha(0.28));
 
     _set_screen_part(canvas, 2, menu_parallax * -0.22);
-    const MountedButton* start = ui.count("start") ? ui.at("start") : nullptr;
+    const MountedButton* start = ui.find(ControlKind::Start);
     const double panel_right = start ? start->rest_position.x - 24.0 : right;
     // The panel lines up with the tile grid, whose rows are centred in their area.
     double grid_left = b.end().x;
@@ -495,14 +491,15 @@ void VellomarGame::_draw_levels(Canvas& canvas) {
                     levels_selected_at_par ? P::GOLD : P::LIME, body_font);
 
     _set_screen_base(canvas);
-    _draw_ui_glow(canvas, hard_mode ? "hard" : "normal", _text_color(P::LIME));
-    _draw_ui_glow(canvas, "start", _text_color(P::LIME));
-    _draw_ui_glow(canvas, levels_selected_key,
+    _draw_ui_glow(canvas, ui.find(hard_mode ? ControlKind::Hard : ControlKind::Normal),
+                  _text_color(P::LIME));
+    _draw_ui_glow(canvas, ui.find(ControlKind::Start), _text_color(P::LIME));
+    _draw_ui_glow(canvas, ui.find(levels_selected_key),
                   _text_color(levels_selected_at_par ? P::GOLD : P::LIME));
     if (guidance_cue == ClassicSaveFile::GUIDE_NEXT_ROOM)
-        _draw_ui_glow(canvas, "level_1", _text_color(P::LIME));
+        _draw_ui_glow(canvas, ui.find(ControlKind::Level, 1), _text_color(P::LIME));
     else if (guidance_cue == ClassicSaveFile::GUIDE_HARD)
-        _draw_ui_glow(canvas, "hard", _text_color(P::GOLD));
+        _draw_ui_glow(canvas, ui.find(ControlKind::Hard), _text_color(P::GOLD));
 }
 
 // ---- Settings ---------------------------------------------------------------------------------
@@ -557,18 +554,16 @@ void VellomarGame::_draw_settings(Canvas& canvas) {
 
     _set_screen_base(canvas);
     for (const SettingRowCopy& row : SETTING_ROWS) {
-        const auto it = ui.find(std::string(row.key));
-        if (it == ui.end() || !it->second) continue;
-        const MountedButton* t = it->second;
+        const MountedButton* t = ui.find(row.key);
+        if (!t) continue;
         _draw_setting_row(canvas, row.key, row.label, row.detail, {t->position(), t->size()});
     }
 }
 
 void VellomarGame::_draw_setting_row(Canvas& canvas, std::string_view key, std::string_view label,
                                      std::string_view detail, const Rect2& rect) {
-    const auto it = ui.find(std::string(key));
-    if (it == ui.end() || !it->second) return;
-    const MountedButton* b = it->second;
+    const MountedButton* b = ui.find(key);
+    if (!b) return;
     const Vector2 s = b->scale();
     canvas.set_transform(
         _screen_draw_origin() + Vector2{(rect.position.x + b->pivot().x) * (1.0 - s.x),
@@ -798,7 +793,8 @@ void VellomarGame::_draw_store(Canvas& canvas) {
     if (cue)
         _draw_rounded_outline(canvas, offer.grow(8.0), _text_color(P::LIME).with_alpha(0.9), 14.0,
                               3.0);
-    if (store_seconds_remaining == 0) _draw_ui_glow(canvas, "store_watch", _text_color(P::LIME));
+    if (store_seconds_remaining == 0)
+        _draw_ui_glow(canvas, ui.find(ControlKind::StoreWatch), _text_color(P::LIME));
 }
 
 // ---- Chapter complete and the ending ------------------------------------------------------------
@@ -854,7 +850,8 @@ void VellomarGame::_draw_chapter_complete(Canvas& canvas) {
     _draw_text_left(canvas, frame_of(chapter_at_par_frames, frame), {x, y, w, 32.0}, 25, P::GOLD);
     y += 34.0;
     if (note) {
-        const bool unfinished = campaign_ending && chapter_summary_cache->cleared < level_count;
+        const bool unfinished =
+            campaign_ending && chapter_summary_cache->cleared < progress_.level_count();
         _draw_text_left(
             canvas,
             unfinished ? "Finish every room to see a total." : "Old saves do not show move totals.",
@@ -881,11 +878,11 @@ void VellomarGame::_draw_chapter_complete(Canvas& canvas) {
 
     _set_screen_base(canvas);
     if (campaign_ending)
-        _draw_ui_glow(canvas, "chapter_levels", _text_color(P::LIME));
-    else if (ui.count("chapter_next_chapter"))
-        _draw_ui_glow(canvas, "chapter_next_chapter", _text_color(P::LIME));
+        _draw_ui_glow(canvas, ui.find(ControlKind::ChapterLevels), _text_color(P::LIME));
+    else if (const MountedButton* next = ui.find(ControlKind::ChapterNextChapter))
+        _draw_ui_glow(canvas, next, _text_color(P::LIME));
     else
-        _draw_ui_glow(canvas, "chapter_home", _text_color(P::LIME));
+        _draw_ui_glow(canvas, ui.find(ControlKind::ChapterHome), _text_color(P::LIME));
 }
 
 void VellomarGame::_draw_chapter_reward(Canvas& canvas, Vector2 center) {

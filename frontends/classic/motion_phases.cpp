@@ -70,7 +70,7 @@ void VellomarGame::_sample_motion(double p) {
     }
 }
 
-Vector2 VellomarGame::_axis_anticipation_scale(double p, IntVec direction) {
+Vector2 axis_anticipation_scale(double p, IntVec direction) {
     const double c = 1.0 - 0.055 * std::sin(std::clamp(p, 0.0, 1.0) * std::numbers::pi);
     if (direction.x != 0) return {c, 1.0 / c};
     return {1.0 / c, c};
@@ -78,7 +78,7 @@ Vector2 VellomarGame::_axis_anticipation_scale(double p, IntVec direction) {
 
 Vector2 VellomarGame::_anticipation_scale(double p) const {
     if (reduced_motion) return {1, 1};
-    return _axis_anticipation_scale(p, motion_direction);
+    return axis_anticipation_scale(p, motion_direction);
 }
 
 double VellomarGame::_travel_duration(int distance_u) const {

@@ -1,6 +1,9 @@
 // The phases a resolved move is played through, and their timings.
 #pragma once
 
+#include "engine/puzzle_logic.h"
+#include "platform/types.h"
+
 namespace vellomar::classic {
 
 enum class MotionPhase { IDLE, ANTICIPATE, TRAVEL, SCREEN_SHIFT, IMPACT, DEATH, COMPLETE };
@@ -23,5 +26,8 @@ inline constexpr double SECTION_SLIDE_EXTRA = 160.0;
 
 // A leg's travel time for a straight distance in whole units (outside Less motion).
 double travel_seconds_for(int distance_u);
+
+// The squash of the anticipation before a slide, at progress p (0..1) along the move's axis.
+platform::Vector2 axis_anticipation_scale(double p, IntVec direction);
 
 }  // namespace vellomar::classic

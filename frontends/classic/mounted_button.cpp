@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cmath>
 #include <numbers>
+#include <stdexcept>
 
 #include "frontends/classic/game.h"
 #include "frontends/classic/screen_controls.h"
@@ -100,6 +101,11 @@ Rect2 compact_play_face_rect(double depression) {
     return {10.0, 8.0 + 4.0 * d, 64.0, 62.0};
 }
 
+MountedButton* ControlTable::at(std::string_view key) const {
+    if (MountedButton* b = find(key)) return b;
+    throw std::out_of_range("no control " + std::string(key));
+}
+
 // ---- VellomarGame: creation -------------------------------------------------------------------
 
 MountedButton* VellomarGame::_add_button(const std::string& key, const std::string& caption_text,
@@ -110,13 +116,15 @@ MountedButton* VellomarGame::_add_button(const std::string& key, const std::stri
     b->set_rect(rect);
     b->set_pivot(rect.size * 0.5);
     b->set_disabled(disabled);
+    // Every key a screen builds is one of the listed ids.
+    b->id = ControlId::parse(key).value();
     b->ui_key = key;
     b->action = action;
     b->button_role = std::string(button_role_for(key));
     b->selected = selected;
     b->rest_position = rect.position;
-    if (key.rfind("level_", 0) == 0) {
-        const int index = std::atoi(key.c_str() + 6);
+    if (b->id.kind == ControlKind::Level) {
+        const int index = b->id.number;
         const auto it =
             std::find(visible_level_indices.begin(), visible_level_indices.end(), index);
         b->level_local_index =
@@ -170,7 +178,7 @@ MountedButton* VellomarGame::_add_button(const std::string& key, const std::stri
     }
 
     design_root->add_child(std::move(made));
-    ui[key] = b;
+    ui.put(b->id, b);
     ui_buttons.push_back(b);
     b->scene_order = _button_scene_order(key);
 
@@ -193,8 +201,8 @@ MountedButton* VellomarGame::_add_button(const std::string& key, const std::stri
 // ---- Scene order and poses --------------------------------------------------------------------
 
 int VellomarGame::_button_scene_order(const std::string& key) const {
-    const auto it = ui.find(key);
-    return button_scene_order(key, it == ui.end() ? -1 : it->second->level_local_index);
+    const MountedButton* b = ui.find(key);
+    return button_scene_order(key, b ? b->level_local_index : -1);
 }
 
 Vector2 VellomarGame::_scene_part_offset(int order) const {

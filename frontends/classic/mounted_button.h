@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "frontends/classic/control_id.h"
 #include "frontends/classic/world_palette.h"
 #include "platform/control.h"
 #include "platform/node.h"
@@ -77,6 +79,8 @@ class MountedButton : public platform::Button {
     bool was_hovered = false;
 
     // Properties every button gets.
+    ControlId id;
+    // The id's string, as spoken names and focus read it.
     std::string ui_key;
     std::string button_role = "neutral";
     std::string action;
@@ -102,6 +106,31 @@ class MountedButton : public platform::Button {
 
   private:
     uint64_t _serial;
+};
+
+// The controls a screen shows, by id. A string key is read into its id on the way in; a key no
+// control goes by finds nothing.
+class ControlTable {
+  public:
+    MountedButton* find(ControlId id) const {
+        const auto it = _by_id.find(id);
+        return it == _by_id.end() ? nullptr : it->second;
+    }
+    MountedButton* find(ControlKind kind, int number = -1) const { return find({kind, number}); }
+    MountedButton* find(std::string_view key) const {
+        const std::optional<ControlId> id = ControlId::parse(key);
+        return id ? find(*id) : nullptr;
+    }
+    MountedButton* operator[](std::string_view key) const { return find(key); }
+    size_t count(std::string_view key) const { return find(key) ? 1 : 0; }
+    // The control under the key; throws std::out_of_range when there is none.
+    MountedButton* at(std::string_view key) const;
+    void put(ControlId id, MountedButton* button) { _by_id[id] = button; }
+    void clear() { _by_id.clear(); }
+    size_t size() const { return _by_id.size(); }
+
+  private:
+    std::map<ControlId, MountedButton*> _by_id;
 };
 
 // "play_again" -> "PlayAgain": the node name of a button key.

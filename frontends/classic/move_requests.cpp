@@ -126,12 +126,13 @@ void VellomarGame::_start_level(int index) {
     last_swipe_direction = {};
     _clear_play_notice();
 
-    int level = std::clamp(index, 0, std::max(0, level_count - 1));
+    int level = std::clamp(index, 0, std::max(0, progress_.level_count() - 1));
     // A level locked in the current mode is never played: Hard falls back to Normal, and a
     // level still locked there gives way to the first one open.
-    if (!_is_level_unlocked(level, hard_mode)) {
+    if (!progress_.is_level_unlocked(level, hard_mode)) {
         hard_mode = false;
-        if (!_is_level_unlocked(level, false)) level = _first_unfinished_level(false);
+        if (!progress_.is_level_unlocked(level, false))
+            level = progress_.first_unfinished_level(false);
     }
     selected_level = level;
     puzzle->hard_mode = hard_mode;

@@ -110,8 +110,8 @@ void VellomarGame::_select_shape_option(int option_index) {
 }
 
 bool VellomarGame::_shape_shift_can_confirm(int candidate_form) const {
-    return puzzle && !hard_mode && !_shape_shift_used_here() && star_balance >= SHAPE_SHIFT_COST &&
-           _shape_query(candidate_form).available;
+    return puzzle && !hard_mode && !_shape_shift_used_here() &&
+           progress_.stars() >= SHAPE_SHIFT_COST && _shape_query(candidate_form).available;
 }
 
 void VellomarGame::_apply_selected_shape_shift() {
@@ -124,8 +124,8 @@ void VellomarGame::_apply_selected_shape_shift() {
         _rebuild_ui();
         return;
     }
-    const int previous = star_balance;
-    star_balance = std::max(0, star_balance - SHAPE_SHIFT_COST);
+    const int previous = progress_.stars();
+    progress_.set_stars(std::max(0, progress_.stars() - SHAPE_SHIFT_COST));
     _begin_star_balance_roll(previous);
     const size_t here = size_t(std::max(0, puzzle->section));
     if (here < shape_shift_used.size()) shape_shift_used[here] = 1;
@@ -241,13 +241,13 @@ void VellomarGame::_open_route_hint() {
 }
 
 void VellomarGame::_purchase_route_hint_with_stars() {
-    if (star_balance < ROUTE_HINT_COST || _hint_state_here() != HINT_UNBOUGHT ||
+    if (progress_.stars() < ROUTE_HINT_COST || _hint_state_here() != HINT_UNBOUGHT ||
         hint_video_in_flight || !_prepare_route_hint()) {
         _rebuild_ui();
         return;
     }
-    const int previous = star_balance;
-    star_balance -= ROUTE_HINT_COST;
+    const int previous = progress_.stars();
+    progress_.set_stars(progress_.stars() - ROUTE_HINT_COST);
     _begin_star_balance_roll(previous);
     const size_t here = size_t(std::max(0, puzzle->section));
     if (here < hint_states.size()) hint_states[here] = HINT_PASSES;
@@ -328,8 +328,8 @@ void VellomarGame::_begin_store_reward() {
 
 void VellomarGame::_on_reward_earned(const std::string& purpose) {
     if (purpose == VellomarAdPacing::REWARD_STORE_STARS) {
-        const int previous = star_balance;
-        star_balance += VellomarAdPacing::STORE_STAR_REWARD;
+        const int previous = progress_.stars();
+        progress_.set_stars(progress_.stars() + VellomarAdPacing::STORE_STAR_REWARD);
         _begin_star_balance_roll(previous);
         store_ad_earned_unix = unix_now();
         _save_progress();

@@ -9,12 +9,18 @@
 
 #include "frontends/classic/game.h"
 #include "frontends/classic/text_format.h"
+#include "frontends/common/focus_navigation.h"
 #include "platform/scene_tree.h"
 
 namespace vellomar::classic {
 
 using platform::Canvas;
 namespace mc = mount_colors;
+
+// Buttons shown disabled still sit in the focus order, but take no focus.
+static bool enabled_button(const platform::Control& c) {
+    return !static_cast<const MountedButton&>(c).is_disabled();
+}
 
 LevelBadge::LevelBadge() : platform::Control("LevelBadge") {
     set_mouse_filter(platform::MouseFilter::IGNORE);
@@ -119,11 +125,10 @@ std::string VellomarGame::_level_button_label(int level_index, bool) const {
 }
 
 bool VellomarGame::_level_cleared_at_par(int level_index) const {
-    if (level_index < 0 || level_index >= level_count) return false;
-    if (hard_mode)
-        return size_t(level_index) < hard_cleared.size() && hard_cleared[size_t(level_index)];
-    return size_t(level_index) < normal_cleared.size() && normal_cleared[size_t(level_index)] &&
-           _normal_star_rating(level_index) == NORMAL_STAR_MAX;
+    if (level_index < 0 || level_index >= progress_.level_count()) return false;
+    if (hard_mode) return progress_.cleared(level_index, true);
+    return progress_.cleared(level_index, false) &&
+           progress_.normal_star_rating(level_index) == NORMAL_STAR_MAX;
 }
 
 void VellomarGame::_style_level_button(MountedButton* b, int level_index, bool locked,
@@ -142,17 +147,16 @@ void VellomarGame::_add_level_badge(MountedButton* b, int level_index, bool lock
     badge->badge_font = body_font;
     badge->font_size = _text_size(BADGE_FONT_SIZE);
     const int number = level_index + 1;
-    const bool cleared_here =
-        hard_mode ? hard_cleared[size_t(level_index)] : normal_cleared[size_t(level_index)];
+    const bool cleared_here = progress_.cleared(level_index, hard_mode);
     std::string spoken;
     if (locked) {
         badge->kind = "locked";
         spoken = format_text("Room %d, locked", number);
     } else if (!cleared_here) {
         badge->kind = "open";
-        badge->display_text = std::to_string(_level_par(level_index));
-        spoken =
-            format_text("Room %d. Not done. Target: %d moves.", number, _level_par(level_index));
+        badge->display_text = std::to_string(progress_.level_par(level_index));
+        spoken = format_text("Room %d. Not done. Target: %d moves.", number,
+                             progress_.level_par(level_index));
     } else if (hard_mode) {
         badge->kind = "hard";
         badge->value = HARD_CLEAR_STAR_REWARD;
@@ -160,13 +164,13 @@ void VellomarGame::_add_level_badge(MountedButton* b, int level_index, bool lock
         spoken = format_text("Room %d. Hard complete. Two-star reward claimed.", number);
     } else {
         badge->kind = "stars";
-        badge->value = _normal_star_rating(level_index);
+        badge->value = progress_.normal_star_rating(level_index);
         badge->accent = selected ? mc::BG : mc::GOLD;
-        const int best = normal_best_moves[size_t(level_index)];
+        const int best = progress_.best_moves(level_index, false);
         const std::string best_text = best < 0 ? "not saved" : std::to_string(best);
         char buf[200];
         std::snprintf(buf, sizeof buf, "Room %d. %d of 3 stars. Best: %s moves. Target: %d.",
-                      number, badge->value, best_text.c_str(), _level_par(level_index));
+                      number, badge->value, best_text.c_str(), progress_.level_par(level_index));
         spoken = buf;
     }
     b->set_accessibility_name(spoken);
@@ -235,27 +239,39 @@ void VellomarGame::_rebuild_ui() {
     level_intro_pending = false;
     _apply_modal_control_pose();
     _apply_chapter_control_pose();
+    const std::vector<frontend::FocusEntry> entries = _focus_entries();
     if (keyboard_navigation) {
-        const auto it = ui.find(focused_key);
-        MountedButton* target = it != ui.end() && !it->second->is_disabled() ? it->second : nullptr;
+        // The control of the focused key keeps the focus, else the next one that had been
+        // built after it.
+        auto* target = static_cast<MountedButton*>(
+            frontend::restore_focus_by_id(entries, focused_key, focus_build_order, enabled_button));
         // In a running room the arrows are moves: no control takes the focus there unless the
         // player tabbed to it, or the next Enter would restart the room.
         if (!target && !(screen == Screen::Play && modal == Modal::None))
             target = _default_button();
         if (target) target->grab_focus();
     }
+    focus_build_order = frontend::focus_order(entries);
     _refresh_guidance_target();
     _queue_all_redraw();
 }
 
+std::vector<frontend::FocusEntry> VellomarGame::_focus_entries() const {
+    std::vector<frontend::FocusEntry> entries;
+    entries.reserve(ui_buttons.size());
+    for (MountedButton* b : ui_buttons) entries.push_back({b->ui_key, b});
+    return entries;
+}
+
 MountedButton* VellomarGame::_default_button() const {
-    for (MountedButton* b : ui_buttons)
-        if (!b->is_disabled() && b->selected) return b;
-    for (MountedButton* b : ui_buttons)
-        if (!b->is_disabled() && b->button_role == "primary") return b;
-    for (MountedButton* b : ui_buttons)
-        if (!b->is_disabled()) return b;
-    return nullptr;
+    static const frontend::FocusTest preferences[] = {
+        [](const platform::Control& c) { return static_cast<const MountedButton&>(c).selected; },
+        [](const platform::Control& c) {
+            return static_cast<const MountedButton&>(c).button_role == "primary";
+        },
+    };
+    return static_cast<MountedButton*>(
+        frontend::first_focusable(_focus_entries(), enabled_button, preferences));
 }
 
 // ---- Screens ----------------------------------------------------------------------------------
@@ -283,8 +299,8 @@ void VellomarGame::_build_levels_controls() {
     const double right = bounds.end().x - MENU_MARGIN;
     const int first = _chapter_page_start();
     const int last = _chapter_page_end();
-    const bool paged = chapter_count > CHAPTERS_PER_PAGE;
-    const int slots = paged ? CHAPTERS_PER_PAGE + 2 : chapter_count;
+    const bool paged = progress_.chapter_count() > CHAPTERS_PER_PAGE;
+    const int slots = paged ? CHAPTERS_PER_PAGE + 2 : progress_.chapter_count();
     const double slot_w = (bounds.size.x - 2 * MENU_MARGIN - 8.0 * (slots - 1)) / slots;
     const auto slot_rect = [&](int s) { return Rect2{left + s * (slot_w + 8.0), 64, slot_w, 80}; };
     if (paged) {
@@ -293,7 +309,7 @@ void VellomarGame::_build_levels_controls() {
         prev->set_accessibility_name("Previous chapter page");
     }
     for (int c = first; c <= last; ++c) {
-        const int state = _chapter_state(c, hard_mode);
+        const int state = progress_.chapter_state(c, hard_mode);
         char caption[8];
         std::snprintf(caption, sizeof caption, "%02d", c);
         MountedButton* chip = _add_button(
@@ -305,8 +321,8 @@ void VellomarGame::_build_levels_controls() {
         chip->set_accessibility_name(_chapter_accessibility_name(c, state));
     }
     if (paged) {
-        const bool next_locked =
-            last >= chapter_count || !_is_chapter_unlocked(last + 1, hard_mode);
+        const bool next_locked = last >= progress_.chapter_count() ||
+                                 !progress_.is_chapter_unlocked(last + 1, hard_mode);
         MountedButton* next = _add_button("chapter_next", "NEXT", slot_rect(CHAPTERS_PER_PAGE + 1),
                                           "chapter_next", next_locked);
         next->set_accessibility_name("Next chapter page");
@@ -318,7 +334,7 @@ void VellomarGame::_build_levels_controls() {
     const int n = int(visible_level_indices.size());
     for (int i = 0; i < n; ++i) {
         const int level = visible_level_indices[size_t(i)];
-        const bool locked = !_is_level_unlocked(level, hard_mode);
+        const bool locked = !progress_.is_level_unlocked(level, hard_mode);
         const bool selected = level == selected_level;
         MountedButton* tile =
             _add_button("level_" + std::to_string(level), _level_button_label(level, locked),
@@ -329,7 +345,7 @@ void VellomarGame::_build_levels_controls() {
     }
     _add_button("back", "Back", {left, bounds.end().y - 104, 220, 76}, "back");
     _add_button("start", "Start", {right - 260, bounds.end().y - 112, 260, 84}, "start",
-                !_is_level_unlocked(selected_level, hard_mode), true);
+                !progress_.is_level_unlocked(selected_level, hard_mode), true);
 }
 
 void VellomarGame::_build_settings_controls() {
@@ -364,7 +380,7 @@ void VellomarGame::_build_settings_controls() {
     _add_button("privacy_policy", "Privacy policy", {left, 330, 300, 76}, "privacy_policy");
     if (privacy_options_available)
         _add_button("privacy_choices", "Privacy choices", {left, 418, 300, 76}, "privacy_choices");
-    const bool from_pause = settings_return_screen == Screen::Play;
+    const bool from_pause = _settings_return().screen == Screen::Play;
     _add_button("back", from_pause ? "Back to room" : "Done", {left, bottom, 260, 76},
                 "settings_back", false, true);
 }
@@ -384,10 +400,10 @@ void VellomarGame::_build_chapter_complete_controls() {
     const double left = bounds.position.x + MENU_MARGIN;
     const double right = bounds.end().x - MENU_MARGIN;
     const double top = bounds.end().y - 108;
-    const int chapter = puzzle ? _chapter_for_level(selected_level) : selected_chapter;
+    const int chapter = puzzle ? progress_.chapter_for_level(selected_level) : selected_chapter;
     _add_button("chapter_levels", campaign_ending ? "Explore rooms" : "Rooms",
                 {left, top, campaign_ending ? 300.0 : 220.0, 80}, "levels", false, campaign_ending);
-    if (!campaign_ending && chapter < chapter_count)
+    if (!campaign_ending && chapter < progress_.chapter_count())
         _add_button("chapter_next_chapter", "Next chapter", {640 - 150, top - 4, 300, 84},
                     "next_chapter", false, true);
     _add_button("chapter_home", "Home", {right - 220, top, 220, 80}, "home");
@@ -459,7 +475,7 @@ void VellomarGame::_build_play_modal() {
             why =
                 "Shape Shift was already used in this chamber. Restart allows another purchase; "
                 "spent stars are not refunded.";
-        else if (star_balance < SHAPE_SHIFT_COST)
+        else if (progress_.stars() < SHAPE_SHIFT_COST)
             why = "Three stars are required to apply the previewed shape.";
         else if (puzzle && shape_candidate_form == puzzle->form)
             why = "Choose a different available shape before confirming.";
@@ -469,7 +485,7 @@ void VellomarGame::_build_play_modal() {
             why = "Apply the previewed shape, spend 3 stars, and add one move.";
         _configure_icon_button(confirm, "Confirm Shape Shift, cost 3 stars", why);
     } else if (modal == Modal::Hint) {
-        const bool stars = star_balance >= ROUTE_HINT_COST;
+        const bool stars = progress_.stars() >= ROUTE_HINT_COST;
         _add_button("hint_stars", "Use 9 stars", _modal_row(0), "hint_stars", !stars, stars);
         const int64_t wait = _reward_seconds_remaining("route_hint");
         _add_button("hint_ad", wait == 0 ? "Watch video" : "Video in " + _cooldown_text(wait),
@@ -486,7 +502,7 @@ void VellomarGame::_build_play_modal() {
     } else if (modal == Modal::Dead) {
         _add_button("retry", "Try again", _modal_row(0), "restart");
         const int level = puzzle ? puzzle->level_index : selected_level;
-        if (hard_mode && _is_level_unlocked(level, false)) {
+        if (hard_mode && progress_.is_level_unlocked(level, false)) {
             _add_button("try_normal", "Try in Normal", _modal_row(1), "try_normal");
             _add_button("dead_levels", "Rooms", _modal_row(2), "levels");
         } else {
@@ -494,9 +510,9 @@ void VellomarGame::_build_play_modal() {
         }
     } else if (modal == Modal::Win) {
         const int level = puzzle ? puzzle->level_index : selected_level;
-        const int chapter = _chapter_for_level(level);
-        const bool chapter_done = _chapter_is_complete(chapter, hard_mode);
-        const bool can_continue = _next_level(level, hard_mode) != level;
+        const int chapter = progress_.chapter_for_level(level);
+        const bool chapter_done = progress_.chapter_is_complete(chapter, hard_mode);
+        const bool can_continue = progress_.next_level(level, hard_mode) != level;
         const bool opened = newly_unlocked_chapter > 0;
         const auto drop = [](Rect2 r) {
             r.position.y += WIN_ROW_DROP;
@@ -546,9 +562,8 @@ std::string VellomarGame::_escape_key() const {
 }
 
 bool VellomarGame::_press_button_key(const std::string& key) {
-    const auto it = ui.find(key);
-    if (it == ui.end()) return false;
-    MountedButton* b = it->second;
+    MountedButton* b = ui.find(key);
+    if (!b) return false;
     if (b->is_disabled() || b->being_freed()) return false;
     const platform::WeakLife alive = b->life();
     _button_down(b);

@@ -57,8 +57,8 @@ void VellomarGame::_begin_star_balance_roll(int previous_balance) {
     star_balance_frames.resize(STAR_BALANCE_COPY_STEPS);
     for (int i = 0; i < STAR_BALANCE_COPY_STEPS; ++i) {
         const double k = _ease_out_cubic(double(i) / (STAR_BALANCE_COPY_STEPS - 1));
-        star_balance_frames[size_t(i)] =
-            std::to_string(std::lround(previous_balance + (star_balance - previous_balance) * k));
+        star_balance_frames[size_t(i)] = std::to_string(
+            std::lround(previous_balance + (progress_.stars() - previous_balance) * k));
     }
     star_balance_elapsed = reduced_motion ? UI_CONTROL_SECONDS : 0.0;
     star_balance_text = star_balance_frames[reduced_motion ? STAR_BALANCE_COPY_STEPS - 1 : 0];
@@ -82,11 +82,11 @@ void VellomarGame::_advance_star_balance(double delta) {
 
 void VellomarGame::_refresh_screen_copy() {
     if (star_balance_frames.empty() || star_balance_elapsed >= UI_CONTROL_SECONDS)
-        star_balance_text = std::to_string(star_balance);
-    normal_stars_text =
-        format_text("%d / %d", _normal_stars_earned(), level_count * NORMAL_STAR_MAX);
-    hard_stars_text =
-        format_text("%d / %d", _hard_stars_earned(), level_count * HARD_CLEAR_STAR_REWARD);
+        star_balance_text = std::to_string(progress_.stars());
+    normal_stars_text = format_text("%d / %d", progress_.normal_stars_earned(),
+                                    progress_.level_count() * NORMAL_STAR_MAX);
+    hard_stars_text = format_text("%d / %d", progress_.hard_stars_earned(),
+                                  progress_.level_count() * HARD_CLEAR_STAR_REWARD);
     if (screen == Screen::Home)
         _refresh_home_copy();
     else if (screen == Screen::Levels)
@@ -102,13 +102,13 @@ void VellomarGame::_refresh_screen_copy() {
 
 void VellomarGame::_refresh_home_copy() {
     const bool mode_hard = pending_campaign_ending ? pending_campaign_ending_hard
-                           : resume_snapshot       ? resume_hard_mode
+                           : save_.attempt()       ? save_.attempt_hard()
                                                    : hard_mode;
     const int continue_level =
-        resume_snapshot ? resume_snapshot->level : _first_unfinished_level(mode_hard);
+        save_.attempt() ? save_.attempt()->level : progress_.first_unfinished_level(mode_hard);
     if (pending_campaign_ending)
         home_action_text = "See the ending";
-    else if (resume_snapshot)
+    else if (save_.attempt())
         home_action_text = "Resume your room";
     else if (_has_play_history())
         home_action_text = "Keep playing";
@@ -118,10 +118,10 @@ void VellomarGame::_refresh_home_copy() {
     home_action_detail = pending_campaign_ending
                              ? format_text("%s · THE WAY OUT", mode_word)
                              : format_text("%s · ROOM %02d", mode_word, continue_level + 1);
-    home_rooms_text = format_text("OF %d · %s", level_count, mode_word);
-    const std::vector<bool>& cleared = mode_hard ? hard_cleared : normal_cleared;
+    home_rooms_text = format_text("OF %d · %s", progress_.level_count(), mode_word);
+    const std::vector<bool>& cleared = progress_.cleared_levels(mode_hard);
     const int cleared_count = int(std::count(cleared.begin(), cleared.end(), true));
-    const int stars = mode_hard ? _hard_stars_earned() : _normal_stars_earned();
+    const int stars = mode_hard ? progress_.hard_stars_earned() : progress_.normal_stars_earned();
     home_cleared_frames.resize(CHAPTER_COPY_STEPS);
     home_at_par_frames.resize(CHAPTER_COPY_STEPS);
     for (int i = 0; i < CHAPTER_COPY_STEPS; ++i) {
@@ -132,17 +132,16 @@ void VellomarGame::_refresh_home_copy() {
 }
 
 void VellomarGame::_refresh_levels_copy() {
-    const auto it = chapter_levels.find(selected_chapter);
-    const std::vector<int> levels = it == chapter_levels.end() ? std::vector<int>{} : it->second;
-    const ChapterStats stats = _chapter_stats(hard_mode, selected_chapter);
+    const std::vector<int>& levels = progress_.chapter_levels(selected_chapter);
+    const ChapterStats stats = progress_.chapter_stats(hard_mode, selected_chapter);
     levels_room_total = int(levels.size());
     levels_cleared_count = stats.cleared;
     levels_chapter_text = format_text("CHAPTER %02d", selected_chapter);
     levels_mode_text = hard_mode ? "Hard · Target only · +2 stars" : "Normal · Up to 3 stars";
     int stars = 0;
     for (int i : levels)
-        stars += hard_mode ? (hard_cleared[size_t(i)] ? HARD_CLEAR_STAR_REWARD : 0)
-                           : _normal_star_rating(i);
+        stars += hard_mode ? (progress_.cleared(i, true) ? HARD_CLEAR_STAR_REWARD : 0)
+                           : progress_.normal_star_rating(i);
     levels_progress_frames.resize(CHAPTER_COPY_STEPS);
     for (int i = 0; i < CHAPTER_COPY_STEPS; ++i) {
         levels_progress_frames[size_t(i)] = format_text(
@@ -152,35 +151,33 @@ void VellomarGame::_refresh_levels_copy() {
     // The unlock and Hard cues speak on the levels screen, in the place of the level's own copy.
     const bool cue = guidance_cue == ClassicSaveFile::GUIDE_NEXT_ROOM ||
                      guidance_cue == ClassicSaveFile::GUIDE_HARD;
-    levels_name_text = cue ? guidance_title : _room_display_name(selected_level);
-    levels_teaching_text = cue ? guidance_text : _room_hint(selected_level);
+    levels_name_text = cue ? guidance_title : progress_.room_display_name(selected_level);
+    levels_teaching_text = cue ? guidance_text : progress_.room_hint(selected_level);
     levels_status_text = _level_status_text(selected_level);
     levels_selected_key = format_text("level_%d", selected_level);
     levels_selected_at_par = _level_cleared_at_par(selected_level);
 }
 
 std::string VellomarGame::_level_status_text(int level) const {
-    if (!_is_level_unlocked(level, hard_mode)) {
+    if (!progress_.is_level_unlocked(level, hard_mode)) {
         if (hard_mode) return format_text("LOCKED · COMPLETE ROOM %02d IN NORMAL", level + 1);
         return format_text("LOCKED · COMPLETE ROOM %02d", level);
     }
-    const size_t i = size_t(level);
-    const bool cleared = hard_mode ? hard_cleared[i] : normal_cleared[i];
-    if (!cleared) return format_text("NOT DONE · TARGET %d MOVES", _level_par(level));
+    const bool cleared = progress_.cleared(level, hard_mode);
+    if (!cleared) return format_text("NOT DONE · TARGET %d MOVES", progress_.level_par(level));
     if (hard_mode) return "HARD DONE · 2-STAR REWARD CLAIMED";
-    const int rating = _normal_star_rating(level);
-    const int best = normal_best_moves[i];
+    const int rating = progress_.normal_star_rating(level);
+    const int best = progress_.best_moves(level, false);
     const std::string best_text = best < 0 ? "—" : std::to_string(best);
     return format_text("%d STAR%s · BEST %s · TARGET %d", rating, rating == 1 ? "" : "S",
-                       best_text.c_str(), _level_par(level));
+                       best_text.c_str(), progress_.level_par(level));
 }
 
 void VellomarGame::_refresh_play_copy() {
     if (!puzzle) return;
     const int level = puzzle->level_index;
     const int target = hard_mode ? puzzle->hard_limit() : puzzle->par();
-    const std::vector<int>& bests = hard_mode ? hard_best_moves : normal_best_moves;
-    const int best = level >= 0 && size_t(level) < bests.size() ? bests[size_t(level)] : -1;
+    const int best = progress_.best_moves(level, hard_mode);
     const std::string best_text = best < 0 ? "—" : std::to_string(best);
     play_room_number_text = format_text("%02d", level + 1);
     play_room_text = "ROOM " + play_room_number_text;
@@ -192,7 +189,7 @@ void VellomarGame::_refresh_play_copy() {
     } else {
         play_chamber_text.clear();
     }
-    play_name_text = replace_all(_room_display_name(level), "Undercroft", "Vault");
+    play_name_text = replace_all(progress_.room_display_name(level), "Undercroft", "Vault");
     const std::string teaching = _play_instruction_text();
     // The instruction plate is sized to its text: a cue that comes or goes resizes it.
     if (teaching != play_teaching_text) {
@@ -221,7 +218,7 @@ void VellomarGame::_refresh_play_copy() {
     if (modal == Modal::Pause) {
         // Said only when the last save really wrote the file.
         play_modal_text =
-            last_save_written ? "Your room is saved." : "This room could not be saved.";
+            save_.last_written() ? "Your room is saved." : "This room could not be saved.";
     } else if (modal == Modal::Shape) {
         play_modal_text = shape_helper_text;
     } else if (modal == Modal::Hint) {
@@ -254,7 +251,7 @@ void VellomarGame::_refresh_play_copy() {
             shape_helper_text = "Normal mode only.";
         else if (_shape_shift_used_here())
             shape_helper_text = "Already used here. Restart to use again.";
-        else if (star_balance < SHAPE_SHIFT_COST)
+        else if (progress_.stars() < SHAPE_SHIFT_COST)
             shape_helper_text = "Look free.\nNeed 3 stars\nto check.\n+1 move.";
         else if (shape_candidate_form == puzzle->form)
             shape_helper_text = "Pick a lit shape.\nLook free.\nCheck:\n3 stars\n+1 move.";
@@ -270,15 +267,15 @@ void VellomarGame::_refresh_play_copy() {
 
 void VellomarGame::_prepare_chapter_copy() {
     if (!chapter_summary_cache)
-        chapter_summary_cache = campaign_ending ? _calculate_campaign_stats(hard_mode)
-                                                : _chapter_stats(hard_mode, selected_chapter);
+        chapter_summary_cache = campaign_ending
+                                    ? progress_.calculate_campaign_stats(hard_mode)
+                                    : progress_.chapter_stats(hard_mode, selected_chapter);
     const ChapterStats& s = *chapter_summary_cache;
-    const auto it = chapter_levels.find(selected_chapter);
-    const std::vector<int> levels = it == chapter_levels.end() ? std::vector<int>{} : it->second;
-    const int total = campaign_ending ? level_count : int(levels.size());
+    const std::vector<int>& levels = progress_.chapter_levels(selected_chapter);
+    const int total = campaign_ending ? progress_.level_count() : int(levels.size());
     chapter_reward_strength = std::clamp(double(s.at_par) / std::max(1, total), 0.0, 1.0);
     chapter_reward_particles = 6 + int(std::lround(chapter_reward_strength * 12));
-    const bool mastered = _campaign_is_mastered(hard_mode);
+    const bool mastered = progress_.campaign_is_mastered(hard_mode);
     if (campaign_ending)
         chapter_title_text =
             hard_mode && mastered ? "EVERY ROUTE MASTERED" : "YOU FOUND THE WAY OUT";
@@ -287,26 +284,27 @@ void VellomarGame::_prepare_chapter_copy() {
     chapter_mode_text = hard_mode ? "HARD MODE" : "NORMAL MODE";
     chapter_metric_text = "Best-score total";
     if (campaign_ending)
-        chapter_reward_text = mastered ? format_text("All %d seals are awake.", chapter_count)
-                                       : "The way out is open.";
+        chapter_reward_text =
+            mastered ? format_text("All %d seals are awake.", progress_.chapter_count())
+                     : "The way out is open.";
     else
         chapter_reward_text = "Five shapes. One way out.";
     chapter_marker_texts.clear();
     chapter_marker_states.clear();
     if (campaign_ending) {
-        for (int c = 1; c <= chapter_count; ++c) {
+        for (int c = 1; c <= progress_.chapter_count(); ++c) {
             chapter_marker_texts.push_back(std::to_string(c));
-            chapter_marker_states.push_back(uint8_t(_chapter_state(c, hard_mode)));
+            chapter_marker_states.push_back(uint8_t(progress_.chapter_state(c, hard_mode)));
         }
     } else {
-        const std::vector<bool>& cleared = hard_mode ? hard_cleared : normal_cleared;
-        const std::vector<int>& bests = hard_mode ? hard_best_moves : normal_best_moves;
+        const std::vector<bool>& cleared = progress_.cleared_levels(hard_mode);
+        const std::vector<int>& bests = progress_.best_move_counts(hard_mode);
         for (int i : levels) {
             chapter_marker_texts.push_back(std::to_string(i + 1));
             const int best = bests[size_t(i)];
-            chapter_marker_states.push_back(best >= 0 && best <= _level_par(i) ? 3
-                                            : cleared[size_t(i)]               ? 2
-                                                                               : 0);
+            chapter_marker_states.push_back(best >= 0 && best <= progress_.level_par(i) ? 3
+                                            : cleared[size_t(i)]                        ? 2
+                                                                                        : 0);
         }
     }
     chapter_cleared_frames.resize(CHAPTER_COPY_STEPS);
@@ -357,11 +355,10 @@ int VellomarGame::_rung_display_form() const {
 void VellomarGame::_refresh_accessibility_summary() {
     std::string text;
     if (screen == Screen::Home) {
-        const int cleared =
-            int(std::count(hard_mode ? hard_cleared.begin() : normal_cleared.begin(),
-                           hard_mode ? hard_cleared.end() : normal_cleared.end(), true));
+        const int cleared = int(std::count(progress_.cleared_levels(hard_mode).begin(),
+                                           progress_.cleared_levels(hard_mode).end(), true));
         text = format_text("%s. %s. %d of %d rooms completed.", home_action_text.c_str(),
-                           home_action_detail.c_str(), cleared, level_count);
+                           home_action_detail.c_str(), cleared, progress_.level_count());
     } else if (screen == Screen::Levels) {
         text = format_text("%s. %s. Room %d, %s. %s. %s", levels_chapter_text.c_str(),
                            levels_mode_text.c_str(), selected_level + 1, levels_name_text.c_str(),

@@ -13,630 +13,593 @@ namespace classic_test {
 namespace {
 
 namespace fs = std::filesystem;
-using Setup = std::function<void(ClassicHarness&)>;
-using Check = std::function<void(ClassicHarness&)>;
+using Step = std::function<void(ClassicHarness&)>;
 
-// Clears the first n levels in Normal at their par, as a player would have.
-void clear_normal(vc::VellomarGame& g, int n) {
-    for (int i = 0; i < n; ++i) {
-        g.normal_cleared[size_t(i)] = true;
-        g.normal_best_moves[size_t(i)] = g._level_par(i);
+// The first shape option the modal offers that is not the current form, or -1.
+int first_offered_option(ClassicHarness& h) {
+    for (int i = 0; i < 5; ++i) {
+        const vc::MountedButton* b = h.button("shape_form_" + std::to_string(i));
+        if (b && !b->looks_disabled() && b->shape_form != h.rules().form) return i;
     }
-    g._refresh_progress_cache();
-}
-
-void go(ClassicHarness& h, const std::string& screen, const std::string& modal = "") {
-    h.game->_begin_screen_transition(screen_named(screen), -1, modal_named(modal));
-    ASSERT_TRUE(h.settle());
-}
-
-void play_level(ClassicHarness& h, int level) {
-    h.game->_start_level(level);
-    ASSERT_TRUE(h.settle());
-}
-
-void run(ClassicHarness& h, const std::string& action) {
-    h.game->_on_action(action);
-    h.settle();
-}
-
-fs::path save_file(ClassicHarness& h) {
-    return h.user_dir.path() / "vellomar.cfg";
+    return -1;
 }
 
 struct Row {
     std::string action;
-    Setup setup;
-    Check check;
+    // Before the program starts (the save it finds), then once it runs.
+    Step prepare, setup;
+    Step check;
     bool saves;
 };
 
 std::vector<Row> named_rows() {
     using H = ClassicHarness;
+    const Step none = [](H&) {};
     return {
         {"show_pending_ending",
          [](H& h) {
-             h.game->pending_campaign_ending = true;
-             h.game->pending_campaign_ending_hard = true;
+             h.clear_normal(180);
+             h.save_to_find().hard_cleared.assign(180, true);
+             h.save_to_find().pending_campaign_ending = true;
+             h.save_to_find().pending_campaign_ending_hard = true;
          },
+         none,
          [](H& h) {
-             EXPECT_EQ(h.game->screen, vc::Screen::ChapterComplete);
-             EXPECT_TRUE(h.game->campaign_ending);
-             EXPECT_TRUE(h.game->hard_mode);
-             EXPECT_EQ(h.game->selected_level, 179);
-             EXPECT_EQ(h.game->selected_chapter, 18);
+             EXPECT_EQ(h.screen(), vc::Screen::ChapterComplete);
+             EXPECT_TRUE(h.shows("EVERY ROUTE MASTERED"));
+             EXPECT_TRUE(h.selection().hard_mode);
+             EXPECT_EQ(h.selection().level, 179);
+             EXPECT_EQ(h.selection().chapter, 18);
          },
          false},
-        {"play", [](H&) {},
+        {"play", none, none,
          [](H& h) {
-             EXPECT_EQ(h.game->screen, vc::Screen::Play);
-             EXPECT_EQ(h.game->puzzle->level_index, 0);
-             EXPECT_EQ(h.game->modal, vc::Modal::None);
+             EXPECT_EQ(h.screen(), vc::Screen::Play);
+             EXPECT_EQ(h.rules().level_index, 0);
+             EXPECT_EQ(h.modal(), vc::Modal::None);
          },
          true},
         {"levels",
          [](H& h) {
-             clear_normal(*h.game, 14);
-             h.game->selected_level = 12;
+             h.clear_normal(14);
+             h.save_to_find().selected_level = 12;
          },
+         none,
          [](H& h) {
-             EXPECT_EQ(h.game->screen, vc::Screen::Levels);
-             EXPECT_EQ(h.game->selected_chapter, 2);
-         },
-         false},
-        {"settings", [](H&) {},
-         [](H& h) {
-             EXPECT_EQ(h.game->screen, vc::Screen::Settings);
-             EXPECT_EQ(h.game->settings_return_screen, vc::Screen::Home);
-             EXPECT_EQ(h.game->guide_review_page, -1);
+             EXPECT_EQ(h.screen(), vc::Screen::Levels);
+             EXPECT_EQ(h.selection().chapter, 2);
          },
          false},
-        {"pause_settings",
+        {"settings", none, none,
          [](H& h) {
-             play_level(h, 0);
-             h.game->_show_modal(vc::Modal::Pause);
-             h.settle();
-         },
-         [](H& h) {
-             EXPECT_EQ(h.game->screen, vc::Screen::Settings);
-             EXPECT_EQ(h.game->settings_return_screen, vc::Screen::Play);
-             EXPECT_EQ(h.game->settings_return_modal, vc::Modal::Pause);
+             EXPECT_EQ(h.screen(), vc::Screen::Settings);
+             EXPECT_TRUE(h.button("sound")) << "the settings list, not the guide";
          },
          false},
-        {"settings_back",
+        {"pause_settings", none,
          [](H& h) {
-             play_level(h, 0);
-             h.game->_show_modal(vc::Modal::Pause);
-             run(h, "pause_settings");
+             h.play_level(0);
+             h.act("pause");
+         },
+         [](H& h) { EXPECT_EQ(h.screen(), vc::Screen::Settings); }, false},
+        {"settings_back", none,
+         [](H& h) {
+             h.play_level(0);
+             h.act("pause");
+             h.act("pause_settings");
          },
          [](H& h) {
-             EXPECT_EQ(h.game->screen, vc::Screen::Play);
-             EXPECT_EQ(h.game->modal, vc::Modal::Pause);
+             EXPECT_EQ(h.screen(), vc::Screen::Play);
+             EXPECT_EQ(h.modal(), vc::Modal::Pause);
          },
          true},
-        {"store", [](H&) {}, [](H& h) { EXPECT_EQ(h.game->screen, vc::Screen::Store); }, false},
-        {"back", [](H& h) { go(h, "levels"); },
-         [](H& h) { EXPECT_EQ(h.game->screen, vc::Screen::Home); }, true},
-        {"home", [](H& h) { go(h, "store"); },
-         [](H& h) { EXPECT_EQ(h.game->screen, vc::Screen::Home); }, true},
-        {"chapter_complete",
+        {"store", none, none, [](H& h) { EXPECT_EQ(h.screen(), vc::Screen::Store); }, false},
+        {"back", none, [](H& h) { h.open("levels"); },
+         [](H& h) { EXPECT_EQ(h.screen(), vc::Screen::Home); }, true},
+        {"home", none, [](H& h) { h.open("store"); },
+         [](H& h) { EXPECT_EQ(h.screen(), vc::Screen::Home); }, true},
+        {"chapter_complete", [](H& h) { h.clear_normal(10); }, [](H& h) { h.play_level(9); },
          [](H& h) {
-             clear_normal(*h.game, 10);
-             play_level(h, 9);
-         },
-         [](H& h) {
-             EXPECT_EQ(h.game->screen, vc::Screen::ChapterComplete);
-             EXPECT_EQ(h.game->chapter_title_text, "CHAPTER 01 DONE");
+             EXPECT_EQ(h.screen(), vc::Screen::ChapterComplete);
+             EXPECT_TRUE(h.shows("CHAPTER 01 DONE"));
          },
          false},
-        {"leave_room",
+        {"leave_room", [](H& h) { h.clear_normal(3); },
          [](H& h) {
-             clear_normal(*h.game, 3);
-             play_level(h, 3);
-             h.game->_capture_active_attempt();
+             h.play_level(3);
+             h.move(vellomar::RIGHT);
          },
          [](H& h) {
-             EXPECT_EQ(h.game->screen, vc::Screen::Levels);
-             EXPECT_FALSE(h.game->resume_snapshot.has_value());
-             EXPECT_EQ(h.game->selected_level, 3);
+             EXPECT_EQ(h.screen(), vc::Screen::Levels);
+             EXPECT_FALSE(h.read_save().active_attempt.has_value());
+             EXPECT_EQ(h.selection().level, 3);
          },
          true},
         {"chapter_prev",
          [](H& h) {
-             clear_normal(*h.game, 120);
-             h.game->_select_chapter(12);
-             go(h, "levels");
+             h.clear_normal(120);
+             h.save_to_find().selected_level = 110;
          },
+         [](H& h) { h.open("levels"); },
          [](H& h) {
-             EXPECT_EQ(h.game->selected_chapter, 1);
-             EXPECT_TRUE(h.game->ui.count("chapter_1"));
+             EXPECT_EQ(h.selection().chapter, 1);
+             EXPECT_TRUE(h.button("chapter_1"));
          },
          true},
-        {"chapter_next",
-         [](H& h) {
-             // The first chapter of the next page is locked: the highest open one below it.
-             clear_normal(*h.game, 60);
-             go(h, "levels");
-         },
-         [](H& h) { EXPECT_EQ(h.game->selected_chapter, 7); }, true},
+        // The first chapter of the next page is locked: the highest open one below it.
+        {"chapter_next", [](H& h) { h.clear_normal(60); }, [](H& h) { h.open("levels"); },
+         [](H& h) { EXPECT_EQ(h.selection().chapter, 7); }, true},
         {"normal",
          [](H& h) {
-             clear_normal(*h.game, 5);
-             h.game->hard_mode = true;
-             go(h, "levels");
+             h.clear_normal(5);
+             h.save_to_find().hard_mode = true;
          },
-         [](H& h) { EXPECT_FALSE(h.game->hard_mode); }, true},
-        {"hard",
+         [](H& h) { h.open("levels"); }, [](H& h) { EXPECT_FALSE(h.selection().hard_mode); }, true},
+        {"hard", [](H& h) { h.clear_normal(5); }, [](H& h) { h.open("levels"); },
          [](H& h) {
-             clear_normal(*h.game, 5);
-             go(h, "levels");
-         },
-         [](H& h) {
-             EXPECT_TRUE(h.game->hard_mode);
-             EXPECT_TRUE(h.button("hard")->is_disabled() == false);
+             EXPECT_TRUE(h.selection().hard_mode);
+             EXPECT_FALSE(h.button("hard")->is_disabled());
          },
          true},
         {"start",
          [](H& h) {
-             clear_normal(*h.game, 2);
-             h.game->selected_level = 2;
-             go(h, "levels");
+             h.clear_normal(2);
+             h.save_to_find().selected_level = 2;
          },
+         [](H& h) { h.open("levels"); },
          [](H& h) {
-             EXPECT_EQ(h.game->screen, vc::Screen::Play);
-             EXPECT_EQ(h.game->puzzle->level_index, 2);
+             EXPECT_EQ(h.screen(), vc::Screen::Play);
+             EXPECT_EQ(h.rules().level_index, 2);
          },
          true},
-        {"next",
+        {"next", [](H& h) { h.clear_normal(1); }, [](H& h) { h.play_level(0); },
+         [](H& h) { EXPECT_EQ(h.rules().level_index, 1); }, true},
+        {"next_chapter", [](H& h) { h.clear_normal(10); }, [](H& h) { h.play_level(9); },
          [](H& h) {
-             clear_normal(*h.game, 1);
-             play_level(h, 0);
-         },
-         [](H& h) { EXPECT_EQ(h.game->puzzle->level_index, 1); }, true},
-        {"next_chapter",
-         [](H& h) {
-             clear_normal(*h.game, 10);
-             play_level(h, 9);
-         },
-         [](H& h) {
-             EXPECT_EQ(h.game->puzzle->level_index, 10);
-             EXPECT_EQ(h.game->selected_chapter, 2);
+             EXPECT_EQ(h.rules().level_index, 10);
+             EXPECT_EQ(h.selection().chapter, 2);
          },
          true},
+        // Winning the last room of chapter 1 opens chapter 2, which this action enters; with a
+        // room of chapter 1 still to clear the win offers the new chapter, not the results.
         {"enter_unlocked_chapter",
          [](H& h) {
-             clear_normal(*h.game, 10);
-             play_level(h, 9);
-             h.game->newly_unlocked_chapter = 2;
+             h.clear_normal(9);
+             h.save_to_find().normal_cleared[5] = false;
+             h.save_to_find().normal_best_moves[5] = -1;
          },
          [](H& h) {
-             EXPECT_EQ(h.game->puzzle->level_index, 10);
-             EXPECT_EQ(h.game->newly_unlocked_chapter, 0);
+             h.play_level(9);
+             h.play_solution();
+             ASSERT_TRUE(h.button("enter_chapter"));
+         },
+         [](H& h) {
+             EXPECT_EQ(h.rules().level_index, 10);
+             EXPECT_EQ(h.modal(), vc::Modal::None);
          },
          true},
-        {"restart",
+        {"restart", none,
          [](H& h) {
-             play_level(h, 0);
-             h.swipe_touch(vellomar::RIGHT);
-             h.settle();
+             h.play_level(0);
+             h.move(vellomar::RIGHT);
          },
-         [](H& h) { EXPECT_EQ(h.game->puzzle->moves, 0); }, true},
-        {"replay",
+         [](H& h) { EXPECT_EQ(h.rules().moves, 0); }, true},
+        {"replay", none,
          [](H& h) {
-             clear_normal(*h.game, 1);
-             play_level(h, 0);
-             h.game->_show_modal(vc::Modal::Win);
+             h.play_level(0);
+             h.play_solution();
+             ASSERT_EQ(h.modal(), vc::Modal::Win);
          },
          [](H& h) {
-             EXPECT_EQ(h.game->puzzle->level_index, 0);
-             EXPECT_EQ(h.game->modal, vc::Modal::None);
+             EXPECT_EQ(h.rules().level_index, 0);
+             EXPECT_EQ(h.modal(), vc::Modal::None);
          },
          true},
         {"try_normal",
          [](H& h) {
-             clear_normal(*h.game, 1);
-             h.game->hard_mode = true;
-             play_level(h, 0);
-             h.game->_show_modal(vc::Modal::Dead);
+             h.clear_normal(1);
+             h.save_to_find().hard_mode = true;
          },
          [](H& h) {
-             EXPECT_FALSE(h.game->hard_mode);
-             EXPECT_FALSE(h.game->puzzle->hard_mode);
-             EXPECT_EQ(h.game->modal, vc::Modal::None);
+             h.play_level(0);
+             h.open("play", "dead");
+         },
+         [](H& h) {
+             EXPECT_FALSE(h.selection().hard_mode);
+             EXPECT_FALSE(h.rules().hard_mode);
+             EXPECT_EQ(h.modal(), vc::Modal::None);
          },
          true},
-        {"pause", [](H& h) { play_level(h, 0); },
-         [](H& h) { EXPECT_EQ(h.game->modal, vc::Modal::Pause); }, false},
-        {"resume",
+        {"pause", none, [](H& h) { h.play_level(0); },
+         [](H& h) { EXPECT_EQ(h.modal(), vc::Modal::Pause); }, false},
+        {"resume", none,
          [](H& h) {
-             play_level(h, 0);
-             h.game->_show_modal(vc::Modal::Pause);
+             h.play_level(0);
+             h.act("pause");
          },
-         [](H& h) { EXPECT_EQ(h.game->modal, vc::Modal::None); }, false},
-        {"close_play_modal",
+         [](H& h) { EXPECT_EQ(h.modal(), vc::Modal::None); }, false},
+        {"close_play_modal", none,
          [](H& h) {
-             play_level(h, 0);
-             h.game->_show_modal(vc::Modal::Hint);
+             h.play_level(0);
+             h.open("play", "hint");
          },
-         [](H& h) { EXPECT_EQ(h.game->modal, vc::Modal::None); }, false},
-        {"shape_shift", [](H& h) { play_level(h, 0); },
+         [](H& h) { EXPECT_EQ(h.modal(), vc::Modal::None); }, false},
+        {"shape_shift", none, [](H& h) { h.play_level(0); },
          [](H& h) {
-             EXPECT_EQ(h.game->modal, vc::Modal::Shape);
-             EXPECT_EQ(h.game->shape_candidate_form, h.game->puzzle->form);
-         },
-         false},
-        {"shape_confirm",
-         [](H& h) {
-             play_level(h, 0);
-             h.game->star_balance = 5;
-             run(h, "shape_shift");
+             EXPECT_EQ(h.modal(), vc::Modal::Shape);
+             // The current form is the one picked as the modal opens.
+             int picked = 0;
              for (int i = 0; i < 5; ++i) {
-                 if (h.game->_shape_query(vc::RUNG_FORMS[i]).available) {
-                     run(h, "shape_select_" + std::to_string(i));
-                     break;
+                 const vc::MountedButton* b = h.button("shape_form_" + std::to_string(i));
+                 ASSERT_TRUE(b);
+                 if (b->selected) {
+                     ++picked;
+                     EXPECT_EQ(b->shape_form, h.rules().form);
                  }
              }
-             ASSERT_TRUE(h.game->_shape_shift_can_confirm(h.game->shape_candidate_form));
+             EXPECT_EQ(picked, 1);
+         },
+         false},
+        {"shape_confirm", [](H& h) { h.save_to_find().star_balance = 5; },
+         [](H& h) {
+             h.play_level(0);
+             h.act("shape_shift");
+             const int option = first_offered_option(h);
+             ASSERT_GE(option, 0);
+             h.act("shape_select_" + std::to_string(option));
+             ASSERT_FALSE(h.button("shape_confirm")->looks_disabled());
          },
          [](H& h) {
-             EXPECT_EQ(h.game->modal, vc::Modal::None);
-             EXPECT_EQ(h.game->star_balance, 2);
+             EXPECT_EQ(h.modal(), vc::Modal::None);
+             EXPECT_EQ(h.progress().stars(), 2);
          },
          true},
-        {"shape_cancel",
+        {"shape_cancel", none,
          [](H& h) {
-             play_level(h, 0);
-             run(h, "shape_shift");
+             h.play_level(0);
+             h.act("shape_shift");
          },
-         [](H& h) { EXPECT_EQ(h.game->modal, vc::Modal::None); }, false},
-        {"hint", [](H& h) { play_level(h, 0); },
-         [](H& h) { EXPECT_EQ(h.game->modal, vc::Modal::Hint); }, false},
-        {"hint_stars",
+         [](H& h) { EXPECT_EQ(h.modal(), vc::Modal::None); }, false},
+        {"hint", none, [](H& h) { h.play_level(0); },
+         [](H& h) { EXPECT_EQ(h.modal(), vc::Modal::Hint); }, false},
+        {"hint_stars", [](H& h) { h.save_to_find().star_balance = 9; },
          [](H& h) {
-             play_level(h, 0);
-             h.game->star_balance = 9;
-             run(h, "hint");
+             h.play_level(0);
+             h.act("hint");
          },
          [](H& h) {
-             EXPECT_EQ(h.game->modal, vc::Modal::None);
-             EXPECT_EQ(h.game->star_balance, 0);
-             EXPECT_TRUE(h.game->hint_preview_active);
+             EXPECT_EQ(h.modal(), vc::Modal::None);
+             EXPECT_EQ(h.progress().stars(), 0);
          },
          true},
-        {"hint_ad",
+        // No route leads out of this room, so there is no hint to pay a video for.
+        {"hint_ad", [](H& h) { h.hooks.room = closed_room(); },
          [](H& h) {
-             play_level(h, 0);
-             run(h, "hint");
-             h.game->hint_states[0] = 0;
+             h.play_level(0);
+             h.act("hint");
          },
-         // The press also completes the Route Hint cue, which is saved at once.
-         [](H& h) { EXPECT_EQ(h.game->modal, vc::Modal::HintBlocked); }, true},
+         [](H& h) { EXPECT_EQ(h.modal(), vc::Modal::HintBlocked); }, false},
         // The press also completes the store cue, which is saved at once.
-        {"store_watch", [](H& h) { go(h, "store"); },
-         [](H& h) { EXPECT_EQ(h.game->store_status_text, "Video is not available right now."); },
-         true},
-        {"sound", [](H& h) { go(h, "settings"); },
+        {"store_watch", none, [](H& h) { h.open("store"); },
+         [](H& h) { EXPECT_TRUE(h.shows("Video is not available right now.")); }, true},
+        {"sound", none, [](H& h) { h.open("settings"); },
          [](H& h) {
-             EXPECT_FALSE(h.game->sound_enabled);
+             EXPECT_FALSE(h.read_save().sound);
              EXPECT_EQ(h.button("sound")->accessibility_name(), "SOUND off");
              EXPECT_FALSE(h.button("sound")->is_button_pressed());
          },
          true},
-        {"haptics", [](H& h) { go(h, "settings"); },
-         [](H& h) { EXPECT_FALSE(h.game->haptics_enabled); }, true},
-        {"motion", [](H& h) { go(h, "settings"); },
+        {"haptics", none, [](H& h) { h.open("settings"); },
+         [](H& h) { EXPECT_FALSE(h.read_save().haptics); }, true},
+        {"motion", none, [](H& h) { h.open("settings"); },
+         [](H& h) { EXPECT_TRUE(h.read_save().reduced_motion); }, true},
+        {"contrast", none, [](H& h) { h.open("settings"); },
          [](H& h) {
-             EXPECT_TRUE(h.game->reduced_motion);
-             EXPECT_EQ(h.game->setting_toggle_elapsed, vc::TOGGLE_SECONDS);
-         },
-         true},
-        {"contrast", [](H& h) { go(h, "settings"); },
-         [](H& h) {
-             EXPECT_TRUE(h.game->high_contrast_enabled);
+             EXPECT_TRUE(h.read_save().high_contrast);
              EXPECT_EQ(h.button("contrast")->accessibility_name(), "HIGH CONTRAST on");
          },
          true},
-        {"text", [](H& h) { go(h, "settings"); },
-         [](H& h) { EXPECT_TRUE(h.game->larger_text_enabled); }, true},
-        {"guidance_toggle", [](H& h) { go(h, "settings"); },
+        {"text", none, [](H& h) { h.open("settings"); },
+         [](H& h) { EXPECT_TRUE(h.read_save().larger_text); }, true},
+        {"guidance_toggle", none, [](H& h) { h.open("settings"); },
          [](H& h) {
-             EXPECT_FALSE(h.game->guidance_enabled);
+             EXPECT_FALSE(h.read_save().guidance_enabled);
              EXPECT_EQ(h.button("guidance_toggle")->text(), "Enable guidance");
          },
          true},
-        {"how_to_play", [](H& h) { go(h, "settings"); },
+        {"how_to_play", none, [](H& h) { h.open("settings"); },
          [](H& h) {
-             EXPECT_EQ(h.game->guide_review_page, 0);
              EXPECT_TRUE(h.button("guide_next"));
+             EXPECT_FALSE(h.button("guide_prev")) << "the first page";
+         },
+         false},
+        // Pages 0..3: from the third page back to the second, so one more step back reaches
+        // the first.
+        {"guide_prev", none,
+         [](H& h) {
+             h.open("settings");
+             h.act("how_to_play");
+             h.act("guide_next");
+             h.act("guide_next");
+         },
+         [](H& h) {
+             ASSERT_TRUE(h.button("guide_prev"));
+             h.act("guide_prev");
              EXPECT_FALSE(h.button("guide_prev"));
          },
          false},
-        {"guide_prev",
+        // On the last page Next stays there: three steps back reach the first.
+        {"guide_next", none,
          [](H& h) {
-             go(h, "settings");
-             h.game->guide_review_page = 2;
-             h.game->_rebuild_ui();
-         },
-         [](H& h) { EXPECT_EQ(h.game->guide_review_page, 1); }, false},
-        {"guide_next",
-         [](H& h) {
-             go(h, "settings");
-             h.game->guide_review_page = 3;
-             h.game->_rebuild_ui();
-         },
-         [](H& h) { EXPECT_EQ(h.game->guide_review_page, 3); }, false},
-        {"guide_done",
-         [](H& h) {
-             go(h, "settings");
-             h.game->guide_review_page = 1;
-             h.game->_rebuild_ui();
+             h.open("settings");
+             h.act("how_to_play");
+             for (int i = 0; i < 3; ++i) h.act("guide_next");
          },
          [](H& h) {
-             EXPECT_EQ(h.game->guide_review_page, -1);
+             for (int i = 0; i < 2; ++i) h.act("guide_prev");
+             EXPECT_TRUE(h.button("guide_prev"));
+             h.act("guide_prev");
+             EXPECT_FALSE(h.button("guide_prev"));
+         },
+         false},
+        {"guide_done", none,
+         [](H& h) {
+             h.open("settings");
+             h.act("how_to_play");
+             h.act("guide_next");
+         },
+         [](H& h) {
+             EXPECT_FALSE(h.button("guide_next"));
              EXPECT_TRUE(h.button("sound"));
          },
          false},
-        {"privacy_policy", [](H& h) { go(h, "settings"); },
+        {"privacy_policy", none, [](H& h) { h.open("settings"); },
          [](H& h) {
              // No deployment file beside the test program: the link cannot be opened, and the
              // screen says so rather than doing nothing.
-             EXPECT_EQ(h.game->privacy_error_text, "The privacy policy could not be opened.");
+             EXPECT_TRUE(h.shows("The privacy policy could not be opened."));
              EXPECT_NE(h.game->accessibility_description().find(
                            "The privacy policy could not be opened."),
                        std::string::npos);
          },
          false},
-        {"privacy_choices",
-         [](H& h) {
-             go(h, "settings");
-             h.game->_on_privacy_options_availability_changed(true);
-             ASSERT_TRUE(h.button("privacy_choices"));
-         },
-         [](H& h) { EXPECT_EQ(h.game->screen, vc::Screen::Settings); }, false},
     };
 }
 
 TEST(ClassicDispatch, EveryNamedActionFromAStateWhereItApplies) {
-    const std::vector<Row> rows = named_rows();
-    std::set<std::string> words;
-    for (const auto& e : vc::VellomarGame::_action_table()) words.insert(std::string(e.word));
-    EXPECT_EQ(words.size(), 44u);
-    std::set<std::string> tested;
-    for (const Row& row : rows) {
+    for (const Row& row : named_rows()) {
         SCOPED_TRACE(row.action);
-        tested.insert(row.action);
         ClassicHarness h;
+        row.prepare(h);
         h.start();
         row.setup(h);
         if (HasFatalFailure()) return;
         h.settle();
-        fs::remove(save_file(h));
-        run(h, row.action);
+        fs::remove(h.folder() / vc::SAVE_FILE_NAME);
+        h.act(row.action);
         row.check(h);
-        EXPECT_EQ(fs::exists(save_file(h)), row.saves);
+        EXPECT_EQ(fs::exists(h.folder() / vc::SAVE_FILE_NAME), row.saves);
     }
-    EXPECT_EQ(tested, words);
+}
+
+// With privacy options required by the consent step, the settings screen offers them and the
+// action opens the form; without them (every other run here) the button is not there.
+TEST(ClassicDispatch, PrivacyChoicesOpenTheFormOnlyWhenRequired) {
+    IosRun ios;
+    ios.backend->privacy_options = vellomar::PrivacyOptionsRequirementStatus::REQUIRED;
+    ClassicHarness h;
+    h.start();
+    ios.ready_adverts(h);
+    h.step();
+    h.open("settings");
+    ASSERT_TRUE(h.button("privacy_choices"));
+    h.act("privacy_choices");
+    EXPECT_EQ(h.screen(), vc::Screen::Settings);
+    EXPECT_EQ(ios.backend->privacy_form_shows.size(), 1u);
+
+    ClassicHarness plain;
+    plain.start();
+    plain.open("settings");
+    EXPECT_FALSE(plain.button("privacy_choices"));
+    plain.act("privacy_choices");
+    EXPECT_EQ(plain.screen(), vc::Screen::Settings);
 }
 
 TEST(ClassicDispatch, PrefixActionsAndTheirGuards) {
     ClassicHarness h;
+    h.clear_normal(25);
+    h.save_to_find().star_balance = 5;
     h.start();
-    vc::VellomarGame& g = *h.game;
-    clear_normal(g, 25);
-    go(h, "levels");
-    fs::remove(save_file(h));
-    run(h, "chapter_jump_3");
-    EXPECT_EQ(g.selected_chapter, 3);
-    EXPECT_EQ(g.selected_level, 20) << "the chapter's first open level";
-    EXPECT_TRUE(fs::exists(save_file(h)));
-    run(h, "level_21");
-    EXPECT_EQ(g.selected_level, 21);
+    h.open("levels");
+    const fs::path save = h.folder() / vc::SAVE_FILE_NAME;
+    fs::remove(save);
+    h.act("chapter_jump_3");
+    EXPECT_EQ(h.selection().chapter, 3);
+    EXPECT_EQ(h.selection().level, 20) << "the chapter's first open level";
+    EXPECT_TRUE(fs::exists(save));
+    h.act("level_21");
+    EXPECT_EQ(h.selection().level, 21);
     // Locked chapter and level: nothing happens, nothing is saved, nothing is rebuilt.
-    fs::remove(save_file(h));
-    vp::Button* back = h.button("back");
+    fs::remove(save);
+    const vc::MountedButton* back = h.button("back");
     for (const char* refused : {"chapter_jump_4", "level_26", "level_179"}) {
         SCOPED_TRACE(refused);
-        run(h, refused);
-        EXPECT_EQ(g.selected_chapter, 3);
-        EXPECT_EQ(g.selected_level, 21);
+        h.act(refused);
+        EXPECT_EQ(h.selection().chapter, 3);
+        EXPECT_EQ(h.selection().level, 21);
         EXPECT_EQ(h.button("back"), back);
-        EXPECT_FALSE(fs::exists(save_file(h)));
+        EXPECT_FALSE(fs::exists(save));
     }
     // The shape options pick an available form and refuse the current one with its copy.
-    play_level(h, 0);
-    g.star_balance = 5;
-    run(h, "shape_shift");
-    run(h, "shape_select_2");  // the square start form
-    EXPECT_EQ(g.shape_feedback_text, "Glomby's current shape.");
-    EXPECT_EQ(g.shape_candidate_form, 0);
-    run(h, "shape_select_5");
-    EXPECT_EQ(g.shape_feedback_text, "Glomby's current shape.");
+    h.play_level(0);
+    h.act("shape_shift");
+    h.act("shape_select_2");  // the square start form
+    EXPECT_TRUE(h.shows("Glomby's current shape."));
+    EXPECT_TRUE(h.button("shape_form_2")->selected);
+    h.act("shape_select_5");
+    EXPECT_TRUE(h.shows("Glomby's current shape."));
 }
 
 TEST(ClassicDispatch, GuardsRefuseSilently) {
     ClassicHarness h;
+    h.clear_normal(1);
     h.start();
-    vc::VellomarGame& g = *h.game;
     // Off the play screen the play actions do nothing.
     for (const char* a : {"pause", "shape_shift", "hint"}) {
-        run(h, a);
-        EXPECT_EQ(g.screen, vc::Screen::Home) << a;
-        EXPECT_EQ(g.modal, vc::Modal::None) << a;
+        h.act(a);
+        EXPECT_EQ(h.screen(), vc::Screen::Home) << a;
+        EXPECT_EQ(h.modal(), vc::Modal::None) << a;
     }
-    play_level(h, 0);
-    g._show_modal(vc::Modal::Pause);
-    run(h, "shape_shift");
-    EXPECT_EQ(g.modal, vc::Modal::Pause);
-    run(h, "hint");
-    EXPECT_EQ(g.modal, vc::Modal::Pause);
-    run(h, "pause");
-    EXPECT_EQ(g.modal, vc::Modal::Pause);
-    g._close_modal();
+    h.play_level(0);
+    h.act("pause");
+    for (const char* a : {"shape_shift", "hint", "pause"}) {
+        h.act(a);
+        EXPECT_EQ(h.modal(), vc::Modal::Pause) << a;
+    }
+    h.act("resume");
     // While a move plays, neither aid nor pause opens.
     h.swipe_touch(vellomar::RIGHT);
-    ASSERT_NE(g.motion_phase, vc::MotionPhase::IDLE);
+    ASSERT_TRUE(h.game->busy());
     for (const char* a : {"pause", "shape_shift", "hint"}) {
-        g._on_action(a);
-        EXPECT_EQ(g.modal, vc::Modal::None) << a;
+        h.game->perform(a);
+        EXPECT_EQ(h.modal(), vc::Modal::None) << a;
     }
     h.settle();
     // Hard mode: Shape Shift explains itself instead of opening.
-    clear_normal(g, 1);
-    g.hard_mode = true;
-    play_level(h, 0);
-    run(h, "shape_shift");
-    EXPECT_EQ(g.modal, vc::Modal::None);
-    EXPECT_EQ(g.play_notice_text, "Shape Shift works in Normal mode.");
+    h.open("levels");
+    h.act("hard");
+    h.play_level(0);
+    ASSERT_TRUE(h.selection().hard_mode);
+    h.act("shape_shift");
+    EXPECT_EQ(h.modal(), vc::Modal::None);
+    h.step();
+    EXPECT_TRUE(h.shows("Shape Shift works in Normal mode."));
     // Privacy choices without privacy options or an ad manager.
-    go(h, "settings");
-    run(h, "privacy_choices");
-    EXPECT_EQ(g.screen, vc::Screen::Settings);
+    h.open("settings");
+    h.act("privacy_choices");
+    EXPECT_EQ(h.screen(), vc::Screen::Settings);
 }
 
 TEST(ClassicDispatch, MalformedActionsDoNothing) {
     ClassicHarness h;
+    h.clear_normal(179);
+    h.save_to_find().selected_level = 10;
     h.start();
-    vc::VellomarGame& g = *h.game;
-    clear_normal(g, 179);
-    go(h, "levels");
-    g._select_chapter(2);
-    g._rebuild_ui();
-    const int level = g.selected_level, chapter = g.selected_chapter;
-    vp::Button* back = h.button("back");
+    h.open("levels");
+    const int level = h.selection().level, chapter = h.selection().chapter;
+    ASSERT_EQ(chapter, 2);
+    const vc::MountedButton* back = h.button("back");
     for (const char* bad : {"", "levels_", "level_", "level_x", "level_-1", "level_180", "level_3x",
                             "chapter_jump_0", "chapter_jump_19", "shape_select_5", "PLAY",
                             "level_+3", "level_ 3", "chapter_jump_", "level_99999999999"}) {
         SCOPED_TRACE(bad);
-        run(h, bad);
-        EXPECT_EQ(g.screen, vc::Screen::Levels);
-        EXPECT_EQ(g.selected_level, level);
-        EXPECT_EQ(g.selected_chapter, chapter);
+        h.act(bad);
+        EXPECT_EQ(h.screen(), vc::Screen::Levels);
+        EXPECT_EQ(h.selection().level, level);
+        EXPECT_EQ(h.selection().chapter, chapter);
         EXPECT_EQ(h.button("back"), back) << "no rebuild";
     }
+    // A number is read as written, leading zeros and all.
+    h.act("level_012");
+    EXPECT_EQ(h.selection().level, 12);
+}
+
+// The actions the buttons send, with a number family cut to its prefix.
+std::string action_family(std::string a) {
+    for (const char* p : {"shape_select_", "chapter_jump_", "level_"})
+        if (a.rfind(p, 0) == 0) return p;
+    return a;
 }
 
 // Visits every screen and modal in the states that change their buttons and gathers what the
 // buttons send.
-std::set<std::string> walk_every_screen(std::vector<std::string>& unknown) {
+std::set<std::string> walk_every_screen() {
     std::set<std::string> sent;
-    std::set<std::string> words;
-    for (const auto& e : vc::VellomarGame::_action_table()) words.insert(std::string(e.word));
-    const auto gather = [&](ClassicHarness& h, const std::string& where) {
-        for (vc::MountedButton* b : h.game->ui_buttons) {
-            std::string a = b->action;
-            bool prefixed = false;
-            for (std::string_view p : vc::VellomarGame::ACTION_PREFIXES) {
-                if (a.rfind(p, 0) == 0) {
-                    prefixed = true;
-                    a = std::string(p);
-                }
-            }
-            if (!prefixed && !words.count(a)) unknown.push_back(where + ":" + b->ui_key + "->" + a);
-            sent.insert(a);
-        }
+    const auto gather = [&](ClassicHarness& h) {
+        for (const std::string& id : h.control_ids())
+            sent.insert(action_family(h.button(id)->action));
     };
     {
         ClassicHarness h;
         h.start();
-        vc::VellomarGame& g = *h.game;
-        gather(h, "home");
-        g.pending_campaign_ending = true;
-        g._rebuild_ui();
-        gather(h, "home ending");
-        g.pending_campaign_ending = false;
-        clear_normal(g, 95);
-        g._select_chapter(9);
-        go(h, "levels");
-        gather(h, "levels");
-        run(h, "chapter_next");
-        gather(h, "levels 2");
-        go(h, "settings");
-        g._on_privacy_options_availability_changed(true);
-        gather(h, "settings");
-        for (int page = 0; page < 4; ++page) {
-            g.guide_review_page = page;
-            g._rebuild_ui();
-            gather(h, "guide");
-        }
-        go(h, "store");
-        gather(h, "store");
-        play_level(h, 12);
-        gather(h, "play");
-        for (const char* m : {"shape", "hint", "hint_blocked", "pause", "dead"}) {
-            g._show_modal(modal_named(m));
-            gather(h, m);
-        }
-        g.hard_mode = true;
-        g._show_modal(vc::Modal::Dead);
-        gather(h, "dead hard");
-        g.hard_mode = false;
-        // The win variants: next room, chapter done, a chapter opened, cannot continue.
-        play_level(h, 12);
-        g._show_modal(vc::Modal::Win);
-        gather(h, "win next");
-        play_level(h, 9);
-        g._show_modal(vc::Modal::Win);
-        gather(h, "win results");
-        g.newly_unlocked_chapter = 11;
-        play_level(h, 94);
-        g.newly_unlocked_chapter = 11;
-        g._show_modal(vc::Modal::Win);
-        gather(h, "win opened");
-        g.hard_mode = true;
-        play_level(h, 3);
-        g._show_modal(vc::Modal::Win);
-        gather(h, "win hard stuck");
-        g.hard_mode = false;
-        g.selected_level = 9;
-        g._select_chapter(1);
-        go(h, "chapter_complete");
-        gather(h, "chapter complete");
+        gather(h);
     }
+    {
+        ClassicHarness h;
+        h.clear_normal(180);
+        h.save_to_find().pending_campaign_ending = true;
+        h.start();
+        gather(h);  // home with the ending owed
+    }
+    IosRun ios;
+    ios.backend->privacy_options = vellomar::PrivacyOptionsRequirementStatus::REQUIRED;
+    ClassicHarness h;
+    h.clear_normal(94);
+    h.save_to_find().selected_level = 80;
+    h.start();
+    ios.ready_adverts(h);
+    h.step();
+    h.open("levels");
+    gather(h);
+    h.act("chapter_next");
+    gather(h);
+    h.open("settings");
+    gather(h);
+    h.act("how_to_play");
+    for (int page = 0; page < 4; ++page) {
+        gather(h);
+        h.act("guide_next");
+    }
+    h.open("store");
+    gather(h);
+    h.play_level(12);
+    gather(h);
+    for (const char* m : {"shape", "hint", "hint_blocked", "pause", "dead"}) {
+        h.open("play", m);
+        gather(h);
+    }
+    // The win variants: next room, chapter done, a chapter opened, and, in Hard, a dead one.
+    h.play_level(12);
+    h.play_solution();
+    gather(h);
+    h.play_level(9);
+    h.play_solution();
+    gather(h);
+    h.tap("next");
+    EXPECT_EQ(h.screen(), vc::Screen::ChapterComplete);
+    gather(h);  // the chapter's results
+    {
+        // A chapter opened while a room of this one is still to clear.
+        ClassicHarness opened;
+        opened.clear_normal(9);
+        opened.save_to_find().normal_cleared[5] = false;
+        opened.save_to_find().normal_best_moves[5] = -1;
+        opened.start();
+        opened.play_level(9);
+        opened.play_solution();
+        gather(opened);
+    }
+    h.open("levels");
+    h.act("hard");
+    h.play_level(3);
+    h.open("play", "dead");
+    gather(h);
+    h.play_level(3);
+    h.play_solution();
+    gather(h);
     return sent;
 }
 
-TEST(ClassicDispatch, EveryButtonSendsAKnownActionAndEveryWordHasAButton) {
-    std::vector<std::string> unknown;
-    const std::set<std::string> sent = walk_every_screen(unknown);
-    EXPECT_TRUE(unknown.empty()) << unknown.front();
-    for (const auto& e : vc::VellomarGame::_action_table())
-        EXPECT_TRUE(sent.count(std::string(e.word))) << "no button sends " << e.word;
-    for (std::string_view p : vc::VellomarGame::ACTION_PREFIXES)
-        EXPECT_TRUE(sent.count(std::string(p))) << "no button sends " << p;
-}
-
-// A control's string is read once into a kind and its number; every word of the table has a
-// kind of its own, so the handlers keyed by kind cannot shadow one another.
-TEST(ClassicDispatch, AnActionStringIsReadIntoItsKindAndNumber) {
-    using K = vc::ActionKind;
-    struct Case {
-        const char* text;
-        K kind;
-        int number;
-    };
-    const Case cases[] = {{"levels", K::Levels, -1},
-                          {"level_12", K::Level, 12},
-                          {"level_012", K::Level, 12},
-                          {"shape_select_4", K::ShapeSelect, 4},
-                          {"shape_select_9", K::ShapeSelect, 9},  // refused when it runs
-                          {"chapter_jump_3", K::ChapterJump, 3},
-                          {"level_", K::Unknown, -1},
-                          {"level_-1", K::Unknown, -1},
-                          {"level_3x", K::Unknown, -1},
-                          {"level_99999999999", K::Unknown, -1},
-                          {"Play", K::Unknown, -1},
-                          {"", K::Unknown, -1}};
-    for (const Case& c : cases) {
-        const vc::Action a = vc::VellomarGame::_parse_action(c.text);
-        EXPECT_EQ(a.kind, c.kind) << c.text;
-        EXPECT_EQ(a.number, c.number) << c.text;
-    }
-    std::set<K> kinds;
-    for (const auto& e : vc::VellomarGame::_action_table()) {
-        EXPECT_TRUE(kinds.insert(e.kind).second) << "two words share a kind: " << e.word;
-        EXPECT_EQ(vc::VellomarGame::_parse_action(e.word).kind, e.kind) << e.word;
-    }
-    EXPECT_EQ(kinds.size(), size_t(K::ShapeSelect) - 1) << "every named kind has its word";
+TEST(ClassicDispatch, EveryButtonSendsANamedActionAndEveryNameHasAButton) {
+    std::set<std::string> named;
+    for (const Row& row : named_rows()) named.insert(row.action);
+    named.insert("privacy_choices");
+    const std::set<std::string> families = {"shape_select_", "chapter_jump_", "level_"};
+    const std::set<std::string> sent = walk_every_screen();
+    for (const std::string& a : sent)
+        EXPECT_TRUE(named.count(a) || families.count(a)) << "a button sends " << a;
+    for (const std::string& a : named) EXPECT_TRUE(sent.count(a)) << "no button sends " << a;
+    for (const std::string& p : families) EXPECT_TRUE(sent.count(p)) << "no button sends " << p;
 }
 
 }  // namespace

@@ -35,23 +35,25 @@ struct DemoWatcher {
     double last_elapsed;
     explicit DemoWatcher(ClassicHarness& harness)
         : h(harness),
-          last(harness.game->attract_phase),
-          last_elapsed(harness.game->attract_elapsed) {}
+          last(harness.game->attract().state().phase),
+          last_elapsed(harness.game->attract().state().elapsed) {}
     // One frame; true when a phase began in it.
     bool step() {
         h.step();
         const vc::VellomarGame& g = *h.game;
-        const bool began = g.attract_phase != last || g.attract_elapsed < last_elapsed;
+        const bool began =
+            g.attract().state().phase != last || g.attract().state().elapsed < last_elapsed;
         if (began)
-            starts.push_back({g.attract_phase, g.attract_duration, g.attract_puzzle->level_index});
-        last = g.attract_phase;
-        last_elapsed = g.attract_elapsed;
+            starts.push_back({g.attract().state().phase, g.attract().state().duration,
+                              g.attract().puzzle()->level_index});
+        last = g.attract().state().phase;
+        last_elapsed = g.attract().state().elapsed;
         return began;
     }
     // Frames until the phase begins (at most max_frames); true when it did.
     bool until(AttractPhase phase, int max_frames = 3000) {
         for (int i = 0; i < max_frames; ++i)
-            if (step() && h.game->attract_phase == phase) return true;
+            if (step() && h.game->attract().state().phase == phase) return true;
         return false;
     }
 };
@@ -82,34 +84,35 @@ LevelDefinition short_room(int moves) {
 
 TEST(ClassicAttract, CyclesTheLevelsPlayingEachSolutionAndTouchingNothingElse) {
     ClassicHarness h;
-    h.game->play_feedback_when_headless = true;
+    h.play_feedback(true);
     h.start();
-    ASSERT_NE(h.game->attract_puzzle, nullptr);
+    ASSERT_NE(h.game->attract().puzzle(), nullptr);
     std::vector<std::string> mixer;
     h.game->audio_mixer->on_event = [&](const vp::AudioEvent& e) { mixer.push_back(e.player); };
     vp::system_services().clear_vibrations();
     h.feedback.clear();
-    const vellomar::PuzzleSnapshot before = h.game->puzzle->snapshot();
+    const vellomar::PuzzleSnapshot before = h.rules().snapshot();
     const std::filesystem::path save = h.user_dir.path() / vc::SAVE_FILE_NAME;
     const std::string save_bytes = std::filesystem::exists(save) ? read_file(save) : "";
     const int saves = h.saves();
 
     DemoWatcher w(h);
-    std::vector<int> levels{h.game->attract_puzzle->level_index};
+    std::vector<int> levels{h.game->attract().puzzle()->level_index};
     std::map<int, std::vector<IntVec>> played;
     int refused = 0;
     bool each_level_completed = true;
     for (int frame = 0; frame < int(40.0 / FRAME); ++frame) {
         if (!w.step()) continue;
         const vc::VellomarGame& g = *h.game;
-        const int level = g.attract_puzzle->level_index;
-        if (g.attract_phase == AttractPhase::ANTICIPATE && g.attract_cycle_index < 5) {
-            played[level].push_back(g.attract_direction);
-            if (!g.attract_result->changed) ++refused;
+        const int level = g.attract().puzzle()->level_index;
+        if (g.attract().state().phase == AttractPhase::ANTICIPATE &&
+            g.attract().state().cycle_index < 5) {
+            played[level].push_back(g.attract().state().direction);
+            if (!g.attract().state().result->changed) ++refused;
         }
-        if (g.attract_phase == AttractPhase::FADE_OUT && !g.attract_puzzle->complete)
+        if (g.attract().state().phase == AttractPhase::FADE_OUT && !g.attract().puzzle()->complete)
             each_level_completed = false;
-        if (g.attract_phase == AttractPhase::FADE_IN) levels.push_back(level);
+        if (g.attract().state().phase == AttractPhase::FADE_IN) levels.push_back(level);
     }
     // About 30 s a cycle: the sixth level shown is the first again.
     ASSERT_GE(levels.size(), 6u);
@@ -125,10 +128,10 @@ TEST(ClassicAttract, CyclesTheLevelsPlayingEachSolutionAndTouchingNothingElse) {
         EXPECT_GE(solution.path.size(), 2u);
         EXPECT_EQ(played[level], solution.path);
     }
-    EXPECT_EQ(h.game->attract_solve_count, 5);
-    EXPECT_EQ(h.game->attract_paths.size(), 5u);
+    EXPECT_EQ(h.game->attract().solve_count(), 5);
+    EXPECT_EQ(h.game->attract().paths().size(), 5u);
     // The player's game, the save file and the feedback are untouched.
-    EXPECT_EQ(h.game->puzzle->snapshot(), before);
+    EXPECT_EQ(h.rules().snapshot(), before);
     EXPECT_EQ(h.saves(), saves);
     EXPECT_EQ(std::filesystem::exists(save) ? read_file(save) : "", save_bytes);
     EXPECT_TRUE(h.feedback.empty());
@@ -144,7 +147,7 @@ TEST(ClassicAttract, OneLevelsPhaseTimings) {
     ASSERT_TRUE(w.until(AttractPhase::FADE_IN));
     std::vector<PhaseStart> s = w.starts;
     ASSERT_GE(s.size(), 6u);
-    EXPECT_EQ(h.game->attract_paths.at(0), vellomar::VellomarPuzzle(0).solve().path);
+    EXPECT_EQ(h.game->attract().paths().at(0), vellomar::VellomarPuzzle(0).solve().path);
     // Every move: a squash of 0.06 s, a slide of 0.13 to 0.26 s, and after a wall strike an
     // impact of 0.12 or 0.18 s and a wait of 0.48 s; after the winning slide the swell and the
     // fades.
@@ -189,11 +192,11 @@ TEST(ClassicAttract, OneLevelsPhaseTimings) {
                 break;
         }
     }
-    EXPECT_EQ(moves, int(h.game->attract_paths.at(0).size()));
+    EXPECT_EQ(moves, int(h.game->attract().paths().at(0).size()));
     EXPECT_EQ(impacts, moves - 1);
-    EXPECT_EQ(h.game->attract_alpha, 0.0);
+    EXPECT_EQ(h.game->attract().state().alpha, 0.0);
     ASSERT_TRUE(w.until(AttractPhase::WAIT));
-    EXPECT_EQ(h.game->attract_alpha, 1.0);
+    EXPECT_EQ(h.game->attract().state().alpha, 1.0);
 }
 
 TEST(ClassicAttract, AMorphKeepsItsAreaAndStruckEdgeAndTheWinStaysInTheRoom) {
@@ -204,38 +207,41 @@ TEST(ClassicAttract, AMorphKeepsItsAreaAndStruckEdgeAndTheWinStaysInTheRoom) {
     int morphs = 0;
     bool pictured = false;
     while (w.until(AttractPhase::IMPACT, 600)) {
-        if (!g.attract_result->reshaped) continue;
+        if (!g.attract().state().result->reshaped) continue;
         ++morphs;
-        const Vector2 from = g.attract_from_size, contact = g.attract_contact_anchor;
-        const IntVec d = g.attract_direction;
+        const Vector2 from = g.attract().state().from_size,
+                      contact = g.attract().state().contact_anchor;
+        const IntVec d = g.attract().state().direction;
         // The struck edge: the side of the body before the impact that faces the move.
         auto edge = [&](Vector2 centre, Vector2 size) {
             return d.x != 0 ? centre.x + d.x * size.x / 2 : centre.y + d.y * size.y / 2;
         };
         const double struck = edge(contact, from);
-        while (g.attract_phase == AttractPhase::IMPACT) {
-            EXPECT_NEAR(g.attract_visual_size.x * g.attract_visual_size.y, 64.0, 1e-9);
-            EXPECT_NEAR(edge(g.attract_visual_anchor, g.attract_visual_size), struck, 1e-9);
-            if (!pictured && g.attract_elapsed > 0.05) {
+        while (g.attract().state().phase == AttractPhase::IMPACT) {
+            EXPECT_NEAR(g.attract().state().visual_size.x * g.attract().state().visual_size.y, 64.0,
+                        1e-9);
+            EXPECT_NEAR(edge(g.attract().state().visual_anchor, g.attract().state().visual_size),
+                        struck, 1e-9);
+            if (!pictured && g.attract().state().elapsed > 0.05) {
                 h.screenshot("attract_morph");
                 pictured = true;
             }
             w.step();
         }
-        EXPECT_EQ(g.attract_visual_size, g.attract_to_size);
-        if (g.attract_puzzle->level_index != 0) break;
+        EXPECT_EQ(g.attract().state().visual_size, g.attract().state().to_size);
+        if (g.attract().puzzle()->level_index != 0) break;
     }
     EXPECT_GT(morphs, 0);
     // The winning slide ends with the whole body in the room against the exit edge.
     ASSERT_TRUE(w.until(AttractPhase::COMPLETE));
-    const Vector2 room{g.attract_puzzle->width * 8.0, g.attract_puzzle->height * 8.0};
-    const Vector2 lo = g.attract_visual_anchor - g.attract_visual_size * 0.5;
-    const Vector2 hi = g.attract_visual_anchor + g.attract_visual_size * 0.5;
+    const Vector2 room{g.attract().puzzle()->width * 8.0, g.attract().puzzle()->height * 8.0};
+    const Vector2 lo = g.attract().state().visual_anchor - g.attract().state().visual_size * 0.5;
+    const Vector2 hi = g.attract().state().visual_anchor + g.attract().state().visual_size * 0.5;
     EXPECT_GE(lo.x, 0.0);
     EXPECT_GE(lo.y, 0.0);
     EXPECT_LE(hi.x, room.x);
     EXPECT_LE(hi.y, room.y);
-    const IntVec exit = g.attract_puzzle->exit_direction();
+    const IntVec exit = g.attract().puzzle()->exit_direction();
     const double against = exit.x > 0   ? hi.x - room.x
                            : exit.x < 0 ? lo.x
                            : exit.y > 0 ? hi.y - room.y
@@ -255,38 +261,40 @@ TEST(ClassicAttract, FreezesOffHomeAndDuringTransitions) {
     ASSERT_TRUE(w.until(AttractPhase::TRAVEL));
     h.step(2);
     vc::VellomarGame& g = *h.game;
-    const double elapsed = g.attract_elapsed;
-    const Vector2 anchor = g.attract_visual_anchor;
+    const double elapsed = g.attract().state().elapsed;
+    const Vector2 anchor = g.attract().state().visual_anchor;
     auto frozen = [&] {
-        EXPECT_EQ(g.attract_phase, AttractPhase::TRAVEL);
-        EXPECT_EQ(g.attract_elapsed, elapsed);
-        EXPECT_EQ(g.attract_visual_anchor, anchor);
+        EXPECT_EQ(g.attract().state().phase, AttractPhase::TRAVEL);
+        EXPECT_EQ(g.attract().state().elapsed, elapsed);
+        EXPECT_EQ(g.attract().state().visual_anchor, anchor);
     };
     // Through the transition to the levels screen and on it.
-    g._begin_screen_transition(vc::Screen::Levels);
+    g.open(vc::Screen::Levels);
     h.step(2);
-    ASSERT_TRUE(g._screen_transition_active());
+    ASSERT_TRUE(g.busy());
     frozen();
-    for (int i = 0; i < 120 && g._screen_transition_active(); ++i) h.step();
-    EXPECT_EQ(g.screen, vc::Screen::Levels);
+    for (int i = 0; i < 120 && g.busy(); ++i) h.step();
+    EXPECT_EQ(h.screen(), vc::Screen::Levels);
     h.step(30);
     frozen();
     // Back home: still frozen while the transition runs, then on from the same place.
-    g._begin_screen_transition(vc::Screen::Home);
+    g.open(vc::Screen::Home);
     int frames = 0;
-    for (; frames < 120 && g._screen_transition_active(); ++frames) {
+    for (; frames < 120 && g.busy(); ++frames) {
         frozen();
         h.step();
     }
     EXPECT_GT(frames, 10);
-    EXPECT_EQ(g.screen, vc::Screen::Home);
+    EXPECT_EQ(h.screen(), vc::Screen::Home);
     h.step();
-    EXPECT_GT(g.attract_elapsed + (g.attract_phase != AttractPhase::TRAVEL ? 1.0 : 0.0), elapsed);
+    EXPECT_GT(g.attract().state().elapsed +
+                  (g.attract().state().phase != AttractPhase::TRAVEL ? 1.0 : 0.0),
+              elapsed);
 }
 
 TEST(ClassicAttract, LessMotionAtStartShowsAStillPictureTwoMovesIn) {
     ClassicHarness h;
-    h.game->reduced_motion = true;
+    h.save_to_find().reduced_motion = true;
     h.start();
     vc::VellomarGame& g = *h.game;
     VellomarPuzzle reference(0);
@@ -294,22 +302,23 @@ TEST(ClassicAttract, LessMotionAtStartShowsAStillPictureTwoMovesIn) {
     ASSERT_GE(path.size(), 3u);
     reference.swipe(path[0]);
     reference.swipe(path[1]);
-    EXPECT_EQ(g.attract_puzzle->level_index, 0);
-    EXPECT_EQ(g.attract_path_index, 2);
-    EXPECT_EQ(g.attract_puzzle->anchor, reference.anchor);
-    EXPECT_EQ(g.attract_visual_anchor, Vector2(reference.anchor.x, reference.anchor.y));
-    EXPECT_EQ(g.attract_alpha, 1.0);
+    EXPECT_EQ(g.attract().puzzle()->level_index, 0);
+    EXPECT_EQ(g.attract().state().path_index, 2);
+    EXPECT_EQ(g.attract().puzzle()->anchor, reference.anchor);
+    EXPECT_EQ(g.attract().state().visual_anchor, Vector2(reference.anchor.x, reference.anchor.y));
+    EXPECT_EQ(g.attract().state().alpha, 1.0);
     h.step(120);
-    EXPECT_EQ(g.attract_phase, AttractPhase::WAIT);
-    EXPECT_EQ(g.attract_elapsed, 0.0);
+    EXPECT_EQ(g.attract().state().phase, AttractPhase::WAIT);
+    EXPECT_EQ(g.attract().state().elapsed, 0.0);
     h.screenshot("attract_still");
     // Switched off: after the 0.48 s wait the third move starts.
-    g.reduced_motion = false;
+    g.perform("motion");
+    ASSERT_FALSE(h.read_save().reduced_motion);
     DemoWatcher w(h);
     ASSERT_TRUE(w.until(AttractPhase::ANTICIPATE));
     EXPECT_NEAR(w.starts.size() == 1 ? 0.48 : -1, 0.48, 1e-9);
-    EXPECT_EQ(g.attract_path_index, 3);
-    EXPECT_EQ(g.attract_direction, path[2]);
+    EXPECT_EQ(g.attract().state().path_index, 3);
+    EXPECT_EQ(g.attract().state().direction, path[2]);
 }
 
 TEST(ClassicAttract, LessMotionSwitchedOnDuringAFadeRestagesTheLevel) {
@@ -321,16 +330,16 @@ TEST(ClassicAttract, LessMotionSwitchedOnDuringAFadeRestagesTheLevel) {
         ASSERT_TRUE(w.until(fade));
         h.step(5);
         vc::VellomarGame& g = *h.game;
-        ASSERT_LT(g.attract_alpha, 1.0);
-        const int level = g.attract_puzzle->level_index;
+        ASSERT_LT(g.attract().state().alpha, 1.0);
+        const int level = g.attract().puzzle()->level_index;
         // The Less motion switch, as the settings screen's button runs it.
-        g._on_action("motion");
-        ASSERT_TRUE(g.reduced_motion);
-        EXPECT_EQ(g.attract_puzzle->level_index, level);
-        EXPECT_EQ(g.attract_path_index, 2);
-        EXPECT_EQ(g.attract_alpha, 1.0);
-        EXPECT_EQ(g.attract_phase, AttractPhase::WAIT);
-        EXPECT_FALSE(g.attract_puzzle->complete);
+        g.perform("motion");
+        ASSERT_TRUE(h.read_save().reduced_motion);
+        EXPECT_EQ(g.attract().puzzle()->level_index, level);
+        EXPECT_EQ(g.attract().state().path_index, 2);
+        EXPECT_EQ(g.attract().state().alpha, 1.0);
+        EXPECT_EQ(g.attract().state().phase, AttractPhase::WAIT);
+        EXPECT_FALSE(g.attract().puzzle()->complete);
     }
 }
 
@@ -342,16 +351,18 @@ TEST(ClassicAttract, AStillPictureOfAShortSolutionNeverPlaysTheWinningMove) {
     for (const Case c : {Case{1, 0}, Case{2, 1}}) {
         SCOPED_TRACE(c.solution_moves);
         ClassicHarness h;
-        h.game->attract_definition_override = short_room(c.solution_moves);
-        h.game->reduced_motion = true;
+        h.use_attract_room(short_room(c.solution_moves));
+        h.save_to_find().reduced_motion = true;
         h.start();
         const vc::VellomarGame& g = *h.game;
-        ASSERT_EQ(int(g.attract_path.size()), c.solution_moves);
-        EXPECT_EQ(g.attract_path_index, c.staged);
-        EXPECT_FALSE(g.attract_puzzle->complete);
-        const Vector2 room{g.attract_puzzle->width * 8.0, g.attract_puzzle->height * 8.0};
-        const Vector2 lo = g.attract_visual_anchor - g.attract_visual_size * 0.5;
-        const Vector2 hi = g.attract_visual_anchor + g.attract_visual_size * 0.5;
+        ASSERT_EQ(int(g.attract().state().path.size()), c.solution_moves);
+        EXPECT_EQ(g.attract().state().path_index, c.staged);
+        EXPECT_FALSE(g.attract().puzzle()->complete);
+        const Vector2 room{g.attract().puzzle()->width * 8.0, g.attract().puzzle()->height * 8.0};
+        const Vector2 lo =
+            g.attract().state().visual_anchor - g.attract().state().visual_size * 0.5;
+        const Vector2 hi =
+            g.attract().state().visual_anchor + g.attract().state().visual_size * 0.5;
         EXPECT_TRUE(lo.x >= 0 && lo.y >= 0 && hi.x <= room.x && hi.y <= room.y);
         if (c.solution_moves == 2) h.screenshot("attract_still_short");
     }
@@ -361,15 +372,15 @@ TEST(ClassicAttract, AnUnsolvableLevelGoesStraightToTheSwellAndOn) {
     ClassicHarness h;
     LevelDefinition shut = open_room({3, 5});
     for (int y = 1; y < 11; ++y) shut.sections[0].map[size_t(y)][10] = '#';
-    h.game->attract_definition_override = shut;
+    h.use_attract_room(shut);
     h.start();
     DemoWatcher w(h);
-    EXPECT_TRUE(h.game->attract_path.empty());
+    EXPECT_TRUE(h.game->attract().state().path.empty());
     ASSERT_TRUE(w.until(AttractPhase::FADE_IN));
     ASSERT_EQ(w.starts.size(), 3u);
     EXPECT_EQ(w.starts[0].phase, AttractPhase::COMPLETE);
     EXPECT_EQ(w.starts[1].phase, AttractPhase::FADE_OUT);
-    EXPECT_EQ(h.game->attract_cycle_index, 1);
+    EXPECT_EQ(h.game->attract().state().cycle_index, 1);
 }
 
 TEST(ClassicAttract, OnlyValidLevelsAreShownAndLevelZeroWhenNoneIs) {
@@ -380,12 +391,12 @@ TEST(ClassicAttract, OnlyValidLevelsAreShownAndLevelZeroWhenNoneIs) {
     const Case cases[] = {{{-1, 7, 400, 3}, 7, 3}, {{-5, 180}, 0, 0}};
     for (const Case& c : cases) {
         ClassicHarness h;
-        h.game->attract_levels = c.list;
+        h.hooks.attract_levels = c.list;
         h.start();
-        EXPECT_EQ(h.game->attract_puzzle->level_index, c.first);
+        EXPECT_EQ(h.game->attract().puzzle()->level_index, c.first);
         DemoWatcher w(h);
         ASSERT_TRUE(w.until(AttractPhase::FADE_IN));
-        EXPECT_EQ(h.game->attract_puzzle->level_index, c.second);
+        EXPECT_EQ(h.game->attract().puzzle()->level_index, c.second);
     }
 }
 

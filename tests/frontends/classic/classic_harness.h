@@ -17,19 +17,28 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ads/ad_manager.h"
 #include "ads/simulated_ads_backend.h"
+#include "frontends/classic/classic_save_file.h"
 #include "frontends/classic/game.h"
 #include "platform/app.h"
+#include "platform/config_file.h"
 #include "platform/control.h"
 #include "platform/system.h"
 #include "tests/ads/fake_ads_environment.h"
@@ -104,62 +113,145 @@ class TempUserDir {
 
 class ClassicHarness {
   public:
+    using SaveFile = vellomar::ClassicSaveFile;
+
     // files: the file operations under the user folder (a FaultyFileSystem, say); the disk when
     // left out.
     // user_folder: an existing folder to play in (the program started again over its save);
     // empty gives the harness a fresh one of its own.
     explicit ClassicHarness(int width = 1280, int height = 720,
                             std::shared_ptr<vp::FileSystem> files = nullptr,
-                            std::filesystem::path user_folder = {}) {
-        vp::AppConfig config;
-        config.headless = true;
-        config.width = width;
-        config.height = height;
-        app = std::make_unique<vp::App>(config);
+                            std::filesystem::path user_folder = {})
+        : _width(width),
+          _height(height),
+          _folder(user_folder.empty() ? user_dir.path() : user_folder) {
         this->files = std::make_shared<vellomar::testing::RecordingFileSystem>(
             files ? files : vp::disk_file_system());
-        auto made = std::make_unique<vc::VellomarGame>(
-            vp::UserFiles(user_folder.empty() ? user_dir.path() : user_folder, this->files));
-        game = made.get();
-        _pending_root = std::move(made);
+        _make_program();
     }
     ~ClassicHarness() {
         // The game leaves the tree (and saves) before the user folder goes.
         app.reset();
     }
 
+    // ---- Before the start.
+    // The hooks the game reads as it starts (rooms of a test's own, feedback when headless).
+    vc::VellomarGame::Hooks hooks;
+    // Hook changes while the program runs take effect at once (a room at the next level start).
+    void use_room(std::optional<LevelDefinition> room) {
+        hooks.room = std::move(room);
+        game->set_hooks(hooks);
+    }
+    void use_attract_room(std::optional<LevelDefinition> room) {
+        hooks.attract_room = std::move(room);
+        game->set_hooks(hooks);
+    }
+    void play_feedback(bool on) {
+        hooks.feedback_when_headless = on;
+        game->set_hooks(hooks);
+    }
+    void keep_shape_answers(bool on) {
+        hooks.shape_answers_kept = on;
+        game->set_hooks(hooks);
+    }
+    // The save the program finds in its folder when it starts: a player's progress and settings
+    // as an earlier run left them. Written by start() when a test asked for it.
+    SaveFile& save_to_find() {
+        if (!_save_to_find) _save_to_find.emplace();
+        return *_save_to_find;
+    }
+    // The first n levels cleared in Normal, each at its par; every third from the second
+    // `over_par` moves over it. The balance holds the stars they earned.
+    void clear_normal(int n, int over_par = 0) {
+        SaveFile& f = save_to_find();
+        for (int i = 0; i < n; ++i) {
+            f.normal_cleared[size_t(i)] = true;
+            f.normal_best_moves[size_t(i)] =
+                vellomar::VellomarPuzzle::level_par(i) + (i % 3 == 1 ? over_par : 0);
+        }
+        f.first_successful_move = f.first_successful_move || n > 0;
+        f.star_balance = f.normal_stars_earned() + f.hard_stars_earned();
+    }
+
     // Puts the game into the tree: ready() runs at once, then one frame is stepped so the first
-    // drawings are recorded. Set level_definition_override or settings on `game` before this.
+    // drawings are recorded.
     void start(int frames = 1) {
+        if (_save_to_find) {
+            vp::UserFiles disk(_folder);
+            EXPECT_TRUE(_save_to_find->save(disk));
+            _save_to_find.reset();
+        }
+        game->set_hooks(hooks);
         game->feedback_requested.connect(
             [this](const std::string& kind) { feedback.push_back(kind); });
         app->set_root(std::move(_pending_root));
         step(frames);
     }
+    // The program ends (saving as it leaves) and starts again over the same folder; `edit`, when
+    // given, changes the save in between as another tool would. The hooks stay.
+    void restart(const std::function<void(SaveFile&)>& edit = {}) {
+        app.reset();
+        if (edit) {
+            save_to_find() = read_save();
+            edit(*_save_to_find);
+        }
+        _make_program();
+        start();
+    }
 
+    // The same with the file's text edited by hand (what a newer program, say, left behind).
+    void restart_editing_text(const std::function<void(std::string&)>& edit) {
+        app.reset();
+        const std::filesystem::path path = _folder / vc::SAVE_FILE_NAME;
+        std::string text;
+        {
+            std::ifstream in(path, std::ios::binary);
+            text.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        edit(text);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+        _make_program();
+        start();
+    }
+
+    // ---- The clock.
     void step(int frames = 1) { app->step(frames, FRAME); }
-    // How many times the save file was put in place whole since the harness began.
-    int saves() const { return files->placed_count(vc::SAVE_FILE_NAME); }
     void step_seconds(double seconds) { step(std::max(1, int(std::ceil(seconds / FRAME - 1e-9)))); }
-
     // Frames until no move plays, no button action waits and no modal is still opening (at most
     // max_frames); true when it settled.
     bool settle(int max_frames = 600) {
         for (int i = 0; i < max_frames; ++i) {
-            if (game->motion_phase == vc::MotionPhase::IDLE &&
-                game->pending_button_action.empty() && game->modal_elapsed >= vc::MODAL_SECONDS &&
-                game->screen_transition_stage == 0)
-                return true;
+            if (!game->busy()) return true;
             step();
         }
         return false;
     }
 
+    // ---- Screens and levels.
+    // Opens a screen (and a play modal, "" for none) as the game's own actions do, and waits for
+    // the transition to end.
+    void open(const std::string& screen, const std::string& modal = "") {
+        game->open(screen_named(screen), -1, modal_named(modal));
+        EXPECT_TRUE(settle()) << screen << " " << modal;
+    }
+    // Starts the level (it must be open in the mode chosen) and waits until it shows.
+    void play_level(int level) {
+        game->open(vc::Screen::Play, level);
+        EXPECT_TRUE(settle()) << "level " << level;
+    }
+    vc::Screen screen() const { return game->current_screen(); }
+    vc::Modal modal() const { return game->current_modal(); }
+    const vellomar::VellomarPuzzle& rules() const { return game->rules(); }
+    const vc::ClassicProgress& progress() const { return std::as_const(*game).progress(); }
+    vc::VellomarGame::Selection selection() const { return game->selection(); }
+
+    // ---- Input.
     // Design units to viewport pixels at the current layout.
     Vector2 to_screen(Vector2 design) const {
-        return game->design_origin + design * game->layout_scale;
+        const auto view = game->layout_view();
+        return view.origin + design * view.scale;
     }
-    Vector2 board_centre() const { return game->board_design_rect.center(); }
+    Vector2 board_centre() const { return game->layout_view().board.center(); }
 
     // Swipes of `length` design units from `from` (design units; the board's centre when left
     // out), with a finger (touch index 0, plus the emulated mouse events a phone sends) or the
@@ -183,6 +275,27 @@ class ClassicHarness {
         app->inject_mouse_button(b, false);
         step();
     }
+    // A finger swipe, then frames until the move has played out.
+    void move(IntVec direction) {
+        swipe_touch(direction);
+        EXPECT_TRUE(settle());
+    }
+    // The shortest solution of a catalogue level, from its start.
+    static const std::vector<IntVec>& solution_of(int level) {
+        static std::map<int, std::vector<IntVec>> cache;
+        auto it = cache.find(level);
+        if (it != cache.end()) return it->second;
+        vellomar::VellomarPuzzle probe(level, false);
+        const vellomar::SolveResult solved = probe.solve();
+        EXPECT_TRUE(solved.solved) << "level " << level;
+        return cache[level] = solved.path;
+    }
+    // The room being played, from where it stands, along its shortest route by finger swipes.
+    void play_solution() {
+        const vellomar::SolveResult route = rules().solve_current();
+        ASSERT_TRUE(route.solved);
+        for (IntVec d : route.path) move(d);
+    }
     // A key press and its release, as one frame of input.
     void key(vp::Key k) {
         app->inject_key(k, true);
@@ -197,37 +310,90 @@ class ClassicHarness {
         if (direction == vellomar::DOWN) key(vp::Key::DOWN);
     }
 
-    vp::Button* button(const std::string& key) const {
-        const auto it = game->ui.find(key);
-        return it == game->ui.end() ? nullptr : it->second;
-    }
+    // The control shown under this key, or null.
+    const vc::MountedButton* button(const std::string& key) const { return game->control(key); }
+    std::vector<std::string> control_ids() const { return game->control_ids(); }
     // Taps the button's centre with the mouse (as a desktop player clicks it) and steps until
     // its action has run and any screen transition it started is over. False when no such
     // button is shown.
     bool press(const std::string& key) {
-        vp::Button* b = button(key);
+        const vc::MountedButton* b = button(key);
         if (!b) return false;
         const Vector2 c = b->global_rect().center();
         app->inject_mouse_motion(c);
         app->inject_mouse_button(c, true);
         app->inject_mouse_button(c, false);
         step();
-        for (int i = 0; i < 120 && (!game->pending_button_action.empty() ||
-                                    game->screen_transition_stage != 0);
-             ++i)
+        for (int i = 0; i < 120; ++i) {
+            const auto a = game->activity();
+            if (!a.button_action && !a.transition) break;
             step();
+        }
         return true;
     }
+    // A press that must find its control, then waits for everything it started to settle.
+    void tap(const std::string& key) {
+        ASSERT_TRUE(press(key)) << "no control " << key << " on " << vc::screen_name(screen());
+        settle();
+    }
 
+    // Sends an action string as a control hands it in (keys, taps and the accessibility layer
+    // all end there), then waits for everything it started to settle.
+    void act(const std::string& action) {
+        game->perform(action);
+        settle();
+    }
+
+    // ---- What came out.
     // Renders the current frame into test_output/classic/<name>.png and returns its path.
     std::string screenshot(const std::string& name) {
         const std::string path = (screenshot_dir() / (name + ".png")).string();
         EXPECT_TRUE(app->screenshot(path)) << path;
         return path;
     }
-
+    // How many times the save file was put in place whole since the harness began.
+    int saves() const { return files->placed_count(vc::SAVE_FILE_NAME); }
+    // The save file in the folder as the next start would load it.
+    SaveFile read_save() const {
+        SaveFile f;
+        vp::UserFiles disk(_folder);
+        vellomar::VellomarPuzzle probe;
+        f.load(disk, probe);
+        return f;
+    }
+    // The live save file's fields as written, the stored attempt taken as it stands (read_save
+    // drops one that does not fit the catalogue level, as a test room's does not).
+    SaveFile read_save_as_written() const {
+        SaveFile f;
+        vp::UserFiles disk(_folder);
+        vp::ConfigFile config;
+        config.load(disk, vc::SAVE_FILE_NAME);
+        f.read_config(config);
+        return f;
+    }
+    const std::filesystem::path& folder() const { return _folder; }
     int count_feedback(const std::string& kind) const {
         return int(std::count(feedback.begin(), feedback.end(), kind));
+    }
+    // Every text the next frame draws, in tree order.
+    std::vector<std::string> texts() {
+        step();
+        std::vector<std::string> out;
+        collect_texts(app->tree().root(), out);
+        return out;
+    }
+    // Whether the next frame draws this text: as one line, or wrapped over lines that follow
+    // one another (line breaks in `text` read as spaces).
+    bool shows(std::string_view text) {
+        const std::vector<std::string> lines = texts();
+        std::string joined = " ", wanted(text);
+        for (const std::string& t : lines) {
+            if (t == text) return true;
+            joined += t + " ";
+        }
+        std::replace(wanted.begin(), wanted.end(), '\n', ' ');
+        return wanted.find(' ') != std::string::npos &&
+               joined.find(" " + wanted + " ") != std::string::npos;
     }
 
     TempUserDir user_dir;
@@ -239,6 +405,29 @@ class ClassicHarness {
     std::vector<std::string> feedback;
 
   private:
+    static void collect_texts(const vp::Node* node, std::vector<std::string>& out) {
+        if (!node) return;
+        if (const auto* item = dynamic_cast<const vp::CanvasItem*>(node)) {
+            if (!item->is_visible()) return;
+            for (const auto& c : item->commands().commands)
+                if (c.op == vp::DrawOp::TEXT) out.push_back(c.text);
+        }
+        for (size_t i = 0; i < node->child_count(); ++i) collect_texts(node->child(i), out);
+    }
+    void _make_program() {
+        vp::AppConfig config;
+        config.headless = true;
+        config.width = _width;
+        config.height = _height;
+        app = std::make_unique<vp::App>(config);
+        auto made = std::make_unique<vc::VellomarGame>(vp::UserFiles(_folder, files));
+        game = made.get();
+        _pending_root = std::move(made);
+    }
+
+    int _width, _height;
+    std::filesystem::path _folder;
+    std::optional<SaveFile> _save_to_find;
     std::unique_ptr<vc::VellomarGame> _pending_root;
 };
 
@@ -307,6 +496,14 @@ inline LevelDefinition open_room(IntVec start = {3, 5}, int width = 20, int heig
     map[size_t(start.y)][size_t(start.x)] = 'S';
     LevelDefinition def;
     def.sections.push_back({map, {{vellomar::RIGHT, {4, 8}, -1}}});
+    return def;
+}
+
+// A room whose exit no form can reach: no route leads out.
+inline LevelDefinition closed_room() {
+    LevelDefinition def;
+    def.sections.push_back({{"#####.####", "#........#", "#...S....#", "#........#", "##########"},
+                            {{vellomar::UP, {5, 6}, -1}}});
     return def;
 }
 

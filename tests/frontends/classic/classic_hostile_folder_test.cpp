@@ -43,14 +43,14 @@ std::string good_save(int version = ClassicSaveFile::SAVE_VERSION) {
 // again), all within two seconds; `check` sees the game before it goes.
 void play_on(const std::string& what, std::shared_ptr<vp::FileSystem> files,
              const std::function<void(ClassicHarness&)>& prepare,
-             const std::function<void(vc::VellomarGame&)>& check) {
+             const std::function<void(ClassicHarness&)>& check) {
     must_finish_within(2.0, what, [&] {
         ClassicHarness h(1280, 720, files);
         prepare(h);
         h.start();
         EXPECT_TRUE(h.press("play"));
         h.settle();
-        check(*h.game);
+        check(h);
     });
 }
 
@@ -89,14 +89,14 @@ TEST(ClassicHostileFolder, EveryKindAtEveryName) {
                     make_hostile(folder, place.name, kind, outside, good_save());
                     outside_before = listing(outside);
                 },
-                [&](vc::VellomarGame& game) {
-                    EXPECT_EQ(game.save_writes_allowed && game.save_file.saving_allowed(),
-                              place.saving);
+                [&](ClassicHarness& h) {
+                    const vc::VellomarGame& game = *h.game;
+                    EXPECT_EQ(game.save().writes_allowed(), place.saving);
                     // The room start's save lands unless a folder stands where it must write.
                     const bool blocked =
                         kind == Hostile::FOLDER && (place.name == TMP || place.name == V6);
                     if (place.saving) {
-                        EXPECT_EQ(game.last_save_written, !blocked);
+                        EXPECT_EQ(game.save().last_written(), !blocked);
                     }
                     if (place.saving && !blocked) {
                         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder / LIVE)));
@@ -138,9 +138,9 @@ TEST(ClassicHostileFolder, FolderAtTheLiveNameLosesNoSave) {
             faulty->set_rename_replaces(replaces);
             ClassicHarness h(1280, 720, faulty, dir.path());
             h.start();
-            EXPECT_TRUE(h.game->normal_cleared[0]);
+            EXPECT_TRUE(h.progress().cleared(0, false));
             h.game->notification(vp::Notification::APP_PAUSED);
-            EXPECT_TRUE(h.game->last_save_written);
+            EXPECT_TRUE(h.game->save().last_written());
         }
         EXPECT_TRUE(fs::is_directory(dir.path() / BAK / "inside"));
         vellomar::VellomarPuzzle puzzle;
@@ -163,9 +163,10 @@ TEST(ClassicHostileFolder, SaveAtTheSizeCap) {
         play_on(
             "a save at the size cap", nullptr,
             [&](ClassicHarness& h) { write_file(h.user_dir.path() / LIVE, text); },
-            [&](vc::VellomarGame& game) {
-                EXPECT_EQ(game.normal_cleared[0], extra == 0);
-                EXPECT_TRUE(game.save_writes_allowed);
+            [&](ClassicHarness& h) {
+                const vc::VellomarGame& game = *h.game;
+                EXPECT_EQ(game.progress().cleared(0, false), extra == 0);
+                EXPECT_TRUE(game.save().writes_allowed());
             });
     }
 }
@@ -179,10 +180,11 @@ TEST(ClassicHostileFolder, UnreadableAndUnwritableFiles) {
         play_on(
             "an unreadable live file", faulty,
             [&](ClassicHarness& h) { write_file(h.user_dir.path() / LIVE, good_save()); },
-            [&](vc::VellomarGame& game) {
-                EXPECT_FALSE(game.normal_cleared[0]);
-                EXPECT_TRUE(game.save_writes_allowed);
-                std::ifstream kept(game.user_files.path_for(KEPT), std::ios::binary);
+            [&](ClassicHarness& h) {
+                const vc::VellomarGame& game = *h.game;
+                EXPECT_FALSE(game.progress().cleared(0, false));
+                EXPECT_TRUE(game.save().writes_allowed());
+                std::ifstream kept(game.save().files().path_for(KEPT), std::ios::binary);
                 std::stringstream s;
                 s << kept.rdbuf();
                 EXPECT_EQ(s.str(), good_save());
@@ -193,17 +195,17 @@ TEST(ClassicHostileFolder, UnreadableAndUnwritableFiles) {
         auto faulty = std::make_shared<vp::FaultyFileSystem>();
         play_on(
             "an unwritable file", faulty, [](ClassicHarness&) {},
-            [&](vc::VellomarGame& game) {
-                EXPECT_TRUE(game.last_save_written) << "the room start's save";
+            [&](ClassicHarness& h) {
+                const vc::VellomarGame& game = *h.game;
+                EXPECT_TRUE(game.save().last_written()) << "the room start's save";
                 // The app goes to the background, and its save fails.
                 faulty->fail_step(step, 1);
-                game.notification(vp::Notification::APP_PAUSED);
+                h.app->notify_app_paused();
                 EXPECT_EQ(faulty->failures(), 1);
-                EXPECT_FALSE(game.last_save_written);
-                EXPECT_TRUE(game.save_writes_allowed) << "the next save tries again";
-                game.modal = vc::Modal::Pause;
-                game._refresh_screen_copy();
-                EXPECT_EQ(game.play_modal_text, "This room could not be saved.");
+                EXPECT_FALSE(game.save().last_written());
+                EXPECT_TRUE(game.save().writes_allowed()) << "the next save tries again";
+                h.act("pause");
+                EXPECT_TRUE(h.shows("This room could not be saved."));
             });
     }
 }

@@ -60,7 +60,7 @@ TEST(ClassicSaveEvents, EachEventWritesAndARefusedSwipeWritesNothing) {
     auto faulty = std::make_shared<FaultyFileSystem>();
     ClassicHarness h(1280, 720, faulty);
     const LevelDefinition room = open_room({1, 5});
-    h.game->level_definition_override = room;
+    h.use_room(room);
     h.start();
     EXPECT_FALSE(fs::exists(h.user_dir.path() / "vellomar.cfg")) << "nothing written at start";
 
@@ -96,18 +96,18 @@ TEST(ClassicSaveEvents, DeathDropsTheAttemptBeforeItsAnimation) {
     ClassicHarness h(1280, 720, faulty);
     LevelDefinition room = open_room({3, 5});
     room.sections[0].map[5][10] = '<';
-    h.game->level_definition_override = room;
+    h.use_room(room);
     h.start();
     ASSERT_TRUE(h.press("play"));
     EXPECT_FALSE(saved(h).get_value("session", "active_attempt").dictionary().empty());
     h.swipe_touch(vellomar::RIGHT);
-    ASSERT_TRUE(h.game->puzzle->dead);
+    ASSERT_TRUE(h.rules().dead);
     EXPECT_NE(h.game->motion_phase, vc::MotionPhase::IDLE);
     EXPECT_EQ(saves_in(*faulty), 2);
     EXPECT_TRUE(saved(h).get_value("session", "active_attempt").dictionary().empty());
-    EXPECT_FALSE(h.game->resume_snapshot.has_value());
+    EXPECT_FALSE(h.game->save().attempt().has_value());
     h.settle();
-    EXPECT_EQ(h.game->modal, vc::Modal::Dead);
+    EXPECT_EQ(h.modal(), vc::Modal::Dead);
     EXPECT_NE(h.button("retry"), nullptr);
 }
 
@@ -117,21 +117,21 @@ TEST(ClassicSaveEvents, WinningSwipeIsOnDiskBeforeItsAnimation) {
     std::string bytes;
     {
         ClassicHarness h;
-        h.game->level_definition_override = open_room({3, 5});
+        h.use_room(open_room({3, 5}));
         h.start();
         ASSERT_TRUE(h.press("play"));
         h.swipe_touch(vellomar::RIGHT);
-        ASSERT_TRUE(h.game->puzzle->complete);
+        ASSERT_TRUE(h.rules().complete);
         EXPECT_NE(h.game->motion_phase, vc::MotionPhase::COMPLETE) << "still travelling";
         bytes = read_bytes(h.user_dir.path() / "vellomar.cfg");
     }
     ClassicHarness next;
     write_bytes(next.user_dir.path() / "vellomar.cfg", bytes);
     next.start();
-    EXPECT_TRUE(next.game->normal_cleared[0]);
-    EXPECT_GT(next.game->normal_best_moves[0], 0);
-    EXPECT_GT(next.game->star_balance, 0);
-    EXPECT_FALSE(next.game->resume_snapshot.has_value());
+    EXPECT_TRUE(next.game->progress().cleared(0, false));
+    EXPECT_GT(next.game->progress().best_moves(0, false), 0);
+    EXPECT_GT(next.game->progress().stars(), 0);
+    EXPECT_FALSE(next.game->save().attempt().has_value());
     ASSERT_NE(next.button("play"), nullptr);
     EXPECT_EQ(next.button("play")->text(), "Continue");
 }
@@ -148,32 +148,32 @@ TEST(ClassicSaveResume, ContinueResumesTheStoredAttemptPaused) {
         ASSERT_TRUE(h.press("play"));
         h.swipe_touch(move);
         h.settle();
-        stored = h.game->puzzle->snapshot();
+        stored = h.rules().snapshot();
         EXPECT_EQ(stored.moves, 1);
         bytes = read_bytes(h.user_dir.path() / "vellomar.cfg");
     }
     ClassicHarness h;
     write_bytes(h.user_dir.path() / "vellomar.cfg", bytes);
     h.start();
-    EXPECT_EQ(h.game->screen, vc::Screen::Home);
-    EXPECT_EQ(h.game->puzzle->moves, 0) << "the engine waits on the selected level";
+    EXPECT_EQ(h.screen(), vc::Screen::Home);
+    EXPECT_EQ(h.rules().moves, 0) << "the engine waits on the selected level";
     ASSERT_EQ(h.button("play")->text(), "Continue");
     ASSERT_TRUE(h.press("play"));
-    EXPECT_EQ(h.game->screen, vc::Screen::Play);
-    EXPECT_EQ(h.game->modal, vc::Modal::Pause);
-    EXPECT_EQ(h.game->puzzle->snapshot(), stored);
-    EXPECT_EQ(h.game->shape_shift_used.size(), size_t(h.game->puzzle->section_count()));
+    EXPECT_EQ(h.screen(), vc::Screen::Play);
+    EXPECT_EQ(h.modal(), vc::Modal::Pause);
+    EXPECT_EQ(h.rules().snapshot(), stored);
+    EXPECT_EQ(h.game->shape_shift_used.size(), size_t(h.rules().section_count()));
     h.step();
     // Read from the file, the room is saved there, though nothing was written in this run.
     EXPECT_EQ(h.game->play_modal_text, "Your room is saved.");
     h.screenshot("resumed_paused");
     ASSERT_TRUE(h.press("resume"));
-    EXPECT_TRUE(h.game->modal == vc::Modal::None);
+    EXPECT_TRUE(h.modal() == vc::Modal::None);
     // Resuming writes nothing; the next move saves the attempt at two moves.
     EXPECT_EQ(read_bytes(h.user_dir.path() / "vellomar.cfg"), bytes);
     h.swipe_touch(safe_move_from(*h.game->puzzle));
     h.settle();
-    EXPECT_EQ(h.game->puzzle->moves, 2);
+    EXPECT_EQ(h.rules().moves, 2);
     EXPECT_EQ(saved(h).get_value("session", "active_attempt").dictionary().get("moves", {}), 2);
 }
 
@@ -193,7 +193,7 @@ TEST(ClassicSaveResume, ResumedRoomIsSavedUntilASaveFails) {
     write_bytes(h.user_dir.path() / "vellomar.cfg", bytes);
     h.start();
     ASSERT_TRUE(h.press("play"));
-    ASSERT_EQ(h.game->modal, vc::Modal::Pause);
+    ASSERT_EQ(h.modal(), vc::Modal::Pause);
     EXPECT_EQ(h.game->play_modal_text, "Your room is saved.");
     ASSERT_TRUE(h.press("resume"));
     // The next move's save cannot open its file.
@@ -203,7 +203,7 @@ TEST(ClassicSaveResume, ResumedRoomIsSavedUntilASaveFails) {
     ASSERT_EQ(faulty->failures(), 1);
     ASSERT_TRUE(h.press("pause"));
     h.settle();
-    ASSERT_EQ(h.game->modal, vc::Modal::Pause);
+    ASSERT_EQ(h.modal(), vc::Modal::Pause);
     EXPECT_EQ(h.game->play_modal_text, "This room could not be saved.");
 }
 
@@ -218,15 +218,17 @@ TEST(ClassicSaveResume, AttemptThatNoLongerFitsStartsTheLevelAfresh) {
     ClassicHarness h;
     write_bytes(h.user_dir.path() / "vellomar.cfg", c.to_text());
     h.start();
-    ASSERT_TRUE(h.game->resume_snapshot.has_value());
+    ASSERT_TRUE(h.game->save().attempt().has_value());
     // Made unfit after the load check, as a later change of the level could.
-    h.game->resume_snapshot->anchor = IntVec{-400, -400};
+    vellomar::PuzzleSnapshot broken = *h.game->save().attempt();
+    broken.anchor = IntVec{-400, -400};
+    h.game->save().set_attempt(broken);
     ASSERT_TRUE(h.press("play"));
-    EXPECT_EQ(h.game->screen, vc::Screen::Play);
-    EXPECT_TRUE(h.game->modal == vc::Modal::None);
-    EXPECT_EQ(h.game->selected_level, 1);
-    EXPECT_EQ(h.game->puzzle->moves, 0);
-    EXPECT_EQ(h.game->resume_snapshot->anchor, h.game->puzzle->anchor) << "the fresh capture";
+    EXPECT_EQ(h.screen(), vc::Screen::Play);
+    EXPECT_TRUE(h.modal() == vc::Modal::None);
+    EXPECT_EQ(h.selection().level, 1);
+    EXPECT_EQ(h.rules().moves, 0);
+    EXPECT_EQ(h.game->save().attempt()->anchor, h.rules().anchor) << "the fresh capture";
 }
 
 TEST(ClassicSaveStartup, LoadRulesAtStartUp) {
@@ -237,9 +239,9 @@ TEST(ClassicSaveStartup, LoadRulesAtStartUp) {
         ClassicHarness h;
         write_bytes(h.user_dir.path() / "vellomar.cfg", f.to_config().to_text());
         h.start();
-        EXPECT_FALSE(h.game->hard_mode);
-        EXPECT_FALSE(h.game->puzzle->hard_mode);
-        EXPECT_EQ(h.game->selected_level, 0);
+        EXPECT_FALSE(h.selection().hard_mode);
+        EXPECT_FALSE(h.rules().hard_mode);
+        EXPECT_EQ(h.selection().level, 0);
     }
     {
         // Settings and the session come back; the engine loads the selected level.
@@ -253,22 +255,22 @@ TEST(ClassicSaveStartup, LoadRulesAtStartUp) {
         ClassicHarness h;
         write_bytes(h.user_dir.path() / "vellomar.cfg", f.to_config().to_text());
         h.start();
-        EXPECT_TRUE(h.game->hard_mode);
-        EXPECT_EQ(h.game->selected_level, 14);
-        EXPECT_EQ(h.game->selected_chapter, 2);
-        EXPECT_EQ(h.game->puzzle->level_index, 14);
-        EXPECT_TRUE(h.game->puzzle->hard_mode);
+        EXPECT_TRUE(h.selection().hard_mode);
+        EXPECT_EQ(h.selection().level, 14);
+        EXPECT_EQ(h.selection().chapter, 2);
+        EXPECT_EQ(h.rules().level_index, 14);
+        EXPECT_TRUE(h.rules().hard_mode);
         EXPECT_FALSE(h.game->sound_enabled);
         EXPECT_TRUE(h.game->reduced_motion);
-        EXPECT_EQ(h.game->star_balance, 42);
-        EXPECT_TRUE(h.game->save_writes_allowed);
+        EXPECT_EQ(h.progress().stars(), 42);
+        EXPECT_TRUE(h.game->save().writes_allowed());
     }
     {
         // An unreadable file is kept aside and the run saves again.
         ClassicHarness h;
         write_bytes(h.user_dir.path() / "vellomar.cfg", "[progress\n");
         h.start();
-        EXPECT_TRUE(h.game->save_writes_allowed);
+        EXPECT_TRUE(h.game->save().writes_allowed());
         EXPECT_EQ(read_bytes(h.user_dir.path() / "vellomar.cfg.unreadable"), "[progress\n");
         ASSERT_TRUE(h.press("play"));
         EXPECT_EQ(ClassicSaveFile::config_version(saved(h)), 7);
@@ -279,7 +281,7 @@ TEST(ClassicSaveStartup, LoadRulesAtStartUp) {
         const std::string newer = "[save]\nversion=8\n";
         write_bytes(h.user_dir.path() / "vellomar.cfg", newer);
         h.start();
-        EXPECT_FALSE(h.game->save_writes_allowed);
+        EXPECT_FALSE(h.game->save().writes_allowed());
         ASSERT_TRUE(h.press("play"));
         h.game->notification(vp::Notification::APP_PAUSED);
         EXPECT_EQ(read_bytes(h.user_dir.path() / "vellomar.cfg"), newer);
@@ -292,7 +294,7 @@ TEST(ClassicSaveStartup, LoadRulesAtStartUp) {
         ClassicHarness h;
         write_bytes(h.user_dir.path() / "vellomar.cfg", v5.to_text());
         h.start();
-        EXPECT_EQ(h.game->star_balance, 6);
+        EXPECT_EQ(h.progress().stars(), 6);
         EXPECT_EQ(ClassicSaveFile::config_version(saved(h)), 7);
         EXPECT_EQ(read_bytes(h.user_dir.path() / "vellomar.cfg.v5"), v5.to_text());
     }

@@ -21,8 +21,8 @@ TEST(ClassicFrame, StartsOnHomeWithItsChildrenInOrder) {
     ClassicHarness h;
     h.start();
     vc::VellomarGame& g = *h.game;
-    EXPECT_EQ(g.screen, vc::Screen::Home);
-    EXPECT_TRUE(g.modal == vc::Modal::None);
+    EXPECT_EQ(h.screen(), vc::Screen::Home);
+    EXPECT_TRUE(h.modal() == vc::Modal::None);
     EXPECT_EQ(g.motion_phase, vc::MotionPhase::IDLE);
     EXPECT_EQ(g.accessibility_name(), "Vellomar");
     EXPECT_TRUE(g.accessibility_live_polite());
@@ -60,10 +60,10 @@ TEST(ClassicFrame, StartsOnHomeWithItsChildrenInOrder) {
 
     // The engine is on level 0 in Normal, the catalogue in 18 chapters of 10.
     ASSERT_NE(g.puzzle, nullptr);
-    EXPECT_EQ(g.puzzle->level_index, 0);
-    EXPECT_FALSE(g.puzzle->hard_mode);
-    EXPECT_EQ(g.level_count, 180);
-    EXPECT_EQ(g.chapter_count, 18);
+    EXPECT_EQ(h.rules().level_index, 0);
+    EXPECT_FALSE(h.rules().hard_mode);
+    EXPECT_EQ(h.progress().level_count(), 180);
+    EXPECT_EQ(h.progress().chapter_count(), 18);
     EXPECT_EQ(g.visible_level_indices, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
     ASSERT_NE(h.button("play"), nullptr);
     EXPECT_EQ(h.button("play")->text(), "Play");
@@ -74,10 +74,10 @@ TEST(ClassicFrame, PlayStartsTheFirstUnfinishedLevel) {
     ClassicHarness h;
     h.start();
     ASSERT_TRUE(h.press("play"));
-    EXPECT_EQ(h.game->screen, vc::Screen::Play);
-    EXPECT_EQ(h.game->selected_level, 0);
-    EXPECT_EQ(h.game->puzzle->moves, 0);
-    EXPECT_TRUE(h.game->resume_snapshot.has_value());
+    EXPECT_EQ(h.screen(), vc::Screen::Play);
+    EXPECT_EQ(h.selection().level, 0);
+    EXPECT_EQ(h.rules().moves, 0);
+    EXPECT_TRUE(h.game->save().attempt().has_value());
     h.step();
     h.screenshot("rest");
 }
@@ -104,17 +104,17 @@ TEST(ClassicFrame, OnIosTheAdManagerIsMadeAtStartUpAndGatesLevelStarts) {
 
     // The first start of the run goes at once; a later one waits behind the interstitial.
     ASSERT_TRUE(h.press("play"));
-    EXPECT_EQ(g.screen, vc::Screen::Play);
+    EXPECT_EQ(h.screen(), vc::Screen::Play);
     for (int i = 0; i < 6 && !ios.advert_showing(); ++i) {
-        g._start_fresh_level(0, false);
+        h.game->perform("restart");
         h.step();
     }
     ASSERT_TRUE(ios.advert_showing());
     h.swipe_touch(vellomar::LEFT);
     ASSERT_TRUE(h.settle());
-    ASSERT_GT(g.puzzle->moves, 0);
+    ASSERT_GT(h.rules().moves, 0);
     ios.backend->interstitial_ads.back()->dismiss();
-    EXPECT_EQ(g.puzzle->moves, 0);
+    EXPECT_EQ(h.rules().moves, 0);
 }
 
 TEST(ClassicFrame, ADebugBuildOnIosOpensEveryLevel) {
@@ -122,16 +122,16 @@ TEST(ClassicFrame, ADebugBuildOnIosOpensEveryLevel) {
         IosRun ios(debug);
         ClassicHarness h;
         h.start();
-        EXPECT_EQ(h.game->_is_level_unlocked(179, false), debug);
-        EXPECT_EQ(h.game->_is_level_unlocked(90, true), debug);
-        EXPECT_EQ(h.game->_is_chapter_unlocked(18, true), debug);
-        EXPECT_FALSE(h.game->_is_level_unlocked(180, false));
+        EXPECT_EQ(h.progress().is_level_unlocked(179, false), debug);
+        EXPECT_EQ(h.progress().is_level_unlocked(90, true), debug);
+        EXPECT_EQ(h.progress().is_chapter_unlocked(18, true), debug);
+        EXPECT_FALSE(h.progress().is_level_unlocked(180, false));
     }
     // Off iOS a debug build opens nothing.
     vp::System::set_debug_build_override(true);
     ClassicHarness h;
     h.start();
-    EXPECT_FALSE(h.game->_is_level_unlocked(1, false));
+    EXPECT_FALSE(h.progress().is_level_unlocked(1, false));
     vp::System::set_debug_build_override(std::nullopt);
 }
 
@@ -211,7 +211,7 @@ TEST(ClassicFrame, AResizeBeforeStartUpChangesNothingAndOneAfterRelaysOut) {
     h.start(2);
     const int board = h.game->layer(vc::WorldLayer::BOARD)->record_count();
     const int buttons_before = int(h.game->ui_buttons.size());
-    vp::Button* old_play = h.button("play");
+    const vp::Button* old_play = h.button("play");
     h.app->resize(1600, 900);
     h.step();
     EXPECT_EQ(h.game->safe_rect, vp::Rect2(0, 0, 1600, 900));
@@ -223,13 +223,13 @@ TEST(ClassicFrame, AResizeBeforeStartUpChangesNothingAndOneAfterRelaysOut) {
 
 TEST(ClassicFrame, PauseCloseAndLeavingSaveAndKeepTheAttempt) {
     ClassicHarness h;
-    h.game->level_definition_override = open_room({3, 5});
+    h.use_room(open_room({3, 5}));
     h.start();
     // On home: a save, the stored attempt untouched.
     int saves = h.saves();
     h.app->notify_app_paused();
     EXPECT_EQ(h.saves(), saves + 1);
-    EXPECT_FALSE(h.game->resume_snapshot.has_value());
+    EXPECT_FALSE(h.game->save().attempt().has_value());
     // Resuming does nothing else.
     h.app->notify_app_resumed();
     EXPECT_EQ(h.saves(), saves + 1);
@@ -237,40 +237,40 @@ TEST(ClassicFrame, PauseCloseAndLeavingSaveAndKeepTheAttempt) {
     ASSERT_TRUE(h.press("play"));
     h.swipe_touch(vellomar::UP);
     ASSERT_TRUE(h.settle());
-    h.game->_clear_active_attempt();
     saves = h.saves();
     h.app->notify_app_paused();
-    ASSERT_TRUE(h.game->resume_snapshot.has_value());
-    EXPECT_EQ(h.game->resume_snapshot->moves, 1);
-    EXPECT_EQ(h.game->resume_hard_mode, false);
-    EXPECT_EQ(h.game->resume_hint_states, std::vector<int>{-1});
+    ASSERT_TRUE(h.game->save().attempt().has_value());
+    EXPECT_EQ(h.game->save().attempt()->moves, 1);
+    EXPECT_EQ(h.game->save().attempt_hard(), false);
+    EXPECT_EQ(h.game->save().attempt_hint_states(), std::vector<int>{-1});
     EXPECT_EQ(h.saves(), saves + 1);
 
     // With the dead modal open: a save without a capture.
     LevelDefinition spiky = open_room({3, 5});
     spiky.sections[0].map[5][10] = '^';
-    h.game->level_definition_override = spiky;
-    h.game->_start_level(0);
+    h.use_room(spiky);
+    h.play_level(0);
     h.swipe_touch(vellomar::RIGHT);
     ASSERT_TRUE(h.settle());
-    ASSERT_EQ(h.game->modal, vc::Modal::Dead);
-    EXPECT_FALSE(h.game->resume_snapshot.has_value());
+    ASSERT_EQ(h.modal(), vc::Modal::Dead);
+    EXPECT_FALSE(h.game->save().attempt().has_value());
     saves = h.saves();
     h.app->auto_quit = false;
     h.app->request_close();
     EXPECT_EQ(h.saves(), saves + 1);
-    EXPECT_FALSE(h.game->resume_snapshot.has_value());
+    EXPECT_FALSE(h.game->save().attempt().has_value());
 
     // Leaving the tree mid-attempt stores the attempt and saves.
-    h.game->level_definition_override = open_room({3, 5});
-    h.game->_start_level(0);
+    h.use_room(open_room({3, 5}));
+    h.play_level(0);
     h.swipe_touch(vellomar::DOWN);
     ASSERT_TRUE(h.settle());
-    h.game->_clear_active_attempt();
     saves = h.saves();
-    h.game->notification(vp::Notification::EXIT_TREE);
+    h.app.reset();
     EXPECT_EQ(h.saves(), saves + 1);
-    EXPECT_TRUE(h.game->resume_snapshot.has_value());
+    const auto stored = h.read_save_as_written().active_attempt;
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->moves, 1);
 }
 
 }  // namespace

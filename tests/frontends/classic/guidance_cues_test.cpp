@@ -13,20 +13,15 @@ namespace {
 
 using SF = vellomar::ClassicSaveFile;
 
-void play_level(ClassicHarness& h, int level) {
-    h.game->_start_level(level);
-    ASSERT_TRUE(h.settle());
+// Whether the cue is marked seen in the save on disk (a cue seen is saved at once).
+bool seen(const ClassicHarness& h, int cue) {
+    return (h.read_save().guidance_seen_mask & cue) != 0;
 }
 
-void run(ClassicHarness& h, const std::string& action) {
-    h.game->_on_action(action);
-    h.settle();
-}
-
-// Plays one swipe and lets it finish.
-void move(ClassicHarness& h, IntVec direction) {
-    h.game->_submit_or_queue_move(direction);
-    h.settle();
+// Every level cleared in Normal, the cues unseen.
+void clear_all(ClassicHarness& h) {
+    for (int i = 0; i < vellomar::ClassicSaveFile::LEVEL_COUNT; ++i)
+        h.save_to_find().normal_cleared[size_t(i)] = true;
 }
 
 TEST(ClassicGuidance, FreshFirstLevelSwipeExitStarsThenNextMarksTheUnlock) {
@@ -34,35 +29,38 @@ TEST(ClassicGuidance, FreshFirstLevelSwipeExitStarsThenNextMarksTheUnlock) {
         SCOPED_TRACE(leave);
         ClassicHarness h;
         h.start();
-        play_level(h, 0);
+        h.play_level(0);
         EXPECT_EQ(h.game->guidance_cue, SF::GUIDE_SWIPE);
-        EXPECT_EQ(h.game->_play_instruction_title(), "SWIPE");
-        EXPECT_GT(h.game->guidance_target_rect.size.x, 0);
-        const vellomar::SolveResult route = h.game->puzzle->solve();
+        EXPECT_TRUE(h.shows("SWIPE"));
+        const vp::Rect2 swipe_target = h.game->guidance_target_rect;
+        EXPECT_GT(swipe_target.size.x, 0);
+        const vellomar::SolveResult route = h.rules().solve();
         ASSERT_TRUE(route.solved);
         ASSERT_GT(route.path.size(), 1u);
-        move(h, route.path[0]);
-        EXPECT_TRUE(h.game->_guidance_seen(SF::GUIDE_SWIPE));
+        h.move(route.path[0]);
+        EXPECT_TRUE(seen(h, SF::GUIDE_SWIPE));
         EXPECT_EQ(h.game->guidance_cue, SF::GUIDE_EXIT);
         EXPECT_EQ(h.game->guidance_title, "EXIT");
-        EXPECT_EQ(h.game->guidance_target_rect, h.game->_exit_corridor_rect());
-        for (size_t i = 1; i < route.path.size(); ++i) move(h, route.path[i]);
-        for (int i = 0; i < 200 && h.game->modal != vc::Modal::Win; ++i) h.step();
-        ASSERT_EQ(h.game->modal, vc::Modal::Win);
-        EXPECT_TRUE(h.game->_guidance_seen(SF::GUIDE_EXIT));
+        EXPECT_TRUE(h.shows("EXIT"));
+        EXPECT_GT(h.game->guidance_target_rect.size.x, 0);
+        EXPECT_NE(h.game->guidance_target_rect, swipe_target) << "the mark moves to the exit";
+        for (size_t i = 1; i < route.path.size(); ++i) h.move(route.path[i]);
+        for (int i = 0; i < 200 && h.modal() != vc::Modal::Win; ++i) h.step();
+        ASSERT_EQ(h.modal(), vc::Modal::Win);
+        EXPECT_TRUE(seen(h, SF::GUIDE_EXIT));
         EXPECT_EQ(h.game->guidance_cue, SF::GUIDE_STARS);
         EXPECT_EQ(h.game->play_modal_text, "3 TARGET · 2 +25% · 1 FINISH");
         EXPECT_NE(h.game->accessibility_description().find("3: TARGET"), std::string::npos);
-        run(h, leave);
-        EXPECT_TRUE(h.game->_guidance_seen(SF::GUIDE_STARS));
-        EXPECT_EQ(h.game->_guidance_seen(SF::GUIDE_NEXT_ROOM), std::string(leave) == "next");
+        h.act(leave);
+        EXPECT_TRUE(seen(h, SF::GUIDE_STARS));
+        EXPECT_EQ(seen(h, SF::GUIDE_NEXT_ROOM), std::string(leave) == "next");
         if (std::string(leave) == "levels") {
             h.settle();
-            EXPECT_EQ(h.game->screen, vc::Screen::Levels);
+            EXPECT_EQ(h.screen(), vc::Screen::Levels);
             EXPECT_EQ(h.game->guidance_cue, SF::GUIDE_NEXT_ROOM);
             // "hard" marks it seen and then shows the Hard cue.
-            run(h, "hard");
-            EXPECT_TRUE(h.game->_guidance_seen(SF::GUIDE_NEXT_ROOM));
+            h.act("hard");
+            EXPECT_TRUE(seen(h, SF::GUIDE_NEXT_ROOM));
             EXPECT_EQ(h.game->guidance_cue, SF::GUIDE_HARD);
         }
     }
@@ -97,26 +95,26 @@ TEST(ClassicGuidance, UnlockAndHardCuesSpeakInTheRoomPanel) {
     h.start();
     ASSERT_TRUE(h.press("play"));
     ASSERT_TRUE(h.settle());
-    ASSERT_EQ(h.game->screen, vc::Screen::Play);
-    const vellomar::SolveResult route = h.game->puzzle->solve();
+    ASSERT_EQ(h.screen(), vc::Screen::Play);
+    const vellomar::SolveResult route = h.rules().solve();
     ASSERT_TRUE(route.solved);
     for (IntVec d : route.path) {
         h.key_move(d);
         h.settle();
     }
-    for (int i = 0; i < 200 && h.game->modal != vc::Modal::Win; ++i) h.step();
-    ASSERT_EQ(h.game->modal, vc::Modal::Win);
+    for (int i = 0; i < 200 && h.modal() != vc::Modal::Win; ++i) h.step();
+    ASSERT_EQ(h.modal(), vc::Modal::Win);
     ASSERT_TRUE(h.press("win_levels"));
     ASSERT_TRUE(h.settle());
-    ASSERT_EQ(h.game->screen, vc::Screen::Levels);
+    ASSERT_EQ(h.screen(), vc::Screen::Levels);
 
     struct Step {
         const char* press;  // the levels screen's button pressed first, or none
         int cue;            // the active cue afterwards, 0 for none
         std::string kicker, name, teaching;
     };
-    const std::string room_name = h.game->_room_display_name(h.game->selected_level);
-    const std::string room_hint = h.game->_room_hint(h.game->selected_level);
+    const std::string room_name = h.progress().room_display_name(h.selection().level);
+    const std::string room_hint = h.progress().room_hint(h.selection().level);
     const Step steps[] = {
         {nullptr, SF::GUIDE_NEXT_ROOM, "GUIDANCE", "NEXT ROOM OPEN",
          "Finish each Normal room to unlock the next."},
@@ -138,120 +136,134 @@ TEST(ClassicGuidance, UnlockAndHardCuesSpeakInTheRoomPanel) {
         std::string lines = s.teaching;
         std::replace(lines.begin(), lines.end(), '\n', ' ');
         EXPECT_EQ(panel.teaching, lines);
-        const std::string spoken = vc::format_text("Room %d, %s. %s. ", h.game->selected_level + 1,
+        const std::string spoken = vc::format_text("Room %d, %s. %s. ", h.selection().level + 1,
                                                    s.name.c_str(), s.teaching.c_str());
         EXPECT_NE(h.game->accessibility_description().find(spoken), std::string::npos)
             << h.game->accessibility_description();
     }
-    EXPECT_TRUE(h.game->_guidance_seen(SF::GUIDE_NEXT_ROOM));
-    EXPECT_TRUE(h.game->_guidance_seen(SF::GUIDE_HARD));
+    EXPECT_TRUE(seen(h, SF::GUIDE_NEXT_ROOM));
+    EXPECT_TRUE(seen(h, SF::GUIDE_HARD));
 }
 
 TEST(ClassicGuidance, LevelCuesSeenOnlyByWhatTheyTeach) {
     ClassicHarness h;
+    clear_all(h);
     h.start();
-    h.game->normal_cleared.assign(h.game->normal_cleared.size(), true);
-    // Level 2: only a reshape into TALL marks the cue.
-    play_level(h, 2);
+    // Level 2: only a reshape into TALL marks the cue, played along the level's route.
+    h.play_level(2);
     ASSERT_EQ(h.game->guidance_cue, SF::GUIDE_TALL);
-    vellomar::SwipeResult r;
-    r.changed = true;
-    r.reshaped = true;
-    r.form = vellomar::FORM_FLAT;
-    h.game->_handle_guidance_move(r);
-    EXPECT_EQ(h.game->guidance_cue, SF::GUIDE_TALL);
-    r.form = vellomar::FORM_TALL;
-    h.game->_handle_guidance_move(r);
-    EXPECT_TRUE(h.game->_guidance_seen(SF::GUIDE_TALL));
-    EXPECT_EQ(h.game->_play_instruction_title(), "Try this");
-    EXPECT_EQ(h.game->_play_instruction_text(), h.game->_room_hint(2));
+    bool reached_tall = false;
+    for (IntVec d : ClassicHarness::solution_of(2)) {
+        h.move(d);
+        if (h.rules().form == vellomar::FORM_TALL) {
+            reached_tall = true;
+            break;
+        }
+        EXPECT_FALSE(seen(h, SF::GUIDE_TALL)) << "form " << h.rules().form;
+    }
+    ASSERT_TRUE(reached_tall);
+    EXPECT_TRUE(seen(h, SF::GUIDE_TALL));
+    EXPECT_TRUE(h.shows("Try this"));
+    EXPECT_TRUE(h.shows(h.progress().room_hint(2)));
     // Level 15: any move marks the spikes cue.
-    play_level(h, 15);
+    h.play_level(15);
     ASSERT_EQ(h.game->guidance_cue, SF::GUIDE_SPIKES);
     for (IntVec d : {IntVec{1, 0}, IntVec{-1, 0}, IntVec{0, 1}, IntVec{0, -1}}) {
-        move(h, d);
-        if (h.game->puzzle->moves > 0) break;
+        h.move(d);
+        if (h.rules().moves > 0) break;
     }
-    EXPECT_TRUE(h.game->_guidance_seen(SF::GUIDE_SPIKES));
-    // Level 25: moves without a crossing leave the rooms cue.
-    play_level(h, 25);
+    EXPECT_TRUE(seen(h, SF::GUIDE_SPIKES));
+    // Level 25: moves within the first chamber leave the chambers cue; the first crossing
+    // marks it.
+    h.play_level(25);
     ASSERT_EQ(h.game->guidance_cue, SF::GUIDE_CHAMBERS);
-    vellomar::SwipeResult plain;
-    plain.changed = true;
-    h.game->_handle_guidance_move(plain);
-    EXPECT_EQ(h.game->guidance_cue, SF::GUIDE_CHAMBERS);
-    plain.crossings.resize(1);
-    h.game->_handle_guidance_move(plain);
-    EXPECT_TRUE(h.game->_guidance_seen(SF::GUIDE_CHAMBERS));
+    bool crossed = false;
+    for (IntVec d : ClassicHarness::solution_of(25)) {
+        h.move(d);
+        if (h.rules().section != 0) {
+            crossed = true;
+            break;
+        }
+        EXPECT_FALSE(seen(h, SF::GUIDE_CHAMBERS));
+    }
+    ASSERT_TRUE(crossed);
+    EXPECT_TRUE(seen(h, SF::GUIDE_CHAMBERS));
 }
 
 TEST(ClassicGuidance, HardModeAndGuidanceOffRaiseNothing) {
     ClassicHarness h;
+    clear_all(h);
+    h.save_to_find().hard_mode = true;
     h.start();
-    h.game->normal_cleared.assign(h.game->normal_cleared.size(), true);
-    h.game->hard_mode = true;
-    play_level(h, 2);
-    ASSERT_TRUE(h.game->hard_mode);
+    h.play_level(2);
+    ASSERT_TRUE(h.selection().hard_mode);
     EXPECT_EQ(h.game->guidance_cue, 0);
-    h.game->hard_mode = false;
-    h.game->guidance_enabled = false;
-    play_level(h, 0);
+    h.restart([](ClassicHarness::SaveFile& f) {
+        f.hard_mode = false;
+        f.guidance_enabled = false;
+    });
+    h.play_level(0);
     EXPECT_EQ(h.game->guidance_cue, 0);
-    EXPECT_EQ(h.game->_play_instruction_title(), "Try this");
-    move(h, IntVec{1, 0});
-    EXPECT_EQ(h.game->guidance_seen_mask, 0);
+    EXPECT_TRUE(h.shows("Try this"));
+    h.move(IntVec{1, 0});
+    EXPECT_EQ(h.read_save().guidance_seen_mask, 0);
 }
 
+// A notice (here: no route leads out of this room) hides the cue for its time; a second one
+// runs its own time from its start.
 TEST(ClassicGuidance, NoticesHideTheCueForTheirTimeAndReplaceEachOther) {
     ClassicHarness h;
+    h.hooks.room = closed_room();
     h.start();
-    play_level(h, 0);
+    h.play_level(0);
     ASSERT_EQ(h.game->guidance_cue, SF::GUIDE_SWIPE);
-    h.game->_show_play_notice("USED", "Two views used.\nRestart to buy again.");
-    EXPECT_EQ(h.game->_play_instruction_title(), "USED");
+    h.act("hint");
+    EXPECT_TRUE(h.shows("NO HINT"));
+    EXPECT_FALSE(h.shows("SWIPE"));
     h.step_seconds(2.0);
-    h.game->_show_play_notice("NO HINT", "No safe route is available from here.");
+    h.act("hint");
     h.step_seconds(2.0);
-    EXPECT_EQ(h.game->_play_instruction_title(), "NO HINT") << "the second runs its own time";
+    EXPECT_TRUE(h.shows("NO HINT")) << "the second runs its own time";
     h.step_seconds(1.0);
-    EXPECT_EQ(h.game->_play_instruction_title(), "SWIPE");
-    EXPECT_EQ(h.game->play_teaching_text, "Swipe. Glomby slides to a wall.");
+    EXPECT_TRUE(h.shows("SWIPE"));
+    EXPECT_TRUE(h.shows("Swipe. Glomby slides to a wall."));
 }
 
 TEST(ClassicGuidance, ShapeShiftCueCancelBeforeAndAfterAPick) {
     ClassicHarness h;
+    clear_all(h);
     h.start();
-    h.game->normal_cleared.assign(h.game->normal_cleared.size(), true);
-    play_level(h, 3);
-    run(h, "shape_shift");
+    h.play_level(3);
+    h.act("shape_shift");
     ASSERT_EQ(h.game->guidance_cue, SF::GUIDE_SHAPE_SHIFT);
     // The cue's copy is the panel's text, ahead of the stars rule.
     EXPECT_EQ(h.game->shape_helper_text, "Tap a lit shape.\nLook free.\nCheck:\n3 stars\n+1 move.");
-    run(h, "shape_cancel");
-    EXPECT_FALSE(h.game->_guidance_seen(SF::GUIDE_SHAPE_SHIFT));
-    run(h, "shape_shift");
+    h.act("shape_cancel");
+    EXPECT_FALSE(seen(h, SF::GUIDE_SHAPE_SHIFT));
+    h.act("shape_shift");
     ASSERT_EQ(h.game->guidance_cue, SF::GUIDE_SHAPE_SHIFT);
     for (int i = 0; i < 5; ++i) {
-        if (!h.game->_shape_query(vc::RUNG_FORMS[i]).available) continue;
-        run(h, "shape_select_" + std::to_string(i));
+        const vc::MountedButton* option = h.button("shape_form_" + std::to_string(i));
+        if (!option || option->looks_disabled() || option->shape_form == h.rules().form) continue;
+        h.act("shape_select_" + std::to_string(i));
         break;
     }
     EXPECT_EQ(h.game->guidance_shape_step, 1);
     EXPECT_EQ(h.game->shape_helper_text, "Look at Glomby.\nX cancels.\nCheck:\n3 stars\n+1 move.");
-    run(h, "shape_cancel");
-    EXPECT_TRUE(h.game->_guidance_seen(SF::GUIDE_SHAPE_SHIFT));
+    h.act("shape_cancel");
+    EXPECT_TRUE(seen(h, SF::GUIDE_SHAPE_SHIFT));
 }
 
 // Each level cue's mark sits on what it teaches: the spike cue on the first spike as the board
 // paints it, the chambers cue on the first door to another section, the reshape cues on the ladder.
 TEST(ClassicGuidance, LevelCueTargetsSitOnWhatTheyTeach) {
     ClassicHarness h;
+    clear_all(h);
     h.start();
-    h.game->normal_cleared.assign(h.game->normal_cleared.size(), true);
-    play_level(h, 15);
+    h.play_level(15);
     ASSERT_EQ(h.game->guidance_cue, SF::GUIDE_SPIKES);
-    ASSERT_FALSE(h.game->puzzle->spikes.empty());
-    const vellomar::IntRect spike = h.game->puzzle->spikes.front().rect;
+    ASSERT_FALSE(h.rules().spikes.empty());
+    const vellomar::IntRect spike = h.rules().spikes.front().rect;
     const double k = h.game->board_cell_size / vellomar::UNITS_PER_CELL;
     const vp::Rect2 on_board{
         h.game->board_design_rect.position + Vector2(spike.position.x, spike.position.y) * k,
@@ -260,10 +272,10 @@ TEST(ClassicGuidance, LevelCueTargetsSitOnWhatTheyTeach) {
     const vp::Rect2 board = h.game->board_design_rect, t = h.game->guidance_target_rect;
     EXPECT_TRUE(t.position.x >= board.position.x && t.end().x <= board.end().x &&
                 t.position.y >= board.position.y && t.end().y <= board.end().y);
-    play_level(h, 25);
+    h.play_level(25);
     ASSERT_EQ(h.game->guidance_cue, SF::GUIDE_CHAMBERS);
     EXPECT_GT(h.game->guidance_target_rect.size.x, 0);
-    play_level(h, 2);
+    h.play_level(2);
     ASSERT_EQ(h.game->guidance_cue, SF::GUIDE_TALL);
     EXPECT_EQ(h.game->guidance_target_rect, h.game->play_hud.ladder);
 }
@@ -272,25 +284,24 @@ TEST(ClassicGuidance, LevelCueTargetsSitOnWhatTheyTeach) {
 TEST(ClassicGuidance, HintOfferAndStoreShowTheirCueCopy) {
     ClassicHarness h;
     h.start();
-    play_level(h, 0);
-    run(h, "hint");
-    ASSERT_EQ(h.game->modal, vc::Modal::Hint);
+    h.play_level(0);
+    h.act("hint");
+    ASSERT_EQ(h.modal(), vc::Modal::Hint);
     ASSERT_EQ(h.game->guidance_cue, SF::GUIDE_ROUTE_HINT);
     EXPECT_EQ(h.game->play_modal_text,
               "Watch carefully: this chamber's route plays exactly twice.");
-    run(h, "close_play_modal");
-    EXPECT_TRUE(h.game->_guidance_seen(SF::GUIDE_ROUTE_HINT));
-    run(h, "hint");
+    h.act("close_play_modal");
+    EXPECT_TRUE(seen(h, SF::GUIDE_ROUTE_HINT));
+    h.act("hint");
     EXPECT_EQ(h.game->play_modal_text, "Two views · 9 stars or one hourly video.");
-    run(h, "close_play_modal");
+    h.act("close_play_modal");
 
-    h.game->_begin_screen_transition(vc::Screen::Store);
-    h.settle();
-    ASSERT_EQ(h.game->screen, vc::Screen::Store);
+    h.open("store");
+    ASSERT_EQ(h.screen(), vc::Screen::Store);
     ASSERT_EQ(h.game->guidance_cue, SF::GUIDE_STORE);
     EXPECT_EQ(h.game->store_reward_text, "Watch one video for 4 stars. Ready again in 6 hours.");
-    run(h, "store_watch");
-    EXPECT_TRUE(h.game->_guidance_seen(SF::GUIDE_STORE));
+    h.act("store_watch");
+    EXPECT_TRUE(seen(h, SF::GUIDE_STORE));
     EXPECT_EQ(h.game->store_reward_text, "Watch one ad to earn 4 stars.\nAvailable every 6 hours.");
 }
 
@@ -303,12 +314,12 @@ TEST(ClassicGuidance, EveryReshapeCueLevelRequiresItsForm) {
                                             {SF::GUIDE_FLATTER, vellomar::FORM_FLATTER}};
     const auto& table = vellomar::classic_level_table();
     ClassicHarness h;
+    clear_all(h);
+    h.save_to_find().reduced_motion = true;
     h.start();
-    h.game->normal_cleared.assign(h.game->normal_cleared.size(), true);
     std::vector<int> cue_levels;
-    for (int level = 0; level < h.game->level_count; ++level) {
-        h.game->selected_level = level;
-        h.game->_start_room_guidance();
+    for (int level = 0; level < h.progress().level_count(); ++level) {
+        h.play_level(level);
         for (const auto& [cue, form] : forms_of) {
             if (h.game->guidance_cue != cue) continue;
             SCOPED_TRACE(level);

@@ -31,7 +31,7 @@ void shift_tab(ClassicHarness& h) {
 }
 
 bool in_running_room(ClassicHarness& h) {
-    return h.game->screen == vc::Screen::Play && h.game->modal == vc::Modal::None;
+    return h.screen() == vc::Screen::Play && h.modal() == vc::Modal::None;
 }
 
 // After a key's action: a button has focus, except in a running room, where the arrows are
@@ -72,13 +72,13 @@ TEST(ClassicKeyboard, EveryScreenAndModalByKeysAlone) {
     EXPECT_EQ(focused_key(h), "play");
 
     activate(h, "levels");
-    EXPECT_EQ(g.screen, vc::Screen::Levels);
+    EXPECT_EQ(h.screen(), vc::Screen::Levels);
     EXPECT_EQ(focused_key(h), "chapter_1") << "no such key here: the first selected button";
     escape(h);
-    EXPECT_EQ(g.screen, vc::Screen::Home);
+    EXPECT_EQ(h.screen(), vc::Screen::Home);
 
     activate(h, "settings");
-    EXPECT_EQ(g.screen, vc::Screen::Settings);
+    EXPECT_EQ(h.screen(), vc::Screen::Settings);
     activate(h, "sound");
     EXPECT_FALSE(g.sound_enabled);
     EXPECT_EQ(focused_key(h), "sound") << "a toggle keeps its focus";
@@ -92,57 +92,57 @@ TEST(ClassicKeyboard, EveryScreenAndModalByKeysAlone) {
     escape(h);
     EXPECT_EQ(g.guide_review_page, -1);
     escape(h);
-    EXPECT_EQ(g.screen, vc::Screen::Home);
+    EXPECT_EQ(h.screen(), vc::Screen::Home);
 
     activate(h, "store");
-    EXPECT_EQ(g.screen, vc::Screen::Store);
+    EXPECT_EQ(h.screen(), vc::Screen::Store);
     escape(h);
-    EXPECT_EQ(g.screen, vc::Screen::Home);
+    EXPECT_EQ(h.screen(), vc::Screen::Home);
 
     activate(h, "play");
-    ASSERT_EQ(g.screen, vc::Screen::Play);
+    ASSERT_EQ(h.screen(), vc::Screen::Play);
     // The play icons hold focus now; arrows and WASD still steer the hero.
     activate(h, "shape_shift");
-    EXPECT_EQ(g.modal, vc::Modal::Shape);
+    EXPECT_EQ(h.modal(), vc::Modal::Shape);
     escape(h);
-    EXPECT_EQ(g.modal, vc::Modal::None);
+    EXPECT_EQ(h.modal(), vc::Modal::None);
     activate(h, "hint");
-    EXPECT_EQ(g.modal, vc::Modal::Hint);
+    EXPECT_EQ(h.modal(), vc::Modal::Hint);
     escape(h);
-    EXPECT_EQ(g.modal, vc::Modal::None);
+    EXPECT_EQ(h.modal(), vc::Modal::None);
     h.key(vp::Key::TAB);
     ASSERT_NE(focused(h), nullptr);
-    const int moves = g.puzzle->moves;
+    const int moves = h.rules().moves;
     h.key(vp::Key::RIGHT);
     ASSERT_TRUE(h.settle());
-    EXPECT_EQ(g.puzzle->moves, moves + 1) << "an arrow moves the hero with an icon focused";
+    EXPECT_EQ(h.rules().moves, moves + 1) << "an arrow moves the hero with an icon focused";
     h.key(vp::Key::W);
     ASSERT_TRUE(h.settle());
-    EXPECT_EQ(g.puzzle->moves, moves + 2) << "W too";
+    EXPECT_EQ(h.rules().moves, moves + 2) << "W too";
 
     escape(h);
-    EXPECT_EQ(g.modal, vc::Modal::Pause);
+    EXPECT_EQ(h.modal(), vc::Modal::Pause);
     activate(h, "pause_settings");
-    EXPECT_EQ(g.screen, vc::Screen::Settings);
+    EXPECT_EQ(h.screen(), vc::Screen::Settings);
     EXPECT_EQ(h.button("back")->text(), "Back to room");
     escape(h);
-    EXPECT_EQ(g.screen, vc::Screen::Play);
-    EXPECT_EQ(g.modal, vc::Modal::Pause);
+    EXPECT_EQ(h.screen(), vc::Screen::Play);
+    EXPECT_EQ(h.modal(), vc::Modal::Pause);
     escape(h);
-    EXPECT_EQ(g.modal, vc::Modal::None);
+    EXPECT_EQ(h.modal(), vc::Modal::None);
     escape(h);
     activate(h, "pause_leave");
-    EXPECT_EQ(g.screen, vc::Screen::Levels);
+    EXPECT_EQ(h.screen(), vc::Screen::Levels);
     activate(h, "start");
-    EXPECT_EQ(g.screen, vc::Screen::Play);
+    EXPECT_EQ(h.screen(), vc::Screen::Play);
     h.key(vp::Key::TAB);
     h.screenshot("keyboard_focus_ring");
 }
 
 // Waits for the modal the last move opens.
 void await_modal(ClassicHarness& h, const std::string& modal) {
-    for (int i = 0; i < 300 && h.game->modal != modal_named(modal); ++i) h.step();
-    ASSERT_EQ(h.game->modal, modal_named(modal));
+    for (int i = 0; i < 300 && h.modal() != modal_named(modal); ++i) h.step();
+    ASSERT_EQ(h.modal(), modal_named(modal));
     ASSERT_TRUE(h.settle());
 }
 
@@ -165,12 +165,11 @@ TEST(ClassicKeyboard, ModalsOpenedByKeyPlayFocusTheirButtonAndRoomsStartUnfocuse
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ClassicHarness h;
-        h.game->level_definition_override = c.room;
+        h.use_room(c.room);
         h.start();
-        vc::VellomarGame& g = *h.game;
         ASSERT_TRUE(h.press("play"));
         ASSERT_TRUE(h.settle());
-        ASSERT_EQ(g.screen, vc::Screen::Play);
+        ASSERT_EQ(h.screen(), vc::Screen::Play);
         EXPECT_EQ(focused(h), nullptr);
         h.key(vp::Key::RIGHT);
         await_modal(h, c.modal);
@@ -178,34 +177,34 @@ TEST(ClassicKeyboard, ModalsOpenedByKeyPlayFocusTheirButtonAndRoomsStartUnfocuse
 
         h.key(vp::Key::ENTER);
         ASSERT_TRUE(h.settle());
-        ASSERT_EQ(g.screen, vc::Screen::Play);
-        EXPECT_EQ(g.modal, vc::Modal::None);
-        EXPECT_EQ(g.puzzle->level_index, c.level_after_enter) << "one Enter acted";
+        ASSERT_EQ(h.screen(), vc::Screen::Play);
+        EXPECT_EQ(h.modal(), vc::Modal::None);
+        EXPECT_EQ(h.rules().level_index, c.level_after_enter) << "one Enter acted";
         EXPECT_EQ(focused(h), nullptr) << "the room starts with no control focused";
 
         h.key(vp::Key::UP);
         ASSERT_TRUE(h.settle());
-        ASSERT_EQ(g.puzzle->moves, 1);
+        ASSERT_EQ(h.rules().moves, 1);
         h.key(vp::Key::ENTER);
         ASSERT_TRUE(h.settle());
-        EXPECT_EQ(g.puzzle->moves, 1) << "a second Enter restarted the room";
-        EXPECT_EQ(g.puzzle->level_index, c.level_after_enter);
+        EXPECT_EQ(h.rules().moves, 1) << "a second Enter restarted the room";
+        EXPECT_EQ(h.rules().level_index, c.level_after_enter);
         ASSERT_NE(focused(h), nullptr) << "the Enter gave the room a focus owner";
         const std::string held = focused_key(h);
         h.key(vp::Key::DOWN);
         ASSERT_TRUE(h.settle());
-        EXPECT_EQ(g.puzzle->moves, 2);
+        EXPECT_EQ(h.rules().moves, 2);
         EXPECT_EQ(focused_key(h), held) << "a move never moves the focus";
 
         // Escape opens the pause modal on Resume; resuming gives the room back unfocused.
         h.key(vp::Key::ESCAPE);
         ASSERT_TRUE(h.settle());
-        ASSERT_EQ(g.modal, vc::Modal::Pause);
+        ASSERT_EQ(h.modal(), vc::Modal::Pause);
         EXPECT_EQ(focused_key(h), "resume");
         h.key(vp::Key::ENTER);
         ASSERT_TRUE(h.settle());
-        EXPECT_EQ(g.modal, vc::Modal::None);
-        EXPECT_EQ(g.puzzle->moves, 2);
+        EXPECT_EQ(h.modal(), vc::Modal::None);
+        EXPECT_EQ(h.rules().moves, 2);
         EXPECT_EQ(focused(h), nullptr);
     }
 }

@@ -181,7 +181,7 @@ TEST(ClassicLayout, AViewportWithoutAreaSkipsTheLayout) {
     h.swipe_touch(vellomar::UP);
     EXPECT_NE(h.game->motion_phase, vc::MotionPhase::IDLE);
     // A usable size lays the screen out again: its buttons are made anew.
-    vp::Button* pause = h.button("pause");
+    const vp::Button* pause = h.button("pause");
     ASSERT_NE(pause, nullptr);
     h.app->resize(1280, 720);
     h.step();
@@ -210,16 +210,23 @@ TEST(ClassicLayout, InstructionPlateGrowsWithItsTextUpToTheShapeControl) {
     h.start();
     ASSERT_TRUE(h.press("play"));
     const double wrap =
-        vc::teaching_wrap_width(h.game->play_design_bounds, h.game->board_design_rect);
-    const double text =
-        h.game->body_font->layout(h.game->_play_instruction_text(), vc::PLAY_TEXT_SIZE, wrap)
-            .height();
+        vc::teaching_wrap_width(h.game->layout_view().bounds, h.game->layout_view().board);
+    // The first room's swipe cue.
+    const std::string cue = "Swipe. Glomby slides to a wall.";
+    ASSERT_TRUE(h.shows(cue));
+    const double text = h.game->body_font->layout(cue, vc::PLAY_TEXT_SIZE, wrap).height();
     EXPECT_NEAR(h.game->play_hud.teaching.size.y, std::min(232.0, text + 58), 1e-9);
-    // The plate follows the text it shows (the cue's, not the level's hint) at the size drawn.
-    h.game->larger_text_enabled = true;
-    h.game->_show_play_notice("USED", "Two views used.\nRestart to buy again.");
-    const double larger =
-        h.game->body_font->layout("Two views used.\nRestart to buy again.", 29, wrap).height();
+    // The plate follows the text it shows (a notice's, not the level's hint) at the size drawn.
+    h.restart([](ClassicHarness::SaveFile& f) {
+        f.larger_text = true;
+        f.normal_cleared[0] = true;
+        f.hard_mode = true;
+    });
+    h.play_level(0);
+    h.act("shape_shift");
+    const std::string notice = "Shape Shift works in Normal mode.";
+    ASSERT_TRUE(h.shows(notice));
+    const double larger = h.game->body_font->layout(notice, 29, wrap).height();
     EXPECT_NEAR(h.game->play_hud.teaching.size.y, std::min(232.0, larger + 58), 1e-9);
 }
 
@@ -269,22 +276,18 @@ TEST(ClassicLayout, EachRedrawRequestRepaintsItsLayers) {
          {vc::WorldLayer::FLOOR, vc::WorldLayer::SHADOWS, vc::WorldLayer::CONTACT_SHADOWS,
           vc::WorldLayer::BOARD, vc::WorldLayer::ENTITIES, vc::WorldLayer::FX})
         EXPECT_TRUE(h.game->layer(l)->commands().empty()) << int(l);
-    h.game->_queue_all_redraw();
-    EXPECT_EQ(records_over(h, 1), (Counts{1, 1, 1, 1, 1, 1, 1, 1, 1}));
 
     ASSERT_TRUE(h.press("play"));
     h.step(2);
     // Play, every frame: also the hero's shadow, the entities and the effects.
     EXPECT_EQ(records_over(h, 4), (Counts{4, 0, 4, 0, 0, 4, 0, 4, 4}));
-    h.game->_queue_all_redraw();
-    EXPECT_EQ(records_over(h, 1), (Counts{1, 1, 1, 1, 1, 1, 1, 1, 1}));
     EXPECT_FALSE(h.game->layer(vc::WorldLayer::ENTITIES)->commands().empty());
     EXPECT_FALSE(h.game->layer(vc::WorldLayer::BOARD)->commands().empty());
 }
 
 TEST(ClassicLayout, LessMotionRecordsNothingWhileNothingAnimates) {
     ClassicHarness h;
-    h.game->reduced_motion = true;
+    h.save_to_find().reduced_motion = true;
     h.start(3);
     EXPECT_EQ(records_over(h, 10), (std::array<int, 9>{}));
     ASSERT_TRUE(h.press("play"));
@@ -299,18 +302,29 @@ TEST(ClassicLayout, LessMotionRecordsNothingWhileNothingAnimates) {
     EXPECT_EQ(records_over(h, 10), (std::array<int, 9>{}));
 }
 
+// The world layers move with a section pan and fade with a screen transition; the backdrop's two
+// stay put and opaque.
 TEST(ClassicLayout, WorldLayersFollowPansButTheBackdropStays) {
     ClassicHarness h;
+    h.hooks.room = paired_room();
     h.start();
     ASSERT_TRUE(h.press("play"));
-    h.game->section_pan_offset = {-40, 0};
-    h.game->screen_transition_alpha = 0.5;
-    h.game->_apply_world_layer_offset();
+    h.swipe_touch(vellomar::RIGHT);
+    for (int i = 0; i < 200 && h.game->section_pan_offset.x > -20; ++i) h.step();
+    const Vector2 pan = h.game->section_pan_offset;
+    ASSERT_LT(pan.x, -20) << "the pan to the second section runs";
     for (size_t i = 0; i < 8; ++i) {
-        const auto* l = h.game->render_layers[i];
-        const bool backdrop = i < 2;
-        EXPECT_EQ(l->position(), backdrop ? Vector2{} : Vector2(-40, 0)) << l->name();
-        EXPECT_EQ(l->opacity(), backdrop ? 1.0 : 0.5) << l->name();
+        const auto* l = h.game->layer(vc::WorldLayer(i));
+        EXPECT_EQ(l->position(), i < 2 ? Vector2{} : pan) << l->name();
+    }
+    ASSERT_TRUE(h.settle());
+    h.game->perform("levels");
+    h.step(6);
+    const double alpha = h.game->screen_transition_alpha;
+    ASSERT_LT(alpha, 0.9);
+    for (size_t i = 0; i < 8; ++i) {
+        const auto* l = h.game->layer(vc::WorldLayer(i));
+        EXPECT_EQ(l->opacity(), i < 2 ? 1.0 : alpha) << l->name();
     }
 }
 

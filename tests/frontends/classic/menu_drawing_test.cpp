@@ -205,7 +205,7 @@ TEST(MenuDrawingKit, GlowsFollowTheButtonAndFadeWithItsOpacitySquared) {
     const auto glow_alphas = [&](const std::string& key) {
         CommandList list;
         Canvas canvas(list);
-        g._draw_ui_glow(canvas, key, mc::LIME);
+        g._draw_ui_glow(canvas, g.ui.find(key), mc::LIME);
         std::vector<double> alphas;
         for (const auto& c : list.commands) alphas.push_back(c.color.a);
         return alphas;
@@ -233,7 +233,7 @@ TEST(MenuDrawingKit, ScreenPartsSlideWithTheTransition) {
     EXPECT_EQ(canvas.current_transform().origin, g.design_origin);
     g._set_screen_part(canvas, 2, {10, 0});
     EXPECT_NEAR(canvas.current_transform().origin.x, g.design_origin.x + 10 * g.layout_scale, 1e-9);
-    g._begin_screen_transition(vc::Screen::Levels);
+    g.open(vc::Screen::Levels);
     h.step(3);
     ASSERT_NE(g.screen_transition_stage, 0);
     g._set_screen_part(canvas, 0);
@@ -251,14 +251,15 @@ using SF = vellomar::ClassicSaveFile;
 
 void clear_normal(vc::VellomarGame& g, int n, int over_par = 0) {
     for (int i = 0; i < n; ++i) {
-        g.normal_cleared[size_t(i)] = true;
-        g.normal_best_moves[size_t(i)] = g._level_par(i) + (i % 3 == 1 ? over_par : 0);
+        g.progress().set_cleared(size_t(i), false, true);
+        g.progress().set_best_moves(size_t(i), false,
+                                    g.progress().level_par(i) + (i % 3 == 1 ? over_par : 0));
     }
-    g._refresh_progress_cache();
+    g.progress()._refresh_progress_cache();
 }
 
 void go(ClassicHarness& h, const std::string& screen) {
-    h.game->_begin_screen_transition(screen_named(screen));
+    h.game->open(screen_named(screen));
     ASSERT_TRUE(h.settle());
     h.step(30);
 }
@@ -282,139 +283,6 @@ bool inside(const Rect2& inner, const Rect2& outer, double slack) {
     return inner.position.x >= outer.position.x - slack &&
            inner.position.y >= outer.position.y - slack && inner.end().x <= outer.end().x + slack &&
            inner.end().y <= outer.end().y + slack;
-}
-
-// Every text on a plate and within its own rect's width; none left the viewport.
-void expect_texts_fit(ClassicHarness& h, const std::string& what) {
-    SCOPED_TRACE(what);
-    const RootFrame f = record_root(*h.game);
-    const double px = h.game->layout_scale;
-    const Rect2 view{{0, 0}, h.app->tree().viewport_size()};
-    int texts = 0;
-    for (const auto& t : f.items) {
-        if (!t.text) continue;
-        ++texts;
-        EXPECT_LE(t.box.size.x, t.rect.size.x + 0.01)
-            << "wider than its rect at " << t.rect.position.x << "," << t.rect.position.y;
-        bool on_plate = false;
-        for (const auto& p : f.items)
-            if (!p.text && inside(t.box, p.box, 1.5 * px)) on_plate = true;
-        EXPECT_TRUE(on_plate) << "off its plate: box " << t.box.position.x << ","
-                              << t.box.position.y << " " << t.box.size.x << "x" << t.box.size.y;
-        EXPECT_TRUE(inside(t.box, view, 0.5)) << "outside the window";
-    }
-    EXPECT_GT(texts, 2);
-}
-
-// The states the pictures and the fitting checks walk through; each calls `at` with a name.
-void walk_menus(ClassicHarness& h, const std::function<void(const std::string&)>& at) {
-    vc::VellomarGame& g = *h.game;
-    h.step(20);
-    at("home_fresh");
-    clear_normal(g, 14, 2);
-    g.hard_cleared[0] = true;
-    g.hard_best_moves[0] = g._level_par(0);
-    g.first_successful_move = true;
-    g.star_balance = 12;
-    g._begin_star_balance_roll(12);
-    g._rebuild_ui();
-    h.step(30);
-    at("home");
-    g.selected_level = 12;
-    g._select_chapter(2);
-    go(h, "levels");
-    at("levels_normal");
-    g._on_action("hard");
-    h.settle();
-    h.step(30);
-    at("levels_hard");
-    g._on_action("normal");
-    h.settle();
-    g.selected_level = 0;
-    g._select_chapter(1);
-    g._rebuild_ui();
-    g.guidance_cue = SF::GUIDE_NEXT_ROOM;
-    g._refresh_guidance_copy();
-    g._refresh_screen_copy();
-    h.step(30);
-    at("levels_cue");
-    g.guidance_cue = 0;
-    go(h, "settings");
-    at("settings");
-    for (int page = 0; page < 4; ++page) {
-        g.guide_review_page = page;
-        g._rebuild_ui();
-        h.step(30);
-        at("how_to_play_" + std::to_string(page + 1));
-    }
-    g.guide_review_page = -1;
-    go(h, "store");
-    at("store_ready");
-    g.store_ad_earned_unix = vp::system_services().unix_seconds() - 90;
-    g._rebuild_ui();
-    h.step(30);
-    at("store_cooling");
-    g.guidance_seen_mask &= ~SF::GUIDE_STORE;
-    g.store_ad_earned_unix = 0;
-    ASSERT_TRUE(g._activate_guidance(SF::GUIDE_STORE));
-    g._rebuild_ui();
-    h.step(30);
-    at("store_cue");
-    g._clear_guidance();
-    clear_normal(g, 10, 3);
-    g.campaign_ending = false;
-    g._select_chapter(1);
-    g.selected_level = 9;
-    go(h, "chapter_complete");
-    h.step(80);
-    at("chapter_complete");
-    clear_normal(g, 180);
-    g.campaign_ending = true;
-    g.selected_level = 179;
-    g.selected_chapter = 18;
-    g.chapter_summary_cache.reset();
-    go(h, "chapter_complete");
-    h.step(80);
-    at("ending");
-}
-
-TEST(MenuScreens, LargerTextStaysOnItsPlatesOnEveryMenu) {
-    ClassicHarness h;
-    h.game->larger_text_enabled = true;
-    h.start();
-    walk_menus(h, [&](const std::string& name) { expect_texts_fit(h, name); });
-}
-
-TEST(MenuScreens, PlainTextFitsInAPhoneShapedWindow) {
-    ClassicHarness h(1170, 540);
-    h.start();
-    walk_menus(h, [&](const std::string& name) { expect_texts_fit(h, "phone " + name); });
-}
-
-// Every menu at a desktop, with larger text and high contrast, on a phone, in 4:3 and in the
-// smallest window, each picture passing the layout check.
-TEST(MenuScreens, Pictures) {
-    struct Variant {
-        const char* prefix;
-        int width, height;
-        bool larger;
-    };
-    const Variant variants[] = {
-        {"menu_", 1280, 720, false},        {"menu_large_hc_", 1280, 720, true},
-        {"menu_phone_", 1170, 540, false},  {"menu_4x3_", 1024, 768, false},
-        {"menu_800x600_", 800, 600, false}, {"menu_800x600_large_hc_", 800, 600, true}};
-    for (const Variant& v : variants) {
-        SCOPED_TRACE(v.prefix);
-        ClassicHarness h(v.width, v.height);
-        h.game->larger_text_enabled = v.larger;
-        h.game->high_contrast_enabled = v.larger;
-        h.start();
-        std::filesystem::create_directories(screenshot_dir() / "menus");
-        walk_menus(h, [&](const std::string& name) {
-            h.screenshot(std::string("menus/") + v.prefix + name);
-            EXPECT_TRUE(vellomar::layout_check::holds(*h.app)) << v.prefix << name;
-        });
-    }
 }
 
 // The size and colour each recorded text was drawn in, by its text.
@@ -453,7 +321,7 @@ TEST(MenuScreens, LargerTextKeepsHeadingsAndGrowsBodyText) {
     for (bool larger : {false, true}) {
         g.larger_text_enabled = larger;
         for (const Case& c : cases) {
-            if (g.screen != screen_named(c.screen)) go(h, c.screen);
+            if (h.screen() != screen_named(c.screen)) go(h, c.screen);
             const auto seen = texts_of(record_root(g).list);
             const auto it = seen.find(c.text);
             ASSERT_NE(it, seen.end()) << c.text;
@@ -471,12 +339,12 @@ TEST(MenuScreens, LargerTextKeepsHeadingsAndGrowsBodyText) {
 
 TEST(MenuScreens, HighContrastRecoloursTextButNotMarkerNumbers) {
     ClassicHarness h;
-    h.game->high_contrast_enabled = true;
+    h.save_to_find().high_contrast = true;
     h.start();
     vc::VellomarGame& g = *h.game;
     clear_normal(g, 10);
     g._select_chapter(1);
-    g.selected_level = 9;
+    h.game->selected_level = 9;
     go(h, "chapter_complete");
     h.step(80);
     const auto seen = texts_of(record_root(g).list);
@@ -504,8 +372,8 @@ TEST(MenuScreens, EndingShowsEighteenMarkersSealsAndAtMostEighteenShards) {
     vc::VellomarGame& g = *h.game;
     clear_normal(g, 180);
     g.campaign_ending = true;
-    g.selected_level = 179;
-    g.selected_chapter = 18;
+    h.game->selected_level = 179;
+    h.game->selected_chapter = 18;
     go(h, "chapter_complete");
     h.step(80);
     ASSERT_EQ(g.chapter_marker_texts.size(), 18u);
@@ -540,11 +408,10 @@ TEST(MenuScreens, StarBalancePlateIsDrawnLastAboveAPlayModal) {
     ClassicHarness h;
     h.start();
     vc::VellomarGame& g = *h.game;
-    g.star_balance = 7;
+    h.game->progress().set_stars(7);
     g._begin_star_balance_roll(7);
-    g._start_level(0);
-    ASSERT_TRUE(h.settle());
-    g._show_modal(vc::Modal::Pause);
+    h.play_level(0);
+    g.open(vc::Screen::Play, -1, vc::Modal::Pause);
     ASSERT_TRUE(h.settle());
     const RootFrame f = record_root(g);
     ASSERT_FALSE(f.items.empty());
@@ -591,7 +458,7 @@ TEST(MenuScreens, SettingKnobSlidesDuringAToggleAndJumpsUnderLessMotion) {
     const std::vector<double> before = knob_x();
     ASSERT_GE(before.size(), 5u);
     ASSERT_TRUE(g.sound_enabled);
-    g._on_action("sound");
+    g.perform("sound");
     h.step(6);
     const std::vector<double> mid = knob_x();
     h.step(30);
@@ -609,7 +476,7 @@ TEST(MenuScreens, SettingKnobSlidesDuringAToggleAndJumpsUnderLessMotion) {
     }
     EXPECT_TRUE(moved_partway);
     g.reduced_motion = true;
-    g._on_action("sound");
+    g.perform("sound");
     h.step(1);
     // Sound is back on at once (the motion row's knob moved with the setting itself).
     const std::vector<double> jumped = knob_x();
@@ -621,7 +488,7 @@ TEST(MenuScreens, HomeHeroBlinksSquashesAndLooksAtTheFocusedButton) {
     ClassicHarness h;
     h.start();
     vc::VellomarGame& g = *h.game;
-    ASSERT_EQ(g.screen, vc::Screen::Home);
+    ASSERT_EQ(h.screen(), vc::Screen::Home);
     struct Blink {
         double time, amount;
     };
@@ -635,7 +502,7 @@ TEST(MenuScreens, HomeHeroBlinksSquashesAndLooksAtTheFocusedButton) {
         EXPECT_NEAR(g._home_glomby_blink_amount(), b.amount, 1e-6) << b.time;
     }
     ASSERT_TRUE(g.ui.count("play"));
-    g.home_focus_key = "play";
+    g.home_focus = {vc::ControlKind::Play};
     vc::MountedButton* play = g.ui["play"];
     const Vector2 to_play = play->position() + play->size() * 0.5 - g._home_glomby_center();
     const Vector2 look = g._home_glomby_look_direction();
@@ -650,14 +517,14 @@ TEST(MenuScreens, HomeHeroBlinksSquashesAndLooksAtTheFocusedButton) {
     EXPECT_EQ(g._home_glomby_press_amount(), 0.0);
     EXPECT_EQ(g._home_glomby_blink_amount(), 0.0);
     g.reduced_motion = false;
-    g.home_focus_key = "no_such_button";
+    g.home_focus = {vc::ControlKind::Chapter, 999};  // no such button
     EXPECT_EQ(g._home_glomby_press_amount(), 0.0);
     EXPECT_EQ(g._home_glomby_look_direction(), (Vector2{1.0, 0.0}));
 }
 
 TEST(MenuScreens, HighContrastKnobsRestInTheirBrightColours) {
     ClassicHarness h;
-    h.game->high_contrast_enabled = true;
+    h.save_to_find().high_contrast = true;
     h.start();
     vc::VellomarGame& g = *h.game;
     go(h, "settings");

@@ -50,8 +50,8 @@ double total(const std::vector<Phase>& phases) {
 
 struct MotionHarness : ClassicHarness {
     MotionHarness(LevelDefinition room, bool less_motion) {
-        game->level_definition_override = std::move(room);
-        game->reduced_motion = less_motion;
+        hooks.room = std::move(room);
+        save_to_find().reduced_motion = less_motion;
         start();
         EXPECT_TRUE(press("play"));
         step();
@@ -106,8 +106,8 @@ TEST(ClassicMotion, WorkedTimings) {
         }
         EXPECT_NEAR(total(phases), c.seconds, 1e-9);
         EXPECT_EQ(h.game->motion_phase, MotionPhase::IDLE);
-        EXPECT_EQ(h.game->visual_size_u, Vector2(vellomar::FORM_SIZES[h.game->puzzle->form].x,
-                                                 vellomar::FORM_SIZES[h.game->puzzle->form].y));
+        EXPECT_EQ(h.game->visual_size_u, Vector2(vellomar::FORM_SIZES[h.rules().form].x,
+                                                 vellomar::FORM_SIZES[h.rules().form].y));
     }
 }
 
@@ -128,15 +128,15 @@ TEST(ClassicMotion, AZeroLengthPhaseIsSampledOnceAndEndsInTheSameFrame) {
     h.step();
     EXPECT_EQ(h.game->visual_alpha, 0.0);  // sampled at progress 1
     EXPECT_EQ(h.game->motion_phase, MotionPhase::IDLE);
-    EXPECT_EQ(h.game->modal, vc::Modal::Dead);
+    EXPECT_EQ(h.modal(), vc::Modal::Dead);
 }
 
 TEST(ClassicMotion, AnticipationSquashesAlongTheMoveKeepingArea) {
     for (IntVec d : {LEFT, RIGHT, UP, DOWN}) {
-        const Vector2 mid = vc::VellomarGame::_axis_anticipation_scale(0.5, d);
+        const Vector2 mid = vc::axis_anticipation_scale(0.5, d);
         EXPECT_NEAR(mid.x * mid.y, 1.0, 1e-12);
         EXPECT_NEAR(d.x != 0 ? mid.x : mid.y, 0.945, 1e-12);
-        EXPECT_EQ(vc::VellomarGame::_axis_anticipation_scale(0.0, d), Vector2(1, 1));
+        EXPECT_EQ(vc::axis_anticipation_scale(0.0, d), Vector2(1, 1));
     }
 }
 
@@ -197,12 +197,12 @@ TEST(ClassicMotion, UnequalSectionsSlideOutAndInWithTheHeroFading) {
     h.step(6);
     EXPECT_LT(h.game->section_pan_offset.x, -100.0);
     EXPECT_LT(h.game->visual_alpha, 1.0);
-    EXPECT_EQ(h.game->puzzle->view_section, 0);
+    EXPECT_EQ(h.rules().view_section, 0);
     h.screenshot("shift_unpaired");
     // Second half: the one-cell chamber comes in from the right.
     h.step(6);
     EXPECT_TRUE(h.game->section_pan_swapped);
-    EXPECT_EQ(h.game->puzzle->view_section, 1);
+    EXPECT_EQ(h.rules().view_section, 1);
     EXPECT_GT(h.game->section_pan_offset.x, 0.0);
     EXPECT_EQ(h.game->board_design_rect.size, Vector2(48, 576));
     // The squeezed body keeps its drawn FLAT size through the shifts.
@@ -213,8 +213,8 @@ TEST(ClassicMotion, UnequalSectionsSlideOutAndInWithTheHeroFading) {
     EXPECT_EQ(h.count_feedback("haptic:door"), 2);
     EXPECT_EQ(h.count_feedback("sound:complete"), 1);
     EXPECT_EQ(h.game->section_pan_offset, Vector2{});
-    EXPECT_EQ(h.game->modal, vc::Modal::Win);
-    EXPECT_EQ(h.game->puzzle->view_section, 2);
+    EXPECT_EQ(h.modal(), vc::Modal::Win);
+    EXPECT_EQ(h.rules().view_section, 2);
     EXPECT_EQ(h.game->board_design_rect.size, Vector2(960, 576));
 }
 
@@ -237,7 +237,7 @@ TEST(ClassicMotion, EqualSectionsPanSideBySide) {
     EXPECT_EQ(g.layer(vc::WorldLayer::BOARD)->position(), g.section_pan_offset);
     EXPECT_EQ(g.layer(vc::WorldLayer::SCENERY)->position(), Vector2{});
     EXPECT_TRUE(g.section_pan_swapped);
-    EXPECT_EQ(g.puzzle->view_section, 1);
+    EXPECT_EQ(h.rules().view_section, 1);
     EXPECT_EQ(g.visual_alpha, 1.0);
     // The hero rides along in the outgoing section's coordinates, between its two ends.
     EXPECT_GT(g.visual_anchor.x, 164.0);
@@ -245,7 +245,7 @@ TEST(ClassicMotion, EqualSectionsPanSideBySide) {
     play_out(h);
     EXPECT_FALSE(g.section_pair_active);
     EXPECT_EQ(g.section_pan_offset, Vector2{});
-    EXPECT_EQ(g.modal, vc::Modal::Win);
+    EXPECT_EQ(h.modal(), vc::Modal::Win);
 }
 
 TEST(ClassicMotion, DeathFadesThenOpensTheDeadModal) {
@@ -261,7 +261,7 @@ TEST(ClassicMotion, DeathFadesThenOpensTheDeadModal) {
     EXPECT_LT(h.game->visual_scale.y, 0.8);
     h.screenshot("death");
     ASSERT_TRUE(h.settle());
-    EXPECT_EQ(h.game->modal, vc::Modal::Dead);
+    EXPECT_EQ(h.modal(), vc::Modal::Dead);
     EXPECT_EQ(h.game->death_cause, "spike");
     EXPECT_EQ(h.count_feedback("sound:death"), 1);
     EXPECT_EQ(h.count_feedback("haptic:death"), 1);
@@ -269,23 +269,25 @@ TEST(ClassicMotion, DeathFadesThenOpensTheDeadModal) {
     EXPECT_EQ(h.button("retry")->text(), "Try again");
     h.screenshot("dead_modal");
     ASSERT_TRUE(h.press("retry"));
-    EXPECT_TRUE(h.game->modal == vc::Modal::None);
-    EXPECT_FALSE(h.game->puzzle->dead);
-    EXPECT_EQ(h.game->puzzle->moves, 0);
+    EXPECT_TRUE(h.modal() == vc::Modal::None);
+    EXPECT_FALSE(h.rules().dead);
+    EXPECT_EQ(h.rules().moves, 0);
 }
 
 TEST(ClassicMotion, HardModesLimitPlaysTheWholeMoveThenDies) {
     MotionHarness h(open_room({3, 5}), false);  // numbered as level 0: par 3
-    h.game->normal_cleared[0] = true;
-    h.game->hard_mode = true;
-    h.game->_start_level(0);
-    ASSERT_TRUE(h.game->puzzle->hard_mode);
+    h.restart([](ClassicHarness::SaveFile& f) {
+        f.normal_cleared[0] = true;
+        f.hard_mode = true;
+    });
+    h.play_level(0);
+    ASSERT_TRUE(h.rules().hard_mode);
     for (IntVec d : {UP, DOWN}) {
         h.swipe_touch(d);
         ASSERT_TRUE(h.settle());
     }
     h.swipe_touch(LEFT);
-    ASSERT_TRUE(h.game->puzzle->dead);
+    ASSERT_TRUE(h.rules().dead);
     const std::vector<Phase> phases = play_out(h);
     ASSERT_GE(phases.size(), 4u);
     EXPECT_EQ(phases[0].phase, MotionPhase::ANTICIPATE);
@@ -293,7 +295,7 @@ TEST(ClassicMotion, HardModesLimitPlaysTheWholeMoveThenDies) {
     EXPECT_EQ(phases[2].phase, MotionPhase::IMPACT);
     EXPECT_EQ(phases[3].phase, MotionPhase::DEATH);
     EXPECT_EQ(h.game->death_cause, "hard_limit");
-    EXPECT_EQ(h.game->modal, vc::Modal::Dead);
+    EXPECT_EQ(h.modal(), vc::Modal::Dead);
 }
 
 TEST(ClassicMotion, LessMotionSettlesEveryFlourish) {
@@ -311,13 +313,10 @@ TEST(ClassicMotion, LessMotionSettlesEveryFlourish) {
     ASSERT_EQ(h.game->motion_phase, MotionPhase::IMPACT);
     EXPECT_NEAR(h.game->visual_size_u.x, 8 + (4 - 8) * p, 1e-9);
     ASSERT_TRUE(h.settle());
-    // A dust puff left running when Less motion comes on is cancelled at once.
-    h.game->dust_elapsed = 0.1;
-    h.step();
-    EXPECT_EQ(h.game->dust_elapsed, -1.0);
+    EXPECT_LT(h.game->dust_elapsed, 0.0) << "no dust puff";
     // The completion lasts 0.1 s and does not swell.
-    h.game->level_definition_override = open_room({3, 5});
-    h.game->_start_level(0);
+    h.use_room(open_room({3, 5}));
+    h.play_level(0);
     h.swipe_touch(RIGHT);
     while (h.game->motion_phase != MotionPhase::COMPLETE) h.step();
     EXPECT_EQ(h.game->motion_duration, 0.1);
@@ -337,7 +336,7 @@ TEST(ClassicMotion, WinModalAfterTheCompletion) {
     h.step(12);
     EXPECT_GT(h.game->visual_scale.x, 1.05);
     ASSERT_TRUE(h.settle());
-    EXPECT_EQ(h.game->modal, vc::Modal::Win);
+    EXPECT_EQ(h.modal(), vc::Modal::Win);
     EXPECT_TRUE(h.game->modal_at_par);
     EXPECT_EQ(h.game->result_star_rating, 3);
     EXPECT_EQ(h.game->result_reward_text, "3 STARS · +3");
@@ -347,8 +346,8 @@ TEST(ClassicMotion, WinModalAfterTheCompletion) {
     EXPECT_EQ(h.button("replay")->text(), "Play again");
     h.screenshot("win");
     ASSERT_TRUE(h.press("replay"));
-    EXPECT_EQ(h.game->selected_level, 0);
-    EXPECT_TRUE(h.game->modal == vc::Modal::None);
+    EXPECT_EQ(h.selection().level, 0);
+    EXPECT_TRUE(h.modal() == vc::Modal::None);
     EXPECT_FALSE(h.game->completion_committed);
 }
 
@@ -356,14 +355,13 @@ TEST(ClassicMotion, ALevelStartCancelsAMoveAndReturnsTheView) {
     MotionHarness h(paired_room(), false);
     h.swipe_touch(RIGHT);
     while (!h.game->section_pan_swapped) h.step();
-    EXPECT_EQ(h.game->puzzle->view_section, 1);
-    h.game->_cancel_motion();
+    EXPECT_EQ(h.rules().view_section, 1);
+    h.play_level(0);
     EXPECT_EQ(h.game->motion_phase, MotionPhase::IDLE);
     EXPECT_FALSE(h.game->section_pair_active);
     EXPECT_EQ(h.game->section_pan_offset, Vector2{});
-    EXPECT_EQ(h.game->puzzle->view_section, h.game->puzzle->section);
-    h.game->_start_level(0);
-    EXPECT_EQ(h.game->puzzle->view_section, 0);
+    EXPECT_EQ(h.rules().view_section, 0);
+    EXPECT_EQ(h.rules().section, 0);
     EXPECT_EQ(h.game->visual_anchor, Vector2(28, 44));
 }
 

@@ -10,13 +10,13 @@
 namespace classic_test {
 namespace {
 
-void mouse_down(ClassicHarness& h, vp::Button* b) {
+void mouse_down(ClassicHarness& h, const vp::Button* b) {
     const Vector2 c = b->global_rect().center();
     h.app->inject_mouse_motion(c);
     h.app->inject_mouse_button(c, true);
 }
 
-void mouse_up(ClassicHarness& h, vp::Button* b) {
+void mouse_up(ClassicHarness& h, const vp::Button* b) {
     h.app->inject_mouse_button(b->global_rect().center(), false);
 }
 
@@ -47,7 +47,7 @@ TEST(ClassicMountedButton, PressSinksReboundsAndActsAfterTheRebound) {
     ClassicHarness h;
     h.start();
     vc::VellomarGame& g = *h.game;
-    vc::MountedButton* b = g.ui.at("levels");
+    const vc::MountedButton* b = h.button("levels");
     mouse_down(h, b);
     h.step();
     EXPECT_TRUE(b->physically_pressed);
@@ -77,9 +77,8 @@ TEST(ClassicMountedButton, PressSinksReboundsAndActsAfterTheRebound) {
 TEST(ClassicMountedButton, TwoTapsWithinTheReboundRunOnlyTheFirstAction) {
     ClassicHarness h;
     h.start();
-    vc::VellomarGame& g = *h.game;
-    vp::Button* store = h.button("store");
-    vp::Button* settings = h.button("settings");
+    const vp::Button* store = h.button("store");
+    const vp::Button* settings = h.button("settings");
     mouse_down(h, store);
     mouse_up(h, store);
     h.step();
@@ -89,64 +88,59 @@ TEST(ClassicMountedButton, TwoTapsWithinTheReboundRunOnlyTheFirstAction) {
     h.step();
     EXPECT_EQ(h.count_feedback("sound:button"), 2) << "both click";
     h.settle();
-    EXPECT_EQ(g.screen, vc::Screen::Store);
+    EXPECT_EQ(h.screen(), vc::Screen::Store);
 }
 
 TEST(ClassicMountedButton, DisabledIsSilentWhileVisuallyDisabledStillActs) {
     ClassicHarness h;
+    // On the first page the page-back arrow is disabled: it gives nothing.
     h.start();
-    vc::VellomarGame& g = *h.game;
     ASSERT_TRUE(h.press("levels"));
-    // Level 1 is locked: its tile and the Start of a locked selection give nothing.
-    g.selected_level = 1;
-    g._rebuild_ui();
-    vc::MountedButton* start = g.ui.at("start");
+    const vc::MountedButton* start = h.button("chapter_prev");
     ASSERT_TRUE(start->is_disabled());
     h.feedback.clear();
     mouse_down(h, start);
     mouse_up(h, start);
     h.step_seconds(0.3);
     EXPECT_EQ(h.count_feedback("sound:button"), 0);
-    EXPECT_TRUE(g.pending_button_action.empty());
-    EXPECT_EQ(g.screen, vc::Screen::Levels);
+    EXPECT_FALSE(h.game->busy()) << "no action waits";
+    EXPECT_EQ(h.screen(), vc::Screen::Levels);
     // In Hard mode the Shape Shift icon looks disabled but clicks and explains itself.
-    g.normal_cleared[0] = true;
-    g._refresh_progress_cache();
-    g.hard_mode = true;
-    g._start_level(0);
+    h.restart([](ClassicHarness::SaveFile& f) {
+        f.normal_cleared[0] = true;
+        f.hard_mode = true;
+    });
+    h.play_level(0);
     h.step();
-    vc::MountedButton* shape = g.ui.at("shape_shift");
+    const vc::MountedButton* shape = h.button("shape_shift");
     EXPECT_TRUE(shape->visually_disabled);
     EXPECT_FALSE(shape->is_disabled());
     ASSERT_TRUE(h.press("shape_shift"));
     EXPECT_EQ(h.count_feedback("sound:button"), 1);
-    EXPECT_EQ(g.play_notice_text, "Shape Shift works in Normal mode.");
+    EXPECT_TRUE(h.shows("Shape Shift works in Normal mode."));
 }
 
 TEST(ClassicMountedButton, LevelTilesRevealInAStagger) {
     ClassicHarness h;
+    h.clear_normal(10);
     h.start();
-    vc::VellomarGame& g = *h.game;
-    for (int i = 0; i < 10; ++i) g.normal_cleared[size_t(i)] = true;
-    g._refresh_progress_cache();
-    g._on_action("levels");
+    h.game->perform("levels");
     // Through the leaving half and into the commit.
-    for (int i = 0; i < 40 && g.screen != vc::Screen::Levels; ++i) h.step();
-    ASSERT_EQ(g.screen, vc::Screen::Levels);
-    vc::MountedButton* first = g.ui.at("level_0");
-    vc::MountedButton* last = g.ui.at("level_9");
+    for (int i = 0; i < 40 && h.screen() != vc::Screen::Levels; ++i) h.step();
+    ASSERT_EQ(h.screen(), vc::Screen::Levels);
+    const vc::MountedButton* first = h.button("level_0");
+    const vc::MountedButton* last = h.button("level_9");
     EXPECT_LT(first->opacity(), 0.01);
     EXPECT_NEAR(first->scale().x, 0.9, 1e-9);
-    ASSERT_EQ(g.button_animations.count(last->serial()), 1u);
-    EXPECT_NEAR(g.button_animations.at(last->serial()).delay, 0.45, 1e-9);
-    // The last tile finishes 0.45 + 0.24 = 0.69 s after the first begins.
-    h.step_seconds(0.6);
+    // The last tile starts 0.45 s after the first and finishes 0.24 s later.
+    h.step_seconds(0.44);
+    EXPECT_LT(last->opacity(), 0.01) << "not yet begun";
+    h.step_seconds(0.16);
     EXPECT_EQ(first->opacity(), 1.0);
     EXPECT_LT(last->opacity(), 1.0);
     h.step_seconds(0.12);
     EXPECT_EQ(last->opacity(), 1.0);
     EXPECT_EQ(last->scale().x, 1.0);
-    EXPECT_TRUE(g.button_animations.empty());
 }
 
 TEST(ClassicMountedButton, SceneOrdersAndPartOffsets) {
@@ -176,14 +170,13 @@ TEST(ClassicMountedButton, SceneOrdersAndPartOffsets) {
 TEST(ClassicMountedButton, PlayIconsStayStillWhileTheAidIconsSlideIn) {
     ClassicHarness h;
     h.start();
-    vc::VellomarGame& g = *h.game;
-    g._on_action("play");
-    for (int i = 0; i < 40 && g.screen != vc::Screen::Play; ++i) h.step();
-    ASSERT_EQ(g.screen, vc::Screen::Play);
-    ASSERT_EQ(g.screen_transition_stage, 2);
+    h.game->perform("play");
+    for (int i = 0; i < 40 && h.screen() != vc::Screen::Play; ++i) h.step();
+    ASSERT_EQ(h.screen(), vc::Screen::Play);
+    ASSERT_TRUE(h.game->busy()) << "the play screen is entering";
     h.step(2);
-    vc::MountedButton* restart = g.ui.at("restart");
-    vc::MountedButton* hint = g.ui.at("hint");
+    const vc::MountedButton* restart = h.button("restart");
+    const vc::MountedButton* hint = h.button("hint");
     EXPECT_EQ(restart->position(), restart->rest_position);
     EXPECT_GT(hint->position().x, hint->rest_position.x + 1.0);
     h.settle();
@@ -194,21 +187,20 @@ TEST(ClassicMountedButton, ButtonsFreedByTheirOwnPressUnderLessMotion) {
     // Under Less motion the action and a transition's commit run inside the pressed handler,
     // and both rebuild: the pressed button must outlive its own signal.
     ClassicHarness h;
-    h.game->reduced_motion = true;
+    h.save_to_find().reduced_motion = true;
     h.start();
-    vc::VellomarGame& g = *h.game;
     for (const char* key : {"settings", "sound", "how_to_play", "guide_next", "guide_done", "back",
                             "levels", "start", "pause", "resume", "restart"}) {
         SCOPED_TRACE(key);
         ASSERT_TRUE(h.press(key));
         h.step();
     }
-    EXPECT_EQ(g.screen, vc::Screen::Play);
+    EXPECT_EQ(h.screen(), vc::Screen::Play);
     // A key press frees its button the same way.
     h.key(vp::Key::ESCAPE);
-    EXPECT_EQ(g.modal, vc::Modal::Pause);
+    EXPECT_EQ(h.modal(), vc::Modal::Pause);
     h.key(vp::Key::ESCAPE);
-    EXPECT_EQ(g.modal, vc::Modal::None);
+    EXPECT_EQ(h.modal(), vc::Modal::None);
 }
 
 }  // namespace

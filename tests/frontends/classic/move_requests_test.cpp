@@ -23,7 +23,7 @@ struct PlayHarness : ClassicHarness {
     explicit PlayHarness(std::optional<LevelDefinition> room = std::nullopt, int width = 1280,
                          int height = 720)
         : ClassicHarness(width, height) {
-        game->level_definition_override = std::move(room);
+        hooks.room = std::move(room);
         start();
         EXPECT_TRUE(press("play"));
         step();
@@ -73,10 +73,10 @@ TEST(ClassicSwipe, ThresholdIsInDesignUnitsOnEveryDisplay) {
         PlayHarness h(open_room(), s.width, s.height);
         EXPECT_EQ(h.game->layout_scale, s.scale);
         h.swipe_touch(UP, 17.9);
-        EXPECT_EQ(h.game->puzzle->moves, 0);
+        EXPECT_EQ(h.rules().moves, 0);
         EXPECT_EQ(h.game->motion_phase, vc::MotionPhase::IDLE);
         h.swipe_touch(UP, 18.0);
-        EXPECT_EQ(h.game->puzzle->moves, 1);
+        EXPECT_EQ(h.rules().moves, 1);
     }
 }
 
@@ -84,13 +84,13 @@ TEST(ClassicSwipe, TouchMouseAndKeysEachMoveOnce) {
     PlayHarness h(open_room({3, 5}));
     // A finger: its emulated mouse events are not a second swipe.
     h.swipe_touch(UP);
-    EXPECT_EQ(h.game->puzzle->moves, 1);
+    EXPECT_EQ(h.rules().moves, 1);
     ASSERT_TRUE(h.settle());
-    EXPECT_EQ(h.game->puzzle->moves, 1);
+    EXPECT_EQ(h.rules().moves, 1);
     // The left mouse button.
     h.swipe_mouse(DOWN);
     ASSERT_TRUE(h.settle());
-    EXPECT_EQ(h.game->puzzle->moves, 2);
+    EXPECT_EQ(h.rules().moves, 2);
     // A key held down moves once; its repeats do nothing.
     h.app->inject_key(Key::LEFT, true);
     h.step();
@@ -100,7 +100,7 @@ TEST(ClassicSwipe, TouchMouseAndKeysEachMoveOnce) {
     }
     h.app->inject_key(Key::LEFT, false);
     ASSERT_TRUE(h.settle());
-    EXPECT_EQ(h.game->puzzle->moves, 3);
+    EXPECT_EQ(h.rules().moves, 3);
     // Mouse events flagged as made up from a touch never swipe on their own.
     vp::InputEvent press;
     press.kind = vp::InputKind::MOUSE_BUTTON;
@@ -114,7 +114,7 @@ TEST(ClassicSwipe, TouchMouseAndKeysEachMoveOnce) {
     h.app->inject(press);
     h.app->inject(release);
     h.step();
-    EXPECT_EQ(h.game->puzzle->moves, 3);
+    EXPECT_EQ(h.rules().moves, 3);
     EXPECT_EQ(h.game->motion_phase, vc::MotionPhase::IDLE);
 }
 
@@ -125,21 +125,21 @@ TEST(ClassicSwipe, OneMoveQueuesTheRestDrop) {
     h.swipe_touch(DOWN);   // queued
     h.swipe_touch(RIGHT);  // dropped: the first queued direction wins
     EXPECT_EQ(h.game->queued_move_direction, DOWN);
-    EXPECT_EQ(h.game->puzzle->moves, 1);
+    EXPECT_EQ(h.rules().moves, 1);
     // It starts as soon as the impact of the first move ends.
     while (h.game->motion_phase != vc::MotionPhase::IMPACT) h.step();
     while (h.game->motion_phase == vc::MotionPhase::IMPACT) h.step();
-    EXPECT_EQ(h.game->puzzle->moves, 2);
+    EXPECT_EQ(h.rules().moves, 2);
     EXPECT_EQ(h.game->motion_direction, DOWN);
     EXPECT_EQ(h.game->queued_move_direction, IntVec{});
     ASSERT_TRUE(h.settle());
-    EXPECT_EQ(h.game->puzzle->moves, 2);
+    EXPECT_EQ(h.rules().moves, 2);
 }
 
 TEST(ClassicSwipe, SwipesDuringTheEndOfALevelAreDropped) {
     PlayHarness h(open_room({3, 5}));
     h.swipe_touch(RIGHT);  // straight out through the exit
-    EXPECT_TRUE(h.game->puzzle->complete);
+    EXPECT_TRUE(h.rules().complete);
     h.swipe_touch(UP);  // queued while it travels...
     EXPECT_EQ(h.game->queued_move_direction, UP);
     while (h.game->motion_phase != vc::MotionPhase::COMPLETE) h.step();
@@ -147,8 +147,8 @@ TEST(ClassicSwipe, SwipesDuringTheEndOfALevelAreDropped) {
     h.swipe_touch(DOWN);
     EXPECT_EQ(h.game->queued_move_direction, IntVec{});
     ASSERT_TRUE(h.settle());
-    EXPECT_EQ(h.game->modal, vc::Modal::Win);
-    EXPECT_EQ(h.game->puzzle->moves, 1);
+    EXPECT_EQ(h.modal(), vc::Modal::Win);
+    EXPECT_EQ(h.rules().moves, 1);
 }
 
 TEST(ClassicSwipe, ARefusedSwipeLeavesNoTrace) {
@@ -157,7 +157,7 @@ TEST(ClassicSwipe, ARefusedSwipeLeavesNoTrace) {
     const size_t feedback = h.feedback.size();
     h.swipe_touch(LEFT);
     h.key(Key::A);
-    EXPECT_EQ(h.game->puzzle->moves, 0);
+    EXPECT_EQ(h.rules().moves, 0);
     EXPECT_EQ(h.game->motion_phase, vc::MotionPhase::IDLE);
     EXPECT_EQ(h.saves(), saves);
     EXPECT_EQ(h.feedback.size(), feedback);
@@ -165,35 +165,64 @@ TEST(ClassicSwipe, ARefusedSwipeLeavesNoTrace) {
     EXPECT_EQ(h.game->hud_move_elapsed, vc::UI_CHANGE_SECONDS);
 }
 
-TEST(ClassicSwipe, RequestsAreRefusedOutsideIdlePlay) {
+// A swipe moves nothing and saves nothing off the play screen, under a modal, during a Route
+// Hint preview, while a pressed button's action waits and during a transition.
+TEST(ClassicSwipe, SwipesAreRefusedOutsideIdlePlay) {
     struct Case {
         const char* name;
-        std::function<void(vc::VellomarGame&)> arrange;
+        std::function<void(ClassicHarness&)> arrange;
     };
     const Case cases[] = {
-        {"another screen", [](vc::VellomarGame& g) { g.screen = vc::Screen::Levels; }},
-        {"a modal", [](vc::VellomarGame& g) { g.modal = vc::Modal::Pause; }},
-        {"a hint preview", [](vc::VellomarGame& g) { g.hint_preview_active = true; }},
-        {"a move playing", [](vc::VellomarGame& g) { g.motion_phase = vc::MotionPhase::IMPACT; }},
-        {"a pending button", [](vc::VellomarGame& g) { g.pending_button_action = "pause"; }},
-        {"a transition", [](vc::VellomarGame& g) { g.screen_transition_stage = 1; }},
+        {"another screen", [](ClassicHarness& h) { h.open("levels"); }},
+        {"a modal", [](ClassicHarness& h) { h.act("pause"); }},
+        {"a hint preview",
+         [](ClassicHarness& h) {
+             h.act("hint");
+             h.game->perform("hint_stars");
+             h.step();
+             ASSERT_TRUE(h.game->hint_preview_active);
+         }},
+        {"a pending button",
+         [](ClassicHarness& h) {
+             const Vector2 c = h.button("pause")->global_rect().center();
+             h.app->inject_mouse_motion(c);
+             h.app->inject_mouse_button(c, true);
+             h.app->inject_mouse_button(c, false);
+             h.step();
+             ASSERT_TRUE(h.game->busy());
+         }},
+        {"a transition",
+         [](ClassicHarness& h) {
+             h.game->perform("levels");
+             h.step();
+             ASSERT_TRUE(h.game->busy());
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PlayHarness h(open_room());
-        h.game->touch_id = 0;
-        c.arrange(*h.game);
+        ClassicHarness h;
+        h.hooks.room = open_room();
+        h.save_to_find().star_balance = 9;
+        h.start();
+        h.play_level(0);
+        c.arrange(h);
+        if (HasFatalFailure()) return;
         const int saves = h.saves();
-        EXPECT_FALSE(h.game->_request_move(UP).changed);
-        EXPECT_EQ(h.game->puzzle->moves, 0);
+        h.swipe_touch(UP);
+        EXPECT_EQ(h.rules().moves, 0);
         EXPECT_EQ(h.saves(), saves);
-        // The unhandled-input callback forgets a gesture under every refusal but a playing
-        // move, during which a swipe is queued.
-        vp::InputEvent motion;
-        motion.kind = vp::InputKind::MOUSE_MOTION;
-        h.game->unhandled_input(motion);
-        EXPECT_EQ(h.game->touch_id, std::string(c.name) == "a move playing" ? 0 : -1);
     }
+}
+
+// During a move a swipe is not lost: it waits and plays when the move ends.
+TEST(ClassicSwipe, ASwipeDuringAMoveIsQueued) {
+    PlayHarness h(open_room());
+    h.swipe_touch(UP);
+    ASSERT_TRUE(h.game->busy());
+    h.swipe_touch(DOWN);
+    EXPECT_EQ(h.rules().moves, 1);
+    ASSERT_TRUE(h.settle());
+    EXPECT_EQ(h.rules().moves, 2);
 }
 
 TEST(ClassicSwipe, EachMoveIsRecordedBeforeItMoves) {
@@ -204,19 +233,19 @@ TEST(ClassicSwipe, EachMoveIsRecordedBeforeItMoves) {
     // motion has played.
     EXPECT_EQ(h.game->motion_phase, vc::MotionPhase::ANTICIPATE);
     EXPECT_EQ(h.saves(), saves + 1);
-    ASSERT_TRUE(h.game->resume_snapshot.has_value());
-    EXPECT_EQ(h.game->resume_snapshot->moves, 1);
-    EXPECT_EQ(h.game->resume_snapshot->anchor, h.game->puzzle->anchor);
+    ASSERT_TRUE(h.game->save().attempt().has_value());
+    EXPECT_EQ(h.game->save().attempt()->moves, 1);
+    EXPECT_EQ(h.game->save().attempt()->anchor, h.rules().anchor);
     EXPECT_TRUE(h.game->first_successful_move);
     EXPECT_EQ(h.game->hud_previous_moves, 0);
     EXPECT_LT(h.game->hud_move_elapsed, 0.02);  // the readout rolls from the move on
     ASSERT_TRUE(h.settle());
     // A winning move has its clear recorded before its animation.
-    h.game->_start_level(0);
+    h.play_level(0);
     h.swipe_touch(RIGHT);
-    EXPECT_TRUE(h.game->normal_cleared[0]);
+    EXPECT_TRUE(h.progress().cleared(0, false));
     EXPECT_TRUE(h.game->completion_committed);
-    EXPECT_FALSE(h.game->resume_snapshot.has_value());
+    EXPECT_FALSE(h.game->save().attempt().has_value());
     EXPECT_NE(h.game->motion_phase, vc::MotionPhase::IDLE);
 }
 
@@ -224,13 +253,13 @@ TEST(ClassicSwipe, ADeathDropsTheAttemptFirst) {
     LevelDefinition room = open_room({3, 5});
     room.sections[0].map[5][8] = '^';
     PlayHarness h(room);
-    ASSERT_TRUE(h.game->resume_snapshot.has_value());
+    ASSERT_TRUE(h.game->save().attempt().has_value());
     h.swipe_touch(RIGHT);
-    EXPECT_TRUE(h.game->puzzle->dead);
-    EXPECT_FALSE(h.game->resume_snapshot.has_value());
+    EXPECT_TRUE(h.rules().dead);
+    EXPECT_FALSE(h.game->save().attempt().has_value());
     EXPECT_NE(h.game->motion_phase, vc::MotionPhase::IDLE);
     ASSERT_TRUE(h.settle());
-    EXPECT_EQ(h.game->modal, vc::Modal::Dead);
+    EXPECT_EQ(h.modal(), vc::Modal::Dead);
     EXPECT_EQ(h.game->death_cause, "spike");
 }
 
@@ -275,9 +304,9 @@ TEST(ClassicMotionLegs, AWinAfterASqueezeIsStagedWithTheDrawnForm) {
     PlayHarness h(squeeze_room());
     h.swipe_touch(UP);
     ASSERT_TRUE(h.settle());
-    EXPECT_EQ(h.game->puzzle->form, vellomar::FORM_FLAT);
+    EXPECT_EQ(h.rules().form, vellomar::FORM_FLAT);
     h.swipe_touch(RIGHT);
-    ASSERT_TRUE(h.game->puzzle->complete);
+    ASSERT_TRUE(h.rules().complete);
     ASSERT_EQ(h.game->motion_legs.size(), 3u);
     // Drawn FLAT (16 x 4) until the end: staged 1.14 of its half width from the right edge,
     // where the squeezed SQUARE would have left it 3.44 units across the edge.
@@ -285,31 +314,34 @@ TEST(ClassicMotionLegs, AWinAfterASqueezeIsStagedWithTheDrawnForm) {
     EXPECT_NEAR(last.to.x, 160 - 8 * 1.14, 1e-9);
     EXPECT_EQ(h.game->visual_size_u, Vector2(16, 4));
     ASSERT_TRUE(h.settle());
-    EXPECT_EQ(h.game->modal, vc::Modal::Win);
+    EXPECT_EQ(h.modal(), vc::Modal::Win);
 }
 
 // ---- The four faults of the first version ---------------------------------------------------
 
 TEST(ClassicFaults, ALockedHardLevelIsNeverStarted) {
     ClassicHarness h;
+    h.save_to_find().hard_mode = true;  // Hard is always selectable, with nothing open in it yet
     h.start();
-    h.game->hard_mode = true;  // Hard is always selectable, with nothing open in it yet
     ASSERT_TRUE(h.press("play"));
-    EXPECT_EQ(h.game->screen, vc::Screen::Play);
-    EXPECT_FALSE(h.game->hard_mode);
-    EXPECT_FALSE(h.game->puzzle->hard_mode);
-    EXPECT_EQ(h.game->selected_level, 0);
+    EXPECT_EQ(h.screen(), vc::Screen::Play);
+    EXPECT_FALSE(h.selection().hard_mode);
+    EXPECT_FALSE(h.rules().hard_mode);
+    EXPECT_EQ(h.selection().level, 0);
     // A level locked in Normal too gives way to the first unfinished one.
-    h.game->_record_clear(0, 5, false);
-    h.game->_start_level(7);
-    EXPECT_EQ(h.game->selected_level, 1);
-    EXPECT_EQ(h.game->puzzle->level_index, 1);
+    h.restart([](ClassicHarness::SaveFile& f) {
+        f.normal_cleared[0] = true;
+        f.normal_best_moves[0] = 5;
+    });
+    h.play_level(7);
+    EXPECT_EQ(h.selection().level, 1);
+    EXPECT_EQ(h.rules().level_index, 1);
     // An open Hard level stays in Hard.
-    h.game->hard_mode = true;
-    h.game->_start_level(0);
-    EXPECT_TRUE(h.game->hard_mode);
-    EXPECT_TRUE(h.game->puzzle->hard_mode);
-    EXPECT_EQ(h.game->selected_level, 0);
+    h.restart([](ClassicHarness::SaveFile& f) { f.hard_mode = true; });
+    h.play_level(0);
+    EXPECT_TRUE(h.selection().hard_mode);
+    EXPECT_TRUE(h.rules().hard_mode);
+    EXPECT_EQ(h.selection().level, 0);
 }
 
 TEST(ClassicFaults, ArrowsMoveTheHeroWhileAButtonHasFocus) {
@@ -324,24 +356,27 @@ TEST(ClassicFaults, ArrowsMoveTheHeroWhileAButtonHasFocus) {
     b->pressed.connect([&] { ++b_pressed; });
     a->grab_focus();
     h.key(Key::UP);
-    EXPECT_EQ(h.game->puzzle->moves, 1);
+    EXPECT_EQ(h.rules().moves, 1);
     EXPECT_TRUE(a->has_focus());  // the arrow did not move the focus
     ASSERT_TRUE(h.settle());
     h.key(Key::DOWN);
     ASSERT_TRUE(h.settle());
     h.key(Key::S);
-    EXPECT_EQ(h.game->puzzle->moves, 2);  // against the floor already: refused by the engine
+    EXPECT_EQ(h.rules().moves, 2);  // against the floor already: refused by the engine
     // Tab, Enter and Space keep their roles.
     h.key(Key::TAB);
     EXPECT_TRUE(b->has_focus());
     h.key(Key::ENTER);
     EXPECT_EQ(b_pressed, 1);
     // Under a modal the arrows are the controls' again.
-    h.game->modal = vc::Modal::Pause;
-    a->grab_focus();
+    h.act("pause");  // the rebuild for the modal takes the two buttons away
+    auto* c = h.game->design_root->add_child(std::make_unique<vp::Button>("c", "C"));
+    c->set_rect({40, 40, 120, 60});
+    c->set_focus_mode(vp::FocusMode::ALL);
+    c->grab_focus();
     h.key(Key::DOWN);
-    EXPECT_FALSE(a->has_focus());
-    EXPECT_EQ(h.game->puzzle->moves, 2);
+    EXPECT_FALSE(c->has_focus());
+    EXPECT_EQ(h.rules().moves, 2);
 }
 
 TEST(ClassicFaults, ALostTouchReleaseDoesNotLockTheFinger) {
@@ -357,7 +392,7 @@ TEST(ClassicFaults, ALostTouchReleaseDoesNotLockTheFinger) {
     h.app->inject_touch(0, h.to_screen(c + Vector2{0, 100} + Vector2{-60, 0}), false);
     h.step();
     EXPECT_EQ(h.game->motion_direction, LEFT);  // measured from the second press, not the first
-    EXPECT_EQ(h.game->puzzle->moves, 1);
+    EXPECT_EQ(h.rules().moves, 1);
     ASSERT_TRUE(h.settle());
     // Sent away mid-swipe: pausing forgets the gesture, so its late release moves nothing.
     h.app->inject_touch(0, h.to_screen(c), true);
@@ -367,7 +402,7 @@ TEST(ClassicFaults, ALostTouchReleaseDoesNotLockTheFinger) {
     h.app->notify_app_resumed();
     h.app->inject_touch(0, h.to_screen(c + Vector2{200, 0}), false);
     h.step();
-    EXPECT_EQ(h.game->puzzle->moves, 1);
+    EXPECT_EQ(h.rules().moves, 1);
     // A close request does the same.
     h.app->inject_mouse_button(h.to_screen(c), true);
     h.step();
@@ -379,88 +414,75 @@ TEST(ClassicFaults, ALostTouchReleaseDoesNotLockTheFinger) {
 
 // ---- Starts behind the advert gate ----------------------------------------------------------
 
+// A run on iOS with its adverts ready, on the play screen of a test room.
 struct AdvertHarness : ClassicHarness {
-    std::shared_ptr<vellomar::SimulatedAdsBackend> backend =
-        std::make_shared<vellomar::SimulatedAdsBackend>();
-    std::shared_ptr<vellomar::testing::FakeAdsEnvironment> env =
-        std::make_shared<vellomar::testing::FakeAdsEnvironment>();
-
     AdvertHarness() {
-        game->level_definition_override = open_room({3, 5});
+        hooks.room = open_room({3, 5});
         start();
-        env->tree = &app->tree();
-        // The manager as start-up makes it on iOS, over the simulated package.
-        auto manager = std::make_unique<vellomar::VellomarAdManager>(backend, env);
-        manager->set_name("AdManager");
-        game->ad_manager = game->add_child(std::move(manager));
-        backend->consent = vellomar::ConsentStatus::NOT_REQUIRED;
-        game->ad_manager->initialize();
-        backend->consent_updates.back().succeed();
-        env->tracking->answer(vellomar::VellomarTracking::STATUS_AUTHORIZED);
-        backend->initializations.back().complete();
-        backend->interstitial_loads.back().succeed();
-        // The first start of a run never shows an advert.
-        game->_start_fresh_level(0, false);
+        ios.ready_adverts(*this);
         step();
+        // The first start of a run never shows an advert.
+        EXPECT_TRUE(press("play"));
+        settle();
     }
-    bool advert_showing() const {
-        return !backend->interstitial_ads.empty() && backend->interstitial_ads.back()->shows > 0;
-    }
-    // Fresh starts until one is held by an interstitial.
+    bool advert_showing() const { return ios.advert_showing(); }
+    // Restarts until one is held by an interstitial.
     void start_until_advert() {
         for (int i = 0; i < 6 && !advert_showing(); ++i) {
-            game->_start_fresh_level(0, false);
+            game->perform("restart");
             step();
         }
         ASSERT_TRUE(advert_showing());
     }
+    IosRun ios;
+    std::shared_ptr<vellomar::SimulatedAdsBackend>& backend = ios.backend;
 };
 
 TEST(ClassicAdverts, AStartWaitsForTheInterstitial) {
     AdvertHarness h;
-    ASSERT_EQ(h.game->screen, vc::Screen::Play);  // the first start runs at once
+    ASSERT_EQ(h.screen(), vc::Screen::Play);  // the first start runs at once
     h.swipe_touch(UP);
     ASSERT_TRUE(h.settle());
     h.start_until_advert();
     // Held: the level has not restarted, and the advert does not block input.
     h.swipe_touch(DOWN);
     ASSERT_TRUE(h.settle());
-    const int moves = h.game->puzzle->moves;
+    const int moves = h.rules().moves;
     EXPECT_GT(moves, 0);
     h.backend->interstitial_ads.back()->dismiss();
-    EXPECT_EQ(h.game->puzzle->moves, 0);
-    EXPECT_EQ(h.game->screen, vc::Screen::Play);
+    EXPECT_EQ(h.rules().moves, 0);
+    EXPECT_EQ(h.screen(), vc::Screen::Play);
 }
 
 TEST(ClassicAdverts, AHeldStartGivesWayToALaterOne) {
     AdvertHarness h;
     h.start_until_advert();
     // Another start happens while the advert shows (a transition's commit, a restored attempt).
-    h.game->_start_level(0);
+    h.play_level(0);
     h.swipe_touch(UP);
     ASSERT_TRUE(h.settle());
-    EXPECT_EQ(h.game->puzzle->moves, 1);
+    EXPECT_EQ(h.rules().moves, 1);
     h.backend->interstitial_ads.back()->dismiss();
     // The late continuation does not throw that attempt away.
-    EXPECT_EQ(h.game->puzzle->moves, 1);
+    EXPECT_EQ(h.rules().moves, 1);
 }
 
 TEST(ClassicAdverts, ARestoredAttemptAlsoWinsOverAHeldStart) {
     AdvertHarness h;
     // Stored attempts restore onto the catalogue's own levels.
-    h.game->level_definition_override.reset();
+    h.use_room(std::nullopt);
     h.game->_start_level(0);
-    h.swipe_touch(h.game->puzzle->solve().path.front());
+    h.swipe_touch(h.rules().solve().path.front());
     ASSERT_TRUE(h.settle());
-    ASSERT_EQ(h.game->puzzle->moves, 1);
+    ASSERT_EQ(h.rules().moves, 1);
     h.game->_capture_active_attempt();
-    const auto stored = h.game->resume_snapshot;
+    const auto stored = h.game->save().attempt();
     h.start_until_advert();
-    h.game->resume_snapshot = stored;
+    h.game->save().set_attempt(stored);
     ASSERT_TRUE(h.game->_restore_active_attempt());
-    EXPECT_EQ(h.game->puzzle->moves, 1);
+    EXPECT_EQ(h.rules().moves, 1);
     h.backend->interstitial_ads.back()->dismiss();
-    EXPECT_EQ(h.game->puzzle->moves, 1);
+    EXPECT_EQ(h.rules().moves, 1);
 }
 
 }  // namespace

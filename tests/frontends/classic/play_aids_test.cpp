@@ -18,25 +18,8 @@ void write_file(const std::filesystem::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-void play_level(ClassicHarness& h, int level) {
-    h.game->_start_level(level);
-    ASSERT_TRUE(h.settle());
-}
-
-void run(ClassicHarness& h, const std::string& action) {
-    h.game->_on_action(action);
-    h.settle();
-}
-
 // A closed room whose only way out is a gap one cell wide: a body that fits in place may still
 // have no route out, which no shipped level's early states show.
-LevelDefinition closed_room() {
-    LevelDefinition def;
-    def.sections.push_back({{"#####.####", "#........#", "#...S....#", "#........#", "##########"},
-                            {{vellomar::UP, {5, 6}, -1}}});
-    return def;
-}
-
 int first_available_option(ClassicHarness& h) {
     for (int i = 0; i < 5; ++i)
         if (h.game->_shape_query(vc::RUNG_FORMS[i]).available) return i;
@@ -52,15 +35,15 @@ bool finish_preview(ClassicHarness& h, int max_frames = 2400) {
 TEST(ClassicShapeShift, OneStateCostsAtMostFiveSearchesHoweverOftenItRebuilds) {
     ClassicHarness h;
     h.start();
-    play_level(h, 0);
-    h.game->star_balance = 5;
+    h.play_level(0);
+    h.game->progress().set_stars(5);
     h.game->shape_query_searches = 0;
-    run(h, "shape_shift");
-    ASSERT_EQ(h.game->modal, vc::Modal::Shape);
+    h.act("shape_shift");
+    ASSERT_EQ(h.modal(), vc::Modal::Shape);
     const int option = first_available_option(h);
     ASSERT_GE(option, 0);
-    for (int i = 0; i < 5; ++i) run(h, "shape_select_" + std::to_string(i));
-    run(h, "shape_select_" + std::to_string(option));
+    for (int i = 0; i < 5; ++i) h.act("shape_select_" + std::to_string(i));
+    h.act("shape_select_" + std::to_string(option));
     for (int i = 0; i < 4; ++i) h.game->_rebuild_ui();
     EXPECT_LE(h.game->shape_query_searches, 5);
     const int after_first_state = h.game->shape_query_searches;
@@ -68,25 +51,25 @@ TEST(ClassicShapeShift, OneStateCostsAtMostFiveSearchesHoweverOftenItRebuilds) {
     EXPECT_EQ(h.game->shape_query_searches, after_first_state) << "a repeated rebuild searched";
 
     // Without the cache the same rebuilds search again every time.
-    h.game->shape_query_cache_enabled = false;
+    h.keep_shape_answers(false);
     h.game->_rebuild_ui();
     EXPECT_GT(h.game->shape_query_searches, after_first_state);
-    h.game->shape_query_cache_enabled = true;
+    h.keep_shape_answers(true);
 
     // A confirmed shift costs three stars and one move, and the new state is asked afresh.
-    const int moves = h.game->puzzle->moves;
+    const int moves = h.rules().moves;
     const int form = h.game->shape_candidate_form;
-    run(h, "shape_confirm");
-    EXPECT_EQ(h.game->modal, vc::Modal::None);
-    EXPECT_EQ(h.game->star_balance, 2);
-    EXPECT_EQ(h.game->puzzle->moves, moves + 1);
-    EXPECT_EQ(h.game->puzzle->form, form);
-    EXPECT_EQ(h.game->shape_shift_used[size_t(h.game->puzzle->section)], 1);
+    h.act("shape_confirm");
+    EXPECT_EQ(h.modal(), vc::Modal::None);
+    EXPECT_EQ(h.progress().stars(), 2);
+    EXPECT_EQ(h.rules().moves, moves + 1);
+    EXPECT_EQ(h.rules().form, form);
+    EXPECT_EQ(h.game->shape_shift_used[size_t(h.rules().section)], 1);
     EXPECT_EQ(h.game->_shape_query(form).reason, "current");
 
     // A second try in the same section is refused with a notice.
-    run(h, "shape_shift");
-    EXPECT_EQ(h.game->modal, vc::Modal::None);
+    h.act("shape_shift");
+    EXPECT_EQ(h.modal(), vc::Modal::None);
     EXPECT_EQ(h.game->play_notice_title, "USED");
     EXPECT_EQ(h.game->play_notice_text, "Restart.\nNo stars return.");
 }
@@ -107,32 +90,33 @@ TEST(ClassicShapeShift, RefusalsByState) {
         SCOPED_TRACE(c.name);
         ClassicHarness h;
         h.start();
-        h.game->normal_cleared.assign(h.game->normal_cleared.size(), true);
+        for (int i_ = 0; i_ < h.progress().level_count(); ++i_)
+            h.game->progress().set_cleared(i_, false, true);
         h.game->hard_mode = c.hard;
-        play_level(h, 0);
-        if (c.hard && !h.game->hard_mode) continue;  // Hard locked here: nothing to check
-        h.game->star_balance = c.stars;
-        run(h, "shape_shift");
+        h.play_level(0);
+        if (c.hard && !h.selection().hard_mode) continue;  // Hard locked here: nothing to check
+        h.game->progress().set_stars(c.stars);
+        h.act("shape_shift");
         if (*c.notice) {
-            EXPECT_EQ(h.game->modal, vc::Modal::None);
+            EXPECT_EQ(h.modal(), vc::Modal::None);
             EXPECT_EQ(h.game->play_notice_title, c.notice);
             continue;
         }
-        ASSERT_EQ(h.game->modal, vc::Modal::Shape);
+        ASSERT_EQ(h.modal(), vc::Modal::Shape);
         // The current form is never available.
-        const int current = h.game->puzzle->form;
+        const int current = h.rules().form;
         EXPECT_EQ(h.game->_shape_query(current).reason, "current");
-        run(h, "shape_select_" + std::to_string(current + 2));
+        h.act("shape_select_" + std::to_string(current + 2));
         EXPECT_EQ(h.game->shape_feedback_text, h.game->_shape_unavailable_copy("current"));
         const int option = first_available_option(h);
         ASSERT_GE(option, 0);
-        run(h, "shape_select_" + std::to_string(option));
+        h.act("shape_select_" + std::to_string(option));
         EXPECT_EQ(h.game->shape_candidate_form, vc::RUNG_FORMS[option]);
         EXPECT_EQ(h.game->_shape_shift_can_confirm(h.game->shape_candidate_form), c.stars >= 3);
-        const int moves = h.game->puzzle->moves;
-        run(h, "shape_confirm");
-        EXPECT_EQ(h.game->puzzle->moves, moves + (c.stars >= 3 ? 1 : 0));
-        EXPECT_EQ(h.game->star_balance, c.stars >= 3 ? c.stars - 3 : c.stars);
+        const int moves = h.rules().moves;
+        h.act("shape_confirm");
+        EXPECT_EQ(h.rules().moves, moves + (c.stars >= 3 ? 1 : 0));
+        EXPECT_EQ(h.progress().stars(), c.stars >= 3 ? c.stars - 3 : c.stars);
     }
 }
 
@@ -141,8 +125,7 @@ TEST(ClassicShapeShift, RefusalsByState) {
 std::pair<int, int> find_option_with_reason(ClassicHarness& h, const char* reason, int first,
                                             int last) {
     for (int level = first; level <= last; ++level) {
-        h.game->_start_level(level);
-        h.settle();
+        h.play_level(level);
         for (int i = 0; i < 5; ++i)
             if (h.game->_shape_query(vc::RUNG_FORMS[i]).reason == reason) return {level, i};
     }
@@ -211,15 +194,15 @@ TEST(ClassicShapeShift, ModalByState) {
         SCOPED_TRACE(c.name);
         ClassicHarness h;
         h.start();
-        h.game->normal_cleared.assign(h.game->normal_cleared.size(), true);
+        for (int i_ = 0; i_ < h.progress().level_count(); ++i_)
+            h.game->progress().set_cleared(i_, false, true);
         h.game->_mark_guidance_seen(vellomar::ClassicSaveFile::GUIDE_SHAPE_SHIFT);
         const std::string wanted = c.reason;
-        if (wanted == "no_route") h.game->level_definition_override = closed_room();
+        if (wanted == "no_route") h.use_room(closed_room());
         auto [level, option] = find_option_with_reason(h, c.reason, 0, 0);
         if (level < 0 && wanted == "space") {
             // Level 0 has such a form one move in, beside a wall.
-            h.game->_submit_or_queue_move(h.game->puzzle->solve().path.at(0));
-            h.settle();
+            h.move(h.rules().solve().path.at(0));
             for (int i = 0; i < 5 && option < 0; ++i)
                 if (h.game->_shape_query(vc::RUNG_FORMS[i]).reason == wanted) option = i;
             level = option < 0 ? -1 : 0;
@@ -227,27 +210,26 @@ TEST(ClassicShapeShift, ModalByState) {
         ASSERT_GE(level, 0) << "no state offers an option with reason " << wanted;
         h.game->hard_mode = c.hard;
         if (c.hard) {
-            ASSERT_EQ(h.game->puzzle->moves, 0);
-            h.game->_start_level(level);
-            h.settle();
-            ASSERT_TRUE(h.game->hard_mode);
+            ASSERT_EQ(h.rules().moves, 0);
+            h.play_level(level);
+            ASSERT_TRUE(h.selection().hard_mode);
         }
-        h.game->star_balance = c.stars;
-        if (c.used) h.game->shape_shift_used[size_t(h.game->puzzle->section)] = 1;
+        h.game->progress().set_stars(c.stars);
+        if (c.used) h.game->shape_shift_used[size_t(h.rules().section)] = 1;
         // Opening refuses Hard mode and a used section with a notice; the modal still has to
         // say the right thing if it is shown in those states.
         if (c.hard || c.used) {
-            run(h, "shape_shift");
-            EXPECT_EQ(h.game->modal, vc::Modal::None);
+            h.act("shape_shift");
+            EXPECT_EQ(h.modal(), vc::Modal::None);
             EXPECT_EQ(h.game->play_notice_title, c.hard ? "NORMAL" : "USED");
-            h.game->_show_modal(vc::Modal::Shape);
+            h.game->open(vc::Screen::Play, -1, vc::Modal::Shape);
         } else {
-            run(h, "shape_shift");
+            h.act("shape_shift");
         }
         h.settle();
-        ASSERT_EQ(h.game->modal, vc::Modal::Shape);
-        const int before = h.game->puzzle->form;
-        if (c.pick) run(h, "shape_select_" + std::to_string(option));
+        ASSERT_EQ(h.modal(), vc::Modal::Shape);
+        const int before = h.rules().form;
+        if (c.pick) h.act("shape_select_" + std::to_string(option));
         auto* b = h.button("shape_form_" + std::to_string(option));
         ASSERT_NE(b, nullptr);
         EXPECT_EQ(b->accessibility_name(), option_name(option, c.option_copy));
@@ -258,16 +240,16 @@ TEST(ClassicShapeShift, ModalByState) {
         const bool picked = c.pick && c.option_copy == "available" && !c.hard && !c.used;
         EXPECT_EQ(h.game->shape_candidate_form, picked ? vc::RUNG_FORMS[option] : before);
         EXPECT_EQ(h.game->_shape_shift_can_confirm(h.game->shape_candidate_form), c.confirm);
-        auto* confirm = dynamic_cast<vc::MountedButton*>(h.button("shape_confirm"));
+        auto* confirm = h.button("shape_confirm");
         ASSERT_NE(confirm, nullptr);
         EXPECT_EQ(confirm->is_disabled(), !c.confirm);
         EXPECT_EQ(confirm->accessibility_description(), c.confirm_description);
         // Confirming does what the button says: only an enabled one charges.
-        const int moves = h.game->puzzle->moves;
-        run(h, "shape_confirm");
-        EXPECT_EQ(h.game->star_balance, c.confirm ? c.stars - 3 : c.stars);
-        EXPECT_EQ(h.game->puzzle->moves, moves + (c.confirm ? 1 : 0));
-        EXPECT_EQ(h.game->puzzle->form, c.confirm ? vc::RUNG_FORMS[option] : before);
+        const int moves = h.rules().moves;
+        h.act("shape_confirm");
+        EXPECT_EQ(h.progress().stars(), c.confirm ? c.stars - 3 : c.stars);
+        EXPECT_EQ(h.rules().moves, moves + (c.confirm ? 1 : 0));
+        EXPECT_EQ(h.rules().form, c.confirm ? vc::RUNG_FORMS[option] : before);
     }
 }
 
@@ -275,40 +257,40 @@ TEST(ClassicShapeShift, ModalByState) {
 TEST(ClassicShapeShift, TheNextSectionOffersItAgain) {
     ClassicHarness h;
     h.start();
-    h.game->normal_cleared.assign(h.game->normal_cleared.size(), true);
+    for (int i_ = 0; i_ < h.progress().level_count(); ++i_)
+        h.game->progress().set_cleared(i_, false, true);
     h.game->_mark_guidance_seen(vellomar::ClassicSaveFile::GUIDE_SHAPE_SHIFT);
-    play_level(h, 25);
-    ASSERT_GT(h.game->puzzle->section_count(), 1);
-    h.game->star_balance = 3;
+    h.play_level(25);
+    ASSERT_GT(h.rules().section_count(), 1);
+    h.game->progress().set_stars(3);
     h.game->shape_shift_used[0] = 1;
-    run(h, "shape_shift");
+    h.act("shape_shift");
     EXPECT_EQ(h.game->play_notice_title, "USED");
-    const vellomar::SolveResult route = h.game->puzzle->solve();
+    const vellomar::SolveResult route = h.rules().solve();
     ASSERT_TRUE(route.solved);
-    for (size_t i = 0; i < route.path.size() && h.game->puzzle->section == 0; ++i) {
-        h.game->_submit_or_queue_move(route.path[i]);
-        h.settle();
+    for (size_t i = 0; i < route.path.size() && h.rules().section == 0; ++i) {
+        h.move(route.path[i]);
     }
-    ASSERT_GT(h.game->puzzle->section, 0);
+    ASSERT_GT(h.rules().section, 0);
     h.step_seconds(3.0);  // the notice's time runs out
     EXPECT_FALSE(h.game->_shape_shift_used_here());
-    run(h, "shape_shift");
-    EXPECT_EQ(h.game->modal, vc::Modal::Shape);
+    h.act("shape_shift");
+    EXPECT_EQ(h.modal(), vc::Modal::Shape);
 }
 
 TEST(ClassicRouteHint, StarsBuyTwoPassesWithVeilsThenUsed) {
     ClassicHarness h;
     h.start();
-    play_level(h, 0);
-    h.game->star_balance = 10;
-    run(h, "hint");
-    ASSERT_EQ(h.game->modal, vc::Modal::Hint);
-    const vellomar::PuzzleSnapshot before = h.game->puzzle->snapshot();
-    h.game->_on_action("hint_stars");
-    EXPECT_EQ(h.game->star_balance, 1);
+    h.play_level(0);
+    h.game->progress().set_stars(10);
+    h.act("hint");
+    ASSERT_EQ(h.modal(), vc::Modal::Hint);
+    const vellomar::PuzzleSnapshot before = h.rules().snapshot();
+    h.game->perform("hint_stars");
+    EXPECT_EQ(h.progress().stars(), 1);
     ASSERT_TRUE(h.game->hint_preview_active);
     EXPECT_EQ(h.game->hint_preview_label, "ROUTE\n1 OF 2");
-    EXPECT_EQ(h.game->modal, vc::Modal::None);
+    EXPECT_EQ(h.modal(), vc::Modal::None);
     // Pass 1, then the veil, then pass 2.
     bool saw_veil = false, saw_pass_two = false;
     std::vector<int> veil_frames;  // frames of each veil between or after the passes
@@ -323,7 +305,7 @@ TEST(ClassicRouteHint, StarsBuyTwoPassesWithVeilsThenUsed) {
         }
         saw_veil |= h.game->hint_reset_stage != 0;
         saw_pass_two |= h.game->hint_preview_label == "ROUTE\n2 OF 2";
-        EXPECT_EQ(h.game->puzzle->snapshot(), before) << "the real body moved";
+        EXPECT_EQ(h.rules().snapshot(), before) << "the real body moved";
     }
     EXPECT_FALSE(h.game->hint_preview_active);
     EXPECT_TRUE(saw_veil);
@@ -333,10 +315,10 @@ TEST(ClassicRouteHint, StarsBuyTwoPassesWithVeilsThenUsed) {
     for (int frames : veil_frames) EXPECT_NEAR(frames * FRAME, 0.28, 1.5 * FRAME);
     EXPECT_DOUBLE_EQ(peak, 1.0);
     EXPECT_EQ(h.game->_hint_state_here(), 0);
-    run(h, "hint");
+    h.act("hint");
     EXPECT_EQ(h.game->play_notice_title, "USED");
     // A restart makes it buyable again at full price.
-    run(h, "restart");
+    h.act("restart");
     h.settle();
     EXPECT_EQ(h.game->_hint_state_here(), vc::HINT_UNBOUGHT);
 }
@@ -344,10 +326,10 @@ TEST(ClassicRouteHint, StarsBuyTwoPassesWithVeilsThenUsed) {
 TEST(ClassicRouteHint, PauseInPassTwoReplaysPassTwo) {
     ClassicHarness h;
     h.start();
-    play_level(h, 0);
-    h.game->star_balance = 9;
-    run(h, "hint");
-    h.game->_on_action("hint_stars");
+    h.play_level(0);
+    h.game->progress().set_stars(9);
+    h.act("hint");
+    h.game->perform("hint_stars");
     for (int i = 0; i < 2400 && h.game->hint_preview_label != "ROUTE\n2 OF 2"; ++i) h.step();
     ASSERT_EQ(h.game->hint_preview_label, "ROUTE\n2 OF 2");
     h.step(3);
@@ -396,19 +378,19 @@ TEST(ClassicRouteHint, HintVideoPaths) {
         IosRun ios;
         ClassicHarness h;
         ios.start_with_videos(h);
-        play_level(h, 0);
-        h.game->star_balance = 0;
-        run(h, "hint");
-        ASSERT_EQ(h.game->modal, vc::Modal::Hint);
+        h.play_level(0);
+        h.game->progress().set_stars(0);
+        h.act("hint");
+        ASSERT_EQ(h.modal(), vc::Modal::Hint);
         const size_t ads = ios.backend->rewarded_ads.size();
-        h.game->_on_action("hint_ad");
+        h.game->perform("hint_ad");
         h.step();
         Ad shown;
         for (auto& ad : ios.backend->rewarded_ads)
             if (ad->shows > 0) shown = ad;
         ASSERT_TRUE(shown) << ads;
         // A second press while the video runs is ignored and keeps the video's snapshot.
-        h.game->_on_action("hint_ad");
+        h.game->perform("hint_ad");
         EXPECT_TRUE(h.game->hint_purchase_snapshot.has_value());
         c.play(ios, h, shown);
         h.step(2);
@@ -417,9 +399,9 @@ TEST(ClassicRouteHint, HintVideoPaths) {
             EXPECT_GT(h.game->hint_ad_earned_unix, 0);
             EXPECT_TRUE(finish_preview(h));
             // The hourly cooldown shows on the offer after a restart.
-            run(h, "restart");
+            h.act("restart");
             h.settle();
-            run(h, "hint");
+            h.act("hint");
             EXPECT_EQ(h.game->hint_offer_caption.rfind("Video in ", 0), 0u);
         } else {
             EXPECT_FALSE(h.game->hint_preview_active);
@@ -449,11 +431,11 @@ TEST(ClassicRouteHint, HintVideoCallbacksTwiceLateOrRefused) {
         if (kind != Kind::REFUSED)
             for (auto& load : ios.backend->rewarded_loads) load.succeed();
         h->step();
-        play_level(*h, 0);
-        h->game->star_balance = 0;
-        run(*h, "hint");
+        h->play_level(0);
+        h->game->progress().set_stars(0);
+        h->act("hint");
         ASSERT_EQ(h->game->modal, vc::Modal::Hint);
-        h->game->_on_action("hint_ad");
+        h->game->perform("hint_ad");
         h->step();
         if (kind == Kind::REFUSED) {
             EXPECT_EQ(h->game->modal, vc::Modal::Hint);
@@ -478,12 +460,12 @@ TEST(ClassicRouteHint, HintVideoCallbacksTwiceLateOrRefused) {
             h->step(2);
             ASSERT_TRUE(h->game->hint_preview_active);
             EXPECT_EQ(h->game->hint_preview_label, "ROUTE\n1 OF 2");
-            EXPECT_EQ(h->game->star_balance, 0);
+            EXPECT_EQ(h->game->progress().stars(), 0);
             EXPECT_TRUE(finish_preview(*h));
             EXPECT_EQ(h->game->_hint_state_here(), 0) << "a second credit bought no more passes";
         } else if (kind == Kind::AFTER_LEAVING_SCREEN) {
             h->game->_close_modal();
-            h->game->_begin_screen_transition(vc::Screen::Home);
+            h->game->open(vc::Screen::Home);
             ASSERT_TRUE(h->settle());
             ASSERT_EQ(h->game->screen, vc::Screen::Home);
             shown->earn();
@@ -509,10 +491,10 @@ TEST(ClassicRouteHint, QuitInPassOneResumesPassOneFree) {
     {
         ClassicHarness h;
         h.start();
-        play_level(h, 0);
-        h.game->star_balance = 10;
-        run(h, "hint");
-        h.game->_on_action("hint_stars");
+        h.play_level(0);
+        h.game->progress().set_stars(10);
+        h.act("hint");
+        h.game->perform("hint_stars");
         ASSERT_TRUE(h.game->hint_preview_active);
         h.step(5);
         ASSERT_EQ(h.game->hint_preview_label, "ROUTE\n1 OF 2");
@@ -523,16 +505,16 @@ TEST(ClassicRouteHint, QuitInPassOneResumesPassOneFree) {
     write_file(h.user_dir.path() / "vellomar.cfg", bytes);
     h.start();
     ASSERT_TRUE(h.press("play"));
-    ASSERT_EQ(h.game->screen, vc::Screen::Play);
-    run(h, "resume");
-    ASSERT_TRUE(h.game->modal == vc::Modal::None);
-    EXPECT_EQ(h.game->star_balance, 1);
+    ASSERT_EQ(h.screen(), vc::Screen::Play);
+    h.act("resume");
+    ASSERT_TRUE(h.modal() == vc::Modal::None);
+    EXPECT_EQ(h.progress().stars(), 1);
     EXPECT_EQ(h.game->_hint_state_here(), 2);
-    run(h, "hint");
-    EXPECT_TRUE(h.game->modal == vc::Modal::None) << "no offer for a hint already bought";
+    h.act("hint");
+    EXPECT_TRUE(h.modal() == vc::Modal::None) << "no offer for a hint already bought";
     ASSERT_TRUE(h.game->hint_preview_active);
     EXPECT_EQ(h.game->hint_preview_label, "ROUTE\n1 OF 2");
-    EXPECT_EQ(h.game->star_balance, 1);
+    EXPECT_EQ(h.progress().stars(), 1);
     EXPECT_TRUE(finish_preview(h));
     EXPECT_EQ(h.game->_hint_state_here(), 0);
 }
@@ -540,10 +522,10 @@ TEST(ClassicRouteHint, QuitInPassOneResumesPassOneFree) {
 TEST(ClassicRouteHint, NoAdManagerSaysSoOnTheOffer) {
     ClassicHarness h;
     h.start();
-    play_level(h, 0);
-    run(h, "hint");
-    h.game->_on_action("hint_ad");
-    EXPECT_EQ(h.game->modal, vc::Modal::Hint);
+    h.play_level(0);
+    h.act("hint");
+    h.game->perform("hint_ad");
+    EXPECT_EQ(h.modal(), vc::Modal::Hint);
     EXPECT_EQ(h.game->hint_offer_message, "Video is not available right now.");
     EXPECT_NE(h.game->play_modal_text.find("Video is not available right now."), std::string::npos);
 }
@@ -551,19 +533,20 @@ TEST(ClassicRouteHint, NoAdManagerSaysSoOnTheOffer) {
 TEST(ClassicRouteHint, HardLimitMetExactlyIsAllowedAndPassedIsRefused) {
     ClassicHarness h;
     h.start();
-    h.game->normal_cleared.assign(h.game->normal_cleared.size(), true);
+    for (int i_ = 0; i_ < h.progress().level_count(); ++i_)
+        h.game->progress().set_cleared(i_, false, true);
     h.game->hard_mode = true;
-    play_level(h, 0);
-    ASSERT_TRUE(h.game->hard_mode);
-    const int remaining = h.game->puzzle->hint_route().remaining_moves;
+    h.play_level(0);
+    ASSERT_TRUE(h.selection().hard_mode);
+    const int remaining = h.rules().hint_route().remaining_moves;
     ASSERT_GT(remaining, 0);
     h.game->puzzle->moves = h.game->puzzle->hard_limit() - remaining;
     EXPECT_TRUE(h.game->_prepare_route_hint());
     h.game->puzzle->moves += 1;
     EXPECT_FALSE(h.game->_prepare_route_hint());
     EXPECT_EQ(h.game->hint_helper_text, "The target is out of reach. Restart and try again.");
-    run(h, "hint");
-    EXPECT_EQ(h.game->modal, vc::Modal::None);
+    h.act("hint");
+    EXPECT_EQ(h.modal(), vc::Modal::None);
     EXPECT_EQ(h.game->play_notice_title, "NO HINT");
     EXPECT_EQ(h.game->play_notice_text, "The target is out of reach. Restart and try again.");
 }
@@ -573,7 +556,7 @@ TEST(ClassicStore, VideoEarnedClosedUnearnedAndLateAfterLeaving) {
     IosRun ios;
     auto h = std::make_unique<ClassicHarness>();
     ios.start_with_videos(*h);
-    h->game->_begin_screen_transition(vc::Screen::Store);
+    h->game->open(vc::Screen::Store);
     ASSERT_TRUE(h->settle());
     h->game->_refresh_store_copy();
     EXPECT_EQ(h->game->store_status_text, "Video ready");
@@ -584,26 +567,26 @@ TEST(ClassicStore, VideoEarnedClosedUnearnedAndLateAfterLeaving) {
         return shown;
     };
     // Closed before the reward: nothing granted, and the store says why.
-    h->game->_on_action("store_watch");
+    h->game->perform("store_watch");
     h->step();
     Ad ad = shown_ad();
     ASSERT_TRUE(ad);
     ad->dismiss();
     h->step(2);
-    EXPECT_EQ(h->game->star_balance, 0);
+    EXPECT_EQ(h->game->progress().stars(), 0);
     EXPECT_EQ(h->game->store_status_text, "No stars awarded. The video was not completed.");
     EXPECT_EQ(h->game->store_ad_earned_unix, 0);
     // Earned: four stars, and the six-hour cooldown starts.
     for (auto& load : ios.backend->rewarded_loads) load.succeed();
     h->step_seconds(1.1);
-    h->game->_on_action("store_watch");
+    h->game->perform("store_watch");
     h->step();
     ad = shown_ad();
     ASSERT_TRUE(ad);
     ad->earn();
     ad->dismiss();
     h->step(2);
-    EXPECT_EQ(h->game->star_balance, 4);
+    EXPECT_EQ(h->game->progress().stars(), 4);
     EXPECT_GT(h->game->store_ad_earned_unix, 0);
     h->step_seconds(1.1);
     EXPECT_EQ(h->game->store_status_text, "Available again in 6h 00m");
@@ -611,7 +594,7 @@ TEST(ClassicStore, VideoEarnedClosedUnearnedAndLateAfterLeaving) {
     // A video whose front-end has gone credits nothing and does not crash.
     for (auto& load : ios.backend->rewarded_loads) load.succeed();
     h->game->store_ad_earned_unix = 0;
-    h->game->_on_action("store_watch");
+    h->game->perform("store_watch");
     h->step();
     ad = shown_ad();
     ASSERT_TRUE(ad);
@@ -634,7 +617,7 @@ TEST(ClassicStore, StatusRules) {
             ios->ready_adverts(h);
             h.step();
         }
-        h.game->_begin_screen_transition(vc::Screen::Store);
+        h.game->open(vc::Screen::Store);
         ASSERT_TRUE(h.settle());
         EXPECT_EQ(h.game->store_status_text, "Video is loading. Try again soon.");
         // The store cue's text stands in for the reward text until the cue is seen.
@@ -644,25 +627,25 @@ TEST(ClassicStore, StatusRules) {
         h.game->_refresh_store_copy();
         EXPECT_EQ(h.game->store_reward_text,
                   "Watch one ad to earn 4 stars.\nAvailable every 6 hours.");
-        h.game->_on_action("store_watch");
+        h.game->perform("store_watch");
         EXPECT_EQ(h.game->store_status_text, kind == Kind::NO_MANAGER
                                                  ? "Video is not available right now."
                                                  : "Video is not ready yet. Try again soon.");
-        EXPECT_EQ(h.game->star_balance, 0);
+        EXPECT_EQ(h.progress().stars(), 0);
         h.step_seconds(1.1);
         EXPECT_EQ(h.game->store_status_text, "Video is loading. Try again soon.");
         // A cooldown wins over everything and disables the button.
         h.game->store_ad_earned_unix = vp::system_services().unix_seconds() - 3600;
         h.step_seconds(1.1);
         EXPECT_EQ(h.game->store_status_text, "Available again in 5h 00m");
-        auto* watch = dynamic_cast<vc::MountedButton*>(h.button("store_watch"));
+        auto* watch = h.button("store_watch");
         ASSERT_NE(watch, nullptr);
         EXPECT_TRUE(watch->is_disabled());
         EXPECT_EQ(watch->caption->text(), "Cooling down");
         h.game->store_ad_earned_unix = vp::system_services().unix_seconds() - 6 * 3600;
         h.step_seconds(1.1);
         EXPECT_EQ(h.game->store_status_text, "Video is loading. Try again soon.");
-        watch = dynamic_cast<vc::MountedButton*>(h.button("store_watch"));
+        watch = h.button("store_watch");
         ASSERT_NE(watch, nullptr);
         EXPECT_FALSE(watch->is_disabled()) << "the button follows the end of the cooldown";
     }
@@ -671,13 +654,13 @@ TEST(ClassicStore, StatusRules) {
 TEST(ClassicRouteHint, PicturesOfTheOfferWithAMessageAndAPreviewPass) {
     ClassicHarness h;
     h.start();
-    play_level(h, 0);
-    run(h, "hint");
-    h.game->_on_action("hint_ad");
+    h.play_level(0);
+    h.act("hint");
+    h.game->perform("hint_ad");
     h.settle();
     h.screenshot("aids_hint_offer_message");
-    h.game->star_balance = 9;
-    h.game->_on_action("hint_stars");
+    h.game->progress().set_stars(9);
+    h.game->perform("hint_stars");
     h.step(8);
     ASSERT_TRUE(h.game->hint_preview_active);
     h.screenshot("aids_hint_preview_pass1");
@@ -692,21 +675,21 @@ TEST(ClassicRouteHint, OpenOfferRefreshesItsVideoButtonOnceASecond) {
     } restore;
     ClassicHarness h;
     h.start();
-    play_level(h, 0);
+    h.play_level(0);
     h.game->hint_ad_earned_unix = vp::system_services().unix_seconds() - 3600 + 61;
-    run(h, "hint");
-    ASSERT_EQ(h.game->modal, vc::Modal::Hint);
-    auto* video = dynamic_cast<vc::MountedButton*>(h.button("hint_ad"));
+    h.act("hint");
+    ASSERT_EQ(h.modal(), vc::Modal::Hint);
+    auto* video = h.button("hint_ad");
     ASSERT_NE(video, nullptr);
     EXPECT_EQ(video->caption->text(), "Video in 2m");
     EXPECT_TRUE(video->is_disabled());
     clock->advance(30);
     h.step_seconds(1.1);
-    video = dynamic_cast<vc::MountedButton*>(h.button("hint_ad"));
+    video = h.button("hint_ad");
     EXPECT_EQ(video->caption->text(), "Video in 1m");
     clock->advance(31);
     h.step_seconds(1.1);
-    video = dynamic_cast<vc::MountedButton*>(h.button("hint_ad"));
+    video = h.button("hint_ad");
     EXPECT_EQ(video->caption->text(), "Watch video");
     EXPECT_FALSE(video->is_disabled());
 }
@@ -716,15 +699,15 @@ TEST(ClassicRouteHint, LevelStartReleasesAHintVideoStillInFlight) {
     IosRun ios;
     ClassicHarness h;
     ios.start_with_videos(h);
-    play_level(h, 0);
-    run(h, "hint");
-    h.game->_on_action("hint_ad");
+    h.play_level(0);
+    h.act("hint");
+    h.game->perform("hint_ad");
     h.step();
     ASSERT_TRUE(h.game->hint_video_in_flight);
-    play_level(h, 0);
+    h.play_level(0);
     EXPECT_FALSE(h.game->hint_video_in_flight);
-    run(h, "hint");
-    h.game->_on_action("hint_ad");
+    h.act("hint");
+    h.game->perform("hint_ad");
     // The old video still holds the advert, so this one is refused and says so, instead of
     // being ignored as a second press.
     EXPECT_EQ(h.game->hint_offer_message, "Video is loading. Try again soon.");

@@ -84,23 +84,17 @@ int rays_of(const CommandList& list) {
     return n;
 }
 
-void play_level(ClassicHarness& h, int level) {
-    h.game->_start_level(level);
-    ASSERT_TRUE(h.settle());
-}
-
 // Plays the solver's route of the running level until the win modal is up.
 void win_by_route(ClassicHarness& h) {
-    const vellomar::SolveResult route = h.game->puzzle->solve();
+    const vellomar::SolveResult route = h.rules().solve();
     ASSERT_TRUE(route.solved);
     for (size_t i = 0; i + 1 < route.path.size(); ++i) {
-        h.game->_submit_or_queue_move(route.path[i]);
-        h.settle();
+        h.move(route.path[i]);
     }
     // The last move: stop as the win opens, so its clocks are at their start.
-    h.game->_submit_or_queue_move(route.path.back());
-    for (int i = 0; i < 600 && h.game->modal != vc::Modal::Win; ++i) h.step();
-    ASSERT_EQ(h.game->modal, vc::Modal::Win);
+    h.swipe_touch(route.path.back());
+    for (int i = 0; i < 600 && h.modal() != vc::Modal::Win; ++i) h.step();
+    ASSERT_EQ(h.modal(), vc::Modal::Win);
 }
 
 // The third star starts 0.2 s after the win opens and grows for 0.24 s: it must come to rest at
@@ -108,18 +102,13 @@ void win_by_route(ClassicHarness& h) {
 TEST(ClassicPlayDrawing, RewardStarsSettleOnTheirOwnClock) {
     ClassicHarness h;
     h.start();
-    play_level(h, 0);
+    h.play_level(0);
     win_by_route(h);
     h.step_seconds(0.3);
     EXPECT_LT(h.game->_reward_star_reveal(2), 1.0) << "still growing at 0.3 s";
     h.step_seconds(0.3);
     for (int i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(h.game->_reward_star_reveal(i), 1.0) << i;
     EXPECT_DOUBLE_EQ(h.game->_reward_seal_reveal(), 1.0);
-}
-
-void run(ClassicHarness& h, const std::string& action) {
-    h.game->_on_action(action);
-    h.settle();
 }
 
 // A room of one section whose first swipe right runs into a spike.
@@ -132,9 +121,8 @@ LevelDefinition spike_room() {
 // Swipes round the room in Hard mode until the move limit ends the try.
 void die_at_hard_limit(ClassicHarness& h) {
     const IntVec turns[] = {vellomar::UP, vellomar::LEFT, vellomar::DOWN, vellomar::UP};
-    for (int i = 0; i < 80 && h.game->modal != vc::Modal::Dead; ++i) {
-        h.game->_submit_or_queue_move(turns[i % 4]);
-        h.settle();
+    for (int i = 0; i < 80 && h.modal() != vc::Modal::Dead; ++i) {
+        h.move(turns[i % 4]);
     }
 }
 
@@ -143,11 +131,11 @@ void die_at_hard_limit(ClassicHarness& h) {
 // summing to one.
 TEST(ClassicPlayDrawing, ReadoutColoursAndRoll) {
     ClassicHarness h;
-    h.game->level_definition_override = open_room({3, 5});
+    h.use_room(open_room({3, 5}));
     h.start();
-    play_level(h, 0);
-    ASSERT_EQ(h.game->puzzle->par(), 3);
-    h.game->_submit_or_queue_move(vellomar::UP);
+    h.play_level(0);
+    ASSERT_EQ(h.rules().par(), 3);
+    h.swipe_touch(vellomar::UP);
     h.step(5);
     {
         const auto texts = texts_of(h.game->commands());
@@ -163,10 +151,9 @@ TEST(ClassicPlayDrawing, ReadoutColoursAndRoll) {
     }
     h.settle();
     for (const IntVec d : {vellomar::DOWN, vellomar::UP, vellomar::DOWN}) {
-        h.game->_submit_or_queue_move(d);
-        h.settle();
+        h.move(d);
     }
-    ASSERT_EQ(h.game->puzzle->moves, 4);
+    ASSERT_EQ(h.rules().moves, 4);
     h.step();
     const auto texts = texts_of(h.game->commands());
     const DrawnText* now = find_text(texts, "4");
@@ -179,14 +166,14 @@ TEST(ClassicPlayDrawing, ReadoutColoursAndRoll) {
     EXPECT_TRUE(same_rgb(best->color, vc::WorldPalette::MUTED));
 
     // Hard mode counts the moves left down to 0 and stays gold as the limit ends the try.
-    h.game->normal_cleared.assign(h.game->normal_cleared.size(), true);
+    for (int i_ = 0; i_ < h.progress().level_count(); ++i_)
+        h.game->progress().set_cleared(i_, false, true);
     h.game->hard_mode = true;
-    play_level(h, 0);
-    for (int i = 0; i < 3 && h.game->modal == vc::Modal::None; ++i) {
-        h.game->_submit_or_queue_move(i % 2 ? vellomar::DOWN : vellomar::UP);
-        h.settle();
+    h.play_level(0);
+    for (int i = 0; i < 3 && h.modal() == vc::Modal::None; ++i) {
+        h.move(i % 2 ? vellomar::DOWN : vellomar::UP);
     }
-    ASSERT_EQ(h.game->modal, vc::Modal::Dead);
+    ASSERT_EQ(h.modal(), vc::Modal::Dead);
     h.settle();
     const auto hard = texts_of(h.game->commands());
     const DrawnText* left = find_text(hard, "0");
@@ -207,10 +194,10 @@ TEST(ClassicPlayDrawing, PipIntensityAndSwellDuringAnImpact) {
         return false;
     };
     ClassicHarness h;
-    h.game->level_definition_override = side_wall_room();
+    h.use_room(side_wall_room());
     h.start();
-    play_level(h, 0);
-    h.game->_submit_or_queue_move(vellomar::RIGHT);
+    h.play_level(0);
+    h.swipe_touch(vellomar::RIGHT);
     for (int i = 0; i < 300 && h.game->motion_phase != vc::MotionPhase::IMPACT; ++i) h.step();
     ASSERT_EQ(h.game->motion_phase, vc::MotionPhase::IMPACT);
     ASSERT_TRUE(h.game->motion_result->reshaped);
@@ -238,11 +225,10 @@ TEST(ClassicPlayDrawing, PipIntensityAndSwellDuringAnImpact) {
 
     // To the far wall (TALLER, the end of the scale), then back: a bump that keeps the form and
     // swells the lit pip by at most 10 %.
-    h.game->_submit_or_queue_move(vellomar::LEFT);
-    h.settle();
-    ASSERT_EQ(h.game->puzzle->form, vellomar::FORM_TALLER);
-    const int kept = h.game->puzzle->form;
-    h.game->_submit_or_queue_move(vellomar::RIGHT);
+    h.move(vellomar::LEFT);
+    ASSERT_EQ(h.rules().form, vellomar::FORM_TALLER);
+    const int kept = h.rules().form;
+    h.swipe_touch(vellomar::RIGHT);
     double biggest = 1.0;
     for (int i = 0; i < 300 && (h.game->motion_phase != vc::MotionPhase::IDLE || i == 0); ++i) {
         h.step();
@@ -264,10 +250,9 @@ TEST(ClassicPlayDrawing, SettledStarsAndTheBurstOnlyAtTarget) {
         ClassicHarness h;
         h.start();
         h.game->guidance_seen_mask = vellomar::ClassicSaveFile::GUIDE_ALL;
-        play_level(h, 0);
+        h.play_level(0);
         if (!at_target) {
-            h.game->_submit_or_queue_move(vellomar::DOWN);
-            h.settle();
+            h.move(vellomar::DOWN);
         }
         win_by_route(h);
         ASSERT_EQ(h.game->modal_at_par, at_target);
@@ -298,10 +283,10 @@ TEST(ClassicPlayDrawing, SettledStarsAndTheBurstOnlyAtTarget) {
 TEST(ClassicPlayDrawing, LargerTextAndHighContrastTables) {
     // A wide window, whose side plates leave every line its full size.
     ClassicHarness h(1560, 720);
-    h.game->larger_text_enabled = true;
-    h.game->high_contrast_enabled = true;
+    h.save_to_find().larger_text = true;
+    h.save_to_find().high_contrast = true;
     h.start();
-    play_level(h, 0);
+    h.play_level(0);
     h.step();
     const auto texts = texts_of(h.game->commands());
     const DrawnText* room = find_text(texts, "ROOM");
@@ -326,10 +311,11 @@ TEST(ClassicPlayDrawing, LargerTextAndHighContrastTables) {
 // With larger text at 1280 x 720, every text the play screen draws stays inside its plate.
 TEST(ClassicPlayDrawing, NoTextLeavesItsPlateWithLargerText) {
     ClassicHarness h;
-    h.game->larger_text_enabled = true;
+    h.save_to_find().larger_text = true;
     h.start();
     vc::VellomarGame& g = *h.game;
-    g.normal_cleared.assign(g.normal_cleared.size(), true);
+    for (int i_ = 0; i_ < h.progress().level_count(); ++i_)
+        h.game->progress().set_cleared(i_, false, true);
     const auto check = [&](const std::string& state) {
         SCOPED_TRACE(state);
         h.settle();
@@ -360,25 +346,25 @@ TEST(ClassicPlayDrawing, NoTextLeavesItsPlateWithLargerText) {
         }
         EXPECT_GT(checked, 4);
     };
-    play_level(h, 141);
+    h.play_level(141);
     check("four sections");
-    play_level(h, 25);
+    h.play_level(25);
     check("a long room name and cue");
-    g.star_balance = 20;
-    play_level(h, 3);
-    g._on_action("shape_shift");
+    h.game->progress().set_stars(20);
+    h.play_level(3);
+    g.perform("shape_shift");
     check("shape shift");
-    g._on_action("shape_cancel");
+    g.perform("shape_cancel");
     h.settle();
     g.guidance_seen_mask = 0;
-    g._on_action("hint");
+    g.perform("hint");
     check("hint offer with its cue");
-    g._on_action("hint_ad");
+    g.perform("hint_ad");
     check("hint offer with a message");
-    g._on_action("close_play_modal");
+    g.perform("close_play_modal");
     h.settle();
-    g.hard_mode = true;
-    play_level(h, 3);
+    h.game->hard_mode = true;
+    h.play_level(3);
     die_at_hard_limit(h);
     check("dead at the hard limit");
 }
@@ -392,34 +378,33 @@ void play_pictures(int part, const std::string& prefix, int width, int height, b
         if (only.empty() || only.contains(name)) h.screenshot(prefix + name);
     };
     const auto setup = [&](ClassicHarness& h) {
-        h.game->larger_text_enabled = larger;
-        h.game->high_contrast_enabled = contrast;
+        h.save_to_find().larger_text = larger;
+        h.save_to_find().high_contrast = contrast;
         h.start();
-        h.game->_layout_ui();
     };
     if (part == 0) {
         ClassicHarness h(width, height);
         setup(h);
-        play_level(h, 0);
+        h.play_level(0);
         h.step(10);
         shoot(h, "hud_one_section_swipe_focus");
         // The first move that does not finish the level hands the mark on to the exit.
-        h.game->_submit_or_queue_move(h.game->puzzle->solve().path.front());
-        h.settle();
+        h.move(h.rules().solve().path.front());
         ASSERT_EQ(h.game->guidance_cue, vellomar::ClassicSaveFile::GUIDE_EXIT);
         h.step(10);
         shoot(h, "focus_exit");
-        h.game->normal_cleared.assign(h.game->normal_cleared.size(), true);
-        play_level(h, 141);
+        for (int i_ = 0; i_ < h.progress().level_count(); ++i_)
+            h.game->progress().set_cleared(i_, false, true);
+        h.play_level(141);
         h.step(10);
         shoot(h, "hud_four_sections");
-        play_level(h, 2);
+        h.play_level(2);
         h.step(10);
         shoot(h, "focus_ladder_tall");
-        play_level(h, 15);
+        h.play_level(15);
         h.step(10);
         shoot(h, "focus_spikes");
-        play_level(h, 25);
+        h.play_level(25);
         h.step(10);
         shoot(h, "focus_chambers");
     }
@@ -427,46 +412,46 @@ void play_pictures(int part, const std::string& prefix, int width, int height, b
         // The Shape Shift rack, then the notices, each over the cue it hides.
         ClassicHarness h(width, height);
         setup(h);
-        h.game->normal_cleared.assign(h.game->normal_cleared.size(), true);
-        h.game->star_balance = 20;
-        play_level(h, 3);
-        run(h, "shape_shift");
-        ASSERT_EQ(h.game->modal, vc::Modal::Shape);
+        for (int i_ = 0; i_ < h.progress().level_count(); ++i_)
+            h.game->progress().set_cleared(i_, false, true);
+        h.game->progress().set_stars(20);
+        h.play_level(3);
+        h.act("shape_shift");
+        ASSERT_EQ(h.modal(), vc::Modal::Shape);
         h.step(10);
         shoot(h, "shape_modal_cue_column");
         for (int i = 0; i < 5; ++i) {
             if (!h.game->_shape_query(vc::RUNG_FORMS[i]).available) continue;
-            run(h, "shape_select_" + std::to_string(i));
+            h.act("shape_select_" + std::to_string(i));
             break;
         }
         h.step(10);
         shoot(h, "shape_modal_pick");
         // Every other form fits here; one move into level 1 the tallest no longer does, so its
         // option is struck through.
-        run(h, "shape_cancel");
-        play_level(h, 0);
-        h.game->_submit_or_queue_move(h.game->puzzle->solve().path.at(0));
-        ASSERT_TRUE(h.settle());
-        run(h, "shape_shift");
-        ASSERT_EQ(h.game->modal, vc::Modal::Shape);
+        h.act("shape_cancel");
+        h.play_level(0);
+        h.move(h.rules().solve().path.at(0));
+        h.act("shape_shift");
+        ASSERT_EQ(h.modal(), vc::Modal::Shape);
         int struck = -1;
         for (int i = 0; i < 5 && struck < 0; ++i)
             if (h.game->_shape_query(vc::RUNG_FORMS[i]).reason == "space") struck = i;
         ASSERT_GE(struck, 0);
-        run(h, "shape_select_" + std::to_string(struck));
+        h.act("shape_select_" + std::to_string(struck));
         EXPECT_EQ(h.game->shape_helper_text, "This shape does not fit here.");
         h.step(10);
         shoot(h, "shape_modal_struck_option");
-        run(h, "shape_cancel");
+        h.act("shape_cancel");
         h.game->shape_shift_used.assign(h.game->shape_shift_used.size(), 1);
-        run(h, "shape_shift");
+        h.act("shape_shift");
         h.step(10);
         shoot(h, "notice_shape_used");
         h.game->_show_play_notice("NORMAL", "Shape Shift works in Normal mode.");
         h.step(10);
         shoot(h, "notice_normal_only");
         h.game->hint_states.assign(h.game->hint_states.size(), 0);
-        run(h, "hint");
+        h.act("hint");
         h.step(10);
         shoot(h, "notice_hint_used");
         h.game->_show_play_notice("NO HINT", "No safe route is available from here.");
@@ -477,58 +462,59 @@ void play_pictures(int part, const std::string& prefix, int width, int height, b
         // The route offer with its cue and a video message, then its refusal.
         ClassicHarness h(width, height);
         setup(h);
-        play_level(h, 0);
-        run(h, "hint");
+        h.play_level(0);
+        h.act("hint");
         shoot(h, "hint_offer_cue");
-        run(h, "close_play_modal");
-        run(h, "hint");
-        h.game->_on_action("hint_ad");
+        h.act("close_play_modal");
+        h.act("hint");
+        h.game->perform("hint_ad");
         h.settle();
         shoot(h, "hint_offer_message");
         h.game->hint_states.assign(h.game->hint_states.size(), 1);
         h.game->hint_helper_text = "Restart the room to use another hint here.";
-        run(h, "hint_ad");
-        ASSERT_EQ(h.game->modal, vc::Modal::HintBlocked);
+        h.act("hint_ad");
+        ASSERT_EQ(h.modal(), vc::Modal::HintBlocked);
         h.step(4);
         shoot(h, "hint_blocked");
-        run(h, "close_play_modal");
+        h.act("close_play_modal");
         h.game->hint_states.assign(h.game->hint_states.size(), -1);
-        h.game->star_balance = 9;
-        run(h, "hint");
-        h.game->_on_action("hint_stars");
+        h.game->progress().set_stars(9);
+        h.act("hint");
+        h.game->perform("hint_stars");
         h.step(12);
         ASSERT_TRUE(h.game->hint_preview_active);
         shoot(h, "hint_preview_pass1");
         for (int i = 0; i < 2000 && h.game->hint_reset_alpha < 0.6; ++i) h.step();
         shoot(h, "hint_preview_veil");
         for (int i = 0; i < 2000 && h.game->hint_preview_active; ++i) h.step();
-        run(h, "pause");
-        ASSERT_EQ(h.game->modal, vc::Modal::Pause);
+        h.act("pause");
+        ASSERT_EQ(h.modal(), vc::Modal::Pause);
         h.step(4);
         shoot(h, "pause");
     }
     if (part == 3) {
         ClassicHarness h(width, height);
-        h.game->level_definition_override = spike_room();
+        h.use_room(spike_room());
         setup(h);
-        play_level(h, 5);
-        h.game->_submit_or_queue_move(vellomar::RIGHT);
-        for (int i = 0; i < 300 && h.game->modal != vc::Modal::Dead; ++i) h.step();
-        ASSERT_EQ(h.game->modal, vc::Modal::Dead);
+        h.play_level(5);
+        h.swipe_touch(vellomar::RIGHT);
+        for (int i = 0; i < 300 && h.modal() != vc::Modal::Dead; ++i) h.step();
+        ASSERT_EQ(h.modal(), vc::Modal::Dead);
         h.settle();
         shoot(h, "dead_spike");
     }
     if (part == 4) {
         ClassicHarness h(width, height);
         setup(h);
-        h.game->normal_cleared.assign(h.game->normal_cleared.size(), true);
+        for (int i_ = 0; i_ < h.progress().level_count(); ++i_)
+            h.game->progress().set_cleared(i_, false, true);
         h.game->hard_mode = true;
-        play_level(h, 7);
+        h.play_level(7);
         die_at_hard_limit(h);
-        ASSERT_EQ(h.game->modal, vc::Modal::Dead);
+        ASSERT_EQ(h.modal(), vc::Modal::Dead);
         h.settle();
         shoot(h, "dead_hard_limit");
-        play_level(h, 7);
+        h.play_level(7);
         win_by_route(h);
         h.settle();
         h.step(30);
@@ -537,29 +523,26 @@ void play_pictures(int part, const std::string& prefix, int width, int height, b
     if (part == 5) {
         ClassicHarness h(width, height);
         setup(h);
-        play_level(h, 0);
+        h.play_level(0);
         win_by_route(h);
         h.step_seconds(0.2);
         shoot(h, "win_at_target_mid_burst");
         // A new best over the target, then a plain win that beats nothing.
         h.game->guidance_seen_mask = vellomar::ClassicSaveFile::GUIDE_ALL;
-        h.game->normal_cleared.assign(h.game->normal_cleared.size(), true);
-        h.game->normal_best_moves[7] = 99;
-        play_level(h, 7);
-        h.game->_submit_or_queue_move(vellomar::UP);
-        h.settle();
-        h.game->_submit_or_queue_move(vellomar::DOWN);
-        h.settle();
+        for (int i_ = 0; i_ < h.progress().level_count(); ++i_)
+            h.game->progress().set_cleared(i_, false, true);
+        h.game->progress().set_best_moves(7, false, 99);
+        h.play_level(7);
+        h.move(vellomar::UP);
+        h.move(vellomar::DOWN);
         win_by_route(h);
         h.settle();
         h.step(30);
         shoot(h, "win_new_best");
-        h.game->normal_best_moves[7] = 1;
-        play_level(h, 7);
-        h.game->_submit_or_queue_move(vellomar::UP);
-        h.settle();
-        h.game->_submit_or_queue_move(vellomar::DOWN);
-        h.settle();
+        h.game->progress().set_best_moves(7, false, 1);
+        h.play_level(7);
+        h.move(vellomar::UP);
+        h.move(vellomar::DOWN);
         win_by_route(h);
         h.settle();
         h.step(30);

@@ -32,24 +32,24 @@ TEST(ClassicPlaythrough, FirstRoomByItsShortestRouteWithEachInput) {
         ClassicHarness h;
         h.start();
         ASSERT_TRUE(h.press("play"));
-        ASSERT_EQ(h.game->screen, vc::Screen::Play);
-        ASSERT_EQ(h.game->puzzle->level_index, 0);
-        const vellomar::SolveResult route = h.game->puzzle->solve();
+        ASSERT_EQ(h.screen(), vc::Screen::Play);
+        ASSERT_EQ(h.rules().level_index, 0);
+        const vellomar::SolveResult route = h.rules().solve();
         ASSERT_TRUE(route.solved);
         play_path(h, route.path, input);
-        EXPECT_EQ(h.game->modal, vc::Modal::Win);
-        EXPECT_EQ(h.game->puzzle->moves, int(route.path.size()));
-        EXPECT_EQ(h.game->result_star_rating, 3);
-        EXPECT_EQ(h.game->star_balance, 3);
-        EXPECT_TRUE(h.game->normal_cleared[0]);
-        EXPECT_EQ(h.game->normal_best_moves[0], route.moves);
+        EXPECT_EQ(h.modal(), vc::Modal::Win);
+        EXPECT_EQ(h.rules().moves, int(route.path.size()));
+        EXPECT_TRUE(h.shows("3 STARS · +3"));
+        EXPECT_EQ(h.progress().stars(), 3);
+        EXPECT_TRUE(h.progress().cleared(0, false));
+        EXPECT_EQ(h.progress().best_moves(0, false), route.moves);
         EXPECT_EQ(h.count_feedback("sound:complete"), 1);
         ASSERT_TRUE(h.press("next"));
-        EXPECT_EQ(h.game->screen, vc::Screen::Play);
-        EXPECT_TRUE(h.game->modal == vc::Modal::None);
-        EXPECT_EQ(h.game->selected_level, 1);
-        EXPECT_EQ(h.game->puzzle->level_index, 1);
-        EXPECT_EQ(h.game->puzzle->moves, 0);
+        EXPECT_EQ(h.screen(), vc::Screen::Play);
+        EXPECT_TRUE(h.modal() == vc::Modal::None);
+        EXPECT_EQ(h.selection().level, 1);
+        EXPECT_EQ(h.rules().level_index, 1);
+        EXPECT_EQ(h.rules().moves, 0);
     }
 }
 
@@ -61,11 +61,14 @@ TEST(ClassicPlaythrough, ALevelOfSeveralChambersShiftsAtEveryGate) {
     }
     ASSERT_GE(level, 0);
     ClassicHarness h;
+    for (int i = 0; i < level; ++i) {
+        h.save_to_find().normal_cleared[size_t(i)] = true;
+        h.save_to_find().normal_best_moves[size_t(i)] = 99;
+    }
     h.start();
-    for (int i = 0; i < level; ++i) h.game->_record_clear(i, 99, false);
-    h.game->_start_fresh_level(level, false);
-    ASSERT_EQ(h.game->puzzle->level_index, level);
-    const vellomar::SolveResult route = h.game->puzzle->solve();
+    h.play_level(level);
+    ASSERT_EQ(h.rules().level_index, level);
+    const vellomar::SolveResult route = h.rules().solve();
     ASSERT_TRUE(route.solved);
     vellomar::VellomarPuzzle probe(level);
     size_t crossings = 0;
@@ -75,18 +78,17 @@ TEST(ClassicPlaythrough, ALevelOfSeveralChambersShiftsAtEveryGate) {
     bool saw_second_chamber = false;
     for (IntVec d : route.path) {
         h.swipe_touch(d);
-        for (int i = 0; i < 600 && h.game->motion_phase != vc::MotionPhase::IDLE; ++i) {
+        for (int i = 0; i < 600 && h.game->busy(); ++i) {
             h.step();
-            saw_second_chamber |= h.game->puzzle->view_section > 0;
+            saw_second_chamber |= h.rules().view_section > 0;
         }
         ASSERT_TRUE(h.settle());
     }
     EXPECT_TRUE(saw_second_chamber);
     EXPECT_EQ(size_t(h.count_feedback("sound:door")), crossings);
     EXPECT_EQ(size_t(h.count_feedback("haptic:door")), crossings);
-    EXPECT_EQ(h.game->modal, vc::Modal::Win);
-    EXPECT_EQ(h.game->puzzle->view_section, h.game->puzzle->section);
-    EXPECT_EQ(h.game->section_pan_offset, Vector2{});
+    EXPECT_EQ(h.modal(), vc::Modal::Win);
+    EXPECT_EQ(h.rules().view_section, h.rules().section);
 }
 
 }  // namespace

@@ -8,30 +8,11 @@
 namespace classic_test {
 namespace {
 
-void clear_normal(vc::VellomarGame& g, int n) {
-    for (int i = 0; i < n; ++i) {
-        g.normal_cleared[size_t(i)] = true;
-        g.normal_best_moves[size_t(i)] = g._level_par(i);
-    }
-    g._refresh_progress_cache();
-}
-
-void go(ClassicHarness& h, const std::string& screen) {
-    h.game->_begin_screen_transition(screen_named(screen));
-    ASSERT_TRUE(h.settle());
-}
-
-std::vector<std::string> keys(ClassicHarness& h) {
-    std::vector<std::string> out;
-    for (vc::MountedButton* b : h.game->ui_buttons) out.push_back(b->ui_key);
-    return out;
-}
-
 TEST(ClassicControls, LevelGridsOfOneToTenFitPhoneAndDesktopShapes) {
     for (const vp::Vector2 window : {vp::Vector2{1280, 720}, vp::Vector2{1950, 900}}) {
         ClassicHarness h(int(window.x), int(window.y));
         h.start();
-        const vp::Rect2 b = h.game->play_design_bounds;
+        const vp::Rect2 b = h.game->layout_view().bounds;
         const double left = b.position.x + vc::MENU_MARGIN + vc::MENU_SIDE_COLUMN + 32;
         const double right = b.end().x - vc::MENU_MARGIN;
         for (int n = 1; n <= 10; ++n) {
@@ -73,8 +54,7 @@ TEST(ClassicControls, LevelGridsOfOneToTenFitPhoneAndDesktopShapes) {
 TEST(ClassicControls, ChapterPagesAndHardUnlocking) {
     ClassicHarness h;
     h.start();
-    vc::VellomarGame& g = *h.game;
-    go(h, "levels");
+    h.open("levels");
     EXPECT_TRUE(h.button("chapter_prev")->is_disabled());
     EXPECT_TRUE(h.button("chapter_next")->is_disabled()) << "chapter 10 is locked";
     EXPECT_TRUE(h.button("chapter_1"));
@@ -83,30 +63,38 @@ TEST(ClassicControls, ChapterPagesAndHardUnlocking) {
     EXPECT_EQ(h.button("chapter_2")->accessibility_name(), "Chapter 2, locked. Complete Room 10.");
     EXPECT_EQ(h.button("level_0")->accessibility_name(), "Room 1. Not done. Target: 3 moves.");
     EXPECT_EQ(h.button("level_1")->accessibility_name(), "Room 2, locked");
-    clear_normal(g, 90);
-    g._rebuild_ui();
+    h.restart([](ClassicHarness::SaveFile& f) {
+        for (int i = 0; i < 90; ++i) {
+            f.normal_cleared[size_t(i)] = true;
+            f.normal_best_moves[size_t(i)] = vellomar::VellomarPuzzle::level_par(i);
+        }
+        f.selected_level = 0;
+    });
+    h.open("levels");
     EXPECT_FALSE(h.button("chapter_next")->is_disabled());
-    g._on_action("chapter_next");
-    h.settle();
-    EXPECT_EQ(g.selected_chapter, 10);
+    h.act("chapter_next");
+    EXPECT_EQ(h.selection().chapter, 10);
     EXPECT_TRUE(h.button("chapter_10"));
     EXPECT_TRUE(h.button("chapter_18"));
     EXPECT_FALSE(h.button("chapter_prev")->is_disabled());
     EXPECT_TRUE(h.button("chapter_next")->is_disabled());
     // Hard: a chapter opens as soon as any of its levels is cleared in Normal; a tile when its
     // own level is.
-    g._on_action("hard");
-    h.settle();
-    EXPECT_TRUE(g.hard_mode);
-    EXPECT_EQ(g.selected_chapter, 9) << "chapter 10 has no Normal clear yet";
+    h.act("hard");
+    EXPECT_TRUE(h.selection().hard_mode);
+    EXPECT_EQ(h.selection().chapter, 9) << "chapter 10 has no Normal clear yet";
     EXPECT_FALSE(h.button("level_89")->is_disabled());
     EXPECT_TRUE(h.button("chapter_next")->is_disabled());
-    g.normal_cleared[92] = true;
-    g._refresh_progress_cache();
-    g._on_action("chapter_next");
-    h.settle();
-    EXPECT_EQ(g.selected_chapter, 10);
-    EXPECT_EQ(g.selected_level, 92);
+    // Room 93 cleared in Normal (an older save can hold such a gap).
+    h.restart([](ClassicHarness::SaveFile& f) {
+        f.normal_cleared[92] = true;
+        f.normal_best_moves[92] = 20;
+    });
+    h.open("levels");
+    ASSERT_EQ(h.selection().chapter, 9);
+    h.act("chapter_next");
+    EXPECT_EQ(h.selection().chapter, 10);
+    EXPECT_EQ(h.selection().level, 92);
     EXPECT_TRUE(h.button("level_90")->is_disabled());
     EXPECT_FALSE(h.button("level_92")->is_disabled());
     EXPECT_EQ(h.button("chapter_11")->accessibility_name(),
@@ -115,92 +103,132 @@ TEST(ClassicControls, ChapterPagesAndHardUnlocking) {
 
 TEST(ClassicControls, PlayModalsByState) {
     ClassicHarness h;
+    h.clear_normal(9);
     h.start();
-    vc::VellomarGame& g = *h.game;
-    clear_normal(g, 9);
-    g._start_level(3);
-    h.settle();
-    EXPECT_EQ(keys(h), (std::vector<std::string>{"restart", "pause", "shape_shift", "hint"}));
+    h.play_level(3);
+    EXPECT_EQ(h.control_ids(),
+              (std::vector<std::string>{"restart", "pause", "shape_shift", "hint"}));
     EXPECT_EQ(h.button("pause")->accessibility_description(),
               "Pause without changing Glomby's position, shape, or move count.");
-    g._show_modal(vc::Modal::Pause);
-    EXPECT_EQ(keys(h), (std::vector<std::string>{"resume", "pause_restart", "pause_settings",
-                                                 "pause_leave"}));
-    EXPECT_EQ(g.ui.at("pause_settings")->modal_order, 2);
-    g._show_modal(vc::Modal::Dead);
-    EXPECT_EQ(keys(h), (std::vector<std::string>{"retry", "dead_levels"}));
-    g.hard_mode = true;
-    g._start_level(8);
-    g._show_modal(vc::Modal::Dead);
-    EXPECT_EQ(keys(h), (std::vector<std::string>{"retry", "try_normal", "dead_levels"}));
+    h.act("pause");
+    EXPECT_EQ(h.control_ids(), (std::vector<std::string>{"resume", "pause_restart",
+                                                         "pause_settings", "pause_leave"}));
+    EXPECT_EQ(h.button("pause_settings")->modal_order, 2);
+    h.open("play", "dead");
+    EXPECT_EQ(h.control_ids(), (std::vector<std::string>{"retry", "dead_levels"}));
+    h.open("levels");
+    h.act("hard");
+    h.play_level(8);
+    ASSERT_TRUE(h.rules().hard_mode);
+    h.open("play", "dead");
+    EXPECT_EQ(h.control_ids(), (std::vector<std::string>{"retry", "try_normal", "dead_levels"}));
     // Hard, next level not cleared in Normal, chapter not done in Hard: Rooms, Play again, Home.
-    g._show_modal(vc::Modal::Win);
+    h.open("play", "win");
     EXPECT_EQ(h.button("next")->text(), "Rooms");
     EXPECT_EQ(h.button("replay")->text(), "Play again");
     EXPECT_EQ(h.button("win_levels")->text(), "Home");
-    EXPECT_EQ(g.ui.at("next")->rest_position.y, 384.0);
-    EXPECT_EQ(g.ui.at("replay")->rest_position.y, 480.0);
-    g.hard_mode = false;
-    g._start_level(3);
-    g._show_modal(vc::Modal::Win);
+    EXPECT_EQ(h.button("next")->rest_position.y, 384.0);
+    EXPECT_EQ(h.button("replay")->rest_position.y, 480.0);
+    h.open("levels");
+    h.act("normal");
+    h.play_level(3);
+    h.open("play", "win");
     EXPECT_EQ(h.button("next")->text(), "Next room");
     EXPECT_EQ(h.button("win_levels")->text(), "Rooms");
-    g.newly_unlocked_chapter = 2;
-    g._show_modal(vc::Modal::Win);
+}
+
+// The last room of a chapter won with a room of it still to clear: the win offers the chapter
+// just opened, and its second button finishes this one.
+TEST(ClassicControls, AWinThatOpensAChapterOffersIt) {
+    ClassicHarness h;
+    h.clear_normal(9);
+    h.save_to_find().normal_cleared[5] = false;
+    h.save_to_find().normal_best_moves[5] = -1;
+    h.start();
+    h.play_level(9);
+    h.play_solution();
+    ASSERT_EQ(h.modal(), vc::Modal::Win);
+    ASSERT_TRUE(h.button("enter_chapter"));
     EXPECT_EQ(h.button("enter_chapter")->text(), "Enter chapter 02");
     EXPECT_EQ(h.button("replay")->text(), "Finish chapter");
-    EXPECT_EQ(g.ui.at("replay")->action, "next");
-    g.newly_unlocked_chapter = 0;
-    // Route Hint with 8 stars: the stars button is disabled.
-    g.star_balance = 8;
-    g._show_modal(vc::Modal::Hint);
-    EXPECT_TRUE(h.button("hint_stars")->is_disabled());
-    EXPECT_EQ(h.button("hint_ad")->text(), "Watch video");
-    g.hint_ad_earned_unix = vp::system_services().unix_seconds() - 60;
-    g._show_modal(vc::Modal::Hint);
-    EXPECT_TRUE(h.button("hint_ad")->is_disabled());
-    EXPECT_EQ(h.button("hint_ad")->text(), "Video in 59m");
-    g.star_balance = 9;
-    g._show_modal(vc::Modal::Hint);
-    EXPECT_FALSE(h.button("hint_stars")->is_disabled());
-    // Shape Shift opened on the current form: confirm disabled, the current option named so.
-    g.modal = vc::Modal::None;
-    g.star_balance = 5;
+    EXPECT_EQ(h.button("replay")->action, "next");
+}
+
+TEST(ClassicControls, RouteHintOfferByStarsAndCooldown) {
+    struct Case {
+        int stars;
+        int64_t video_seconds_ago;  // 0: never
+        bool stars_disabled;
+        bool video_disabled;
+        const char* video_text;
+    };
+    const Case cases[] = {{8, 0, true, false, "Watch video"},
+                          {8, 60, true, true, "Video in 59m"},
+                          {9, 60, false, true, "Video in 59m"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.stars << " stars, video " << c.video_seconds_ago);
+        ClassicHarness h;
+        h.save_to_find().star_balance = c.stars;
+        if (c.video_seconds_ago > 0)
+            h.save_to_find().hint_ad_earned_unix =
+                vp::system_services().unix_seconds() - c.video_seconds_ago;
+        h.start();
+        h.play_level(0);
+        h.act("hint");
+        ASSERT_EQ(h.modal(), vc::Modal::Hint);
+        EXPECT_EQ(h.button("hint_stars")->is_disabled(), c.stars_disabled);
+        EXPECT_EQ(h.button("hint_ad")->is_disabled(), c.video_disabled);
+        EXPECT_EQ(h.button("hint_ad")->text(), c.video_text);
+    }
+}
+
+// Shape Shift opened on the current form: confirm disabled, the current option named so; with
+// too few stars the confirm says why.
+TEST(ClassicControls, ShapeShiftOnTheCurrentForm) {
+    ClassicHarness h;
+    h.save_to_find().star_balance = 5;
     // With its cue still unseen the cue's copy would take the panel's text.
-    g.guidance_seen_mask |= vellomar::ClassicSaveFile::GUIDE_SHAPE_SHIFT;
-    g._on_action("shape_shift");
-    ASSERT_EQ(g.modal, vc::Modal::Shape);
-    vc::MountedButton* confirm = g.ui.at("shape_confirm");
+    h.save_to_find().guidance_seen_mask = vellomar::ClassicSaveFile::GUIDE_SHAPE_SHIFT;
+    h.start();
+    h.play_level(0);
+    h.act("shape_shift");
+    ASSERT_EQ(h.modal(), vc::Modal::Shape);
+    const vc::MountedButton* confirm = h.button("shape_confirm");
     EXPECT_TRUE(confirm->is_disabled());
     EXPECT_EQ(confirm->accessibility_description(),
               "Choose a different available shape before confirming.");
-    vc::MountedButton* square = g.ui.at("shape_form_2");
+    const vc::MountedButton* square = h.button("shape_form_2");
     EXPECT_TRUE(square->visually_disabled);
     EXPECT_TRUE(square->selected);
     EXPECT_EQ(square->accessibility_name(), "Square, Glomby's current shape.");
-    g.star_balance = 2;
-    g._rebuild_ui();
-    EXPECT_EQ(g.ui.at("shape_confirm")->accessibility_description(),
+    h.restart([](ClassicHarness::SaveFile& f) { f.star_balance = 2; });
+    h.play_level(0);
+    h.act("shape_shift");
+    EXPECT_EQ(h.button("shape_confirm")->accessibility_description(),
               "Three stars are required to apply the previewed shape.");
-    EXPECT_EQ(g.shape_helper_text, "Look free.\nNeed 3 stars\nto check.\n+1 move.");
+    EXPECT_TRUE(h.shows("Look free.\nNeed 3 stars\nto check.\n+1 move."));
 }
 
 TEST(ClassicControls, SettingsFromPauseAndPrivacyChoicesFollowTheAdManager) {
+    {
+        ClassicHarness h;
+        h.start();
+        h.play_level(0);
+        h.act("pause");
+        ASSERT_TRUE(h.press("pause_settings"));
+        EXPECT_EQ(h.button("back")->text(), "Back to room");
+        EXPECT_FALSE(h.button("privacy_choices"));
+        EXPECT_EQ(h.button("sound")->accessibility_name(), "Sound on");
+    }
+    IosRun ios;
+    ios.backend->privacy_options = vellomar::PrivacyOptionsRequirementStatus::REQUIRED;
     ClassicHarness h;
     h.start();
-    vc::VellomarGame& g = *h.game;
-    g._start_level(0);
-    h.settle();
-    g._show_modal(vc::Modal::Pause);
-    ASSERT_TRUE(h.press("pause_settings"));
-    EXPECT_EQ(h.button("back")->text(), "Back to room");
-    EXPECT_FALSE(h.button("privacy_choices"));
-    g._on_privacy_options_availability_changed(true);
+    ios.ready_adverts(h);
+    h.step();
+    h.open("settings");
     EXPECT_TRUE(h.button("privacy_choices"));
-    EXPECT_NE(g.accessibility_description().find("and privacy choices"), std::string::npos);
-    g._on_privacy_options_availability_changed(false);
-    EXPECT_FALSE(h.button("privacy_choices"));
-    EXPECT_EQ(h.button("sound")->accessibility_name(), "Sound on");
+    EXPECT_NE(h.game->accessibility_description().find("and privacy choices"), std::string::npos);
 }
 
 }  // namespace

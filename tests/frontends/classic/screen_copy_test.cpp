@@ -4,295 +4,304 @@
 #include <gtest/gtest.h>
 
 #include "classic_harness.h"
+#include "platform/system.h"
 
 namespace classic_test {
 namespace {
 
-void clear_normal(vc::VellomarGame& g, int n) {
-    for (int i = 0; i < n; ++i) {
-        g.normal_cleared[size_t(i)] = true;
-        g.normal_best_moves[size_t(i)] = g._level_par(i);
-    }
-    g._refresh_progress_cache();
-}
-
 TEST(ClassicCopy, AFreshSave) {
     ClassicHarness h;
     h.start();
-    vc::VellomarGame& g = *h.game;
-    EXPECT_EQ(g.home_action_text, "Start playing");
-    EXPECT_EQ(g.home_action_detail, "NORMAL · ROOM 01");
-    EXPECT_EQ(g.home_rooms_text, "OF 180 · NORMAL");
-    EXPECT_EQ(g.star_balance_text, "0");
-    EXPECT_EQ(g.normal_stars_text, "0 / 540");
-    EXPECT_EQ(g.hard_stars_text, "0 / 360");
-    EXPECT_EQ(g.accessibility_description(),
+    for (const char* text : {"Start playing", "NORMAL · ROOM 01", "OF 180 · NORMAL", "0"})
+        EXPECT_TRUE(h.shows(text)) << text;
+    h.open("store");
+    for (const char* text : {"0 / 540", "0 / 360"}) EXPECT_TRUE(h.shows(text)) << text;
+    h.open("home");
+    EXPECT_EQ(h.game->accessibility_description(),
               "Start playing. NORMAL · ROOM 01. 0 of 180 rooms completed.");
-    EXPECT_TRUE(g.accessibility_live_polite());
+    EXPECT_TRUE(h.game->accessibility_live_polite());
 }
 
-TEST(ClassicCopy, CountUpsOf61And12Frames) {
+// The home's counts rise from 0 over a second; the balance rolls down after a purchase, at once
+// under Less motion.
+TEST(ClassicCopy, CountsRiseAndTheBalanceRolls) {
     ClassicHarness h;
+    h.clear_normal(15);
+    h.save_to_find().star_balance = 12;
     h.start();
-    vc::VellomarGame& g = *h.game;
-    clear_normal(g, 15);
-    g._rebuild_ui();
-    ASSERT_EQ(g.home_cleared_frames.size(), 61u);
-    EXPECT_EQ(g.home_cleared_frames.front(), "0");
-    EXPECT_EQ(g.home_cleared_frames.back(), "15");
-    // Frame 30: 15 x ease(0.5) = 13.125, to the nearest whole number.
-    EXPECT_EQ(g.home_cleared_frames[30], "13");
-    EXPECT_EQ(g.home_at_par_frames.back(), "45");
-    // Frame 20: 45 x (1 - (2/3)^3) = 31.667 -> 32.
-    EXPECT_EQ(g.home_at_par_frames[20], "32");
-    g.star_balance = 3;
-    g._begin_star_balance_roll(12);
-    ASSERT_EQ(g.star_balance_frames.size(), 12u);
-    EXPECT_EQ(g.star_balance_frames.front(), "12");
-    EXPECT_EQ(g.star_balance_frames.back(), "3");
-    EXPECT_EQ(g.star_balance_text, "12");
+    h.step_seconds(1.1);
+    EXPECT_TRUE(h.shows("15"));
+    EXPECT_TRUE(h.shows("45"));
+    h.play_level(15);
+    h.act("hint");
+    h.game->perform("hint_stars");
+    EXPECT_FALSE(h.shows("3")) << "still rolling down from 12";
     h.step_seconds(0.25);
-    EXPECT_EQ(g.star_balance_text, "3");
-    g.reduced_motion = true;
-    g.star_balance = 0;
-    g._begin_star_balance_roll(3);
-    EXPECT_EQ(g.star_balance_text, "0") << "Less motion shows the end at once";
-    EXPECT_EQ(g._menu_count_frame(), 60);
+    EXPECT_TRUE(h.shows("3"));
+    h.restart([](ClassicHarness::SaveFile& f) {
+        f.reduced_motion = true;
+        f.star_balance = 9;
+    });
+    h.play_level(14);
+    h.act("hint");
+    h.game->perform("hint_stars");
+    EXPECT_TRUE(h.shows("0")) << "Less motion shows the end at once";
+    EXPECT_FALSE(h.shows("9"));
 }
 
 TEST(ClassicCopy, LevelStatusLines) {
-    ClassicHarness h;
-    h.start();
-    vc::VellomarGame& g = *h.game;
-    clear_normal(g, 4);
-    const int par2 = g._level_par(2);
-    g.normal_best_moves[2] = par2 + par2;  // far over the target: one star
-    g.normal_best_moves[3] = -1;           // cleared in an old save without a best
-    g._refresh_progress_cache();
+    const int par2 = vellomar::VellomarPuzzle::level_par(2);
+    const auto par = [](int level) {
+        return std::to_string(vellomar::VellomarPuzzle::level_par(level));
+    };
     struct Row {
         bool hard;
         int level;
         std::string text;
     };
     const std::vector<Row> rows = {
-        {false, 5, "LOCKED · COMPLETE ROOM 05"},
-        {true, 5, "LOCKED · COMPLETE ROOM 06 IN NORMAL"},
-        {false, 4, "NOT DONE · TARGET " + std::to_string(g._level_par(4)) + " MOVES"},
-        {false, 0,
-         "3 STARS · BEST " + std::to_string(g._level_par(0)) + " · TARGET " +
-             std::to_string(g._level_par(0))},
-        {false, 2,
-         "1 STAR · BEST " + std::to_string(2 * par2) + " · TARGET " + std::to_string(par2)},
-        {false, 3, "1 STAR · BEST — · TARGET " + std::to_string(g._level_par(3))},
+        {false, 4, "NOT DONE · TARGET " + par(4) + " MOVES"},
+        {false, 0, "3 STARS · BEST " + par(0) + " · TARGET " + par(0)},
+        {false, 2, "1 STAR · BEST " + std::to_string(2 * par2) + " · TARGET " + par(2)},
+        {false, 3, "1 STAR · BEST — · TARGET " + par(3)},
+        {true, 1, "HARD DONE · 2-STAR REWARD CLAIMED"},
     };
     for (const Row& r : rows) {
-        g.hard_mode = r.hard;
-        EXPECT_EQ(g._level_status_text(r.level), r.text);
+        SCOPED_TRACE(r.text);
+        ClassicHarness h;
+        h.clear_normal(4);
+        ClassicHarness::SaveFile& f = h.save_to_find();
+        f.normal_best_moves[2] = par2 + par2;  // far over the target: one star
+        f.normal_best_moves[3] = -1;           // cleared in an old save without a best
+        f.hard_cleared[1] = true;
+        f.hard_mode = r.hard;
+        f.selected_level = r.level;
+        h.start();
+        h.open("levels");
+        EXPECT_TRUE(h.shows(r.text));
     }
-    g.hard_mode = true;
-    g.hard_cleared[1] = true;
-    EXPECT_EQ(g._level_status_text(1), "HARD DONE · 2-STAR REWARD CLAIMED");
 }
 
 TEST(ClassicCopy, HomeShowsAStoredHardAttemptButSpeaksTheCurrentMode) {
     ClassicHarness h;
+    h.clear_normal(8);
+    h.save_to_find().hard_mode = true;
     h.start();
-    vc::VellomarGame& g = *h.game;
-    clear_normal(g, 8);
-    g.hard_mode = true;
-    g._start_level(6);
-    g._capture_active_attempt();
-    g.hard_mode = false;
-    g._begin_screen_transition(vc::Screen::Home);
-    h.settle();
-    EXPECT_EQ(g.home_action_text, "Resume your room");
-    EXPECT_EQ(g.home_action_detail, "HARD · ROOM 07");
+    h.play_level(6);
+    h.move(vellomar::RIGHT);
+    h.act("pause");
+    h.act("pause_leave");
+    h.act("normal");
+    h.open("home");
+    EXPECT_TRUE(h.shows("Resume your room"));
+    EXPECT_TRUE(h.shows("HARD · ROOM 07"));
     EXPECT_EQ(h.button("play")->text(), "Continue");
-    EXPECT_EQ(g.accessibility_description(),
+    EXPECT_EQ(h.game->accessibility_description(),
               "Resume your room. HARD · ROOM 07. 8 of 180 rooms completed.");
 }
 
 TEST(ClassicCopy, PlayAndModalSummaries) {
     ClassicHarness h;
+    h.clear_normal(1);
+    h.save_to_find().guidance_seen_mask = vellomar::ClassicSaveFile::GUIDE_ALL;
     h.start();
-    vc::VellomarGame& g = *h.game;
-    g._start_level(0);
-    h.settle();
-    EXPECT_EQ(g.play_room_text, "ROOM 01");
-    EXPECT_EQ(g.play_moves_heading, "Moves");
-    EXPECT_EQ(g.play_par_text, "TARGET " + std::to_string(g.puzzle->par()));
-    EXPECT_EQ(g.play_best_text, "BEST —");
-    EXPECT_EQ(g.accessibility_description(), "ROOM 01. First Slide. Shape SQUARE. Moves 0. " +
-                                                 g.play_par_text + ". BEST —. " +
-                                                 g.play_teaching_text);
-    g.death_cause = "hard_limit";
-    g._show_modal(vc::Modal::Dead);
-    EXPECT_EQ(g.play_modal_text, "The target is the move limit in Hard.");
-    EXPECT_NE(g.accessibility_description().find("NO MOVES LEFT"), std::string::npos);
-    g._show_modal(vc::Modal::Hint);
-    EXPECT_EQ(g.play_modal_text, "Two views · 9 stars or one hourly video.");
-    // Hard: moves left count down to 0 and never below.
-    clear_normal(g, 1);
-    g.hard_mode = true;
-    g._start_level(0);
-    EXPECT_EQ(g.play_moves_heading, "Moves left");
-    EXPECT_EQ(g.play_moves_text, std::to_string(g.puzzle->hard_limit()));
-    g.puzzle->moves = g.puzzle->hard_limit() + 3;
-    g._refresh_play_copy();
-    EXPECT_EQ(g.play_moves_text, "0");
-    // A level of several chambers names the one drawn.
+    h.play_level(0);
+    const std::string target = "TARGET " + std::to_string(h.rules().par());
+    for (const std::string& text :
+         {std::string("ROOM 01"), std::string("Moves"), target, std::string("BEST 3")})
+        EXPECT_TRUE(h.shows(text)) << text;
+    EXPECT_TRUE(h.game->accessibility_description().starts_with(
+        "ROOM 01. First Slide. Shape SQUARE. Moves 0. " + target + ". BEST 3. "))
+        << h.game->accessibility_description();
+    h.act("hint");
+    EXPECT_TRUE(h.shows("Two views · 9 stars or one hourly video."));
+    h.act("close_play_modal");
+    // Hard: moves left count down to 0 and never below, and the try ends there (in a room
+    // with no way out).
+    h.open("levels");
+    h.act("hard");
+    h.use_room(closed_room());
+    h.play_level(0);
+    EXPECT_TRUE(h.shows("Moves left"));
+    EXPECT_TRUE(h.shows(std::to_string(h.rules().hard_limit())));
+    const IntVec turns[] = {vellomar::UP, vellomar::LEFT, vellomar::DOWN, vellomar::UP};
+    for (int i = 0; i < 80 && h.modal() != vc::Modal::Dead; ++i) h.move(turns[i % 4]);
+    ASSERT_EQ(h.modal(), vc::Modal::Dead);
+    EXPECT_TRUE(h.shows("The target is the move limit in Hard."));
+    EXPECT_NE(h.game->accessibility_description().find("NO MOVES LEFT"), std::string::npos);
+}
+
+// A level of several chambers names the one drawn.
+TEST(ClassicCopy, TheChamberShownIsNamed) {
     int level = -1;
     for (int i = 0; i < 180 && level < 0; ++i)
         if (vellomar::VellomarPuzzle::LEVELS[size_t(i)].sections.size() >= 3) level = i;
-    clear_normal(g, level);
-    g.hard_mode = false;
-    g._start_level(level);
-    g.puzzle->set_view_section(1);
-    g._refresh_play_copy();
-    const int n = g.puzzle->section_count();
-    EXPECT_EQ(g.play_chamber_text, "2 OF " + std::to_string(n));
-    EXPECT_TRUE(g.play_room_text.ends_with("  ·  CHAMBER 2/" + std::to_string(n)))
-        << g.play_room_text;
+    ASSERT_GE(level, 0);
+    ClassicHarness h;
+    h.clear_normal(level);
+    h.start();
+    h.play_level(level);
+    const std::string n = std::to_string(h.rules().section_count());
+    const vellomar::SolveResult route = h.rules().solve();
+    ASSERT_TRUE(route.solved);
+    for (IntVec d : route.path) {
+        if (h.rules().view_section == 1) break;
+        h.move(d);
+    }
+    ASSERT_EQ(h.rules().view_section, 1);
+    EXPECT_TRUE(h.shows("2 OF " + n));
 }
 
 TEST(ClassicCopy, PauseSaysSavedOnlyWhenTheSaveWasWritten) {
     ClassicHarness h;
     h.start();
-    vc::VellomarGame& g = *h.game;
-    g._start_level(0);
-    g._show_modal(vc::Modal::Pause);
-    EXPECT_EQ(g.play_modal_text, "Your room is saved.");
-    // Saving is off for the run (an unknown save version, say): the pause must not claim it.
-    g.save_writes_allowed = false;
-    g._start_level(0);
-    g._show_modal(vc::Modal::Pause);
-    EXPECT_EQ(g.play_modal_text, "This room could not be saved.");
+    h.play_level(0);
+    h.act("pause");
+    EXPECT_TRUE(h.shows("Your room is saved."));
+    // Saving is off for the run (a save of a version this program does not know): the pause
+    // must not claim it.
+    h.restart_editing_text([](std::string& text) {
+        const size_t at = text.find("version=7");
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, 9, "version=99");
+    });
+    h.play_level(0);
+    h.act("pause");
+    EXPECT_TRUE(h.shows("This room could not be saved."));
 }
 
 TEST(ClassicCopy, ChapterAndEndingCopy) {
     ClassicHarness h;
-    h.start();
-    vc::VellomarGame& g = *h.game;
-    clear_normal(g, 180);
-    g.normal_best_moves[3] = -1;
-    g._refresh_progress_cache();
+    h.clear_normal(180);
+    h.save_to_find().normal_best_moves[3] = -1;
+    h.save_to_find().normal_cleared[3] = true;
     // The finished chapter is the played level's, whatever chapter the levels screen showed.
-    g.selected_chapter = 4;
-    g.selected_level = 9;
-    g._begin_screen_transition(vc::Screen::ChapterComplete);
-    h.settle();
-    EXPECT_EQ(g.chapter_title_text, "CHAPTER 01 DONE");
-    EXPECT_EQ(g.chapter_reward_text, "Five shapes. One way out.");
-    ASSERT_EQ(g.chapter_marker_texts.size(), 10u);
-    EXPECT_EQ(g.chapter_marker_states[3], 2);
-    EXPECT_EQ(g.chapter_marker_states[0], 3);
+    h.save_to_find().selected_level = 9;
+    h.start();
+    h.play_level(9);
+    h.open("chapter_complete");
+    h.step(60);
+    EXPECT_TRUE(h.shows("CHAPTER 01 DONE"));
+    EXPECT_TRUE(h.shows("Five shapes. One way out."));
     int total_par = 0;
-    for (int i = 0; i < 10; ++i) total_par += g._level_par(i);
-    for (const std::string& f : g.chapter_moves_frames)
-        EXPECT_EQ(f, "—  ·  TARGET " + std::to_string(total_par));
+    for (int i = 0; i < 10; ++i) total_par += h.progress().level_par(i);
+    EXPECT_TRUE(h.shows("—  ·  TARGET " + std::to_string(total_par)));
+    for (int marker = 1; marker <= 10; ++marker) EXPECT_TRUE(h.shows(std::to_string(marker)));
+    EXPECT_FALSE(h.shows("11"));
     // The ending in Hard with every level cleared there.
-    for (int i = 0; i < 180; ++i) g.hard_cleared[size_t(i)] = true;
-    g.hard_mode = true;
-    g.campaign_ending = true;
-    g.chapter_summary_cache.reset();
-    g._rebuild_ui();
-    EXPECT_EQ(g.chapter_title_text, "EVERY ROUTE MASTERED");
-    EXPECT_EQ(g.chapter_reward_text, "All 18 seals are awake.");
-    EXPECT_EQ(g.chapter_marker_texts.size(), 18u);
-    EXPECT_EQ(vc::VellomarGame::_cooldown_text(6 * 3600), "6h 00m");
-    struct Cooldown {
-        int64_t seconds;
-        const char* text;
-    };
-    for (const Cooldown c :
-         {Cooldown{6 * 3600 - 1, "6h 00m"}, Cooldown{3601, "1h 01m"}, Cooldown{3599, "1h 00m"},
-          Cooldown{59 * 60, "59m"}, Cooldown{61, "2m"}})
-        EXPECT_EQ(vc::VellomarGame::_cooldown_text(c.seconds), c.text) << c.seconds;
+    h.restart([](ClassicHarness::SaveFile& f) {
+        f.hard_cleared.assign(180, true);
+        f.pending_campaign_ending = true;
+        f.pending_campaign_ending_hard = true;
+    });
+    h.tap("play");
+    ASSERT_EQ(h.screen(), vc::Screen::ChapterComplete);
+    EXPECT_TRUE(h.shows("EVERY ROUTE MASTERED"));
+    EXPECT_TRUE(h.shows("All 18 seals are awake."));
+    EXPECT_TRUE(h.shows("18"));
 }
 
+// The store's cooldown as the player reads it, by the time since the last video.
+TEST(ClassicCopy, StoreCooldownText) {
+    struct Cooldown {
+        int64_t seconds_ago;
+        const char* text;
+    };
+    for (const Cooldown c : {Cooldown{1, "Available again in 6h 00m"},
+                             Cooldown{3600 * 5 - 1, "Available again in 1h 01m"},
+                             Cooldown{3600 * 5 + 1, "Available again in 1h 00m"},
+                             Cooldown{3600 * 5 + 60, "Available again in 59m"},
+                             Cooldown{6 * 3600 - 61, "Available again in 2m"}}) {
+        SCOPED_TRACE(c.text);
+        ClassicHarness h;
+        h.save_to_find().store_ad_earned_unix =
+            vp::system_services().unix_seconds() - c.seconds_ago;
+        h.start();
+        h.open("store");
+        EXPECT_TRUE(h.shows(c.text));
+    }
+}
+
+// A second target while the old screen leaves is taken at the commit; one while the new
+// screen enters turns the entry back from where it stands, so it takes less than a half.
 TEST(ClassicTransition, RetargetWhileLeavingAndMirrorWhileEntering) {
     ClassicHarness h;
     h.start();
-    vc::VellomarGame& g = *h.game;
-    g._on_action("settings");
+    h.game->perform("settings");
     h.step(3);
-    ASSERT_EQ(g.screen_transition_stage, 1);
-    g._on_action("store");
-    EXPECT_EQ(g.screen_transition_stage, 1) << "the leaving half goes on";
-    for (int i = 0; i < 20 && g.screen_transition_stage == 1; ++i) h.step();
-    EXPECT_EQ(g.screen, vc::Screen::Store) << "the commit opens the last target";
+    ASSERT_TRUE(h.game->busy());
+    h.game->perform("store");
+    int frames = 0;
+    for (; frames < 30 && h.screen() == vc::Screen::Home; ++frames) h.step();
+    EXPECT_EQ(h.screen(), vc::Screen::Store) << "the commit opens the last target";
+    EXPECT_LE(frames, 11) << "the leaving half went on";
     h.step(4);
-    ASSERT_EQ(g.screen_transition_stage, 2);
-    const double alpha = g.screen_transition_alpha;
-    g._on_action("home");
-    EXPECT_EQ(g.screen_transition_stage, 1);
-    EXPECT_NEAR(g.screen_transition_elapsed, (1 - alpha) * 0.21, 1e-9);
-    EXPECT_NEAR(g.screen_transition_alpha, alpha, 1e-9) << "no jump in opacity";
+    ASSERT_TRUE(h.game->busy()) << "still entering";
+    h.game->perform("home");
+    frames = 0;
+    for (; frames < 30 && h.screen() == vc::Screen::Store; ++frames) h.step();
+    EXPECT_EQ(h.screen(), vc::Screen::Home);
+    EXPECT_LE(frames, 6) << "back out from where the entry stood, not from the start";
     h.settle();
-    EXPECT_EQ(g.screen, vc::Screen::Home);
-    EXPECT_EQ(g.screen_transition_alpha, 1.0);
-    EXPECT_EQ(g.screen_transition_offset, Vector2{});
+    EXPECT_FALSE(h.game->busy());
 }
 
 TEST(ClassicTransition, LessMotionShowsEveryFinalStateInTheSameFrame) {
     ClassicHarness h;
-    h.game->reduced_motion = true;
+    h.save_to_find().reduced_motion = true;
     h.start();
-    vc::VellomarGame& g = *h.game;
-    g._on_action("levels");
-    EXPECT_EQ(g.screen, vc::Screen::Levels);
-    EXPECT_EQ(g.screen_transition_stage, 0);
-    EXPECT_TRUE(g.button_animations.empty()) << "no tile reveal";
-    g._on_action("start");
-    g._on_action("pause");
-    EXPECT_EQ(g.modal, vc::Modal::Pause);
-    EXPECT_EQ(g.modal_elapsed, vc::MODAL_SECONDS);
-    EXPECT_EQ(g._modal_part_progress(5), 1.0);
+    h.game->perform("levels");
+    EXPECT_EQ(h.screen(), vc::Screen::Levels);
+    EXPECT_FALSE(h.game->busy());
+    h.step();
+    EXPECT_EQ(h.button("level_0")->opacity(), 1.0) << "no tile reveal";
+    h.game->perform("start");
+    h.game->perform("pause");
+    EXPECT_EQ(h.modal(), vc::Modal::Pause);
+    EXPECT_FALSE(h.game->busy()) << "the modal is open at once";
+    h.step();
+    for (const char* key : {"resume", "pause_leave"}) {
+        EXPECT_EQ(h.button(key)->opacity(), 1.0) << key;
+        EXPECT_EQ(h.button(key)->position(), h.button(key)->rest_position) << key;
+    }
 }
 
 TEST(ClassicTransition, ATogglePressedTwiceQuicklyMatchesItsSetting) {
     ClassicHarness h;
     h.start();
-    vc::VellomarGame& g = *h.game;
     ASSERT_TRUE(h.press("settings"));
-    g._on_action("haptics");
+    h.game->perform("haptics");
     h.step(3);
-    g._on_action("haptics");
-    EXPECT_TRUE(g.haptics_enabled);
+    h.game->perform("haptics");
     EXPECT_TRUE(h.button("haptics")->is_button_pressed());
     h.step_seconds(0.3);
-    EXPECT_EQ(g._setting_toggle_progress("haptics"), 1.0);
     EXPECT_EQ(h.button("haptics")->accessibility_name(), "VIBRATION on");
+    EXPECT_TRUE(h.read_save().haptics);
     // Switching Less motion on settles what runs.
-    g._on_action("motion");
-    EXPECT_TRUE(g.reduced_motion);
-    EXPECT_EQ(g.setting_toggle_elapsed, vc::TOGGLE_SECONDS);
-    EXPECT_TRUE(g.button_animations.empty());
+    h.game->perform("motion");
+    EXPECT_TRUE(h.read_save().reduced_motion);
+    EXPECT_FALSE(h.game->busy());
 }
 
 TEST(ClassicTransition, ModalPartsStaggerAndTheChapterButtonsFadeInLast) {
     ClassicHarness h;
+    h.clear_normal(10);
     h.start();
-    vc::VellomarGame& g = *h.game;
-    g._start_level(0);
-    h.settle();
-    g._show_modal(vc::Modal::Pause);
-    EXPECT_EQ(g._modal_part_progress(3), 0.0);
+    h.play_level(0);
+    h.game->perform("pause");
     h.step(15);
-    EXPECT_GT(g._modal_part_progress(3), g._modal_part_progress(6));
-    EXPECT_GT(g.ui.at("resume")->opacity(), g.ui.at("pause_leave")->opacity());
+    EXPECT_GT(h.button("resume")->opacity(), h.button("pause_leave")->opacity());
     h.settle();
-    EXPECT_EQ(g.ui.at("pause_leave")->position(), g.ui.at("pause_leave")->rest_position);
-    clear_normal(g, 10);
-    g.selected_chapter = 1;
-    g._begin_screen_transition(vc::Screen::ChapterComplete);
-    for (int i = 0; i < 30 && g.screen != vc::Screen::ChapterComplete; ++i) h.step();
-    EXPECT_LT(g.ui.at("chapter_home")->opacity(), 0.01);
+    EXPECT_EQ(h.button("pause_leave")->position(), h.button("pause_leave")->rest_position);
+    h.act("resume");
+    h.play_level(9);
+    h.game->open(vc::Screen::ChapterComplete);
+    for (int i = 0; i < 30 && h.screen() != vc::Screen::ChapterComplete; ++i) h.step();
+    EXPECT_LT(h.button("chapter_home")->opacity(), 0.01);
     h.step_seconds(0.8);
-    EXPECT_LT(g.ui.at("chapter_home")->opacity(), 0.01) << "not before 0.82 s";
+    EXPECT_LT(h.button("chapter_home")->opacity(), 0.01) << "not before 0.82 s";
     h.step_seconds(0.35);
-    EXPECT_EQ(g.ui.at("chapter_home")->opacity(), 1.0);
-    EXPECT_EQ(g._chapter_chip_progress(9), 1.0);
+    EXPECT_EQ(h.button("chapter_home")->opacity(), 1.0);
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
-// Pictures of every classic screen and play modal, in a desktop and a phone-shaped window, for
-// people to look at; the asserts only check that each state was reached.
+// The screen tour: every classic screen and play modal, each state reached from a save and by
+// play, pictured in every window shape and text option, and each passing the layout checks
+// (every text inside its own rect and on a plate, nothing outside the window, nothing cut).
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "classic_harness.h"
 #include "platform/system.h"
@@ -9,222 +12,370 @@
 namespace classic_test {
 namespace {
 
-void clear_normal(vc::VellomarGame& g, int n, int best_over_par = 0) {
-    for (int i = 0; i < n; ++i) {
-        g.normal_cleared[size_t(i)] = true;
-        g.normal_best_moves[size_t(i)] = g._level_par(i) + (i % 3 == 1 ? best_over_par : 0);
-    }
-    g._refresh_progress_cache();
-}
-
-void go(ClassicHarness& h, const std::string& screen) {
-    h.game->_begin_screen_transition(screen_named(screen));
-    ASSERT_TRUE(h.settle());
-    h.step(20);
-}
-
-void modal(ClassicHarness& h, const std::string& kind) {
-    h.game->_show_modal(modal_named(kind));
-    ASSERT_TRUE(h.settle());
-    h.step(2);
-}
+using SF = vellomar::ClassicSaveFile;
+using H = ClassicHarness;
+using vp::Rect2;
 
 // The pictures come in three parts (menus, play and its modals, chapter results), each its own
-// test so they are written side by side; every part walks the same states.
+// test so they are written side by side.
 enum Part { MENUS, PLAY, RESULTS };
 
-void screens(ClassicHarness& h, const std::string& prefix, Part part) {
-    vc::VellomarGame& g = *h.game;
-    Part current = MENUS;
-    const auto shot = [&](const std::string& name) {
-        if (current != part) return;
-        h.screenshot(prefix + name);
-        EXPECT_TRUE(vellomar::layout_check::holds(*h.app)) << prefix + name;
-    };
-    h.step(20);
-    shot("home_fresh");
-    clear_normal(g, 14, 2);
-    g.hard_cleared[0] = g.hard_cleared[1] = true;
-    g.hard_best_moves[0] = g._level_par(0);
-    g.hard_best_moves[1] = g._level_par(1);
-    g._refresh_progress_cache();
-    g.first_successful_move = true;
-    g.star_balance = 12;
-    g._rebuild_ui();
-    h.step(20);
-    shot("home_history");
+struct State {
+    const char* name;
+    Part part;
+    // Before the program starts: the save it finds.
+    std::function<void(H&)> prepare;
+    // Once it runs: the play and presses that reach the state.
+    std::function<void(H&)> reach;
+};
 
-    g.selected_level = 11;
-    g._select_chapter(2);
-    go(h, "levels");
-    ASSERT_EQ(g.screen, vc::Screen::Levels);
-    shot("levels_normal_page1");
-    g._on_action("hard");
-    h.settle();
-    h.step(20);
-    shot("levels_hard_page1");
-    clear_normal(g, 95);
-    g._on_action("normal");
-    h.settle();
-    g._on_action("chapter_next");
-    h.settle();
-    h.step(30);
-    shot("levels_normal_page2");
-    g._on_action("hard");
-    h.settle();
-    g.normal_cleared[92] = true;
-    g._refresh_progress_cache();
-    g._on_action("chapter_jump_10");
-    h.settle();
-    h.step(30);
-    shot("levels_hard_page2");
-    g._on_action("normal");
-    h.settle();
-
-    go(h, "settings");
-    shot("settings");
-    for (int page = 0; page < 4; ++page) {
-        g.guide_review_page = page;
-        g._rebuild_ui();
-        h.step(2);
-        shot("how_to_play_" + std::to_string(page + 1));
+// Fourteen rooms cleared, every third from the second two moves over its target, the first two
+// in Hard too, and a balance of 12.
+void history(H& h) {
+    h.clear_normal(14, 2);
+    SF& f = h.save_to_find();
+    for (int i : {0, 1}) {
+        f.hard_cleared[size_t(i)] = true;
+        f.hard_best_moves[size_t(i)] = vellomar::VellomarPuzzle::level_par(i);
     }
-    g.guide_review_page = -1;
-    go(h, "store");
-    shot("store_ready");
-    g.store_ad_earned_unix = vp::system_services().unix_seconds() - 90;
-    g._rebuild_ui();
-    h.step(2);
-    ASSERT_EQ(h.button("store_watch")->text(), "Cooling down");
-    shot("store_cooling_down");
-
-    current = PLAY;
-    g._start_level(12);
-    ASSERT_TRUE(h.settle());
-    h.step(10);
-    shot("play");
-    g.star_balance = 12;
-    g._on_action("shape_shift");
-    h.settle();
-    h.step(2);
-    ASSERT_EQ(g.modal, vc::Modal::Shape);
-    shot("modal_shape");
-    g._on_action("shape_cancel");
-    g._on_action("hint");
-    h.settle();
-    ASSERT_EQ(g.modal, vc::Modal::Hint);
-    h.step(2);
-    shot("modal_hint");
-    g.hint_helper_text = "Restart the room to use another hint here.";
-    modal(h, "hint_blocked");
-    shot("modal_hint_blocked");
-    modal(h, "pause");
-    shot("modal_pause");
-    g.death_cause.clear();
-    modal(h, "dead");
-    shot("modal_dead_normal");
-    g.hard_mode = true;
-    g._start_level(12);
-    g.death_cause = "hard_limit";
-    modal(h, "dead");
-    shot("modal_dead_hard");
-    g.hard_mode = true;
-    g._start_level(8);
-    modal(h, "win");
-    shot("modal_win_hard_rooms_home");
-    g.hard_mode = false;
-    g._start_level(12);
-    g.modal_at_par = true;
-    modal(h, "win");
-    shot("modal_win_next_room");
-    g._start_level(9);
-    modal(h, "win");
-    shot("modal_win_see_results");
-    clear_normal(g, 100);
-    g._start_level(99);
-    g.newly_unlocked_chapter = 11;
-    g.normal_cleared[99] = false;
-    g._refresh_progress_cache();
-    modal(h, "win");
-    shot("modal_win_enter_chapter");
-    g.newly_unlocked_chapter = 0;
-    clear_normal(g, 180);
-    g._start_level(179);
-    g.campaign_ending = true;
-    modal(h, "win");
-    shot("modal_win_see_ending");
-
-    current = RESULTS;
-    if (part != RESULTS) return;
-    g.campaign_ending = false;
-    g._select_chapter(1);
-    g.selected_level = 9;
-    go(h, "chapter_complete");
-    h.step(80);
-    shot("chapter_complete");
-    g.campaign_ending = true;
-    g.selected_level = 179;
-    g.selected_chapter = 18;
-    g.chapter_summary_cache.reset();
-    go(h, "chapter_complete");
-    h.step(80);
-    shot("ending");
+    f.star_balance = 12;
+    f.selected_level = 11;
 }
 
-// The window sizes of the pictures: a desktop, a phone of 19.5:9 (at a modest size so the
-// pictures stay quick to write), a 4:3 window and the smallest window the program opens.
-struct WindowSize {
+void wait(H& h, int frames) {
+    EXPECT_TRUE(h.settle());
+    h.step(frames);
+}
+
+// Swipes round the room in Hard until the move limit ends the try.
+void die_at_hard_limit(H& h) {
+    const IntVec turns[] = {vellomar::UP, vellomar::LEFT, vellomar::DOWN, vellomar::UP};
+    for (int i = 0; i < 80 && h.modal() != vc::Modal::Dead; ++i) h.move(turns[i % 4]);
+}
+
+const std::vector<State>& states() {
+    const auto none = [](H&) {};
+    static const std::vector<State> all = {
+        {"home_fresh", MENUS, none, [](H& h) { h.step(20); }},
+        {"home_history", MENUS, history, [](H& h) { h.step(20); }},
+        {"levels_normal_page1", MENUS, history,
+         [](H& h) {
+             h.open("levels");
+             ASSERT_EQ(h.screen(), vc::Screen::Levels);
+             h.step(20);
+         }},
+        {"levels_hard_page1", MENUS, history,
+         [](H& h) {
+             h.open("levels");
+             h.act("hard");
+             h.step(20);
+         }},
+        {"levels_normal_page2", MENUS,
+         [](H& h) {
+             history(h);
+             h.clear_normal(95);
+         },
+         [](H& h) {
+             h.open("levels");
+             h.act("chapter_next");
+             h.step(30);
+         }},
+        {"levels_hard_page2", MENUS,
+         [](H& h) {
+             history(h);
+             h.clear_normal(95);
+         },
+         [](H& h) {
+             h.open("levels");
+             h.act("chapter_next");
+             h.act("hard");
+             h.act("chapter_jump_10");
+             h.step(30);
+         }},
+        // The cue that points at the next room, not yet seen.
+        {"levels_cue", MENUS,
+         [](H& h) {
+             history(h);
+             h.save_to_find().selected_level = 0;
+             h.save_to_find().guidance_seen_mask = SF::GUIDE_ALL & ~SF::GUIDE_NEXT_ROOM;
+         },
+         [](H& h) {
+             h.open("levels");
+             h.step(30);
+         }},
+        {"settings", MENUS, history,
+         [](H& h) {
+             h.open("settings");
+             h.step(20);
+         }},
+        {"how_to_play_1", MENUS, none,
+         [](H& h) {
+             h.open("settings");
+             h.act("how_to_play");
+             h.step(20);
+         }},
+        {"how_to_play_2", MENUS, none,
+         [](H& h) {
+             h.open("settings");
+             h.act("how_to_play");
+             h.act("guide_next");
+             h.step(20);
+         }},
+        {"how_to_play_3", MENUS, none,
+         [](H& h) {
+             h.open("settings");
+             h.act("how_to_play");
+             for (int i = 0; i < 2; ++i) h.act("guide_next");
+             h.step(20);
+         }},
+        {"how_to_play_4", MENUS, none,
+         [](H& h) {
+             h.open("settings");
+             h.act("how_to_play");
+             for (int i = 0; i < 3; ++i) h.act("guide_next");
+             h.step(20);
+         }},
+        {"store_ready", MENUS, history,
+         [](H& h) {
+             h.open("store");
+             h.step(20);
+         }},
+        {"store_cooling_down", MENUS,
+         [](H& h) {
+             history(h);
+             h.save_to_find().store_ad_earned_unix = vp::system_services().unix_seconds() - 90;
+         },
+         [](H& h) {
+             h.open("store");
+             h.step(20);
+             ASSERT_EQ(h.button("store_watch")->text(), "Cooling down");
+         }},
+        // The store's cue, before the first video.
+        {"store_cue", MENUS,
+         [](H& h) {
+             history(h);
+             h.save_to_find().guidance_seen_mask = SF::GUIDE_ALL & ~SF::GUIDE_STORE;
+         },
+         [](H& h) {
+             h.open("store");
+             h.step(30);
+         }},
+
+        {"play", PLAY, history,
+         [](H& h) {
+             h.play_level(12);
+             h.step(10);
+         }},
+        {"modal_shape", PLAY, history,
+         [](H& h) {
+             h.play_level(12);
+             h.act("shape_shift");
+             ASSERT_EQ(h.modal(), vc::Modal::Shape);
+             h.step(2);
+         }},
+        {"modal_hint", PLAY, history,
+         [](H& h) {
+             h.play_level(12);
+             h.act("hint");
+             ASSERT_EQ(h.modal(), vc::Modal::Hint);
+             h.step(2);
+         }},
+        {"modal_hint_blocked", PLAY, history,
+         [](H& h) {
+             h.play_level(12);
+             h.open("play", "hint_blocked");
+             wait(h, 2);
+         }},
+        {"modal_pause", PLAY, history,
+         [](H& h) {
+             h.play_level(12);
+             h.act("pause");
+             wait(h, 2);
+         }},
+        {"modal_dead_normal", PLAY, history,
+         [](H& h) {
+             h.play_level(12);
+             h.open("play", "dead");
+             wait(h, 2);
+         }},
+        {"modal_dead_hard", PLAY,
+         [](H& h) {
+             history(h);
+             h.save_to_find().hard_mode = true;
+         },
+         [](H& h) {
+             h.play_level(12);
+             ASSERT_TRUE(h.rules().hard_mode);
+             die_at_hard_limit(h);
+             ASSERT_EQ(h.modal(), vc::Modal::Dead);
+             wait(h, 2);
+         }},
+        // A Hard win whose next room is still locked in Hard.
+        {"modal_win_hard_rooms_home", PLAY,
+         [](H& h) {
+             history(h);
+             h.save_to_find().hard_mode = true;
+         },
+         [](H& h) {
+             h.play_level(8);
+             h.play_solution();
+             ASSERT_EQ(h.modal(), vc::Modal::Win);
+             wait(h, 2);
+         }},
+        {"modal_win_next_room", PLAY, history,
+         [](H& h) {
+             h.play_level(12);
+             h.play_solution();
+             ASSERT_TRUE(h.button("next"));
+             wait(h, 2);
+         }},
+        {"modal_win_see_results", PLAY, [](H& h) { h.clear_normal(9, 2); },
+         [](H& h) {
+             h.play_level(9);
+             h.play_solution();
+             ASSERT_EQ(h.button("next")->text(), "See results");
+             wait(h, 2);
+         }},
+        // The last room of a chapter won while a room of it is still to clear (an older save can
+        // hold such a gap): the next chapter is offered, not the results.
+        {"modal_win_enter_chapter", PLAY,
+         [](H& h) {
+             h.clear_normal(9);
+             h.save_to_find().normal_cleared[5] = false;
+             h.save_to_find().normal_best_moves[5] = -1;
+         },
+         [](H& h) {
+             h.play_level(9);
+             h.play_solution();
+             ASSERT_TRUE(h.button("enter_chapter"));
+             wait(h, 2);
+         }},
+        {"modal_win_see_ending", PLAY, [](H& h) { h.clear_normal(179); },
+         [](H& h) {
+             h.play_level(179);
+             h.play_solution();
+             ASSERT_EQ(h.button("next")->text(), "See ending");
+             wait(h, 2);
+         }},
+        // The first room played by its shortest route, as every new player meets it: the win
+        // explains the stars under the reward, above the Next room button.
+        {"modal_win_first_room_stars_explained", PLAY, none,
+         [](H& h) {
+             ASSERT_TRUE(h.press("play"));
+             h.play_solution();
+             ASSERT_EQ(h.modal(), vc::Modal::Win);
+             ASSERT_TRUE(h.shows("3 TARGET · 2 +25% · 1 FINISH"));
+             h.step(60);
+         }},
+
+        {"chapter_complete", RESULTS, [](H& h) { h.clear_normal(9, 3); },
+         [](H& h) {
+             h.play_level(9);
+             h.play_solution();
+             h.tap("next");
+             ASSERT_EQ(h.screen(), vc::Screen::ChapterComplete);
+             h.step(80);
+         }},
+        {"ending", RESULTS, [](H& h) { h.clear_normal(179); },
+         [](H& h) {
+             h.play_level(179);
+             h.play_solution();
+             h.tap("next");
+             ASSERT_EQ(h.screen(), vc::Screen::ChapterComplete);
+             ASSERT_TRUE(h.shows("YOU FOUND THE WAY OUT"));
+             h.step(80);
+         }},
+    };
+    return all;
+}
+
+bool inside(const Rect2& inner, const Rect2& outer, double slack) {
+    return inner.position.x >= outer.position.x - slack &&
+           inner.position.y >= outer.position.y - slack && inner.end().x <= outer.end().x + slack &&
+           inner.end().y <= outer.end().y + slack;
+}
+
+// Every text the root draws lies within its own rect's width and on one of its plates, and none
+// left the window.
+void expect_texts_fit(H& h) {
+    std::vector<vc::VellomarGame::DrawnItem> items;
+    vp::CommandList list;
+    vp::Canvas canvas(list);
+    h.game->record_drawing(&items);
+    h.game->draw_control(canvas);
+    h.game->record_drawing(nullptr);
+    const double px = h.game->layout_view().scale;
+    const Rect2 view{{0, 0}, h.app->tree().viewport_size()};
+    for (const auto& t : items) {
+        if (!t.text) continue;
+        EXPECT_LE(t.box.size.x, t.rect.size.x + 0.01)
+            << "wider than its rect at " << t.rect.position.x << "," << t.rect.position.y;
+        bool on_plate = false;
+        for (const auto& p : items)
+            if (!p.text && inside(t.box, p.box, 1.5 * px)) on_plate = true;
+        EXPECT_TRUE(on_plate) << "off its plate: box " << t.box.position.x << ","
+                              << t.box.position.y << " " << t.box.size.x << "x" << t.box.size.y;
+        EXPECT_TRUE(inside(t.box, view, 0.5)) << "outside the window";
+    }
+}
+
+// The windows and text options of the pictures: a desktop, a phone of 19.5:9 (at a modest size
+// so the pictures stay quick to write), a 4:3 window and the smallest window the program opens,
+// plain and with larger text and high contrast.
+struct Variant {
     const char* prefix;
     int width, height;
+    bool larger;
+    bool play = true;  // the play states too, not only the menus and results
 };
-constexpr WindowSize SIZES[] = {
-    {"", 1280, 720}, {"phone_", 1170, 540}, {"4x3_", 1024, 768}, {"800x600_", 800, 600}};
+constexpr Variant VARIANTS[] = {{"", 1280, 720, false},
+                                {"phone_", 1170, 540, false},
+                                {"4x3_", 1024, 768, false},
+                                {"800x600_", 800, 600, false},
+                                {"large_hc_", 1280, 720, true, false},
+                                {"800x600_large_hc_", 800, 600, true}};
 
-class ClassicScreenshots : public ::testing::TestWithParam<std::tuple<int, Part>> {};
+class ClassicScreenTour : public ::testing::TestWithParam<std::tuple<int, Part>> {};
 
-TEST_P(ClassicScreenshots, EveryScreenAndModal) {
-    const auto [size, part] = GetParam();
-    const WindowSize& s = SIZES[size];
-    ClassicHarness h(s.width, s.height);
-    h.start();
-    screens(h, s.prefix, part);
-}
-
-class ClassicScreenshotsFirstWin : public ::testing::TestWithParam<int> {};
-
-INSTANTIATE_TEST_SUITE_P(EverySize, ClassicScreenshots,
-                         ::testing::Combine(::testing::Range(0, 4),
-                                            ::testing::Values(MENUS, PLAY, RESULTS)));
-
-// The first room played by its shortest route, as every new player meets it: the win explains
-// the stars under the reward, above the Next room button.
-TEST_P(ClassicScreenshotsFirstWin, ByPlay) {
-    const WindowSize& s = SIZES[GetParam()];
-    ClassicHarness h(s.width, s.height);
-    h.start();
-    ASSERT_TRUE(h.press("play"));
-    const vellomar::SolveResult route = h.game->puzzle->solve();
-    ASSERT_TRUE(route.solved);
-    for (IntVec d : route.path) {
-        h.swipe_touch(d);
-        ASSERT_TRUE(h.settle());
+TEST_P(ClassicScreenTour, EveryScreenAndModal) {
+    const auto [index, part] = GetParam();
+    const Variant& v = VARIANTS[index];
+    for (const State& s : states()) {
+        if (s.part != part) continue;
+        const std::string name = std::string(v.prefix) + s.name;
+        SCOPED_TRACE(name);
+        H h(v.width, v.height);
+        s.prepare(h);
+        h.save_to_find().larger_text = v.larger;
+        h.save_to_find().high_contrast = v.larger;
+        h.start();
+        s.reach(h);
+        if (HasFatalFailure()) return;
+        h.screenshot(name);
+        EXPECT_TRUE(vellomar::layout_check::holds(*h.app)) << name;
+        // The menus and results draw every text on a stone plate of the root; the play modals
+        // draw theirs on the modal panel, which the layout check above covers.
+        if (part != PLAY) expect_texts_fit(h);
     }
-    ASSERT_EQ(h.game->modal, vc::Modal::Win);
-    ASSERT_EQ(h.game->guidance_cue, vellomar::ClassicSaveFile::GUIDE_STARS);
-    h.step(60);
-    h.screenshot(std::string(s.prefix) + "modal_win_first_room_stars_explained");
-    EXPECT_TRUE(vellomar::layout_check::holds(*h.app));
 }
 
-INSTANTIATE_TEST_SUITE_P(EverySize, ClassicScreenshotsFirstWin, ::testing::Range(0, 4));
+std::vector<std::tuple<int, Part>> tour_parts() {
+    std::vector<std::tuple<int, Part>> out;
+    for (int i = 0; i < int(std::size(VARIANTS)); ++i)
+        for (Part p : {MENUS, PLAY, RESULTS})
+            if (p != PLAY || VARIANTS[i].play) out.emplace_back(i, p);
+    return out;
+}
 
+INSTANTIATE_TEST_SUITE_P(EveryWindow, ClassicScreenTour, ::testing::ValuesIn(tour_parts()));
+
+// The text options switched on the settings screen take effect on the screens that follow.
 TEST(ClassicScreenshotsText, LargerTextAndHighContrast) {
-    ClassicHarness h;
+    H h;
     h.start();
-    vc::VellomarGame& g = *h.game;
     ASSERT_TRUE(h.press("settings"));
     ASSERT_TRUE(h.press("text"));
-    EXPECT_TRUE(g.larger_text_enabled);
+    EXPECT_TRUE(h.read_save().larger_text);
     h.step(20);
     h.screenshot("settings_larger_text");
     EXPECT_TRUE(vellomar::layout_check::holds(*h.app));
@@ -233,9 +384,12 @@ TEST(ClassicScreenshotsText, LargerTextAndHighContrast) {
     h.step(30);
     h.screenshot("levels_larger_text");
     EXPECT_TRUE(vellomar::layout_check::holds(*h.app));
-    g.high_contrast_enabled = true;
-    g._rebuild_ui();
-    h.step(2);
+    ASSERT_TRUE(h.press("back"));
+    ASSERT_TRUE(h.press("settings"));
+    ASSERT_TRUE(h.press("contrast"));
+    ASSERT_TRUE(h.press("back"));
+    ASSERT_TRUE(h.press("levels"));
+    h.step(30);
     h.screenshot("levels_high_contrast");
     EXPECT_TRUE(vellomar::layout_check::holds(*h.app));
 }

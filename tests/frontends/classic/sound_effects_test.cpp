@@ -30,12 +30,12 @@ std::string vibration_text(const vp::Vibration& v) {
 struct SoundHarness : ClassicHarness {
     SoundHarness(LevelDefinition room, bool playing = true, bool sound = true,
                  bool haptics = true) {
-        game->level_definition_override = std::move(room);
-        game->play_feedback_when_headless = playing;
-        game->sound_enabled = sound;
-        game->haptics_enabled = haptics;
+        hooks.room = std::move(room);
+        hooks.feedback_when_headless = playing;
+        save_to_find().sound = sound;
+        save_to_find().haptics = haptics;
         start();
-        game->audio_mixer->on_event = [this](const vp::AudioEvent& e) {
+        game->sound().mixer->on_event = [this](const vp::AudioEvent& e) {
             // A voice reaching its end on its own is timing, not a request.
             if (e.kind == Kind::FINISHED) return;
             std::ostringstream s;
@@ -51,7 +51,7 @@ struct SoundHarness : ClassicHarness {
         clear();
     }
     // The recorder goes before the game, which still stops its players when it leaves.
-    ~SoundHarness() { game->audio_mixer->on_event = nullptr; }
+    ~SoundHarness() { game->sound().mixer->on_event = nullptr; }
     void clear() {
         feedback.clear();
         mixer.clear();
@@ -84,7 +84,7 @@ TEST(ClassicSound, SevenPlayersAreChildrenWithTheirStreamsAndVolumes) {
         ASSERT_NE(node->player().stream(), nullptr);
         EXPECT_EQ(node->player().stream()->samples, vc::make_sound(row.kind).samples);
     }
-    EXPECT_TRUE(h.game->audio_output->is_null_device());
+    EXPECT_TRUE(h.game->sound().output->is_null_device());
 }
 
 TEST(ClassicSound, EachEventRequestsItsFeedback) {
@@ -146,37 +146,35 @@ TEST(ClassicSound, EachEventRequestsItsFeedback) {
 
 TEST(ClassicSound, AButtonPressClicksBeforeItsActionRuns) {
     ClassicHarness h;
-    h.game->level_definition_override = open_room();
-    h.game->play_feedback_when_headless = true;
+    h.use_room(open_room());
+    h.play_feedback(true);
     h.start();
     std::vector<std::string> mixer;
     std::vector<vc::Screen> screens;
-    h.game->audio_mixer->on_event = [&](const vp::AudioEvent& e) {
+    h.game->sound().mixer->on_event = [&](const vp::AudioEvent& e) {
         if (e.kind == Kind::STARTED) mixer.push_back(e.player);
     };
-    h.game->feedback_requested.connect(
-        [&](const std::string&) { screens.push_back(h.game->screen); });
+    h.game->feedback_requested.connect([&](const std::string&) { screens.push_back(h.screen()); });
     vp::system_services().clear_vibrations();
     ASSERT_TRUE(h.press("play"));
     EXPECT_EQ(h.feedback, (std::vector<std::string>{"sound:button"}));
     EXPECT_EQ(screens, (std::vector<vc::Screen>{vc::Screen::Home}));
     EXPECT_EQ(mixer, (std::vector<std::string>{"ButtonPlayer"}));
     EXPECT_TRUE(vp::system_services().vibrations().empty());
-    EXPECT_EQ(h.game->screen, vc::Screen::Play);
-    h.game->audio_mixer->on_event = nullptr;
+    EXPECT_EQ(h.screen(), vc::Screen::Play);
+    h.game->sound().mixer->on_event = nullptr;
 }
 
 TEST(ClassicSound, SwitchingTheSettingsOnTheSettingsScreen) {
     ClassicHarness h;
-    h.game->play_feedback_when_headless = true;
+    h.play_feedback(true);
     h.start();
     std::vector<std::string> mixer;
-    h.game->audio_mixer->on_event = [&](const vp::AudioEvent& e) {
+    h.game->sound().mixer->on_event = [&](const vp::AudioEvent& e) {
         if (e.kind == Kind::STARTED) mixer.push_back("STARTED " + e.player);
         if (e.kind == Kind::STOPPED) mixer.push_back("STOPPED " + e.player);
     };
-    h.game->_begin_screen_transition(vc::Screen::Settings);
-    ASSERT_TRUE(h.settle());
+    h.open("settings");
     struct Step {
         const char* button;
         std::vector<std::string> signals, mixer, vibrations;
@@ -203,59 +201,56 @@ TEST(ClassicSound, SwitchingTheSettingsOnTheSettingsScreen) {
             vibrations.push_back(vibration_text(v));
         EXPECT_EQ(vibrations, step.vibrations);
     }
-    EXPECT_TRUE(h.game->sound_enabled);
-    EXPECT_TRUE(h.game->haptics_enabled);
-    h.game->audio_mixer->on_event = nullptr;
+    EXPECT_TRUE(h.read_save().sound);
+    EXPECT_TRUE(h.read_save().haptics);
+    h.game->sound().mixer->on_event = nullptr;
 }
 
 // On level 1 of the table: a bought Shape Shift morphs in place with the soft impact, and a
 // Route Hint preview of the section's solution requests nothing at all.
 TEST(ClassicSound, AShapeShiftMorphsWithItsImpactAndARouteHintRequestsNothing) {
     ClassicHarness h;
-    h.game->play_feedback_when_headless = true;
+    h.play_feedback(true);
+    h.save_to_find().star_balance = 20;
     h.start();
     std::vector<std::string> mixer;
-    h.game->audio_mixer->on_event = [&](const vp::AudioEvent& e) {
+    h.game->sound().mixer->on_event = [&](const vp::AudioEvent& e) {
         if (e.kind == Kind::STARTED) mixer.push_back(e.player);
     };
-    h.game->_start_level(0);
-    ASSERT_TRUE(h.settle());
-    h.game->star_balance = 20;
+    h.play_level(0);
 
-    h.game->_on_action("shape_shift");
-    ASSERT_TRUE(h.settle());
-    ASSERT_EQ(h.game->modal, vc::Modal::Shape);
+    h.act("shape_shift");
+    ASSERT_EQ(h.modal(), vc::Modal::Shape);
     int option = -1;
-    for (int i = 0; i < 5 && option < 0; ++i)
-        if (h.game->_shape_query(vc::RUNG_FORMS[i]).available) option = i;
+    for (int i = 0; i < 5 && option < 0; ++i) {
+        const vc::MountedButton* b = h.button("shape_form_" + std::to_string(i));
+        if (b && !b->looks_disabled() && b->shape_form != h.rules().form) option = i;
+    }
     ASSERT_GE(option, 0);
-    h.game->_on_action("shape_select_" + std::to_string(option));
+    h.game->perform("shape_select_" + std::to_string(option));
     h.feedback.clear();
     mixer.clear();
     vp::system_services().clear_vibrations();
-    h.game->_on_action("shape_confirm");
-    ASSERT_TRUE(h.settle());
+    h.act("shape_confirm");
     EXPECT_EQ(h.feedback, (std::vector<std::string>{"sound:impact", "haptic:impact"}));
     EXPECT_EQ(mixer, (std::vector<std::string>{"ImpactPlayer"}));
     ASSERT_EQ(vp::system_services().vibrations().size(), 1u);
     EXPECT_EQ(vibration_text(vp::system_services().vibrations()[0]), "12ms 0.38");
 
-    h.game->_start_level(0);
-    ASSERT_TRUE(h.settle());
-    h.game->_on_action("hint");
-    ASSERT_TRUE(h.settle());
-    ASSERT_EQ(h.game->modal, vc::Modal::Hint);
+    h.play_level(0);
+    h.act("hint");
+    ASSERT_EQ(h.modal(), vc::Modal::Hint);
     h.feedback.clear();
     mixer.clear();
     vp::system_services().clear_vibrations();
-    h.game->_on_action("hint_stars");
+    h.game->perform("hint_stars");
     ASSERT_TRUE(h.game->hint_preview_active);
     for (int i = 0; i < 2400 && h.game->hint_preview_active; ++i) h.step();
     EXPECT_FALSE(h.game->hint_preview_active);
     EXPECT_TRUE(h.feedback.empty()) << h.feedback.front();
     EXPECT_TRUE(mixer.empty());
     EXPECT_TRUE(vp::system_services().vibrations().empty());
-    h.game->audio_mixer->on_event = nullptr;
+    h.game->sound().mixer->on_event = nullptr;
 }
 
 TEST(ClassicSound, EachSettingSilencesOnlyItsOwnKind) {
@@ -291,14 +286,14 @@ TEST(ClassicSound, APlainHeadlessRunSignalsButPlaysNothing) {
               (std::vector<std::string>{"sound:swipe", "sound:impact", "haptic:impact"}));
     EXPECT_TRUE(h.mixer.empty());
     EXPECT_TRUE(h.vibrations().empty());
-    EXPECT_EQ(h.game->audio_mixer->frames_mixed() > 0, true);  // pumped, but silent
-    auto* out = static_cast<vp::NullAudioOutput*>(h.game->audio_output.get());
+    EXPECT_EQ(h.game->sound().mixer->frames_mixed() > 0, true);  // pumped, but silent
+    auto* out = static_cast<vp::NullAudioOutput*>(h.game->sound().output);
     EXPECT_EQ(out->audible_frames(), 0);
 }
 
 TEST(ClassicSound, PlayedEffectsReachTheMixerThroughTheTreesPump) {
     SoundHarness h(side_wall_room());
-    auto* out = static_cast<vp::NullAudioOutput*>(h.game->audio_output.get());
+    auto* out = static_cast<vp::NullAudioOutput*>(h.game->sound().output);
     const int64_t before = out->frames_played();
     h.swipe_touch(RIGHT);
     while (h.game->motion_phase != vc::MotionPhase::IMPACT) h.step();
@@ -341,7 +336,7 @@ TEST(ClassicSound, ShutdownStopsThePlayersAndDropsTheirStreams) {
     SoundHarness h(open_room());
     h.game->_play_effect("complete");
     h.game->_shutdown_audio();
-    auto* out = static_cast<vp::NullAudioOutput*>(h.game->audio_output.get());
+    auto* out = static_cast<vp::NullAudioOutput*>(h.game->sound().output);
     const int64_t frames = out->frames_played();
     for (const vc::SoundEffectRow& row : vc::SOUND_EFFECTS) {
         auto* node = h.game->find_child_as<vc::EffectPlayer>(row.node_name);

@@ -10,26 +10,15 @@
 namespace classic_test {
 namespace {
 
-// The shortest solution of each level, from the level's start.
-const std::vector<IntVec>& solution_of(int level) {
-    static std::map<int, std::vector<IntVec>> cache;
-    auto it = cache.find(level);
-    if (it != cache.end()) return it->second;
-    vellomar::VellomarPuzzle probe(level, false);
-    const vellomar::SolveResult solved = probe.solve();
-    EXPECT_TRUE(solved.solved) << "level " << level;
-    return cache[level] = solved.path;
-}
-
 void play_solution(ClassicHarness& h, int level) {
-    ASSERT_EQ(h.game->screen, vc::Screen::Play);
-    ASSERT_EQ(h.game->puzzle->level_index, level);
-    for (IntVec d : solution_of(level)) {
+    ASSERT_EQ(h.screen(), vc::Screen::Play);
+    ASSERT_EQ(h.rules().level_index, level);
+    for (IntVec d : ClassicHarness::solution_of(level)) {
         h.swipe_touch(d);
         ASSERT_TRUE(h.settle()) << "level " << level;
     }
     ASSERT_TRUE(h.settle());
-    ASSERT_EQ(h.game->modal, vc::Modal::Win) << "level " << level;
+    ASSERT_EQ(h.modal(), vc::Modal::Win) << "level " << level;
 }
 
 TEST(ClassicWholeGame, EveryLevelInNormalThenLevelZeroInHard) {
@@ -40,34 +29,33 @@ TEST(ClassicWholeGame, EveryLevelInNormalThenLevelZeroInHard) {
     int level = 0;
     while (level < 180) {
         ClassicHarness h(1280, 720, nullptr, folder.path());
-        // Less motion keeps the run short; every press still goes through the buttons.
-        h.game->reduced_motion = true;
+        // Less motion keeps the run short; every press still goes through the buttons. The
+        // setting is saved with the rest, so the later starts keep it.
+        if (level == 0) h.save_to_find().reduced_motion = true;
         h.start();
-        ASSERT_EQ(h.game->screen, vc::Screen::Home);
+        ASSERT_EQ(h.screen(), vc::Screen::Home);
         const std::string caption = level == 0 ? "Play" : "Continue";
         ASSERT_EQ(h.button("play")->text(), caption);
         ASSERT_TRUE(h.press("play"));
         // The level started before the restart comes back as a stored attempt, paused.
-        if (h.game->modal == vc::Modal::Pause) {
+        if (h.modal() == vc::Modal::Pause) {
             ASSERT_TRUE(h.press("resume"));
         }
         const int stop = std::min(180, level + 30);
         while (level < stop) {
             play_solution(h, level);
             ++wins;
-            vc::VellomarGame& g = *h.game;
-            EXPECT_TRUE(g.normal_cleared[size_t(level)]);
+            EXPECT_TRUE(h.progress().cleared(level, false));
             if (level == 179) {
                 ASSERT_EQ(h.button("next")->text(), "See ending");
                 ASSERT_TRUE(h.press("next"));
-                ASSERT_EQ(g.screen, vc::Screen::ChapterComplete);
-                EXPECT_TRUE(g.campaign_ending);
-                EXPECT_EQ(g.chapter_title_text, "YOU FOUND THE WAY OUT");
+                ASSERT_EQ(h.screen(), vc::Screen::ChapterComplete);
+                EXPECT_TRUE(h.shows("YOU FOUND THE WAY OUT"));
                 saw_ending = true;
                 h.screenshot("playthrough_ending");
                 ASSERT_TRUE(h.press("chapter_home"));
-                EXPECT_EQ(g.screen, vc::Screen::Home);
-                EXPECT_FALSE(g.pending_campaign_ending);
+                EXPECT_EQ(h.screen(), vc::Screen::Home);
+                EXPECT_FALSE(h.read_save().pending_campaign_ending);
                 ++level;
                 break;
             }
@@ -75,7 +63,7 @@ TEST(ClassicWholeGame, EveryLevelInNormalThenLevelZeroInHard) {
                 ASSERT_TRUE(h.press("enter_chapter"));
             } else if (h.button("next")->text() == "See results") {
                 ASSERT_TRUE(h.press("next"));
-                ASSERT_EQ(g.screen, vc::Screen::ChapterComplete);
+                ASSERT_EQ(h.screen(), vc::Screen::ChapterComplete);
                 if (!saw_chapter_complete) h.screenshot("playthrough_chapter_complete");
                 saw_chapter_complete = true;
                 ASSERT_TRUE(h.press("chapter_next_chapter"));
@@ -85,30 +73,32 @@ TEST(ClassicWholeGame, EveryLevelInNormalThenLevelZeroInHard) {
             }
             ++level;
             if (level < 180 && level < stop) {
-                ASSERT_EQ(g.screen, vc::Screen::Play);
+                ASSERT_EQ(h.screen(), vc::Screen::Play);
             }
         }
         // Leaving mid-campaign: the harness goes, the game saves as it leaves the tree.
     }
     ClassicHarness h(1280, 720, nullptr, folder.path());
-    h.game->reduced_motion = true;
     h.start();
-    vc::VellomarGame& g = *h.game;
-    EXPECT_EQ(std::count(g.normal_cleared.begin(), g.normal_cleared.end(), true), 180);
+    ASSERT_TRUE(h.read_save().reduced_motion);
+    const vc::ClassicProgress& progress = h.progress();
+    EXPECT_EQ(std::count(progress.cleared_levels(false).begin(),
+                         progress.cleared_levels(false).end(), true),
+              180);
     // Every win was at par, so every level holds 3 stars and the balance is their sum.
-    EXPECT_EQ(g._normal_stars_earned(), 3 * wins);
-    EXPECT_EQ(g.star_balance, 3 * wins);
+    EXPECT_EQ(progress.normal_stars_earned(), 3 * wins);
+    EXPECT_EQ(progress.stars(), 3 * wins);
     ASSERT_TRUE(h.press("levels"));
     ASSERT_TRUE(h.press("hard"));
     ASSERT_TRUE(h.press("chapter_prev"));
     ASSERT_TRUE(h.press("chapter_1"));
     ASSERT_TRUE(h.press("level_0"));
     ASSERT_TRUE(h.press("start"));
-    ASSERT_TRUE(g.hard_mode);
+    ASSERT_TRUE(h.selection().hard_mode);
     play_solution(h, 0);
-    EXPECT_TRUE(g.hard_cleared[0]);
-    EXPECT_EQ(g._hard_stars_earned(), 2);
-    EXPECT_EQ(g.star_balance, 3 * wins + 2);
+    EXPECT_TRUE(progress.cleared(0, true));
+    EXPECT_EQ(progress.hard_stars_earned(), 2);
+    EXPECT_EQ(progress.stars(), 3 * wins + 2);
     EXPECT_TRUE(saw_chapter_complete);
     EXPECT_TRUE(saw_ending);
     const double seconds =

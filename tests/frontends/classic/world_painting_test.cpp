@@ -125,8 +125,8 @@ void play_into_shift(ClassicHarness& h, const ShiftCase& shift) {
 // A started harness with every level open, on `level`.
 void start_on(ClassicHarness& h, int level) {
     h.start();
-    h.game->normal_cleared.assign(180, true);
-    h.game->_refresh_progress_cache();
+    for (int i_ = 0; i_ < 180; ++i_) h.game->progress().set_cleared(i_, false, true);
+    h.game->progress()._refresh_progress_cache();
     h.game->_start_level(level);
     // Past the blink every level start opens with on level 0.
     h.step(12);
@@ -279,7 +279,7 @@ TEST(ClassicWorldPainting, StaticLayersKeepTheirTrianglesWhileTheHeroMoves) {
 
 TEST(ClassicWorldPainting, PoseHelperTable) {
     ClassicHarness h;
-    h.game->level_definition_override = open_room({10, 6});
+    h.use_room(open_room({10, 6}));
     start_on(h, 0);
     vc::VellomarGame& g = *h.game;
     SwipeResult reshape;
@@ -362,19 +362,19 @@ TEST(ClassicWorldPainting, PoseHelperTable) {
     EXPECT_EQ(g._blink_amount(), 0.0);
     EXPECT_EQ(g._eye_look_direction(), g.last_swipe_direction);
     g.idle_elapsed = 2.7;
-    EXPECT_EQ(g._eye_look_direction(), g.puzzle->exit_direction());
+    EXPECT_EQ(g._eye_look_direction(), h.rules().exit_direction());
 
     // The Shape Shift modal previews the picked form in place, without breathing.
-    g.modal = vc::Modal::Shape;
+    h.game->modal = vc::Modal::Shape;
     g.shape_candidate_form = FORM_TALLER;
     const Rect2 shape = g._glomby_design_rect();
     const double k = g._units_to_design();
     EXPECT_NEAR(shape.size.x, 2 * k, 1e-9);
     EXPECT_NEAR(shape.size.y, 32 * k, 1e-9);
-    g.modal = vc::Modal::None;
+    h.game->modal = vc::Modal::None;
 
     // After its death has played the hero is gone.
-    g.puzzle->dead = true;
+    h.game->puzzle->dead = true;
     EXPECT_FALSE(g._should_draw_glomby());
     g.motion_phase = MotionPhase::DEATH;
     EXPECT_TRUE(g._should_draw_glomby());
@@ -382,16 +382,16 @@ TEST(ClassicWorldPainting, PoseHelperTable) {
 
 TEST(ClassicWorldPainting, GlowStrengthAndThePreviewsShadows) {
     ClassicHarness h;
-    h.game->level_definition_override = open_room({10, 6});
+    h.use_room(open_room({10, 6}));
     start_on(h, 0);
     vc::VellomarGame& g = *h.game;
     // The first command of the effects is the exit's first light spill, at 0.18 of its strength
     // with no modal and at full strength behind the pause modal.
     const double quiet = record(g, &vc::VellomarGame::_paint_fx_layer).commands[0].color.a;
-    g.modal = vc::Modal::Pause;
+    h.game->modal = vc::Modal::Pause;
     const double full = record(g, &vc::VellomarGame::_paint_fx_layer).commands[0].color.a;
     EXPECT_NEAR(quiet / full, 0.18, 1e-9);
-    g.modal = vc::Modal::None;
+    h.game->modal = vc::Modal::None;
 
     // During a route preview the real place keeps a resting shadow; the ghost's is fainter.
     EXPECT_EQ(record(g, &vc::VellomarGame::_paint_contact_shadow_layer).commands.size(), 3u);
@@ -401,7 +401,7 @@ TEST(ClassicWorldPainting, GlowStrengthAndThePreviewsShadows) {
     EXPECT_NEAR(preview.commands[0].color.a, 0.4, 1e-9);
     EXPECT_NEAR(preview.commands[3].color.a, 0.4 * 0.35, 1e-9);
     // Its real place in a section not shown: no resting shadow.
-    g.puzzle->section = 5;
+    h.game->puzzle->section = 5;
     EXPECT_EQ(record(g, &vc::VellomarGame::_paint_contact_shadow_layer).commands.size(), 3u);
 }
 
@@ -454,7 +454,7 @@ void shoot_chapters(int first, int last) {
     for (int chapter = first; chapter <= last; ++chapter) {
         h.game->_start_level((chapter - 1) * 10);
         h.step(12);
-        EXPECT_EQ(h.game->selected_level, (chapter - 1) * 10);
+        EXPECT_EQ(h.selection().level, (chapter - 1) * 10);
         world_shot(h, "chapter_" + std::to_string(chapter));
     }
 }
@@ -470,7 +470,7 @@ TEST(ClassicWorldScreens, FirstLevelOfChapters13To18) {
 
 TEST(ClassicWorldScreens, HeroInEveryForm) {
     ClassicHarness h(960, 540);
-    h.game->level_definition_override = open_room({10, 6});
+    h.use_room(open_room({10, 6}));
     start_on(h, 0);
     const char* names[] = {"taller", "tall", "square", "flat", "flatter"};
     for (int form = FORM_TALLER; form <= FORM_FLATTER; ++form) {
@@ -487,7 +487,7 @@ TEST(ClassicWorldScreens, HeroInEveryForm) {
 TEST(ClassicWorldScreens, MotionStates) {
     {
         ClassicHarness h(960, 540);
-        h.game->level_definition_override = open_room({3, 5});
+        h.use_room(open_room({3, 5}));
         start_on(h, 0);
         h.swipe_touch(vellomar::DOWN);
         ASSERT_TRUE(step_until(h, [&] {
@@ -514,7 +514,7 @@ TEST(ClassicWorldScreens, MotionStates) {
         ClassicHarness h(960, 540);
         LevelDefinition room = open_room({3, 5});
         room.sections[0].map[5][10] = '<';
-        h.game->level_definition_override = room;
+        h.use_room(room);
         start_on(h, 0);
         h.swipe_touch(vellomar::RIGHT);
         ASSERT_TRUE(step_until(h, [&] {
@@ -524,7 +524,7 @@ TEST(ClassicWorldScreens, MotionStates) {
     }
     {
         ClassicHarness h(960, 540);
-        h.game->level_definition_override = open_room({3, 5});
+        h.use_room(open_room({3, 5}));
         start_on(h, 0);
         h.swipe_touch(vellomar::RIGHT);
         EXPECT_TRUE(h.game->modal_at_par);
@@ -559,7 +559,7 @@ TEST(ClassicWorldScreens, ScreenShifts) {
     }
     {
         ClassicHarness h(960, 540);
-        h.game->level_definition_override = two_size_room();
+        h.use_room(two_size_room());
         start_on(h, 0);
         h.swipe_touch(vellomar::RIGHT);
         ASSERT_TRUE(step_until(h, [&] {
@@ -577,7 +577,7 @@ TEST(ClassicWorldScreens, ScreenShifts) {
 TEST(ClassicWorldScreens, PreviewsAndLargeWindow) {
     {
         ClassicHarness h(960, 540);
-        h.game->level_definition_override = open_room({3, 5});
+        h.use_room(open_room({3, 5}));
         start_on(h, 0);
         // The ghost of a route preview three cells on, the real place left behind.
         h.game->hint_preview_active = true;

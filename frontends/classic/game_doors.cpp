@@ -1,0 +1,75 @@
+// The game's doors: read-only views of what it shows and holds, and the hooks read at start-up.
+#include "frontends/classic/game.h"
+
+namespace vellomar::classic {
+
+void VellomarGame::set_hooks(Hooks hooks) {
+    level_definition_override = std::move(hooks.room);
+    attract_.set_definition_override(std::move(hooks.attract_room));
+    if (hooks.attract_levels) attract_.set_levels(std::move(*hooks.attract_levels));
+    play_feedback_when_headless = hooks.feedback_when_headless;
+    safe_area_override = hooks.safe_area;
+    shape_query_cache_enabled = hooks.shape_answers_kept;
+}
+
+VellomarGame::Selection VellomarGame::selection() const {
+    return {hard_mode, selected_level, selected_chapter};
+}
+
+Screen VellomarGame::current_screen() const {
+    return screen;
+}
+
+Modal VellomarGame::current_modal() const {
+    return modal;
+}
+
+const VellomarPuzzle& VellomarGame::rules() const {
+    return *puzzle;
+}
+
+void VellomarGame::open(Screen target, int level, Modal target_modal) {
+    if (target == screen && level < 0 && screen_transition_stage == 0) {
+        // A modal over the screen already up opens (or closes) in place, as play opens its own.
+        if (target_modal == Modal::None)
+            _close_modal();
+        else
+            _show_modal(target_modal);
+        return;
+    }
+    _begin_screen_transition(target, level, target_modal);
+}
+
+void VellomarGame::perform(std::string_view action) {
+    _on_action(std::string(action));
+}
+
+VellomarGame::Activity VellomarGame::activity() const {
+    return {motion_phase != MotionPhase::IDLE, !pending_button_action.empty(),
+            modal_elapsed < MODAL_SECONDS, screen_transition_stage != 0};
+}
+
+const MountedButton* VellomarGame::control(std::string_view key) const {
+    return ui.find(key);
+}
+
+std::vector<std::string> VellomarGame::control_ids() const {
+    std::vector<std::string> keys;
+    keys.reserve(ui_buttons.size());
+    for (const MountedButton* b : ui_buttons) keys.push_back(b->ui_key);
+    return keys;
+}
+
+VellomarGame::LayoutView VellomarGame::layout_view() const {
+    return {layout_scale, design_origin, play_design_bounds, board_design_rect};
+}
+
+VellomarGame::SoundView VellomarGame::sound() const {
+    return {audio_mixer.get(), audio_output.get()};
+}
+
+void VellomarGame::record_drawing(std::vector<DrawnItem>* items) {
+    draw_record = items;
+}
+
+}  // namespace vellomar::classic
