@@ -61,9 +61,12 @@ TEST(ClassicPlaythrough, ALevelOfSeveralChambersShiftsAtEveryGate) {
     }
     ASSERT_GE(level, 0);
     ClassicHarness h;
+    for (int i = 0; i < level; ++i) {
+        h.save_to_find().normal_cleared[size_t(i)] = true;
+        h.save_to_find().normal_best_moves[size_t(i)] = 99;
+    }
     h.start();
-    for (int i = 0; i < level; ++i) h.game->progress().record_clear(i, 99, false);
-    h.game->_start_fresh_level(level, false);
+    h.play_level(level);
     ASSERT_EQ(h.rules().level_index, level);
     const vellomar::SolveResult route = h.rules().solve();
     ASSERT_TRUE(route.solved);
