@@ -63,7 +63,7 @@ struct Scene {
         app.step();
         // A move right: anticipation, then the travel to the gate.
         game->_request_move(RIGHT);
-        while (game->motion_phase != MotionPhase::TRAVEL) app.step();
+        while (game->motion().phase() != MotionPhase::TRAVEL) app.step();
     }
     ~Scene() {
         app.tree().set_root(std::unique_ptr<platform::Node>());
@@ -74,8 +74,8 @@ struct Scene {
 // One mid-travel frame: only the hero and what follows it change.
 void play_frame(Scene& s) {
     // Held early in the first leg's travel, so every frame is a mid-travel frame.
-    s.game->motion_phase = MotionPhase::TRAVEL;
-    s.game->motion_elapsed = 0.05;
+    s.game->motion().begin_phase(MotionPhase::TRAVEL, s.game->motion().duration());
+    s.game->motion().advance(0.05);
     s.app.step();
     s.renderer.build(s.app.tree().root(), s.app.viewport_size(), s.list);
     benchmark::DoNotOptimize(s.list);
@@ -135,7 +135,7 @@ void BM_ClassicShiftFrame(benchmark::State& state) {
     for (auto _ : state) {
         // Back to the end of the first leg, then the shift begins: both chambers' walls, spikes,
         // gates and masks are staged and every layer is painted again.
-        g.motion_leg_index = 0;
+        g.motion().restart_legs();
         g.section_pan_swapped = false;
         g._clear_section_pair();
         g.puzzle->set_view_section(0);

@@ -39,7 +39,8 @@ struct Scene {
             const SolveResult route = game->puzzle->solve();
             for (IntVec d : route.path) {
                 game->_submit_or_queue_move(d);
-                for (int i = 0; i < 600 && game->motion_phase != classic::MotionPhase::IDLE; ++i)
+                for (int i = 0; i < 600 && game->motion().phase() != classic::MotionPhase::IDLE;
+                     ++i)
                     app.step();
             }
             for (int i = 0; i < 600 && game->modal != vellomar::classic::Modal::Win; ++i)

@@ -125,7 +125,7 @@ RecordedFrame record_classic() {
         game->_start_fresh_level(0, false);
         app.step();
         game->_request_move(vellomar::RIGHT);
-        while (game->motion_phase != vellomar::classic::MotionPhase::TRAVEL) app.step();
+        while (game->motion().phase() != vellomar::classic::MotionPhase::TRAVEL) app.step();
         app.step();
         vp::Renderer renderer;
         renderer.build(app.tree().root(), app.viewport_size(), out.list);

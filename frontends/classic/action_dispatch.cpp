@@ -29,7 +29,7 @@ std::optional<int> number_after(std::string_view action, std::string_view prefix
 }
 
 bool motion_idle(const VellomarGame& g) {
-    return g.motion_phase == MotionPhase::IDLE;
+    return g.motion().idle();
 }
 
 void to_levels_of_current(VellomarGame& g) {

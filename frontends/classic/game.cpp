@@ -125,7 +125,7 @@ void VellomarGame::process(double d) {
     _advance_guidance_notice(d);
     _advance_star_balance(d);
     hud_move_elapsed = std::min(UI_CHANGE_SECONDS, hud_move_elapsed + d);
-    if (screen == Screen::Play && modal == Modal::None && motion_phase == MotionPhase::IDLE)
+    if (screen == Screen::Play && modal == Modal::None && motion_.phase() == MotionPhase::IDLE)
         idle_elapsed += d;
     if (dust_elapsed >= 0.0) {
         if (reduced_motion) {
@@ -135,13 +135,13 @@ void VellomarGame::process(double d) {
             if (dust_elapsed >= DUST_SECONDS) dust_elapsed = -1.0;
         }
     }
-    if (motion_phase != MotionPhase::IDLE) {
-        motion_elapsed = std::min(motion_duration, motion_elapsed + d);
-        _sample_motion(_motion_progress());
-        if (motion_elapsed >= motion_duration) _finish_motion_phase();
+    if (motion_.phase() != MotionPhase::IDLE) {
+        motion_.advance(d);
+        _sample_motion(motion_.progress());
+        if (motion_.phase_over()) _finish_motion_phase();
     }
     _apply_world_layer_offset();
-    const bool animating = motion_phase != MotionPhase::IDLE || screen_transition_stage != 0 ||
+    const bool animating = motion_.phase() != MotionPhase::IDLE || screen_transition_stage != 0 ||
                            setting_toggle_elapsed < TOGGLE_SECONDS ||
                            modal_elapsed < MODAL_SECONDS ||
                            reward_reveal_elapsed < REWARD_REVEAL_SECONDS ||

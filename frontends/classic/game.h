@@ -273,6 +273,10 @@ class VellomarGame : public platform::Control {
         platform::AudioOutput* output = nullptr;
     };
     SoundView sound() const;
+    // The move the hero is playing out: its phase, result and legs.
+    const HeroMotion& motion() const { return motion_; }
+    // Transitional: tests and benchmarks that pose a frame of a move still reach this.
+    HeroMotion& motion() { return motion_; }
     // The home screen's demo.
     AttractDemo& attract() { return attract_; }
     const AttractDemo& attract() const { return attract_; }
@@ -474,13 +478,6 @@ class VellomarGame : public platform::Control {
     IntVec queued_move_direction;
 
     // Motion and the hero's visual state.
-    MotionPhase motion_phase = MotionPhase::IDLE;
-    double motion_elapsed = 0.0;
-    double motion_duration = 0.0;
-    std::optional<SwipeResult> motion_result;
-    IntVec motion_direction;
-    std::vector<MotionLeg> motion_legs;
-    int motion_leg_index = 0;
     platform::Vector2 section_pan_offset;
     bool section_pan_swapped = false;
     bool section_pair_active = false;
@@ -863,7 +860,7 @@ class VellomarGame : public platform::Control {
     double pending_button_elapsed = 0.0;
     platform::Vector2 touch_start;
     platform::Vector2 mouse_start;
-    bool motion_helper_shift = false;
+    HeroMotion motion_;
     platform::Vector2 travel_from_anchor, travel_to_anchor;
     IntVec section_pair_from_size, section_pair_to_size;
     std::vector<IntRect> section_pair_from_walls, section_pair_to_walls;

@@ -45,7 +45,7 @@ void VellomarGame::perform(std::string_view action) {
 }
 
 VellomarGame::Activity VellomarGame::activity() const {
-    return {motion_phase != MotionPhase::IDLE, !pending_button_action.empty(),
+    return {motion_.phase() != MotionPhase::IDLE, !pending_button_action.empty(),
             modal_elapsed < MODAL_SECONDS, screen_transition_stage != 0};
 }
 

@@ -30,18 +30,15 @@ double travel_seconds_for(int distance_u) {
 }
 
 void VellomarGame::_begin_phase(MotionPhase phase, double duration) {
-    motion_phase = phase;
-    motion_elapsed = 0.0;
-    motion_duration = duration;
+    motion_.begin_phase(phase, duration);
 }
 
 double VellomarGame::_motion_progress() const {
-    if (motion_duration <= 0.0) return 1.0;
-    return std::min(1.0, motion_elapsed / motion_duration);
+    return motion_.progress();
 }
 
 void VellomarGame::_sample_motion(double p) {
-    switch (motion_phase) {
+    switch (motion_.phase()) {
         case MotionPhase::ANTICIPATE:
             visual_scale = _anticipation_scale(p);
             break;
@@ -78,7 +75,7 @@ Vector2 axis_anticipation_scale(double p, IntVec direction) {
 
 Vector2 VellomarGame::_anticipation_scale(double p) const {
     if (reduced_motion) return {1, 1};
-    return axis_anticipation_scale(p, motion_direction);
+    return axis_anticipation_scale(p, motion_.direction());
 }
 
 double VellomarGame::_travel_duration(int distance_u) const {
@@ -87,7 +84,7 @@ double VellomarGame::_travel_duration(int distance_u) const {
 }
 
 void VellomarGame::_finish_motion_phase() {
-    const MotionPhase ended = motion_phase;
+    const MotionPhase ended = motion_.phase();
     switch (ended) {
         case MotionPhase::ANTICIPATE:
             _begin_travel();
@@ -95,14 +92,14 @@ void VellomarGame::_finish_motion_phase() {
         case MotionPhase::TRAVEL: {
             visual_anchor = travel_to_anchor;
             _stop_effect("swipe");
-            const bool more_legs = motion_leg_index + 1 < int(motion_legs.size());
+            const bool more_legs = motion_.has_next_leg();
             if (more_legs)
                 _begin_screen_shift();
-            else if (motion_result && motion_result->collision)
+            else if (motion_.result() && motion_.result()->collision)
                 _begin_impact();
-            else if (motion_result && motion_result->dead)
+            else if (motion_.result() && motion_.result()->dead)
                 _begin_death();
-            else if (motion_result && motion_result->complete)
+            else if (motion_.result() && motion_.result()->complete)
                 _begin_complete();
             else
                 _finish_move();
@@ -123,19 +120,17 @@ void VellomarGame::_finish_motion_phase() {
             visual_anchor = impact_final_anchor;
             visual_size_u = impact_to_size;
             impact_flash = 0.0;
-            if (motion_result && motion_result->dead)
+            if (motion_.result() && motion_.result()->dead)
                 _begin_death();
             else
                 _finish_move();
             break;
         case MotionPhase::DEATH:
-            motion_phase = MotionPhase::IDLE;
-            motion_result.reset();
+            motion_.settle();
             _show_modal(Modal::Dead);
             break;
         case MotionPhase::COMPLETE:
-            motion_phase = MotionPhase::IDLE;
-            motion_result.reset();
+            motion_.settle();
             if (hint_preview_active)
                 _finish_hint_step();
             else
@@ -147,8 +142,7 @@ void VellomarGame::_finish_motion_phase() {
 }
 
 void VellomarGame::_begin_travel() {
-    const MotionLeg& leg =
-        motion_legs[size_t(std::clamp(motion_leg_index, 0, int(motion_legs.size()) - 1))];
+    const MotionLeg& leg = motion_.current_leg();
     travel_from_anchor = leg.from;
     travel_to_anchor = leg.to;
     const int distance = int((leg.to - leg.from).length());
@@ -190,9 +184,9 @@ void VellomarGame::_clear_section_pair() {
 }
 
 bool VellomarGame::_stage_section_pair() {
-    if (motion_leg_index + 1 >= int(motion_legs.size())) return false;
-    const MotionLeg& current = motion_legs[size_t(motion_leg_index)];
-    const MotionLeg& next = motion_legs[size_t(motion_leg_index) + 1];
+    if (!motion_.has_next_leg()) return false;
+    const MotionLeg& current = motion_.current_leg();
+    const MotionLeg& next = motion_.next_leg_ahead();
     const IntVec from_size = puzzle->section_size(current.section);
     const IntVec to_size = puzzle->section_size(next.section);
     if (!(from_size == to_size)) {
@@ -211,13 +205,13 @@ bool VellomarGame::_stage_section_pair() {
     section_pair_to_gates = puzzle->section_gates(next.section);
     section_pair_from_mask = build_wall_mask(from_size.x, from_size.y, section_pair_from_walls);
     section_pair_to_mask = build_wall_mask(to_size.x, to_size.y, section_pair_to_walls);
-    section_pair_origin = to_real(motion_direction) *
+    section_pair_origin = to_real(motion_.direction()) *
                           (board_design_rect.size + Vector2{SECTION_PAIR_GAP, SECTION_PAIR_GAP});
     section_pair_from_anchor = current.to;
     section_pair_to_anchor = next.from;
     section_pair_gate_span = {};
     for (const GateRecord& gate : section_pair_from_gates) {
-        if (gate.dir == motion_direction && gate.to == next.section) {
+        if (gate.dir == motion_.direction() && gate.to == next.section) {
             section_pair_gate_span = gate.span;
             break;
         }
@@ -245,7 +239,7 @@ void VellomarGame::_sample_screen_shift(double p) {
         return;
     }
     const Vector2 span = board_design_rect.size + Vector2{SECTION_SLIDE_EXTRA, SECTION_SLIDE_EXTRA};
-    const Vector2 a = to_real(motion_direction);
+    const Vector2 a = to_real(motion_.direction());
     if (p < 0.5) {
         const double o = _ease_out_cubic(2.0 * p);
         section_pan_offset = a * span * -o;
@@ -261,8 +255,7 @@ void VellomarGame::_sample_screen_shift(double p) {
 
 void VellomarGame::_advance_to_next_leg() {
     section_pan_swapped = true;
-    motion_leg_index = std::min(motion_leg_index + 1, int(motion_legs.size()) - 1);
-    const MotionLeg& leg = motion_legs[size_t(motion_leg_index)];
+    const MotionLeg& leg = motion_.step_leg();
     puzzle->set_view_section(leg.section);
     _layout_ui();
     _rebuild_wall_mask();
@@ -277,8 +270,7 @@ void VellomarGame::_advance_to_next_leg() {
 void VellomarGame::_complete_section_pair() {
     const int incoming = section_pair_to;
     _clear_section_pair();
-    motion_leg_index = std::min(motion_leg_index + 1, int(motion_legs.size()) - 1);
-    const MotionLeg& leg = motion_legs[size_t(motion_leg_index)];
+    const MotionLeg& leg = motion_.step_leg();
     puzzle->set_view_section(incoming >= 0 ? incoming : leg.section);
     _layout_ui();
     _rebuild_wall_mask();
@@ -301,7 +293,7 @@ Color VellomarGame::_impact_surface_color(IntVec direction) const {
 }
 
 void VellomarGame::_begin_impact() {
-    const SwipeResult& r = *motion_result;
+    const SwipeResult& r = *motion_.result();
     impact_from_size = to_real(FORM_SIZES[r.from_form]);
     impact_to_size = to_real(FORM_SIZES[r.form]);
     impact_contact_anchor = to_real(r.contact_anchor);
@@ -311,14 +303,14 @@ void VellomarGame::_begin_impact() {
     const double duration =
         reduced_motion ? REDUCED_IMPACT_SECONDS : (clamp ? CLAMP_SECONDS : IMPACT_SECONDS);
     _begin_phase(MotionPhase::IMPACT, duration);
-    if (!reduced_motion && !motion_helper_shift && !hint_preview_active) {
+    if (!reduced_motion && !motion_.helper_shift() && !hint_preview_active) {
         dust_elapsed = 0.0;
         dust_anchor = impact_contact_anchor;
-        dust_direction = motion_direction;
-        dust_color = _impact_surface_color(motion_direction);
+        dust_direction = motion_.direction();
+        dust_color = _impact_surface_color(motion_.direction());
     }
     if (hint_preview_active) return;
-    if (motion_helper_shift) {
+    if (motion_.helper_shift()) {
         _play_effect("impact");
         _haptic("impact", 12, 0.38);
     } else if (clamp) {
@@ -331,8 +323,8 @@ void VellomarGame::_begin_impact() {
 }
 
 void VellomarGame::_sample_impact(double p) {
-    const bool clamp = motion_result && !motion_result->reshaped;
-    const Vector2 dir = to_real(motion_direction);
+    const bool clamp = motion_.result() && !motion_.result()->reshaped;
+    const Vector2 dir = to_real(motion_.direction());
     if (clamp) {
         visual_size_u = impact_from_size;
         const double recoil =
@@ -347,7 +339,7 @@ void VellomarGame::_sample_impact(double p) {
     const double height = double(BODY_AREA) / width;
     visual_size_u = {width, height};
     impact_flash = reduced_motion ? 0.0 : 1.0 - p;
-    if (motion_helper_shift) {
+    if (motion_.helper_shift()) {
         visual_anchor = impact_final_anchor;
         return;
     }
@@ -356,20 +348,20 @@ void VellomarGame::_sample_impact(double p) {
     const Vector2 b_end = b_pos + impact_from_size;
     Vector2 c =
         impact_contact_anchor + (impact_final_anchor - impact_contact_anchor) * _ease_out_cubic(p);
-    if (motion_direction == LEFT)
+    if (motion_.direction() == LEFT)
         c.x = b_pos.x + width / 2.0;
-    else if (motion_direction == RIGHT)
+    else if (motion_.direction() == RIGHT)
         c.x = b_end.x - width / 2.0;
-    else if (motion_direction == UP)
+    else if (motion_.direction() == UP)
         c.y = b_pos.y + height / 2.0;
-    else if (motion_direction == DOWN)
+    else if (motion_.direction() == DOWN)
         c.y = b_end.y - height / 2.0;
     visual_anchor = c;
 }
 
 void VellomarGame::_begin_death() {
     queued_move_direction = {};
-    death_cause = motion_result && motion_result->hard_failed ? "hard_limit" : "spike";
+    death_cause = motion_.result() && motion_.result()->hard_failed ? "hard_limit" : "spike";
     _begin_phase(MotionPhase::DEATH, reduced_motion ? REDUCED_TERMINAL_SECONDS : DEATH_SECONDS);
     visual_alpha = 1.0;
     visual_scale = {1, 1};
@@ -403,8 +395,7 @@ void VellomarGame::_finish_move() {
     }
     const IntVec queued = queued_move_direction;
     queued_move_direction = {};
-    motion_phase = MotionPhase::IDLE;
-    motion_result.reset();
+    motion_.settle();
     idle_elapsed = 0.0;
     _sync_visual_to_puzzle();
     _apply_world_layer_offset();
@@ -415,13 +406,7 @@ void VellomarGame::_finish_move() {
 
 void VellomarGame::_cancel_motion() {
     queued_move_direction = {};
-    motion_phase = MotionPhase::IDLE;
-    motion_elapsed = 0.0;
-    motion_duration = 0.0;
-    motion_result.reset();
-    motion_helper_shift = false;
-    motion_legs.clear();
-    motion_leg_index = 0;
+    motion_.clear();
     impact_flash = 0.0;
     dust_elapsed = -1.0;
     section_pan_offset = {};

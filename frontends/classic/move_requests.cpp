@@ -218,7 +218,7 @@ void VellomarGame::unhandled_input(platform::InputEvent& event) {
         }
         return;
     }
-    if (motion_phase == MotionPhase::DEATH || motion_phase == MotionPhase::COMPLETE) {
+    if (motion_.phase() == MotionPhase::DEATH || motion_.phase() == MotionPhase::COMPLETE) {
         _cancel_gesture();
         return;
     }
@@ -259,12 +259,12 @@ void VellomarGame::unhandled_input(platform::InputEvent& event) {
 
 void VellomarGame::_submit_or_queue_move(IntVec direction) {
     if (direction == IntVec{}) return;
-    if (motion_phase == MotionPhase::IDLE) {
+    if (motion_.phase() == MotionPhase::IDLE) {
         _request_move(direction);
         return;
     }
     if (!(queued_move_direction == IntVec{})) return;
-    switch (motion_phase) {
+    switch (motion_.phase()) {
         case MotionPhase::ANTICIPATE:
         case MotionPhase::TRAVEL:
         case MotionPhase::SCREEN_SHIFT:
@@ -277,7 +277,7 @@ void VellomarGame::_submit_or_queue_move(IntVec direction) {
 }
 
 SwipeResult VellomarGame::_request_move(IntVec direction) {
-    if (!puzzle || _swipe_refused_now() || motion_phase != MotionPhase::IDLE) return {};
+    if (!puzzle || _swipe_refused_now() || motion_.phase() != MotionPhase::IDLE) return {};
     const int moves_before = puzzle->moves;
     SwipeResult result = puzzle->swipe(direction);
     if (!result.changed) return result;
@@ -295,31 +295,27 @@ SwipeResult VellomarGame::_request_move(IntVec direction) {
         _capture_active_attempt();
         _save_progress();
     }
-    motion_result = result;
-    motion_helper_shift = false;
-    motion_direction = direction;
     last_swipe_direction = direction;
     idle_elapsed = 0.0;
-    motion_legs = _build_motion_legs(result, direction);
+    motion_.start(result, direction, _build_motion_legs(result, direction));
     _begin_motion_legs(result.from_form);
     _queue_dynamic_redraw();
     return result;
 }
 
 void VellomarGame::_begin_motion_legs(int from_form) {
-    motion_leg_index = 0;
     section_pan_offset = {};
     section_pan_swapped = false;
     _clear_section_pair();
-    if (puzzle->view_section != motion_legs.front().section) {
-        puzzle->set_view_section(motion_legs.front().section);
+    if (puzzle->view_section != motion_.legs().front().section) {
+        puzzle->set_view_section(motion_.legs().front().section);
         _layout_ui();
     }
     _rebuild_wall_mask();
     _refresh_play_copy();
     _refresh_accessibility_summary();
-    travel_from_anchor = motion_legs.front().from;
-    travel_to_anchor = motion_legs.front().to;
+    travel_from_anchor = motion_.legs().front().from;
+    travel_to_anchor = motion_.legs().front().to;
     visual_anchor = travel_from_anchor;
     visual_size_u = to_real(FORM_SIZES[from_form]);
     visual_alpha = 1.0;

@@ -25,7 +25,7 @@ platform::Vector2 to_real(IntVec v) {
 }
 
 bool motion_idle(const VellomarGame& g) {
-    return g.motion_phase == MotionPhase::IDLE;
+    return g.motion().idle();
 }
 
 }  // namespace
@@ -154,12 +154,8 @@ void VellomarGame::_apply_selected_shape_shift() {
     m.form = r.form;
     m.moves = r.moves;
     m.switch_mask = r.switch_mask;
-    motion_result = m;
-    motion_helper_shift = true;
-    motion_direction = {0, 1};
+    motion_.start(m, {0, 1}, {}, true);
     queued_move_direction = {};
-    motion_legs.clear();
-    motion_leg_index = 0;
     visual_anchor = to_real(r.anchor);
     visual_size_u = to_real(FORM_SIZES[r.from_form]);
     visual_alpha = 1.0;
@@ -443,20 +439,15 @@ void VellomarGame::_begin_hint_step() {
         hint_preview_step_index >= int(hint_preview_steps.size()))
         return;
     const HintStep& step = hint_preview_steps[size_t(hint_preview_step_index)];
-    motion_result = static_cast<const SwipeResult&>(step);
-    motion_helper_shift = false;
-    motion_direction = step.direction;
+    motion_.start(step, step.direction, _build_motion_legs(step, step.direction));
     last_swipe_direction = step.direction;
-    motion_legs = _build_motion_legs(*motion_result, step.direction);
     _begin_motion_legs(step.from_form);
     _queue_all_redraw();
 }
 
 void VellomarGame::_finish_hint_step() {
-    motion_phase = MotionPhase::IDLE;
-    motion_result.reset();
-    motion_legs.clear();
-    motion_leg_index = 0;
+    motion_.settle();
+    motion_.drop_legs();
     ++hint_preview_step_index;
     if (hint_preview_step_index < int(hint_preview_steps.size())) {
         _begin_hint_step();
@@ -471,7 +462,7 @@ void VellomarGame::_finish_hint_step() {
 }
 
 void VellomarGame::_start_hint_reset() {
-    motion_phase = MotionPhase::IDLE;
+    motion_.halt();
     if (reduced_motion) {
         _reset_hint_camera();
         if (_hint_state_here() > 0)

@@ -74,23 +74,24 @@ double VellomarGame::_rung_pip_intensity(int form) const {
     if (hint_preview_active) return puzzle && form == puzzle->form ? 1.0 : 0.0;
     const int shown = _rung_display_form();
     if (reduced_motion) return form == shown ? 1.0 : 0.0;
-    if (motion_phase == MotionPhase::IMPACT && motion_result && motion_result->reshaped) {
+    if (motion_.phase() == MotionPhase::IMPACT && motion_.result() && motion_.result()->reshaped) {
         const double p = _ease_out_cubic(_motion_progress());
-        if (form == motion_result->from_form && form == motion_result->form) return 1.0;
-        if (form == motion_result->from_form) return 1.0 - p;
-        if (form == motion_result->form) return p;
+        if (form == motion_.result()->from_form && form == motion_.result()->form) return 1.0;
+        if (form == motion_.result()->from_form) return 1.0 - p;
+        if (form == motion_.result()->form) return p;
         return 0.0;
     }
     return form == shown ? 1.0 : 0.0;
 }
 
 double VellomarGame::_rung_pip_scale(int form) const {
-    if (hint_preview_active || reduced_motion || motion_phase != MotionPhase::IMPACT ||
-        !motion_result)
+    if (hint_preview_active || reduced_motion || motion_.phase() != MotionPhase::IMPACT ||
+        !motion_.result())
         return 1.0;
-    const int active = motion_result->reshaped ? motion_result->form : motion_result->from_form;
+    const int active =
+        motion_.result()->reshaped ? motion_.result()->form : motion_.result()->from_form;
     if (form != active) return 1.0;
-    const double swell = motion_result->reshaped ? 0.16 : 0.1;
+    const double swell = motion_.result()->reshaped ? 0.16 : 0.1;
     return 1.0 + std::sin(std::numbers::pi * _motion_progress()) * swell;
 }
 

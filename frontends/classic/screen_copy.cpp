@@ -337,14 +337,15 @@ int VellomarGame::_rung_display_form() const {
     if (!puzzle) return FORM_SQUARE;
     if (hint_preview_active) return puzzle->form;
     if (modal == Modal::Shape) return shape_candidate_form;
-    if (motion_result) {
-        switch (motion_phase) {
+    if (motion_.result()) {
+        switch (motion_.phase()) {
             case MotionPhase::ANTICIPATE:
             case MotionPhase::TRAVEL:
             case MotionPhase::SCREEN_SHIFT:
-                return motion_result->from_form;
+                return motion_.result()->from_form;
             case MotionPhase::IMPACT:
-                return motion_result->reshaped ? motion_result->form : motion_result->from_form;
+                return motion_.result()->reshaped ? motion_.result()->form
+                                                  : motion_.result()->from_form;
             default:
                 break;
         }

@@ -38,7 +38,7 @@ double span_extent(const Rect2& r, IntVec dir) {
 
 bool VellomarGame::_hero_at_rest() const {
     return !reduced_motion && screen == Screen::Play && modal == Modal::None &&
-           motion_phase == MotionPhase::IDLE && puzzle && !puzzle->dead && !puzzle->complete;
+           motion_.phase() == MotionPhase::IDLE && puzzle && !puzzle->dead && !puzzle->complete;
 }
 
 Vector2 VellomarGame::_idle_breath_scale() const {
@@ -54,51 +54,51 @@ double VellomarGame::_blink_amount() const {
 }
 
 IntVec VellomarGame::_eye_look_direction() const {
-    if (!reduced_motion && motion_phase == MotionPhase::IDLE &&
+    if (!reduced_motion && motion_.phase() == MotionPhase::IDLE &&
         idle_elapsed >= IDLE_LOOK_EXIT_SECONDS && puzzle)
         return puzzle->exit_direction();
     return last_swipe_direction;
 }
 
 double VellomarGame::_reshape_eye_scale() const {
-    if (reduced_motion || motion_phase != MotionPhase::IMPACT || !motion_result ||
-        !motion_result->reshaped)
+    if (reduced_motion || motion_.phase() != MotionPhase::IMPACT || !motion_.result() ||
+        !motion_.result()->reshaped)
         return 1.0;
     return 1.0 + 0.5 * std::sin(PI * _motion_progress());
 }
 
 bool VellomarGame::_is_happy() const {
-    return motion_phase == MotionPhase::COMPLETE;
+    return motion_.phase() == MotionPhase::COMPLETE;
 }
 
 Vector2 VellomarGame::_win_hop_offset() const {
-    if (motion_phase != MotionPhase::COMPLETE || reduced_motion) return {};
+    if (motion_.phase() != MotionPhase::COMPLETE || reduced_motion) return {};
     return {0.0, -12.0 * std::sin(PI * _motion_progress())};
 }
 
 Vector2 VellomarGame::_impact_shake_offset() const {
-    if (hint_preview_active || reduced_motion || motion_phase != MotionPhase::IMPACT ||
-        !motion_result)
+    if (hint_preview_active || reduced_motion || motion_.phase() != MotionPhase::IMPACT ||
+        !motion_.result())
         return {};
     const double p = _motion_progress();
-    const double cells = double(motion_result->distance) / UNITS_PER_CELL;
+    const double cells = double(motion_.result()->distance) / UNITS_PER_CELL;
     double strength = std::min(IMPACT_SHAKE_MAX, 0.6 + 0.24 * cells);
-    if (!motion_result->reshaped) strength *= 0.38;
-    return real(motion_direction) * (-std::sin(3.0 * PI * p) * (1.0 - p) * strength);
+    if (!motion_.result()->reshaped) strength *= 0.38;
+    return real(motion_.direction()) * (-std::sin(3.0 * PI * p) * (1.0 - p) * strength);
 }
 
 bool VellomarGame::_should_draw_glomby() const {
-    return puzzle && (!puzzle->dead || motion_phase != MotionPhase::IDLE);
+    return puzzle && (!puzzle->dead || motion_.phase() != MotionPhase::IDLE);
 }
 
 double VellomarGame::_completion_accent_mix() const {
-    if (hint_preview_active || motion_phase != MotionPhase::COMPLETE) return 0.0;
+    if (hint_preview_active || motion_.phase() != MotionPhase::COMPLETE) return 0.0;
     const double k = modal_at_par ? 1.0 : beat_previous_best ? 0.65 : 0.3;
     return _motion_progress() * k;
 }
 
 double VellomarGame::_door_shut_amount() const {
-    if (motion_phase != MotionPhase::SCREEN_SHIFT) return 0.0;
+    if (motion_.phase() != MotionPhase::SCREEN_SHIFT) return 0.0;
     return std::clamp((_motion_progress() - 0.55) / 0.35, 0.0, 1.0);
 }
 
@@ -183,7 +183,7 @@ void VellomarGame::_paint_section_portals(Canvas& canvas, IntVec section_size,
     const double t = presentation_time;
     const int level = puzzle ? puzzle->level_index : 0;
     double pulse = reduced_motion ? 0.72 : 0.72 + 0.08 * std::sin(2.6 * t + level);
-    if (motion_phase == MotionPhase::COMPLETE) pulse += 0.34 * _completion_accent_mix();
+    if (motion_.phase() == MotionPhase::COMPLETE) pulse += 0.34 * _completion_accent_mix();
     const double shut = _door_shut_amount();
     for (const GateRecord& gate : gates) {
         const Rect2 corridor = _gate_corridor_rect_at(gate.dir, gate.span, origin, section_size);
@@ -191,12 +191,12 @@ void VellomarGame::_paint_section_portals(Canvas& canvas, IntVec section_size,
             _paint_portal_aperture(canvas, corridor, gate.dir, 1.0, pulse);
             continue;
         }
-        const bool closing = section_pair_active && outgoing_pair && gate.dir == motion_direction &&
-                             gate.to == section_pair_to;
+        const bool closing = section_pair_active && outgoing_pair &&
+                             gate.dir == motion_.direction() && gate.to == section_pair_to;
         _paint_doorway(canvas, corridor, gate.dir, closing ? shut : 0.0);
     }
     if (section_pair_active && !outgoing_pair && !(section_pair_gate_span == IntVec{})) {
-        const IntVec back = -motion_direction;
+        const IntVec back = -motion_.direction();
         _paint_doorway(canvas,
                        _gate_corridor_rect_at(back, section_pair_gate_span, origin, section_size),
                        back, shut);
@@ -385,8 +385,8 @@ void VellomarGame::_paint_slime_body(Canvas& canvas, const Rect2& rect, double a
     const double r = std::min(10.0, 0.24 * shorter);
     const double p = _motion_progress();
     double wobble = 0.0;
-    if (allow_motion && !reduced_motion && motion_phase == MotionPhase::IMPACT && motion_result &&
-        motion_result->reshaped)
+    if (allow_motion && !reduced_motion && motion_.phase() == MotionPhase::IMPACT &&
+        motion_.result() && motion_.result()->reshaped)
         wobble = std::sin(3.0 * PI * p) * (1.0 - p) * std::min(3.2, 0.1 * shorter);
 
     const Color top = mixed(lightened(mixed(P::SLIME, P::LIME, 0.48), 0.18),
@@ -425,9 +425,9 @@ void VellomarGame::_paint_slime_body(Canvas& canvas, const Rect2& rect, double a
     const double s = std::clamp(0.09 * shorter, 1.0, 5.5);
     Vector2 spot = rect.position + Vector2{0.27 * w, 0.22 * h};
     if (allow_motion &&
-        (motion_phase == MotionPhase::TRAVEL || motion_phase == MotionPhase::SCREEN_SHIFT ||
-         motion_phase == MotionPhase::IMPACT))
-        spot = spot + real(motion_direction) * (3.0 * p);
+        (motion_.phase() == MotionPhase::TRAVEL || motion_.phase() == MotionPhase::SCREEN_SHIFT ||
+         motion_.phase() == MotionPhase::IMPACT))
+        spot = spot + real(motion_.direction()) * (3.0 * p);
     canvas.draw_circle(spot, 1.8 * s, P::INK.with_alpha(0.07 * alpha), 14);
     canvas.draw_circle(spot, s, P::INK.with_alpha(0.38 * alpha), 12);
     canvas.draw_line({l + r, t + 1.5}, {rr - 0.65 * r, t + 1.5}, P::INK.with_alpha(0.24 * alpha),

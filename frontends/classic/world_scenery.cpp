@@ -277,12 +277,12 @@ void VellomarGame::_paint_contact_shadow_layer(Canvas& canvas) {
 void VellomarGame::_paint_glomby_contact_shadow(Canvas& canvas) {
     const Rect2 body = _glomby_design_rect();
     const bool travelling =
-        motion_phase == MotionPhase::TRAVEL || motion_phase == MotionPhase::SCREEN_SHIFT;
-    const bool landing = motion_phase == MotionPhase::IMPACT;
-    const bool sideways = motion_direction.x != 0;
+        motion_.phase() == MotionPhase::TRAVEL || motion_.phase() == MotionPhase::SCREEN_SHIFT;
+    const bool landing = motion_.phase() == MotionPhase::IMPACT;
+    const bool sideways = motion_.direction().x != 0;
     double w = std::max(20.0, body.size.x * (travelling && sideways ? 1.04 : 0.84));
     double h = std::max(
-        6.0, body.size.y * (travelling && !sideways && motion_direction.y != 0 ? 0.28 : 0.18));
+        6.0, body.size.y * (travelling && !sideways && motion_.direction().y != 0 ? 0.28 : 0.18));
     if (landing) {
         w *= 0.9;
         h *= 0.72;

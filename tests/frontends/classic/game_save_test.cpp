@@ -79,7 +79,7 @@ TEST(ClassicSaveEvents, EachEventWritesAndARefusedSwipeWritesNothing) {
 
     // A move that neither wins nor dies stores the new attempt before it animates.
     h.swipe_touch(vellomar::DOWN);
-    EXPECT_NE(h.game->motion_phase, vc::MotionPhase::IDLE);
+    EXPECT_NE(h.game->motion().phase(), vc::MotionPhase::IDLE);
     EXPECT_EQ(saves_in(*faulty), 2);
     EXPECT_EQ(saved(h).get_value("session", "active_attempt").dictionary().get("moves", {}), 1);
     h.settle();
@@ -102,7 +102,7 @@ TEST(ClassicSaveEvents, DeathDropsTheAttemptBeforeItsAnimation) {
     EXPECT_FALSE(saved(h).get_value("session", "active_attempt").dictionary().empty());
     h.swipe_touch(vellomar::RIGHT);
     ASSERT_TRUE(h.rules().dead);
-    EXPECT_NE(h.game->motion_phase, vc::MotionPhase::IDLE);
+    EXPECT_NE(h.game->motion().phase(), vc::MotionPhase::IDLE);
     EXPECT_EQ(saves_in(*faulty), 2);
     EXPECT_TRUE(saved(h).get_value("session", "active_attempt").dictionary().empty());
     EXPECT_FALSE(h.game->save().attempt().has_value());
@@ -122,7 +122,7 @@ TEST(ClassicSaveEvents, WinningSwipeIsOnDiskBeforeItsAnimation) {
         ASSERT_TRUE(h.press("play"));
         h.swipe_touch(vellomar::RIGHT);
         ASSERT_TRUE(h.rules().complete);
-        EXPECT_NE(h.game->motion_phase, vc::MotionPhase::COMPLETE) << "still travelling";
+        EXPECT_NE(h.game->motion().phase(), vc::MotionPhase::COMPLETE) << "still travelling";
         bytes = read_bytes(h.user_dir.path() / "vellomar.cfg");
     }
     ClassicHarness next;

@@ -23,7 +23,7 @@ TEST(ClassicFrame, StartsOnHomeWithItsChildrenInOrder) {
     vc::VellomarGame& g = *h.game;
     EXPECT_EQ(h.screen(), vc::Screen::Home);
     EXPECT_TRUE(h.modal() == vc::Modal::None);
-    EXPECT_EQ(g.motion_phase, vc::MotionPhase::IDLE);
+    EXPECT_EQ(g.motion().phase(), vc::MotionPhase::IDLE);
     EXPECT_EQ(g.accessibility_name(), "Vellomar");
     EXPECT_TRUE(g.accessibility_live_polite());
     EXPECT_EQ(g.focus_mode(), vp::FocusMode::NONE);

@@ -179,7 +179,7 @@ TEST(ClassicLayout, AViewportWithoutAreaSkipsTheLayout) {
     h.app->resize(1280, 0);
     h.step();
     h.swipe_touch(vellomar::UP);
-    EXPECT_NE(h.game->motion_phase, vc::MotionPhase::IDLE);
+    EXPECT_NE(h.game->motion().phase(), vc::MotionPhase::IDLE);
     // A usable size lays the screen out again: its buttons are made anew.
     const vp::Button* pause = h.button("pause");
     ASSERT_NE(pause, nullptr);
@@ -295,7 +295,7 @@ TEST(ClassicLayout, LessMotionRecordsNothingWhileNothingAnimates) {
     EXPECT_EQ(records_over(h, 10), (std::array<int, 9>{}));
     // A move animates, so the moving layers repaint while it plays, and stop after.
     h.swipe_touch(vellomar::UP);
-    EXPECT_NE(h.game->motion_phase, vc::MotionPhase::IDLE);
+    EXPECT_NE(h.game->motion().phase(), vc::MotionPhase::IDLE);
     EXPECT_GT(records_over(h, 2)[size_t(vc::WorldLayer::ENTITIES) + 1], 0);
     ASSERT_TRUE(h.settle());
     h.step();

@@ -28,15 +28,15 @@ std::vector<Phase> play_out(ClassicHarness& h) {
     int last_leg = -1;
     for (int i = 0; i < 600; ++i) {
         const vc::VellomarGame& g = *h.game;
-        if (g.motion_phase != MotionPhase::IDLE &&
-            (g.motion_phase != last || g.motion_duration != last_duration ||
-             g.motion_leg_index != last_leg)) {
-            seen.push_back({g.motion_phase, g.motion_duration});
+        if (g.motion().phase() != MotionPhase::IDLE &&
+            (g.motion().phase() != last || g.motion().duration() != last_duration ||
+             g.motion().leg_index() != last_leg)) {
+            seen.push_back({g.motion().phase(), g.motion().duration()});
         }
-        last = g.motion_phase;
-        last_duration = g.motion_duration;
-        last_leg = g.motion_leg_index;
-        if (g.motion_phase == MotionPhase::IDLE && i > 0) break;
+        last = g.motion().phase();
+        last_duration = g.motion().duration();
+        last_leg = g.motion().leg_index();
+        if (g.motion().phase() == MotionPhase::IDLE && i > 0) break;
         h.step();
     }
     return seen;
@@ -105,7 +105,7 @@ TEST(ClassicMotion, WorkedTimings) {
             EXPECT_NEAR(phases[i].duration, c.phases[i].duration, 1e-9) << i;
         }
         EXPECT_NEAR(total(phases), c.seconds, 1e-9);
-        EXPECT_EQ(h.game->motion_phase, MotionPhase::IDLE);
+        EXPECT_EQ(h.game->motion().phase(), MotionPhase::IDLE);
         EXPECT_EQ(h.game->visual_size_u, Vector2(vellomar::FORM_SIZES[h.rules().form].x,
                                                  vellomar::FORM_SIZES[h.rules().form].y));
     }
@@ -123,11 +123,11 @@ TEST(ClassicMotion, TravelTimeGrowsWithTheLegWithinItsBounds) {
 
 TEST(ClassicMotion, AZeroLengthPhaseIsSampledOnceAndEndsInTheSameFrame) {
     MotionHarness h(open_room({3, 5}), false);
-    h.game->motion_result = vellomar::SwipeResult{};
+    h.game->motion().start(vellomar::SwipeResult{}, {}, {});
     h.game->_begin_phase(MotionPhase::DEATH, 0.0);
     h.step();
     EXPECT_EQ(h.game->visual_alpha, 0.0);  // sampled at progress 1
-    EXPECT_EQ(h.game->motion_phase, MotionPhase::IDLE);
+    EXPECT_EQ(h.game->motion().phase(), MotionPhase::IDLE);
     EXPECT_EQ(h.modal(), vc::Modal::Dead);
 }
 
@@ -143,7 +143,7 @@ TEST(ClassicMotion, AnticipationSquashesAlongTheMoveKeepingArea) {
 TEST(ClassicMotion, ImpactsReshapeFromTheStruckEdge) {
     MotionHarness h(side_wall_room(), false);
     h.swipe_touch(RIGHT);
-    while (h.game->motion_phase != MotionPhase::IMPACT) h.step();
+    while (h.game->motion().phase() != MotionPhase::IMPACT) h.step();
     EXPECT_EQ(h.game->impact_flash, 1.0);
     EXPECT_GE(h.game->dust_elapsed, 0.0);
     h.step(3);
@@ -166,7 +166,7 @@ TEST(ClassicMotion, AClampRecoilsAndKeepsTheForm) {
         SCOPED_TRACE(less);
         MotionHarness h(gate_and_clamp_room(), less);
         h.swipe_touch(RIGHT);
-        while (h.game->motion_phase != MotionPhase::IMPACT) h.step();
+        while (h.game->motion().phase() != MotionPhase::IMPACT) h.step();
         h.step(3);
         const double recoil = h.game->impact_final_anchor.x - h.game->visual_anchor.x;
         if (less) {
@@ -190,8 +190,8 @@ TEST(ClassicMotion, UnequalSectionsSlideOutAndInWithTheHeroFading) {
     ASSERT_TRUE(h.settle());
     h.feedback.clear();
     h.swipe_touch(RIGHT);
-    ASSERT_EQ(h.game->motion_legs.size(), 3u);
-    while (h.game->motion_phase != MotionPhase::SCREEN_SHIFT) h.step();
+    ASSERT_EQ(h.game->motion().legs().size(), 3u);
+    while (h.game->motion().phase() != MotionPhase::SCREEN_SHIFT) h.step();
     EXPECT_FALSE(h.game->section_pair_active);
     // First half: the world leaves to the left, the hero fades.
     h.step(6);
@@ -221,7 +221,7 @@ TEST(ClassicMotion, UnequalSectionsSlideOutAndInWithTheHeroFading) {
 TEST(ClassicMotion, EqualSectionsPanSideBySide) {
     MotionHarness h(paired_room(), false);
     h.swipe_touch(RIGHT);
-    while (h.game->motion_phase != MotionPhase::SCREEN_SHIFT) h.step();
+    while (h.game->motion().phase() != MotionPhase::SCREEN_SHIFT) h.step();
     const vc::VellomarGame& g = *h.game;
     ASSERT_TRUE(g.section_pair_active);
     EXPECT_EQ(g.section_pair_from, 0);
@@ -253,8 +253,8 @@ TEST(ClassicMotion, DeathFadesThenOpensTheDeadModal) {
     room.sections[0].map[5][10] = '^';
     MotionHarness h(room, false);
     h.swipe_touch(RIGHT);
-    while (h.game->motion_phase != MotionPhase::DEATH) h.step();
-    EXPECT_EQ(h.game->motion_duration, 0.28);
+    while (h.game->motion().phase() != MotionPhase::DEATH) h.step();
+    EXPECT_EQ(h.game->motion().duration(), 0.28);
     h.step(9);
     EXPECT_LT(h.game->visual_alpha, 0.6);
     EXPECT_GT(h.game->visual_scale.x, 1.1);
@@ -302,15 +302,15 @@ TEST(ClassicMotion, LessMotionSettlesEveryFlourish) {
     LevelDefinition room = side_wall_room();
     MotionHarness h(room, true);
     h.swipe_touch(RIGHT);
-    EXPECT_EQ(h.game->motion_phase, MotionPhase::TRAVEL);  // no anticipation
+    EXPECT_EQ(h.game->motion().phase(), MotionPhase::TRAVEL);  // no anticipation
     EXPECT_EQ(h.game->visual_scale, Vector2(1, 1));
-    while (h.game->motion_phase != MotionPhase::IMPACT) h.step();
+    while (h.game->motion().phase() != MotionPhase::IMPACT) h.step();
     EXPECT_EQ(h.game->impact_flash, 0.0);
     EXPECT_LT(h.game->dust_elapsed, 0.0);
     h.step();
     // A linear reshape: at progress p the width is from + (to - from) p.
-    const double p = std::min(1.0, h.game->motion_elapsed / h.game->motion_duration);
-    ASSERT_EQ(h.game->motion_phase, MotionPhase::IMPACT);
+    const double p = std::min(1.0, h.game->motion().elapsed() / h.game->motion().duration());
+    ASSERT_EQ(h.game->motion().phase(), MotionPhase::IMPACT);
     EXPECT_NEAR(h.game->visual_size_u.x, 8 + (4 - 8) * p, 1e-9);
     ASSERT_TRUE(h.settle());
     EXPECT_LT(h.game->dust_elapsed, 0.0) << "no dust puff";
@@ -318,8 +318,8 @@ TEST(ClassicMotion, LessMotionSettlesEveryFlourish) {
     h.use_room(open_room({3, 5}));
     h.play_level(0);
     h.swipe_touch(RIGHT);
-    while (h.game->motion_phase != MotionPhase::COMPLETE) h.step();
-    EXPECT_EQ(h.game->motion_duration, 0.1);
+    while (h.game->motion().phase() != MotionPhase::COMPLETE) h.step();
+    EXPECT_EQ(h.game->motion().duration(), 0.1);
     h.step(2);
     EXPECT_EQ(h.game->visual_scale, Vector2(1, 1));
 }
@@ -328,11 +328,11 @@ TEST(ClassicMotion, WinModalAfterTheCompletion) {
     MotionHarness h(open_room({3, 5}), false);
     h.swipe_touch(RIGHT);
     // Staged inside the board against the exit, 1.14 half-widths from the edge.
-    EXPECT_NEAR(h.game->motion_legs.back().to.x, 160 - 4 * 1.14, 1e-9);
+    EXPECT_NEAR(h.game->motion().legs().back().to.x, 160 - 4 * 1.14, 1e-9);
     h.step(8);
-    EXPECT_EQ(h.game->motion_phase, MotionPhase::TRAVEL);
+    EXPECT_EQ(h.game->motion().phase(), MotionPhase::TRAVEL);
     h.screenshot("mid_travel");
-    while (h.game->motion_phase != MotionPhase::COMPLETE) h.step();
+    while (h.game->motion().phase() != MotionPhase::COMPLETE) h.step();
     h.step(12);
     EXPECT_GT(h.game->visual_scale.x, 1.05);
     ASSERT_TRUE(h.settle());
@@ -357,7 +357,7 @@ TEST(ClassicMotion, ALevelStartCancelsAMoveAndReturnsTheView) {
     while (!h.game->section_pan_swapped) h.step();
     EXPECT_EQ(h.rules().view_section, 1);
     h.play_level(0);
-    EXPECT_EQ(h.game->motion_phase, MotionPhase::IDLE);
+    EXPECT_EQ(h.game->motion().phase(), MotionPhase::IDLE);
     EXPECT_FALSE(h.game->section_pair_active);
     EXPECT_EQ(h.game->section_pan_offset, Vector2{});
     EXPECT_EQ(h.rules().view_section, 0);

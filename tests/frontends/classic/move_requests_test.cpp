@@ -74,7 +74,7 @@ TEST(ClassicSwipe, ThresholdIsInDesignUnitsOnEveryDisplay) {
         EXPECT_EQ(h.game->layout_scale, s.scale);
         h.swipe_touch(UP, 17.9);
         EXPECT_EQ(h.rules().moves, 0);
-        EXPECT_EQ(h.game->motion_phase, vc::MotionPhase::IDLE);
+        EXPECT_EQ(h.game->motion().phase(), vc::MotionPhase::IDLE);
         h.swipe_touch(UP, 18.0);
         EXPECT_EQ(h.rules().moves, 1);
     }
@@ -115,22 +115,22 @@ TEST(ClassicSwipe, TouchMouseAndKeysEachMoveOnce) {
     h.app->inject(release);
     h.step();
     EXPECT_EQ(h.rules().moves, 3);
-    EXPECT_EQ(h.game->motion_phase, vc::MotionPhase::IDLE);
+    EXPECT_EQ(h.game->motion().phase(), vc::MotionPhase::IDLE);
 }
 
 TEST(ClassicSwipe, OneMoveQueuesTheRestDrop) {
     PlayHarness h(open_room({3, 5}));
     h.swipe_touch(UP);
-    EXPECT_EQ(h.game->motion_phase, vc::MotionPhase::ANTICIPATE);
+    EXPECT_EQ(h.game->motion().phase(), vc::MotionPhase::ANTICIPATE);
     h.swipe_touch(DOWN);   // queued
     h.swipe_touch(RIGHT);  // dropped: the first queued direction wins
     EXPECT_EQ(h.game->queued_move_direction, DOWN);
     EXPECT_EQ(h.rules().moves, 1);
     // It starts as soon as the impact of the first move ends.
-    while (h.game->motion_phase != vc::MotionPhase::IMPACT) h.step();
-    while (h.game->motion_phase == vc::MotionPhase::IMPACT) h.step();
+    while (h.game->motion().phase() != vc::MotionPhase::IMPACT) h.step();
+    while (h.game->motion().phase() == vc::MotionPhase::IMPACT) h.step();
     EXPECT_EQ(h.rules().moves, 2);
-    EXPECT_EQ(h.game->motion_direction, DOWN);
+    EXPECT_EQ(h.game->motion().direction(), DOWN);
     EXPECT_EQ(h.game->queued_move_direction, IntVec{});
     ASSERT_TRUE(h.settle());
     EXPECT_EQ(h.rules().moves, 2);
@@ -142,7 +142,7 @@ TEST(ClassicSwipe, SwipesDuringTheEndOfALevelAreDropped) {
     EXPECT_TRUE(h.rules().complete);
     h.swipe_touch(UP);  // queued while it travels...
     EXPECT_EQ(h.game->queued_move_direction, UP);
-    while (h.game->motion_phase != vc::MotionPhase::COMPLETE) h.step();
+    while (h.game->motion().phase() != vc::MotionPhase::COMPLETE) h.step();
     EXPECT_EQ(h.game->queued_move_direction, IntVec{});  // ...and dropped when it completes
     h.swipe_touch(DOWN);
     EXPECT_EQ(h.game->queued_move_direction, IntVec{});
@@ -158,7 +158,7 @@ TEST(ClassicSwipe, ARefusedSwipeLeavesNoTrace) {
     h.swipe_touch(LEFT);
     h.key(Key::A);
     EXPECT_EQ(h.rules().moves, 0);
-    EXPECT_EQ(h.game->motion_phase, vc::MotionPhase::IDLE);
+    EXPECT_EQ(h.game->motion().phase(), vc::MotionPhase::IDLE);
     EXPECT_EQ(h.saves(), saves);
     EXPECT_EQ(h.feedback.size(), feedback);
     EXPECT_FALSE(h.game->first_successful_move);
@@ -231,7 +231,7 @@ TEST(ClassicSwipe, EachMoveIsRecordedBeforeItMoves) {
     h.swipe_touch(UP);
     // Not dead, not complete: the new state is the resume attempt, saved, before any frame of
     // motion has played.
-    EXPECT_EQ(h.game->motion_phase, vc::MotionPhase::ANTICIPATE);
+    EXPECT_EQ(h.game->motion().phase(), vc::MotionPhase::ANTICIPATE);
     EXPECT_EQ(h.saves(), saves + 1);
     ASSERT_TRUE(h.game->save().attempt().has_value());
     EXPECT_EQ(h.game->save().attempt()->moves, 1);
@@ -246,7 +246,7 @@ TEST(ClassicSwipe, EachMoveIsRecordedBeforeItMoves) {
     EXPECT_TRUE(h.progress().cleared(0, false));
     EXPECT_TRUE(h.game->completion_committed);
     EXPECT_FALSE(h.game->save().attempt().has_value());
-    EXPECT_NE(h.game->motion_phase, vc::MotionPhase::IDLE);
+    EXPECT_NE(h.game->motion().phase(), vc::MotionPhase::IDLE);
 }
 
 TEST(ClassicSwipe, ADeathDropsTheAttemptFirst) {
@@ -257,7 +257,7 @@ TEST(ClassicSwipe, ADeathDropsTheAttemptFirst) {
     h.swipe_touch(RIGHT);
     EXPECT_TRUE(h.rules().dead);
     EXPECT_FALSE(h.game->save().attempt().has_value());
-    EXPECT_NE(h.game->motion_phase, vc::MotionPhase::IDLE);
+    EXPECT_NE(h.game->motion().phase(), vc::MotionPhase::IDLE);
     ASSERT_TRUE(h.settle());
     EXPECT_EQ(h.modal(), vc::Modal::Dead);
     EXPECT_EQ(h.game->death_cause, "spike");
@@ -307,10 +307,10 @@ TEST(ClassicMotionLegs, AWinAfterASqueezeIsStagedWithTheDrawnForm) {
     EXPECT_EQ(h.rules().form, vellomar::FORM_FLAT);
     h.swipe_touch(RIGHT);
     ASSERT_TRUE(h.rules().complete);
-    ASSERT_EQ(h.game->motion_legs.size(), 3u);
+    ASSERT_EQ(h.game->motion().legs().size(), 3u);
     // Drawn FLAT (16 x 4) until the end: staged 1.14 of its half width from the right edge,
     // where the squeezed SQUARE would have left it 3.44 units across the edge.
-    const vc::MotionLeg& last = h.game->motion_legs.back();
+    const vc::MotionLeg& last = h.game->motion().legs().back();
     EXPECT_NEAR(last.to.x, 160 - 8 * 1.14, 1e-9);
     EXPECT_EQ(h.game->visual_size_u, Vector2(16, 4));
     ASSERT_TRUE(h.settle());
@@ -391,7 +391,7 @@ TEST(ClassicFaults, ALostTouchReleaseDoesNotLockTheFinger) {
     h.step();
     h.app->inject_touch(0, h.to_screen(c + Vector2{0, 100} + Vector2{-60, 0}), false);
     h.step();
-    EXPECT_EQ(h.game->motion_direction, LEFT);  // measured from the second press, not the first
+    EXPECT_EQ(h.game->motion().direction(), LEFT);  // measured from the second press, not the first
     EXPECT_EQ(h.rules().moves, 1);
     ASSERT_TRUE(h.settle());
     // Sent away mid-swipe: pausing forgets the gesture, so its late release moves nothing.

@@ -335,7 +335,7 @@ TEST(ClassicRouteHint, PauseInPassTwoReplaysPassTwo) {
     h.step(3);
     h.game->notification(vp::Notification::APP_PAUSED);
     EXPECT_TRUE(h.game->hint_restart_pending);
-    EXPECT_EQ(h.game->motion_phase, vc::MotionPhase::IDLE);
+    EXPECT_EQ(h.game->motion().phase(), vc::MotionPhase::IDLE);
     h.game->notification(vp::Notification::APP_RESUMED);
     EXPECT_FALSE(h.game->hint_restart_pending);
     EXPECT_EQ(h.game->hint_preview_label, "ROUTE\n2 OF 2");

@@ -198,10 +198,10 @@ TEST(ClassicPlayDrawing, PipIntensityAndSwellDuringAnImpact) {
     h.start();
     h.play_level(0);
     h.swipe_touch(vellomar::RIGHT);
-    for (int i = 0; i < 300 && h.game->motion_phase != vc::MotionPhase::IMPACT; ++i) h.step();
-    ASSERT_EQ(h.game->motion_phase, vc::MotionPhase::IMPACT);
-    ASSERT_TRUE(h.game->motion_result->reshaped);
-    const int from = h.game->motion_result->from_form, to = h.game->motion_result->form;
+    for (int i = 0; i < 300 && h.game->motion().phase() != vc::MotionPhase::IMPACT; ++i) h.step();
+    ASSERT_EQ(h.game->motion().phase(), vc::MotionPhase::IMPACT);
+    ASSERT_TRUE(h.game->motion().result()->reshaped);
+    const int from = h.game->motion().result()->from_form, to = h.game->motion().result()->form;
     ASSERT_NE(from, to);
     h.step(4);
     const double p = vc::VellomarGame::_ease_out_cubic(h.game->_motion_progress());
@@ -230,10 +230,10 @@ TEST(ClassicPlayDrawing, PipIntensityAndSwellDuringAnImpact) {
     const int kept = h.rules().form;
     h.swipe_touch(vellomar::RIGHT);
     double biggest = 1.0;
-    for (int i = 0; i < 300 && (h.game->motion_phase != vc::MotionPhase::IDLE || i == 0); ++i) {
+    for (int i = 0; i < 300 && (h.game->motion().phase() != vc::MotionPhase::IDLE || i == 0); ++i) {
         h.step();
-        if (h.game->motion_phase == vc::MotionPhase::IMPACT) {
-            EXPECT_FALSE(h.game->motion_result->reshaped);
+        if (h.game->motion().phase() == vc::MotionPhase::IMPACT) {
+            EXPECT_FALSE(h.game->motion().result()->reshaped);
             EXPECT_EQ(h.game->_rung_display_form(), kept);
             biggest = std::max(biggest, h.game->_rung_pip_scale(kept));
         }

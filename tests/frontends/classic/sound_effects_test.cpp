@@ -296,7 +296,7 @@ TEST(ClassicSound, PlayedEffectsReachTheMixerThroughTheTreesPump) {
     auto* out = static_cast<vp::NullAudioOutput*>(h.game->sound().output);
     const int64_t before = out->frames_played();
     h.swipe_touch(RIGHT);
-    while (h.game->motion_phase != vc::MotionPhase::IMPACT) h.step();
+    while (h.game->motion().phase() != vc::MotionPhase::IMPACT) h.step();
     h.step(3);
     // Nobody pumps by hand here: the tree mixes 1/60 s a frame into the null device.
     EXPECT_GT(out->frames_played(), before);

@@ -256,7 +256,7 @@ TEST(ClassicWorldPainting, StaticLayersKeepTheirTrianglesWhileTheHeroMoves) {
     const std::set<uint64_t> resting = kept_ids();
     EXPECT_GE(resting.size(), 4u);
     h.swipe_touch(vellomar::RIGHT);
-    ASSERT_TRUE(step_until(h, [&] { return g.motion_phase == MotionPhase::TRAVEL; }));
+    ASSERT_TRUE(step_until(h, [&] { return g.motion().phase() == MotionPhase::TRAVEL; }));
     h.step(2);
     const vp::Image moving = h.app->render_frame();
     EXPECT_NE(moving.pixels, before.pixels);
@@ -268,7 +268,7 @@ TEST(ClassicWorldPainting, StaticLayersKeepTheirTrianglesWhileTheHeroMoves) {
     // Most of the frame's triangles come from the kept layers.
     const vp::DrawList& list = h.app->last_draw_list();
     EXPECT_GT(list.drawn_triangle_count(), 2 * list.triangle_count());
-    step_until(h, [&] { return g.motion_phase == MotionPhase::IDLE; });
+    step_until(h, [&] { return g.motion().phase() == MotionPhase::IDLE; });
     g._start_level(0);
     h.step();
     h.app->render_frame();
@@ -306,11 +306,9 @@ TEST(ClassicWorldPainting, PoseHelperTable) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        g.motion_phase = MotionPhase::IMPACT;
-        g.motion_duration = 0.6;
-        g.motion_elapsed = 0.1;
-        g.motion_direction = vellomar::RIGHT;
-        g.motion_result = row.result;
+        g.motion().start(row.result, vellomar::RIGHT, {});
+        g.motion().begin_phase(MotionPhase::IMPACT, 0.6);
+        g.motion().advance(0.1);
         g.reduced_motion = row.reduced;
         g.hint_preview_active = row.preview;
         EXPECT_NEAR(-g._impact_shake_offset().x, row.shake, 1e-9);
@@ -322,18 +320,17 @@ TEST(ClassicWorldPainting, PoseHelperTable) {
     g.hint_preview_active = false;
 
     // Doors close from 55% to 90% of a screen shift.
-    g.motion_phase = MotionPhase::SCREEN_SHIFT;
-    g.motion_duration = 1.0;
     for (auto [p, shut] : std::vector<std::pair<double, double>>{
              {0.3, 0.0}, {0.55, 0.0}, {0.725, 0.5}, {0.9, 1.0}, {1.0, 1.0}}) {
-        g.motion_elapsed = p;
+        g.motion().begin_phase(MotionPhase::SCREEN_SHIFT, 1.0);
+        g.motion().advance(p);
         EXPECT_NEAR(g._door_shut_amount(), shut, 1e-9) << p;
     }
 
     // Gold by the end of the completion: all at par, 0.65 beating a best, else 0.3, none in a
     // preview; the hop and happy eyes belong to the completion.
-    g.motion_phase = MotionPhase::COMPLETE;
-    g.motion_elapsed = 1.0;
+    g.motion().begin_phase(MotionPhase::COMPLETE, 1.0);
+    g.motion().advance(1.0);
     g.modal_at_par = true;
     EXPECT_DOUBLE_EQ(g._completion_accent_mix(), 1.0);
     g.modal_at_par = false;
@@ -345,13 +342,13 @@ TEST(ClassicWorldPainting, PoseHelperTable) {
     EXPECT_DOUBLE_EQ(g._completion_accent_mix(), 0.0);
     g.hint_preview_active = false;
     EXPECT_TRUE(g._is_happy());
-    g.motion_elapsed = 0.5;
+    g.motion().begin_phase(MotionPhase::COMPLETE, 1.0);
+    g.motion().advance(0.5);
     EXPECT_NEAR(g._win_hop_offset().y, -12.0, 1e-9);
 
     // At rest: breathing keeps the area, the blink comes once every 4.8 s, the eyes turn to the
     // exit after 2.6 s.
-    g.motion_phase = MotionPhase::IDLE;
-    g.motion_result.reset();
+    g.motion().settle();
     g.idle_elapsed = 0.45;
     const Vector2 breath = g._idle_breath_scale();
     EXPECT_NEAR(breath.x * breath.y, 1.0, 1e-12);
@@ -376,7 +373,7 @@ TEST(ClassicWorldPainting, PoseHelperTable) {
     // After its death has played the hero is gone.
     h.game->puzzle->dead = true;
     EXPECT_FALSE(g._should_draw_glomby());
-    g.motion_phase = MotionPhase::DEATH;
+    g.motion().begin_phase(MotionPhase::DEATH, 1.0);
     EXPECT_TRUE(g._should_draw_glomby());
 }
 
@@ -491,11 +488,12 @@ TEST(ClassicWorldScreens, MotionStates) {
         start_on(h, 0);
         h.swipe_touch(vellomar::DOWN);
         ASSERT_TRUE(step_until(h, [&] {
-            return h.game->motion_phase == MotionPhase::TRAVEL && h.game->_motion_progress() > 0.4;
+            return h.game->motion().phase() == MotionPhase::TRAVEL &&
+                   h.game->_motion_progress() > 0.4;
         }));
         world_shot(h, "mid_travel");
         ASSERT_TRUE(step_until(h, [&] {
-            return h.game->motion_phase == MotionPhase::IMPACT && h.game->dust_elapsed > 0.05;
+            return h.game->motion().phase() == MotionPhase::IMPACT && h.game->dust_elapsed > 0.05;
         }));
         EXPECT_GT(h.game->impact_flash, 0.0);
         world_shot(h, "reshape_dust_ring");
@@ -506,7 +504,7 @@ TEST(ClassicWorldScreens, MotionStates) {
         h.swipe_touch(vellomar::UP);
         h.settle();
         h.swipe_touch(vellomar::DOWN);
-        ASSERT_TRUE(step_until(h, [&] { return h.game->motion_phase == MotionPhase::IMPACT; }));
+        ASSERT_TRUE(step_until(h, [&] { return h.game->motion().phase() == MotionPhase::IMPACT; }));
         EXPECT_EQ(h.game->impact_flash, 0.0);
         world_shot(h, "clamp");
     }
@@ -518,7 +516,8 @@ TEST(ClassicWorldScreens, MotionStates) {
         start_on(h, 0);
         h.swipe_touch(vellomar::RIGHT);
         ASSERT_TRUE(step_until(h, [&] {
-            return h.game->motion_phase == MotionPhase::DEATH && h.game->_motion_progress() > 0.4;
+            return h.game->motion().phase() == MotionPhase::DEATH &&
+                   h.game->_motion_progress() > 0.4;
         }));
         world_shot(h, "death");
     }
@@ -529,7 +528,7 @@ TEST(ClassicWorldScreens, MotionStates) {
         h.swipe_touch(vellomar::RIGHT);
         EXPECT_TRUE(h.game->modal_at_par);
         ASSERT_TRUE(step_until(h, [&] {
-            return h.game->motion_phase == MotionPhase::COMPLETE &&
+            return h.game->motion().phase() == MotionPhase::COMPLETE &&
                    h.game->_motion_progress() > 0.7;
         }));
         world_shot(h, "completion_at_par");
@@ -544,7 +543,7 @@ TEST(ClassicWorldScreens, ScreenShifts) {
         start_on(h, paired.level);
         play_into_shift(h, paired);
         ASSERT_TRUE(step_until(h, [&] {
-            return h.game->motion_phase == MotionPhase::SCREEN_SHIFT &&
+            return h.game->motion().phase() == MotionPhase::SCREEN_SHIFT &&
                    h.game->_motion_progress() >= 0.5;
         }));
         EXPECT_TRUE(h.game->section_pair_active);
@@ -563,7 +562,7 @@ TEST(ClassicWorldScreens, ScreenShifts) {
         start_on(h, 0);
         h.swipe_touch(vellomar::RIGHT);
         ASSERT_TRUE(step_until(h, [&] {
-            return h.game->motion_phase == MotionPhase::SCREEN_SHIFT &&
+            return h.game->motion().phase() == MotionPhase::SCREEN_SHIFT &&
                    h.game->_motion_progress() >= 0.3;
         }));
         EXPECT_FALSE(h.game->section_pair_active);
