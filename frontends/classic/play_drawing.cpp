@@ -45,11 +45,12 @@ void VellomarGame::_draw_text_box(Canvas& canvas, std::string_view text, const R
         return;
     }
     // Too tall for its plate: smaller lines first, down to four fifths of the size, then as many
-    // lines as fit, the last ending in an ellipsis.
-    const double drawn =
-        frontend::shrink_to_fit(size, {MIN_TEXT_FIT_SCALE, 0.05}, [&](double tried) {
-            return _wrapped_height(face, text, tried, rect.size.x) <= rect.size.y + 0.5;
-        });
+    // lines as fit, the last ending in an ellipsis. Larger text may give up its enlargement
+    // before any words: it goes down to the plain text's floor, never below it.
+    const double floor = MIN_TEXT_FIT_SCALE * std::min(font_size, size) / size;
+    const double drawn = frontend::shrink_to_fit(size, {floor, 0.05}, [&](double tried) {
+        return _wrapped_height(face, text, tried, rect.size.x) <= rect.size.y + 0.5;
+    });
     const int lines = std::max(1, int((rect.size.y + 0.5) / face->line_height(drawn)));
     canvas.draw_multiline_string(face, rect.position, text, drawn, rect.size.x, _text_color(color),
                                  align, lines);

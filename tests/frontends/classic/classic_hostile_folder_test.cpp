@@ -5,9 +5,11 @@
 // room start never hang, nothing outside the folder changes, and saving goes on or stays off as
 // for an unreadable file.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
+#include <string>
 
 #include "classic_harness.h"
 #include "frontends/classic/classic_save_file.h"
@@ -77,7 +79,10 @@ TEST(ClassicHostileFolder, EveryKindAtEveryName) {
                          (place.beside_name.empty() ? "" : " beside " + place.beside_name) + ", " +
                          hostile_name(kind));
             fs::path folder;
-            const fs::path outside = fs::temp_directory_path() / "vellomar_classic_hostile_outside";
+            // A folder of this run's own: another run beside this one must not change it.
+            const fs::path outside =
+                fs::temp_directory_path() /
+                ("vellomar_classic_hostile_outside_" + std::to_string(::getpid()));
             fs::remove_all(outside);
             std::map<std::string, std::string> outside_before;
             play_on(

@@ -326,14 +326,11 @@ struct Variant {
     const char* prefix;
     int width, height;
     bool larger;
-    bool play = true;  // the play states too, not only the menus and results
 };
-constexpr Variant VARIANTS[] = {{"", 1280, 720, false},
-                                {"phone_", 1170, 540, false},
-                                {"4x3_", 1024, 768, false},
-                                {"800x600_", 800, 600, false},
-                                {"large_hc_", 1280, 720, true, false},
-                                {"800x600_large_hc_", 800, 600, true}};
+constexpr Variant VARIANTS[] = {
+    {"", 1280, 720, false},         {"phone_", 1170, 540, false},
+    {"4x3_", 1024, 768, false},     {"800x600_", 800, 600, false},
+    {"large_hc_", 1280, 720, true}, {"800x600_large_hc_", 800, 600, true}};
 
 class ClassicScreenTour : public ::testing::TestWithParam<std::tuple<int, Part>> {};
 
@@ -362,8 +359,7 @@ TEST_P(ClassicScreenTour, EveryScreenAndModal) {
 std::vector<std::tuple<int, Part>> tour_parts() {
     std::vector<std::tuple<int, Part>> out;
     for (int i = 0; i < int(std::size(VARIANTS)); ++i)
-        for (Part p : {MENUS, PLAY, RESULTS})
-            if (p != PLAY || VARIANTS[i].play) out.emplace_back(i, p);
+        for (Part p : {MENUS, PLAY, RESULTS}) out.emplace_back(i, p);
     return out;
 }
 
