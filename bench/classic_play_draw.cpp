@@ -41,7 +41,8 @@ struct Scene {
                 for (int i = 0; i < 600 && game->motion_phase != classic::MotionPhase::IDLE; ++i)
                     app.step();
             }
-            for (int i = 0; i < 600 && game->modal != vellomar::classic::Modal::Win; ++i) app.step();
+            for (int i = 0; i < 600 && game->modal != vellomar::classic::Modal::Win; ++i)
+                app.step();
         } else {
             game->_start_level(state == State::HUD ? 141 : 3);
             app.step();

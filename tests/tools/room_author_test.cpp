@@ -27,8 +27,7 @@ std::vector<std::string> committed_entries(const std::string& relative_path) {
 }
 
 TEST(RoomAuthor, RecreatesTheFirstWorldOfTheCommittedTable) {
-    std::vector<std::string> committed =
-        committed_entries("campaign/adventure_campaign_rooms.inc");
+    std::vector<std::string> committed = committed_entries("campaign/adventure_campaign_rooms.inc");
     ASSERT_EQ(committed.size(), 200u);
     // The table was authored with seed 1 and a budget of 60000; none of these rooms needed more
     // than a few thousand evaluations, and the budget only caps the search, so a smaller one
