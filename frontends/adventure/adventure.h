@@ -103,8 +103,6 @@ class AdventureGame : public platform::Control {
     ~AdventureGame() override;
 
     // ---- Set before the node enters the tree.
-    // Quiet mode: no journal, sound, vibration, adverts, fades, tutorial, start-up save.
-    bool test_mode = false;
     // With an area it replaces the display's safe area (viewport pixels).
     platform::Rect2 safe_area_override;
 
@@ -449,6 +447,10 @@ class AdventureGame : public platform::Control {
     void enter_room(int index, bool classic = false, bool mastery = false);
 
   private:
+    // Quiet mode (set_up's quiet): no journal, sound, vibration, adverts, fades, tutorial,
+    // start-up save.
+    bool test_mode = false;
+
     // ---- Engine callbacks and the root's own helpers, used only by its own files.
     void ready() override;
     void process(double delta) override;
