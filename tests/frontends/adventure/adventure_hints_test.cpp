@@ -174,12 +174,6 @@ struct AdsWorld {
     VellomarAdManager::EnvironmentFactory old_environment;
 };
 
-HarnessOptions listening_player() {
-    HarnessOptions o = HarnessOptions::player();
-    o.audible = true;
-    return o;
-}
-
 // A room whose start has a route, started as a player.
 void start_first_room(AdventureHarness& h) {
     h.start_room(0);
@@ -204,7 +198,7 @@ TEST(AdventureHints, FreeHintThenSecondRequests) {
         SCOPED_TRACE(c.name);
         AdsWorld ads;
         if (!c.manager) ads.env->os = "Linux";
-        AdventureHarness h(std::string("hints_second_") + c.name, listening_player());
+        AdventureHarness h(std::string("hints_second_") + c.name, HarnessOptions::listening());
         AdventureGame& g = *h.game;
         if (c.manager) {
             ads.env->tree = &h.app.tree();
@@ -241,7 +235,7 @@ TEST(AdventureHints, FreeHintThenSecondRequests) {
 
 TEST(AdventureHints, EarnedHintShowsAfterTheVideoClosesAndStartsTheCooldown) {
     AdsWorld ads;
-    AdventureHarness h("hints_paid", listening_player());
+    AdventureHarness h("hints_paid", HarnessOptions::listening());
     AdventureGame& g = *h.game;
     ads.start_and_load(h);
     start_first_room(h);
@@ -305,7 +299,7 @@ TEST(AdventureHints, CooldownOutlivesARestart) {
     int64_t earned = 0;
     {
         AdsWorld ads;
-        AdventureHarness h("hints_restart", listening_player());
+        AdventureHarness h("hints_restart", HarnessOptions::listening());
         AdventureGame& g = *h.game;
         ads.start_and_load(h);
         start_first_room(h);
@@ -319,7 +313,7 @@ TEST(AdventureHints, CooldownOutlivesARestart) {
         ASSERT_GT(earned, 0);
     }
     // The same folder, ten minutes later: the wait is read back from the save.
-    HarnessOptions again = listening_player();
+    HarnessOptions again = HarnessOptions::listening();
     again.keep_folder = true;
     AdsWorld ads;
     AdventureHarness h("hints_restart", again);
@@ -337,7 +331,7 @@ TEST(AdventureHints, CooldownOutlivesARestart) {
 
 TEST(AdventureHints, CloseWithoutEarnAndRefusedShow) {
     AdsWorld ads;
-    AdventureHarness h("hints_unearned", listening_player());
+    AdventureHarness h("hints_unearned", HarnessOptions::listening());
     AdventureGame& g = *h.game;
     ads.start_and_load(h);
     start_first_room(h);
@@ -373,7 +367,7 @@ TEST(AdventureHints, CloseWithoutEarnAndRefusedShow) {
 
 TEST(AdventureHints, HeartVideoHoldsTheAudioUntilItCloses) {
     AdsWorld ads;
-    AdventureHarness h("hints_heart", listening_player());
+    AdventureHarness h("hints_heart", HarnessOptions::listening());
     AdventureGame& g = *h.game;
     ads.start_and_load(h);
     ads.backend->rewarded_loads[2].succeed();  // the heart video
@@ -405,7 +399,7 @@ TEST(AdventureHints, HeartVideoHoldsTheAudioUntilItCloses) {
 TEST(AdventureHints, TheLivesScreenFollowsTheHeartVideosReadiness) {
     if (!AdventureGame::LIVES_ENABLED) GTEST_SKIP() << "hearts are off in this build";
     AdsWorld ads;
-    AdventureHarness h("hints_lives_screen", listening_player());
+    AdventureHarness h("hints_lives_screen", HarnessOptions::listening());
     AdventureGame& g = *h.game;
     ads.start_and_load(h);
     ASSERT_TRUE(g.progression.lose_life(h.now()));
@@ -435,7 +429,7 @@ TEST(AdventureHints, TheLivesScreenFollowsTheHeartVideosReadiness) {
 
 TEST(AdventureHints, HintModalFreeThenVideoReadyThenCooldown) {
     AdsWorld ads;
-    AdventureHarness h("hints_modal_states", listening_player());
+    AdventureHarness h("hints_modal_states", HarnessOptions::listening());
     AdventureGame& g = *h.game;
     ads.start_and_load(h);
     h.start_room(6);
@@ -501,7 +495,7 @@ TEST(AdventureHints, HintModalFreeThenVideoReadyThenCooldown) {
 // The same modal on a phone whose safe area leaves out the notch's side: its two video states.
 TEST(AdventureHints, HintModalVideoStatesOnAPhone) {
     AdsWorld ads;
-    HarnessOptions o = listening_player();
+    HarnessOptions o = HarnessOptions::listening();
     o.width = 2532;
     o.height = 1170;
     o.safe_area({141, 0, 2250, 1107});
@@ -536,7 +530,7 @@ TEST(AdventureHints, AdvertsThatEndInsideTheShowCallReleaseTheAudio) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         AdsWorld ads;
-        AdventureHarness h(std::string("hints_instant_") + c.name, listening_player());
+        AdventureHarness h(std::string("hints_instant_") + c.name, HarnessOptions::listening());
         AdventureGame& g = *h.game;
         auto ad = std::make_shared<InstantRewardedAd>(c.earns);
         ads.start_and_load(h, c.heart ? nullptr : ad);
@@ -729,7 +723,7 @@ TEST(AdventurePreview, StopsAfterTheCrossingAndYourTurnRestores) {
                                     return p.section_count() >= 2 && p.solve_current().solved;
                                 });
     ASSERT_TRUE(gate);
-    AdventureHarness h("preview_two_sections", listening_player());
+    AdventureHarness h("preview_two_sections", HarnessOptions::listening());
     AdventureGame& g = *h.game;
     h.start_room(gate->room);
     // Uncleared: the preview points the way instead, keeping the free hint.
