@@ -75,7 +75,9 @@ struct BusyFrame {
         std::filesystem::create_directories(folder);
         auto owned = std::make_unique<AdventureGame>(platform::UserFiles(folder));
         game = owned.get();
-        game->test_mode = true;
+        vellomar::AdventureGame::Setup quiet;
+        quiet.quiet = true;
+        game->set_up(quiet);
         app.set_root(std::move(owned));
         app.step(1);
         game->mastery = true;

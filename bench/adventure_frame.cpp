@@ -22,7 +22,9 @@ void BM_AdventurePlayFrameWhileMoving(benchmark::State& state) {
     config.height = 1080;
     vp::App app(config);
     auto owned = std::make_unique<vellomar::AdventureGame>(vp::UserFiles(folder));
-    owned->test_mode = true;  // quiet: no journal, sound or fades
+    vellomar::AdventureGame::Setup quiet;  // quiet: no journal, sound or fades
+    quiet.quiet = true;
+    owned->set_up(quiet);
     auto* game = app.set_root(std::move(owned));
     app.step(1);
     game->_start_room(0);

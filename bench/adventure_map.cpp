@@ -28,7 +28,9 @@ struct MapScreen {
             std::filesystem::temp_directory_path() / "vellomar_adventure_map_bench";
         std::filesystem::create_directories(folder);
         auto owned = std::make_unique<vellomar::AdventureGame>(vp::UserFiles(folder));
-        owned->test_mode = true;
+        vellomar::AdventureGame::Setup quiet;
+        quiet.quiet = true;
+        owned->set_up(quiet);
         game = app.set_root(std::move(owned));
         // Every world's backdrop loaded, 30 rooms cleared with stars.
         app.step(20);

@@ -47,7 +47,9 @@ struct Scene {
         std::filesystem::create_directories(folder);
         auto owned = std::make_unique<AdventureGame>(vp::UserFiles(folder));
         game = owned.get();
-        game->test_mode = true;
+        vellomar::AdventureGame::Setup quiet;
+        quiet.quiet = true;
+        game->set_up(quiet);
         app.set_root(std::move(owned));
         app.step(1);
         game->guidance_enabled = true;

@@ -144,7 +144,9 @@ RecordedFrame record_adventure() {
     {
         vp::App app{vp::AppConfig{}};
         auto owned = std::make_unique<vellomar::AdventureGame>(vp::UserFiles(dir));
-        owned->test_mode = true;
+        vellomar::AdventureGame::Setup quiet;
+        quiet.quiet = true;
+        owned->set_up(quiet);
         auto* game = app.set_root(std::move(owned));
         app.step();
         game->_start_room(0);

@@ -103,8 +103,6 @@ class AdventureGame : public platform::Control {
     ~AdventureGame() override;
 
     // ---- Set before the node enters the tree.
-    // Quiet mode: no journal, sound, vibration, adverts, fades, tutorial, start-up save.
-    bool test_mode = false;
     // With an area it replaces the display's safe area (viewport pixels).
     platform::Rect2 safe_area_override;
 
@@ -256,9 +254,6 @@ class AdventureGame : public platform::Control {
     Tutorial tutorial;
 
     // ---- Engine callbacks.
-    void ready() override;
-    void process(double delta) override;
-    void unhandled_input(platform::InputEvent& event) override;
     void notification(platform::Notification what) override;
 
     // ---- Start-up and layout (adventure_startup.cpp, adventure_room_model.cpp).
@@ -267,12 +262,8 @@ class AdventureGame : public platform::Control {
     platform::TextureRef _texture(const std::string& path);
     // Drops the shared textures, so the next start-up loads them afresh (a cold start).
     static void _forget_textures();
-    void _layout();
-    // The safe area the layout uses, in viewport pixels.
-    platform::Rect2 _safe_area() const;
 
     // ---- Room model (adventure_room_model.cpp). An index of -1 stands for the current room.
-    int _room_count() const;
     std::string _room_key(int index = -1) const;
     int _target() const;
     int64_t _move_cap() const;
@@ -281,7 +272,6 @@ class AdventureGame : public platform::Control {
     int _world_for(int index) const;
     int _world_last() const;
     int _cleared(int world = -1) const;
-    bool _unlocked(int index);
     int _first_open();
     bool _skin_owned(std::string_view id) const;
     platform::Color _skin_color(std::string_view id = {}) const;
@@ -304,7 +294,6 @@ class AdventureGame : public platform::Control {
     void _append_travel(platform::Vector2 from, platform::Vector2 to, int section_index,
                         int mask = -1);
     void _finish_move();
-    bool _animating() const { return motion_.playing(); }
 
     // ---- Input, frame loop, feedback, journal and report (adventure_frame_loop.cpp).
     void _feedback(const std::string& kind, double energy);
@@ -341,7 +330,6 @@ class AdventureGame : public platform::Control {
     bool _save_progress();
 
     // ---- Undo, wins and run rules (adventure_run_rules.cpp).
-    void _undo();
     void _record_win();
     void _refresh_lives();
 
@@ -373,14 +361,7 @@ class AdventureGame : public platform::Control {
     std::optional<AdventureAttempt> _saved_run() const;
     platform::Vector2 _result_hero_center() const { return {design_size.x / 2, 82}; }
 
-    // Keyboard: the control that had focus gets it back after a rebuild; a screen or modal
-    // reached by a key gives it to its first enabled control.
-    void input(platform::InputEvent& event) override;
-
     void _paint_notice_box(platform::Canvas& c);
-
-    // The platform clock in whole Unix seconds.
-    int64_t _now() const;
 
     // ---- Friends (adventure_friends_glue.cpp). The service exists only while the feature is
     // live and the game is not quiet; every friends path does nothing without it.
@@ -391,13 +372,10 @@ class AdventureGame : public platform::Control {
     // ---- Sound and play aids (adventure_audio.cpp, adventure_hints.cpp).
     // The mixer the sound node's players go on.
     std::shared_ptr<platform::AudioMixer> audio_mixer = std::make_shared<platform::AudioMixer>();
-    // Set before start-up: replaces the headless check that keeps the sound node silent.
-    std::optional<bool> sound_silent_override;
     // When the last hint video was earned (Unix seconds; 0 for never): the next one waits an hour.
     int64_t hint_video_at = 0;
     // Solver searches run for hints, previews and Shape Shifts (one per query).
     int64_t hint_searches = 0;
-    void _request_hint();
     bool _hint_ad_ready() const;
     // Seconds before another hint video may be offered.
     int64_t _hint_video_wait() const;
@@ -469,6 +447,30 @@ class AdventureGame : public platform::Control {
     void enter_room(int index, bool classic = false, bool mastery = false);
 
   private:
+    // Quiet mode (set_up's quiet): no journal, sound, vibration, adverts, fades, tutorial,
+    // start-up save.
+    bool test_mode = false;
+
+    // ---- Engine callbacks and the root's own helpers, used only by its own files.
+    void ready() override;
+    void process(double delta) override;
+    void unhandled_input(platform::InputEvent& event) override;
+    void _layout();
+    // The safe area the layout uses, in viewport pixels.
+    platform::Rect2 _safe_area() const;
+    int _room_count() const;
+    bool _unlocked(int index);
+    bool _animating() const { return motion_.playing(); }
+    void _undo();
+    // Keyboard: the control that had focus gets it back after a rebuild; a screen or modal
+    // reached by a key gives it to its first enabled control.
+    void input(platform::InputEvent& event) override;
+    // The platform clock in whole Unix seconds.
+    int64_t _now() const;
+    // Set before start-up: replaces the headless check that keeps the sound node silent.
+    std::optional<bool> sound_silent_override;
+    void _request_hint();
+
     static constexpr double BASE_HEIGHT = AdventureLayout::BASE_HEIGHT;
     static constexpr double BUTTON_SIZE = 66.0;
     static constexpr size_t MAX_UNDO = 512;

@@ -380,8 +380,9 @@ TEST(AdventureActions, ArgumentsAreWholeNumbersOrNothingHappens) {
     }
     AdventureHarness h("actions_arguments");
     AdventureGame& g = *h.game;
-    g._show_screen(Screen::Map);
+    h.act("adventure_map");
     h.step();
+    ASSERT_EQ(h.screen(), Screen::Map);
     int selected = g.map_selected;
     for (const char* bad : {"room:5x", "room:", "room:+3", "world:x", "world:", "skin:nope",
                             "setting:volume", "shift:3", "shift:x", "no_such_action"}) {
@@ -407,7 +408,7 @@ TEST(AdventureActions, ArgumentsAreWholeNumbersOrNothingHappens) {
 TEST(AdventureActions, CopyConfirmsOnlyWhenTheClipboardTookIt) {
     AdventureHarness h("actions_copy");
     AdventureGame& g = *h.game;
-    g._show_screen(Screen::Report);
+    ASSERT_TRUE(h.open(Screen::Report));
     h.device->clipboard_works = false;
     h.act("copy_report");
     EXPECT_EQ(g.notice, "Copying did not work on this device. Please try again.");
@@ -455,9 +456,7 @@ TEST(AdventureActions, WinBurstIsItsOwnListPaintedOverTheVeil) {
 TEST(AdventureActions, ModeRedrawsEveryLayerAndDormantFeaturesOnlySound) {
     AdventureHarness h("actions_mode");
     AdventureGame& g = *h.game;
-    g.classic = true;
-    g._show_screen(Screen::Map);
-    h.step();
+    ASSERT_TRUE(h.open(Screen::Map, true));
     ASSERT_FALSE(g.background->redraw_pending());
     h.act("mode");
     EXPECT_TRUE(g.mastery);
@@ -484,8 +483,9 @@ TEST(AdventureActions, ModeRedrawsEveryLayerAndDormantFeaturesOnlySound) {
 TEST(AdventureActions, RebuildsQueueTheOldMapAndControlsForTheFrameEnd) {
     AdventureHarness h("actions_free");
     AdventureGame& g = *h.game;
-    g._show_screen(Screen::Map);
+    h.act("adventure_map");
     h.step();
+    ASSERT_EQ(h.screen(), Screen::Map);
     auto* old_map = h.saga_map();
     ASSERT_NE(old_map, nullptr);
     GameButton* old_home = g.buttons.at("home");

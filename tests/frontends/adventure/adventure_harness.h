@@ -89,6 +89,12 @@ struct HarnessOptions {
         o.as_player = true;
         return o;
     }
+    // As a player, with the sound node playing: for tests of what is heard and when.
+    static HarnessOptions listening() {
+        HarnessOptions o = player();
+        o.audible = true;
+        return o;
+    }
     // Starts from a save of a new player's whose settings `tune` changes.
     HarnessOptions& settings(const std::function<void(AdventureSettings&)>& tune) {
         if (!save) save = new_player_save(int64_t(HARNESS_START_UNIX));

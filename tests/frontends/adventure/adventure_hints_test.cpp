@@ -3,6 +3,7 @@
 // Shape Shift, with a simulated advertising package on a system that reports iOS.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -32,6 +33,51 @@ void settled_picture(AdventureHarness& h, const std::string& name) {
 
 GameButton* button(AdventureHarness& h, const std::string& id) {
     return dynamic_cast<GameButton*>(h.widget(id));
+}
+
+// The line under the hint modal's next-move button, read as a player reads it: the modal
+// opened from the room, then closed again with Resume once it has settled.
+std::string hint_detail(AdventureHarness& h) {
+    if (!h.press("hint")) return "<no hint control>";
+    const GameButton* next = button(h, "next_move");
+    const std::string detail = next ? next->detail() : "<no next_move button>";
+    h.step_seconds(0.6);
+    EXPECT_TRUE(h.press("hint_close"));
+    h.step_seconds(0.6);
+    return detail;
+}
+// Whether the hint modal offers its "Shape shift" (and the line under it when it does not).
+struct ShiftOffer {
+    bool offered = false;
+    std::string detail;
+};
+ShiftOffer shift_offer(AdventureHarness& h) {
+    ShiftOffer out;
+    if (!h.press("hint")) return out;
+    if (const auto shift = h.control("shift")) out.offered = !shift->disabled;
+    if (const GameButton* b = button(h, "shift")) out.detail = b->detail();
+    h.step_seconds(0.6);
+    EXPECT_TRUE(h.press("hint_close"));
+    h.step_seconds(0.6);
+    return out;
+}
+// With the shapes modal up: the last form whose button may be pressed, -3 when none may.
+int offered_form(AdventureHarness& h) {
+    int form = -3;
+    for (int f = -2; f <= 2; ++f) {
+        const auto b = h.control("shape_" + std::to_string(f));
+        if (b && !b->disabled) form = f;
+    }
+    return form;
+}
+
+// The seconds of a "Next video in M:SS" line; -1 when the line is not a countdown.
+int64_t wait_shown(const std::string& detail) {
+    const std::string head = "Next video in ";
+    if (detail.rfind(head, 0) != 0) return -1;
+    long long minutes = 0, seconds = 0;
+    if (std::sscanf(detail.c_str() + head.size(), "%lld:%lld", &minutes, &seconds) != 2) return -1;
+    return minutes * 60 + seconds;
 }
 
 // Every file of the save folder, by name, byte for byte.
@@ -128,12 +174,6 @@ struct AdsWorld {
     VellomarAdManager::EnvironmentFactory old_environment;
 };
 
-HarnessOptions listening_player() {
-    HarnessOptions o = HarnessOptions::player();
-    o.audible = true;
-    return o;
-}
-
 // A room whose start has a route, started as a player.
 void start_first_room(AdventureHarness& h) {
     h.start_room(0);
@@ -158,7 +198,7 @@ TEST(AdventureHints, FreeHintThenSecondRequests) {
         SCOPED_TRACE(c.name);
         AdsWorld ads;
         if (!c.manager) ads.env->os = "Linux";
-        AdventureHarness h(std::string("hints_second_") + c.name, listening_player());
+        AdventureHarness h(std::string("hints_second_") + c.name, HarnessOptions::listening());
         AdventureGame& g = *h.game;
         if (c.manager) {
             ads.env->tree = &h.app.tree();
@@ -195,13 +235,13 @@ TEST(AdventureHints, FreeHintThenSecondRequests) {
 
 TEST(AdventureHints, EarnedHintShowsAfterTheVideoClosesAndStartsTheCooldown) {
     AdsWorld ads;
-    AdventureHarness h("hints_paid", listening_player());
+    AdventureHarness h("hints_paid", HarnessOptions::listening());
     AdventureGame& g = *h.game;
     ads.start_and_load(h);
     start_first_room(h);
     h.act("next_hint");  // the free one
     g.hint_direction = {};
-    ASSERT_TRUE(g._hint_ad_ready());
+    ASSERT_EQ(hint_detail(h), "Watch a short video");
     h.act("next_hint");
     ASSERT_TRUE(g.reward().in_progress());
     auto video = ads.shown_video();
@@ -239,24 +279,27 @@ TEST(AdventureHints, EarnedHintShowsAfterTheVideoClosesAndStartsTheCooldown) {
 
     // An hour's cooldown: a loaded video is not offered meanwhile.
     ads.load_hint_video();
-    EXPECT_FALSE(g._hint_ad_ready());
-    EXPECT_GT(g._hint_video_wait(), 3500);
+    EXPECT_GT(wait_shown(hint_detail(h)), 3500);
     h.act("next_hint");
     EXPECT_EQ(g.notice, NO_VIDEO);
     // A clock set back cannot stretch the wait past an hour.
     double earned = double(g.hint_video_at);
     h.clock->set_unix_time(earned - 86400.0);
-    EXPECT_LE(g._hint_video_wait(), 3600);
+    const int64_t stretched = wait_shown(hint_detail(h));
+    EXPECT_GT(stretched, 0);
+    EXPECT_LE(stretched, 3600);
+    // Past the hour the loaded video is offered again, and a request shows it.
     h.clock->set_unix_time(earned + 3601.0);
-    EXPECT_EQ(g._hint_video_wait(), 0);
-    EXPECT_TRUE(g._hint_ad_ready());
+    EXPECT_EQ(hint_detail(h), "Watch a short video");
+    h.act("next_hint");
+    EXPECT_TRUE(g.reward().in_progress());
 }
 
 TEST(AdventureHints, CooldownOutlivesARestart) {
     int64_t earned = 0;
     {
         AdsWorld ads;
-        AdventureHarness h("hints_restart", listening_player());
+        AdventureHarness h("hints_restart", HarnessOptions::listening());
         AdventureGame& g = *h.game;
         ads.start_and_load(h);
         start_first_room(h);
@@ -270,7 +313,7 @@ TEST(AdventureHints, CooldownOutlivesARestart) {
         ASSERT_GT(earned, 0);
     }
     // The same folder, ten minutes later: the wait is read back from the save.
-    HarnessOptions again = listening_player();
+    HarnessOptions again = HarnessOptions::listening();
     again.keep_folder = true;
     AdsWorld ads;
     AdventureHarness h("hints_restart", again);
@@ -279,9 +322,8 @@ TEST(AdventureHints, CooldownOutlivesARestart) {
     h.clock->set_unix_time(double(earned) + 600.0);
     ads.start_and_load(h);
     start_first_room(h);
-    EXPECT_EQ(g._hint_video_wait(), 3000);
-    EXPECT_FALSE(g._hint_ad_ready());
     h.act("next_hint");  // free again in the new try
+    EXPECT_EQ(wait_shown(hint_detail(h)), 3000);
     h.act("next_hint");
     EXPECT_FALSE(g.reward().in_progress());
     EXPECT_EQ(g.notice, NO_VIDEO);
@@ -289,7 +331,7 @@ TEST(AdventureHints, CooldownOutlivesARestart) {
 
 TEST(AdventureHints, CloseWithoutEarnAndRefusedShow) {
     AdsWorld ads;
-    AdventureHarness h("hints_unearned", listening_player());
+    AdventureHarness h("hints_unearned", HarnessOptions::listening());
     AdventureGame& g = *h.game;
     ads.start_and_load(h);
     start_first_room(h);
@@ -314,7 +356,7 @@ TEST(AdventureHints, CloseWithoutEarnAndRefusedShow) {
     // The package refusing to show: back to idle with the loading notice. A video that fails
     // to show is dropped by the manager, so load one and make it fail.
     ads.load_hint_video();
-    ASSERT_TRUE(g._hint_ad_ready());
+    ASSERT_EQ(hint_detail(h), "Watch a short video");
     h.act("next_hint");
     auto second = ads.shown_video();
     ASSERT_TRUE(second);
@@ -325,7 +367,7 @@ TEST(AdventureHints, CloseWithoutEarnAndRefusedShow) {
 
 TEST(AdventureHints, HeartVideoHoldsTheAudioUntilItCloses) {
     AdsWorld ads;
-    AdventureHarness h("hints_heart", listening_player());
+    AdventureHarness h("hints_heart", HarnessOptions::listening());
     AdventureGame& g = *h.game;
     ads.start_and_load(h);
     ads.backend->rewarded_loads[2].succeed();  // the heart video
@@ -357,7 +399,7 @@ TEST(AdventureHints, HeartVideoHoldsTheAudioUntilItCloses) {
 TEST(AdventureHints, TheLivesScreenFollowsTheHeartVideosReadiness) {
     if (!AdventureGame::LIVES_ENABLED) GTEST_SKIP() << "hearts are off in this build";
     AdsWorld ads;
-    AdventureHarness h("hints_lives_screen", listening_player());
+    AdventureHarness h("hints_lives_screen", HarnessOptions::listening());
     AdventureGame& g = *h.game;
     ads.start_and_load(h);
     ASSERT_TRUE(g.progression.lose_life(h.now()));
@@ -387,7 +429,7 @@ TEST(AdventureHints, TheLivesScreenFollowsTheHeartVideosReadiness) {
 
 TEST(AdventureHints, HintModalFreeThenVideoReadyThenCooldown) {
     AdsWorld ads;
-    AdventureHarness h("hints_modal_states", listening_player());
+    AdventureHarness h("hints_modal_states", HarnessOptions::listening());
     AdventureGame& g = *h.game;
     ads.start_and_load(h);
     h.start_room(6);
@@ -429,18 +471,17 @@ TEST(AdventureHints, HintModalFreeThenVideoReadyThenCooldown) {
     ASSERT_TRUE(next);
     EXPECT_EQ(next->label(), "Free hint used");
     EXPECT_TRUE(next->is_disabled());
-    int64_t wait = g._hint_video_wait();
+    const int64_t wait = wait_shown(next->detail());
     EXPECT_GT(wait, 3500);
-    EXPECT_EQ(next->detail(), "Next video in " + AdventureGame::_duration_text(wait));
+    EXPECT_LE(wait, 3600);
     EXPECT_EQ(next->accessibility_name(), "Free hint used. " + next->detail());
     settled_picture(h, "hint_cooldown");
     // The line keeps counting while the modal stays open.
     h.step_seconds(2.0);
     next = button(h, "next_move");
     ASSERT_TRUE(next);
-    EXPECT_EQ(next->detail(),
-              "Next video in " + AdventureGame::_duration_text(g._hint_video_wait()));
-    EXPECT_LT(g._hint_video_wait(), wait);
+    EXPECT_LT(wait_shown(next->detail()), wait);
+    EXPECT_GT(wait_shown(next->detail()), wait - 10);
     // When the hour is up the button wakes by itself.
     h.clock->set_unix_time(double(g.hint_video_at) + 3600.0);
     h.step();
@@ -454,7 +495,7 @@ TEST(AdventureHints, HintModalFreeThenVideoReadyThenCooldown) {
 // The same modal on a phone whose safe area leaves out the notch's side: its two video states.
 TEST(AdventureHints, HintModalVideoStatesOnAPhone) {
     AdsWorld ads;
-    HarnessOptions o = listening_player();
+    HarnessOptions o = HarnessOptions::listening();
     o.width = 2532;
     o.height = 1170;
     o.safe_area({141, 0, 2250, 1107});
@@ -489,7 +530,7 @@ TEST(AdventureHints, AdvertsThatEndInsideTheShowCallReleaseTheAudio) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         AdsWorld ads;
-        AdventureHarness h(std::string("hints_instant_") + c.name, listening_player());
+        AdventureHarness h(std::string("hints_instant_") + c.name, HarnessOptions::listening());
         AdventureGame& g = *h.game;
         auto ad = std::make_shared<InstantRewardedAd>(c.earns);
         ads.start_and_load(h, c.heart ? nullptr : ad);
@@ -557,7 +598,7 @@ TEST(AdventureHints, DeadEndUsesTheFreeHintAndShowsOnlyTheUndoNotice) {
     // A cleared room's preview finds no route either, and starts nothing.
     g.best[h.room_key()] = 9;
     g.notice.clear();
-    g._start_preview();
+    h.act("preview");
     EXPECT_FALSE(g.preview_active);
     EXPECT_EQ(g.notice, DEAD_END);
     // The free hint is spent: without adverts the next request only explains.
@@ -682,11 +723,11 @@ TEST(AdventurePreview, StopsAfterTheCrossingAndYourTurnRestores) {
                                     return p.section_count() >= 2 && p.solve_current().solved;
                                 });
     ASSERT_TRUE(gate);
-    AdventureHarness h("preview_two_sections", listening_player());
+    AdventureHarness h("preview_two_sections", HarnessOptions::listening());
     AdventureGame& g = *h.game;
     h.start_room(gate->room);
     // Uncleared: the preview points the way instead, keeping the free hint.
-    g._start_preview();
+    h.act("preview");
     EXPECT_FALSE(g.preview_active);
     EXPECT_NE(g.hint_direction, IntVec{});
     EXPECT_FALSE(g.hint_free_used);
@@ -705,7 +746,7 @@ TEST(AdventurePreview, StopsAfterTheCrossingAndYourTurnRestores) {
     const int saves = h.saves();
     g.sound->clear_requests();
     int searches = int(g.hint_searches);
-    g._start_preview();
+    h.act("preview");
     ASSERT_TRUE(g.preview_active);
     EXPECT_EQ(g.hint_searches, searches + 1);
     h.step(6);
@@ -754,8 +795,8 @@ TEST(AdventurePreview, StopsAfterTheCrossingAndYourTurnRestores) {
     EXPECT_EQ(folder_bytes(h.folder), files);
 
     // Mastery gets the hint instead.
-    g.mastery = true;
-    g._start_preview();
+    h.start_room(gate->room, false, true);
+    h.act("preview");
     EXPECT_FALSE(g.preview_active);
     EXPECT_NE(g.hint_direction, IntVec{});
     EXPECT_FALSE(g.hint_free_used);
@@ -764,49 +805,49 @@ TEST(AdventurePreview, StopsAfterTheCrossingAndYourTurnRestores) {
 TEST(AdventureShift, AvailabilityAndCost) {
     AdventureHarness h("shift_rules", HarnessOptions::player());
     AdventureGame& g = *h.game;
-    // Room index 4: none; 5: one per run.
+    // Room index 4: none; 5: one per run; none in Mastery.
     h.start_room(4);
-    EXPECT_FALSE(g._shift_available());
+    EXPECT_FALSE(shift_offer(h).offered);
+    EXPECT_EQ(shift_offer(h).detail, "From level 6");
     h.start_room(5);
-    EXPECT_TRUE(g._shift_available());
-    g.mastery = true;
-    EXPECT_FALSE(g._shift_available());
-    g.mastery = false;
+    EXPECT_TRUE(shift_offer(h).offered);
+    h.start_room(5, false, true);
+    EXPECT_FALSE(shift_offer(h).offered);
+    EXPECT_EQ(shift_offer(h).detail, "Not in Mastery");
 
     // Find an adventure room from the sixth on with a form the engine allows at the start.
     for (int room = 5; room < 60; ++room) {
         h.start_room(room);
-        int searches = int(g.hint_searches);
-        auto queries = g._shift_queries();
-        EXPECT_EQ(g.hint_searches, searches + 5);
-        int form = -3;
-        for (int f = -2; f <= 2; ++f) {
-            if (queries[size_t(f + 2)].available) form = f;
-        }
-        if (form == -3) continue;
         int64_t spent = g.attempt_spent;
-        int moves = g.puzzle.moves;
+        int moves = h.engine().moves;
         // As a player: the hint modal's "Shape shift", then that form's button.
         ASSERT_TRUE(h.tap("hint"));
         ASSERT_TRUE(h.tap("shift"));
-        ASSERT_EQ(g.modal, Modal::Shapes);
+        ASSERT_EQ(h.modal(), Modal::Shapes);
+        const int form = offered_form(h);
+        if (form == -3) {
+            ASSERT_TRUE(h.tap("shape_cancel"));
+            continue;
+        }
         ASSERT_TRUE(h.tap("shape_" + std::to_string(form)));
-        EXPECT_TRUE(g.modal == Modal::None);
-        EXPECT_EQ(g.puzzle.form, form);
-        EXPECT_EQ(g.puzzle.moves, moves + 1);
+        EXPECT_TRUE(h.modal() == Modal::None);
+        EXPECT_EQ(h.engine().form, form);
+        EXPECT_EQ(h.engine().moves, moves + 1);
         EXPECT_EQ(g.attempt_spent, spent + 1);
         EXPECT_TRUE(g.attempt_shift_spent);
         EXPECT_EQ(g.undo_stack.size(), 1u);
         EXPECT_EQ(g.sound->requests().back().kind, "impact");
         EXPECT_DOUBLE_EQ(g.sound->requests().back().energy, 0.7);
-        EXPECT_FALSE(g._shift_available());
+        h.step_seconds(0.6);
+        EXPECT_FALSE(shift_offer(h).offered);
+        EXPECT_EQ(shift_offer(h).detail, "Already used");
         // Undo gives back the position, but neither the shift nor its spent move.
         h.act("undo");
-        EXPECT_NE(g.puzzle.form, form);
-        EXPECT_EQ(g.puzzle.moves, moves);
+        EXPECT_NE(h.engine().form, form);
+        EXPECT_EQ(h.engine().moves, moves);
         EXPECT_EQ(g.attempt_spent, spent + 1);
         EXPECT_TRUE(g.attempt_shift_spent);
-        EXPECT_FALSE(g._shift_available());
+        EXPECT_FALSE(shift_offer(h).offered);
         return;
     }
     FAIL() << "no room allows a shift at its start";
@@ -838,7 +879,9 @@ TEST(AdventureShift, ShapesModalQueriesOncePerOpening) {
         EXPECT_EQ(g.hint_searches, searches + 10);
     }
     // The next-hint action takes the free hint.
-    g.modal = Modal::Hint;
+    h.act("resume");
+    h.act("hint");
+    ASSERT_EQ(h.modal(), Modal::Hint);
     h.act("next_hint");
     EXPECT_TRUE(g.hint_free_used);
     EXPECT_TRUE(g.modal == Modal::None);
@@ -849,35 +892,35 @@ TEST(AdventureShift, ChamberShiftsPerSection) {
     AdventureGame& g = *h.game;
     for (int chamber = 0; chamber < 60; ++chamber) {
         h.start_room(chamber, true);
-        auto queries = g._shift_queries();
-        int form = -3;
-        for (int f = -2; f <= 2; ++f) {
-            if (queries[size_t(f + 2)].available) form = f;
-        }
+        h.act("shapes");
+        const int form = offered_form(h);
+        h.act("resume");
         if (form == -3) continue;
-        EXPECT_TRUE(g._shift_available());
-        g._shift(form);
-        EXPECT_EQ(g.shift_used, std::vector<int>{g.puzzle.section});
-        EXPECT_FALSE(g._shift_available());
+        EXPECT_TRUE(shift_offer(h).offered);
+        const int section = h.engine().section;
+        h.act("shift:" + std::to_string(form));
+        EXPECT_EQ(h.engine().form, form);
+        EXPECT_EQ(h.state().shift_used, std::vector<int>{section});
+        EXPECT_FALSE(shift_offer(h).offered);
         EXPECT_FALSE(g.attempt_shift_spent);
         // A second shift in the section is refused; undo gives the shift back.
-        int shifted = g.puzzle.form;
-        g._shift(form == 0 ? 1 : 0);
-        EXPECT_EQ(g.puzzle.form, shifted);
+        h.act(std::string("shift:") + (form == 0 ? "1" : "0"));
+        EXPECT_EQ(h.engine().form, form);
         h.act("undo");
-        EXPECT_TRUE(g.shift_used.empty());
-        EXPECT_TRUE(g._shift_available());
-        g._shift(form);
-        EXPECT_EQ(g.puzzle.form, form);
-        EXPECT_EQ(g.shift_used, std::vector<int>{g.puzzle.section});
-        // Refused forms give the notice and change nothing.
-        g.shift_used.clear();
-        int same = g.puzzle.form;
-        g._shift(same);
+        EXPECT_TRUE(h.state().shift_used.empty());
+        EXPECT_TRUE(shift_offer(h).offered);
+        // The form the body already has is refused with the notice and changes nothing.
+        const MoveState before = h.state();
+        h.act("shift:" + std::to_string(h.engine().form));
+        EXPECT_EQ(h.state(), before);
         EXPECT_EQ(g.notice, "Glomby needs more room for that shape.");
+        // The refusal left the section's shift unused.
+        h.act("shift:" + std::to_string(form));
+        EXPECT_EQ(h.engine().form, form);
         // No shift in Mastery, in chambers either.
-        g.mastery = true;
-        EXPECT_FALSE(g._shift_available());
+        h.start_room(chamber, true, true);
+        EXPECT_FALSE(shift_offer(h).offered);
+        EXPECT_EQ(shift_offer(h).detail, "Not in Mastery");
         return;
     }
     FAIL() << "no chamber allows a shift at its start";

@@ -535,9 +535,7 @@ TEST(AdventureMoves, MasteryTideFloodsAtTheCap) {
     AdventureGame& g = *h.game;
     g.best[std::string("gardens:") + AdventureCampaign::ROOMS[size_t(*room)].id] = 4;
     h.start_room(*room, false, true);
-    ASSERT_TRUE(g._saga_rules());
-    EXPECT_EQ(g._move_cap(), 9);
-    // Eight safe moves, then a ninth that does not finish the room.
+    // Eight safe moves, then a ninth that does not finish the room: the ninth reaches the cap.
     for (int i = 0; i < 9; ++i) {
         auto d = find_direction(
             g.puzzle, [](const SwipeResult& r) { return r.changed && !r.dead && !r.complete; });
@@ -571,13 +569,12 @@ TEST(AdventureMoves, ClassicChamberNeverFloodsNorSpends) {
     AdventureGame& g = *h.game;
     g.best["classic:000"] = 3;
     h.start_room(0, true, true);
-    EXPECT_FALSE(g._saga_rules());
     for (int i = 0; i < 30; ++i) {
         auto d = find_direction(
             g.puzzle, [](const SwipeResult& r) { return r.changed && !r.dead && !r.complete; });
         if (!d) break;
         h.move(*d);
-        g._finish_move();
+        ASSERT_TRUE(h.wait_idle()) << i;
     }
     EXPECT_GT(g.puzzle.moves, 9);
     EXPECT_FALSE(g.puzzle.dead);
@@ -595,7 +592,8 @@ TEST(AdventureMoves, LeavingPlayFinishesAWinningMoveAtOnce) {
     const std::string cleared = "clear:" + h.room_key();
     EXPECT_EQ(g.journal.count(cleared), 1);
     ASSERT_FALSE(g.motion().steps().empty());
-    g._show_screen(Screen::Home);
+    h.act("home");
+    EXPECT_EQ(h.screen(), Screen::Home);
     EXPECT_TRUE(g.motion().steps().empty());
     EXPECT_EQ(g.terminal_elapsed, 0.0);
     EXPECT_EQ(h.sounds("complete"), 1);

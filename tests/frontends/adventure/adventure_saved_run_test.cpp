@@ -306,6 +306,17 @@ TEST(AdventureSavedRun, ResumeRestoresWhatItCan) {
     }
 }
 
+// A room of the adventure asked for as a player asks: the map, the mode wanted, the room
+// selected, then the map's Play.
+void request_room(AdventureHarness& h, int index, bool mastery = false) {
+    h.act("adventure_map");
+    h.step();
+    ASSERT_EQ(h.screen(), Screen::Map);
+    if (h.place().mastery != mastery) h.act("mode");
+    h.act("room:" + std::to_string(index));
+    h.act("play_selected");
+}
+
 TEST(AdventureSavedRun, StartRequests) {
     AdventureHarness h("run_start_requests");
     AdventureGame& g = *h.game;
@@ -313,21 +324,18 @@ TEST(AdventureSavedRun, StartRequests) {
     h.start_room(10, false, true);
     play(h, *safe_move(g.puzzle));
     ASSERT_TRUE(g.active_attempt);
-    EXPECT_TRUE(g._same_attempt(10));
     // The same room in normal mode is another run: no resume, and the Mastery run ends.
-    g.mastery = false;
-    EXPECT_FALSE(g._same_attempt(10));
-    g._request_start(10);
-    EXPECT_FALSE(g.mastery);
+    request_room(h, 10);
+    EXPECT_EQ(h.screen(), Screen::Play);
+    EXPECT_FALSE(h.place().mastery);
     EXPECT_EQ(g.puzzle.moves, 0);
     ASSERT_TRUE(g.active_attempt);
     EXPECT_FALSE(g.active_attempt->mastery);
     // Asking again for the same room in the same mode resumes it.
     play(h, *safe_move(g.puzzle));
     const MoveState moved = h.state();
-    g._show_screen(Screen::Home);
-    g._request_start(10);
-    EXPECT_EQ(g.screen, Screen::Play);
+    request_room(h, 10);
+    EXPECT_EQ(h.screen(), Screen::Play);
     EXPECT_EQ(h.state(), moved);
     // Retry and restart never resume.
     for (const char* action : {"retry", "restart_room"}) {
@@ -338,11 +346,12 @@ TEST(AdventureSavedRun, StartRequests) {
     }
     // Refused requests do nothing.
     const int starts = g.journal.count("room_start:" + h.room_key(10));
-    g._request_start(200);
-    g._request_start(-1);
-    g._request_start(150);  // not open yet
-    EXPECT_EQ(g.room_index, 10);
-    EXPECT_EQ(g.journal.count("room_start:" + h.room_key(10)), starts);
+    for (int refused : {200, -1, 150 /* not open yet */}) {
+        SCOPED_TRACE(refused);
+        request_room(h, refused);
+        EXPECT_EQ(h.place().room, 10);
+        EXPECT_EQ(g.journal.count("room_start:" + h.room_key(10)), starts);
+    }
     EXPECT_EQ(g._replacement_cost(), 0);
 }
 
@@ -355,7 +364,7 @@ TEST(AdventureSavedRun, ScreenHistory) {
     h.act("settings");
     EXPECT_EQ(g.screen, Screen::Settings);
     EXPECT_TRUE(g.modal == Modal::None);
-    g._open_aux(Screen::Settings);
+    h.act("settings");
     EXPECT_EQ(g.auxiliary_history.size(), 1u) << "already showing: nothing pushed";
     h.act("report");
     EXPECT_EQ(g.screen, Screen::Report);

@@ -464,14 +464,8 @@ TEST(AdventureSoundPlayback, HeadlessKeepsSilent) {
 
 // The front-end, as a player, listening: what a move, a pan, an undo and the win ask for, and
 // that the frame loop carries the sound to the output.
-HarnessOptions listening_player() {
-    HarnessOptions o = HarnessOptions::player();
-    o.audible = true;
-    return o;
-}
-
 TEST(AdventureFrontEndSound, PlaybackReachesTheOutputEachFrame) {
-    AdventureHarness h("sound_output", listening_player());
+    AdventureHarness h("sound_output", HarnessOptions::listening());
     vp::NullAudioOutput output(*h.game->audio_mixer);
     h.app.tree().register_audio_output(&output);
     ASSERT_TRUE(h.game->sound->music_player()->is_playing());
@@ -483,7 +477,7 @@ TEST(AdventureFrontEndSound, PlaybackReachesTheOutputEachFrame) {
 }
 
 TEST(AdventureFrontEndSound, AppPauseHoldsTheAudio) {
-    AdventureHarness h("sound_app_pause", listening_player());
+    AdventureHarness h("sound_app_pause", HarnessOptions::listening());
     auto* music = h.game->sound->music_player();
     h.app.notify_app_paused();
     EXPECT_TRUE(music->paused());
@@ -505,7 +499,7 @@ TEST(AdventureFrontEndSound, AppPauseHoldsTheAudio) {
 TEST(AdventureFrontEndSound, MovesAndPansPlayAtTheirEnergies) {
     auto gate = find_room_route([](const SwipeResult& r) { return !r.crossings.empty(); }, 3);
     ASSERT_TRUE(gate);
-    AdventureHarness h("sound_moves", listening_player());
+    AdventureHarness h("sound_moves", HarnessOptions::listening());
     AdventureGame& g = *h.game;
     h.start_room(gate->room);
     g.sound->clear_requests();
@@ -543,7 +537,7 @@ TEST(AdventureFrontEndSound, MovesAndPansPlayAtTheirEnergies) {
 // The game as it ships keeps no record of its sounds, however long it plays: the sounds are
 // still heard.
 TEST(AdventureFrontEndSound, TheGameItselfKeepsNoRecordOfItsSounds) {
-    AdventureHarness h("sound_unrecorded", listening_player());
+    AdventureHarness h("sound_unrecorded", HarnessOptions::listening());
     AdventureGame& g = *h.game;
     ASSERT_TRUE(g.sound);
     g.sound->set_record_requests(false);
