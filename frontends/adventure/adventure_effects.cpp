@@ -5,6 +5,8 @@
 #include <cmath>
 #include <iterator>
 
+#include "frontends/adventure/board_spans.h"
+
 namespace vellomar {
 
 using platform::Rect2;
@@ -12,24 +14,14 @@ using platform::Vector2;
 
 namespace {
 
-constexpr double EPS = 1e-6;
 constexpr double TRAIL_LIFE = 0.48;
 constexpr double TRAIL_PERIOD = 0.035;
 constexpr double SPLASH_LIFE = 0.58;
 constexpr double SMEAR_DRY_AGE = 30.0;
 
-Rect2 real(const IntRect& r) {
-    return {double(r.position.x), double(r.position.y), double(r.size.x), double(r.size.y)};
-}
-
-bool near(double a, double b) {
-    return std::fabs(a - b) < EPS;
-}
-
-// Overlap of two spans, touching not counted.
-bool spans_overlap(double a0, double a1, double b0, double b1) {
-    return a0 < b1 - EPS && b0 < a1 - EPS;
-}
+using board_spans::near;
+using board_spans::real;
+using board_spans::spans_overlap;
 
 // Ages each particle and drops the spent ones, newest first so entries can go while the list is
 // walked; gravity pulls each down by `fall` a second.

@@ -10,6 +10,7 @@
 #include "frontends/adventure/adventure.h"
 #include "frontends/adventure/adventure_art.h"
 #include "frontends/adventure/adventure_crystal_art.h"
+#include "frontends/adventure/board_spans.h"
 #include "frontends/common/grid_geometry.h"
 #include "platform/scene_tree.h"
 
@@ -295,25 +296,16 @@ constexpr Color FLOOR_CONTRAST_TINT = AdventureArt::FLOOR_CONTRAST_TINT;
 constexpr Color WATER = AdventureArt::WATER;
 constexpr Color WATER_LINE = AdventureArt::WATER_LINE;
 constexpr Color BUBBLE = AdventureArt::BUBBLE;
-constexpr double EPS = 1e-6;
+using board_spans::EPS;
 
 Rect2 cell_rect(Vector2 origin, double k, const IntRect& r) {
     return {origin + Vector2{double(r.position.x), double(r.position.y)} * k,
             Vector2{double(r.size.x), double(r.size.y)} * k};
 }
 
-Rect2 real(const IntRect& r) {
-    return {double(r.position.x), double(r.position.y), double(r.size.x), double(r.size.y)};
-}
-
-bool near(double a, double b) {
-    return std::fabs(a - b) < EPS;
-}
-
-// Overlap of two spans, touching not counted.
-bool spans_overlap(double a0, double a1, double b0, double b1) {
-    return a0 < b1 - EPS && b0 < a1 - EPS;
-}
+using board_spans::near;
+using board_spans::real;
+using board_spans::spans_overlap;
 
 bool rects_overlap(const Rect2& a, const Rect2& b) {
     return spans_overlap(a.position.x, a.end().x, b.position.x, b.end().x) &&

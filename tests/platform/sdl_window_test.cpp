@@ -132,17 +132,24 @@ class SdlWindow : public ::testing::Test {
 
 namespace {
 
+// A real window of the given size, without vsync, cleared to black, on the default or the
+// software renderer.
+vp::AppConfig window_config(int width, int height, bool software) {
+    vp::AppConfig cfg;
+    cfg.headless = false;
+    cfg.width = width;
+    cfg.height = height;
+    cfg.vsync = false;
+    cfg.software_renderer = software;
+    cfg.clear_color = {0, 0, 0, 1};
+    return cfg;
+}
+
 // One window session: plain shapes, materials and a group, each read back and checked.
 void exercise_window(bool software) {
     SCOPED_TRACE(software ? "software renderer" : "default renderer");
     {
-        vp::AppConfig cfg;
-        cfg.headless = false;
-        cfg.width = 320;
-        cfg.height = 240;
-        cfg.vsync = false;
-        cfg.software_renderer = software;
-        cfg.clear_color = {0, 0, 0, 1};
+        vp::AppConfig cfg = window_config(320, 240, software);
         vp::App app(cfg);
         ASSERT_TRUE(app.ok()) << app.error();
         app.capture_frames = true;
@@ -591,12 +598,7 @@ TEST(TextureRowChanges, SinceAVersionTheUnionOfTheRowsOrTheWhole) {
 // frames (as the glyph sheet does), shows in the window exactly as the software picture: the
 // rows go up at their place, and every change since the last upload goes up, not only the last.
 TEST_F(SdlWindow, RowsChangedInATextureReachTheWindow) {
-    vp::AppConfig cfg;
-    cfg.headless = false;
-    cfg.width = 128;
-    cfg.height = 128;
-    cfg.vsync = false;
-    cfg.clear_color = {0, 0, 0, 1};
+    vp::AppConfig cfg = window_config(128, 128, false);
     vp::App app(cfg);
     ASSERT_TRUE(app.ok()) << app.error();
     app.capture_frames = true;
@@ -657,13 +659,7 @@ namespace {
 // of into a new picture each frame.
 void exercise_first_pictures(bool software) {
     SCOPED_TRACE(software ? "software renderer" : "default renderer");
-    vp::AppConfig cfg;
-    cfg.headless = false;
-    cfg.width = 320;
-    cfg.height = 240;
-    cfg.vsync = false;
-    cfg.software_renderer = software;
-    cfg.clear_color = {0, 0, 0, 1};
+    vp::AppConfig cfg = window_config(320, 240, software);
     vp::App app(cfg);
     ASSERT_TRUE(app.ok()) << app.error();
     app.capture_frames = true;
