@@ -48,34 +48,40 @@ void Effects::clear_room() {
     smear_serial_ = 0;
 }
 
-void Effects::burst(Vector2 at, int count, platform::Color color, bool stars) {
+namespace {
+
+// How a burst spreads: particles on a golden-angle spiral, their speed, life and size stepping
+// through short cycles so neighbours differ.
+struct BurstShape {
+    double speed, speed_step;
+    double life, life_step;
+    double radius;
+};
+
+void add_burst(std::vector<Particle>& out, Vector2 at, int count, const BurstShape& shape,
+               platform::Color color, bool stars) {
     for (int i = 0; i < count; ++i) {
         double angle = i * 2.399;
-        double speed = 25.0 + (i % 5) * 12.0;
+        double speed = shape.speed + (i % 5) * shape.speed_step;
         Particle p;
         p.position = at;
         p.velocity = Vector2{std::cos(angle), std::sin(angle)} * speed;
-        p.life = 0.35 + (i % 4) * 0.07;
-        p.radius = 1.5 + (i % 3);
+        p.life = shape.life + (i % 4) * shape.life_step;
+        p.radius = shape.radius + (i % 3);
         p.color = color;
         p.star = stars;
-        particles_.push_back(p);
+        out.push_back(p);
     }
 }
 
+}  // namespace
+
+void Effects::burst(Vector2 at, int count, platform::Color color, bool stars) {
+    add_burst(particles_, at, count, {25.0, 12.0, 0.35, 0.07, 1.5}, color, stars);
+}
+
 void Effects::modal_burst(Vector2 at) {
-    for (int i = 0; i < 20; ++i) {
-        double angle = i * 2.399;
-        double speed = 60.0 + (i % 5) * 22.0;
-        Particle p;
-        p.position = at;
-        p.velocity = Vector2{std::cos(angle), std::sin(angle)} * speed;
-        p.life = 0.55 + (i % 4) * 0.08;
-        p.radius = 3.0 + (i % 3);
-        p.color = AdventureArt::GOLD;
-        p.star = true;
-        modal_particles_.push_back(p);
-    }
+    add_burst(modal_particles_, at, 20, {60.0, 22.0, 0.55, 0.08, 3.0}, AdventureArt::GOLD, true);
 }
 
 void Effects::splash(const Rect2& body, IntVec direction, double energy, int section) {

@@ -132,8 +132,7 @@ class SdlWindow : public ::testing::Test {
 
 namespace {
 
-// A real window of the given size, without vsync, cleared to black, on the default or the
-// software renderer.
+// A real window of the given size, without vsync, on the default or the software renderer.
 vp::AppConfig window_config(int width, int height, bool software) {
     vp::AppConfig cfg;
     cfg.headless = false;
@@ -141,7 +140,6 @@ vp::AppConfig window_config(int width, int height, bool software) {
     cfg.height = height;
     cfg.vsync = false;
     cfg.software_renderer = software;
-    cfg.clear_color = {0, 0, 0, 1};
     return cfg;
 }
 
@@ -150,6 +148,7 @@ void exercise_window(bool software) {
     SCOPED_TRACE(software ? "software renderer" : "default renderer");
     {
         vp::AppConfig cfg = window_config(320, 240, software);
+        cfg.clear_color = {0, 0, 0, 1};
         vp::App app(cfg);
         ASSERT_TRUE(app.ok()) << app.error();
         app.capture_frames = true;
@@ -254,11 +253,7 @@ TEST_F(SdlWindow, OpensUnderXvfbDrawsAndReadsBack) {
 
 TEST_F(SdlWindow, MovingSurfaceLayersReuseTheirShadesFreeNothingElseAndFramesArePaced) {
     {
-        vp::AppConfig cfg;
-        cfg.headless = false;
-        cfg.width = 640;
-        cfg.height = 360;
-        cfg.vsync = false;
+        vp::AppConfig cfg = window_config(640, 360, false);
         vp::App app(cfg);
         ASSERT_TRUE(app.ok()) << app.error();
         auto* root = app.set_root(std::make_unique<vp::Node2D>("root"));
@@ -359,12 +354,7 @@ namespace {
 // and on a renderer with render targets the pictures are made once and then laid over.
 void exercise_kept_pictures(bool software) {
     SCOPED_TRACE(software ? "software renderer" : "default renderer");
-    vp::AppConfig cfg;
-    cfg.headless = false;
-    cfg.width = 320;
-    cfg.height = 240;
-    cfg.vsync = false;
-    cfg.software_renderer = software;
+    vp::AppConfig cfg = window_config(320, 240, software);
     vp::App app(cfg);
     ASSERT_TRUE(app.ok()) << app.error();
     app.capture_frames = true;
@@ -486,12 +476,7 @@ namespace {
 // every pixel away from the layers' edges matches the software picture to a few levels.
 void exercise_grain_pixels(bool software) {
     SCOPED_TRACE(software ? "software renderer" : "default renderer");
-    vp::AppConfig cfg;
-    cfg.headless = false;
-    cfg.width = 320;
-    cfg.height = 240;
-    cfg.vsync = false;
-    cfg.software_renderer = software;
+    vp::AppConfig cfg = window_config(320, 240, software);
     vp::App app(cfg);
     ASSERT_TRUE(app.ok()) << app.error();
     app.capture_frames = true;
@@ -599,6 +584,7 @@ TEST(TextureRowChanges, SinceAVersionTheUnionOfTheRowsOrTheWhole) {
 // rows go up at their place, and every change since the last upload goes up, not only the last.
 TEST_F(SdlWindow, RowsChangedInATextureReachTheWindow) {
     vp::AppConfig cfg = window_config(128, 128, false);
+    cfg.clear_color = {0, 0, 0, 1};
     vp::App app(cfg);
     ASSERT_TRUE(app.ok()) << app.error();
     app.capture_frames = true;
@@ -660,6 +646,7 @@ namespace {
 void exercise_first_pictures(bool software) {
     SCOPED_TRACE(software ? "software renderer" : "default renderer");
     vp::AppConfig cfg = window_config(320, 240, software);
+    cfg.clear_color = {0, 0, 0, 1};
     vp::App app(cfg);
     ASSERT_TRUE(app.ok()) << app.error();
     app.capture_frames = true;

@@ -388,9 +388,7 @@ TEST(ClassicDispatch, PrivacyChoicesOpenTheFormOnlyWhenRequired) {
     IosRun ios;
     ios.backend->privacy_options = vellomar::PrivacyOptionsRequirementStatus::REQUIRED;
     ClassicHarness h;
-    h.start();
-    ios.ready_adverts(h);
-    h.step();
+    ios.start_with_adverts(h);
     h.open("settings");
     ASSERT_TRUE(h.button("privacy_choices"));
     h.act("privacy_choices");
@@ -536,9 +534,7 @@ std::set<std::string> walk_every_screen() {
     ClassicHarness h;
     h.clear_normal(94);
     h.save_to_find().selected_level = 80;
-    h.start();
-    ios.ready_adverts(h);
-    h.step();
+    ios.start_with_adverts(h);
     h.open("levels");
     gather(h);
     h.act("chapter_next");

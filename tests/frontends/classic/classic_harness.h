@@ -462,11 +462,15 @@ class IosRun {
         if (!backend->initializations.empty()) backend->initializations.back().complete();
         if (!backend->interstitial_loads.empty()) backend->interstitial_loads.back().succeed();
     }
-    // Starts the front-end, answers the advert start-up and loads every rewarded video.
-    void start_with_videos(ClassicHarness& h) {
+    // Starts the front-end and answers the advert start-up.
+    void start_with_adverts(ClassicHarness& h) {
         h.start();
         ready_adverts(h);
         h.step();
+    }
+    // The same, and every rewarded video loaded.
+    void start_with_videos(ClassicHarness& h) {
+        start_with_adverts(h);
         for (auto& load : backend->rewarded_loads) load.succeed();
         h.step();
     }

@@ -223,9 +223,7 @@ TEST(ClassicControls, SettingsFromPauseAndPrivacyChoicesFollowTheAdManager) {
     IosRun ios;
     ios.backend->privacy_options = vellomar::PrivacyOptionsRequirementStatus::REQUIRED;
     ClassicHarness h;
-    h.start();
-    ios.ready_adverts(h);
-    h.step();
+    ios.start_with_adverts(h);
     h.open("settings");
     EXPECT_TRUE(h.button("privacy_choices"));
     EXPECT_NE(h.game->accessibility_description().find("and privacy choices"), std::string::npos);

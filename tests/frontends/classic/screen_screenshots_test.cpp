@@ -42,6 +42,12 @@ void history(H& h) {
     f.selected_level = 11;
 }
 
+// The history above, then far enough on to reach the second page of chapters.
+void long_history(H& h) {
+    history(h);
+    h.clear_normal(95);
+}
+
 void wait(H& h, int frames) {
     EXPECT_TRUE(h.settle());
     h.step(frames);
@@ -70,21 +76,13 @@ const std::vector<State>& states() {
              h.act("hard");
              h.step(20);
          }},
-        {"levels_normal_page2", MENUS,
-         [](H& h) {
-             history(h);
-             h.clear_normal(95);
-         },
+        {"levels_normal_page2", MENUS, long_history,
          [](H& h) {
              h.open("levels");
              h.act("chapter_next");
              h.step(30);
          }},
-        {"levels_hard_page2", MENUS,
-         [](H& h) {
-             history(h);
-             h.clear_normal(95);
-         },
+        {"levels_hard_page2", MENUS, long_history,
          [](H& h) {
              h.open("levels");
              h.act("chapter_next");
