@@ -716,13 +716,15 @@ void SdlBackend::_draw_batch(const DrawList& src, const Batch& b, std::vector<SD
     const size_t used_before = _stats.vertices_used;
     const SDL_Vertex* vs = _gather(verts, ib, b.index_count, count);
     const size_t used = _stats.vertices_used - used_before;
-    _submit(b.texture ? _texture_for(b.texture) : nullptr, mode, vs, count);
-    if (b.material.kind != MaterialKind::SURFACE || !direct) return;
-    // The same triangles again, multiplying what the layer drew. Triangles wholly off the frame
-    // are left out. Where both factors apply, the layer's one-pass texture serves every triangle
-    // it covers; only those reaching past it (drawing far over the layer's edge) get the two
-    // separate passes, their uvs clamped (SDL refuses uvs outside 0..1).
+    SDL_Texture* own = b.texture ? _texture_for(b.texture) : nullptr;
     const Material& m = b.material;
+    if (m.kind != MaterialKind::SURFACE || !direct ||
+        (m.grain_strength <= 0 && m.vignette_strength <= 0)) {
+        _submit(own, mode, vs, count);
+        return;
+    }
+    // A surface drawn directly: its own pixels multiplied by grain and vignette. Triangles wholly
+    // off the frame are left out.
     std::vector<int>& all = _idx;
     _shade_idx.clear();
     _spill_idx.clear();
@@ -735,72 +737,97 @@ void SdlBackend::_draw_batch(const DrawList& src, const Batch& b, std::vector<SD
             continue;
         _shade_idx.insert(_shade_idx.end(), {all[t], all[t + 1], all[t + 2]});
     }
+    // Where one shade texture holds both factors (the layer's one-pass texture, or the grain or
+    // the vignette alone), an untextured surface is drawn with it in a single pass: the texture
+    // tints the vertex colours, so the layer's own pixels are shaded before they blend, as the
+    // software picture shades them, and what shows through is left alone. The triangles whose
+    // uvs would reach past that texture (SDL refuses uvs outside 0..1) and a textured surface
+    // are drawn plain, then multiplied by each factor apart, their uvs clamped.
+    const int p = SURFACE_GRAIN_PERIOD;
+    const float gsx = float(((-surface_origin_x(m)) % p + p) % p);
+    const float gsy = float(((-surface_origin_y(m)) % p + p) % p);
+    const float gtw = float(w + p), gth = float(h + p);
+    auto grain_uv = [&](SDL_FPoint pos) {
+        return SDL_FPoint{(pos.x + gsx) / gtw, (pos.y + gsy) / gth};
+    };
+    const Vector2 vc = m.vignette_rect.center();
+    const double vhx = std::max(1.0, m.vignette_rect.size.x * 0.5),
+                 vhy = std::max(1.0, m.vignette_rect.size.y * 0.5);
+    auto vignette_uv = [&](SDL_FPoint pos) {
+        const double nx = (pos.x - vc.x) / vhx, ny = (pos.y - vc.y) / vhy;
+        return SDL_FPoint{float((nx + VIGNETTE_SPAN) / (2.0 * VIGNETTE_SPAN)),
+                          float((ny + VIGNETTE_SPAN) / (2.0 * VIGNETTE_SPAN))};
+    };
+    const int lw = int(std::lround(m.vignette_rect.size.x)),
+              lh = int(std::lround(m.vignette_rect.size.y));
+    const float cox = float(surface_origin_x(m) - COMBINED_MARGIN),
+                coy = float(surface_origin_y(m) - COMBINED_MARGIN);
+    const float cw = float(lw + 2 * COMBINED_MARGIN), ch = float(lh + 2 * COMBINED_MARGIN);
+    auto combined_uv = [&](SDL_FPoint pos) {
+        return SDL_FPoint{(pos.x - cox) / cw, (pos.y - coy) / ch};
+    };
     std::vector<SDL_Vertex>& sv = _shade_verts;
     sv.resize(size_t(count));
-    for (int k = 0; k < count; ++k) sv[size_t(k)] = {vs[k].position, {255, 255, 255, 255}, {0, 0}};
-    // The shade's uvs at every vertex of the run; the pass draws the triangles of `tris`.
-    auto multiply = [&](SDL_Texture* shade, auto uv_of, const std::vector<int>& tris) {
-        if (!shade || tris.empty()) return;
+    const std::vector<int>* separate = &_shade_idx;
+    auto one_pass = [&](SDL_Texture* shade, auto uv_of) {
+        if (!shade) return false;
         for (int k = 0; k < count; ++k) {
-            const SDL_FPoint uv = uv_of(sv[size_t(k)].position);
-            sv[size_t(k)].tex_coord = {std::clamp(uv.x, 0.f, 1.f), std::clamp(uv.y, 0.f, 1.f)};
+            const SDL_FPoint uv = uv_of(vs[k].position);
+            sv[size_t(k)] = {vs[k].position, vs[k].color, uv};
         }
-        _idx = tris;
+        auto inside = [&](int k) {
+            const SDL_FPoint& uv = sv[size_t(k)].tex_coord;
+            return uv.x >= 0.f && uv.x <= 1.f && uv.y >= 0.f && uv.y <= 1.f;
+        };
+        _covered_idx.clear();
+        for (size_t t = 0; t + 2 < _shade_idx.size(); t += 3) {
+            const int* tri = &_shade_idx[t];
+            auto& to =
+                inside(tri[0]) && inside(tri[1]) && inside(tri[2]) ? _covered_idx : _spill_idx;
+            to.insert(to.end(), {tri[0], tri[1], tri[2]});
+        }
+        // SDL refuses the whole call if any vertex passed has a uv outside 0..1, used or not:
+        // the ones only spilling triangles use are clamped (those triangles are drawn apart).
+        for (SDL_Vertex& v : sv) {
+            v.tex_coord = {std::clamp(v.tex_coord.x, 0.f, 1.f),
+                           std::clamp(v.tex_coord.y, 0.f, 1.f)};
+        }
+        if (!_covered_idx.empty()) {
+            _idx = _covered_idx;
+            _submit(shade, mode, sv.data(), count);
+        }
+        separate = &_spill_idx;
+        return true;
+    };
+    bool tinted = false;
+    if (!own) {
+        if (m.grain_strength > 0 && m.vignette_strength > 0) {
+            tinted = one_pass(_combined_for(m, lw, lh), combined_uv);
+        } else if (m.grain_strength > 0) {
+            tinted = one_pass(_grain_for(m.grain_strength, w, h), grain_uv);
+        } else {
+            tinted = one_pass(_vignette_for(m.vignette_strength), vignette_uv);
+        }
+    }
+    if (separate->empty()) return;
+    _idx = *separate;
+    _submit(own, mode, vs, count);
+    if (tinted) _stats.vertices_used += size_t(used);
+    // The same triangles again, multiplying what was drawn by each factor apart.
+    auto multiply = [&](SDL_Texture* shade, auto uv_of) {
+        if (!shade) return;
+        for (int k = 0; k < count; ++k) {
+            const SDL_FPoint uv = uv_of(vs[k].position);
+            sv[size_t(k)] = {vs[k].position,
+                             {255, 255, 255, 255},
+                             {std::clamp(uv.x, 0.f, 1.f), std::clamp(uv.y, 0.f, 1.f)}};
+        }
+        _idx = *separate;
         _stats.vertices_used += size_t(used);
         _submit(shade, SDL_BLENDMODE_MOD, sv.data(), count);
     };
-    const std::vector<int>* separate = &_shade_idx;
-    if (m.grain_strength > 0 && m.vignette_strength > 0) {
-        const int lw = int(std::lround(m.vignette_rect.size.x)),
-                  lh = int(std::lround(m.vignette_rect.size.y));
-        const float ox = float(surface_origin_x(m) - COMBINED_MARGIN),
-                    oy = float(surface_origin_y(m) - COMBINED_MARGIN);
-        const float cw = float(lw + 2 * COMBINED_MARGIN), ch = float(lh + 2 * COMBINED_MARGIN);
-        auto uv_of = [&](SDL_FPoint pos) {
-            return SDL_FPoint{(pos.x - ox) / cw, (pos.y - oy) / ch};
-        };
-        if (SDL_Texture* one = _combined_for(m, lw, lh)) {
-            auto inside = [&](int k) {
-                const SDL_FPoint uv = uv_of(sv[size_t(k)].position);
-                return uv.x >= 0.f && uv.x <= 1.f && uv.y >= 0.f && uv.y <= 1.f;
-            };
-            _covered_idx.clear();
-            for (size_t t = 0; t + 2 < _shade_idx.size(); t += 3) {
-                const int* tri = &_shade_idx[t];
-                auto& to =
-                    inside(tri[0]) && inside(tri[1]) && inside(tri[2]) ? _covered_idx : _spill_idx;
-                to.insert(to.end(), {tri[0], tri[1], tri[2]});
-            }
-            multiply(one, uv_of, _covered_idx);
-            separate = &_spill_idx;
-        }
-    }
-    if (m.grain_strength > 0) {
-        // Texel (x + sx, y + sy) holds the grain of the layer's pixel at screen (x, y).
-        const int p = SURFACE_GRAIN_PERIOD;
-        const float sx = float(((-surface_origin_x(m)) % p + p) % p);
-        const float sy = float(((-surface_origin_y(m)) % p + p) % p);
-        const float tw = float(w + p), th = float(h + p);
-        multiply(
-            _grain_for(m.grain_strength, w, h),
-            [&](SDL_FPoint pos) {
-                return SDL_FPoint{(pos.x + sx) / tw, (pos.y + sy) / th};
-            },
-            *separate);
-    }
-    if (m.vignette_strength > 0) {
-        const Vector2 c = m.vignette_rect.center();
-        const double hx = std::max(1.0, m.vignette_rect.size.x * 0.5),
-                     hy = std::max(1.0, m.vignette_rect.size.y * 0.5);
-        multiply(
-            _vignette_for(m.vignette_strength),
-            [&](SDL_FPoint pos) {
-                double nx = (pos.x - c.x) / hx, ny = (pos.y - c.y) / hy;
-                return SDL_FPoint{float((nx + VIGNETTE_SPAN) / (2.0 * VIGNETTE_SPAN)),
-                                  float((ny + VIGNETTE_SPAN) / (2.0 * VIGNETTE_SPAN))};
-            },
-            *separate);
-    }
+    if (m.grain_strength > 0) multiply(_grain_for(m.grain_strength, w, h), grain_uv);
+    if (m.vignette_strength > 0) multiply(_vignette_for(m.vignette_strength), vignette_uv);
 }
 
 void SdlBackend::_shade_picture(const Material& m, int w, int h, const SDL_Rect& box) {

@@ -413,11 +413,12 @@ void exercise_kept_pictures(bool software) {
         }
         return sum / 1200.0;
     };
-    // Drawn directly (the software renderer), the shading passes multiply overlapping stones
-    // twice, so only patches where the layers' own shapes do not overlap compare there; a
-    // picture is shaded once per pixel, as the software picture is, corners included.
-    std::vector<std::pair<int, int>> patches{{150, 110}, {60, 40}, {230, 170}};
-    if (targets) patches.insert(patches.end(), {{2, 2}, {298, 218}, {140, 200}, {2, 218}});
+    // Drawn directly (the software renderer) or as a picture, each layer's own pixels are
+    // shaded once, as the software picture shades them: where stones overlap and in the
+    // vignette's corners too (shaded by a second pass over what was drawn, overlaps and what
+    // shows through an edge would be darkened twice).
+    const std::vector<std::pair<int, int>> patches{{150, 110}, {60, 40},   {230, 170}, {2, 2},
+                                                   {298, 218}, {140, 200}, {2, 218}};
     for (auto [x, y] : patches) {
         EXPECT_NEAR(mean(*frame, x, y), mean(soft, x, y), 0.02) << "patch at " << x << "," << y;
     }
@@ -541,6 +542,54 @@ void exercise_grain_pixels(bool software) {
 TEST_F(SdlWindow, SurfaceGrainMatchesTheSoftwarePicturePixelForPixel) {
     exercise_grain_pixels(true);
     exercise_grain_pixels(false);
+}
+
+namespace {
+
+// A faint surface layer drawn afresh every frame (so never from a picture) over a bright
+// backdrop, as a game lays a translucent, shaded backdrop band over its scenery: only the
+// layer's own pixels take its grain and vignette. Multiplying what was drawn instead would
+// darken the backdrop showing through it by the vignette, tens of levels in the corners.
+void exercise_translucent_surface(bool software) {
+    SCOPED_TRACE(software ? "software renderer" : "default renderer");
+    vp::App app(window_config(320, 240, software));
+    ASSERT_TRUE(app.ok()) << app.error();
+    app.capture_frames = true;
+    auto* root = app.set_root(std::make_unique<vp::Node2D>("root"));
+    root->create_child<vp::DrawLayer>("backdrop", [](vp::DrawLayer&, vp::Canvas& c) {
+        c.draw_rect({0, 0, 320, 240}, {0.95, 0.9, 0.85, 1});
+    });
+    auto* veil = root->create_child<vp::DrawLayer>("veil", [](vp::DrawLayer&, vp::Canvas& c) {
+        c.draw_rect({0, 0, 280, 200}, {0.2, 0.3, 0.5, 0.25});
+    });
+    veil->set_position({20, 20});
+    veil->set_size({280, 200});
+    veil->set_material(vp::Material::surface(0.08, 0.9));
+    for (int frame = 0; frame < 3; ++frame) {
+        veil->queue_redraw();
+        app.run_frame(1.0 / 60.0);
+    }
+    auto frame = app.read_back();
+    ASSERT_TRUE(frame.has_value());
+    const vp::Image soft = app.render_frame();
+    int far = 0, worst = 0;
+    for (int y = 22; y < 218; ++y) {
+        for (int x = 22; x < 298; ++x) {
+            for (int k = 0; k < 3; ++k) {
+                const int d = std::abs(int(frame->at(x, y)[k]) - int(soft.at(x, y)[k]));
+                worst = std::max(worst, d);
+                if (d > 3) ++far;
+            }
+        }
+    }
+    EXPECT_EQ(far, 0) << far << " channels off, by up to " << worst;
+}
+
+}  // namespace
+
+TEST_F(SdlWindow, ATranslucentSurfaceShadesOnlyItsOwnPixels) {
+    exercise_translucent_surface(true);
+    exercise_translucent_surface(false);
 }
 
 // The row log a back-end reads to upload only what changed: each version's rows, their union
