@@ -122,10 +122,13 @@ RecordedFrame record_classic() {
         vp::App app{vp::AppConfig{}};
         auto* game = app.set_root(std::make_unique<vellomar::classic::VellomarGame>(dir));
         app.step();
-        game->_start_fresh_level(0, false);
-        app.step();
-        game->_request_move(vellomar::RIGHT);
-        while (game->motion().phase() != vellomar::classic::MotionPhase::TRAVEL) app.step();
+        game->open(vellomar::classic::Screen::Play, 0);
+        for (int i = 0; i < 600 && game->busy(); ++i) app.step();
+        app.inject_key(vp::Key::RIGHT, true);
+        app.inject_key(vp::Key::RIGHT, false);
+        for (int i = 0; i < 600 && game->motion().phase() != vellomar::classic::MotionPhase::TRAVEL;
+             ++i)
+            app.step();
         app.step();
         vp::Renderer renderer;
         renderer.build(app.tree().root(), app.viewport_size(), out.list);
@@ -149,13 +152,16 @@ RecordedFrame record_adventure() {
         owned->set_up(quiet);
         auto* game = app.set_root(std::move(owned));
         app.step();
-        game->_start_room(0);
+        game->enter_room(0);
         app.step();
-        for (vellomar::IntVec d : {vellomar::RIGHT, vellomar::UP, vellomar::LEFT, vellomar::DOWN}) {
-            if (!game->motion().steps().empty()) break;
-            game->_move(d);
+        // The first way out of the start that moves the hero, by its arrow key.
+        for (vp::Key k : {vp::Key::RIGHT, vp::Key::UP, vp::Key::LEFT, vp::Key::DOWN}) {
+            app.inject_key(k, true);
+            app.inject_key(k, false);
+            app.step();
+            if (!game->settled()) break;
         }
-        app.step(3);
+        app.step(2);
         vp::Renderer renderer;
         renderer.build(app.tree().root(), app.viewport_size(), out.list);
         app.tree().set_root(std::unique_ptr<vp::Node>());
