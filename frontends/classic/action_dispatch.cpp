@@ -32,20 +32,20 @@ bool motion_idle(const VellomarGame& g) {
     return g.motion().idle();
 }
 
-void to_levels_of_current(VellomarGame& g) {
-    g.selected_level = g.puzzle ? g.puzzle->level_index : g.selected_level;
-    g.selected_chapter = g.progress().chapter_for_level(g.selected_level);
-    g._refresh_visible_levels();
+}  // namespace
+
+void VellomarGame::_to_levels_of_current() {
+    selected_level = puzzle ? puzzle->level_index : selected_level;
+    selected_chapter = progress().chapter_for_level(selected_level);
+    _refresh_visible_levels();
 }
 
-void flip_setting(VellomarGame& g, const std::string& key, bool& field) {
+void VellomarGame::_flip_setting(const std::string& key, bool& field) {
     const bool old = field;
     field = !field;
-    g._save_progress();
-    g._begin_setting_toggle(key, old);
+    _save_progress();
+    _begin_setting_toggle(key, old);
 }
-
-}  // namespace
 
 const std::vector<VellomarGame::ActionEntry>& VellomarGame::_action_table() {
     using G = VellomarGame;
@@ -120,7 +120,7 @@ const std::vector<VellomarGame::ActionEntry>& VellomarGame::_action_table() {
          [](G& g) {
              g._clear_active_attempt();
              g._save_progress();
-             to_levels_of_current(g);
+             g._to_levels_of_current();
              g._begin_screen_transition(Screen::Levels);
          }},
         // Levels screen.
@@ -231,7 +231,7 @@ const std::vector<VellomarGame::ActionEntry>& VellomarGame::_action_table() {
          }},
         {ActionKind::Motion, "motion",
          [](G& g) {
-             flip_setting(g, "motion", g.reduced_motion);
+             g._flip_setting("motion", g.reduced_motion);
              if (g.reduced_motion) g._settle_optional_motion();
          }},
         {ActionKind::Contrast, "contrast",

@@ -17,7 +17,7 @@ namespace {
 
 // Frame i of n counts toward a target along the eased curve; halves round away from zero.
 int eased_count(int target, int i, int n) {
-    const double k = VellomarGame::_ease_out_cubic(n > 1 ? double(i) / double(n - 1) : 1.0);
+    const double k = ease_out_cubic(n > 1 ? double(i) / double(n - 1) : 1.0);
     return int(std::lround(target * k));
 }
 
