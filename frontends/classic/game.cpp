@@ -190,8 +190,8 @@ void VellomarGame::notification(platform::Notification what) {
 void VellomarGame::_reset_room_progress() {
     hard_mode = false;
     first_successful_move = false;
-    guidance_enabled = true;
-    guidance_seen_mask = 0;
+    cues_.set_enabled(true);
+    cues_.set_seen_mask(0);
     guide_review_page = -1;
     save_.keep_attempt({}, false, {}, {});
     shape_shift_used.clear();

@@ -20,6 +20,7 @@
 #include "frontends/classic/classic_save_file.h"
 #include "frontends/classic/draw_layers.h"
 #include "frontends/classic/easing.h"
+#include "frontends/classic/guidance_cues.h"
 #include "frontends/classic/layout.h"
 #include "frontends/classic/motion_phases.h"
 #include "frontends/classic/mounted_button.h"
@@ -160,7 +161,6 @@ inline constexpr double SCREEN_TRANSITION_SECONDS = UI_SCENE_SECONDS;
 inline constexpr double MODAL_SECONDS = UI_SCENE_SECONDS;
 inline constexpr double TOGGLE_SECONDS = UI_CONTROL_SECONDS;
 inline constexpr double CHAPTER_REVEAL_SECONDS = UI_CELEBRATE_SECONDS + UI_CONTROL_SECONDS;
-inline constexpr double GUIDE_NOTICE_SECONDS = 2.8;
 inline constexpr int HINT_UNBOUGHT = -1;
 
 inline constexpr const char* UI_FONT = "assets/fonts/BarlowCondensed-SemiBold";
@@ -414,7 +414,6 @@ class VellomarGame : public platform::Control {
     int guide_review_page = -1;
     int screen_transition_stage = 0;
     double screen_transition_alpha = 1.0;
-    int guidance_seen_mask = 0;
     // Settings.
     bool sound_enabled = true;
     bool reduced_motion = false;
@@ -499,7 +498,6 @@ class VellomarGame : public platform::Control {
     std::string shape_feedback_text;
     std::string hint_helper_text;
     std::string store_reward_text, store_status_text;
-    std::string play_notice_title, play_notice_text;
     // Texts of every screen, filled ahead of drawing.
     std::string star_balance_text = "0";
     std::string levels_chapter_text, levels_mode_text, levels_name_text, levels_teaching_text,
@@ -530,10 +528,9 @@ class VellomarGame : public platform::Control {
     std::string hint_offer_message;
     std::string hint_offer_caption;
     void _mark_guidance_seen(int topic, bool clear_active = true);
-    int guidance_cue = 0;
-    std::string guidance_title, guidance_text;
-    Rect2 guidance_target_rect;
-    int guidance_shape_step = 0;
+    // The cues: which is active, its copy and mark, and which the player has seen.
+    const GuidanceCues& guidance() const { return cues_; }
+    GuidanceCues& guidance() { return cues_; }
     double reward_reveal_elapsed = REWARD_REVEAL_SECONDS;
     // How far star i (0..2) of the win panel has grown, with overshoot; 1 once settled.
     double _reward_star_reveal(int star) const;
@@ -569,7 +566,6 @@ class VellomarGame : public platform::Control {
     bool pending_campaign_ending_hard = false;
 
     // Guidance: the player's switch and the cues already seen (both saved).
-    bool guidance_enabled = true;
 
     bool haptics_enabled = true;
 
@@ -631,11 +627,7 @@ class VellomarGame : public platform::Control {
         bool complete = false;
         bool operator==(const ShapeQueryKey&) const = default;
     };
-    bool _activate_guidance(int topic);
-    void _clear_guidance();
     void _start_room_guidance();
-
-    int guidance_pending_cue = 0;
 
   private:
     void _apply_world_layer_offset();
@@ -662,9 +654,6 @@ class VellomarGame : public platform::Control {
     std::unique_ptr<platform::AudioOutput> audio_output;
 
     // ---- Guidance cues and the play notice.
-    bool _guidance_seen(int topic) const;
-    void _handle_guidance_move(const SwipeResult& result);
-    std::string _play_instruction_title() const;
     std::string _play_instruction_text() const;
     // ---- Save file, the resumable attempt, and sound and haptic effects.
     void _load_progress();
@@ -1000,7 +989,6 @@ class VellomarGame : public platform::Control {
     int hint_preview_pass_number = 1;
     double hint_reset_elapsed = 0.0;
     double hint_offer_clock = 0.0;
-    void _refresh_guidance_copy();
     void _start_menu_guidance();
     void _refresh_guidance_target();
     // The pending cue, when a move has played out.
@@ -1008,9 +996,7 @@ class VellomarGame : public platform::Control {
     // At the end of a winning move, before the win modal opens.
     void _guidance_at_level_end();
     void _complete_guidance_for_action(const std::string& action);
-    void _clear_play_notice();
     void _advance_guidance_notice(double delta);
-    double guidance_notice_elapsed = GUIDE_NOTICE_SECONDS;
 
     // ---- Play screen drawing: the HUD, the shape rack, the guidance focus and the modals.
     // The win panel's stars and Hard seal grow on a clock of their own, which runs on past the
@@ -1029,6 +1015,7 @@ class VellomarGame : public platform::Control {
                         double font_size, Color color, const platform::FontRef& font = nullptr,
                         platform::HAlign align = platform::HAlign::CENTER);
     ClassicProgress progress_;
+    GuidanceCues cues_;
     ClassicSave save_;
     AttractDemo attract_;
     uint64_t _button_serial = 0;
