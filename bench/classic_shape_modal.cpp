@@ -61,7 +61,7 @@ void BM_ShapeModalAtEveryState(benchmark::State& state) {
             g.puzzle->restore(s);
             g._reset_attempt_helpers();
             g.modal = vellomar::classic::Modal::None;
-            g.guidance_seen_mask = 0;
+            g.guidance().set_seen_mask(0);
             const int before = g.shape_query_searches;
             const auto t0 = std::chrono::steady_clock::now();
             g._open_shape_shift();

@@ -32,20 +32,20 @@ bool motion_idle(const VellomarGame& g) {
     return g.motion().idle();
 }
 
-void to_levels_of_current(VellomarGame& g) {
-    g.selected_level = g.puzzle ? g.puzzle->level_index : g.selected_level;
-    g.selected_chapter = g.progress().chapter_for_level(g.selected_level);
-    g._refresh_visible_levels();
+}  // namespace
+
+void VellomarGame::_to_levels_of_current() {
+    selected_level = puzzle ? puzzle->level_index : selected_level;
+    selected_chapter = progress().chapter_for_level(selected_level);
+    _refresh_visible_levels();
 }
 
-void flip_setting(VellomarGame& g, const std::string& key, bool& field) {
+void VellomarGame::_flip_setting(const std::string& key, bool& field) {
     const bool old = field;
     field = !field;
-    g._save_progress();
-    g._begin_setting_toggle(key, old);
+    _save_progress();
+    _begin_setting_toggle(key, old);
 }
-
-}  // namespace
 
 const std::vector<VellomarGame::ActionEntry>& VellomarGame::_action_table() {
     using G = VellomarGame;
@@ -120,7 +120,7 @@ const std::vector<VellomarGame::ActionEntry>& VellomarGame::_action_table() {
          [](G& g) {
              g._clear_active_attempt();
              g._save_progress();
-             to_levels_of_current(g);
+             g._to_levels_of_current();
              g._begin_screen_transition(Screen::Levels);
          }},
         // Levels screen.
@@ -151,7 +151,7 @@ const std::vector<VellomarGame::ActionEntry>& VellomarGame::_action_table() {
         {ActionKind::Hard, "hard",
          [](G& g) {
              g.hard_mode = true;
-             if (g.progress().any_cleared()) g._activate_guidance(ClassicSaveFile::GUIDE_HARD);
+             if (g.progress().any_cleared()) g.cues_.activate_guidance(ClassicSaveFile::GUIDE_HARD);
              g._select_chapter(g.selected_chapter);
              g._restart_count_ups();
              g._save_progress();
@@ -231,7 +231,7 @@ const std::vector<VellomarGame::ActionEntry>& VellomarGame::_action_table() {
          }},
         {ActionKind::Motion, "motion",
          [](G& g) {
-             flip_setting(g, "motion", g.reduced_motion);
+             g._flip_setting("motion", g.reduced_motion);
              if (g.reduced_motion) g._settle_optional_motion();
          }},
         {ActionKind::Contrast, "contrast",
@@ -253,12 +253,8 @@ const std::vector<VellomarGame::ActionEntry>& VellomarGame::_action_table() {
          }},
         {ActionKind::GuidanceToggle, "guidance_toggle",
          [](G& g) {
-             g.guidance_enabled = !g.guidance_enabled;
-             if (!g.guidance_enabled) {
-                 g._clear_guidance();
-                 g.guidance_pending_cue = 0;
-             }
-             if (g.guidance_enabled && g._settings_return().screen == Screen::Play)
+             g.cues_.set_enabled(!g.cues_.enabled());
+             if (g.cues_.enabled() && g._settings_return().screen == Screen::Play)
                  g._start_room_guidance();
              g._save_progress();
              g._rebuild_ui();
@@ -439,7 +435,7 @@ void VellomarGame::_commit_screen_transition() {
     } else {
         const bool keep_guidance =
             target == Screen::Settings || (target == Screen::Play && target_modal != Modal::None);
-        if (!keep_guidance) _clear_guidance();
+        if (!keep_guidance) cues_.clear_guidance();
         screen = target;
         modal = target_modal;
         if (!keep_guidance) _start_menu_guidance();
@@ -658,7 +654,7 @@ void VellomarGame::_refresh_store_copy() {
     std::snprintf(buf, sizeof buf, "Watch one ad to earn %d stars.\nAvailable every 6 hours.",
                   int(VellomarAdPacing::STORE_STAR_REWARD));
     // While the store cue teaches the offer, its copy takes the reward text's place.
-    store_reward_text = guidance_cue == ClassicSaveFile::GUIDE_STORE ? guidance_text : buf;
+    store_reward_text = cues_.cue() == ClassicSaveFile::GUIDE_STORE ? cues_.text() : buf;
     if (store_seconds_remaining > 0)
         store_status_text = "Available again in " + _cooldown_text(store_seconds_remaining);
     else if (ad_manager && ad_manager->is_rewarded_ready(VellomarAdPacing::REWARD_STORE_STARS))

@@ -30,19 +30,16 @@ VellomarGame::~VellomarGame() {
 
 // ---- Easing -----------------------------------------------------------------------------------
 
-// The shared curves; this game's back-out overshoots less than the usual one.
-constexpr double SOFT_BACK_OUT_OVERSHOOT = 1.35;
-
 double VellomarGame::_ease_out_cubic(double value) {
-    return platform::ease_out_cubic(value);
+    return ease_out_cubic(value);
 }
 
 double VellomarGame::_ease_back_out(double value) {
-    return platform::ease_back_out(value, SOFT_BACK_OUT_OVERSHOOT);
+    return ease_back_out(value);
 }
 
 double VellomarGame::_ease_sine(double value) {
-    return platform::ease_in_out_sine(value);
+    return ease_sine(value);
 }
 
 // ---- Start-up ---------------------------------------------------------------------------------
@@ -193,8 +190,8 @@ void VellomarGame::notification(platform::Notification what) {
 void VellomarGame::_reset_room_progress() {
     hard_mode = false;
     first_successful_move = false;
-    guidance_enabled = true;
-    guidance_seen_mask = 0;
+    cues_.set_enabled(true);
+    cues_.set_seen_mask(0);
     guide_review_page = -1;
     save_.keep_attempt({}, false, {}, {});
     shape_shift_used.clear();

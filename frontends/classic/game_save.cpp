@@ -19,8 +19,8 @@ void VellomarGame::_load_progress() {
     reduced_motion = f.reduced_motion;
     high_contrast_enabled = f.high_contrast;
     larger_text_enabled = f.larger_text;
-    guidance_enabled = f.guidance_enabled;
-    guidance_seen_mask = f.guidance_seen_mask;
+    cues_.set_enabled(f.guidance_enabled);
+    cues_.set_seen_mask(f.guidance_seen_mask);
 
     progress_.restore(f.normal_cleared, f.hard_cleared, f.normal_best_moves, f.hard_best_moves,
                       f.star_balance);
@@ -58,8 +58,8 @@ bool VellomarGame::_save_progress() {
         f.normal_best_moves = progress_.best_move_counts(false);
         f.hard_best_moves = progress_.best_move_counts(true);
         f.first_successful_move = first_successful_move;
-        f.guidance_enabled = guidance_enabled;
-        f.guidance_seen_mask = guidance_seen_mask & ClassicSaveFile::GUIDE_ALL;
+        f.guidance_enabled = cues_.enabled();
+        f.guidance_seen_mask = cues_.seen_mask() & ClassicSaveFile::GUIDE_ALL;
         f.star_balance = progress_.stars();
         f.hint_ad_earned_unix = hint_ad_earned_unix;
         f.store_ad_earned_unix = store_ad_earned_unix;

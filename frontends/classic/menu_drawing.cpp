@@ -475,8 +475,8 @@ void VellomarGame::_draw_levels(Canvas& canvas) {
     _draw_panel(canvas, panel, P::SURFACE.with_alpha(0.88),
                 (levels_selected_at_par ? P::GOLD : P::WALL_EDGE).with_alpha(0.82));
     if (draw_record) _log_drawn(canvas, panel, panel, false);
-    const bool cue = guidance_cue == ClassicSaveFile::GUIDE_NEXT_ROOM ||
-                     guidance_cue == ClassicSaveFile::GUIDE_HARD;
+    const bool cue = cues_.cue() == ClassicSaveFile::GUIDE_NEXT_ROOM ||
+                     cues_.cue() == ClassicSaveFile::GUIDE_HARD;
     const double px = panel.position.x + 20.0, pw = panel.size.x - 40.0;
     double py = panel.position.y + 12.0;
     _draw_text_left(canvas, cue ? "GUIDANCE" : "This room", {px, py, pw, 28.0}, 20, P::MUTED,
@@ -496,9 +496,9 @@ void VellomarGame::_draw_levels(Canvas& canvas) {
     _draw_ui_glow(canvas, ui.find(ControlKind::Start), _text_color(P::LIME));
     _draw_ui_glow(canvas, ui.find(levels_selected_key),
                   _text_color(levels_selected_at_par ? P::GOLD : P::LIME));
-    if (guidance_cue == ClassicSaveFile::GUIDE_NEXT_ROOM)
+    if (cues_.cue() == ClassicSaveFile::GUIDE_NEXT_ROOM)
         _draw_ui_glow(canvas, ui.find(ControlKind::Level, 1), _text_color(P::LIME));
-    else if (guidance_cue == ClassicSaveFile::GUIDE_HARD)
+    else if (cues_.cue() == ClassicSaveFile::GUIDE_HARD)
         _draw_ui_glow(canvas, ui.find(ControlKind::Hard), _text_color(P::GOLD));
 }
 
@@ -746,7 +746,7 @@ Rect2 VellomarGame::_store_offer_rect() const {
 void VellomarGame::_draw_store(Canvas& canvas) {
     const Rect2& b = play_design_bounds;
     const double left = b.position.x + MENU_MARGIN;
-    const bool cue = guidance_cue == ClassicSaveFile::GUIDE_STORE;
+    const bool cue = cues_.cue() == ClassicSaveFile::GUIDE_STORE;
 
     _set_screen_part(canvas, 0);
     _draw_title_plate(canvas, {left, 64.0, MENU_SIDE_COLUMN, 156.0}, "Star Store", 52,
@@ -770,8 +770,8 @@ void VellomarGame::_draw_store(Canvas& canvas) {
     _draw_plate(canvas, offer, PLATE_FILL.with_alpha(0.92), PLATE_EDGE, 8.0);
     const double x = offer.position.x + 28.0, w = offer.size.x - 56.0;
     double y = offer.position.y + 22.0;
-    _draw_text_left(canvas, cue ? std::string_view(guidance_title) : "Earn 4 stars",
-                    {x, y, w, 60.0}, 46, P::GOLD);
+    _draw_text_left(canvas, cue ? std::string_view(cues_.title()) : "Earn 4 stars", {x, y, w, 60.0},
+                    46, P::GOLD);
     y += 68.0;
     y += _draw_text_multiline(canvas, store_reward_text, {x, y, w, 34.0}, 26, P::INK, body_font,
                               HAlign::LEFT);

@@ -91,7 +91,7 @@ Vector2 scene_part_offset_at(int order, int stage, double t) {
     const double h = SCREEN_TRANSITION_SECONDS * 0.5;
     const double delay = std::min(order * UI_STAGGER_SECONDS, 0.62 * h);
     const double k = std::clamp((t - delay) / std::max(0.001, h - delay), 0.0, 1.0);
-    const double e = VellomarGame::_ease_out_cubic(k);
+    const double e = ease_out_cubic(k);
     if (stage == 1) return {-SCREEN_PART_TRAVEL * e, 0.0};
     return {SCREEN_PART_TRAVEL * (1.0 - e), 0.0};
 }

@@ -82,7 +82,7 @@ void VellomarGame::_open_shape_shift() {
     shape_feedback_text.clear();
     for (int form : RUNG_FORMS) {
         if (!_shape_query(form).available) continue;
-        _activate_guidance(ClassicSaveFile::GUIDE_SHAPE_SHIFT);
+        cues_.activate_guidance(ClassicSaveFile::GUIDE_SHAPE_SHIFT);
         break;
     }
     _show_modal(Modal::Shape);
@@ -95,10 +95,8 @@ void VellomarGame::_select_shape_option(int option_index) {
     if (!hard_mode && !_shape_shift_used_here() && q.available) {
         shape_candidate_form = form;
         shape_feedback_text.clear();
-        if (guidance_cue == ClassicSaveFile::GUIDE_SHAPE_SHIFT && guidance_shape_step == 0) {
-            guidance_shape_step = 1;
-            _refresh_guidance_copy();
-        }
+        if (cues_.cue() == ClassicSaveFile::GUIDE_SHAPE_SHIFT && cues_.shape_step() == 0)
+            cues_.set_shape_step(1);
     } else {
         const std::string reason = hard_mode                  ? "hard"
                                    : _shape_shift_used_here() ? "used"
@@ -129,7 +127,7 @@ void VellomarGame::_apply_selected_shape_shift() {
     _begin_star_balance_roll(previous);
     const size_t here = size_t(std::max(0, puzzle->section));
     if (here < shape_shift_used.size()) shape_shift_used[here] = 1;
-    if (guidance_cue == ClassicSaveFile::GUIDE_SHAPE_SHIFT)
+    if (cues_.cue() == ClassicSaveFile::GUIDE_SHAPE_SHIFT)
         _mark_guidance_seen(ClassicSaveFile::GUIDE_SHAPE_SHIFT);
     first_successful_move = true;
     hud_previous_moves = r.from_moves;
@@ -172,12 +170,12 @@ void VellomarGame::_apply_selected_shape_shift() {
 }
 
 void VellomarGame::_cancel_shape_shift() {
-    const bool cue = guidance_cue == ClassicSaveFile::GUIDE_SHAPE_SHIFT;
-    if (cue && guidance_shape_step == 1) {
+    const bool cue = cues_.cue() == ClassicSaveFile::GUIDE_SHAPE_SHIFT;
+    if (cue && cues_.shape_step() == 1) {
         _mark_guidance_seen(ClassicSaveFile::GUIDE_SHAPE_SHIFT);
         _save_progress();
     } else if (cue) {
-        _clear_guidance();
+        cues_.clear_guidance();
     }
     shape_candidate_form = puzzle ? puzzle->form : 0;
     shape_feedback_text.clear();
@@ -225,7 +223,7 @@ void VellomarGame::_open_route_hint() {
         _begin_hint_preview();
         return;
     }
-    _activate_guidance(ClassicSaveFile::GUIDE_ROUTE_HINT);
+    cues_.activate_guidance(ClassicSaveFile::GUIDE_ROUTE_HINT);
     hint_helper_text = "This chamber route plays exactly twice.";
     hint_offer_message.clear();
     hint_offer_clock = 0.0;

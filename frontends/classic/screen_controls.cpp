@@ -375,7 +375,7 @@ void VellomarGame::_build_settings_controls() {
                         {block_left, 130.0 + 92.0 * 2, right - block_left, 80}, "text");
     _add_button("how_to_play", "How to Play", {block_left, 130.0 + 92.0 * 3 + 12, col_w, 76},
                 "how_to_play");
-    _add_button("guidance_toggle", guidance_enabled ? "Skip guidance" : "Enable guidance",
+    _add_button("guidance_toggle", cues_.enabled() ? "Skip guidance" : "Enable guidance",
                 {block_left + col_w + 16, 130.0 + 92.0 * 3 + 12, col_w, 76}, "guidance_toggle");
     _add_button("privacy_policy", "Privacy policy", {left, 330, 300, 76}, "privacy_policy");
     if (privacy_options_available)

@@ -70,8 +70,8 @@ TEST(ClassicShapeShift, OneStateCostsAtMostFiveSearchesHoweverOftenItRebuilds) {
     // A second try in the same section is refused with a notice.
     h.act("shape_shift");
     EXPECT_EQ(h.modal(), vc::Modal::None);
-    EXPECT_EQ(h.game->play_notice_title, "USED");
-    EXPECT_EQ(h.game->play_notice_text, "Restart.\nNo stars return.");
+    EXPECT_EQ(h.game->guidance().notice_title(), "USED");
+    EXPECT_EQ(h.game->guidance().notice_text(), "Restart.\nNo stars return.");
 }
 
 TEST(ClassicShapeShift, RefusalsByState) {
@@ -99,7 +99,7 @@ TEST(ClassicShapeShift, RefusalsByState) {
         h.act("shape_shift");
         if (*c.notice) {
             EXPECT_EQ(h.modal(), vc::Modal::None);
-            EXPECT_EQ(h.game->play_notice_title, c.notice);
+            EXPECT_EQ(h.game->guidance().notice_title(), c.notice);
             continue;
         }
         ASSERT_EQ(h.modal(), vc::Modal::Shape);
@@ -221,7 +221,7 @@ TEST(ClassicShapeShift, ModalByState) {
         if (c.hard || c.used) {
             h.act("shape_shift");
             EXPECT_EQ(h.modal(), vc::Modal::None);
-            EXPECT_EQ(h.game->play_notice_title, c.hard ? "NORMAL" : "USED");
+            EXPECT_EQ(h.game->guidance().notice_title(), c.hard ? "NORMAL" : "USED");
             h.game->open(vc::Screen::Play, -1, vc::Modal::Shape);
         } else {
             h.act("shape_shift");
@@ -265,7 +265,7 @@ TEST(ClassicShapeShift, TheNextSectionOffersItAgain) {
     h.game->progress().set_stars(3);
     h.game->shape_shift_used[0] = 1;
     h.act("shape_shift");
-    EXPECT_EQ(h.game->play_notice_title, "USED");
+    EXPECT_EQ(h.game->guidance().notice_title(), "USED");
     const vellomar::SolveResult route = h.rules().solve();
     ASSERT_TRUE(route.solved);
     for (size_t i = 0; i < route.path.size() && h.rules().section == 0; ++i) {
@@ -316,7 +316,7 @@ TEST(ClassicRouteHint, StarsBuyTwoPassesWithVeilsThenUsed) {
     EXPECT_DOUBLE_EQ(peak, 1.0);
     EXPECT_EQ(h.game->_hint_state_here(), 0);
     h.act("hint");
-    EXPECT_EQ(h.game->play_notice_title, "USED");
+    EXPECT_EQ(h.game->guidance().notice_title(), "USED");
     // A restart makes it buyable again at full price.
     h.act("restart");
     h.settle();
@@ -547,8 +547,9 @@ TEST(ClassicRouteHint, HardLimitMetExactlyIsAllowedAndPassedIsRefused) {
     EXPECT_EQ(h.game->hint_helper_text, "The target is out of reach. Restart and try again.");
     h.act("hint");
     EXPECT_EQ(h.modal(), vc::Modal::None);
-    EXPECT_EQ(h.game->play_notice_title, "NO HINT");
-    EXPECT_EQ(h.game->play_notice_text, "The target is out of reach. Restart and try again.");
+    EXPECT_EQ(h.game->guidance().notice_title(), "NO HINT");
+    EXPECT_EQ(h.game->guidance().notice_text(),
+              "The target is out of reach. Restart and try again.");
 }
 
 TEST(ClassicStore, VideoEarnedClosedUnearnedAndLateAfterLeaving) {

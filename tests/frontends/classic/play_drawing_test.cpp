@@ -249,7 +249,7 @@ TEST(ClassicPlayDrawing, SettledStarsAndTheBurstOnlyAtTarget) {
         SCOPED_TRACE(at_target ? "at target" : "over target");
         ClassicHarness h;
         h.start();
-        h.game->guidance_seen_mask = vellomar::ClassicSaveFile::GUIDE_ALL;
+        h.game->guidance().set_seen_mask(vellomar::ClassicSaveFile::GUIDE_ALL);
         h.play_level(0);
         if (!at_target) {
             h.move(vellomar::DOWN);
@@ -356,7 +356,7 @@ TEST(ClassicPlayDrawing, NoTextLeavesItsPlateWithLargerText) {
     check("shape shift");
     g.perform("shape_cancel");
     h.settle();
-    g.guidance_seen_mask = 0;
+    g.guidance().set_seen_mask(0);
     g.perform("hint");
     check("hint offer with its cue");
     g.perform("hint_ad");
@@ -390,7 +390,7 @@ void play_pictures(int part, const std::string& prefix, int width, int height, b
         shoot(h, "hud_one_section_swipe_focus");
         // The first move that does not finish the level hands the mark on to the exit.
         h.move(h.rules().solve().path.front());
-        ASSERT_EQ(h.game->guidance_cue, vellomar::ClassicSaveFile::GUIDE_EXIT);
+        ASSERT_EQ(h.game->guidance().cue(), vellomar::ClassicSaveFile::GUIDE_EXIT);
         h.step(10);
         shoot(h, "focus_exit");
         for (int i_ = 0; i_ < h.progress().level_count(); ++i_)
@@ -528,7 +528,7 @@ void play_pictures(int part, const std::string& prefix, int width, int height, b
         h.step_seconds(0.2);
         shoot(h, "win_at_target_mid_burst");
         // A new best over the target, then a plain win that beats nothing.
-        h.game->guidance_seen_mask = vellomar::ClassicSaveFile::GUIDE_ALL;
+        h.game->guidance().set_seen_mask(vellomar::ClassicSaveFile::GUIDE_ALL);
         for (int i_ = 0; i_ < h.progress().level_count(); ++i_)
             h.game->progress().set_cleared(i_, false, true);
         h.game->progress().set_best_moves(7, false, 99);
