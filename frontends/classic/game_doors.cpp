@@ -89,4 +89,14 @@ VellomarGame::HeroPose VellomarGame::hero_pose() const {
     return pose;
 }
 
+VellomarGame::AidState VellomarGame::aid_state() const {
+    AidState aids;
+    aids.hint_passes = _hint_state_here();
+    aids.route_preview = hint_preview_active;
+    aids.shape_used = _shape_shift_used_here();
+    aids.shape_candidate = shape_candidate_form;
+    aids.shape_searches = shape_query_searches;
+    return aids;
+}
+
 }  // namespace vellomar::classic

@@ -173,6 +173,12 @@ class ClassicHarness {
         f.star_balance = f.normal_stars_earned() + f.hard_stars_earned();
     }
 
+    // Every level cleared in Normal without a best, so any of them may be played.
+    void open_every_level() {
+        std::vector<bool>& cleared = save_to_find().normal_cleared;
+        std::fill(cleared.begin(), cleared.end(), true);
+    }
+
     // Puts the game into the tree: ready() runs at once, then one frame is stepped so the first
     // drawings are recorded.
     void start(int frames = 1) {
@@ -331,6 +337,22 @@ class ClassicHarness {
         const vellomar::SolveResult route = rules().solve_current();
         ASSERT_TRUE(route.solved);
         for (IntVec d : route.path) move(d);
+    }
+    // A move off every shortest route: one after which the way out is longer than it was.
+    // False when no move does that.
+    bool detour() {
+        const int before = int(rules().solve_current().path.size());
+        for (IntVec d : vellomar::DIRECTIONS) {
+            vellomar::VellomarPuzzle probe = rules();
+            const vellomar::SwipeResult r = probe.swipe(d);
+            if (!r.changed || r.dead || r.complete) continue;
+            const vellomar::SolveResult rest = probe.solve_current();
+            if (rest.solved && int(rest.path.size()) + 1 > before) {
+                move(d);
+                return true;
+            }
+        }
+        return false;
     }
     // A key press and its release, as one frame of input.
     void key(vp::Key k) {

@@ -141,8 +141,7 @@ void play_into_shift(ClassicHarness& h, const ShiftCase& shift) {
 // A started harness with every level open (cleared, without a best), on `level`, past the blink
 // a level start opens with on level 0.
 void start_on(ClassicHarness& h, int level) {
-    std::vector<bool>& cleared = h.save_to_find().normal_cleared;
-    std::fill(cleared.begin(), cleared.end(), true);
+    h.open_every_level();
     h.start();
     h.play_level(level);
     h.step(12);
@@ -507,19 +506,9 @@ TEST(ClassicWorldPainting, TheCompletionHopsAndGildsByTheResult) {
         h.save_to_find().guidance_seen_mask = vellomar::ClassicSaveFile::GUIDE_ALL;
         h.start();
         h.play_level(0);
+        // Level 0's route is par long: one move off it and the clear is over par.
         if (row.detour) {
-            // A first move after which the route is longer than par.
-            for (IntVec d : vellomar::DIRECTIONS) {
-                VellomarPuzzle probe = h.rules();
-                const SwipeResult r = probe.swipe(d);
-                if (!r.changed || r.dead || r.complete) continue;
-                const vellomar::SolveResult rest = probe.solve_current();
-                if (rest.solved && int(rest.path.size()) + 1 > par) {
-                    h.move(d);
-                    break;
-                }
-            }
-            ASSERT_GT(h.rules().moves, 0);
+            ASSERT_TRUE(h.detour());
         }
         const std::vector<IntVec> route = h.rules().solve_current().path;
         ASSERT_FALSE(route.empty());
