@@ -9,7 +9,7 @@ void VellomarGame::set_hooks(Hooks hooks) {
     if (hooks.attract_levels) attract_.set_levels(std::move(*hooks.attract_levels));
     play_feedback_when_headless = hooks.feedback_when_headless;
     safe_area_override = hooks.safe_area;
-    shape_query_cache_enabled = hooks.shape_answers_kept;
+    aids_.set_answers_kept(hooks.shape_answers_kept);
 }
 
 VellomarGame::Selection VellomarGame::selection() const {
@@ -51,6 +51,10 @@ VellomarGame::Activity VellomarGame::activity() const {
 
 const MountedButton* VellomarGame::control(std::string_view key) const {
     return ui.find(key);
+}
+
+const ControlMarks& VellomarGame::control_marks(std::string_view key) const {
+    return ui.marks(ui.find(key));
 }
 
 std::vector<std::string> VellomarGame::control_ids() const {

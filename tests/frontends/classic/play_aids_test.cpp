@@ -37,7 +37,7 @@ TEST(ClassicShapeShift, OneStateCostsAtMostFiveSearchesHoweverOftenItRebuilds) {
     h.start();
     h.play_level(0);
     h.game->progress().set_stars(5);
-    h.game->shape_query_searches = 0;
+    const int searches_before = h.game->aids().shape_query_searches();
     h.act("shape_shift");
     ASSERT_EQ(h.modal(), vc::Modal::Shape);
     const int option = first_available_option(h);
@@ -45,15 +45,16 @@ TEST(ClassicShapeShift, OneStateCostsAtMostFiveSearchesHoweverOftenItRebuilds) {
     for (int i = 0; i < 5; ++i) h.act("shape_select_" + std::to_string(i));
     h.act("shape_select_" + std::to_string(option));
     for (int i = 0; i < 4; ++i) h.game->_rebuild_ui();
-    EXPECT_LE(h.game->shape_query_searches, 5);
-    const int after_first_state = h.game->shape_query_searches;
+    EXPECT_LE(h.game->aids().shape_query_searches() - searches_before, 5);
+    const int after_first_state = h.game->aids().shape_query_searches();
     h.game->_rebuild_ui();
-    EXPECT_EQ(h.game->shape_query_searches, after_first_state) << "a repeated rebuild searched";
+    EXPECT_EQ(h.game->aids().shape_query_searches(), after_first_state)
+        << "a repeated rebuild searched";
 
     // Without the cache the same rebuilds search again every time.
     h.keep_shape_answers(false);
     h.game->_rebuild_ui();
-    EXPECT_GT(h.game->shape_query_searches, after_first_state);
+    EXPECT_GT(h.game->aids().shape_query_searches(), after_first_state);
     h.keep_shape_answers(true);
 
     // A confirmed shift costs three stars and one move, and the new state is asked afresh.
@@ -64,7 +65,7 @@ TEST(ClassicShapeShift, OneStateCostsAtMostFiveSearchesHoweverOftenItRebuilds) {
     EXPECT_EQ(h.progress().stars(), 2);
     EXPECT_EQ(h.rules().moves, moves + 1);
     EXPECT_EQ(h.rules().form, form);
-    EXPECT_EQ(h.game->shape_shift_used[size_t(h.rules().section)], 1);
+    EXPECT_EQ(h.game->aids().attempt().shape_shift_used[size_t(h.rules().section)], 1);
     EXPECT_EQ(h.game->_shape_query(form).reason, "current");
 
     // A second try in the same section is refused with a notice.
@@ -215,7 +216,7 @@ TEST(ClassicShapeShift, ModalByState) {
             ASSERT_TRUE(h.selection().hard_mode);
         }
         h.game->progress().set_stars(c.stars);
-        if (c.used) h.game->shape_shift_used[size_t(h.rules().section)] = 1;
+        if (c.used) h.game->aids().mark_shape_shift_used(h.rules().section);
         // Opening refuses Hard mode and a used section with a notice; the modal still has to
         // say the right thing if it is shown in those states.
         if (c.hard || c.used) {
@@ -263,7 +264,7 @@ TEST(ClassicShapeShift, TheNextSectionOffersItAgain) {
     h.play_level(25);
     ASSERT_GT(h.rules().section_count(), 1);
     h.game->progress().set_stars(3);
-    h.game->shape_shift_used[0] = 1;
+    h.game->aids().mark_shape_shift_used(0);
     h.act("shape_shift");
     EXPECT_EQ(h.game->guidance().notice_title(), "USED");
     const vellomar::SolveResult route = h.rules().solve();
@@ -396,7 +397,7 @@ TEST(ClassicRouteHint, HintVideoPaths) {
         h.step(2);
         if (c.state_after == -2) {
             EXPECT_TRUE(h.game->hint_preview_active);
-            EXPECT_GT(h.game->hint_ad_earned_unix, 0);
+            EXPECT_GT(h.game->aids().hint_ad_earned_unix(), 0);
             EXPECT_TRUE(finish_preview(h));
             // The hourly cooldown shows on the offer after a restart.
             h.act("restart");
@@ -406,7 +407,7 @@ TEST(ClassicRouteHint, HintVideoPaths) {
         } else {
             EXPECT_FALSE(h.game->hint_preview_active);
             EXPECT_EQ(h.game->_hint_state_here(), c.state_after);
-            EXPECT_EQ(h.game->hint_ad_earned_unix, 0);
+            EXPECT_EQ(h.game->aids().hint_ad_earned_unix(), 0);
             if (*c.message) {
                 EXPECT_EQ(h.game->hint_offer_message, c.message);
                 EXPECT_NE(h.game->play_modal_text.find(c.message), std::string::npos);
@@ -445,7 +446,7 @@ TEST(ClassicRouteHint, HintVideoCallbacksTwiceLateOrRefused) {
             EXPECT_NE(h->game->play_modal_text.find("Video is loading. Try again soon."),
                       std::string::npos);
             EXPECT_EQ(h->game->_hint_state_here(), vc::HINT_UNBOUGHT);
-            EXPECT_EQ(h->game->hint_ad_earned_unix, 0);
+            EXPECT_EQ(h->game->aids().hint_ad_earned_unix(), 0);
             continue;
         }
         Ad shown;
@@ -576,7 +577,7 @@ TEST(ClassicStore, VideoEarnedClosedUnearnedAndLateAfterLeaving) {
     h->step(2);
     EXPECT_EQ(h->game->progress().stars(), 0);
     EXPECT_EQ(h->game->store_status_text, "No stars awarded. The video was not completed.");
-    EXPECT_EQ(h->game->store_ad_earned_unix, 0);
+    EXPECT_EQ(h->game->aids().store_ad_earned_unix(), 0);
     // Earned: four stars, and the six-hour cooldown starts.
     for (auto& load : ios.backend->rewarded_loads) load.succeed();
     h->step_seconds(1.1);
@@ -588,13 +589,13 @@ TEST(ClassicStore, VideoEarnedClosedUnearnedAndLateAfterLeaving) {
     ad->dismiss();
     h->step(2);
     EXPECT_EQ(h->game->progress().stars(), 4);
-    EXPECT_GT(h->game->store_ad_earned_unix, 0);
+    EXPECT_GT(h->game->aids().store_ad_earned_unix(), 0);
     h->step_seconds(1.1);
     EXPECT_EQ(h->game->store_status_text, "Available again in 6h 00m");
 
     // A video whose front-end has gone credits nothing and does not crash.
     for (auto& load : ios.backend->rewarded_loads) load.succeed();
-    h->game->store_ad_earned_unix = 0;
+    h->game->aids().set_store_ad_earned_unix(0);
     h->game->perform("store_watch");
     h->step();
     ad = shown_ad();
@@ -636,14 +637,14 @@ TEST(ClassicStore, StatusRules) {
         h.step_seconds(1.1);
         EXPECT_EQ(h.game->store_status_text, "Video is loading. Try again soon.");
         // A cooldown wins over everything and disables the button.
-        h.game->store_ad_earned_unix = vp::system_services().unix_seconds() - 3600;
+        h.game->aids().set_store_ad_earned_unix(vp::system_services().unix_seconds() - 3600);
         h.step_seconds(1.1);
         EXPECT_EQ(h.game->store_status_text, "Available again in 5h 00m");
         auto* watch = h.button("store_watch");
         ASSERT_NE(watch, nullptr);
         EXPECT_TRUE(watch->is_disabled());
         EXPECT_EQ(watch->caption->text(), "Cooling down");
-        h.game->store_ad_earned_unix = vp::system_services().unix_seconds() - 6 * 3600;
+        h.game->aids().set_store_ad_earned_unix(vp::system_services().unix_seconds() - 6 * 3600);
         h.step_seconds(1.1);
         EXPECT_EQ(h.game->store_status_text, "Video is loading. Try again soon.");
         watch = h.button("store_watch");
@@ -677,7 +678,7 @@ TEST(ClassicRouteHint, OpenOfferRefreshesItsVideoButtonOnceASecond) {
     ClassicHarness h;
     h.start();
     h.play_level(0);
-    h.game->hint_ad_earned_unix = vp::system_services().unix_seconds() - 3600 + 61;
+    h.game->aids().set_hint_ad_earned_unix(vp::system_services().unix_seconds() - 3600 + 61);
     h.act("hint");
     ASSERT_EQ(h.modal(), vc::Modal::Hint);
     auto* video = h.button("hint_ad");
