@@ -25,6 +25,7 @@
 #include "frontends/classic/motion_phases.h"
 #include "frontends/classic/mounted_button.h"
 #include "frontends/classic/move_requests.h"
+#include "frontends/classic/play_aids.h"
 #include "frontends/classic/progression.h"
 #include "frontends/classic/screen_controls.h"
 #include "frontends/classic/world_palette.h"
@@ -250,6 +251,8 @@ class VellomarGame : public platform::Control {
     bool busy() const { return activity().any(); }
     // The control a screen shows under this key, or null; and every key shown, in build order.
     const MountedButton* control(std::string_view key) const;
+    // The marks its screen gave that control (none for a key not shown).
+    const ControlMarks& control_marks(std::string_view key) const;
     std::vector<std::string> control_ids() const;
     // Design units to viewport pixels, the design area the screens lay out in and the board's
     // rect, both in design units.
@@ -296,20 +299,12 @@ class VellomarGame : public platform::Control {
         double accent = 0.0;
         double doors_shut = 0.0;
         int sections = 0;
+        // The form shown (the Shape Shift modal's pick while it is open), and whether the hero
+        // drawn is a route preview's ghost, the real body left where it stands.
+        int form = 0;
+        bool ghost = false;
     };
     HeroPose hero_pose() const;
-    // Where the play aids stand in the section being played, and the engine searches Shape
-    // Shift has run since the game began (its answers are kept per state).
-    struct AidState {
-        // Route Hint passes left here: HINT_UNBOUGHT before a purchase, 0 once all are seen.
-        int hint_passes = HINT_UNBOUGHT;
-        bool route_preview = false;
-        bool shape_used = false;
-        // The form the Shape Shift modal shows.
-        int shape_candidate = 0;
-        int shape_searches = 0;
-    };
-    AidState aid_state() const;
     // The home screen's demo.
     AttractDemo& attract() { return attract_; }
     const AttractDemo& attract() const { return attract_; }
@@ -436,10 +431,6 @@ class VellomarGame : public platform::Control {
     bool modal_at_par = false;
     bool beat_previous_best = false;
     // Per-section aids of the running attempt.
-    std::vector<uint8_t> shape_shift_used;
-    std::vector<int> hint_states;
-    int64_t hint_ad_earned_unix = 0;
-    int64_t store_ad_earned_unix = 0;
     // Navigation and interface motion.
     Screen screen = Screen::Home;
     Modal modal = Modal::None;
@@ -533,7 +524,7 @@ class VellomarGame : public platform::Control {
     // Texts of every screen, filled ahead of drawing.
     std::string star_balance_text = "0";
     std::string levels_chapter_text, levels_mode_text, levels_name_text, levels_teaching_text,
-        levels_status_text, levels_selected_key;
+        levels_status_text;
     std::string play_room_number_text, play_chamber_text, play_room_text, play_name_text,
         play_teaching_text, play_moves_heading, play_previous_moves_text, play_moves_text,
         play_par_text, play_best_text;
@@ -544,9 +535,6 @@ class VellomarGame : public platform::Control {
     int chapter_reward_particles = 6;
     std::shared_ptr<platform::AudioMixer> audio_mixer;
     bool _prepare_route_hint();
-    // Engine searches Shape Shift ran (tests, benchmark).
-    mutable int shape_query_searches = 0;
-    bool shape_query_cache_enabled = true;
     std::optional<PuzzleSnapshot> hint_purchase_snapshot;
     // A hint video is on screen; a second press waits for it instead of dropping its snapshot.
     bool hint_video_in_flight = false;
@@ -563,6 +551,9 @@ class VellomarGame : public platform::Control {
     // The cues: which is active, its copy and mark, and which the player has seen.
     const GuidanceCues& guidance() const { return cues_; }
     GuidanceCues& guidance() { return cues_; }
+    // The aids' uses, video times and Shape Shift's answers.
+    const PlayAids& aids() const { return aids_; }
+    PlayAids& aids() { return aids_; }
     double reward_reveal_elapsed = REWARD_REVEAL_SECONDS;
     // How far star i (0..2) of the win panel has grown, with overshoot; 1 once settled.
     double _reward_star_reveal(int star) const;
@@ -619,12 +610,12 @@ class VellomarGame : public platform::Control {
     // Back to the levels screen at the level now played.
     void _to_levels_of_current();
     // Flips a saved setting, writes the save and starts the toggle's motion.
-    void _flip_setting(const std::string& key, bool& field);
+    void _flip_setting(ControlKind which, bool& field);
     void _restart_count_ups();
     void _begin_screen_transition(Screen target_screen, int target_level = -1,
                                   Modal target_modal = Modal::None);
     void _show_modal(Modal kind);
-    void _begin_setting_toggle(const std::string& key, bool old_value);
+    void _begin_setting_toggle(ControlKind which, bool old_value);
     void _settle_optional_motion();
     // Settings opened from a place remembers it, in place of an earlier one; Back goes there.
     void _open_settings_from(ReturnPlace from) {
@@ -647,18 +638,6 @@ class VellomarGame : public platform::Control {
     // Shape Shift's answers for the five forms, kept for one engine state and dropped when any
     // of level, mode, section, anchor, form, switch mask, dead or complete changes: a search
     // per form at most, however often the modal rebuilds.
-    struct ShapeQueryKey {
-        uint64_t level_start = 0;
-        int level = -1;
-        bool hard = false;
-        int section = -1;
-        IntVec anchor;
-        int form = 0;
-        int switch_mask = 0;
-        bool dead = false;
-        bool complete = false;
-        bool operator==(const ShapeQueryKey&) const = default;
-    };
     void _start_room_guidance();
 
   private:
@@ -670,7 +649,7 @@ class VellomarGame : public platform::Control {
     bool _screen_transition_active() const { return screen_transition_stage != 0; }
     double _modal_part_progress(int order) const;
     double _chapter_chip_progress(int index) const;
-    double _setting_toggle_progress(const std::string& key) const;
+    double _setting_toggle_progress(ControlKind which) const;
     void _refresh_play_copy();
     std::string _level_status_text(int level_index) const;
     int _menu_count_frame() const;
@@ -921,7 +900,7 @@ class VellomarGame : public platform::Control {
     void _build_play_controls();
     void _build_chapter_complete_controls();
     void _build_play_modal();
-    MountedButton* _add_setting_toggle(const std::string& key, const std::string& label,
+    MountedButton* _add_setting_toggle(ControlKind which, const std::string& label,
                                        const Rect2& rect, const std::string& action);
     void _configure_icon_button(MountedButton* button, const std::string& name,
                                 const std::string& description);
@@ -960,7 +939,7 @@ class VellomarGame : public platform::Control {
     double _chapter_reveal_progress() const;
     void _apply_chapter_control_pose();
     void _set_home_focus(const std::string& key);
-    bool _setting_value(const std::string& key) const;
+    bool _setting_value(ControlKind which) const;
     void _advance_setting_toggle(double delta);
 
     // ---- Screen copy.
@@ -976,8 +955,11 @@ class VellomarGame : public platform::Control {
     std::vector<uint64_t> button_animation_ids;
     int screen_transition_level = -1;
     Modal screen_transition_modal = Modal::None;
-    std::string setting_toggle_key;
+    // The setting whose toggle last moved.
+    std::optional<ControlKind> setting_toggle_kind;
     bool setting_toggle_from = false;
+    // The level tile the levels screen marks as selected.
+    std::optional<ControlId> levels_selected_control;
     double chapter_reveal_elapsed = CHAPTER_REVEAL_SECONDS;
     double menu_count_elapsed = UI_CONTROL_SECONDS;
     // Keyboard focus: shown only once keys are in use, so pointer players never see a ring.
@@ -998,7 +980,6 @@ class VellomarGame : public platform::Control {
     bool play_feedback_when_headless = false;
     platform::SceneTree* audio_tree = nullptr;
     std::array<EffectPlayer*, 7> effect_players{};
-    ShapeQueryKey _shape_query_key() const;
     void _begin_hint_preview();
     void _begin_hint_step();
     void _finish_hint_step();
@@ -1014,9 +995,6 @@ class VellomarGame : public platform::Control {
     // Once a second while the hint offer is open: its video button follows the cooldown.
     void _advance_hint_offer(double delta);
 
-    mutable std::optional<ShapeQueryKey> shape_query_key;
-    mutable std::array<std::optional<ShapeShiftQuery>, 5> shape_query_answers;
-    std::optional<HintRoute> hint_route_cache;
     std::vector<HintStep> hint_preview_steps;
     int hint_preview_pass_number = 1;
     double hint_reset_elapsed = 0.0;
@@ -1048,6 +1026,7 @@ class VellomarGame : public platform::Control {
                         platform::HAlign align = platform::HAlign::CENTER);
     ClassicProgress progress_;
     GuidanceCues cues_;
+    PlayAids aids_;
     ClassicSave save_;
     AttractDemo attract_;
     uint64_t _button_serial = 0;

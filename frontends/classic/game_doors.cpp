@@ -9,7 +9,7 @@ void VellomarGame::set_hooks(Hooks hooks) {
     if (hooks.attract_levels) attract_.set_levels(std::move(*hooks.attract_levels));
     play_feedback_when_headless = hooks.feedback_when_headless;
     safe_area_override = hooks.safe_area;
-    shape_query_cache_enabled = hooks.shape_answers_kept;
+    aids_.set_answers_kept(hooks.shape_answers_kept);
 }
 
 VellomarGame::Selection VellomarGame::selection() const {
@@ -53,6 +53,10 @@ const MountedButton* VellomarGame::control(std::string_view key) const {
     return ui.find(key);
 }
 
+const ControlMarks& VellomarGame::control_marks(std::string_view key) const {
+    return ui.marks(ui.find(key));
+}
+
 std::vector<std::string> VellomarGame::control_ids() const {
     std::vector<std::string> keys;
     keys.reserve(ui_buttons.size());
@@ -86,17 +90,9 @@ VellomarGame::HeroPose VellomarGame::hero_pose() const {
     pose.accent = _completion_accent_mix();
     pose.doors_shut = _door_shut_amount();
     pose.sections = _painted_sections(sections);
+    pose.form = modal == Modal::Shape ? shape_candidate_form : puzzle ? puzzle->form : 0;
+    pose.ghost = hint_preview_active;
     return pose;
-}
-
-VellomarGame::AidState VellomarGame::aid_state() const {
-    AidState aids;
-    aids.hint_passes = _hint_state_here();
-    aids.route_preview = hint_preview_active;
-    aids.shape_used = _shape_shift_used_here();
-    aids.shape_candidate = shape_candidate_form;
-    aids.shape_searches = shape_query_searches;
-    return aids;
 }
 
 }  // namespace vellomar::classic

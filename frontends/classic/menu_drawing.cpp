@@ -464,7 +464,7 @@ void VellomarGame::_draw_levels(Canvas& canvas) {
     // The panel lines up with the tile grid, whose rows are centred in their area.
     double grid_left = b.end().x;
     for (const MountedButton* t : ui_buttons)
-        if (t->level_local_index >= 0) grid_left = std::min(grid_left, t->rest_position.x);
+        if (ui.marks(t).level_local_index >= 0) grid_left = std::min(grid_left, t->rest_position.x);
     if (grid_left >= panel_right - 200.0) grid_left = area_left;
     const double panel_w = std::max(200.0, panel_right - grid_left);
     // A teaching text that wraps (the Hard cue's, under larger text) grows the panel downward,
@@ -494,7 +494,7 @@ void VellomarGame::_draw_levels(Canvas& canvas) {
     _draw_ui_glow(canvas, ui.find(hard_mode ? ControlKind::Hard : ControlKind::Normal),
                   _text_color(P::LIME));
     _draw_ui_glow(canvas, ui.find(ControlKind::Start), _text_color(P::LIME));
-    _draw_ui_glow(canvas, ui.find(levels_selected_key),
+    _draw_ui_glow(canvas, levels_selected_control ? ui.find(*levels_selected_control) : nullptr,
                   _text_color(levels_selected_at_par ? P::GOLD : P::LIME));
     if (cues_.cue() == ClassicSaveFile::GUIDE_NEXT_ROOM)
         _draw_ui_glow(canvas, ui.find(ControlKind::Level, 1), _text_color(P::LIME));
@@ -576,7 +576,7 @@ void VellomarGame::_draw_setting_row(Canvas& canvas, std::string_view key, std::
     _draw_plate(canvas, face, fill, high_contrast_enabled ? Color::hex(0xd4e4ed) : PLATE_EDGE,
                 7.0 - depth);
 
-    const double progress = std::clamp(_setting_toggle_progress(std::string(key)), 0.0, 1.0);
+    const double progress = std::clamp(_setting_toggle_progress(b->id.kind), 0.0, 1.0);
     const Color inactive = high_contrast_enabled ? Color::hex(0xdce9ef) : P::MUTED;
     const Color active = high_contrast_enabled ? Color::hex(0xdcff6b) : P::LIME;
     const Vector2 icon{face.position.x + 36.0, face.center().y};

@@ -154,7 +154,7 @@ void VellomarGame::_refresh_levels_copy() {
     levels_name_text = cue ? cues_.title() : progress_.room_display_name(selected_level);
     levels_teaching_text = cue ? cues_.text() : progress_.room_hint(selected_level);
     levels_status_text = _level_status_text(selected_level);
-    levels_selected_key = format_text("level_%d", selected_level);
+    levels_selected_control = ControlId{ControlKind::Level, selected_level};
     levels_selected_at_par = _level_cleared_at_par(selected_level);
 }
 

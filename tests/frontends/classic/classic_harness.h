@@ -370,6 +370,12 @@ class ClassicHarness {
 
     // The control shown under this key, or null.
     const vc::MountedButton* button(const std::string& key) const { return game->control(key); }
+    const vc::ControlMarks& marks(const std::string& key) const { return game->control_marks(key); }
+    // Shown and painted dimmed: disabled, or dimmed while still pressable.
+    bool looks_disabled(const std::string& key) const {
+        const vc::MountedButton* b = button(key);
+        return b && (b->is_disabled() || marks(key).dimmed);
+    }
     std::vector<std::string> control_ids() const { return game->control_ids(); }
     // Taps the button's centre with the mouse (as a desktop player clicks it) and steps until
     // its action has run and any screen transition it started is over. False when no such

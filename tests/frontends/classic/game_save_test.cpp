@@ -162,7 +162,7 @@ TEST(ClassicSaveResume, ContinueResumesTheStoredAttemptPaused) {
     EXPECT_EQ(h.screen(), vc::Screen::Play);
     EXPECT_EQ(h.modal(), vc::Modal::Pause);
     EXPECT_EQ(h.rules().snapshot(), stored);
-    EXPECT_EQ(h.game->shape_shift_used.size(), size_t(h.rules().section_count()));
+    EXPECT_EQ(h.game->aids().attempt().shape_shift_used.size(), size_t(h.rules().section_count()));
     h.step();
     // Read from the file, the room is saved there, though nothing was written in this run.
     EXPECT_EQ(h.game->play_modal_text, "Your room is saved.");

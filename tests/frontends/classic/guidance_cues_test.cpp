@@ -243,8 +243,9 @@ TEST(ClassicGuidance, ShapeShiftCueCancelBeforeAndAfterAPick) {
     h.act("shape_shift");
     ASSERT_EQ(h.game->guidance().cue(), SF::GUIDE_SHAPE_SHIFT);
     for (int i = 0; i < 5; ++i) {
-        const vc::MountedButton* option = h.button("shape_form_" + std::to_string(i));
-        if (!option || option->looks_disabled() || option->shape_form == h.rules().form) continue;
+        const std::string key = "shape_form_" + std::to_string(i);
+        if (!h.button(key) || h.looks_disabled(key) || h.marks(key).shape_form == h.rules().form)
+            continue;
         h.act("shape_select_" + std::to_string(i));
         break;
     }

@@ -443,14 +443,22 @@ void play_pictures(int part, const std::string& prefix, int width, int height, b
         h.step(10);
         shoot(h, "shape_modal_struck_option");
         h.act("shape_cancel");
-        h.game->shape_shift_used.assign(h.game->shape_shift_used.size(), 1);
+        {
+            vellomar::AttemptHelpers a = h.game->aids().attempt();
+            a.shape_shift_used.assign(a.shape_shift_used.size(), 1);
+            h.game->aids().set_attempt(a);
+        }
         h.act("shape_shift");
         h.step(10);
         shoot(h, "notice_shape_used");
         h.game->_show_play_notice("NORMAL", "Shape Shift works in Normal mode.");
         h.step(10);
         shoot(h, "notice_normal_only");
-        h.game->hint_states.assign(h.game->hint_states.size(), 0);
+        {
+            vellomar::AttemptHelpers a = h.game->aids().attempt();
+            a.hint_states.assign(a.hint_states.size(), 0);
+            h.game->aids().set_attempt(a);
+        }
         h.act("hint");
         h.step(10);
         shoot(h, "notice_hint_used");
@@ -470,14 +478,22 @@ void play_pictures(int part, const std::string& prefix, int width, int height, b
         h.game->perform("hint_ad");
         h.settle();
         shoot(h, "hint_offer_message");
-        h.game->hint_states.assign(h.game->hint_states.size(), 1);
+        {
+            vellomar::AttemptHelpers a = h.game->aids().attempt();
+            a.hint_states.assign(a.hint_states.size(), 1);
+            h.game->aids().set_attempt(a);
+        }
         h.game->hint_helper_text = "Restart the room to use another hint here.";
         h.act("hint_ad");
         ASSERT_EQ(h.modal(), vc::Modal::HintBlocked);
         h.step(4);
         shoot(h, "hint_blocked");
         h.act("close_play_modal");
-        h.game->hint_states.assign(h.game->hint_states.size(), -1);
+        {
+            vellomar::AttemptHelpers a = h.game->aids().attempt();
+            a.hint_states.assign(a.hint_states.size(), -1);
+            h.game->aids().set_attempt(a);
+        }
         h.game->progress().set_stars(9);
         h.act("hint");
         h.game->perform("hint_stars");

@@ -223,8 +223,9 @@ TEST(ClassicSound, AShapeShiftMorphsWithItsImpactAndARouteHintRequestsNothing) {
     ASSERT_EQ(h.modal(), vc::Modal::Shape);
     int option = -1;
     for (int i = 0; i < 5 && option < 0; ++i) {
-        const vc::MountedButton* b = h.button("shape_form_" + std::to_string(i));
-        if (b && !b->looks_disabled() && b->shape_form != h.rules().form) option = i;
+        const std::string key = "shape_form_" + std::to_string(i);
+        if (h.button(key) && !h.looks_disabled(key) && h.marks(key).shape_form != h.rules().form)
+            option = i;
     }
     ASSERT_GE(option, 0);
     h.game->perform("shape_select_" + std::to_string(option));
