@@ -469,10 +469,10 @@ TEST(MenuScreens, SettingKnobSlidesDuringAToggleAndJumpsUnderLessMotion) {
         }
     }
     EXPECT_TRUE(moved_partway);
-    g.reduced_motion = true;
+    h.act("motion");
     g.perform("sound");
     h.step(1);
-    // Sound is back on at once (the motion row's knob moved with the setting itself).
+    // Under Less motion sound is back on at once.
     const std::vector<double> jumped = knob_x();
     EXPECT_EQ(jumped[0], before[0]);
     EXPECT_EQ(jumped[1], before[1]);
