@@ -281,6 +281,38 @@ class VellomarGame : public platform::Control {
     const HeroMotion& motion() const { return motion_; }
     // Transitional: tests and benchmarks that pose a frame of a move still reach this.
     HeroMotion& motion() { return motion_; }
+    // How the world painters show the hero this frame (design units): what a player sees of
+    // its pose, read where the pose is decided rather than picked out of the drawing.
+    struct HeroPose {
+        bool drawn = false;
+        Rect2 body;
+        // The world's shake against the move and the flash of a reshape's ring (0..1); the
+        // eyes: their swell, blink (0..1) and look.
+        platform::Vector2 shake;
+        double flash = 0.0;
+        double eye_scale = 1.0;
+        double blink = 0.0;
+        IntVec look;
+        bool happy = false;
+        // The completion's gold (0..1), how far a closing doorway has shut (0..1) and how many
+        // sections are painted (two while a paired shift slides).
+        double accent = 0.0;
+        double doors_shut = 0.0;
+        int sections = 0;
+    };
+    HeroPose hero_pose() const;
+    // Where the play aids stand in the section being played, and the engine searches Shape
+    // Shift has run since the game began (its answers are kept per state).
+    struct AidState {
+        // Route Hint passes left here: HINT_UNBOUGHT before a purchase, 0 once all are seen.
+        int hint_passes = HINT_UNBOUGHT;
+        bool route_preview = false;
+        bool shape_used = false;
+        // The form the Shape Shift modal shows.
+        int shape_candidate = 0;
+        int shape_searches = 0;
+    };
+    AidState aid_state() const;
     // The home screen's demo.
     AttractDemo& attract() { return attract_; }
     const AttractDemo& attract() const { return attract_; }

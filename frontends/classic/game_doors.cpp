@@ -76,4 +76,31 @@ void VellomarGame::record_drawing(std::vector<DrawnItem>* items) {
     draw_record = items;
 }
 
+VellomarGame::HeroPose VellomarGame::hero_pose() const {
+    std::array<PaintedSection, 2> sections;
+    HeroPose pose;
+    pose.drawn = _should_draw_glomby();
+    pose.body = _glomby_design_rect();
+    pose.shake = _impact_shake_offset();
+    pose.flash = impact_flash;
+    pose.eye_scale = _reshape_eye_scale();
+    pose.blink = _blink_amount();
+    pose.look = _eye_look_direction();
+    pose.happy = _is_happy();
+    pose.accent = _completion_accent_mix();
+    pose.doors_shut = _door_shut_amount();
+    pose.sections = _painted_sections(sections);
+    return pose;
+}
+
+VellomarGame::AidState VellomarGame::aid_state() const {
+    AidState state;
+    state.hint_passes = _hint_state_here();
+    state.route_preview = hint_preview_active;
+    state.shape_used = _shape_shift_used_here();
+    state.shape_candidate = shape_candidate_form;
+    state.shape_searches = aids_.shape_query_searches();
+    return state;
+}
+
 }  // namespace vellomar::classic
