@@ -337,7 +337,6 @@ class VellomarGame : public platform::Control {
         return physical_safe_to_viewport(physical_safe, physical_window, viewport_to_window,
                                          viewport_rect);
     }
-    void _queue_all_redraw();
     platform::DrawLayer* layer(WorldLayer which) const { return render_layers[size_t(which)]; }
     void _select_chapter(int chapter);
     // ---- Level start, input and move requests.
@@ -350,37 +349,6 @@ class VellomarGame : public platform::Control {
     double _motion_progress() const;
     void _begin_screen_shift();
     void _clear_section_pair();
-    void _sync_visual_to_puzzle();
-    double _units_to_design() const { return frontend::points_per_unit(board_cell_size); }
-    // Fills `out` with the sections to paint (one, or a paired shift's two) and counts them.
-    int _painted_sections(std::array<PaintedSection, 2>& out) const;
-    void _paint_dungeon_surroundings(platform::Canvas& canvas);
-    void _paint_background_layer(platform::Canvas& canvas);
-    void _paint_floor_layer(platform::Canvas& canvas);
-    void _paint_shadow_layer(platform::Canvas& canvas);
-    void _paint_contact_shadow_layer(platform::Canvas& canvas);
-    void _paint_board_layer(platform::Canvas& canvas);
-    void _paint_wall_cell_at(platform::Canvas& canvas, const IntRect& wall,
-                             platform::Vector2 origin, const std::vector<uint8_t>& mask,
-                             IntVec section_size, int section_index);
-    // ---- World painting: gates, spikes, hero and effects.
-    void _paint_entity_layer(platform::Canvas& canvas);
-    void _paint_fx_layer(platform::Canvas& canvas);
-    void _paint_spike(platform::Canvas& canvas, const Rect2& rect, char symbol, double alpha);
-    void _paint_simple_eyes(platform::Canvas& canvas, const Rect2& rect, double alpha,
-                            IntVec look_direction, bool happy, double blink,
-                            bool allow_motion = true);
-    Rect2 _glomby_design_rect() const;
-    bool _should_draw_glomby() const;
-    platform::Vector2 _idle_breath_scale() const;
-    double _blink_amount() const;
-    IntVec _eye_look_direction() const;
-    double _reshape_eye_scale() const;
-    bool _is_happy() const;
-    platform::Vector2 _win_hop_offset() const;
-    platform::Vector2 _impact_shake_offset() const;
-    double _completion_accent_mix() const;
-    double _door_shut_amount() const;
     platform::Vector2 _screen_draw_origin() const;
     void _set_screen_base(platform::Canvas& canvas) const;
     void _set_screen_part(platform::Canvas& canvas, int order, platform::Vector2 extra = {}) const;
@@ -429,7 +397,6 @@ class VellomarGame : public platform::Control {
     int result_star_rating = 0;
     std::string result_reward_text;
     bool modal_at_par = false;
-    bool beat_previous_best = false;
     // Per-section aids of the running attempt.
     // Navigation and interface motion.
     Screen screen = Screen::Home;
@@ -478,36 +445,24 @@ class VellomarGame : public platform::Control {
     platform::Vector2 visual_scale{1, 1};
     double impact_flash = 0.0;
     std::string death_cause;
-    double idle_elapsed = 0.0;
-    IntVec last_swipe_direction;
     double dust_elapsed = -1.0;
     int hud_previous_moves = 0;
     double hud_move_elapsed = UI_CHANGE_SECONDS;
     bool hint_preview_active = false;
-    // The form picked in the Shape Shift modal, which the hero previews in place.
-    int shape_candidate_form = FORM_SQUARE;
     // Presentation clock.
     double presentation_time = 0.0;
     double _text_size(double base_size) const;
     Color _text_color(Color color) const;
-    // ---- Screen controls.
-    void _rebuild_ui();
-    std::string _shape_unavailable_copy(const std::string& reason) const;
     // The one way the controls ask the engine whether a form can be taken now.
     ShapeShiftQuery _shape_query(int form) const;
-    bool _shape_shift_used_here() const;
-    int _hint_state_here() const;
     // ---- Shape Shift, Route Hint and store: what these controls read, and the entry points
     // their actions reach.
     void _open_shape_shift();
     void _select_shape_option(int option_index);
-    bool _shape_shift_can_confirm(int candidate_form) const;
     void _cancel_shape_shift();
     static std::string _cooldown_text(int64_t seconds);
-    void _refresh_store_copy();
     void _show_play_notice(const std::string& title, const std::string& text);
     void _on_action(const std::string& action);
-    void _close_modal();
     void _begin_star_balance_roll(int previous_balance);
     int _rung_display_form() const;
     // ---- State of the controls, dispatch and copy.
@@ -517,8 +472,6 @@ class VellomarGame : public platform::Control {
     // The home control the hero looks at and leans to.
     ControlId home_focus{ControlKind::Play};
     double modal_elapsed = MODAL_SECONDS;
-    // Aid state the controls read.
-    std::string shape_feedback_text;
     std::string hint_helper_text;
     std::string store_reward_text, store_status_text;
     // Texts of every screen, filled ahead of drawing.
@@ -534,7 +487,6 @@ class VellomarGame : public platform::Control {
     double chapter_reward_strength = 0.0;
     int chapter_reward_particles = 6;
     std::shared_ptr<platform::AudioMixer> audio_mixer;
-    bool _prepare_route_hint();
     std::optional<PuzzleSnapshot> hint_purchase_snapshot;
     // A hint video is on screen; a second press waits for it instead of dropping its snapshot.
     bool hint_video_in_flight = false;
@@ -547,7 +499,6 @@ class VellomarGame : public platform::Control {
     // The latest video message the open hint offer shows under its copy, or empty.
     std::string hint_offer_message;
     std::string hint_offer_caption;
-    void _mark_guidance_seen(int topic, bool clear_active = true);
     // The cues: which is active, its copy and mark, and which the player has seen.
     const GuidanceCues& guidance() const { return cues_; }
     GuidanceCues& guidance() { return cues_; }
@@ -567,6 +518,55 @@ class VellomarGame : public platform::Control {
     Rect2 _play_modal_panel_rect() const;
 
   private:
+    void _queue_all_redraw();
+    void _sync_visual_to_puzzle();
+    double _units_to_design() const { return frontend::points_per_unit(board_cell_size); }
+    // Fills `out` with the sections to paint (one, or a paired shift's two) and counts them.
+    int _painted_sections(std::array<PaintedSection, 2>& out) const;
+    void _paint_dungeon_surroundings(platform::Canvas& canvas);
+    void _paint_background_layer(platform::Canvas& canvas);
+    void _paint_floor_layer(platform::Canvas& canvas);
+    void _paint_shadow_layer(platform::Canvas& canvas);
+    void _paint_contact_shadow_layer(platform::Canvas& canvas);
+    void _paint_board_layer(platform::Canvas& canvas);
+    void _paint_wall_cell_at(platform::Canvas& canvas, const IntRect& wall,
+                             platform::Vector2 origin, const std::vector<uint8_t>& mask,
+                             IntVec section_size, int section_index);
+    // ---- World painting: gates, spikes, hero and effects.
+    void _paint_entity_layer(platform::Canvas& canvas);
+    void _paint_fx_layer(platform::Canvas& canvas);
+    void _paint_spike(platform::Canvas& canvas, const Rect2& rect, char symbol, double alpha);
+    void _paint_simple_eyes(platform::Canvas& canvas, const Rect2& rect, double alpha,
+                            IntVec look_direction, bool happy, double blink,
+                            bool allow_motion = true);
+    Rect2 _glomby_design_rect() const;
+    bool _should_draw_glomby() const;
+    platform::Vector2 _idle_breath_scale() const;
+    double _blink_amount() const;
+    IntVec _eye_look_direction() const;
+    double _reshape_eye_scale() const;
+    bool _is_happy() const;
+    platform::Vector2 _win_hop_offset() const;
+    platform::Vector2 _impact_shake_offset() const;
+    double _completion_accent_mix() const;
+    double _door_shut_amount() const;
+    bool beat_previous_best = false;
+    double idle_elapsed = 0.0;
+    IntVec last_swipe_direction;
+    // The form picked in the Shape Shift modal, which the hero previews in place.
+    int shape_candidate_form = FORM_SQUARE;
+    // ---- Screen controls.
+    void _rebuild_ui();
+    std::string _shape_unavailable_copy(const std::string& reason) const;
+    bool _shape_shift_used_here() const;
+    int _hint_state_here() const;
+    bool _shape_shift_can_confirm(int candidate_form) const;
+    void _refresh_store_copy();
+    void _close_modal();
+    // Aid state the controls read.
+    std::string shape_feedback_text;
+    bool _prepare_route_hint();
+    void _mark_guidance_seen(int topic, bool clear_active = true);
     void _clear_active_attempt();
     void _stop_effect(const std::string& kind);
     void _haptic(const std::string& kind, int duration_ms, double amplitude);
