@@ -330,7 +330,7 @@ class VellomarGame : public platform::Control {
     // When set, every level start loads this definition (numbered as the level started) in
     // place of the classic table's entry, so tests can play small rooms of their own.
     std::optional<LevelDefinition> level_definition_override;
-    // ---- Easing (clamped to 0..1 first).
+    // The easing curves (each clamps to 0..1 first).
     static double _ease_out_cubic(double value);
     static double _ease_back_out(double value);
     static double _ease_sine(double value);
@@ -388,7 +388,6 @@ class VellomarGame : public platform::Control {
     static platform::AudioStream _make_sound(const std::string& kind);
     void _stop_effects();
     void _shutdown_audio();
-    // =============================================================================== state
     // Services.
     VellomarAdManager* ad_manager = nullptr;
     bool privacy_options_available = false;
