@@ -317,14 +317,6 @@ class VellomarGame : public platform::Control {
     AttractDemo& attract() { return attract_; }
     const AttractDemo& attract() const { return attract_; }
 
-    // ---- Engine callbacks.
-    void ready() override;
-    void process(double delta) override;
-    void notification(platform::Notification what) override;
-    void input(platform::InputEvent& event) override;
-    void unhandled_input(platform::InputEvent& event) override;
-    void draw_control(platform::Canvas& canvas) override;
-
     // ---- Reached by tests and benchmarks not yet moved onto the doors above; each goes
     // private once nothing outside the game uses it.
     // When set, every level start loads this definition (numbered as the level started) in
@@ -525,6 +517,14 @@ class VellomarGame : public platform::Control {
     Rect2 _play_modal_panel_rect() const;
 
   private:
+    // ---- Engine callbacks: the scene tree calls them through the control.
+    void ready() override;
+    void process(double delta) override;
+    void notification(platform::Notification what) override;
+    void input(platform::InputEvent& event) override;
+    void unhandled_input(platform::InputEvent& event) override;
+    void draw_control(platform::Canvas& canvas) override;
+
     void _queue_all_redraw();
     void _sync_visual_to_puzzle();
     double _units_to_design() const { return frontend::points_per_unit(board_cell_size); }

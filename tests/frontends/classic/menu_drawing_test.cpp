@@ -274,7 +274,7 @@ RootFrame record_root(vc::VellomarGame& g) {
     RootFrame f;
     Canvas canvas(f.list);
     g.draw_record = &f.items;
-    g.draw_control(canvas);
+    static_cast<vp::Control&>(g).draw_control(canvas);
     g.draw_record = nullptr;
     return f;
 }
