@@ -309,20 +309,12 @@ class VellomarGame : public platform::Control {
     AttractDemo& attract() { return attract_; }
     const AttractDemo& attract() const { return attract_; }
 
-    // ---- Engine callbacks.
-    void ready() override;
-    void process(double delta) override;
-    void notification(platform::Notification what) override;
-    void input(platform::InputEvent& event) override;
-    void unhandled_input(platform::InputEvent& event) override;
-    void draw_control(platform::Canvas& canvas) override;
-
     // ---- Reached by tests and benchmarks not yet moved onto the doors above; each goes
     // private once nothing outside the game uses it.
     // When set, every level start loads this definition (numbered as the level started) in
     // place of the classic table's entry, so tests can play small rooms of their own.
     std::optional<LevelDefinition> level_definition_override;
-    // ---- Easing (clamped to 0..1 first).
+    // The easing curves (each clamps to 0..1 first).
     static double _ease_out_cubic(double value);
     static double _ease_back_out(double value);
     static double _ease_sine(double value);
@@ -380,7 +372,6 @@ class VellomarGame : public platform::Control {
     static platform::AudioStream _make_sound(const std::string& kind);
     void _stop_effects();
     void _shutdown_audio();
-    // =============================================================================== state
     // Services.
     VellomarAdManager* ad_manager = nullptr;
     bool privacy_options_available = false;
@@ -518,6 +509,14 @@ class VellomarGame : public platform::Control {
     Rect2 _play_modal_panel_rect() const;
 
   private:
+    // ---- Engine callbacks: the scene tree calls them through the control.
+    void ready() override;
+    void process(double delta) override;
+    void notification(platform::Notification what) override;
+    void input(platform::InputEvent& event) override;
+    void unhandled_input(platform::InputEvent& event) override;
+    void draw_control(platform::Canvas& canvas) override;
+
     void _queue_all_redraw();
     void _sync_visual_to_puzzle();
     double _units_to_design() const { return frontend::points_per_unit(board_cell_size); }

@@ -85,9 +85,9 @@ TEST(ClassicSaveEvents, EachEventWritesAndARefusedSwipeWritesNothing) {
     h.settle();
 
     // Pause and close requests save again.
-    h.game->notification(vp::Notification::APP_PAUSED);
+    static_cast<vp::Node*>(h.game)->notification(vp::Notification::APP_PAUSED);
     EXPECT_EQ(saves_in(*faulty), 3);
-    h.game->notification(vp::Notification::CLOSE_REQUEST);
+    static_cast<vp::Node*>(h.game)->notification(vp::Notification::CLOSE_REQUEST);
     EXPECT_EQ(saves_in(*faulty), 4);
 }
 
@@ -283,7 +283,7 @@ TEST(ClassicSaveStartup, LoadRulesAtStartUp) {
         h.start();
         EXPECT_FALSE(h.game->save().writes_allowed());
         ASSERT_TRUE(h.press("play"));
-        h.game->notification(vp::Notification::APP_PAUSED);
+        static_cast<vp::Node*>(h.game)->notification(vp::Notification::APP_PAUSED);
         EXPECT_EQ(read_bytes(h.user_dir.path() / "vellomar.cfg"), newer);
     }
     {

@@ -358,10 +358,10 @@ TEST(ClassicRouteHint, PauseInPassTwoReplaysPassTwo) {
     for (int i = 0; i < 2400 && h.game->hint_preview_label != "ROUTE\n2 OF 2"; ++i) h.step();
     ASSERT_EQ(h.game->hint_preview_label, "ROUTE\n2 OF 2");
     h.step(3);
-    h.game->notification(vp::Notification::APP_PAUSED);
+    static_cast<vp::Node*>(h.game)->notification(vp::Notification::APP_PAUSED);
     EXPECT_TRUE(h.game->hint_restart_pending);
     EXPECT_EQ(h.game->motion().phase(), vc::MotionPhase::IDLE);
-    h.game->notification(vp::Notification::APP_RESUMED);
+    static_cast<vp::Node*>(h.game)->notification(vp::Notification::APP_RESUMED);
     EXPECT_FALSE(h.game->hint_restart_pending);
     EXPECT_EQ(h.game->hint_preview_label, "ROUTE\n2 OF 2");
     EXPECT_EQ(h.game->hint_preview_step_index, 0);
@@ -524,7 +524,7 @@ TEST(ClassicRouteHint, QuitInPassOneResumesPassOneFree) {
         ASSERT_TRUE(h.game->hint_preview_active);
         h.step(5);
         ASSERT_EQ(h.game->hint_preview_label, "ROUTE\n1 OF 2");
-        h.game->notification(vp::Notification::CLOSE_REQUEST);
+        static_cast<vp::Node*>(h.game)->notification(vp::Notification::CLOSE_REQUEST);
         bytes = read_file(h.user_dir.path() / "vellomar.cfg");
     }
     ClassicHarness h;

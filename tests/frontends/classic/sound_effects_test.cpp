@@ -338,7 +338,7 @@ TEST(ClassicSound, LeavingTheTreeStopsThePlayersAndDropsTheirStreams) {
     h.swipe_touch(RIGHT);
     auto* complete = h.game->find_child_as<vc::EffectPlayer>("CompletePlayer");
     ASSERT_TRUE(h.until([&] { return complete->player().is_playing(); }));
-    h.game->notification(vp::Notification::EXIT_TREE);
+    static_cast<vp::Node*>(h.game)->notification(vp::Notification::EXIT_TREE);
     auto* out = static_cast<vp::NullAudioOutput*>(h.game->sound().output);
     const int64_t frames = out->frames_played();
     for (const vc::SoundEffectRow& row : vc::SOUND_EFFECTS) {
