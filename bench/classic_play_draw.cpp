@@ -69,7 +69,7 @@ void BM_ClassicPlayDraw(benchmark::State& bench, State which, bool larger) {
         g.modal_elapsed = 0.2;
         list.clear();
         platform::Canvas canvas(list);
-        g.draw_control(canvas);
+        static_cast<platform::Control&>(g).draw_control(canvas);
         benchmark::DoNotOptimize(list);
     }
     bench.counters["commands"] = double(list.commands.size());

@@ -51,7 +51,7 @@ struct Scene {
 void BM_ShapeModalAtEveryState(benchmark::State& state) {
     static Scene scene;
     VellomarGame& g = *scene.game;
-    g.shape_query_cache_enabled = state.range(0) != 0;
+    g.aids().set_answers_kept(state.range(0) != 0);
     g.progress().set_stars(99);
     double worst = 0.0, total = 0.0;
     int counted = 0, searches = 0;
@@ -61,8 +61,8 @@ void BM_ShapeModalAtEveryState(benchmark::State& state) {
             g.puzzle->restore(s);
             g._reset_attempt_helpers();
             g.modal = vellomar::classic::Modal::None;
-            g.guidance_seen_mask = 0;
-            const int before = g.shape_query_searches;
+            g.guidance().set_seen_mask(0);
+            const int before = g.aids().shape_query_searches();
             const auto t0 = std::chrono::steady_clock::now();
             g._open_shape_shift();
             // The option next to the current form: a pick the player could make.
@@ -73,7 +73,7 @@ void BM_ShapeModalAtEveryState(benchmark::State& state) {
             worst = std::max(worst, ms);
             total += ms;
             ++counted;
-            searches += g.shape_query_searches - before;
+            searches += g.aids().shape_query_searches() - before;
         }
     }
     state.counters["states"] = double(scene.states.size());

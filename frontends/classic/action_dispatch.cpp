@@ -32,20 +32,20 @@ bool motion_idle(const VellomarGame& g) {
     return g.motion().idle();
 }
 
-void to_levels_of_current(VellomarGame& g) {
-    g.selected_level = g.puzzle ? g.puzzle->level_index : g.selected_level;
-    g.selected_chapter = g.progress().chapter_for_level(g.selected_level);
-    g._refresh_visible_levels();
+}  // namespace
+
+void VellomarGame::_to_levels_of_current() {
+    selected_level = puzzle ? puzzle->level_index : selected_level;
+    selected_chapter = progress().chapter_for_level(selected_level);
+    _refresh_visible_levels();
 }
 
-void flip_setting(VellomarGame& g, const std::string& key, bool& field) {
+void VellomarGame::_flip_setting(ControlKind which, bool& field) {
     const bool old = field;
     field = !field;
-    g._save_progress();
-    g._begin_setting_toggle(key, old);
+    _save_progress();
+    _begin_setting_toggle(which, old);
 }
-
-}  // namespace
 
 const std::vector<VellomarGame::ActionEntry>& VellomarGame::_action_table() {
     using G = VellomarGame;
@@ -120,7 +120,7 @@ const std::vector<VellomarGame::ActionEntry>& VellomarGame::_action_table() {
          [](G& g) {
              g._clear_active_attempt();
              g._save_progress();
-             to_levels_of_current(g);
+             g._to_levels_of_current();
              g._begin_screen_transition(Screen::Levels);
          }},
         // Levels screen.
@@ -151,7 +151,7 @@ const std::vector<VellomarGame::ActionEntry>& VellomarGame::_action_table() {
         {ActionKind::Hard, "hard",
          [](G& g) {
              g.hard_mode = true;
-             if (g.progress().any_cleared()) g._activate_guidance(ClassicSaveFile::GUIDE_HARD);
+             if (g.progress().any_cleared()) g.cues_.activate_guidance(ClassicSaveFile::GUIDE_HARD);
              g._select_chapter(g.selected_chapter);
              g._restart_count_ups();
              g._save_progress();
@@ -219,7 +219,7 @@ const std::vector<VellomarGame::ActionEntry>& VellomarGame::_action_table() {
                  g._play_effect("button");
              }
              g._save_progress();
-             g._begin_setting_toggle("sound", was);
+             g._begin_setting_toggle(ControlKind::Sound, was);
          }},
         {ActionKind::Haptics, "haptics",
          [](G& g) {
@@ -227,11 +227,11 @@ const std::vector<VellomarGame::ActionEntry>& VellomarGame::_action_table() {
              g.haptics_enabled = !was;
              if (!was) g._haptic("button", 10, 0.24);
              g._save_progress();
-             g._begin_setting_toggle("haptics", was);
+             g._begin_setting_toggle(ControlKind::Haptics, was);
          }},
         {ActionKind::Motion, "motion",
          [](G& g) {
-             flip_setting(g, "motion", g.reduced_motion);
+             g._flip_setting(ControlKind::Motion, g.reduced_motion);
              if (g.reduced_motion) g._settle_optional_motion();
          }},
         {ActionKind::Contrast, "contrast",
@@ -240,7 +240,7 @@ const std::vector<VellomarGame::ActionEntry>& VellomarGame::_action_table() {
              g.high_contrast_enabled = !was;
              g._save_progress();
              g._rebuild_ui();
-             g._begin_setting_toggle("contrast", was);
+             g._begin_setting_toggle(ControlKind::Contrast, was);
          }},
         {ActionKind::Text, "text",
          [](G& g) {
@@ -249,16 +249,12 @@ const std::vector<VellomarGame::ActionEntry>& VellomarGame::_action_table() {
              g._save_progress();
              g._layout_ui();
              g._rebuild_ui();
-             g._begin_setting_toggle("text", was);
+             g._begin_setting_toggle(ControlKind::Text, was);
          }},
         {ActionKind::GuidanceToggle, "guidance_toggle",
          [](G& g) {
-             g.guidance_enabled = !g.guidance_enabled;
-             if (!g.guidance_enabled) {
-                 g._clear_guidance();
-                 g.guidance_pending_cue = 0;
-             }
-             if (g.guidance_enabled && g._settings_return().screen == Screen::Play)
+             g.cues_.set_enabled(!g.cues_.enabled());
+             if (g.cues_.enabled() && g._settings_return().screen == Screen::Play)
                  g._start_room_guidance();
              g._save_progress();
              g._rebuild_ui();
@@ -439,7 +435,7 @@ void VellomarGame::_commit_screen_transition() {
     } else {
         const bool keep_guidance =
             target == Screen::Settings || (target == Screen::Play && target_modal != Modal::None);
-        if (!keep_guidance) _clear_guidance();
+        if (!keep_guidance) cues_.clear_guidance();
         screen = target;
         modal = target_modal;
         if (!keep_guidance) _start_menu_guidance();
@@ -521,8 +517,9 @@ Rect2 VellomarGame::_modal_panel_rect() const {
 void VellomarGame::_apply_modal_control_pose() {
     if (modal == Modal::None) return;
     for (MountedButton* b : ui_buttons) {
-        if (!b->modal_control || b->being_freed()) continue;
-        const int order = b->modal_order + 3;
+        const std::optional<int> rank = ui.marks(b).modal_order;
+        if (!rank || b->being_freed()) continue;
+        const int order = *rank + 3;
         b->set_position(b->rest_position +
                         Vector2{0, MODAL_TRAVEL * (1.0 - _modal_part_progress(order))});
         b->set_opacity(_modal_part_fade(order));
@@ -565,7 +562,7 @@ void VellomarGame::_apply_chapter_control_pose() {
     const double a =
         _ease_out_cubic(std::clamp((_chapter_reveal_progress() - 0.72) / 0.28, 0.0, 1.0));
     for (MountedButton* b : ui_buttons) {
-        if (b->chapter_control && !b->being_freed()) b->set_opacity(a);
+        if (ui.marks(b).chapter_control && !b->being_freed()) b->set_opacity(a);
     }
 }
 
@@ -576,23 +573,31 @@ void VellomarGame::_set_home_focus(const std::string& key) {
     _queue_all_redraw();
 }
 
-bool VellomarGame::_setting_value(const std::string& key) const {
-    if (key == "sound") return sound_enabled;
-    if (key == "haptics") return haptics_enabled;
-    if (key == "motion") return reduced_motion;
-    if (key == "contrast") return high_contrast_enabled;
-    if (key == "text") return larger_text_enabled;
-    return false;
+bool VellomarGame::_setting_value(ControlKind which) const {
+    switch (which) {
+        case ControlKind::Sound:
+            return sound_enabled;
+        case ControlKind::Haptics:
+            return haptics_enabled;
+        case ControlKind::Motion:
+            return reduced_motion;
+        case ControlKind::Contrast:
+            return high_contrast_enabled;
+        case ControlKind::Text:
+            return larger_text_enabled;
+        default:
+            return false;
+    }
 }
 
-void VellomarGame::_begin_setting_toggle(const std::string& key, bool old_value) {
-    setting_toggle_key = key;
+void VellomarGame::_begin_setting_toggle(ControlKind which, bool old_value) {
+    setting_toggle_kind = which;
     setting_toggle_from = old_value;
     setting_toggle_elapsed = reduced_motion ? TOGGLE_SECONDS : 0.0;
-    if (MountedButton* toggle = ui.find(key)) {
-        const bool on = _setting_value(key);
+    if (MountedButton* toggle = ui.find(which)) {
+        const bool on = _setting_value(which);
         toggle->set_button_pressed(on);
-        std::string label = toggle->toggle_label;
+        std::string label = ui.marks(toggle).toggle_label.value_or("");
         std::transform(label.begin(), label.end(), label.begin(),
                        [](unsigned char c) { return char(std::toupper(c)); });
         toggle->set_accessibility_name(label + (on ? " on" : " off"));
@@ -604,9 +609,9 @@ void VellomarGame::_advance_setting_toggle(double delta) {
     setting_toggle_elapsed = std::min(TOGGLE_SECONDS, setting_toggle_elapsed + delta);
 }
 
-double VellomarGame::_setting_toggle_progress(const std::string& key) const {
-    const double value = _setting_value(key) ? 1.0 : 0.0;
-    if (key != setting_toggle_key || reduced_motion || setting_toggle_elapsed >= TOGGLE_SECONDS)
+double VellomarGame::_setting_toggle_progress(ControlKind which) const {
+    const double value = _setting_value(which) ? 1.0 : 0.0;
+    if (which != setting_toggle_kind || reduced_motion || setting_toggle_elapsed >= TOGGLE_SECONDS)
         return value;
     const double from = setting_toggle_from ? 1.0 : 0.0;
     return from + (value - from) * _ease_out_cubic(setting_toggle_elapsed / TOGGLE_SECONDS);
@@ -624,7 +629,7 @@ void VellomarGame::_settle_optional_motion() {
         if (b->being_freed()) continue;
         b->set_scale({1, 1});
         b->set_opacity(1.0);
-        _set_button_depression(b, b->physically_pressed && !b->setting_toggle ? 1.0 : 0.0);
+        _set_button_depression(b, b->physically_pressed && !ui.marks(b).toggle_label ? 1.0 : 0.0);
     }
     _clear_button_animations();
     attract_._stage_static_attract();
@@ -636,8 +641,9 @@ void VellomarGame::_settle_optional_motion() {
 // ---- Aids: the parts these controls need ------------------------------------------------------
 
 int64_t VellomarGame::_reward_seconds_remaining(std::string_view purpose) const {
-    const int64_t last = purpose == VellomarAdPacing::REWARD_STORE_STARS ? store_ad_earned_unix
-                                                                         : hint_ad_earned_unix;
+    const int64_t last = purpose == VellomarAdPacing::REWARD_STORE_STARS
+                             ? aids_.store_ad_earned_unix()
+                             : aids_.hint_ad_earned_unix();
     return VellomarAdPacing::reward_seconds_remaining(
         purpose, platform::system_services().unix_seconds(), last);
 }
@@ -658,7 +664,7 @@ void VellomarGame::_refresh_store_copy() {
     std::snprintf(buf, sizeof buf, "Watch one ad to earn %d stars.\nAvailable every 6 hours.",
                   int(VellomarAdPacing::STORE_STAR_REWARD));
     // While the store cue teaches the offer, its copy takes the reward text's place.
-    store_reward_text = guidance_cue == ClassicSaveFile::GUIDE_STORE ? guidance_text : buf;
+    store_reward_text = cues_.cue() == ClassicSaveFile::GUIDE_STORE ? cues_.text() : buf;
     if (store_seconds_remaining > 0)
         store_status_text = "Available again in " + _cooldown_text(store_seconds_remaining);
     else if (ad_manager && ad_manager->is_rewarded_ready(VellomarAdPacing::REWARD_STORE_STARS))

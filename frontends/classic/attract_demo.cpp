@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "frontends/classic/easing.h"
 #include "frontends/classic/game.h"
 #include "frontends/classic/world_palette.h"
 
@@ -110,8 +111,8 @@ void AttractDemo::advance(double delta) {
             _state.visual_scale = axis_anticipation_scale(p, _state.direction);
             break;
         case AttractPhase::TRAVEL:
-            _state.visual_anchor = _state.from_anchor + (_state.to_anchor - _state.from_anchor) *
-                                                            VellomarGame::_ease_out_cubic(p);
+            _state.visual_anchor =
+                _state.from_anchor + (_state.to_anchor - _state.from_anchor) * ease_out_cubic(p);
             break;
         case AttractPhase::IMPACT:
             _sample_attract_impact(p);
@@ -122,10 +123,10 @@ void AttractDemo::advance(double delta) {
             break;
         }
         case AttractPhase::FADE_OUT:
-            _state.alpha = 1.0 - VellomarGame::_ease_sine(p);
+            _state.alpha = 1.0 - ease_sine(p);
             break;
         case AttractPhase::FADE_IN:
-            _state.alpha = VellomarGame::_ease_sine(p);
+            _state.alpha = ease_sine(p);
             break;
     }
     if (_state.elapsed >= _state.duration) _finish_attract_phase();
@@ -219,7 +220,7 @@ void AttractDemo::_sample_attract_impact(double p) {
             _state.final_anchor - dir * (std::sin(p * std::numbers::pi) * CLAMP_RECOIL_U);
         return;
     }
-    const double e = VellomarGame::_ease_back_out(p);
+    const double e = ease_back_out(p);
     const double width =
         std::max(0.25, _state.from_size.x + (_state.to_size.x - _state.from_size.x) * e);
     const double height = double(BODY_AREA) / width;
@@ -227,8 +228,8 @@ void AttractDemo::_sample_attract_impact(double p) {
     // The edge that struck the wall stays on it while the body settles sideways.
     const Vector2 b_pos = _state.contact_anchor - _state.from_size * 0.5;
     const Vector2 b_end = b_pos + _state.from_size;
-    Vector2 c = _state.contact_anchor +
-                (_state.final_anchor - _state.contact_anchor) * VellomarGame::_ease_out_cubic(p);
+    Vector2 c =
+        _state.contact_anchor + (_state.final_anchor - _state.contact_anchor) * ease_out_cubic(p);
     if (_state.direction == LEFT)
         c.x = b_pos.x + width / 2.0;
     else if (_state.direction == RIGHT)

@@ -30,19 +30,16 @@ VellomarGame::~VellomarGame() {
 
 // ---- Easing -----------------------------------------------------------------------------------
 
-// The shared curves; this game's back-out overshoots less than the usual one.
-constexpr double SOFT_BACK_OUT_OVERSHOOT = 1.35;
-
 double VellomarGame::_ease_out_cubic(double value) {
-    return platform::ease_out_cubic(value);
+    return ease_out_cubic(value);
 }
 
 double VellomarGame::_ease_back_out(double value) {
-    return platform::ease_back_out(value, SOFT_BACK_OUT_OVERSHOOT);
+    return ease_back_out(value);
 }
 
 double VellomarGame::_ease_sine(double value) {
-    return platform::ease_in_out_sine(value);
+    return ease_sine(value);
 }
 
 // ---- Start-up ---------------------------------------------------------------------------------
@@ -193,17 +190,16 @@ void VellomarGame::notification(platform::Notification what) {
 void VellomarGame::_reset_room_progress() {
     hard_mode = false;
     first_successful_move = false;
-    guidance_enabled = true;
-    guidance_seen_mask = 0;
+    cues_.set_enabled(true);
+    cues_.set_seen_mask(0);
     guide_review_page = -1;
     save_.keep_attempt({}, false, {}, {});
-    shape_shift_used.clear();
-    hint_states.clear();
+    aids_.clear_attempt();
     pending_campaign_ending = false;
     pending_campaign_ending_hard = false;
     campaign_ending = false;
-    hint_ad_earned_unix = 0;
-    store_ad_earned_unix = 0;
+    aids_.set_hint_ad_earned_unix(0);
+    aids_.set_store_ad_earned_unix(0);
     result_star_rating = 0;
     result_star_delta = 0;
     result_hard_star_reward = 0;
@@ -219,7 +215,8 @@ void VellomarGame::_capture_active_attempt() {
         _clear_active_attempt();
         return;
     }
-    save_.keep_attempt(puzzle->snapshot(), hard_mode, shape_shift_used, hint_states);
+    save_.keep_attempt(puzzle->snapshot(), hard_mode, aids_.attempt().shape_shift_used,
+                       aids_.attempt().hint_states);
 }
 
 void VellomarGame::_clear_active_attempt() {
@@ -227,9 +224,7 @@ void VellomarGame::_clear_active_attempt() {
 }
 
 void VellomarGame::_reset_attempt_helpers() {
-    const size_t n = puzzle ? size_t(std::max(0, puzzle->section_count())) : 0;
-    shape_shift_used.assign(n, 0);
-    hint_states.assign(n, HINT_UNBOUGHT);
+    aids_.reset_attempt(puzzle ? std::max(0, puzzle->section_count()) : 0);
 }
 
 }  // namespace vellomar::classic

@@ -19,10 +19,13 @@
 #include "frontends/classic/classic_save.h"
 #include "frontends/classic/classic_save_file.h"
 #include "frontends/classic/draw_layers.h"
+#include "frontends/classic/easing.h"
+#include "frontends/classic/guidance_cues.h"
 #include "frontends/classic/layout.h"
 #include "frontends/classic/motion_phases.h"
 #include "frontends/classic/mounted_button.h"
 #include "frontends/classic/move_requests.h"
+#include "frontends/classic/play_aids.h"
 #include "frontends/classic/progression.h"
 #include "frontends/classic/screen_controls.h"
 #include "frontends/classic/world_palette.h"
@@ -159,7 +162,6 @@ inline constexpr double SCREEN_TRANSITION_SECONDS = UI_SCENE_SECONDS;
 inline constexpr double MODAL_SECONDS = UI_SCENE_SECONDS;
 inline constexpr double TOGGLE_SECONDS = UI_CONTROL_SECONDS;
 inline constexpr double CHAPTER_REVEAL_SECONDS = UI_CELEBRATE_SECONDS + UI_CONTROL_SECONDS;
-inline constexpr double GUIDE_NOTICE_SECONDS = 2.8;
 inline constexpr int HINT_UNBOUGHT = -1;
 
 inline constexpr const char* UI_FONT = "assets/fonts/BarlowCondensed-SemiBold";
@@ -249,6 +251,8 @@ class VellomarGame : public platform::Control {
     bool busy() const { return activity().any(); }
     // The control a screen shows under this key, or null; and every key shown, in build order.
     const MountedButton* control(std::string_view key) const;
+    // The marks its screen gave that control (none for a key not shown).
+    const ControlMarks& control_marks(std::string_view key) const;
     std::vector<std::string> control_ids() const;
     // Design units to viewport pixels, the design area the screens lay out in and the board's
     // rect, both in design units.
@@ -277,38 +281,47 @@ class VellomarGame : public platform::Control {
     const HeroMotion& motion() const { return motion_; }
     // Transitional: tests and benchmarks that pose a frame of a move still reach this.
     HeroMotion& motion() { return motion_; }
+    // How the world painters show the hero this frame (design units): what a player sees of
+    // its pose, read where the pose is decided rather than picked out of the drawing.
+    struct HeroPose {
+        bool drawn = false;
+        Rect2 body;
+        // The world's shake against the move and the flash of a reshape's ring (0..1); the
+        // eyes: their swell, blink (0..1) and look.
+        platform::Vector2 shake;
+        double flash = 0.0;
+        double eye_scale = 1.0;
+        double blink = 0.0;
+        IntVec look;
+        bool happy = false;
+        // The completion's gold (0..1), how far a closing doorway has shut (0..1) and how many
+        // sections are painted (two while a paired shift slides).
+        double accent = 0.0;
+        double doors_shut = 0.0;
+        int sections = 0;
+        // The form shown (the Shape Shift modal's pick while it is open), and whether the hero
+        // drawn is a route preview's ghost, the real body left where it stands.
+        int form = 0;
+        bool ghost = false;
+    };
+    HeroPose hero_pose() const;
     // The home screen's demo.
     AttractDemo& attract() { return attract_; }
     const AttractDemo& attract() const { return attract_; }
 
+    // ---- Reached by tests and benchmarks not yet moved onto the doors above; each goes
+    // private once nothing outside the game uses it.
     // When set, every level start loads this definition (numbered as the level started) in
     // place of the classic table's entry, so tests can play small rooms of their own.
     std::optional<LevelDefinition> level_definition_override;
-
-    // ---- Engine callbacks.
-    void ready() override;
-    void process(double delta) override;
-    void notification(platform::Notification what) override;
-    void input(platform::InputEvent& event) override;
-    void unhandled_input(platform::InputEvent& event) override;
-    void draw_control(platform::Canvas& canvas) override;
-
-    // ---- Easing (clamped to 0..1 first).
+    // The easing curves (each clamps to 0..1 first).
     static double _ease_out_cubic(double value);
     static double _ease_back_out(double value);
     static double _ease_sine(double value);
     void _capture_active_attempt();
-    void _clear_active_attempt();
     void _reset_attempt_helpers();
     bool _restore_active_attempt();
     void _play_effect(const std::string& kind);
-    void _stop_effect(const std::string& kind);
-    void _haptic(const std::string& kind, int duration_ms, double amplitude);
-    // Writes the save file; true when the file was written.
-    bool _save_progress();
-
-    // ---- Layout and layers.
-    void _layout_ui();
     static Rect2 _physical_safe_to_viewport(const Rect2& physical_safe,
                                             const Rect2& physical_window,
                                             const platform::Transform2D& viewport_to_window,
@@ -316,56 +329,18 @@ class VellomarGame : public platform::Control {
         return physical_safe_to_viewport(physical_safe, physical_window, viewport_to_window,
                                          viewport_rect);
     }
-    void _queue_all_redraw();
     platform::DrawLayer* layer(WorldLayer which) const { return render_layers[size_t(which)]; }
-    int _chapter_page_start() const;
-    int _chapter_page_end() const;
-    void _refresh_visible_levels();
     void _select_chapter(int chapter);
-
     // ---- Level start, input and move requests.
     void _start_fresh_level(int index, bool transition_to_play);
     void _start_level(int index);
     void _submit_or_queue_move(IntVec direction);
     SwipeResult _request_move(IntVec direction);
-
     // ---- Motion phases.
     void _begin_phase(MotionPhase phase, double duration);
     double _motion_progress() const;
     void _begin_screen_shift();
     void _clear_section_pair();
-    void _sync_visual_to_puzzle();
-    double _units_to_design() const { return frontend::points_per_unit(board_cell_size); }
-    // Fills `out` with the sections to paint (one, or a paired shift's two) and counts them.
-    int _painted_sections(std::array<PaintedSection, 2>& out) const;
-    void _paint_dungeon_surroundings(platform::Canvas& canvas);
-    void _paint_background_layer(platform::Canvas& canvas);
-    void _paint_floor_layer(platform::Canvas& canvas);
-    void _paint_shadow_layer(platform::Canvas& canvas);
-    void _paint_contact_shadow_layer(platform::Canvas& canvas);
-    void _paint_board_layer(platform::Canvas& canvas);
-    void _paint_wall_cell_at(platform::Canvas& canvas, const IntRect& wall,
-                             platform::Vector2 origin, const std::vector<uint8_t>& mask,
-                             IntVec section_size, int section_index);
-
-    // ---- World painting: gates, spikes, hero and effects.
-    void _paint_entity_layer(platform::Canvas& canvas);
-    void _paint_fx_layer(platform::Canvas& canvas);
-    void _paint_spike(platform::Canvas& canvas, const Rect2& rect, char symbol, double alpha);
-    void _paint_simple_eyes(platform::Canvas& canvas, const Rect2& rect, double alpha,
-                            IntVec look_direction, bool happy, double blink,
-                            bool allow_motion = true);
-    Rect2 _glomby_design_rect() const;
-    bool _should_draw_glomby() const;
-    platform::Vector2 _idle_breath_scale() const;
-    double _blink_amount() const;
-    IntVec _eye_look_direction() const;
-    double _reshape_eye_scale() const;
-    bool _is_happy() const;
-    platform::Vector2 _win_hop_offset() const;
-    platform::Vector2 _impact_shake_offset() const;
-    double _completion_accent_mix() const;
-    double _door_shut_amount() const;
     platform::Vector2 _screen_draw_origin() const;
     void _set_screen_base(platform::Canvas& canvas) const;
     void _set_screen_part(platform::Canvas& canvas, int order, platform::Vector2 extra = {}) const;
@@ -388,71 +363,43 @@ class VellomarGame : public platform::Control {
     double _home_glomby_press_amount() const;
     double _home_glomby_blink_amount() const;
     platform::Vector2 _home_glomby_look_direction() const;
-
     // What one frame of the root drew, for tests: each plate and each text with the rect it
     // was given and the box it took, in viewport pixels. Recorded only while set.
     std::vector<DrawnItem>* draw_record = nullptr;
-
     // Polygon buffers of the root's drawers, sized once.
     std::vector<platform::Vector2> star_points = std::vector<platform::Vector2>(10);
-    struct FittedText {
-        std::string source;
-        frontend::FittedLine fit;
-    };
-
     // ---- Sound and haptics.
     static platform::AudioStream _make_sound(const std::string& kind);
     void _stop_effects();
     void _shutdown_audio();
-
-    // =============================================================================== state
     // Services.
     VellomarAdManager* ad_manager = nullptr;
     bool privacy_options_available = false;
-
     // Rules engines.
     std::unique_ptr<VellomarPuzzle> puzzle;
-
     // Catalogue, selection and progress.
     std::vector<int> visible_level_indices;
     int selected_level = 0;
     int selected_chapter = 1;
     bool hard_mode = false;
-    int newly_unlocked_chapter = 0;
     bool first_successful_move = false;
-    bool pending_campaign_ending = false;
-    bool pending_campaign_ending_hard = false;
     bool campaign_ending = false;
     bool completion_committed = false;
     int result_star_rating = 0;
     std::string result_reward_text;
     bool modal_at_par = false;
-    bool beat_previous_best = false;
-
     // Per-section aids of the running attempt.
-    std::vector<uint8_t> shape_shift_used;
-    std::vector<int> hint_states;
-    int64_t hint_ad_earned_unix = 0;
-    int64_t store_ad_earned_unix = 0;
-
     // Navigation and interface motion.
     Screen screen = Screen::Home;
     Modal modal = Modal::None;
     int guide_review_page = -1;
     int screen_transition_stage = 0;
     double screen_transition_alpha = 1.0;
-
-    // Guidance: the player's switch and the cues already seen (both saved).
-    bool guidance_enabled = true;
-    int guidance_seen_mask = 0;
-
     // Settings.
     bool sound_enabled = true;
-    bool haptics_enabled = true;
     bool reduced_motion = false;
     bool high_contrast_enabled = false;
     bool larger_text_enabled = false;
-
     // Nodes, fonts and layout.
     platform::Control* design_root = nullptr;
     platform::Control* render_root = nullptr;
@@ -468,15 +415,12 @@ class VellomarGame : public platform::Control {
     std::vector<uint8_t> wall_cell_mask;
     // How many layouts were skipped for want of an area (diagnostics).
     int layouts_skipped = 0;
-
     // Buttons.
     std::string pending_button_action;
-
     // Input and the move queue.
     int touch_id = -1;
     bool mouse_swiping = false;
     IntVec queued_move_direction;
-
     // Motion and the hero's visual state.
     platform::Vector2 section_pan_offset;
     bool section_pan_swapped = false;
@@ -492,93 +436,39 @@ class VellomarGame : public platform::Control {
     platform::Vector2 visual_scale{1, 1};
     double impact_flash = 0.0;
     std::string death_cause;
-    double idle_elapsed = 0.0;
-    IntVec last_swipe_direction;
     double dust_elapsed = -1.0;
     int hud_previous_moves = 0;
     double hud_move_elapsed = UI_CHANGE_SECONDS;
     bool hint_preview_active = false;
-    // The form picked in the Shape Shift modal, which the hero previews in place.
-    int shape_candidate_form = FORM_SQUARE;
-
     // Presentation clock.
     double presentation_time = 0.0;
-    double store_clock_elapsed = 0.0;
     double _text_size(double base_size) const;
     Color _text_color(Color color) const;
-
-    // ---- Screen controls.
-    void _rebuild_ui();
-    std::string _shape_unavailable_copy(const std::string& reason) const;
     // The one way the controls ask the engine whether a form can be taken now.
     ShapeShiftQuery _shape_query(int form) const;
-    bool _shape_shift_used_here() const;
-    int _hint_state_here() const;
-
     // ---- Shape Shift, Route Hint and store: what these controls read, and the entry points
     // their actions reach.
     void _open_shape_shift();
     void _select_shape_option(int option_index);
-    bool _shape_shift_can_confirm(int candidate_form) const;
-    void _apply_selected_shape_shift();
     void _cancel_shape_shift();
-    void _open_route_hint();
-    void _purchase_route_hint_with_stars();
-    void _begin_hint_reward();
-    void _begin_store_reward();
     static std::string _cooldown_text(int64_t seconds);
-    void _refresh_store_copy();
     void _show_play_notice(const std::string& title, const std::string& text);
-
-    // ---- Action dispatch and transitions.
-    using ActionHandler = void (*)(VellomarGame&);
-    struct ActionEntry {
-        ActionKind kind;
-        std::string_view word;
-        ActionHandler handler;
-    };
     void _on_action(const std::string& action);
-    void _restart_count_ups();
-    void _begin_screen_transition(Screen target_screen, int target_level = -1,
-                                  Modal target_modal = Modal::None);
-    void _show_modal(Modal kind);
-    void _close_modal();
-    void _begin_setting_toggle(const std::string& key, bool old_value);
-    void _settle_optional_motion();
-    // Settings opened from a place remembers it, in place of an earlier one; Back goes there.
-    void _open_settings_from(ReturnPlace from) {
-        back_stack.clear();
-        back_stack.push(from);
-    }
-    ReturnPlace _settings_return() const {
-        return back_stack.top() ? *back_stack.top() : ReturnPlace{};
-    }
-    // The deployment's privacy-policy link (vellomar_deployment.cfg beside the executable).
-    std::string _privacy_policy_url() const;
     void _begin_star_balance_roll(int previous_balance);
     int _rung_display_form() const;
-
     // ---- State of the controls, dispatch and copy.
     ControlTable ui;
     std::vector<MountedButton*> ui_buttons;
     Screen screen_transition_target = Screen::Home;
-    bool level_intro_pending = false;
     // The home control the hero looks at and leans to.
     ControlId home_focus{ControlKind::Play};
     double modal_elapsed = MODAL_SECONDS;
-    std::optional<ChapterStats> chapter_summary_cache;
-    // Aid state the controls read.
-    std::string shape_feedback_text;
     std::string hint_helper_text;
     std::string store_reward_text, store_status_text;
-    std::string play_notice_title, play_notice_text;
-    // Shown under the privacy buttons until the next rebuild after a link that did not open.
-    std::string privacy_error_text;
-    bool privacy_error_pending = false;
     // Texts of every screen, filled ahead of drawing.
     std::string star_balance_text = "0";
     std::string levels_chapter_text, levels_mode_text, levels_name_text, levels_teaching_text,
-        levels_status_text, levels_selected_key;
+        levels_status_text;
     std::string play_room_number_text, play_chamber_text, play_room_text, play_name_text,
         play_teaching_text, play_moves_heading, play_previous_moves_text, play_moves_text,
         play_par_text, play_best_text;
@@ -588,27 +478,6 @@ class VellomarGame : public platform::Control {
     double chapter_reward_strength = 0.0;
     int chapter_reward_particles = 6;
     std::shared_ptr<platform::AudioMixer> audio_mixer;
-
-    // ---- Shape Shift's cached answers, the Route Hint preview and the rewarded videos.
-    // Shape Shift's answers for the five forms, kept for one engine state and dropped when any
-    // of level, mode, section, anchor, form, switch mask, dead or complete changes: a search
-    // per form at most, however often the modal rebuilds.
-    struct ShapeQueryKey {
-        uint64_t level_start = 0;
-        int level = -1;
-        bool hard = false;
-        int section = -1;
-        IntVec anchor;
-        int form = 0;
-        int switch_mask = 0;
-        bool dead = false;
-        bool complete = false;
-        bool operator==(const ShapeQueryKey&) const = default;
-    };
-    bool _prepare_route_hint();
-    // Engine searches Shape Shift ran (tests, benchmark).
-    mutable int shape_query_searches = 0;
-    bool shape_query_cache_enabled = true;
     std::optional<PuzzleSnapshot> hint_purchase_snapshot;
     // A hint video is on screen; a second press waits for it instead of dropping its snapshot.
     bool hint_video_in_flight = false;
@@ -621,16 +490,12 @@ class VellomarGame : public platform::Control {
     // The latest video message the open hint offer shows under its copy, or empty.
     std::string hint_offer_message;
     std::string hint_offer_caption;
-    bool _activate_guidance(int topic);
-    void _clear_guidance();
-    void _mark_guidance_seen(int topic, bool clear_active = true);
-    void _start_room_guidance();
-
-    int guidance_cue = 0;
-    int guidance_pending_cue = 0;
-    std::string guidance_title, guidance_text;
-    Rect2 guidance_target_rect;
-    int guidance_shape_step = 0;
+    // The cues: which is active, its copy and mark, and which the player has seen.
+    const GuidanceCues& guidance() const { return cues_; }
+    GuidanceCues& guidance() { return cues_; }
+    // The aids' uses, video times and Shape Shift's answers.
+    const PlayAids& aids() const { return aids_; }
+    PlayAids& aids() { return aids_; }
     double reward_reveal_elapsed = REWARD_REVEAL_SECONDS;
     // How far star i (0..2) of the win panel has grown, with overshoot; 1 once settled.
     double _reward_star_reveal(int star) const;
@@ -644,6 +509,137 @@ class VellomarGame : public platform::Control {
     Rect2 _play_modal_panel_rect() const;
 
   private:
+    // ---- Engine callbacks: the scene tree calls them through the control.
+    void ready() override;
+    void process(double delta) override;
+    void notification(platform::Notification what) override;
+    void input(platform::InputEvent& event) override;
+    void unhandled_input(platform::InputEvent& event) override;
+    void draw_control(platform::Canvas& canvas) override;
+
+    void _queue_all_redraw();
+    void _sync_visual_to_puzzle();
+    double _units_to_design() const { return frontend::points_per_unit(board_cell_size); }
+    // Fills `out` with the sections to paint (one, or a paired shift's two) and counts them.
+    int _painted_sections(std::array<PaintedSection, 2>& out) const;
+    void _paint_dungeon_surroundings(platform::Canvas& canvas);
+    void _paint_background_layer(platform::Canvas& canvas);
+    void _paint_floor_layer(platform::Canvas& canvas);
+    void _paint_shadow_layer(platform::Canvas& canvas);
+    void _paint_contact_shadow_layer(platform::Canvas& canvas);
+    void _paint_board_layer(platform::Canvas& canvas);
+    void _paint_wall_cell_at(platform::Canvas& canvas, const IntRect& wall,
+                             platform::Vector2 origin, const std::vector<uint8_t>& mask,
+                             IntVec section_size, int section_index);
+    // ---- World painting: gates, spikes, hero and effects.
+    void _paint_entity_layer(platform::Canvas& canvas);
+    void _paint_fx_layer(platform::Canvas& canvas);
+    void _paint_spike(platform::Canvas& canvas, const Rect2& rect, char symbol, double alpha);
+    void _paint_simple_eyes(platform::Canvas& canvas, const Rect2& rect, double alpha,
+                            IntVec look_direction, bool happy, double blink,
+                            bool allow_motion = true);
+    Rect2 _glomby_design_rect() const;
+    bool _should_draw_glomby() const;
+    platform::Vector2 _idle_breath_scale() const;
+    double _blink_amount() const;
+    IntVec _eye_look_direction() const;
+    double _reshape_eye_scale() const;
+    bool _is_happy() const;
+    platform::Vector2 _win_hop_offset() const;
+    platform::Vector2 _impact_shake_offset() const;
+    double _completion_accent_mix() const;
+    double _door_shut_amount() const;
+    bool beat_previous_best = false;
+    double idle_elapsed = 0.0;
+    IntVec last_swipe_direction;
+    // The form picked in the Shape Shift modal, which the hero previews in place.
+    int shape_candidate_form = FORM_SQUARE;
+    // ---- Screen controls.
+    void _rebuild_ui();
+    std::string _shape_unavailable_copy(const std::string& reason) const;
+    bool _shape_shift_used_here() const;
+    int _hint_state_here() const;
+    bool _shape_shift_can_confirm(int candidate_form) const;
+    void _refresh_store_copy();
+    void _close_modal();
+    // Aid state the controls read.
+    std::string shape_feedback_text;
+    bool _prepare_route_hint();
+    void _mark_guidance_seen(int topic, bool clear_active = true);
+    void _clear_active_attempt();
+    void _stop_effect(const std::string& kind);
+    void _haptic(const std::string& kind, int duration_ms, double amplitude);
+    // Writes the save file; true when the file was written.
+    bool _save_progress();
+
+    // ---- Layout and layers.
+    void _layout_ui();
+    int _chapter_page_start() const;
+    int _chapter_page_end() const;
+    void _refresh_visible_levels();
+
+    struct FittedText {
+        std::string source;
+        frontend::FittedLine fit;
+    };
+
+    int newly_unlocked_chapter = 0;
+    bool pending_campaign_ending = false;
+    bool pending_campaign_ending_hard = false;
+
+    // Guidance: the player's switch and the cues already seen (both saved).
+
+    bool haptics_enabled = true;
+
+    double store_clock_elapsed = 0.0;
+
+    void _apply_selected_shape_shift();
+    void _open_route_hint();
+    void _purchase_route_hint_with_stars();
+    void _begin_hint_reward();
+    void _begin_store_reward();
+
+    // ---- Action dispatch and transitions.
+    using ActionHandler = void (*)(VellomarGame&);
+    struct ActionEntry {
+        ActionKind kind;
+        std::string_view word;
+        ActionHandler handler;
+    };
+    // Back to the levels screen at the level now played.
+    void _to_levels_of_current();
+    // Flips a saved setting, writes the save and starts the toggle's motion.
+    void _flip_setting(ControlKind which, bool& field);
+    void _restart_count_ups();
+    void _begin_screen_transition(Screen target_screen, int target_level = -1,
+                                  Modal target_modal = Modal::None);
+    void _show_modal(Modal kind);
+    void _begin_setting_toggle(ControlKind which, bool old_value);
+    void _settle_optional_motion();
+    // Settings opened from a place remembers it, in place of an earlier one; Back goes there.
+    void _open_settings_from(ReturnPlace from) {
+        back_stack.clear();
+        back_stack.push(from);
+    }
+    ReturnPlace _settings_return() const {
+        return back_stack.top() ? *back_stack.top() : ReturnPlace{};
+    }
+    // The deployment's privacy-policy link (vellomar_deployment.cfg beside the executable).
+    std::string _privacy_policy_url() const;
+
+    bool level_intro_pending = false;
+    std::optional<ChapterStats> chapter_summary_cache;
+    // Shown under the privacy buttons until the next rebuild after a link that did not open.
+    std::string privacy_error_text;
+    bool privacy_error_pending = false;
+
+    // ---- Shape Shift's cached answers, the Route Hint preview and the rewarded videos.
+    // Shape Shift's answers for the five forms, kept for one engine state and dropped when any
+    // of level, mode, section, anchor, form, switch mask, dead or complete changes: a search
+    // per form at most, however often the modal rebuilds.
+    void _start_room_guidance();
+
+  private:
     void _apply_world_layer_offset();
     void _cancel_motion();
     Rect2 _exit_corridor_rect() const;
@@ -652,7 +648,7 @@ class VellomarGame : public platform::Control {
     bool _screen_transition_active() const { return screen_transition_stage != 0; }
     double _modal_part_progress(int order) const;
     double _chapter_chip_progress(int index) const;
-    double _setting_toggle_progress(const std::string& key) const;
+    double _setting_toggle_progress(ControlKind which) const;
     void _refresh_play_copy();
     std::string _level_status_text(int level_index) const;
     int _menu_count_frame() const;
@@ -668,9 +664,6 @@ class VellomarGame : public platform::Control {
     std::unique_ptr<platform::AudioOutput> audio_output;
 
     // ---- Guidance cues and the play notice.
-    bool _guidance_seen(int topic) const;
-    void _handle_guidance_move(const SwipeResult& result);
-    std::string _play_instruction_title() const;
     std::string _play_instruction_text() const;
     // ---- Save file, the resumable attempt, and sound and haptic effects.
     void _load_progress();
@@ -906,7 +899,7 @@ class VellomarGame : public platform::Control {
     void _build_play_controls();
     void _build_chapter_complete_controls();
     void _build_play_modal();
-    MountedButton* _add_setting_toggle(const std::string& key, const std::string& label,
+    MountedButton* _add_setting_toggle(ControlKind which, const std::string& label,
                                        const Rect2& rect, const std::string& action);
     void _configure_icon_button(MountedButton* button, const std::string& name,
                                 const std::string& description);
@@ -945,7 +938,7 @@ class VellomarGame : public platform::Control {
     double _chapter_reveal_progress() const;
     void _apply_chapter_control_pose();
     void _set_home_focus(const std::string& key);
-    bool _setting_value(const std::string& key) const;
+    bool _setting_value(ControlKind which) const;
     void _advance_setting_toggle(double delta);
 
     // ---- Screen copy.
@@ -961,8 +954,11 @@ class VellomarGame : public platform::Control {
     std::vector<uint64_t> button_animation_ids;
     int screen_transition_level = -1;
     Modal screen_transition_modal = Modal::None;
-    std::string setting_toggle_key;
+    // The setting whose toggle last moved.
+    std::optional<ControlKind> setting_toggle_kind;
     bool setting_toggle_from = false;
+    // The level tile the levels screen marks as selected.
+    std::optional<ControlId> levels_selected_control;
     double chapter_reveal_elapsed = CHAPTER_REVEAL_SECONDS;
     double menu_count_elapsed = UI_CONTROL_SECONDS;
     // Keyboard focus: shown only once keys are in use, so pointer players never see a ring.
@@ -983,7 +979,6 @@ class VellomarGame : public platform::Control {
     bool play_feedback_when_headless = false;
     platform::SceneTree* audio_tree = nullptr;
     std::array<EffectPlayer*, 7> effect_players{};
-    ShapeQueryKey _shape_query_key() const;
     void _begin_hint_preview();
     void _begin_hint_step();
     void _finish_hint_step();
@@ -999,14 +994,10 @@ class VellomarGame : public platform::Control {
     // Once a second while the hint offer is open: its video button follows the cooldown.
     void _advance_hint_offer(double delta);
 
-    mutable std::optional<ShapeQueryKey> shape_query_key;
-    mutable std::array<std::optional<ShapeShiftQuery>, 5> shape_query_answers;
-    std::optional<HintRoute> hint_route_cache;
     std::vector<HintStep> hint_preview_steps;
     int hint_preview_pass_number = 1;
     double hint_reset_elapsed = 0.0;
     double hint_offer_clock = 0.0;
-    void _refresh_guidance_copy();
     void _start_menu_guidance();
     void _refresh_guidance_target();
     // The pending cue, when a move has played out.
@@ -1014,9 +1005,7 @@ class VellomarGame : public platform::Control {
     // At the end of a winning move, before the win modal opens.
     void _guidance_at_level_end();
     void _complete_guidance_for_action(const std::string& action);
-    void _clear_play_notice();
     void _advance_guidance_notice(double delta);
-    double guidance_notice_elapsed = GUIDE_NOTICE_SECONDS;
 
     // ---- Play screen drawing: the HUD, the shape rack, the guidance focus and the modals.
     // The win panel's stars and Hard seal grow on a clock of their own, which runs on past the
@@ -1035,6 +1024,8 @@ class VellomarGame : public platform::Control {
                         double font_size, Color color, const platform::FontRef& font = nullptr,
                         platform::HAlign align = platform::HAlign::CENTER);
     ClassicProgress progress_;
+    GuidanceCues cues_;
+    PlayAids aids_;
     ClassicSave save_;
     AttractDemo attract_;
     uint64_t _button_serial = 0;

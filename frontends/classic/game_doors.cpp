@@ -9,7 +9,7 @@ void VellomarGame::set_hooks(Hooks hooks) {
     if (hooks.attract_levels) attract_.set_levels(std::move(*hooks.attract_levels));
     play_feedback_when_headless = hooks.feedback_when_headless;
     safe_area_override = hooks.safe_area;
-    shape_query_cache_enabled = hooks.shape_answers_kept;
+    aids_.set_answers_kept(hooks.shape_answers_kept);
 }
 
 VellomarGame::Selection VellomarGame::selection() const {
@@ -53,6 +53,10 @@ const MountedButton* VellomarGame::control(std::string_view key) const {
     return ui.find(key);
 }
 
+const ControlMarks& VellomarGame::control_marks(std::string_view key) const {
+    return ui.marks(ui.find(key));
+}
+
 std::vector<std::string> VellomarGame::control_ids() const {
     std::vector<std::string> keys;
     keys.reserve(ui_buttons.size());
@@ -70,6 +74,25 @@ VellomarGame::SoundView VellomarGame::sound() const {
 
 void VellomarGame::record_drawing(std::vector<DrawnItem>* items) {
     draw_record = items;
+}
+
+VellomarGame::HeroPose VellomarGame::hero_pose() const {
+    std::array<PaintedSection, 2> sections;
+    HeroPose pose;
+    pose.drawn = _should_draw_glomby();
+    pose.body = _glomby_design_rect();
+    pose.shake = _impact_shake_offset();
+    pose.flash = impact_flash;
+    pose.eye_scale = _reshape_eye_scale();
+    pose.blink = _blink_amount();
+    pose.look = _eye_look_direction();
+    pose.happy = _is_happy();
+    pose.accent = _completion_accent_mix();
+    pose.doors_shut = _door_shut_amount();
+    pose.sections = _painted_sections(sections);
+    pose.form = modal == Modal::Shape ? shape_candidate_form : puzzle ? puzzle->form : 0;
+    pose.ghost = hint_preview_active;
+    return pose;
 }
 
 }  // namespace vellomar::classic

@@ -19,14 +19,14 @@ void VellomarGame::_load_progress() {
     reduced_motion = f.reduced_motion;
     high_contrast_enabled = f.high_contrast;
     larger_text_enabled = f.larger_text;
-    guidance_enabled = f.guidance_enabled;
-    guidance_seen_mask = f.guidance_seen_mask;
+    cues_.set_enabled(f.guidance_enabled);
+    cues_.set_seen_mask(f.guidance_seen_mask);
 
     progress_.restore(f.normal_cleared, f.hard_cleared, f.normal_best_moves, f.hard_best_moves,
                       f.star_balance);
     first_successful_move = f.first_successful_move;
-    hint_ad_earned_unix = f.hint_ad_earned_unix;
-    store_ad_earned_unix = f.store_ad_earned_unix;
+    aids_.set_hint_ad_earned_unix(f.hint_ad_earned_unix);
+    aids_.set_store_ad_earned_unix(f.store_ad_earned_unix);
 
     if (f.version >= ClassicSaveFile::CAMPAIGN_SAVE_VERSION) {
         hard_mode = f.hard_mode;
@@ -58,11 +58,11 @@ bool VellomarGame::_save_progress() {
         f.normal_best_moves = progress_.best_move_counts(false);
         f.hard_best_moves = progress_.best_move_counts(true);
         f.first_successful_move = first_successful_move;
-        f.guidance_enabled = guidance_enabled;
-        f.guidance_seen_mask = guidance_seen_mask & ClassicSaveFile::GUIDE_ALL;
+        f.guidance_enabled = cues_.enabled();
+        f.guidance_seen_mask = cues_.seen_mask() & ClassicSaveFile::GUIDE_ALL;
         f.star_balance = progress_.stars();
-        f.hint_ad_earned_unix = hint_ad_earned_unix;
-        f.store_ad_earned_unix = store_ad_earned_unix;
+        f.hint_ad_earned_unix = aids_.hint_ad_earned_unix();
+        f.store_ad_earned_unix = aids_.store_ad_earned_unix();
         f.hard_mode = hard_mode;
         f.selected_level = selected_level;
         f.pending_campaign_ending = pending_campaign_ending;
@@ -79,8 +79,7 @@ void VellomarGame::_restore_attempt_helpers() {
     AttemptHelpers helpers;
     helpers.restore(puzzle ? puzzle->section_count() : 0, save_.attempt_shape_shift_used(),
                     save_.attempt_hint_states());
-    shape_shift_used = std::move(helpers.shape_shift_used);
-    hint_states = std::move(helpers.hint_states);
+    aids_.set_attempt(std::move(helpers));
 }
 
 bool VellomarGame::_restore_active_attempt() {
@@ -112,14 +111,11 @@ bool VellomarGame::_restore_active_attempt() {
 }
 
 bool VellomarGame::_shape_shift_used_here() const {
-    return puzzle && puzzle->section >= 0 && size_t(puzzle->section) < shape_shift_used.size() &&
-           shape_shift_used[size_t(puzzle->section)] != 0;
+    return puzzle && aids_.shape_shift_used_at(puzzle->section);
 }
 
 int VellomarGame::_hint_state_here() const {
-    if (!puzzle || puzzle->section < 0 || size_t(puzzle->section) >= hint_states.size())
-        return HINT_UNBOUGHT;
-    return hint_states[size_t(puzzle->section)];
+    return puzzle ? aids_.hint_state_at(puzzle->section) : HINT_UNBOUGHT;
 }
 
 }  // namespace vellomar::classic

@@ -1,7 +1,10 @@
 // Guidance cues: which one cue is active, what it says and marks, when it is seen, and the play
 // notice that briefly takes its place.
+#include "frontends/classic/guidance_cues.h"
+
 #include <algorithm>
 
+#include "frontends/classic/classic_save_file.h"
 #include "frontends/classic/game.h"
 
 namespace vellomar::classic {
@@ -38,11 +41,25 @@ bool is_one_of(const std::string& action, std::initializer_list<const char*> wor
 
 }  // namespace
 
-bool VellomarGame::_guidance_seen(int topic) const {
-    return topic != 0 && (guidance_seen_mask & topic) == topic;
+// ---- The cues ---------------------------------------------------------------------------------
+
+void GuidanceCues::set_enabled(bool on) {
+    enabled_ = on;
+    if (on) return;
+    clear_guidance();
+    pending_cue_ = 0;
 }
 
-void VellomarGame::_refresh_guidance_copy() {
+bool GuidanceCues::guidance_seen(int topic) const {
+    return topic != 0 && (seen_mask_ & topic) == topic;
+}
+
+void GuidanceCues::set_shape_step(int step) {
+    shape_step_ = step;
+    refresh_guidance_copy();
+}
+
+void GuidanceCues::refresh_guidance_copy() {
     struct Copy {
         int cue;
         const char* title;
@@ -65,195 +82,150 @@ void VellomarGame::_refresh_guidance_copy() {
          "Match the gold number. First win gives 2 stars. No Shape Shift."},
         {SF::GUIDE_STORE, "EARN STARS", "Watch one video for 4 stars. Ready again in 6 hours."},
     };
-    guidance_title.clear();
-    guidance_text.clear();
-    if (guidance_cue == SF::GUIDE_SHAPE_SHIFT) {
-        guidance_title = "SHAPE SHIFT";
-        guidance_text = guidance_shape_step == 0
-                            ? "Tap a lit shape.\nLook free.\nCheck:\n3 stars\n+1 move."
-                            : "Look at Glomby.\nX cancels.\nCheck:\n3 stars\n+1 move.";
+    title_.clear();
+    text_.clear();
+    if (cue_ == SF::GUIDE_SHAPE_SHIFT) {
+        title_ = "SHAPE SHIFT";
+        text_ = shape_step_ == 0 ? "Tap a lit shape.\nLook free.\nCheck:\n3 stars\n+1 move."
+                                 : "Look at Glomby.\nX cancels.\nCheck:\n3 stars\n+1 move.";
         return;
     }
     for (const Copy& c : COPY) {
-        if (c.cue != guidance_cue) continue;
-        guidance_title = c.title;
-        guidance_text = c.text;
+        if (c.cue != cue_) continue;
+        title_ = c.title;
+        text_ = c.text;
     }
 }
 
-bool VellomarGame::_activate_guidance(int topic) {
-    if (!guidance_enabled || topic == 0 || _guidance_seen(topic)) return false;
-    guidance_cue = topic;
-    guidance_shape_step = 0;
-    guidance_target_rect = {};
-    _refresh_guidance_copy();
+bool GuidanceCues::activate_guidance(int topic) {
+    if (!enabled_ || topic == 0 || guidance_seen(topic)) return false;
+    cue_ = topic;
+    shape_step_ = 0;
+    target_ = {};
+    refresh_guidance_copy();
     return true;
 }
 
-void VellomarGame::_clear_guidance() {
-    guidance_cue = 0;
-    guidance_title.clear();
-    guidance_text.clear();
-    guidance_target_rect = {};
-    guidance_shape_step = 0;
+void GuidanceCues::clear_guidance() {
+    cue_ = 0;
+    title_.clear();
+    text_.clear();
+    target_ = {};
+    shape_step_ = 0;
 }
 
-void VellomarGame::_mark_guidance_seen(int topic, bool clear_active) {
+void GuidanceCues::mark_guidance_seen(int topic, bool clear_active) {
     if (topic == 0) return;
-    guidance_seen_mask |= topic & SF::GUIDE_ALL;
-    if (clear_active && guidance_cue == topic) _clear_guidance();
+    seen_mask_ |= topic & SF::GUIDE_ALL;
+    if (clear_active && cue_ == topic) clear_guidance();
 }
 
-void VellomarGame::_start_room_guidance() {
-    _clear_guidance();
-    guidance_pending_cue = 0;
-    if (hard_mode || !guidance_enabled) return;
-    switch (selected_level) {
+void GuidanceCues::start_room_guidance(int level, bool hard_mode) {
+    clear_guidance();
+    pending_cue_ = 0;
+    if (hard_mode || !enabled_) return;
+    switch (level) {
         case 0:
-            if (!_activate_guidance(SF::GUIDE_SWIPE)) _activate_guidance(SF::GUIDE_EXIT);
+            if (!activate_guidance(SF::GUIDE_SWIPE)) activate_guidance(SF::GUIDE_EXIT);
             break;
         case 2:
-            _activate_guidance(SF::GUIDE_TALL);
+            activate_guidance(SF::GUIDE_TALL);
             break;
         case 4:
-            _activate_guidance(SF::GUIDE_FLAT);
+            activate_guidance(SF::GUIDE_FLAT);
             break;
         case 10:
-            _activate_guidance(SF::GUIDE_TALLER);
+            activate_guidance(SF::GUIDE_TALLER);
             break;
         case 12:
-            _activate_guidance(SF::GUIDE_FLATTER);
+            activate_guidance(SF::GUIDE_FLATTER);
             break;
         case 15:
-            _activate_guidance(SF::GUIDE_SPIKES);
+            activate_guidance(SF::GUIDE_SPIKES);
             break;
         case 25:
-            _activate_guidance(SF::GUIDE_CHAMBERS);
+            activate_guidance(SF::GUIDE_CHAMBERS);
             break;
         default:
             break;
     }
 }
 
-void VellomarGame::_start_menu_guidance() {
-    if (!guidance_enabled) return;
-    const std::vector<bool>& normal_cleared = progress_.cleared_levels(false);
+void GuidanceCues::start_menu_guidance(bool on_levels, bool on_store, bool hard_mode,
+                                       const std::vector<bool>& normal_cleared) {
+    if (!enabled_) return;
     const bool any_normal_clear =
         std::find(normal_cleared.begin(), normal_cleared.end(), true) != normal_cleared.end();
-    if (screen == Screen::Levels) {
+    if (on_levels) {
         if (hard_mode && any_normal_clear)
-            _activate_guidance(SF::GUIDE_HARD);
+            activate_guidance(SF::GUIDE_HARD);
         else if (!hard_mode && !normal_cleared.empty() && normal_cleared[0])
-            _activate_guidance(SF::GUIDE_NEXT_ROOM);
-    } else if (screen == Screen::Store) {
-        _activate_guidance(SF::GUIDE_STORE);
+            activate_guidance(SF::GUIDE_NEXT_ROOM);
+    } else if (on_store) {
+        activate_guidance(SF::GUIDE_STORE);
     }
 }
 
-void VellomarGame::_refresh_guidance_target() {
-    guidance_target_rect = {};
-    if (!puzzle) return;
-    switch (guidance_cue) {
-        case SF::GUIDE_SWIPE:
-            guidance_target_rect = _glomby_design_rect();
-            break;
-        case SF::GUIDE_EXIT:
-            guidance_target_rect = _exit_corridor_rect();
-            break;
-        case SF::GUIDE_TALL:
-        case SF::GUIDE_FLAT:
-        case SF::GUIDE_TALLER:
-        case SF::GUIDE_FLATTER:
-            guidance_target_rect = play_hud.ladder;
-            break;
-        case SF::GUIDE_SPIKES:
-            if (!puzzle->spikes.empty())
-                guidance_target_rect = _u_rect_to_design(puzzle->spikes.front().rect);
-            break;
-        case SF::GUIDE_CHAMBERS:
-            for (const GateRecord& gate : puzzle->section_gates()) {
-                if (gate.to < 0) continue;
-                guidance_target_rect = _gate_corridor_rect(gate.dir, gate.span);
-                break;
-            }
-            break;
-        case SF::GUIDE_SHAPE_SHIFT:
-            if (guidance_shape_step == 0) {
-                const Rect2 top = _shape_option_rect(0);
-                const Rect2 bottom = _shape_option_rect(4);
-                guidance_target_rect = {top.position.x, top.position.y, top.size.x,
-                                        bottom.end().y - top.position.y};
-            } else {
-                guidance_target_rect = play_hud.pause;
-            }
-            break;
-        default:
-            break;
-    }
-}
-
-void VellomarGame::_handle_guidance_move(const SwipeResult& result) {
+void GuidanceCues::handle_guidance_move(const SwipeResult& result) {
     if (!result.changed) return;
-    switch (guidance_cue) {
+    switch (cue_) {
         case SF::GUIDE_SWIPE:
-            _mark_guidance_seen(SF::GUIDE_SWIPE);
+            mark_guidance_seen(SF::GUIDE_SWIPE);
             if (result.complete)
-                _mark_guidance_seen(SF::GUIDE_EXIT);
+                mark_guidance_seen(SF::GUIDE_EXIT);
             else
-                guidance_pending_cue = SF::GUIDE_EXIT;
+                pending_cue_ = SF::GUIDE_EXIT;
             break;
         case SF::GUIDE_EXIT:
-            if (result.complete) _mark_guidance_seen(SF::GUIDE_EXIT);
+            if (result.complete) mark_guidance_seen(SF::GUIDE_EXIT);
             break;
         case SF::GUIDE_TALL:
         case SF::GUIDE_FLAT:
         case SF::GUIDE_TALLER:
         case SF::GUIDE_FLATTER:
-            if (result.reshaped && result.form == reshape_cue_form(guidance_cue))
-                _mark_guidance_seen(guidance_cue);
+            if (result.reshaped && result.form == reshape_cue_form(cue_)) mark_guidance_seen(cue_);
             break;
         case SF::GUIDE_SPIKES:
-            _mark_guidance_seen(SF::GUIDE_SPIKES);
+            mark_guidance_seen(SF::GUIDE_SPIKES);
             break;
         case SF::GUIDE_CHAMBERS:
-            if (!result.crossings.empty()) _mark_guidance_seen(SF::GUIDE_CHAMBERS);
+            if (!result.crossings.empty()) mark_guidance_seen(SF::GUIDE_CHAMBERS);
             break;
         default:
             break;
     }
 }
 
-void VellomarGame::_take_pending_guidance() {
-    if (guidance_pending_cue == 0 || hint_preview_active) return;
-    const int cue = guidance_pending_cue;
-    guidance_pending_cue = 0;
-    _activate_guidance(cue);
-    _refresh_guidance_target();
-    _refresh_play_copy();
-    _refresh_accessibility_summary();
+bool GuidanceCues::take_pending_guidance() {
+    if (pending_cue_ == 0) return false;
+    const int cue = pending_cue_;
+    pending_cue_ = 0;
+    activate_guidance(cue);
+    return true;
 }
 
-void VellomarGame::_guidance_at_level_end() {
-    const bool level_cue = guidance_cue != 0 && (guidance_cue & LEVEL_CUES) == guidance_cue;
-    if (level_cue) _mark_guidance_seen(guidance_cue);
+bool GuidanceCues::guidance_at_level_end(bool hard_mode) {
+    const bool level_cue = cue_ != 0 && (cue_ & LEVEL_CUES) == cue_;
+    if (level_cue) mark_guidance_seen(cue_);
     if (!hard_mode)
-        _activate_guidance(SF::GUIDE_STARS);
+        activate_guidance(SF::GUIDE_STARS);
     else
-        _clear_guidance();
-    if (level_cue) _save_progress();
+        clear_guidance();
+    return level_cue;
 }
 
-void VellomarGame::_complete_guidance_for_action(const std::string& action) {
+bool GuidanceCues::complete_guidance_for_action(const std::string& action,
+                                                const ActionPlace& place) {
     bool done = false;
-    switch (guidance_cue) {
+    switch (cue_) {
         case SF::GUIDE_STARS:
-            done = modal == Modal::Win &&
+            done = place.win_modal &&
                    is_one_of(action, {"next", "replay", "levels", "home", "chapter_complete",
                                       "enter_unlocked_chapter"});
             break;
         case SF::GUIDE_NEXT_ROOM:
-            done = screen == Screen::Levels && (is_one_of(action, {"level_1", "back", "hard"}) ||
-                                                (action == "start" && selected_level == 1));
+            done = place.levels_screen && (is_one_of(action, {"level_1", "back", "hard"}) ||
+                                           (action == "start" && place.selected_level == 1));
             break;
         case SF::GUIDE_ROUTE_HINT:
             done = is_one_of(action, {"close_play_modal", "hint_stars", "hint_ad", "restart"});
@@ -262,22 +234,130 @@ void VellomarGame::_complete_guidance_for_action(const std::string& action) {
             done = is_one_of(action, {"normal", "start", "back"});
             break;
         case SF::GUIDE_STORE:
-            done = screen == Screen::Store && is_one_of(action, {"store_watch", "back"});
+            done = place.store_screen && is_one_of(action, {"store_watch", "back"});
             break;
         default:
             break;
     }
-    if (!done) return;
-    if (guidance_cue == SF::GUIDE_STARS && action == "next" && puzzle && puzzle->level_index == 0)
-        guidance_seen_mask |= SF::GUIDE_NEXT_ROOM;
-    _mark_guidance_seen(guidance_cue);
-    _save_progress();
+    if (!done) return false;
+    if (cue_ == SF::GUIDE_STARS && action == "next" && place.played_level == 0)
+        seen_mask_ |= SF::GUIDE_NEXT_ROOM;
+    mark_guidance_seen(cue_);
+    return true;
+}
+
+void GuidanceCues::show_play_notice(const std::string& title, const std::string& text) {
+    notice_title_ = title;
+    notice_text_ = text;
+    notice_elapsed_ = 0.0;
+}
+
+void GuidanceCues::clear_play_notice() {
+    notice_title_.clear();
+    notice_text_.clear();
+    notice_elapsed_ = GUIDE_NOTICE_SECONDS;
+}
+
+bool GuidanceCues::advance_guidance_notice(double delta) {
+    if (notice_text_.empty()) return false;
+    notice_elapsed_ = std::min(GUIDE_NOTICE_SECONDS, notice_elapsed_ + delta);
+    if (notice_elapsed_ < GUIDE_NOTICE_SECONDS) return false;
+    clear_play_notice();
+    return true;
+}
+
+std::string GuidanceCues::play_instruction_title() const {
+    if (!notice_text_.empty()) return notice_title_;
+    if (!title_.empty()) return title_;
+    return "Try this";
+}
+
+std::string GuidanceCues::play_instruction_text(const std::string& fallback) const {
+    if (!notice_text_.empty()) return notice_text_;
+    if (!text_.empty()) return text_;
+    return fallback;
+}
+
+// ---- The root's side: where the cues meet the screens -------------------------------------------
+
+void VellomarGame::_mark_guidance_seen(int topic, bool clear_active) {
+    cues_.mark_guidance_seen(topic, clear_active);
+}
+
+void VellomarGame::_start_room_guidance() {
+    cues_.start_room_guidance(selected_level, hard_mode);
+}
+
+void VellomarGame::_start_menu_guidance() {
+    cues_.start_menu_guidance(screen == Screen::Levels, screen == Screen::Store, hard_mode,
+                              progress_.cleared_levels(false));
+}
+
+void VellomarGame::_refresh_guidance_target() {
+    cues_.set_target({});
+    if (!puzzle) return;
+    switch (cues_.cue()) {
+        case SF::GUIDE_SWIPE:
+            cues_.set_target(_glomby_design_rect());
+            break;
+        case SF::GUIDE_EXIT:
+            cues_.set_target(_exit_corridor_rect());
+            break;
+        case SF::GUIDE_TALL:
+        case SF::GUIDE_FLAT:
+        case SF::GUIDE_TALLER:
+        case SF::GUIDE_FLATTER:
+            cues_.set_target(play_hud.ladder);
+            break;
+        case SF::GUIDE_SPIKES:
+            if (!puzzle->spikes.empty())
+                cues_.set_target(_u_rect_to_design(puzzle->spikes.front().rect));
+            break;
+        case SF::GUIDE_CHAMBERS:
+            for (const GateRecord& gate : puzzle->section_gates()) {
+                if (gate.to < 0) continue;
+                cues_.set_target(_gate_corridor_rect(gate.dir, gate.span));
+                break;
+            }
+            break;
+        case SF::GUIDE_SHAPE_SHIFT:
+            if (cues_.shape_step() == 0) {
+                const Rect2 top = _shape_option_rect(0);
+                const Rect2 bottom = _shape_option_rect(4);
+                cues_.set_target(
+                    {top.position.x, top.position.y, top.size.x, bottom.end().y - top.position.y});
+            } else {
+                cues_.set_target(play_hud.pause);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void VellomarGame::_take_pending_guidance() {
+    if (hint_preview_active || !cues_.take_pending_guidance()) return;
+    _refresh_guidance_target();
+    _refresh_play_copy();
+    _refresh_accessibility_summary();
+}
+
+void VellomarGame::_guidance_at_level_end() {
+    if (cues_.guidance_at_level_end(hard_mode)) _save_progress();
+}
+
+void VellomarGame::_complete_guidance_for_action(const std::string& action) {
+    GuidanceCues::ActionPlace place;
+    place.win_modal = modal == Modal::Win;
+    place.levels_screen = screen == Screen::Levels;
+    place.store_screen = screen == Screen::Store;
+    place.selected_level = selected_level;
+    place.played_level = puzzle ? puzzle->level_index : -1;
+    if (cues_.complete_guidance_for_action(action, place)) _save_progress();
 }
 
 void VellomarGame::_show_play_notice(const std::string& title, const std::string& text) {
-    play_notice_title = title;
-    play_notice_text = text;
-    guidance_notice_elapsed = 0.0;
+    cues_.show_play_notice(title, text);
     if (screen == Screen::Play) {
         _layout_ui();
         _refresh_play_copy();
@@ -286,34 +366,17 @@ void VellomarGame::_show_play_notice(const std::string& title, const std::string
     _queue_all_redraw();
 }
 
-void VellomarGame::_clear_play_notice() {
-    play_notice_title.clear();
-    play_notice_text.clear();
-    guidance_notice_elapsed = GUIDE_NOTICE_SECONDS;
-}
-
 void VellomarGame::_advance_guidance_notice(double delta) {
-    if (play_notice_text.empty()) return;
-    guidance_notice_elapsed = std::min(GUIDE_NOTICE_SECONDS, guidance_notice_elapsed + delta);
-    if (guidance_notice_elapsed < GUIDE_NOTICE_SECONDS) return;
-    _clear_play_notice();
-    if (screen != Screen::Play) return;
+    if (!cues_.advance_guidance_notice(delta) || screen != Screen::Play) return;
     _layout_ui();
     _refresh_play_copy();
     _refresh_accessibility_summary();
     _queue_all_redraw();
 }
 
-std::string VellomarGame::_play_instruction_title() const {
-    if (!play_notice_text.empty()) return play_notice_title;
-    if (!guidance_title.empty()) return guidance_title;
-    return "Try this";
-}
-
 std::string VellomarGame::_play_instruction_text() const {
-    if (!play_notice_text.empty()) return play_notice_text;
-    if (!guidance_text.empty()) return guidance_text;
-    return progress_.room_hint(puzzle ? puzzle->level_index : selected_level);
+    return cues_.play_instruction_text(
+        progress_.room_hint(puzzle ? puzzle->level_index : selected_level));
 }
 
 }  // namespace vellomar::classic

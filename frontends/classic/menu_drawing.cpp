@@ -464,7 +464,7 @@ void VellomarGame::_draw_levels(Canvas& canvas) {
     // The panel lines up with the tile grid, whose rows are centred in their area.
     double grid_left = b.end().x;
     for (const MountedButton* t : ui_buttons)
-        if (t->level_local_index >= 0) grid_left = std::min(grid_left, t->rest_position.x);
+        if (ui.marks(t).level_local_index >= 0) grid_left = std::min(grid_left, t->rest_position.x);
     if (grid_left >= panel_right - 200.0) grid_left = area_left;
     const double panel_w = std::max(200.0, panel_right - grid_left);
     // A teaching text that wraps (the Hard cue's, under larger text) grows the panel downward,
@@ -475,8 +475,8 @@ void VellomarGame::_draw_levels(Canvas& canvas) {
     _draw_panel(canvas, panel, P::SURFACE.with_alpha(0.88),
                 (levels_selected_at_par ? P::GOLD : P::WALL_EDGE).with_alpha(0.82));
     if (draw_record) _log_drawn(canvas, panel, panel, false);
-    const bool cue = guidance_cue == ClassicSaveFile::GUIDE_NEXT_ROOM ||
-                     guidance_cue == ClassicSaveFile::GUIDE_HARD;
+    const bool cue = cues_.cue() == ClassicSaveFile::GUIDE_NEXT_ROOM ||
+                     cues_.cue() == ClassicSaveFile::GUIDE_HARD;
     const double px = panel.position.x + 20.0, pw = panel.size.x - 40.0;
     double py = panel.position.y + 12.0;
     _draw_text_left(canvas, cue ? "GUIDANCE" : "This room", {px, py, pw, 28.0}, 20, P::MUTED,
@@ -494,11 +494,11 @@ void VellomarGame::_draw_levels(Canvas& canvas) {
     _draw_ui_glow(canvas, ui.find(hard_mode ? ControlKind::Hard : ControlKind::Normal),
                   _text_color(P::LIME));
     _draw_ui_glow(canvas, ui.find(ControlKind::Start), _text_color(P::LIME));
-    _draw_ui_glow(canvas, ui.find(levels_selected_key),
+    _draw_ui_glow(canvas, levels_selected_control ? ui.find(*levels_selected_control) : nullptr,
                   _text_color(levels_selected_at_par ? P::GOLD : P::LIME));
-    if (guidance_cue == ClassicSaveFile::GUIDE_NEXT_ROOM)
+    if (cues_.cue() == ClassicSaveFile::GUIDE_NEXT_ROOM)
         _draw_ui_glow(canvas, ui.find(ControlKind::Level, 1), _text_color(P::LIME));
-    else if (guidance_cue == ClassicSaveFile::GUIDE_HARD)
+    else if (cues_.cue() == ClassicSaveFile::GUIDE_HARD)
         _draw_ui_glow(canvas, ui.find(ControlKind::Hard), _text_color(P::GOLD));
 }
 
@@ -576,7 +576,7 @@ void VellomarGame::_draw_setting_row(Canvas& canvas, std::string_view key, std::
     _draw_plate(canvas, face, fill, high_contrast_enabled ? Color::hex(0xd4e4ed) : PLATE_EDGE,
                 7.0 - depth);
 
-    const double progress = std::clamp(_setting_toggle_progress(std::string(key)), 0.0, 1.0);
+    const double progress = std::clamp(_setting_toggle_progress(b->id.kind), 0.0, 1.0);
     const Color inactive = high_contrast_enabled ? Color::hex(0xdce9ef) : P::MUTED;
     const Color active = high_contrast_enabled ? Color::hex(0xdcff6b) : P::LIME;
     const Vector2 icon{face.position.x + 36.0, face.center().y};
@@ -746,7 +746,7 @@ Rect2 VellomarGame::_store_offer_rect() const {
 void VellomarGame::_draw_store(Canvas& canvas) {
     const Rect2& b = play_design_bounds;
     const double left = b.position.x + MENU_MARGIN;
-    const bool cue = guidance_cue == ClassicSaveFile::GUIDE_STORE;
+    const bool cue = cues_.cue() == ClassicSaveFile::GUIDE_STORE;
 
     _set_screen_part(canvas, 0);
     _draw_title_plate(canvas, {left, 64.0, MENU_SIDE_COLUMN, 156.0}, "Star Store", 52,
@@ -770,8 +770,8 @@ void VellomarGame::_draw_store(Canvas& canvas) {
     _draw_plate(canvas, offer, PLATE_FILL.with_alpha(0.92), PLATE_EDGE, 8.0);
     const double x = offer.position.x + 28.0, w = offer.size.x - 56.0;
     double y = offer.position.y + 22.0;
-    _draw_text_left(canvas, cue ? std::string_view(guidance_title) : "Earn 4 stars",
-                    {x, y, w, 60.0}, 46, P::GOLD);
+    _draw_text_left(canvas, cue ? std::string_view(cues_.title()) : "Earn 4 stars", {x, y, w, 60.0},
+                    46, P::GOLD);
     y += 68.0;
     y += _draw_text_multiline(canvas, store_reward_text, {x, y, w, 34.0}, 26, P::INK, body_font,
                               HAlign::LEFT);

@@ -91,7 +91,7 @@ Vector2 scene_part_offset_at(int order, int stage, double t) {
     const double h = SCREEN_TRANSITION_SECONDS * 0.5;
     const double delay = std::min(order * UI_STAGGER_SECONDS, 0.62 * h);
     const double k = std::clamp((t - delay) / std::max(0.001, h - delay), 0.0, 1.0);
-    const double e = VellomarGame::_ease_out_cubic(k);
+    const double e = ease_out_cubic(k);
     if (stage == 1) return {-SCREEN_PART_TRAVEL * e, 0.0};
     return {SCREEN_PART_TRAVEL * (1.0 - e), 0.0};
 }
@@ -104,6 +104,26 @@ Rect2 compact_play_face_rect(double depression) {
 MountedButton* ControlTable::at(std::string_view key) const {
     if (MountedButton* b = find(key)) return b;
     throw std::out_of_range("no control " + std::string(key));
+}
+
+const ControlMarks& ControlTable::marks(const MountedButton* button) const {
+    static const ControlMarks NONE;
+    if (!button) return NONE;
+    const auto it = _by_id.find(button->id);
+    return it == _by_id.end() || it->second.button != button ? NONE : it->second.marks;
+}
+
+ControlMarks& ControlTable::marks(const MountedButton* button) {
+    if (button) {
+        const auto it = _by_id.find(button->id);
+        if (it != _by_id.end() && it->second.button == button) return it->second.marks;
+    }
+    _none = {};
+    return _none;
+}
+
+bool ControlTable::looks_disabled(const MountedButton* button) const {
+    return button && (button->is_disabled() || marks(button).dimmed);
 }
 
 // ---- VellomarGame: creation -------------------------------------------------------------------
@@ -123,11 +143,12 @@ MountedButton* VellomarGame::_add_button(const std::string& key, const std::stri
     b->button_role = std::string(button_role_for(key));
     b->selected = selected;
     b->rest_position = rect.position;
+    int level_local_index = -1;
     if (b->id.kind == ControlKind::Level) {
         const int index = b->id.number;
         const auto it =
             std::find(visible_level_indices.begin(), visible_level_indices.end(), index);
-        b->level_local_index =
+        level_local_index =
             it == visible_level_indices.end() ? 0 : int(it - visible_level_indices.begin());
     }
     b->set_focus_mode(platform::FocusMode::ALL);
@@ -178,18 +199,18 @@ MountedButton* VellomarGame::_add_button(const std::string& key, const std::stri
     }
 
     design_root->add_child(std::move(made));
-    ui.put(b->id, b);
+    ui.put(b->id, b).level_local_index = level_local_index;
     ui_buttons.push_back(b);
     b->scene_order = _button_scene_order(key);
 
-    if (level_intro_pending && b->level_local_index >= 0 && !reduced_motion) {
+    if (level_intro_pending && level_local_index >= 0 && !reduced_motion) {
         b->set_opacity(0.0);
         b->set_scale({0.9, 0.9});
         b->set_position(b->rest_position + Vector2{0, LEVEL_REVEAL_TRAVEL});
         ButtonAnimation record;
         record.kind = ButtonAnimation::Kind::REVEAL;
         record.duration = LEVEL_REVEAL_SECONDS;
-        record.delay = b->level_local_index * LEVEL_STAGGER_SECONDS;
+        record.delay = level_local_index * LEVEL_STAGGER_SECONDS;
         _set_button_animation(b, record);
     } else {
         b->set_position(b->rest_position + _scene_part_offset(b->scene_order) +
@@ -202,7 +223,7 @@ MountedButton* VellomarGame::_add_button(const std::string& key, const std::stri
 
 int VellomarGame::_button_scene_order(const std::string& key) const {
     const MountedButton* b = ui.find(key);
-    return button_scene_order(key, b ? b->level_local_index : -1);
+    return button_scene_order(key, ui.marks(b).level_local_index);
 }
 
 Vector2 VellomarGame::_scene_part_offset(int order) const {
@@ -211,8 +232,8 @@ Vector2 VellomarGame::_scene_part_offset(int order) const {
 }
 
 Vector2 VellomarGame::_level_grid_offset(const MountedButton* b) const {
-    if (reduced_motion || screen != Screen::Levels || !b || b->level_local_index < 0) return {};
-    const int i = b->level_local_index;
+    const int i = ui.marks(b).level_local_index;
+    if (reduced_motion || screen != Screen::Levels || i < 0) return {};
     const double depth = 1.0 + (i / 5) * 0.28;
     const double lift = std::sin(presentation_time * 0.72 + i * 0.47) * 1.6;
     return menu_parallax * depth + Vector2{0, lift};
@@ -220,7 +241,7 @@ Vector2 VellomarGame::_level_grid_offset(const MountedButton* b) const {
 
 void VellomarGame::_apply_scene_control_pose() {
     for (MountedButton* b : ui_buttons) {
-        if (b->being_freed() || b->modal_control) continue;
+        if (b->being_freed() || ui.marks(b).modal_order) continue;
         if (button_animations.count(b->serial())) continue;
         const bool still =
             screen == Screen::Play && (b->ui_key == "restart" || b->ui_key == "pause");
@@ -383,7 +404,7 @@ void VellomarGame::_set_button_depression(MountedButton* b, double value) {
     const double d = std::clamp(value, 0.0, 1.0);
     const bool changed = std::fabs(d - b->depression) > 1e-9;
     b->depression = d;
-    const double travel = b->compact_play_control ? 4.0 : MOUNT_PRESS_DEPTH;
+    const double travel = ui.marks(b).compact ? 4.0 : MOUNT_PRESS_DEPTH;
     if (b->caption) b->caption->set_position(b->caption_origin + Vector2{0, d * travel});
     if (b->status_badge) b->status_badge->set_position({0, d * 6.0});
     if (changed && b->surface) b->surface->queue_redraw();
@@ -419,11 +440,12 @@ void VellomarGame::_mount_still_hero(Canvas& canvas, const Rect2& r, double opac
 // ---- Painting ---------------------------------------------------------------------------------
 
 void VellomarGame::_paint_mounted_button(Canvas& canvas, MountedButton* b) {
-    if (!b || b->setting_toggle) return;
+    const ControlMarks& marks = ui.marks(b);
+    if (!b || marks.toggle_label) return;
     const Vector2 size = b->size();
-    const bool dim = b->looks_disabled();
+    const bool dim = ui.looks_disabled(b);
     const bool hovered = b->is_hovered();
-    const Color accent = b->at_target ? mc::GOLD : mc::LIME;
+    const Color accent = marks.at_target ? mc::GOLD : mc::LIME;
     Color fill = ROLE_NEUTRAL_FILL, edge = ROLE_NEUTRAL_EDGE;
     if (b->selected) {
         fill = darkened(accent, 0.06);
@@ -449,14 +471,14 @@ void VellomarGame::_paint_mounted_button(Canvas& canvas, MountedButton* b) {
     }
     const double d = b->depression;
 
-    if (b->compact_play_control) {
+    if (marks.compact) {
         paint_chiseled_rect(canvas, world_buffers, {7, 5, 70, 72}, Color::hex(0x111b23));
         const Rect2 face = compact_play_face_rect(d);
         paint_stone_plate(canvas, world_buffers, face, fill, edge, 4.0 - 4.0 * d);
         _paint_play_icon(canvas, b, face);
         return;
     }
-    if (b->shape_form) {
+    if (marks.shape_form) {
         const Rect2 recess = Rect2{{0, 0}, size}.grow(-5.0);
         paint_chiseled_rect(canvas, world_buffers, recess, Color::hex(0x0d161e));
         Rect2 face = recess.grow(-4.0);
@@ -470,7 +492,7 @@ void VellomarGame::_paint_mounted_button(Canvas& canvas, MountedButton* b) {
             e = Color::hex(0x52616b);
         }
         paint_stone_plate(canvas, world_buffers, face, f, e, 3.0 - 3.0 * d);
-        const int form = std::clamp(*b->shape_form, -2, 2);
+        const int form = std::clamp(*marks.shape_form, -2, 2);
         const IntVec units = FORM_SIZES[form];
         const double k = 48.0 / std::max(units.x, units.y);
         const Vector2 glyph{std::max(5.0, units.x * k), std::max(5.0, units.y * k)};
@@ -494,10 +516,10 @@ void VellomarGame::_paint_mounted_button(Canvas& canvas, MountedButton* b) {
     paint_chiseled_rect(canvas, world_buffers, Rect2{{0, 0}, size}.grow(3.0), Color::hex(0x111b23));
     const Rect2 plate{2, 2 + 6.0 * d, size.x - 4, size.y - 12};
     paint_stone_plate(canvas, world_buffers, plate, fill, edge, 7.0 - 6.0 * d);
-    if (b->chapter_node) {
+    if (marks.chapter_state) {
         static const Color STATE[4] = {darkened(mc::MUTED, 0.34), mc::LIME.with_alpha(0.42),
                                        mc::LIME, mc::GOLD};
-        const Color c = STATE[std::clamp(b->chapter_state, 0, 3)];
+        const Color c = STATE[std::clamp(*marks.chapter_state, 0, 3)];
         const Vector2 centre{size.x * 0.5, 58.0 + 6.0 * d};
         for (int k = 0; k < 5; ++k) {
             const double reach = 8.0 + 3.0 * std::abs(k - 2);
@@ -508,7 +530,7 @@ void VellomarGame::_paint_mounted_button(Canvas& canvas, MountedButton* b) {
 }
 
 void VellomarGame::_paint_play_icon(Canvas& canvas, MountedButton* b, const Rect2& face) {
-    const bool dim = b->visually_disabled;
+    const bool dim = ui.marks(b).dimmed;
     const Color ink = dim ? mc::MUTED.with_alpha(0.46) : _text_color(mc::INK);
     const Vector2 c = face.center();
     const std::string& key = b->ui_key;

@@ -87,34 +87,41 @@ class MountedButton : public platform::Button {
     bool selected = false;
     Vector2 rest_position;
     int scene_order = 2;
-    int level_local_index = -1;  // -1: not a level tile
-    // Properties of particular screens.
-    bool visually_disabled = false;
-    bool chapter_node = false;
-    int chapter_state = 0;
-    bool at_target = false;
-    bool compact_play_control = false;
-    std::optional<int> shape_form;
-    bool setting_toggle = false;
-    std::string toggle_label;
-    bool modal_control = false;
-    int modal_order = 0;
-    bool chapter_control = false;
-
-    // Painted dimmed: disabled, or dimmed on purpose while still pressable.
-    bool looks_disabled() const { return is_disabled() || visually_disabled; }
 
   private:
     uint64_t _serial;
 };
 
-// The controls a screen shows, by id. A string key is read into its id on the way in; a key no
-// control goes by finds nothing.
+// What particular screens mark on their controls, kept beside the controls of the screen that
+// built them rather than on every button.
+struct ControlMarks {
+    // Painted dimmed while still pressable (a spent aid, a shape that does not fit).
+    bool dimmed = false;
+    // A level tile's place on its chapter page, by which it staggers and floats; -1 otherwise.
+    int level_local_index = -1;
+    // A level tile or chapter chip cleared at par.
+    bool at_target = false;
+    // A chapter chip: its state 0..3.
+    std::optional<int> chapter_state;
+    // A compact control of the play screen.
+    bool compact = false;
+    // A form of the Shape Shift modal.
+    std::optional<int> shape_form;
+    // A settings toggle: its label.
+    std::optional<std::string> toggle_label;
+    // A play modal's control: its rank in the modal's reveal.
+    std::optional<int> modal_order;
+    // A control of the chapter-complete screen, which fades in with the reveal.
+    bool chapter_control = false;
+};
+
+// The controls a screen shows, by id, with the marks the screen gave them. A string key is read
+// into its id on the way in; a key no control goes by finds nothing.
 class ControlTable {
   public:
     MountedButton* find(ControlId id) const {
         const auto it = _by_id.find(id);
-        return it == _by_id.end() ? nullptr : it->second;
+        return it == _by_id.end() ? nullptr : it->second.button;
     }
     MountedButton* find(ControlKind kind, int number = -1) const { return find({kind, number}); }
     MountedButton* find(std::string_view key) const {
@@ -125,12 +132,28 @@ class ControlTable {
     size_t count(std::string_view key) const { return find(key) ? 1 : 0; }
     // The control under the key; throws std::out_of_range when there is none.
     MountedButton* at(std::string_view key) const;
-    void put(ControlId id, MountedButton* button) { _by_id[id] = button; }
+    // Puts the control under its id with no marks yet, and returns its marks to fill in.
+    ControlMarks& put(ControlId id, MountedButton* button) {
+        Entry& e = _by_id[id];
+        e = {button, {}};
+        return e.marks;
+    }
+    // The marks of a control of this table, or none for any other (a freed one included).
+    const ControlMarks& marks(const MountedButton* button) const;
+    ControlMarks& marks(const MountedButton* button);
+    // Painted dimmed: disabled, or dimmed on purpose while still pressable.
+    bool looks_disabled(const MountedButton* button) const;
     void clear() { _by_id.clear(); }
     size_t size() const { return _by_id.size(); }
 
   private:
-    std::map<ControlId, MountedButton*> _by_id;
+    struct Entry {
+        MountedButton* button = nullptr;
+        ControlMarks marks;
+    };
+    std::map<ControlId, Entry> _by_id;
+    // What marks() hands out for a control the table does not hold.
+    ControlMarks _none;
 };
 
 // "play_again" -> "PlayAgain": the node name of a button key.

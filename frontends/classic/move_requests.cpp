@@ -124,7 +124,7 @@ void VellomarGame::_start_level(int index) {
     idle_elapsed = 0.0;
     dust_elapsed = -1.0;
     last_swipe_direction = {};
-    _clear_play_notice();
+    cues_.clear_play_notice();
 
     int level = std::clamp(index, 0, std::max(0, progress_.level_count() - 1));
     // A level locked in the current mode is never played: Hard falls back to Normal, and a
@@ -284,7 +284,7 @@ SwipeResult VellomarGame::_request_move(IntVec direction) {
     hud_previous_moves = moves_before;
     hud_move_elapsed = reduced_motion ? UI_CHANGE_SECONDS : 0.0;
     first_successful_move = true;
-    _handle_guidance_move(result);
+    cues_.handle_guidance_move(result);
     // The outcome is on disk before anything moves, so closing the app mid-animation keeps it.
     if (result.complete) {
         _commit_completed_move();

@@ -1,5 +1,7 @@
 // The play screen's aids: Shape Shift with its answer cache, Route Hint and its two preview passes,
 // and the rewarded videos of the hint offer and the star store.
+#include "frontends/classic/play_aids.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -32,38 +34,50 @@ bool motion_idle(const VellomarGame& g) {
 
 // ---- Shape Shift ------------------------------------------------------------------------------
 
-VellomarGame::ShapeQueryKey VellomarGame::_shape_query_key() const {
-    ShapeQueryKey key;
-    key.level_start = _level_start_serial;
-    key.level = puzzle->level_index;
-    key.hard = puzzle->hard_mode;
-    key.section = puzzle->section;
-    key.anchor = puzzle->anchor;
-    key.form = puzzle->form;
-    key.switch_mask = puzzle->switch_mask;
-    key.dead = puzzle->dead;
-    key.complete = puzzle->complete;
-    return key;
+void PlayAids::mark_shape_shift_used(int section) {
+    if (section >= 0 && size_t(section) < attempt_.shape_shift_used.size())
+        attempt_.shape_shift_used[size_t(section)] = 1;
 }
+
+void PlayAids::set_hint_state(int section, int state) {
+    if (section >= 0 && size_t(section) < attempt_.hint_states.size())
+        attempt_.hint_states[size_t(section)] = state;
+}
+
+ShapeShiftQuery PlayAids::shape_query(const VellomarPuzzle& puzzle, uint64_t level_start,
+                                      int form) const {
+    const auto it = std::find(std::begin(RUNG_FORMS), std::end(RUNG_FORMS), form);
+    if (it == std::end(RUNG_FORMS) || !answers_kept_) {
+        ++searches_;
+        return puzzle.shape_shift_query(form);
+    }
+    ShapeQueryKey key;
+    key.level_start = level_start;
+    key.level = puzzle.level_index;
+    key.hard = puzzle.hard_mode;
+    key.section = puzzle.section;
+    key.anchor = puzzle.anchor;
+    key.form = puzzle.form;
+    key.switch_mask = puzzle.switch_mask;
+    key.dead = puzzle.dead;
+    key.complete = puzzle.complete;
+    if (!key_ || !(*key_ == key)) {
+        key_ = key;
+        for (auto& answer : answers_) answer.reset();
+    }
+    auto& answer = answers_[size_t(it - std::begin(RUNG_FORMS))];
+    if (!answer) {
+        ++searches_;
+        answer = puzzle.shape_shift_query(form);
+    }
+    return *answer;
+}
+
+// ---- The root's entry points ------------------------------------------------------------------
 
 ShapeShiftQuery VellomarGame::_shape_query(int form) const {
     if (!puzzle) return {};
-    const auto it = std::find(std::begin(RUNG_FORMS), std::end(RUNG_FORMS), form);
-    if (it == std::end(RUNG_FORMS) || !shape_query_cache_enabled) {
-        ++shape_query_searches;
-        return puzzle->shape_shift_query(form);
-    }
-    const ShapeQueryKey key = _shape_query_key();
-    if (!shape_query_key || !(*shape_query_key == key)) {
-        shape_query_key = key;
-        for (auto& answer : shape_query_answers) answer.reset();
-    }
-    auto& answer = shape_query_answers[size_t(it - std::begin(RUNG_FORMS))];
-    if (!answer) {
-        ++shape_query_searches;
-        answer = puzzle->shape_shift_query(form);
-    }
-    return *answer;
+    return aids_.shape_query(*puzzle, _level_start_serial, form);
 }
 
 void VellomarGame::_open_shape_shift() {
@@ -82,7 +96,7 @@ void VellomarGame::_open_shape_shift() {
     shape_feedback_text.clear();
     for (int form : RUNG_FORMS) {
         if (!_shape_query(form).available) continue;
-        _activate_guidance(ClassicSaveFile::GUIDE_SHAPE_SHIFT);
+        cues_.activate_guidance(ClassicSaveFile::GUIDE_SHAPE_SHIFT);
         break;
     }
     _show_modal(Modal::Shape);
@@ -95,10 +109,8 @@ void VellomarGame::_select_shape_option(int option_index) {
     if (!hard_mode && !_shape_shift_used_here() && q.available) {
         shape_candidate_form = form;
         shape_feedback_text.clear();
-        if (guidance_cue == ClassicSaveFile::GUIDE_SHAPE_SHIFT && guidance_shape_step == 0) {
-            guidance_shape_step = 1;
-            _refresh_guidance_copy();
-        }
+        if (cues_.cue() == ClassicSaveFile::GUIDE_SHAPE_SHIFT && cues_.shape_step() == 0)
+            cues_.set_shape_step(1);
     } else {
         const std::string reason = hard_mode                  ? "hard"
                                    : _shape_shift_used_here() ? "used"
@@ -127,9 +139,8 @@ void VellomarGame::_apply_selected_shape_shift() {
     const int previous = progress_.stars();
     progress_.set_stars(std::max(0, progress_.stars() - SHAPE_SHIFT_COST));
     _begin_star_balance_roll(previous);
-    const size_t here = size_t(std::max(0, puzzle->section));
-    if (here < shape_shift_used.size()) shape_shift_used[here] = 1;
-    if (guidance_cue == ClassicSaveFile::GUIDE_SHAPE_SHIFT)
+    aids_.mark_shape_shift_used(puzzle->section);
+    if (cues_.cue() == ClassicSaveFile::GUIDE_SHAPE_SHIFT)
         _mark_guidance_seen(ClassicSaveFile::GUIDE_SHAPE_SHIFT);
     first_successful_move = true;
     hud_previous_moves = r.from_moves;
@@ -172,12 +183,12 @@ void VellomarGame::_apply_selected_shape_shift() {
 }
 
 void VellomarGame::_cancel_shape_shift() {
-    const bool cue = guidance_cue == ClassicSaveFile::GUIDE_SHAPE_SHIFT;
-    if (cue && guidance_shape_step == 1) {
+    const bool cue = cues_.cue() == ClassicSaveFile::GUIDE_SHAPE_SHIFT;
+    if (cue && cues_.shape_step() == 1) {
         _mark_guidance_seen(ClassicSaveFile::GUIDE_SHAPE_SHIFT);
         _save_progress();
     } else if (cue) {
-        _clear_guidance();
+        cues_.clear_guidance();
     }
     shape_candidate_form = puzzle ? puzzle->form : 0;
     shape_feedback_text.clear();
@@ -189,7 +200,7 @@ void VellomarGame::_cancel_shape_shift() {
 // ---- Route Hint -------------------------------------------------------------------------------
 
 bool VellomarGame::_prepare_route_hint() {
-    hint_route_cache.reset();
+    aids_.set_route(std::nullopt);
     if (!puzzle) return false;
     if (puzzle->dead || puzzle->complete || _hint_state_here() == 0) {
         hint_helper_text = "Restart the room to use another hint here.";
@@ -204,7 +215,7 @@ bool VellomarGame::_prepare_route_hint() {
         hint_helper_text = "The target is out of reach. Restart and try again.";
         return false;
     }
-    hint_route_cache = std::move(route);
+    aids_.set_route(std::move(route));
     return true;
 }
 
@@ -225,7 +236,7 @@ void VellomarGame::_open_route_hint() {
         _begin_hint_preview();
         return;
     }
-    _activate_guidance(ClassicSaveFile::GUIDE_ROUTE_HINT);
+    cues_.activate_guidance(ClassicSaveFile::GUIDE_ROUTE_HINT);
     hint_helper_text = "This chamber route plays exactly twice.";
     hint_offer_message.clear();
     hint_offer_clock = 0.0;
@@ -245,8 +256,7 @@ void VellomarGame::_purchase_route_hint_with_stars() {
     const int previous = progress_.stars();
     progress_.set_stars(progress_.stars() - ROUTE_HINT_COST);
     _begin_star_balance_roll(previous);
-    const size_t here = size_t(std::max(0, puzzle->section));
-    if (here < hint_states.size()) hint_states[here] = HINT_PASSES;
+    aids_.set_hint_state(puzzle->section, HINT_PASSES);
     hint_helper_text = "Look carefully. This route plays only twice.";
     _capture_active_attempt();
     _save_progress();
@@ -327,7 +337,7 @@ void VellomarGame::_on_reward_earned(const std::string& purpose) {
         const int previous = progress_.stars();
         progress_.set_stars(progress_.stars() + VellomarAdPacing::STORE_STAR_REWARD);
         _begin_star_balance_roll(previous);
-        store_ad_earned_unix = unix_now();
+        aids_.set_store_ad_earned_unix(unix_now());
         _save_progress();
         if (screen == Screen::Store) _refresh_store_copy();
         _rebuild_ui();
@@ -338,9 +348,8 @@ void VellomarGame::_on_reward_earned(const std::string& purpose) {
         puzzle && hint_purchase_snapshot && *hint_purchase_snapshot == puzzle->snapshot();
     hint_purchase_snapshot.reset();
     if (same && _hint_state_here() == HINT_UNBOUGHT && _prepare_route_hint()) {
-        const size_t here = size_t(std::max(0, puzzle->section));
-        if (here < hint_states.size()) hint_states[here] = HINT_PASSES;
-        hint_ad_earned_unix = unix_now();
+        aids_.set_hint_state(puzzle->section, HINT_PASSES);
+        aids_.set_hint_ad_earned_unix(unix_now());
         hint_reward_autoplay_pending = true;
         hint_helper_text = "Look carefully. This route plays only twice.";
         _capture_active_attempt();
@@ -406,11 +415,11 @@ void VellomarGame::_advance_hint_offer(double delta) {
 // ---- Preview ----------------------------------------------------------------------------------
 
 void VellomarGame::_begin_hint_preview() {
-    if (_hint_state_here() <= 0 || !_prepare_route_hint() || hint_route_cache->steps.empty()) {
+    if (_hint_state_here() <= 0 || !_prepare_route_hint() || aids_.route()->steps.empty()) {
         _show_modal(Modal::HintBlocked);
         return;
     }
-    hint_preview_steps = hint_route_cache->steps;
+    hint_preview_steps = aids_.route()->steps;
     hint_preview_active = true;
     hint_preview_step_index = 0;
     hint_reset_stage = 0;
@@ -453,8 +462,7 @@ void VellomarGame::_finish_hint_step() {
         _begin_hint_step();
         return;
     }
-    const size_t here = size_t(std::max(0, puzzle->section));
-    if (here < hint_states.size()) hint_states[here] = std::max(0, hint_states[here] - 1);
+    aids_.set_hint_state(puzzle->section, std::max(0, _hint_state_here() - 1));
     _capture_active_attempt();
     _save_progress();
     ++hint_preview_pass_number;
@@ -518,7 +526,7 @@ void VellomarGame::_end_hint_preview() {
     hint_preview_active = false;
     hint_preview_steps.clear();
     hint_preview_step_index = 0;
-    hint_route_cache.reset();
+    aids_.set_route(std::nullopt);
     hint_reset_stage = 0;
     hint_reset_elapsed = 0.0;
     hint_reset_alpha = 0.0;

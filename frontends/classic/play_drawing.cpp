@@ -140,10 +140,10 @@ void VellomarGame::_draw_play_hud(Canvas& canvas) {
 
     // The teaching plate: the notice, the cue or the level's own hint.
     const Rect2& teach = play_hud.teaching;
-    const bool lit = guidance_cue != 0 || !play_notice_text.empty();
+    const bool lit = cues_.cue() != 0 || !cues_.notice_text().empty();
     _draw_plate(canvas, teach, PLATE_FILL, WP::WALL_EDGE, 7.0);
     const double tx = teach.position.x + 4.0, tw = teach.size.x - 8.0;
-    _draw_text_left(canvas, _play_instruction_title(), {tx, teach.position.y + 8.0, tw, 30.0},
+    _draw_text_left(canvas, cues_.play_instruction_title(), {tx, teach.position.y + 8.0, tw, 30.0},
                     PLAY_TEXT_SIZE, lit ? WP::LIME : WP::MUTED, body_font);
     _draw_text_box(canvas, play_teaching_text,
                    {tx, teach.position.y + 42.0, tw, teach.size.y - 48.0}, PLAY_TEXT_SIZE,
@@ -233,7 +233,7 @@ void VellomarGame::_draw_shape_selector(Canvas& canvas) {
     const Rect2 plate{
         play_hud.ladder.position,
         {play_hud.ladder.size.x, play_hud.moves.end().y - play_hud.ladder.position.y}};
-    const bool cue = guidance_cue == ClassicSaveFile::GUIDE_SHAPE_SHIFT;
+    const bool cue = cues_.cue() == ClassicSaveFile::GUIDE_SHAPE_SHIFT;
     _draw_plate(canvas, plate, PLATE_FILL, cue ? WP::GOLD : WP::WALL_EDGE, 7.0);
     const double x = plate.position.x + 8.0, w = plate.size.x - 16.0;
     const double heading_h = 2.0 * body_font->line_height(_text_size(PLAY_TEXT_SIZE));
@@ -245,13 +245,13 @@ void VellomarGame::_draw_shape_selector(Canvas& canvas) {
 }
 
 void VellomarGame::_draw_guidance_focus(Canvas& canvas) {
-    if (guidance_cue == 0 || !play_notice_text.empty() || !has_area(guidance_target_rect)) return;
+    if (cues_.cue() == 0 || !cues_.notice_text().empty() || !has_area(cues_.target())) return;
     const double pulse =
         reduced_motion ? 0.0
                        : 0.5 + 0.5 * std::sin(2.0 * std::numbers::pi * presentation_time / 1.2);
     const Color c = WP::LIME.with_alpha(0.78 + 0.2 * pulse);
-    const Rect2& t = guidance_target_rect;
-    if (guidance_cue == ClassicSaveFile::GUIDE_SWIPE) {
+    const Rect2& t = cues_.target();
+    if (cues_.cue() == ClassicSaveFile::GUIDE_SWIPE) {
         const Vector2 centre = t.center();
         const double radius = std::max(t.size.x, t.size.y) * 0.5 + 10.0 + 4.0 * pulse;
         for (const IntVec d : DIRECTIONS) {
@@ -324,7 +324,7 @@ void VellomarGame::_draw_play_modal(Canvas& canvas) {
         return;
     }
 
-    const bool stars_cue = guidance_cue == ClassicSaveFile::GUIDE_STARS;
+    const bool stars_cue = cues_.cue() == ClassicSaveFile::GUIDE_STARS;
     _draw_text_center(
         canvas, play_clear_text, {x, panel.position.y + 86.0, w, 30.0}, PLAY_TEXT_SIZE,
         (modal_at_par || beat_previous_best ? accent : WP::INK).with_alpha(copy_fade), body_font);
@@ -349,7 +349,7 @@ void VellomarGame::_draw_play_modal(Canvas& canvas) {
 }
 
 void VellomarGame::_draw_result_reward(Canvas& canvas, const Rect2& panel, double fade) {
-    const bool lifted = guidance_cue == ClassicSaveFile::GUIDE_STARS && !hard_mode;
+    const bool lifted = cues_.cue() == ClassicSaveFile::GUIDE_STARS && !hard_mode;
     const Vector2 centre{panel.center().x, panel.position.y + 158.0 - (lifted ? 15.0 : 0.0)};
     if (hard_mode) {
         const double reveal = _reward_seal_reveal();

@@ -134,8 +134,9 @@ bool VellomarGame::_level_cleared_at_par(int level_index) const {
 void VellomarGame::_style_level_button(MountedButton* b, int level_index, bool locked,
                                        bool selected) {
     if (locked) return;
-    b->at_target = _level_cleared_at_par(level_index);
-    if (b->caption) b->caption->color = selected ? mc::BG : b->at_target ? mc::GOLD : mc::INK;
+    const bool at_target = _level_cleared_at_par(level_index);
+    ui.marks(b).at_target = at_target;
+    if (b->caption) b->caption->color = selected ? mc::BG : at_target ? mc::GOLD : mc::INK;
 }
 
 void VellomarGame::_add_level_badge(MountedButton* b, int level_index, bool locked, bool selected) {
@@ -177,13 +178,12 @@ void VellomarGame::_add_level_badge(MountedButton* b, int level_index, bool lock
     b->status_badge = b->add_child(std::move(badge));
 }
 
-MountedButton* VellomarGame::_add_setting_toggle(const std::string& key, const std::string& label,
+MountedButton* VellomarGame::_add_setting_toggle(ControlKind which, const std::string& label,
                                                  const Rect2& rect, const std::string& action) {
-    MountedButton* b = _add_button(key, "", rect, action);
-    b->setting_toggle = true;
-    b->toggle_label = label;
+    MountedButton* b = _add_button(ControlId{which}.name(), "", rect, action);
+    ui.marks(b).toggle_label = label;
     b->set_toggle_mode(true);
-    const bool on = _setting_value(key);
+    const bool on = _setting_value(which);
     b->set_button_pressed(on);
     b->set_accessibility_name(label + (on ? " on" : " off"));
     return b;
@@ -193,7 +193,7 @@ void VellomarGame::_configure_icon_button(MountedButton* b, const std::string& n
                                           const std::string& description) {
     b->set_accessibility_name(name);
     b->set_accessibility_description(description);
-    b->compact_play_control = true;
+    ui.marks(b).compact = true;
     b->set_text("");
     if (b->caption) b->caption->set_text("");
     if (b->surface) b->surface->queue_redraw();
@@ -315,9 +315,9 @@ void VellomarGame::_build_levels_controls() {
         MountedButton* chip = _add_button(
             "chapter_" + std::to_string(c), caption, slot_rect(paged ? c - first + 1 : c - first),
             "chapter_jump_" + std::to_string(c), state == 0, c == selected_chapter);
-        chip->chapter_node = true;
-        chip->chapter_state = state;
-        chip->at_target = state == 3;
+        ControlMarks& marks = ui.marks(chip);
+        marks.chapter_state = state;
+        marks.at_target = state == 3;
         chip->set_accessibility_name(_chapter_accessibility_name(c, state));
     }
     if (paged) {
@@ -367,15 +367,15 @@ void VellomarGame::_build_settings_controls() {
     const auto cell = [&](int row, int col) {
         return Rect2{block_left + col * (col_w + 16), 130.0 + 92.0 * row, col_w, 80};
     };
-    _add_setting_toggle("sound", "Sound", cell(0, 0), "sound");
-    _add_setting_toggle("haptics", "Vibration", cell(0, 1), "haptics");
-    _add_setting_toggle("motion", "Less motion", cell(1, 0), "motion");
-    _add_setting_toggle("contrast", "High contrast", cell(1, 1), "contrast");
-    _add_setting_toggle("text", "Larger text",
+    _add_setting_toggle(ControlKind::Sound, "Sound", cell(0, 0), "sound");
+    _add_setting_toggle(ControlKind::Haptics, "Vibration", cell(0, 1), "haptics");
+    _add_setting_toggle(ControlKind::Motion, "Less motion", cell(1, 0), "motion");
+    _add_setting_toggle(ControlKind::Contrast, "High contrast", cell(1, 1), "contrast");
+    _add_setting_toggle(ControlKind::Text, "Larger text",
                         {block_left, 130.0 + 92.0 * 2, right - block_left, 80}, "text");
     _add_button("how_to_play", "How to Play", {block_left, 130.0 + 92.0 * 3 + 12, col_w, 76},
                 "how_to_play");
-    _add_button("guidance_toggle", guidance_enabled ? "Skip guidance" : "Enable guidance",
+    _add_button("guidance_toggle", cues_.enabled() ? "Skip guidance" : "Enable guidance",
                 {block_left + col_w + 16, 130.0 + 92.0 * 3 + 12, col_w, 76}, "guidance_toggle");
     _add_button("privacy_policy", "Privacy policy", {left, 330, 300, 76}, "privacy_policy");
     if (privacy_options_available)
@@ -407,7 +407,7 @@ void VellomarGame::_build_chapter_complete_controls() {
         _add_button("chapter_next_chapter", "Next chapter", {640 - 150, top - 4, 300, 84},
                     "next_chapter", false, true);
     _add_button("chapter_home", "Home", {right - 220, top, 220, 80}, "home");
-    for (MountedButton* b : ui_buttons) b->chapter_control = true;
+    for (MountedButton* b : ui_buttons) ui.marks(b).chapter_control = true;
 }
 
 void VellomarGame::_build_play_controls() {
@@ -426,13 +426,13 @@ void VellomarGame::_build_play_controls() {
         : used ? "Shape Shift was already used in this chamber. Restart allows another purchase; "
                  "spent stars are not refunded."
                : "Change Glomby's shape for 3 stars.");
-    shape->visually_disabled = hard || used;
+    ui.marks(shape).dimmed = hard || used;
     MountedButton* hint = _add_button("hint", "", play_hud.hint, "hint");
     _configure_icon_button(hint, "Route Hint",
                            hint_spent ? "Route Hint already played twice. Restart allows another "
                                         "purchase; spent stars are not refunded."
                                       : "Preview the route through this chamber twice.");
-    hint->visually_disabled = hint_spent;
+    ui.marks(hint).dimmed = hint_spent;
 }
 
 void VellomarGame::_build_play_modal() {
@@ -451,8 +451,9 @@ void VellomarGame::_build_play_modal() {
             MountedButton* b =
                 _add_button("shape_form_" + std::to_string(i), "", _shape_option_rect(i),
                             "shape_select_" + std::to_string(i), false, f == shape_candidate_form);
-            b->shape_form = f;
-            b->visually_disabled = !available;
+            ControlMarks& marks = ui.marks(b);
+            marks.shape_form = f;
+            marks.dimmed = !available;
             std::string name(RUNG_NAMES[i]);
             for (size_t k = 1; k < name.size(); ++k)
                 name[k] = char(std::tolower(static_cast<unsigned char>(name[k])));
@@ -539,10 +540,7 @@ void VellomarGame::_build_play_modal() {
         else
             _add_button("win_levels", "Rooms", drop(_modal_row(1, 1, 2)), "levels");
     }
-    for (size_t i = 0; i < ui_buttons.size(); ++i) {
-        ui_buttons[i]->modal_control = true;
-        ui_buttons[i]->modal_order = int(i);
-    }
+    for (size_t i = 0; i < ui_buttons.size(); ++i) ui.marks(ui_buttons[i]).modal_order = int(i);
 }
 
 // ---- Keyboard ---------------------------------------------------------------------------------

@@ -17,7 +17,7 @@ namespace {
 
 // Frame i of n counts toward a target along the eased curve; halves round away from zero.
 int eased_count(int target, int i, int n) {
-    const double k = VellomarGame::_ease_out_cubic(n > 1 ? double(i) / double(n - 1) : 1.0);
+    const double k = ease_out_cubic(n > 1 ? double(i) / double(n - 1) : 1.0);
     return int(std::lround(target * k));
 }
 
@@ -149,12 +149,12 @@ void VellomarGame::_refresh_levels_copy() {
             levels_room_total, eased_count(stars, i, CHAPTER_COPY_STEPS));
     }
     // The unlock and Hard cues speak on the levels screen, in the place of the level's own copy.
-    const bool cue = guidance_cue == ClassicSaveFile::GUIDE_NEXT_ROOM ||
-                     guidance_cue == ClassicSaveFile::GUIDE_HARD;
-    levels_name_text = cue ? guidance_title : progress_.room_display_name(selected_level);
-    levels_teaching_text = cue ? guidance_text : progress_.room_hint(selected_level);
+    const bool cue = cues_.cue() == ClassicSaveFile::GUIDE_NEXT_ROOM ||
+                     cues_.cue() == ClassicSaveFile::GUIDE_HARD;
+    levels_name_text = cue ? cues_.title() : progress_.room_display_name(selected_level);
+    levels_teaching_text = cue ? cues_.text() : progress_.room_hint(selected_level);
     levels_status_text = _level_status_text(selected_level);
-    levels_selected_key = format_text("level_%d", selected_level);
+    levels_selected_control = ControlId{ControlKind::Level, selected_level};
     levels_selected_at_par = _level_cleared_at_par(selected_level);
 }
 
@@ -222,8 +222,8 @@ void VellomarGame::_refresh_play_copy() {
     } else if (modal == Modal::Shape) {
         play_modal_text = shape_helper_text;
     } else if (modal == Modal::Hint) {
-        play_modal_text = guidance_cue == ClassicSaveFile::GUIDE_ROUTE_HINT
-                              ? guidance_text
+        play_modal_text = cues_.cue() == ClassicSaveFile::GUIDE_ROUTE_HINT
+                              ? cues_.text()
                               : "Two views · 9 stars or one hourly video.";
         // The latest video message stands under the offer's copy until the offer closes.
         if (!hint_offer_message.empty()) play_modal_text += "\n" + hint_offer_message;
@@ -234,7 +234,7 @@ void VellomarGame::_refresh_play_copy() {
                                                       : "A spike caught Glomby.";
     } else if (modal == Modal::Win) {
         play_modal_text =
-            guidance_cue == ClassicSaveFile::GUIDE_STARS ? "3 TARGET · 2 +25% · 1 FINISH"
+            cues_.cue() == ClassicSaveFile::GUIDE_STARS ? "3 TARGET · 2 +25% · 1 FINISH"
             : newly_unlocked_chapter > 0 ? format_text("CHAPTER %02d OPEN", newly_unlocked_chapter)
                                          : "";
     } else {
@@ -245,8 +245,8 @@ void VellomarGame::_refresh_play_copy() {
         const ShapeShiftQuery q = _shape_query(shape_candidate_form);
         if (!shape_feedback_text.empty())
             shape_helper_text = shape_feedback_text;
-        else if (guidance_cue == ClassicSaveFile::GUIDE_SHAPE_SHIFT)
-            shape_helper_text = guidance_text;
+        else if (cues_.cue() == ClassicSaveFile::GUIDE_SHAPE_SHIFT)
+            shape_helper_text = cues_.text();
         else if (hard_mode)
             shape_helper_text = "Normal mode only.";
         else if (_shape_shift_used_here())
@@ -385,8 +385,7 @@ void VellomarGame::_refresh_accessibility_summary() {
         if (modal == Modal::Dead)
             status = _death_heading();
         else if (modal == Modal::Win)
-            status =
-                guidance_cue == ClassicSaveFile::GUIDE_STARS ? guidance_text : win_heading_text;
+            status = cues_.cue() == ClassicSaveFile::GUIDE_STARS ? cues_.text() : win_heading_text;
         else if (modal == Modal::Shape)
             status = shape_helper_text;
         else if (modal == Modal::Hint || modal == Modal::HintBlocked)

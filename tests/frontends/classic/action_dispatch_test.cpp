@@ -18,8 +18,9 @@ using Step = std::function<void(ClassicHarness&)>;
 // The first shape option the modal offers that is not the current form, or -1.
 int first_offered_option(ClassicHarness& h) {
     for (int i = 0; i < 5; ++i) {
-        const vc::MountedButton* b = h.button("shape_form_" + std::to_string(i));
-        if (b && !b->looks_disabled() && b->shape_form != h.rules().form) return i;
+        const std::string key = "shape_form_" + std::to_string(i);
+        if (h.button(key) && !h.looks_disabled(key) && h.marks(key).shape_form != h.rules().form)
+            return i;
     }
     return -1;
 }
@@ -230,11 +231,12 @@ std::vector<Row> named_rows() {
              // The current form is the one picked as the modal opens.
              int picked = 0;
              for (int i = 0; i < 5; ++i) {
-                 const vc::MountedButton* b = h.button("shape_form_" + std::to_string(i));
+                 const std::string key = "shape_form_" + std::to_string(i);
+                 const vc::MountedButton* b = h.button(key);
                  ASSERT_TRUE(b);
                  if (b->selected) {
                      ++picked;
-                     EXPECT_EQ(b->shape_form, h.rules().form);
+                     EXPECT_EQ(h.marks(key).shape_form, h.rules().form);
                  }
              }
              EXPECT_EQ(picked, 1);
@@ -247,7 +249,7 @@ std::vector<Row> named_rows() {
              const int option = first_offered_option(h);
              ASSERT_GE(option, 0);
              h.act("shape_select_" + std::to_string(option));
-             ASSERT_FALSE(h.button("shape_confirm")->looks_disabled());
+             ASSERT_FALSE(h.looks_disabled("shape_confirm"));
          },
          [](H& h) {
              EXPECT_EQ(h.modal(), vc::Modal::None);

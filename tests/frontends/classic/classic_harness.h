@@ -173,6 +173,12 @@ class ClassicHarness {
         f.star_balance = f.normal_stars_earned() + f.hard_stars_earned();
     }
 
+    // Every level cleared in Normal without a best, so any of them may be played.
+    void open_every_level() {
+        std::vector<bool>& cleared = save_to_find().normal_cleared;
+        std::fill(cleared.begin(), cleared.end(), true);
+    }
+
     // Puts the game into the tree: ready() runs at once, then one frame is stepped so the first
     // drawings are recorded.
     void start(int frames = 1) {
@@ -215,7 +221,12 @@ class ClassicHarness {
     }
 
     // ---- The clock.
-    void step(int frames = 1) { app->step(frames, FRAME); }
+    void step(int frames = 1) {
+        app->step(frames, FRAME);
+        _clock += frames * FRAME;
+    }
+    // Seconds of the virtual clock stepped since the harness began.
+    double clock() const { return _clock; }
     void step_seconds(double seconds) { step(std::max(1, int(std::ceil(seconds / FRAME - 1e-9)))); }
     // Frames until no move plays, no button action waits and no modal is still opening (at most
     // max_frames); true when it settled.
@@ -225,6 +236,15 @@ class ClassicHarness {
             step();
         }
         return false;
+    }
+
+    // Frames until `done` holds (checked before each); false when max_frames ran out first.
+    bool until(const std::function<bool()>& done, int max_frames = 600) {
+        for (int i = 0; i < max_frames; ++i) {
+            if (done()) return true;
+            step();
+        }
+        return done();
     }
 
     // ---- Screens and levels.
@@ -244,6 +264,28 @@ class ClassicHarness {
     const vellomar::VellomarPuzzle& rules() const { return game->rules(); }
     const vc::ClassicProgress& progress() const { return std::as_const(*game).progress(); }
     vc::VellomarGame::Selection selection() const { return game->selection(); }
+
+    // The move being played out and how the painters show the hero.
+    const vc::HeroMotion& motion() const { return std::as_const(*game).motion(); }
+    vc::VellomarGame::HeroPose pose() const { return game->hero_pose(); }
+    // A world layer as the tree holds it, and what it drew when it last painted.
+    const vp::DrawLayer* world_layer(vc::WorldLayer which) const {
+        const auto& spec = vc::WORLD_LAYERS[size_t(which)];
+        const auto* layer = dynamic_cast<const vp::DrawLayer*>(
+            game->get_node("ProceduralRenderRoot/" + std::string(spec.name)));
+        EXPECT_NE(layer, nullptr) << spec.name;
+        return layer;
+    }
+    const vp::CommandList& painted(vc::WorldLayer which) const {
+        return world_layer(which)->commands();
+    }
+    // Shape Shift into `form` by the modal's own actions (the form must be on offer).
+    void shift_shape(int form) {
+        act("shape_shift");
+        act("shape_select_" + std::to_string(form - vellomar::FORM_TALLER));
+        act("shape_confirm");
+        settle();
+    }
 
     // ---- Input.
     // Design units to viewport pixels at the current layout.
@@ -296,6 +338,22 @@ class ClassicHarness {
         ASSERT_TRUE(route.solved);
         for (IntVec d : route.path) move(d);
     }
+    // A move off every shortest route: one after which the way out is longer than it was.
+    // False when no move does that.
+    bool detour() {
+        const int before = int(rules().solve_current().path.size());
+        for (IntVec d : vellomar::DIRECTIONS) {
+            vellomar::VellomarPuzzle probe = rules();
+            const vellomar::SwipeResult r = probe.swipe(d);
+            if (!r.changed || r.dead || r.complete) continue;
+            const vellomar::SolveResult rest = probe.solve_current();
+            if (rest.solved && int(rest.path.size()) + 1 > before) {
+                move(d);
+                return true;
+            }
+        }
+        return false;
+    }
     // A key press and its release, as one frame of input.
     void key(vp::Key k) {
         app->inject_key(k, true);
@@ -312,6 +370,12 @@ class ClassicHarness {
 
     // The control shown under this key, or null.
     const vc::MountedButton* button(const std::string& key) const { return game->control(key); }
+    const vc::ControlMarks& marks(const std::string& key) const { return game->control_marks(key); }
+    // Shown and painted dimmed: disabled, or dimmed while still pressable.
+    bool looks_disabled(const std::string& key) const {
+        const vc::MountedButton* b = button(key);
+        return b && (b->is_disabled() || marks(key).dimmed);
+    }
     std::vector<std::string> control_ids() const { return game->control_ids(); }
     // Taps the button's centre with the mouse (as a desktop player clicks it) and steps until
     // its action has run and any screen transition it started is over. False when no such
@@ -415,17 +479,18 @@ class ClassicHarness {
         for (size_t i = 0; i < node->child_count(); ++i) collect_texts(node->child(i), out);
     }
     void _make_program() {
-        vp::AppConfig config;
-        config.headless = true;
-        config.width = _width;
-        config.height = _height;
-        app = std::make_unique<vp::App>(config);
+        vp::AppConfig setup;
+        setup.headless = true;
+        setup.width = _width;
+        setup.height = _height;
+        app = std::make_unique<vp::App>(setup);
         auto made = std::make_unique<vc::VellomarGame>(vp::UserFiles(_folder, files));
         game = made.get();
         _pending_root = std::move(made);
     }
 
     int _width, _height;
+    double _clock = 0.0;
     std::filesystem::path _folder;
     std::optional<SaveFile> _save_to_find;
     std::unique_ptr<vc::VellomarGame> _pending_root;

@@ -144,7 +144,7 @@ TEST(ClassicHostileFolder, FolderAtTheLiveNameLosesNoSave) {
             ClassicHarness h(1280, 720, faulty, dir.path());
             h.start();
             EXPECT_TRUE(h.progress().cleared(0, false));
-            h.game->notification(vp::Notification::APP_PAUSED);
+            static_cast<vp::Node*>(h.game)->notification(vp::Notification::APP_PAUSED);
             EXPECT_TRUE(h.game->save().last_written());
         }
         EXPECT_TRUE(fs::is_directory(dir.path() / BAK / "inside"));

@@ -85,9 +85,9 @@ TEST(ClassicSaveEvents, EachEventWritesAndARefusedSwipeWritesNothing) {
     h.settle();
 
     // Pause and close requests save again.
-    h.game->notification(vp::Notification::APP_PAUSED);
+    static_cast<vp::Node*>(h.game)->notification(vp::Notification::APP_PAUSED);
     EXPECT_EQ(saves_in(*faulty), 3);
-    h.game->notification(vp::Notification::CLOSE_REQUEST);
+    static_cast<vp::Node*>(h.game)->notification(vp::Notification::CLOSE_REQUEST);
     EXPECT_EQ(saves_in(*faulty), 4);
 }
 
@@ -162,7 +162,7 @@ TEST(ClassicSaveResume, ContinueResumesTheStoredAttemptPaused) {
     EXPECT_EQ(h.screen(), vc::Screen::Play);
     EXPECT_EQ(h.modal(), vc::Modal::Pause);
     EXPECT_EQ(h.rules().snapshot(), stored);
-    EXPECT_EQ(h.game->shape_shift_used.size(), size_t(h.rules().section_count()));
+    EXPECT_EQ(h.game->aids().attempt().shape_shift_used.size(), size_t(h.rules().section_count()));
     h.step();
     // Read from the file, the room is saved there, though nothing was written in this run.
     EXPECT_EQ(h.game->play_modal_text, "Your room is saved.");
@@ -283,7 +283,7 @@ TEST(ClassicSaveStartup, LoadRulesAtStartUp) {
         h.start();
         EXPECT_FALSE(h.game->save().writes_allowed());
         ASSERT_TRUE(h.press("play"));
-        h.game->notification(vp::Notification::APP_PAUSED);
+        static_cast<vp::Node*>(h.game)->notification(vp::Notification::APP_PAUSED);
         EXPECT_EQ(read_bytes(h.user_dir.path() / "vellomar.cfg"), newer);
     }
     {

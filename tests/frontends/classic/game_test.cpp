@@ -203,7 +203,7 @@ TEST(ClassicFrame, EasingCurvesAreBitForBitTheGamesOwn) {
 TEST(ClassicFrame, AResizeBeforeStartUpChangesNothingAndOneAfterRelaysOut) {
     TempUserDir dir;
     vc::VellomarGame early(dir.path());
-    early.notification(vp::Notification::RESIZED);
+    static_cast<vp::Node&>(early).notification(vp::Notification::RESIZED);
     EXPECT_EQ(early.safe_rect, vp::Rect2{}) << "laid out before start-up";
     EXPECT_EQ(early.design_root, nullptr);
 

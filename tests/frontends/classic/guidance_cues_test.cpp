@@ -30,25 +30,25 @@ TEST(ClassicGuidance, FreshFirstLevelSwipeExitStarsThenNextMarksTheUnlock) {
         ClassicHarness h;
         h.start();
         h.play_level(0);
-        EXPECT_EQ(h.game->guidance_cue, SF::GUIDE_SWIPE);
+        EXPECT_EQ(h.game->guidance().cue(), SF::GUIDE_SWIPE);
         EXPECT_TRUE(h.shows("SWIPE"));
-        const vp::Rect2 swipe_target = h.game->guidance_target_rect;
+        const vp::Rect2 swipe_target = h.game->guidance().target();
         EXPECT_GT(swipe_target.size.x, 0);
         const vellomar::SolveResult route = h.rules().solve();
         ASSERT_TRUE(route.solved);
         ASSERT_GT(route.path.size(), 1u);
         h.move(route.path[0]);
         EXPECT_TRUE(seen(h, SF::GUIDE_SWIPE));
-        EXPECT_EQ(h.game->guidance_cue, SF::GUIDE_EXIT);
-        EXPECT_EQ(h.game->guidance_title, "EXIT");
+        EXPECT_EQ(h.game->guidance().cue(), SF::GUIDE_EXIT);
+        EXPECT_EQ(h.game->guidance().title(), "EXIT");
         EXPECT_TRUE(h.shows("EXIT"));
-        EXPECT_GT(h.game->guidance_target_rect.size.x, 0);
-        EXPECT_NE(h.game->guidance_target_rect, swipe_target) << "the mark moves to the exit";
+        EXPECT_GT(h.game->guidance().target().size.x, 0);
+        EXPECT_NE(h.game->guidance().target(), swipe_target) << "the mark moves to the exit";
         for (size_t i = 1; i < route.path.size(); ++i) h.move(route.path[i]);
         for (int i = 0; i < 200 && h.modal() != vc::Modal::Win; ++i) h.step();
         ASSERT_EQ(h.modal(), vc::Modal::Win);
         EXPECT_TRUE(seen(h, SF::GUIDE_EXIT));
-        EXPECT_EQ(h.game->guidance_cue, SF::GUIDE_STARS);
+        EXPECT_EQ(h.game->guidance().cue(), SF::GUIDE_STARS);
         EXPECT_EQ(h.game->play_modal_text, "3 TARGET · 2 +25% · 1 FINISH");
         EXPECT_NE(h.game->accessibility_description().find("3: TARGET"), std::string::npos);
         h.act(leave);
@@ -57,11 +57,11 @@ TEST(ClassicGuidance, FreshFirstLevelSwipeExitStarsThenNextMarksTheUnlock) {
         if (std::string(leave) == "levels") {
             h.settle();
             EXPECT_EQ(h.screen(), vc::Screen::Levels);
-            EXPECT_EQ(h.game->guidance_cue, SF::GUIDE_NEXT_ROOM);
+            EXPECT_EQ(h.game->guidance().cue(), SF::GUIDE_NEXT_ROOM);
             // "hard" marks it seen and then shows the Hard cue.
             h.act("hard");
             EXPECT_TRUE(seen(h, SF::GUIDE_NEXT_ROOM));
-            EXPECT_EQ(h.game->guidance_cue, SF::GUIDE_HARD);
+            EXPECT_EQ(h.game->guidance().cue(), SF::GUIDE_HARD);
         }
     }
 }
@@ -129,7 +129,7 @@ TEST(ClassicGuidance, UnlockAndHardCuesSpeakInTheRoomPanel) {
         }
         ASSERT_TRUE(h.settle());
         h.step(30);
-        EXPECT_EQ(h.game->guidance_cue, s.cue);
+        EXPECT_EQ(h.game->guidance().cue(), s.cue);
         const RoomPanel panel = drawn_room_panel(h);
         EXPECT_EQ(panel.kicker, s.kicker);
         EXPECT_EQ(panel.name, s.name);
@@ -151,7 +151,7 @@ TEST(ClassicGuidance, LevelCuesSeenOnlyByWhatTheyTeach) {
     h.start();
     // Level 2: only a reshape into TALL marks the cue, played along the level's route.
     h.play_level(2);
-    ASSERT_EQ(h.game->guidance_cue, SF::GUIDE_TALL);
+    ASSERT_EQ(h.game->guidance().cue(), SF::GUIDE_TALL);
     bool reached_tall = false;
     for (IntVec d : ClassicHarness::solution_of(2)) {
         h.move(d);
@@ -167,7 +167,7 @@ TEST(ClassicGuidance, LevelCuesSeenOnlyByWhatTheyTeach) {
     EXPECT_TRUE(h.shows(h.progress().room_hint(2)));
     // Level 15: any move marks the spikes cue.
     h.play_level(15);
-    ASSERT_EQ(h.game->guidance_cue, SF::GUIDE_SPIKES);
+    ASSERT_EQ(h.game->guidance().cue(), SF::GUIDE_SPIKES);
     for (IntVec d : {IntVec{1, 0}, IntVec{-1, 0}, IntVec{0, 1}, IntVec{0, -1}}) {
         h.move(d);
         if (h.rules().moves > 0) break;
@@ -176,7 +176,7 @@ TEST(ClassicGuidance, LevelCuesSeenOnlyByWhatTheyTeach) {
     // Level 25: moves within the first chamber leave the chambers cue; the first crossing
     // marks it.
     h.play_level(25);
-    ASSERT_EQ(h.game->guidance_cue, SF::GUIDE_CHAMBERS);
+    ASSERT_EQ(h.game->guidance().cue(), SF::GUIDE_CHAMBERS);
     bool crossed = false;
     for (IntVec d : ClassicHarness::solution_of(25)) {
         h.move(d);
@@ -197,13 +197,13 @@ TEST(ClassicGuidance, HardModeAndGuidanceOffRaiseNothing) {
     h.start();
     h.play_level(2);
     ASSERT_TRUE(h.selection().hard_mode);
-    EXPECT_EQ(h.game->guidance_cue, 0);
+    EXPECT_EQ(h.game->guidance().cue(), 0);
     h.restart([](ClassicHarness::SaveFile& f) {
         f.hard_mode = false;
         f.guidance_enabled = false;
     });
     h.play_level(0);
-    EXPECT_EQ(h.game->guidance_cue, 0);
+    EXPECT_EQ(h.game->guidance().cue(), 0);
     EXPECT_TRUE(h.shows("Try this"));
     h.move(IntVec{1, 0});
     EXPECT_EQ(h.read_save().guidance_seen_mask, 0);
@@ -216,7 +216,7 @@ TEST(ClassicGuidance, NoticesHideTheCueForTheirTimeAndReplaceEachOther) {
     h.hooks.room = closed_room();
     h.start();
     h.play_level(0);
-    ASSERT_EQ(h.game->guidance_cue, SF::GUIDE_SWIPE);
+    ASSERT_EQ(h.game->guidance().cue(), SF::GUIDE_SWIPE);
     h.act("hint");
     EXPECT_TRUE(h.shows("NO HINT"));
     EXPECT_FALSE(h.shows("SWIPE"));
@@ -235,20 +235,21 @@ TEST(ClassicGuidance, ShapeShiftCueCancelBeforeAndAfterAPick) {
     h.start();
     h.play_level(3);
     h.act("shape_shift");
-    ASSERT_EQ(h.game->guidance_cue, SF::GUIDE_SHAPE_SHIFT);
+    ASSERT_EQ(h.game->guidance().cue(), SF::GUIDE_SHAPE_SHIFT);
     // The cue's copy is the panel's text, ahead of the stars rule.
     EXPECT_EQ(h.game->shape_helper_text, "Tap a lit shape.\nLook free.\nCheck:\n3 stars\n+1 move.");
     h.act("shape_cancel");
     EXPECT_FALSE(seen(h, SF::GUIDE_SHAPE_SHIFT));
     h.act("shape_shift");
-    ASSERT_EQ(h.game->guidance_cue, SF::GUIDE_SHAPE_SHIFT);
+    ASSERT_EQ(h.game->guidance().cue(), SF::GUIDE_SHAPE_SHIFT);
     for (int i = 0; i < 5; ++i) {
-        const vc::MountedButton* option = h.button("shape_form_" + std::to_string(i));
-        if (!option || option->looks_disabled() || option->shape_form == h.rules().form) continue;
+        const std::string key = "shape_form_" + std::to_string(i);
+        if (!h.button(key) || h.looks_disabled(key) || h.marks(key).shape_form == h.rules().form)
+            continue;
         h.act("shape_select_" + std::to_string(i));
         break;
     }
-    EXPECT_EQ(h.game->guidance_shape_step, 1);
+    EXPECT_EQ(h.game->guidance().shape_step(), 1);
     EXPECT_EQ(h.game->shape_helper_text, "Look at Glomby.\nX cancels.\nCheck:\n3 stars\n+1 move.");
     h.act("shape_cancel");
     EXPECT_TRUE(seen(h, SF::GUIDE_SHAPE_SHIFT));
@@ -261,23 +262,23 @@ TEST(ClassicGuidance, LevelCueTargetsSitOnWhatTheyTeach) {
     clear_all(h);
     h.start();
     h.play_level(15);
-    ASSERT_EQ(h.game->guidance_cue, SF::GUIDE_SPIKES);
+    ASSERT_EQ(h.game->guidance().cue(), SF::GUIDE_SPIKES);
     ASSERT_FALSE(h.rules().spikes.empty());
     const vellomar::IntRect spike = h.rules().spikes.front().rect;
     const double k = h.game->board_cell_size / vellomar::UNITS_PER_CELL;
     const vp::Rect2 on_board{
         h.game->board_design_rect.position + Vector2(spike.position.x, spike.position.y) * k,
         Vector2(spike.size.x, spike.size.y) * k};
-    EXPECT_EQ(h.game->guidance_target_rect, on_board);
-    const vp::Rect2 board = h.game->board_design_rect, t = h.game->guidance_target_rect;
+    EXPECT_EQ(h.game->guidance().target(), on_board);
+    const vp::Rect2 board = h.game->board_design_rect, t = h.game->guidance().target();
     EXPECT_TRUE(t.position.x >= board.position.x && t.end().x <= board.end().x &&
                 t.position.y >= board.position.y && t.end().y <= board.end().y);
     h.play_level(25);
-    ASSERT_EQ(h.game->guidance_cue, SF::GUIDE_CHAMBERS);
-    EXPECT_GT(h.game->guidance_target_rect.size.x, 0);
+    ASSERT_EQ(h.game->guidance().cue(), SF::GUIDE_CHAMBERS);
+    EXPECT_GT(h.game->guidance().target().size.x, 0);
     h.play_level(2);
-    ASSERT_EQ(h.game->guidance_cue, SF::GUIDE_TALL);
-    EXPECT_EQ(h.game->guidance_target_rect, h.game->play_hud.ladder);
+    ASSERT_EQ(h.game->guidance().cue(), SF::GUIDE_TALL);
+    EXPECT_EQ(h.game->guidance().target(), h.game->play_hud.ladder);
 }
 
 // The modal and store cues speak in the panels they teach, and give the panel back once seen.
@@ -287,7 +288,7 @@ TEST(ClassicGuidance, HintOfferAndStoreShowTheirCueCopy) {
     h.play_level(0);
     h.act("hint");
     ASSERT_EQ(h.modal(), vc::Modal::Hint);
-    ASSERT_EQ(h.game->guidance_cue, SF::GUIDE_ROUTE_HINT);
+    ASSERT_EQ(h.game->guidance().cue(), SF::GUIDE_ROUTE_HINT);
     EXPECT_EQ(h.game->play_modal_text,
               "Watch carefully: this chamber's route plays exactly twice.");
     h.act("close_play_modal");
@@ -298,7 +299,7 @@ TEST(ClassicGuidance, HintOfferAndStoreShowTheirCueCopy) {
 
     h.open("store");
     ASSERT_EQ(h.screen(), vc::Screen::Store);
-    ASSERT_EQ(h.game->guidance_cue, SF::GUIDE_STORE);
+    ASSERT_EQ(h.game->guidance().cue(), SF::GUIDE_STORE);
     EXPECT_EQ(h.game->store_reward_text, "Watch one video for 4 stars. Ready again in 6 hours.");
     h.act("store_watch");
     EXPECT_TRUE(seen(h, SF::GUIDE_STORE));
@@ -321,7 +322,7 @@ TEST(ClassicGuidance, EveryReshapeCueLevelRequiresItsForm) {
     for (int level = 0; level < h.progress().level_count(); ++level) {
         h.play_level(level);
         for (const auto& [cue, form] : forms_of) {
-            if (h.game->guidance_cue != cue) continue;
+            if (h.game->guidance().cue() != cue) continue;
             SCOPED_TRACE(level);
             cue_levels.push_back(level);
             ASSERT_LT(size_t(level), table.size());

@@ -113,7 +113,7 @@ TEST(ClassicMountedButton, DisabledIsSilentWhileVisuallyDisabledStillActs) {
     h.play_level(0);
     h.step();
     const vc::MountedButton* shape = h.button("shape_shift");
-    EXPECT_TRUE(shape->visually_disabled);
+    EXPECT_TRUE(h.marks("shape_shift").dimmed);
     EXPECT_FALSE(shape->is_disabled());
     ASSERT_TRUE(h.press("shape_shift"));
     EXPECT_EQ(h.count_feedback("sound:button"), 1);

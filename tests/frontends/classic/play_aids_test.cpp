@@ -22,56 +22,70 @@ void write_file(const std::filesystem::path& path, const std::string& bytes) {
 // have no route out, which no shipped level's early states show.
 int first_available_option(ClassicHarness& h) {
     for (int i = 0; i < 5; ++i)
-        if (h.game->_shape_query(vc::RUNG_FORMS[i]).available) return i;
+        if (h.rules().shape_shift_query(vc::RUNG_FORMS[i]).available) return i;
     return -1;
 }
 
+// The system clock stands still for as long as it lives, moved on by hand.
+class ManualClockRun {
+  public:
+    ManualClockRun() { vp::system_services().set_clock(_clock); }
+    ~ManualClockRun() { vp::system_services().set_clock(std::make_shared<vp::SystemClock>()); }
+    ManualClockRun(const ManualClockRun&) = delete;
+    ManualClockRun& operator=(const ManualClockRun&) = delete;
+    void advance(double seconds) const { _clock->advance(seconds); }
+
+  private:
+    std::shared_ptr<vp::ManualClock> _clock = std::make_shared<vp::ManualClock>(1'800'000'000.0);
+};
+
 // Steps until the route preview is over (or the frame budget runs out).
 bool finish_preview(ClassicHarness& h, int max_frames = 2400) {
-    for (int i = 0; i < max_frames && h.game->hint_preview_active; ++i) h.step();
-    return !h.game->hint_preview_active;
+    return h.until([&] { return !h.game->hero_pose().ghost; }, max_frames);
 }
 
 TEST(ClassicShapeShift, OneStateCostsAtMostFiveSearchesHoweverOftenItRebuilds) {
     ClassicHarness h;
+    h.save_to_find().star_balance = 5;
     h.start();
     h.play_level(0);
-    h.game->progress().set_stars(5);
-    h.game->shape_query_searches = 0;
+    const int searches = h.game->aids().shape_query_searches();
     h.act("shape_shift");
     ASSERT_EQ(h.modal(), vc::Modal::Shape);
     const int option = first_available_option(h);
     ASSERT_GE(option, 0);
+    // Every pick rebuilds the modal, each asking for all five forms.
     for (int i = 0; i < 5; ++i) h.act("shape_select_" + std::to_string(i));
+    for (int i = 0; i < 4; ++i) h.act("shape_select_" + std::to_string(option));
+    EXPECT_LE(h.game->aids().shape_query_searches() - searches, 5);
+    const int after_first_state = h.game->aids().shape_query_searches();
     h.act("shape_select_" + std::to_string(option));
-    for (int i = 0; i < 4; ++i) h.game->_rebuild_ui();
-    EXPECT_LE(h.game->shape_query_searches, 5);
-    const int after_first_state = h.game->shape_query_searches;
-    h.game->_rebuild_ui();
-    EXPECT_EQ(h.game->shape_query_searches, after_first_state) << "a repeated rebuild searched";
+    EXPECT_EQ(h.game->aids().shape_query_searches(), after_first_state)
+        << "a repeated rebuild searched";
 
     // Without the cache the same rebuilds search again every time.
     h.keep_shape_answers(false);
-    h.game->_rebuild_ui();
-    EXPECT_GT(h.game->shape_query_searches, after_first_state);
+    h.act("shape_select_" + std::to_string(option));
+    EXPECT_GT(h.game->aids().shape_query_searches(), after_first_state);
     h.keep_shape_answers(true);
 
     // A confirmed shift costs three stars and one move, and the new state is asked afresh.
     const int moves = h.rules().moves;
-    const int form = h.game->shape_candidate_form;
+    const int form = vc::RUNG_FORMS[option];
+    EXPECT_EQ(h.game->hero_pose().form, form);
     h.act("shape_confirm");
     EXPECT_EQ(h.modal(), vc::Modal::None);
     EXPECT_EQ(h.progress().stars(), 2);
     EXPECT_EQ(h.rules().moves, moves + 1);
     EXPECT_EQ(h.rules().form, form);
-    EXPECT_EQ(h.game->shape_shift_used[size_t(h.rules().section)], 1);
-    EXPECT_EQ(h.game->_shape_query(form).reason, "current");
+    EXPECT_TRUE(h.game->aids().shape_shift_used_at(h.rules().section));
+    EXPECT_EQ(h.rules().shape_shift_query(form).reason, "current");
 
     // A second try in the same section is refused with a notice.
     h.act("shape_shift");
     EXPECT_EQ(h.modal(), vc::Modal::None);
-    EXPECT_EQ(h.game->play_notice_title, "USED");
-    EXPECT_EQ(h.game->play_notice_text, "Restart.\nNo stars return.");
+    EXPECT_EQ(h.game->guidance().notice_title(), "USED");
+    EXPECT_EQ(h.game->guidance().notice_text(), "Restart.\nNo stars return.");
 }
 
 TEST(ClassicShapeShift, RefusalsByState) {
@@ -89,30 +103,29 @@ TEST(ClassicShapeShift, RefusalsByState) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ClassicHarness h;
+        h.open_every_level();
+        h.save_to_find().hard_mode = c.hard;
+        h.save_to_find().star_balance = c.stars;
         h.start();
-        for (int i_ = 0; i_ < h.progress().level_count(); ++i_)
-            h.game->progress().set_cleared(i_, false, true);
-        h.game->hard_mode = c.hard;
         h.play_level(0);
-        if (c.hard && !h.selection().hard_mode) continue;  // Hard locked here: nothing to check
-        h.game->progress().set_stars(c.stars);
+        ASSERT_EQ(h.selection().hard_mode, c.hard);
         h.act("shape_shift");
         if (*c.notice) {
             EXPECT_EQ(h.modal(), vc::Modal::None);
-            EXPECT_EQ(h.game->play_notice_title, c.notice);
+            EXPECT_EQ(h.game->guidance().notice_title(), c.notice);
             continue;
         }
         ASSERT_EQ(h.modal(), vc::Modal::Shape);
         // The current form is never available.
         const int current = h.rules().form;
-        EXPECT_EQ(h.game->_shape_query(current).reason, "current");
+        EXPECT_EQ(h.rules().shape_shift_query(current).reason, "current");
         h.act("shape_select_" + std::to_string(current + 2));
-        EXPECT_EQ(h.game->shape_feedback_text, h.game->_shape_unavailable_copy("current"));
+        EXPECT_TRUE(h.shows("Glomby's current shape."));
         const int option = first_available_option(h);
         ASSERT_GE(option, 0);
         h.act("shape_select_" + std::to_string(option));
-        EXPECT_EQ(h.game->shape_candidate_form, vc::RUNG_FORMS[option]);
-        EXPECT_EQ(h.game->_shape_shift_can_confirm(h.game->shape_candidate_form), c.stars >= 3);
+        EXPECT_EQ(h.game->hero_pose().form, vc::RUNG_FORMS[option]);
+        EXPECT_EQ(!h.button("shape_confirm")->is_disabled(), c.stars >= 3);
         const int moves = h.rules().moves;
         h.act("shape_confirm");
         EXPECT_EQ(h.rules().moves, moves + (c.stars >= 3 ? 1 : 0));
@@ -127,8 +140,16 @@ std::pair<int, int> find_option_with_reason(ClassicHarness& h, const char* reaso
     for (int level = first; level <= last; ++level) {
         h.play_level(level);
         for (int i = 0; i < 5; ++i)
-            if (h.game->_shape_query(vc::RUNG_FORMS[i]).reason == reason) return {level, i};
+            if (h.rules().shape_shift_query(vc::RUNG_FORMS[i]).reason == reason) return {level, i};
     }
+    return {-1, -1};
+}
+
+// The same for a level's start in Normal, asked of the rules alone.
+std::pair<int, int> option_in_normal(int level, const char* reason) {
+    const vellomar::VellomarPuzzle normal(level, false);
+    for (int i = 0; i < 5; ++i)
+        if (normal.shape_shift_query(vc::RUNG_FORMS[i]).reason == reason) return {level, i};
     return {-1, -1};
 }
 
@@ -193,35 +214,40 @@ TEST(ClassicShapeShift, ModalByState) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ClassicHarness h;
+        h.open_every_level();
+        h.save_to_find().guidance_seen_mask = vellomar::ClassicSaveFile::GUIDE_SHAPE_SHIFT;
+        // A used section is one where the shift was bought already.
+        h.save_to_find().star_balance = c.stars + (c.used ? 3 : 0);
+        h.save_to_find().hard_mode = c.hard;
         h.start();
-        for (int i_ = 0; i_ < h.progress().level_count(); ++i_)
-            h.game->progress().set_cleared(i_, false, true);
-        h.game->_mark_guidance_seen(vellomar::ClassicSaveFile::GUIDE_SHAPE_SHIFT);
         const std::string wanted = c.reason;
         if (wanted == "no_route") h.use_room(closed_room());
-        auto [level, option] = find_option_with_reason(h, c.reason, 0, 0);
+        // Hard refuses every form, so its option is one Normal would offer at the start.
+        auto [level, option] =
+            c.hard ? option_in_normal(0, c.reason) : find_option_with_reason(h, c.reason, 0, 0);
         if (level < 0 && wanted == "space") {
             // Level 0 has such a form one move in, beside a wall.
             h.move(h.rules().solve().path.at(0));
             for (int i = 0; i < 5 && option < 0; ++i)
-                if (h.game->_shape_query(vc::RUNG_FORMS[i]).reason == wanted) option = i;
+                if (h.rules().shape_shift_query(vc::RUNG_FORMS[i]).reason == wanted) option = i;
             level = option < 0 ? -1 : 0;
         }
         ASSERT_GE(level, 0) << "no state offers an option with reason " << wanted;
-        h.game->hard_mode = c.hard;
-        if (c.hard) {
-            ASSERT_EQ(h.rules().moves, 0);
-            h.play_level(level);
-            ASSERT_TRUE(h.selection().hard_mode);
+        if (c.hard) h.play_level(level);
+        ASSERT_EQ(h.selection().hard_mode, c.hard);
+        if (c.used) {
+            const int other = first_available_option(h);
+            ASSERT_GE(other, 0);
+            h.shift_shape(vc::RUNG_FORMS[other]);
+            ASSERT_TRUE(h.game->aids().shape_shift_used_at(h.rules().section));
+            ASSERT_EQ(h.progress().stars(), c.stars);
         }
-        h.game->progress().set_stars(c.stars);
-        if (c.used) h.game->shape_shift_used[size_t(h.rules().section)] = 1;
         // Opening refuses Hard mode and a used section with a notice; the modal still has to
         // say the right thing if it is shown in those states.
         if (c.hard || c.used) {
             h.act("shape_shift");
             EXPECT_EQ(h.modal(), vc::Modal::None);
-            EXPECT_EQ(h.game->play_notice_title, c.hard ? "NORMAL" : "USED");
+            EXPECT_EQ(h.game->guidance().notice_title(), c.hard ? "NORMAL" : "USED");
             h.game->open(vc::Screen::Play, -1, vc::Modal::Shape);
         } else {
             h.act("shape_shift");
@@ -234,12 +260,9 @@ TEST(ClassicShapeShift, ModalByState) {
         ASSERT_NE(b, nullptr);
         EXPECT_EQ(b->accessibility_name(), option_name(option, c.option_copy));
         EXPECT_EQ(b->accessibility_description(), c.option_description);
-        EXPECT_EQ(h.game->shape_feedback_text, c.feedback);
-        EXPECT_EQ(h.game->shape_helper_text, c.panel);
-        EXPECT_EQ(h.game->play_modal_text, c.panel);
+        EXPECT_TRUE(h.shows(c.panel)) << c.panel;
         const bool picked = c.pick && c.option_copy == "available" && !c.hard && !c.used;
-        EXPECT_EQ(h.game->shape_candidate_form, picked ? vc::RUNG_FORMS[option] : before);
-        EXPECT_EQ(h.game->_shape_shift_can_confirm(h.game->shape_candidate_form), c.confirm);
+        EXPECT_EQ(h.game->hero_pose().form, picked ? vc::RUNG_FORMS[option] : before);
         auto* confirm = h.button("shape_confirm");
         ASSERT_NE(confirm, nullptr);
         EXPECT_EQ(confirm->is_disabled(), !c.confirm);
@@ -256,24 +279,26 @@ TEST(ClassicShapeShift, ModalByState) {
 // Shape Shift is per section: once the body passes a door the next section offers it again.
 TEST(ClassicShapeShift, TheNextSectionOffersItAgain) {
     ClassicHarness h;
+    h.open_every_level();
+    h.save_to_find().guidance_seen_mask = vellomar::ClassicSaveFile::GUIDE_SHAPE_SHIFT;
+    h.save_to_find().star_balance = 6;
     h.start();
-    for (int i_ = 0; i_ < h.progress().level_count(); ++i_)
-        h.game->progress().set_cleared(i_, false, true);
-    h.game->_mark_guidance_seen(vellomar::ClassicSaveFile::GUIDE_SHAPE_SHIFT);
     h.play_level(25);
     ASSERT_GT(h.rules().section_count(), 1);
-    h.game->progress().set_stars(3);
-    h.game->shape_shift_used[0] = 1;
+    const int option = first_available_option(h);
+    ASSERT_GE(option, 0);
+    h.shift_shape(vc::RUNG_FORMS[option]);
+    ASSERT_TRUE(h.game->aids().shape_shift_used_at(h.rules().section));
     h.act("shape_shift");
-    EXPECT_EQ(h.game->play_notice_title, "USED");
-    const vellomar::SolveResult route = h.rules().solve();
+    EXPECT_EQ(h.game->guidance().notice_title(), "USED");
+    const vellomar::SolveResult route = h.rules().solve_current();
     ASSERT_TRUE(route.solved);
     for (size_t i = 0; i < route.path.size() && h.rules().section == 0; ++i) {
         h.move(route.path[i]);
     }
     ASSERT_GT(h.rules().section, 0);
     h.step_seconds(3.0);  // the notice's time runs out
-    EXPECT_FALSE(h.game->_shape_shift_used_here());
+    EXPECT_FALSE(h.game->aids().shape_shift_used_at(h.rules().section));
     h.act("shape_shift");
     EXPECT_EQ(h.modal(), vc::Modal::Shape);
 }
@@ -314,13 +339,13 @@ TEST(ClassicRouteHint, StarsBuyTwoPassesWithVeilsThenUsed) {
     ASSERT_EQ(veil_frames.size(), 2u);
     for (int frames : veil_frames) EXPECT_NEAR(frames * FRAME, 0.28, 1.5 * FRAME);
     EXPECT_DOUBLE_EQ(peak, 1.0);
-    EXPECT_EQ(h.game->_hint_state_here(), 0);
+    EXPECT_EQ(h.game->aids().hint_state_at(h.rules().section), 0);
     h.act("hint");
-    EXPECT_EQ(h.game->play_notice_title, "USED");
+    EXPECT_EQ(h.game->guidance().notice_title(), "USED");
     // A restart makes it buyable again at full price.
     h.act("restart");
     h.settle();
-    EXPECT_EQ(h.game->_hint_state_here(), vc::HINT_UNBOUGHT);
+    EXPECT_EQ(h.game->aids().hint_state_at(h.rules().section), vc::HINT_UNBOUGHT);
 }
 
 TEST(ClassicRouteHint, PauseInPassTwoReplaysPassTwo) {
@@ -333,15 +358,15 @@ TEST(ClassicRouteHint, PauseInPassTwoReplaysPassTwo) {
     for (int i = 0; i < 2400 && h.game->hint_preview_label != "ROUTE\n2 OF 2"; ++i) h.step();
     ASSERT_EQ(h.game->hint_preview_label, "ROUTE\n2 OF 2");
     h.step(3);
-    h.game->notification(vp::Notification::APP_PAUSED);
+    static_cast<vp::Node*>(h.game)->notification(vp::Notification::APP_PAUSED);
     EXPECT_TRUE(h.game->hint_restart_pending);
     EXPECT_EQ(h.game->motion().phase(), vc::MotionPhase::IDLE);
-    h.game->notification(vp::Notification::APP_RESUMED);
+    static_cast<vp::Node*>(h.game)->notification(vp::Notification::APP_RESUMED);
     EXPECT_FALSE(h.game->hint_restart_pending);
     EXPECT_EQ(h.game->hint_preview_label, "ROUTE\n2 OF 2");
     EXPECT_EQ(h.game->hint_preview_step_index, 0);
     EXPECT_TRUE(finish_preview(h));
-    EXPECT_EQ(h.game->_hint_state_here(), 0);
+    EXPECT_EQ(h.game->aids().hint_state_at(h.rules().section), 0);
 }
 
 TEST(ClassicRouteHint, HintVideoPaths) {
@@ -396,7 +421,7 @@ TEST(ClassicRouteHint, HintVideoPaths) {
         h.step(2);
         if (c.state_after == -2) {
             EXPECT_TRUE(h.game->hint_preview_active);
-            EXPECT_GT(h.game->hint_ad_earned_unix, 0);
+            EXPECT_GT(h.game->aids().hint_ad_earned_unix(), 0);
             EXPECT_TRUE(finish_preview(h));
             // The hourly cooldown shows on the offer after a restart.
             h.act("restart");
@@ -405,8 +430,8 @@ TEST(ClassicRouteHint, HintVideoPaths) {
             EXPECT_EQ(h.game->hint_offer_caption.rfind("Video in ", 0), 0u);
         } else {
             EXPECT_FALSE(h.game->hint_preview_active);
-            EXPECT_EQ(h.game->_hint_state_here(), c.state_after);
-            EXPECT_EQ(h.game->hint_ad_earned_unix, 0);
+            EXPECT_EQ(h.game->aids().hint_state_at(h.rules().section), c.state_after);
+            EXPECT_EQ(h.game->aids().hint_ad_earned_unix(), 0);
             if (*c.message) {
                 EXPECT_EQ(h.game->hint_offer_message, c.message);
                 EXPECT_NE(h.game->play_modal_text.find(c.message), std::string::npos);
@@ -444,8 +469,8 @@ TEST(ClassicRouteHint, HintVideoCallbacksTwiceLateOrRefused) {
             EXPECT_EQ(h->game->hint_offer_message, "Video is loading. Try again soon.");
             EXPECT_NE(h->game->play_modal_text.find("Video is loading. Try again soon."),
                       std::string::npos);
-            EXPECT_EQ(h->game->_hint_state_here(), vc::HINT_UNBOUGHT);
-            EXPECT_EQ(h->game->hint_ad_earned_unix, 0);
+            EXPECT_EQ(h->game->aids().hint_state_at(h->rules().section), vc::HINT_UNBOUGHT);
+            EXPECT_EQ(h->game->aids().hint_ad_earned_unix(), 0);
             continue;
         }
         Ad shown;
@@ -462,9 +487,10 @@ TEST(ClassicRouteHint, HintVideoCallbacksTwiceLateOrRefused) {
             EXPECT_EQ(h->game->hint_preview_label, "ROUTE\n1 OF 2");
             EXPECT_EQ(h->game->progress().stars(), 0);
             EXPECT_TRUE(finish_preview(*h));
-            EXPECT_EQ(h->game->_hint_state_here(), 0) << "a second credit bought no more passes";
+            EXPECT_EQ(h->game->aids().hint_state_at(h->rules().section), 0)
+                << "a second credit bought no more passes";
         } else if (kind == Kind::AFTER_LEAVING_SCREEN) {
-            h->game->_close_modal();
+            h->game->open(vc::Screen::Play);
             h->game->open(vc::Screen::Home);
             ASSERT_TRUE(h->settle());
             ASSERT_EQ(h->game->screen, vc::Screen::Home);
@@ -498,7 +524,7 @@ TEST(ClassicRouteHint, QuitInPassOneResumesPassOneFree) {
         ASSERT_TRUE(h.game->hint_preview_active);
         h.step(5);
         ASSERT_EQ(h.game->hint_preview_label, "ROUTE\n1 OF 2");
-        h.game->notification(vp::Notification::CLOSE_REQUEST);
+        static_cast<vp::Node*>(h.game)->notification(vp::Notification::CLOSE_REQUEST);
         bytes = read_file(h.user_dir.path() / "vellomar.cfg");
     }
     ClassicHarness h;
@@ -509,14 +535,14 @@ TEST(ClassicRouteHint, QuitInPassOneResumesPassOneFree) {
     h.act("resume");
     ASSERT_TRUE(h.modal() == vc::Modal::None);
     EXPECT_EQ(h.progress().stars(), 1);
-    EXPECT_EQ(h.game->_hint_state_here(), 2);
+    EXPECT_EQ(h.game->aids().hint_state_at(h.rules().section), 2);
     h.act("hint");
     EXPECT_TRUE(h.modal() == vc::Modal::None) << "no offer for a hint already bought";
     ASSERT_TRUE(h.game->hint_preview_active);
     EXPECT_EQ(h.game->hint_preview_label, "ROUTE\n1 OF 2");
     EXPECT_EQ(h.progress().stars(), 1);
     EXPECT_TRUE(finish_preview(h));
-    EXPECT_EQ(h.game->_hint_state_here(), 0);
+    EXPECT_EQ(h.game->aids().hint_state_at(h.rules().section), 0);
 }
 
 TEST(ClassicRouteHint, NoAdManagerSaysSoOnTheOffer) {
@@ -532,33 +558,35 @@ TEST(ClassicRouteHint, NoAdManagerSaysSoOnTheOffer) {
 
 TEST(ClassicRouteHint, HardLimitMetExactlyIsAllowedAndPassedIsRefused) {
     ClassicHarness h;
+    h.open_every_level();
+    h.save_to_find().hard_mode = true;
     h.start();
-    for (int i_ = 0; i_ < h.progress().level_count(); ++i_)
-        h.game->progress().set_cleared(i_, false, true);
-    h.game->hard_mode = true;
     h.play_level(0);
     ASSERT_TRUE(h.selection().hard_mode);
-    const int remaining = h.rules().hint_route().remaining_moves;
-    ASSERT_GT(remaining, 0);
-    h.game->puzzle->moves = h.game->puzzle->hard_limit() - remaining;
-    EXPECT_TRUE(h.game->_prepare_route_hint());
-    h.game->puzzle->moves += 1;
-    EXPECT_FALSE(h.game->_prepare_route_hint());
-    EXPECT_EQ(h.game->hint_helper_text, "The target is out of reach. Restart and try again.");
+    // At the start the shortest route spends the whole limit: the offer opens.
+    ASSERT_EQ(h.rules().moves + h.rules().hint_route().remaining_moves, h.rules().hard_limit());
+    h.act("hint");
+    EXPECT_EQ(h.modal(), vc::Modal::Hint);
+    h.game->open(vc::Screen::Play);
+    h.settle();
+    // One move off the route and the limit can no longer be met.
+    ASSERT_TRUE(h.detour());
+    ASSERT_GT(h.rules().moves + h.rules().hint_route().remaining_moves, h.rules().hard_limit());
     h.act("hint");
     EXPECT_EQ(h.modal(), vc::Modal::None);
-    EXPECT_EQ(h.game->play_notice_title, "NO HINT");
-    EXPECT_EQ(h.game->play_notice_text, "The target is out of reach. Restart and try again.");
+    EXPECT_EQ(h.game->guidance().notice_title(), "NO HINT");
+    EXPECT_EQ(h.game->guidance().notice_text(),
+              "The target is out of reach. Restart and try again.");
 }
 
 TEST(ClassicStore, VideoEarnedClosedUnearnedAndLateAfterLeaving) {
     using Ad = std::shared_ptr<vellomar::SimulatedAdsBackend::SimulatedRewardedAd>;
+    const ManualClockRun clock;
     IosRun ios;
     auto h = std::make_unique<ClassicHarness>();
     ios.start_with_videos(*h);
     h->game->open(vc::Screen::Store);
     ASSERT_TRUE(h->settle());
-    h->game->_refresh_store_copy();
     EXPECT_EQ(h->game->store_status_text, "Video ready");
     auto shown_ad = [&]() -> Ad {
         Ad shown;
@@ -575,7 +603,7 @@ TEST(ClassicStore, VideoEarnedClosedUnearnedAndLateAfterLeaving) {
     h->step(2);
     EXPECT_EQ(h->game->progress().stars(), 0);
     EXPECT_EQ(h->game->store_status_text, "No stars awarded. The video was not completed.");
-    EXPECT_EQ(h->game->store_ad_earned_unix, 0);
+    EXPECT_EQ(h->game->aids().store_ad_earned_unix(), 0);
     // Earned: four stars, and the six-hour cooldown starts.
     for (auto& load : ios.backend->rewarded_loads) load.succeed();
     h->step_seconds(1.1);
@@ -587,13 +615,14 @@ TEST(ClassicStore, VideoEarnedClosedUnearnedAndLateAfterLeaving) {
     ad->dismiss();
     h->step(2);
     EXPECT_EQ(h->game->progress().stars(), 4);
-    EXPECT_GT(h->game->store_ad_earned_unix, 0);
+    EXPECT_GT(h->game->aids().store_ad_earned_unix(), 0);
     h->step_seconds(1.1);
     EXPECT_EQ(h->game->store_status_text, "Available again in 6h 00m");
 
     // A video whose front-end has gone credits nothing and does not crash.
     for (auto& load : ios.backend->rewarded_loads) load.succeed();
-    h->game->store_ad_earned_unix = 0;
+    clock.advance(6 * 3600);
+    h->step_seconds(1.1);
     h->game->perform("store_watch");
     h->step();
     ad = shown_ad();
@@ -606,12 +635,24 @@ TEST(ClassicStore, VideoEarnedClosedUnearnedAndLateAfterLeaving) {
 // The store's status by its rules: a cooldown first, then a ready video, else loading; the
 // refusals of a press stand until the once-a-second refresh.
 TEST(ClassicStore, StatusRules) {
+    // The store cue's text stands in for the reward text until the cue is seen.
+    {
+        ClassicHarness h;
+        h.start();
+        h.open("store");
+        EXPECT_EQ(h.game->store_reward_text,
+                  "Watch one video for 4 stars. Ready again in 6 hours.");
+    }
     enum class Kind { NO_MANAGER, NOTHING_LOADED };
     for (Kind kind : {Kind::NO_MANAGER, Kind::NOTHING_LOADED}) {
         SCOPED_TRACE(int(kind));
+        const ManualClockRun clock;
         std::unique_ptr<IosRun> ios;
         if (kind != Kind::NO_MANAGER) ios = std::make_unique<IosRun>();
         ClassicHarness h;
+        h.save_to_find().guidance_seen_mask = vellomar::ClassicSaveFile::GUIDE_STORE;
+        // A video watched an hour ago.
+        h.save_to_find().store_ad_earned_unix = vp::system_services().unix_seconds() - 3600;
         h.start();
         if (ios) {
             ios->ready_adverts(h);
@@ -619,14 +660,22 @@ TEST(ClassicStore, StatusRules) {
         }
         h.game->open(vc::Screen::Store);
         ASSERT_TRUE(h.settle());
-        EXPECT_EQ(h.game->store_status_text, "Video is loading. Try again soon.");
-        // The store cue's text stands in for the reward text until the cue is seen.
-        EXPECT_EQ(h.game->store_reward_text,
-                  "Watch one video for 4 stars. Ready again in 6 hours.");
-        h.game->_mark_guidance_seen(vellomar::ClassicSaveFile::GUIDE_STORE);
-        h.game->_refresh_store_copy();
         EXPECT_EQ(h.game->store_reward_text,
                   "Watch one ad to earn 4 stars.\nAvailable every 6 hours.");
+        // A cooldown wins over everything and disables the button.
+        EXPECT_EQ(h.game->store_status_text, "Available again in 5h 00m");
+        auto* watch = h.button("store_watch");
+        ASSERT_NE(watch, nullptr);
+        EXPECT_TRUE(watch->is_disabled());
+        EXPECT_EQ(watch->caption->text(), "Cooling down");
+        clock.advance(5 * 3600);
+        h.step_seconds(1.1);
+        EXPECT_EQ(h.game->store_status_text, "Video is loading. Try again soon.");
+        watch = h.button("store_watch");
+        ASSERT_NE(watch, nullptr);
+        EXPECT_FALSE(watch->is_disabled()) << "the button follows the end of the cooldown";
+        // Then a ready video, else loading; the refusals of a press stand until the
+        // once-a-second refresh.
         h.game->perform("store_watch");
         EXPECT_EQ(h.game->store_status_text, kind == Kind::NO_MANAGER
                                                  ? "Video is not available right now."
@@ -634,20 +683,6 @@ TEST(ClassicStore, StatusRules) {
         EXPECT_EQ(h.progress().stars(), 0);
         h.step_seconds(1.1);
         EXPECT_EQ(h.game->store_status_text, "Video is loading. Try again soon.");
-        // A cooldown wins over everything and disables the button.
-        h.game->store_ad_earned_unix = vp::system_services().unix_seconds() - 3600;
-        h.step_seconds(1.1);
-        EXPECT_EQ(h.game->store_status_text, "Available again in 5h 00m");
-        auto* watch = h.button("store_watch");
-        ASSERT_NE(watch, nullptr);
-        EXPECT_TRUE(watch->is_disabled());
-        EXPECT_EQ(watch->caption->text(), "Cooling down");
-        h.game->store_ad_earned_unix = vp::system_services().unix_seconds() - 6 * 3600;
-        h.step_seconds(1.1);
-        EXPECT_EQ(h.game->store_status_text, "Video is loading. Try again soon.");
-        watch = h.button("store_watch");
-        ASSERT_NE(watch, nullptr);
-        EXPECT_FALSE(watch->is_disabled()) << "the button follows the end of the cooldown";
     }
 }
 
@@ -668,26 +703,23 @@ TEST(ClassicRouteHint, PicturesOfTheOfferWithAMessageAndAPreviewPass) {
 
 // The open offer's video button counts down and comes back on its own once the hour is over.
 TEST(ClassicRouteHint, OpenOfferRefreshesItsVideoButtonOnceASecond) {
-    auto clock = std::make_shared<vp::ManualClock>(1'800'000'000.0);
-    vp::system_services().set_clock(clock);
-    struct Restore {
-        ~Restore() { vp::system_services().set_clock(std::make_shared<vp::SystemClock>()); }
-    } restore;
+    const ManualClockRun clock;
     ClassicHarness h;
+    // A hint video watched 59 minutes and a second ago.
+    h.save_to_find().hint_ad_earned_unix = vp::system_services().unix_seconds() - 3600 + 61;
     h.start();
     h.play_level(0);
-    h.game->hint_ad_earned_unix = vp::system_services().unix_seconds() - 3600 + 61;
     h.act("hint");
     ASSERT_EQ(h.modal(), vc::Modal::Hint);
     auto* video = h.button("hint_ad");
     ASSERT_NE(video, nullptr);
     EXPECT_EQ(video->caption->text(), "Video in 2m");
     EXPECT_TRUE(video->is_disabled());
-    clock->advance(30);
+    clock.advance(30);
     h.step_seconds(1.1);
     video = h.button("hint_ad");
     EXPECT_EQ(video->caption->text(), "Video in 1m");
-    clock->advance(31);
+    clock.advance(31);
     h.step_seconds(1.1);
     video = h.button("hint_ad");
     EXPECT_EQ(video->caption->text(), "Watch video");

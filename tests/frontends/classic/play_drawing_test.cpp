@@ -104,11 +104,40 @@ TEST(ClassicPlayDrawing, RewardStarsSettleOnTheirOwnClock) {
     h.start();
     h.play_level(0);
     win_by_route(h);
+    // The stars as the root draws them: the boxes of its ten-point polygons, in order.
+    const auto stars = [](ClassicHarness& run) {
+        std::vector<vp::Rect2> boxes;
+        const vp::CommandList& list = run.game->commands();
+        for (const vp::DrawCommand& c : list.commands) {
+            if (c.op != vp::DrawOp::POLYGON || c.count != 10) continue;
+            Vector2 lo = list.points[c.first], hi = lo;
+            for (uint32_t i = 1; i < c.count; ++i) {
+                const Vector2 p = list.points[c.first + i];
+                lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+                hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+            }
+            boxes.push_back({lo, hi - lo});
+        }
+        return boxes;
+    };
     h.step_seconds(0.3);
-    EXPECT_LT(h.game->_reward_star_reveal(2), 1.0) << "still growing at 0.3 s";
+    const std::vector<vp::Rect2> growing = stars(h);
     h.step_seconds(0.3);
-    for (int i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(h.game->_reward_star_reveal(i), 1.0) << i;
-    EXPECT_DOUBLE_EQ(h.game->_reward_seal_reveal(), 1.0);
+    const std::vector<vp::Rect2> settled = stars(h);
+    h.step_seconds(1.0);
+    ASSERT_FALSE(settled.empty());
+    EXPECT_NE(growing, settled) << "still growing at 0.3 s";
+    EXPECT_EQ(settled, stars(h)) << "at rest by 0.6 s";
+    // At rest at full size: as large as Less motion draws them from the start.
+    ClassicHarness still;
+    still.save_to_find().reduced_motion = true;
+    still.start();
+    still.play_level(0);
+    win_by_route(still);
+    still.step_seconds(0.6);
+    const std::vector<vp::Rect2> full = stars(still);
+    ASSERT_EQ(full.size(), settled.size());
+    for (size_t i = 0; i < full.size(); ++i) EXPECT_EQ(settled[i].size, full[i].size) << i;
 }
 
 // A room of one section whose first swipe right runs into a spike.
@@ -249,7 +278,7 @@ TEST(ClassicPlayDrawing, SettledStarsAndTheBurstOnlyAtTarget) {
         SCOPED_TRACE(at_target ? "at target" : "over target");
         ClassicHarness h;
         h.start();
-        h.game->guidance_seen_mask = vellomar::ClassicSaveFile::GUIDE_ALL;
+        h.game->guidance().set_seen_mask(vellomar::ClassicSaveFile::GUIDE_ALL);
         h.play_level(0);
         if (!at_target) {
             h.move(vellomar::DOWN);
@@ -356,7 +385,7 @@ TEST(ClassicPlayDrawing, NoTextLeavesItsPlateWithLargerText) {
     check("shape shift");
     g.perform("shape_cancel");
     h.settle();
-    g.guidance_seen_mask = 0;
+    g.guidance().set_seen_mask(0);
     g.perform("hint");
     check("hint offer with its cue");
     g.perform("hint_ad");
@@ -390,7 +419,7 @@ void play_pictures(int part, const std::string& prefix, int width, int height, b
         shoot(h, "hud_one_section_swipe_focus");
         // The first move that does not finish the level hands the mark on to the exit.
         h.move(h.rules().solve().path.front());
-        ASSERT_EQ(h.game->guidance_cue, vellomar::ClassicSaveFile::GUIDE_EXIT);
+        ASSERT_EQ(h.game->guidance().cue(), vellomar::ClassicSaveFile::GUIDE_EXIT);
         h.step(10);
         shoot(h, "focus_exit");
         for (int i_ = 0; i_ < h.progress().level_count(); ++i_)
@@ -421,7 +450,7 @@ void play_pictures(int part, const std::string& prefix, int width, int height, b
         h.step(10);
         shoot(h, "shape_modal_cue_column");
         for (int i = 0; i < 5; ++i) {
-            if (!h.game->_shape_query(vc::RUNG_FORMS[i]).available) continue;
+            if (!h.rules().shape_shift_query(vc::RUNG_FORMS[i]).available) continue;
             h.act("shape_select_" + std::to_string(i));
             break;
         }
@@ -436,21 +465,29 @@ void play_pictures(int part, const std::string& prefix, int width, int height, b
         ASSERT_EQ(h.modal(), vc::Modal::Shape);
         int struck = -1;
         for (int i = 0; i < 5 && struck < 0; ++i)
-            if (h.game->_shape_query(vc::RUNG_FORMS[i]).reason == "space") struck = i;
+            if (h.rules().shape_shift_query(vc::RUNG_FORMS[i]).reason == "space") struck = i;
         ASSERT_GE(struck, 0);
         h.act("shape_select_" + std::to_string(struck));
         EXPECT_EQ(h.game->shape_helper_text, "This shape does not fit here.");
         h.step(10);
         shoot(h, "shape_modal_struck_option");
         h.act("shape_cancel");
-        h.game->shape_shift_used.assign(h.game->shape_shift_used.size(), 1);
+        {
+            vellomar::AttemptHelpers a = h.game->aids().attempt();
+            a.shape_shift_used.assign(a.shape_shift_used.size(), 1);
+            h.game->aids().set_attempt(a);
+        }
         h.act("shape_shift");
         h.step(10);
         shoot(h, "notice_shape_used");
         h.game->_show_play_notice("NORMAL", "Shape Shift works in Normal mode.");
         h.step(10);
         shoot(h, "notice_normal_only");
-        h.game->hint_states.assign(h.game->hint_states.size(), 0);
+        {
+            vellomar::AttemptHelpers a = h.game->aids().attempt();
+            a.hint_states.assign(a.hint_states.size(), 0);
+            h.game->aids().set_attempt(a);
+        }
         h.act("hint");
         h.step(10);
         shoot(h, "notice_hint_used");
@@ -470,14 +507,22 @@ void play_pictures(int part, const std::string& prefix, int width, int height, b
         h.game->perform("hint_ad");
         h.settle();
         shoot(h, "hint_offer_message");
-        h.game->hint_states.assign(h.game->hint_states.size(), 1);
+        {
+            vellomar::AttemptHelpers a = h.game->aids().attempt();
+            a.hint_states.assign(a.hint_states.size(), 1);
+            h.game->aids().set_attempt(a);
+        }
         h.game->hint_helper_text = "Restart the room to use another hint here.";
         h.act("hint_ad");
         ASSERT_EQ(h.modal(), vc::Modal::HintBlocked);
         h.step(4);
         shoot(h, "hint_blocked");
         h.act("close_play_modal");
-        h.game->hint_states.assign(h.game->hint_states.size(), -1);
+        {
+            vellomar::AttemptHelpers a = h.game->aids().attempt();
+            a.hint_states.assign(a.hint_states.size(), -1);
+            h.game->aids().set_attempt(a);
+        }
         h.game->progress().set_stars(9);
         h.act("hint");
         h.game->perform("hint_stars");
@@ -528,7 +573,7 @@ void play_pictures(int part, const std::string& prefix, int width, int height, b
         h.step_seconds(0.2);
         shoot(h, "win_at_target_mid_burst");
         // A new best over the target, then a plain win that beats nothing.
-        h.game->guidance_seen_mask = vellomar::ClassicSaveFile::GUIDE_ALL;
+        h.game->guidance().set_seen_mask(vellomar::ClassicSaveFile::GUIDE_ALL);
         for (int i_ = 0; i_ < h.progress().level_count(); ++i_)
             h.game->progress().set_cleared(i_, false, true);
         h.game->progress().set_best_moves(7, false, 99);

@@ -113,7 +113,7 @@ TEST(ClassicControls, PlayModalsByState) {
     h.act("pause");
     EXPECT_EQ(h.control_ids(), (std::vector<std::string>{"resume", "pause_restart",
                                                          "pause_settings", "pause_leave"}));
-    EXPECT_EQ(h.button("pause_settings")->modal_order, 2);
+    EXPECT_EQ(h.marks("pause_settings").modal_order, 2);
     h.open("play", "dead");
     EXPECT_EQ(h.control_ids(), (std::vector<std::string>{"retry", "dead_levels"}));
     h.open("levels");
@@ -198,7 +198,7 @@ TEST(ClassicControls, ShapeShiftOnTheCurrentForm) {
     EXPECT_EQ(confirm->accessibility_description(),
               "Choose a different available shape before confirming.");
     const vc::MountedButton* square = h.button("shape_form_2");
-    EXPECT_TRUE(square->visually_disabled);
+    EXPECT_TRUE(h.marks("shape_form_2").dimmed);
     EXPECT_TRUE(square->selected);
     EXPECT_EQ(square->accessibility_name(), "Square, Glomby's current shape.");
     h.restart([](ClassicHarness::SaveFile& f) { f.star_balance = 2; });

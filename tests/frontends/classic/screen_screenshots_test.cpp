@@ -300,7 +300,7 @@ void expect_texts_fit(H& h) {
     vp::CommandList list;
     vp::Canvas canvas(list);
     h.game->record_drawing(&items);
-    h.game->draw_control(canvas);
+    static_cast<vp::Control*>(h.game)->draw_control(canvas);
     h.game->record_drawing(nullptr);
     const double px = h.game->layout_view().scale;
     const Rect2 view{{0, 0}, h.app->tree().viewport_size()};

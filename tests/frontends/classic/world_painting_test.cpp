@@ -1,10 +1,12 @@
 // The painted classic world through the real game: which layers paint where, the settings'
-// effects, walls and shifts, the hero's pose helpers, and screenshots of the painted states in
-// test_output/classic/world/.
+// effects, walls, spikes and shifts, the hero's pose as play moves it, and screenshots of the
+// painted states in test_output/classic/world/.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
+#include <numbers>
+#include <optional>
 #include <set>
 
 #include "classic_harness.h"
@@ -14,29 +16,25 @@ namespace {
 
 namespace fs = std::filesystem;
 using vc::MotionPhase;
-using vellomar::FORM_FLAT;
+using vc::WorldLayer;
+using vellomar::DOWN;
 using vellomar::FORM_FLATTER;
 using vellomar::FORM_SIZES;
 using vellomar::FORM_SQUARE;
 using vellomar::FORM_TALL;
 using vellomar::FORM_TALLER;
+using vellomar::LEFT;
+using vellomar::RIGHT;
 using vellomar::SwipeResult;
+using vellomar::UP;
 using vellomar::VellomarPuzzle;
-using vp::Canvas;
 using vp::CommandList;
 using vp::Rect2;
+using Pose = vc::VellomarGame::HeroPose;
 
 std::string world_shot(ClassicHarness& h, const std::string& name) {
     fs::create_directories(screenshot_dir() / "world");
     return h.screenshot("world/" + name);
-}
-
-// Records one painter of the game into a fresh list.
-CommandList record(vc::VellomarGame& g, void (vc::VellomarGame::*paint)(Canvas&)) {
-    CommandList list;
-    Canvas canvas(list);
-    (g.*paint)(canvas);
-    return list;
 }
 
 bool same_picture(const CommandList& a, const CommandList& b) {
@@ -47,12 +45,24 @@ bool same_picture(const CommandList& a, const CommandList& b) {
     return true;
 }
 
-bool step_until(ClassicHarness& h, const std::function<bool()>& done, int max_frames = 600) {
-    for (int i = 0; i < max_frames; ++i) {
-        if (done()) return true;
-        h.step();
+// The box around a command's points.
+Rect2 bounds_of(const CommandList& list, const vp::DrawCommand& c) {
+    if (c.count == 0) return {};
+    Vector2 lo = list.points[c.first], hi = lo;
+    for (uint32_t i = 1; i < c.count; ++i) {
+        const Vector2 p = list.points[c.first + i];
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
     }
-    return done();
+    return {lo, hi - lo};
+}
+
+bool inside(const Rect2& outer, const Rect2& inner) {
+    return inner.position.x >= outer.position.x && inner.position.y >= outer.position.y &&
+           inner.end().x <= outer.end().x && inner.end().y <= outer.end().y;
+}
+double area(const Rect2& r) {
+    return r.size.x * r.size.y;
 }
 
 // A level and the swipes from its start whose last one crosses a gate between two sections of
@@ -113,23 +123,45 @@ LevelDefinition two_size_room() {
     return def;
 }
 
+// An open room whose exit takes the whole right side, so every form has a way out from the
+// middle.
+LevelDefinition wide_exit_room() {
+    LevelDefinition room = open_room({10, 6});
+    for (int y = 1; y < 11; ++y) room.sections[0].map[size_t(y)][19] = '.';
+    room.sections[0].gates = {{vellomar::RIGHT, {1, 11}, -1}};
+    return room;
+}
+
 // Plays the path up to its last swipe, which starts the shift.
 void play_into_shift(ClassicHarness& h, const ShiftCase& shift) {
-    for (size_t i = 0; i + 1 < shift.path.size(); ++i) {
-        h.swipe_touch(shift.path[i]);
-        h.settle();
-    }
+    for (size_t i = 0; i + 1 < shift.path.size(); ++i) h.move(shift.path[i]);
     h.swipe_touch(shift.path.back());
 }
 
-// A started harness with every level open, on `level`.
+// A started harness with every level open (cleared, without a best), on `level`, past the blink
+// a level start opens with on level 0.
 void start_on(ClassicHarness& h, int level) {
+    h.open_every_level();
     h.start();
-    for (int i_ = 0; i_ < 180; ++i_) h.game->progress().set_cleared(i_, false, true);
-    h.game->progress()._refresh_progress_cache();
-    h.game->_start_level(level);
-    // Past the blink every level start opens with on level 0.
+    h.play_level(level);
     h.step(12);
+}
+
+// One frame of a phase: the pose, how far the phase had run and the move being shown.
+struct Sample {
+    Pose pose;
+    double progress = 0.0;
+    std::optional<SwipeResult> result;
+};
+// The frames of one phase of the move just started.
+std::vector<Sample> during(ClassicHarness& h, MotionPhase phase) {
+    std::vector<Sample> out;
+    EXPECT_TRUE(h.until([&] { return h.motion().phase() == phase; }));
+    while (h.motion().phase() == phase) {
+        out.push_back({h.pose(), h.motion().progress(), h.motion().result()});
+        h.step();
+    }
+    return out;
 }
 
 // ---- Which layers paint, and what the settings change ----------------------------------------
@@ -137,102 +169,135 @@ void start_on(ClassicHarness& h, int level) {
 TEST(ClassicWorldPainting, OffThePlayScreenOnlyTheBackdropPaints) {
     ClassicHarness h;
     h.start();
-    vc::VellomarGame& g = *h.game;
-    EXPECT_FALSE(record(g, &vc::VellomarGame::_paint_dungeon_surroundings).empty());
-    EXPECT_FALSE(record(g, &vc::VellomarGame::_paint_background_layer).empty());
-    for (auto paint :
-         {&vc::VellomarGame::_paint_floor_layer, &vc::VellomarGame::_paint_shadow_layer,
-          &vc::VellomarGame::_paint_contact_shadow_layer, &vc::VellomarGame::_paint_board_layer,
-          &vc::VellomarGame::_paint_entity_layer, &vc::VellomarGame::_paint_fx_layer})
-        EXPECT_TRUE(record(g, paint).empty());
+    EXPECT_FALSE(h.painted(WorldLayer::SCENERY).empty());
+    EXPECT_FALSE(h.painted(WorldLayer::BACKGROUND).empty());
+    for (WorldLayer which : {WorldLayer::FLOOR, WorldLayer::SHADOWS, WorldLayer::CONTACT_SHADOWS,
+                             WorldLayer::BOARD, WorldLayer::ENTITIES, WorldLayer::FX})
+        EXPECT_TRUE(h.painted(which).empty()) << vc::WORLD_LAYERS[size_t(which)].name;
     world_shot(h, "home");
 }
 
-TEST(ClassicWorldPainting, LessMotionHoldsTheBackdropStillAndHighContrastOnlyRetones) {
-    ClassicHarness h;
-    start_on(h, 0);
-    vc::VellomarGame& g = *h.game;
-    // Under Less motion the backdrop is the same picture at any time.
-    const CommandList moving = record(g, &vc::VellomarGame::_paint_background_layer);
-    g.reduced_motion = true;
-    g.presentation_time = 10.0;
-    const CommandList still_a = record(g, &vc::VellomarGame::_paint_background_layer);
-    g.presentation_time = 93.7;
-    const CommandList still_b = record(g, &vc::VellomarGame::_paint_background_layer);
-    EXPECT_TRUE(same_picture(still_a, still_b));
-    EXPECT_FALSE(same_picture(moving, still_a));
-    EXPECT_EQ(g._idle_breath_scale(), (Vector2{1, 1}));
-    EXPECT_EQ(g._blink_amount(), 0.0);
-    g.reduced_motion = false;
+TEST(ClassicWorldPainting, LessMotionHoldsTheWorldStillAndHighContrastOnlyRetones) {
+    // Under Less motion the backdrop is the same picture at any time, and the resting hero
+    // neither breathes nor blinks.
+    ClassicHarness moving;
+    start_on(moving, 0);
+    const CommandList moving_backdrop = moving.painted(WorldLayer::BACKGROUND);
+    moving.step(30);
+    EXPECT_FALSE(same_picture(moving_backdrop, moving.painted(WorldLayer::BACKGROUND)));
+
+    ClassicHarness still;
+    still.save_to_find().reduced_motion = true;
+    start_on(still, 0);
+    const CommandList backdrop = still.painted(WorldLayer::BACKGROUND);
+    const Rect2 body = still.pose().body;
+    for (int i = 0; i < 6 * 60; ++i) {
+        still.step();
+        ASSERT_EQ(still.pose().blink, 0.0) << "frame " << i;
+        ASSERT_EQ(still.pose().body, body) << "frame " << i;
+    }
+    EXPECT_TRUE(same_picture(backdrop, still.painted(WorldLayer::BACKGROUND)));
+    world_shot(still, "less_motion");
 
     // High contrast changes the floor and the walls, not the backdrop or the shadows.
-    using Paint = void (vc::VellomarGame::*)(Canvas&);
-    const std::vector<std::pair<Paint, bool>> layers = {
-        {&vc::VellomarGame::_paint_dungeon_surroundings, false},
-        {&vc::VellomarGame::_paint_shadow_layer, false},
-        {&vc::VellomarGame::_paint_floor_layer, true},
-        {&vc::VellomarGame::_paint_board_layer, true},
-    };
-    for (const auto& [paint, changes] : layers) {
-        g.high_contrast_enabled = false;
-        const CommandList plain = record(g, paint);
-        g.high_contrast_enabled = true;
-        const CommandList contrast = record(g, paint);
-        EXPECT_EQ(same_picture(plain, contrast), !changes);
-    }
-    h.step();
-    g._queue_all_redraw();
-    h.step();
-    world_shot(h, "high_contrast");
-    g.high_contrast_enabled = false;
-    g.reduced_motion = true;
-    g._queue_all_redraw();
-    h.step();
-    world_shot(h, "less_motion");
+    ClassicHarness contrast;
+    contrast.save_to_find().high_contrast = true;
+    start_on(contrast, 0);
+    for (auto [which, changes] : std::vector<std::pair<WorldLayer, bool>>{
+             {WorldLayer::SCENERY, false},
+             {WorldLayer::SHADOWS, false},
+             {WorldLayer::FLOOR, true},
+             {WorldLayer::BOARD, true},
+         })
+        EXPECT_EQ(same_picture(moving.painted(which), contrast.painted(which)), !changes)
+            << vc::WORLD_LAYERS[size_t(which)].name;
+    world_shot(contrast, "high_contrast");
 }
 
-// Bevels on the open sides of a wall cell only: one inside a block of walls has none.
+// Bevels on the open sides of a wall cell only: a cell inside a block of walls has none, and on
+// the section's border the neighbours outside count as open.
 TEST(ClassicWorldPainting, WallCellsBevelOnlyTheirOpenSides) {
     ClassicHarness h;
+    LevelDefinition room = open_room({3, 5});
+    for (int y = 6; y <= 8; ++y)
+        for (int x = 9; x <= 11; ++x) room.sections[0].map[size_t(y)][size_t(x)] = '#';
+    h.use_room(room);
     start_on(h, 0);
-    vc::VellomarGame& g = *h.game;
-    const IntVec size{3, 3};
-    const vellomar::IntRect centre{{8, 8}, {8, 8}};
-    struct Row {
-        const char* name;
-        std::vector<uint8_t> mask;
-        size_t commands;
+    const CommandList& board = h.painted(WorldLayer::BOARD);
+    const Rect2 b = h.game->layout_view().board;
+    const double cell = b.size.x / 20.0;
+    // Which sides of the cell have a thin strip of paint along them.
+    auto bevelled = [&](int cx, int cy) {
+        const Rect2 r{b.position + Vector2{cx * cell, cy * cell}, {cell, cell}};
+        std::set<std::string> sides;
+        for (const vp::DrawCommand& c : board.commands) {
+            if (c.op != vp::DrawOp::POLYGON || c.count != 4) continue;
+            const Rect2 box = bounds_of(board, c);
+            if (!inside(r.grow(1.0), box)) continue;
+            const bool across = box.size.x > 0.8 * cell, down = box.size.y > 0.8 * cell;
+            if (across && box.size.y < 0.25 * cell) {
+                if (std::fabs(box.position.y - r.position.y) < 1.0) sides.insert("top");
+                if (std::fabs(box.end().y - r.end().y) < 1.0) sides.insert("bottom");
+            }
+            if (down && box.size.x < 0.25 * cell) {
+                if (std::fabs(box.position.x - r.position.x) < 1.0) sides.insert("left");
+                if (std::fabs(box.end().x - r.end().x) < 1.0) sides.insert("right");
+            }
+        }
+        return sides;
     };
-    // Fill and fleck, then top (strip and line), left, right, bottom (strip and line).
-    const std::vector<Row> rows = {
-        {"walled in", {1, 1, 1, 1, 1, 1, 1, 1, 1}, 2},
-        {"alone", {0, 0, 0, 0, 1, 0, 0, 0, 0}, 8},
-        {"open above", {0, 0, 0, 1, 1, 1, 1, 1, 1}, 4},
-        {"open below", {1, 1, 1, 1, 1, 1, 0, 0, 0}, 4},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        CommandList list;
-        Canvas canvas(list);
-        g._paint_wall_cell_at(canvas, centre, {}, row.mask, size, 0);
-        EXPECT_EQ(list.commands.size(), row.commands);
+    using Sides = std::set<std::string>;
+    EXPECT_EQ(bevelled(10, 7), Sides{}) << "walled in";
+    EXPECT_EQ(bevelled(10, 6), Sides{"top"});
+    EXPECT_EQ(bevelled(10, 8), Sides{"bottom"});
+    EXPECT_EQ(bevelled(9, 6), (Sides{"top", "left"}));
+    EXPECT_EQ(bevelled(11, 8), (Sides{"bottom", "right"}));
+    EXPECT_EQ(bevelled(5, 0), (Sides{"top", "bottom"})) << "the top wall, open outside";
+    EXPECT_EQ(bevelled(0, 0), (Sides{"top", "left"})) << "the corner";
+}
+
+// Each spike's base plate sits on the side away from where it points.
+TEST(ClassicWorldPainting, SpikesPointTheirWay) {
+    ClassicHarness h;
+    LevelDefinition room = open_room({3, 5});
+    const std::vector<std::pair<char, IntVec>> spikes = {
+        {'^', {8, 10}}, {'v', {10, 1}}, {'>', {1, 9}}, {'<', {15, 9}}};
+    for (auto [symbol, at] : spikes) room.sections[0].map[size_t(at.y)][size_t(at.x)] = symbol;
+    h.use_room(room);
+    start_on(h, 0);
+    const CommandList& entities = h.painted(WorldLayer::ENTITIES);
+    const Rect2 b = h.game->layout_view().board;
+    const double cell = b.size.x / 20.0;
+    for (auto [symbol, at] : spikes) {
+        SCOPED_TRACE(std::string(1, symbol));
+        const Rect2 r{b.position + Vector2{at.x * cell, at.y * cell}, {cell, cell}};
+        const IntVec toward = symbol == '^'   ? UP
+                              : symbol == 'v' ? DOWN
+                              : symbol == '>' ? RIGHT
+                                              : LEFT;
+        // The plate: the widest rectangle inside the cell that spans it along the base.
+        Rect2 plate;
+        for (const vp::DrawCommand& c : entities.commands) {
+            if (c.op != vp::DrawOp::POLYGON || c.count != 4) continue;
+            const Rect2 box = bounds_of(entities, c);
+            if (!inside(r.grow(0.5), box)) continue;
+            const double along = toward.x != 0 ? box.size.y : box.size.x;
+            if (along > 0.9 * cell && area(box) > area(plate)) plate = box;
+        }
+        ASSERT_GT(area(plate), 0.0);
+        const Vector2 off = plate.center() - r.center();
+        EXPECT_LT(off.x * toward.x + off.y * toward.y, -0.2 * cell);
     }
-    // On the section's border the outer neighbours count as open.
-    CommandList corner;
-    Canvas canvas(corner);
-    g._paint_wall_cell_at(canvas, {{0, 0}, {8, 8}}, {}, std::vector<uint8_t>(9, 1), size, 0);
-    EXPECT_EQ(corner.commands.size(), 5u) << "top and left bevels";
 }
 
 TEST(ClassicWorldPainting, ReplayingALevelPaintsTheSameFloor) {
     ClassicHarness h;
     start_on(h, 37);
-    vc::VellomarGame& g = *h.game;
-    const CommandList first = record(g, &vc::VellomarGame::_paint_floor_layer);
-    g._start_level(38);
-    EXPECT_FALSE(same_picture(first, record(g, &vc::VellomarGame::_paint_floor_layer)));
-    g._start_level(37);
-    EXPECT_TRUE(same_picture(first, record(g, &vc::VellomarGame::_paint_floor_layer)));
+    const CommandList first = h.painted(WorldLayer::FLOOR);
+    h.play_level(38);
+    EXPECT_FALSE(same_picture(first, h.painted(WorldLayer::FLOOR)));
+    h.play_level(37);
+    EXPECT_TRUE(same_picture(first, h.painted(WorldLayer::FLOOR)));
 }
 
 // The static layers (and the button faces) are drawn from kept triangles while only the hero
@@ -240,13 +305,12 @@ TEST(ClassicWorldPainting, ReplayingALevelPaintsTheSameFloor) {
 TEST(ClassicWorldPainting, StaticLayersKeepTheirTrianglesWhileTheHeroMoves) {
     ClassicHarness h;
     start_on(h, 0);
-    vc::VellomarGame& g = *h.game;
-    for (vc::WorldLayer which : {vc::WorldLayer::SCENERY, vc::WorldLayer::FLOOR,
-                                 vc::WorldLayer::SHADOWS, vc::WorldLayer::BOARD})
-        EXPECT_TRUE(g.layer(which)->keeps_picture());
-    for (vc::WorldLayer which : {vc::WorldLayer::BACKGROUND, vc::WorldLayer::CONTACT_SHADOWS,
-                                 vc::WorldLayer::ENTITIES, vc::WorldLayer::FX})
-        EXPECT_FALSE(g.layer(which)->keeps_picture());
+    for (WorldLayer which :
+         {WorldLayer::SCENERY, WorldLayer::FLOOR, WorldLayer::SHADOWS, WorldLayer::BOARD})
+        EXPECT_TRUE(h.world_layer(which)->keeps_picture());
+    for (WorldLayer which : {WorldLayer::BACKGROUND, WorldLayer::CONTACT_SHADOWS,
+                             WorldLayer::ENTITIES, WorldLayer::FX})
+        EXPECT_FALSE(h.world_layer(which)->keeps_picture());
     auto kept_ids = [&] {
         std::set<uint64_t> ids;
         for (const vp::KeptLayer& k : h.app->last_draw_list().layers) ids.insert(k.id);
@@ -256,7 +320,7 @@ TEST(ClassicWorldPainting, StaticLayersKeepTheirTrianglesWhileTheHeroMoves) {
     const std::set<uint64_t> resting = kept_ids();
     EXPECT_GE(resting.size(), 4u);
     h.swipe_touch(vellomar::RIGHT);
-    ASSERT_TRUE(step_until(h, [&] { return g.motion().phase() == MotionPhase::TRAVEL; }));
+    ASSERT_TRUE(h.until([&] { return h.motion().phase() == MotionPhase::TRAVEL; }));
     h.step(2);
     const vp::Image moving = h.app->render_frame();
     EXPECT_NE(moving.pixels, before.pixels);
@@ -268,178 +332,264 @@ TEST(ClassicWorldPainting, StaticLayersKeepTheirTrianglesWhileTheHeroMoves) {
     // Most of the frame's triangles come from the kept layers.
     const vp::DrawList& list = h.app->last_draw_list();
     EXPECT_GT(list.drawn_triangle_count(), 2 * list.triangle_count());
-    step_until(h, [&] { return g.motion().phase() == MotionPhase::IDLE; });
-    g._start_level(0);
-    h.step();
+    h.settle();
+    h.play_level(0);
     h.app->render_frame();
     for (uint64_t id : kept_ids()) EXPECT_FALSE(resting.contains(id)) << "a stale kept layer";
 }
 
-// ---- Pose helpers ----------------------------------------------------------------------------
+// ---- The hero's pose as play moves it ---------------------------------------------------------
 
-TEST(ClassicWorldPainting, PoseHelperTable) {
-    ClassicHarness h;
-    h.use_room(open_room({10, 6}));
-    start_on(h, 0);
-    vc::VellomarGame& g = *h.game;
-    SwipeResult reshape;
-    reshape.reshaped = true;
-    reshape.distance = 40;  // 5 cells
-    SwipeResult clamp = reshape;
-    clamp.reshaped = false;
-    SwipeResult long_slide = reshape;
-    long_slide.distance = 8 * 40;
-    // At p = 1/6 the swing is at its crest: sin(pi/2) (1 - 1/6).
+// The world shakes against the move at its landing, harder the longer the slide (to a cap of 4)
+// and at 0.38 of that for a clamp; never under Less motion. A reshape swells the eyes and
+// flashes its ring; a clamp does neither.
+TEST(ClassicWorldPainting, LandingsShakeTheWorldByTheirWeight) {
+    // At p = 1/6 the swing is at its crest, sin(pi/2) (1 - 1/6); the frames sample near it.
     const double crest = 5.0 / 6.0;
     struct Row {
         const char* name;
-        SwipeResult result;
-        bool reduced, preview;
-        double shake;
+        LevelDefinition room;
+        bool less_motion;
+        int flatter_first;  // Shape Shift to the flattest form, then down: the landing clamps
+        IntVec landing;
+        bool reshapes;
     };
     const std::vector<Row> rows = {
-        {"reshape", reshape, false, false, (0.6 + 0.24 * 5) * crest},
-        {"clamp", clamp, false, false, (0.6 + 0.24 * 5) * 0.38 * crest},
-        {"long slide", long_slide, false, false, 4.0 * crest},
-        {"less motion", reshape, true, false, 0.0},
-        {"route preview", reshape, false, true, 0.0},
+        {"reshape", side_wall_room(), false, false, RIGHT, true},
+        {"long slide", open_room({17, 5}), false, false, LEFT, true},
+        {"clamp", open_room({3, 5}), false, true, UP, false},
+        {"less motion", side_wall_room(), true, false, RIGHT, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        g.motion().start(row.result, vellomar::RIGHT, {});
-        g.motion().begin_phase(MotionPhase::IMPACT, 0.6);
-        g.motion().advance(0.1);
-        g.reduced_motion = row.reduced;
-        g.hint_preview_active = row.preview;
-        EXPECT_NEAR(-g._impact_shake_offset().x, row.shake, 1e-9);
-        EXPECT_EQ(g._impact_shake_offset().y, 0.0);
-        const bool swell = row.result.reshaped && !row.reduced;
-        EXPECT_EQ(g._reshape_eye_scale() > 1.0, swell);
+        ClassicHarness h;
+        h.save_to_find().reduced_motion = row.less_motion;
+        h.save_to_find().star_balance = 10;
+        h.use_room(row.room);
+        start_on(h, 0);
+        if (row.flatter_first) {
+            h.shift_shape(FORM_FLATTER);
+            ASSERT_EQ(h.rules().form, FORM_FLATTER);
+            h.move(DOWN);
+        }
+        h.swipe_touch(row.landing);
+        const std::vector<Sample> impact = during(h, MotionPhase::IMPACT);
+        ASSERT_FALSE(impact.empty());
+        ASSERT_TRUE(impact.front().result);
+        EXPECT_EQ(impact.front().result->reshaped, row.reshapes);
+        const double cells = impact.front().result->distance / double(vellomar::UNITS_PER_CELL);
+        const double strength =
+            row.less_motion ? 0.0 : std::min(4.0, 0.6 + 0.24 * cells) * (row.reshapes ? 1.0 : 0.38);
+        double peak = 0.0, swell = 1.0, flash = 0.0;
+        for (const Sample& s : impact) {
+            const Vector2 along{double(row.landing.x), double(row.landing.y)};
+            const double against = -(s.pose.shake.x * along.x + s.pose.shake.y * along.y);
+            // Only along the move's axis.
+            EXPECT_NEAR(std::fabs(s.pose.shake.x * along.y) + std::fabs(s.pose.shake.y * along.x),
+                        0.0, 1e-12);
+            if (s.progress < 1.0 / 3.0) {
+                EXPECT_GE(against, -1e-9) << "the first swing is back";
+            }
+            peak = std::max(peak, std::fabs(against));
+            swell = std::max(swell, s.pose.eye_scale);
+            flash = std::max(flash, s.pose.flash);
+        }
+        EXPECT_LE(peak, strength * crest + 1e-9);
+        EXPECT_GE(peak, 0.85 * strength * crest);
+        EXPECT_EQ(swell > 1.0, row.reshapes && !row.less_motion);
+        EXPECT_EQ(flash > 0.0, row.reshapes && !row.less_motion);
     }
-    g.reduced_motion = false;
-    g.hint_preview_active = false;
-
-    // Doors close from 55% to 90% of a screen shift.
-    for (auto [p, shut] : std::vector<std::pair<double, double>>{
-             {0.3, 0.0}, {0.55, 0.0}, {0.725, 0.5}, {0.9, 1.0}, {1.0, 1.0}}) {
-        g.motion().begin_phase(MotionPhase::SCREEN_SHIFT, 1.0);
-        g.motion().advance(p);
-        EXPECT_NEAR(g._door_shut_amount(), shut, 1e-9) << p;
-    }
-
-    // Gold by the end of the completion: all at par, 0.65 beating a best, else 0.3, none in a
-    // preview; the hop and happy eyes belong to the completion.
-    g.motion().begin_phase(MotionPhase::COMPLETE, 1.0);
-    g.motion().advance(1.0);
-    g.modal_at_par = true;
-    EXPECT_DOUBLE_EQ(g._completion_accent_mix(), 1.0);
-    g.modal_at_par = false;
-    g.beat_previous_best = true;
-    EXPECT_DOUBLE_EQ(g._completion_accent_mix(), 0.65);
-    g.beat_previous_best = false;
-    EXPECT_DOUBLE_EQ(g._completion_accent_mix(), 0.3);
-    g.hint_preview_active = true;
-    EXPECT_DOUBLE_EQ(g._completion_accent_mix(), 0.0);
-    g.hint_preview_active = false;
-    EXPECT_TRUE(g._is_happy());
-    g.motion().begin_phase(MotionPhase::COMPLETE, 1.0);
-    g.motion().advance(0.5);
-    EXPECT_NEAR(g._win_hop_offset().y, -12.0, 1e-9);
-
-    // At rest: breathing keeps the area, the blink comes once every 4.8 s, the eyes turn to the
-    // exit after 2.6 s.
-    g.motion().settle();
-    g.idle_elapsed = 0.45;
-    const Vector2 breath = g._idle_breath_scale();
-    EXPECT_NEAR(breath.x * breath.y, 1.0, 1e-12);
-    EXPECT_GT(breath.x, 1.0);
-    g.idle_elapsed = 0.06;
-    EXPECT_NEAR(g._blink_amount(), 1.0, 1e-9);
-    g.idle_elapsed = 2.0;
-    EXPECT_EQ(g._blink_amount(), 0.0);
-    EXPECT_EQ(g._eye_look_direction(), g.last_swipe_direction);
-    g.idle_elapsed = 2.7;
-    EXPECT_EQ(g._eye_look_direction(), h.rules().exit_direction());
-
-    // The Shape Shift modal previews the picked form in place, without breathing.
-    h.game->modal = vc::Modal::Shape;
-    g.shape_candidate_form = FORM_TALLER;
-    const Rect2 shape = g._glomby_design_rect();
-    const double k = g._units_to_design();
-    EXPECT_NEAR(shape.size.x, 2 * k, 1e-9);
-    EXPECT_NEAR(shape.size.y, 32 * k, 1e-9);
-    h.game->modal = vc::Modal::None;
-
-    // After its death has played the hero is gone.
-    h.game->puzzle->dead = true;
-    EXPECT_FALSE(g._should_draw_glomby());
-    g.motion().begin_phase(MotionPhase::DEATH, 1.0);
-    EXPECT_TRUE(g._should_draw_glomby());
 }
 
-TEST(ClassicWorldPainting, GlowStrengthAndThePreviewsShadows) {
+// Doorways close from 55% to 90% of a screen shift, while both sections show.
+TEST(ClassicWorldPainting, DoorwaysCloseLateInAScreenShift) {
+    const ShiftCase paired = find_shift(true);
+    ASSERT_GE(paired.level, 0);
+    ClassicHarness h;
+    start_on(h, paired.level);
+    play_into_shift(h, paired);
+    const std::vector<Sample> shift = during(h, MotionPhase::SCREEN_SHIFT);
+    ASSERT_GT(shift.size(), 5u);
+    for (const Sample& s : shift) {
+        EXPECT_NEAR(s.pose.doors_shut, std::clamp((s.progress - 0.55) / 0.35, 0.0, 1.0), 1e-9)
+            << s.progress;
+        EXPECT_EQ(s.pose.sections, 2);
+    }
+    EXPECT_EQ(h.pose().doors_shut, 0.0);
+}
+
+// At rest the hero breathes without changing its area, blinks once every 4.8 s and, after 2.6 s,
+// looks toward the exit instead of along its last move.
+TEST(ClassicWorldPainting, AtRestTheHeroBreathesBlinksAndLooksToTheExit) {
     ClassicHarness h;
     h.use_room(open_room({10, 6}));
     start_on(h, 0);
-    vc::VellomarGame& g = *h.game;
-    // The first command of the effects is the exit's first light spill, at 0.18 of its strength
-    // with no modal and at full strength behind the pause modal.
-    const double quiet = record(g, &vc::VellomarGame::_paint_fx_layer).commands[0].color.a;
-    h.game->modal = vc::Modal::Pause;
-    const double full = record(g, &vc::VellomarGame::_paint_fx_layer).commands[0].color.a;
-    EXPECT_NEAR(quiet / full, 0.18, 1e-9);
-    h.game->modal = vc::Modal::None;
-
-    // During a route preview the real place keeps a resting shadow; the ghost's is fainter.
-    EXPECT_EQ(record(g, &vc::VellomarGame::_paint_contact_shadow_layer).commands.size(), 3u);
-    g.hint_preview_active = true;
-    const CommandList preview = record(g, &vc::VellomarGame::_paint_contact_shadow_layer);
-    ASSERT_EQ(preview.commands.size(), 6u);
-    EXPECT_NEAR(preview.commands[0].color.a, 0.4, 1e-9);
-    EXPECT_NEAR(preview.commands[3].color.a, 0.4 * 0.35, 1e-9);
-    // Its real place in a section not shown: no resting shadow.
-    h.game->puzzle->section = 5;
-    EXPECT_EQ(record(g, &vc::VellomarGame::_paint_contact_shadow_layer).commands.size(), 3u);
+    h.move(DOWN);
+    const double rest_area = area(h.pose().body);
+    double widest = 0.0, narrowest = 1e9;
+    int blinks = 0;
+    bool blinking = false;
+    // 9.6 s: two blink cycles.
+    for (int frame = 0; frame < 576; ++frame) {
+        const Pose p = h.pose();
+        EXPECT_NEAR(area(p.body), rest_area, 1e-6 * rest_area);
+        widest = std::max(widest, p.body.size.x);
+        narrowest = std::min(narrowest, p.body.size.x);
+        if (p.blink > 0.0 && !blinking) ++blinks;
+        blinking = p.blink > 0.0;
+        if (frame == 60) {
+            EXPECT_EQ(p.look, DOWN);
+        }
+        if (frame == 180) {
+            EXPECT_EQ(p.look, h.rules().exit_direction());
+        }
+        h.step();
+    }
+    EXPECT_GT(widest, narrowest * 1.02);
+    EXPECT_EQ(blinks, 2);
 }
 
-// Eyes: two discs with glints, two lines in a blink, two arcs when happy and a smile only on a
-// body at least 14 high. Spikes: two teeth of two faces, a ridge, two edges and a tip each.
-TEST(ClassicWorldPainting, EyesAndSpikesByCase) {
+// The Shape Shift modal shows the picked form in place, without breathing.
+TEST(ClassicWorldPainting, TheShapeModalPreviewsThePickedForm) {
     ClassicHarness h;
+    h.use_room(wide_exit_room());
+    h.save_to_find().star_balance = 10;
     start_on(h, 0);
-    vc::VellomarGame& g = *h.game;
+    const double rest_area = area(h.pose().body);
+    h.act("shape_shift");
+    ASSERT_EQ(h.modal(), vc::Modal::Shape);
+    h.act("shape_select_" + std::to_string(FORM_TALLER - FORM_TALLER));
+    const Rect2 body = h.pose().body;
+    EXPECT_NEAR(body.size.x / body.size.y,
+                double(FORM_SIZES[FORM_TALLER].x) / FORM_SIZES[FORM_TALLER].y, 1e-9);
+    EXPECT_NEAR(area(body), rest_area, 1e-6 * rest_area);
+    h.step(30);
+    EXPECT_EQ(h.pose().body, body);
+}
+
+// A spike kills: the hero shows while its death plays, then is gone.
+TEST(ClassicWorldPainting, AfterItsDeathTheHeroIsGone) {
+    ClassicHarness h;
+    LevelDefinition room = open_room({3, 5});
+    room.sections[0].map[5][10] = '<';
+    h.use_room(room);
+    start_on(h, 0);
+    h.swipe_touch(RIGHT);
+    const std::vector<Sample> death = during(h, MotionPhase::DEATH);
+    ASSERT_FALSE(death.empty());
+    for (const Sample& s : death) EXPECT_TRUE(s.pose.drawn);
+    h.settle();
+    EXPECT_TRUE(h.rules().dead);
+    EXPECT_FALSE(h.pose().drawn);
+}
+
+// The completion hops the happy hero 12 units at its middle and turns it gold as it plays:
+// fully at par, 0.65 of the way over par with a new best, else 0.3.
+TEST(ClassicWorldPainting, TheCompletionHopsAndGildsByTheResult) {
+    const int par = VellomarPuzzle::level_par(0);
     struct Row {
         const char* name;
-        Rect2 rect;
-        bool happy;
-        double blink;
-        size_t commands;
+        bool detour;
+        int previous_best;  // the best the save holds (every level is cleared at par first)
+        double gold;
     };
     const std::vector<Row> rows = {
-        {"open", {0, 0, 48, 48}, false, 0.0, 4},
-        {"blinking", {0, 0, 48, 48}, false, 0.8, 2},
-        {"happy", {0, 0, 48, 48}, true, 0.0, 3},
-        {"happy and flat", {0, 0, 96, 12}, true, 0.0, 2},
+        {"at par", false, par, 1.0},
+        {"over par, a new best", true, par + 50, 0.65},
+        {"over par, no new best", true, par, 0.3},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        CommandList list;
-        Canvas canvas(list);
-        g._paint_simple_eyes(canvas, row.rect, 1.0, {}, row.happy, row.blink, false);
-        EXPECT_EQ(list.commands.size(), row.commands);
+        ClassicHarness h;
+        h.clear_normal(vellomar::CLASSIC_LEVEL_COUNT);
+        h.save_to_find().normal_best_moves[0] = row.previous_best;
+        h.save_to_find().guidance_seen_mask = vellomar::ClassicSaveFile::GUIDE_ALL;
+        h.start();
+        h.play_level(0);
+        // Level 0's route is par long: one move off it and the clear is over par.
+        if (row.detour) {
+            ASSERT_TRUE(h.detour());
+        }
+        const std::vector<IntVec> route = h.rules().solve_current().path;
+        ASSERT_FALSE(route.empty());
+        for (size_t i = 0; i + 1 < route.size(); ++i) h.move(route[i]);
+        h.swipe_touch(route.back());
+        const std::vector<Sample> complete = during(h, MotionPhase::COMPLETE);
+        ASSERT_GT(complete.size(), 5u);
+        const double ground = complete.front().pose.body.center().y +
+                              12.0 * std::sin(std::numbers::pi * complete.front().progress);
+        for (const Sample& s : complete) {
+            EXPECT_TRUE(s.pose.happy);
+            EXPECT_NEAR(s.pose.body.center().y + 12.0 * std::sin(std::numbers::pi * s.progress),
+                        ground, 1e-6)
+                << s.progress;
+            EXPECT_NEAR(s.pose.accent, row.gold * s.progress, 1e-9) << s.progress;
+        }
     }
-    // Plate, lit strip, then per tooth: two faces, ridge, two edges, tip.
-    for (char symbol : {'^', '>', 'v', '<', '?'}) {
-        CommandList list;
-        Canvas canvas(list);
-        g._paint_spike(canvas, {100, 100, 48, 48}, symbol, 1.0);
-        ASSERT_EQ(list.commands.size(), 2u + 2 * 6) << symbol;
-        // The first tooth's apex lies on the side the spike points to.
-        const vp::Vector2 apex = list.points[list.commands[2].first];
-        const bool side = symbol == '>' || symbol == '<';
-        const double expected = symbol == '>' || symbol == 'v' ? 147.5 : 100.5;
-        EXPECT_NEAR(side ? apex.x : apex.y, expected, 1e-9) << symbol;
+}
+
+TEST(ClassicWorldPainting, GlowStrengthAndThePreviewsShadows) {
+    // The first command of the effects is the exit's first light spill, at 0.18 of its strength
+    // with no modal and at full strength behind the pause modal: two runs side by side, one of
+    // them paused, compared at the same moment.
+    ClassicHarness h, paused;
+    for (ClassicHarness* run : {&h, &paused}) {
+        run->use_room(open_room({10, 6}));
+        run->save_to_find().star_balance = 10;
+        start_on(*run, 0);
     }
+    paused.act("pause");
+    ASSERT_EQ(paused.modal(), vc::Modal::Pause);
+    h.step(int(std::lround((paused.clock() - h.clock()) / FRAME)));
+    ASSERT_NEAR(h.clock(), paused.clock(), 1e-9);
+    const double quiet = h.painted(WorldLayer::FX).commands[0].color.a;
+    const double full = paused.painted(WorldLayer::FX).commands[0].color.a;
+    EXPECT_NEAR(quiet / full, 0.18, 1e-9);
+
+    // During a route preview the real place keeps its resting shadow (0.4 at its darkest); the
+    // ghost's is at most 0.35 of a shadow's strength.
+    auto shadows = [&] {
+        std::vector<double> alphas;
+        for (const vp::DrawCommand& c : h.painted(WorldLayer::CONTACT_SHADOWS).commands)
+            alphas.push_back(c.color.a);
+        return alphas;
+    };
+    h.act("hint");
+    h.act("hint_stars");
+    ASSERT_TRUE(h.until([&] { return h.motion().phase() == MotionPhase::TRAVEL; }));
+    h.step();
+    const std::vector<double> alphas = shadows();
+    EXPECT_NEAR(*std::max_element(alphas.begin(), alphas.end()), 0.4, 1e-9);
+    int ghost = 0;
+    for (double a : alphas) {
+        EXPECT_TRUE(a >= 0.22 - 1e-9 || a <= 0.5 * 0.35 + 1e-9) << a;
+        ghost += a <= 0.5 * 0.35 + 1e-9;
+    }
+    EXPECT_GT(ghost, 0);
+}
+
+// A route preview plays the route with the ghost alone: its landings do not shake the world and
+// its finish does not turn it gold.
+TEST(ClassicWorldPainting, TheRoutePreviewNeitherShakesNorGilds) {
+    ClassicHarness h;
+    h.save_to_find().star_balance = 10;
+    start_on(h, 0);
+    h.act("hint");
+    h.act("hint_stars");
+    ASSERT_TRUE(h.pose().ghost);
+    int landings = 0, finishes = 0;
+    MotionPhase last = h.motion().phase();
+    for (int i = 0; i < 2400 && h.pose().ghost; ++i) {
+        const MotionPhase phase = h.motion().phase();
+        landings += phase == MotionPhase::IMPACT && last != MotionPhase::IMPACT;
+        finishes += phase == MotionPhase::COMPLETE && last != MotionPhase::COMPLETE;
+        EXPECT_EQ(h.pose().shake, Vector2{});
+        EXPECT_EQ(h.pose().accent, 0.0);
+        last = phase;
+        h.step();
+    }
+    EXPECT_GT(landings, 0);
+    EXPECT_GT(finishes, 0);
 }
 
 // ---- Screenshots -----------------------------------------------------------------------------
@@ -449,7 +599,7 @@ void shoot_chapters(int first, int last) {
     ClassicHarness h(960, 540);
     start_on(h, 0);
     for (int chapter = first; chapter <= last; ++chapter) {
-        h.game->_start_level((chapter - 1) * 10);
+        h.play_level((chapter - 1) * 10);
         h.step(12);
         EXPECT_EQ(h.selection().level, (chapter - 1) * 10);
         world_shot(h, "chapter_" + std::to_string(chapter));
@@ -465,18 +615,20 @@ TEST(ClassicWorldScreens, FirstLevelOfChapters13To18) {
     shoot_chapters(13, 18);
 }
 
+// Every form by Shape Shift in the middle of an open room: the same area in each.
 TEST(ClassicWorldScreens, HeroInEveryForm) {
     ClassicHarness h(960, 540);
-    h.use_room(open_room({10, 6}));
+    h.use_room(wide_exit_room());
+    h.save_to_find().star_balance = 100;
     start_on(h, 0);
+    const double rest_area = area(h.pose().body);
     const char* names[] = {"taller", "tall", "square", "flat", "flatter"};
     for (int form = FORM_TALLER; form <= FORM_FLATTER; ++form) {
-        h.game->puzzle->form = form;
-        h.game->_sync_visual_to_puzzle();
+        h.act("restart");
+        if (form != FORM_SQUARE) h.shift_shape(form);
+        ASSERT_EQ(h.rules().form, form);
         h.step();
-        const Rect2 body = h.game->_glomby_design_rect();
-        EXPECT_NEAR(body.size.x * body.size.y,
-                    64 * h.game->_units_to_design() * h.game->_units_to_design(), 1.0);
+        EXPECT_NEAR(area(h.pose().body), rest_area, 1.0);
         world_shot(h, std::string("form_") + names[form - FORM_TALLER]);
     }
 }
@@ -485,27 +637,27 @@ TEST(ClassicWorldScreens, MotionStates) {
     {
         ClassicHarness h(960, 540);
         h.use_room(open_room({3, 5}));
+        h.save_to_find().star_balance = 10;
         start_on(h, 0);
-        h.swipe_touch(vellomar::DOWN);
-        ASSERT_TRUE(step_until(h, [&] {
-            return h.game->motion().phase() == MotionPhase::TRAVEL &&
-                   h.game->_motion_progress() > 0.4;
+        h.swipe_touch(DOWN);
+        ASSERT_TRUE(h.until([&] {
+            return h.motion().phase() == MotionPhase::TRAVEL && h.motion().progress() > 0.4;
         }));
         world_shot(h, "mid_travel");
-        ASSERT_TRUE(step_until(h, [&] {
-            return h.game->motion().phase() == MotionPhase::IMPACT && h.game->dust_elapsed > 0.05;
+        ASSERT_TRUE(h.until([&] {
+            return h.motion().phase() == MotionPhase::IMPACT && h.motion().elapsed() > 0.05;
         }));
-        EXPECT_GT(h.game->impact_flash, 0.0);
+        EXPECT_GT(h.pose().flash, 0.0);
         world_shot(h, "reshape_dust_ring");
         h.settle();
         // Flatter against the floor cannot reshape: a clamp.
-        h.game->puzzle->form = FORM_FLATTER;
-        h.game->_sync_visual_to_puzzle();
-        h.swipe_touch(vellomar::UP);
-        h.settle();
-        h.swipe_touch(vellomar::DOWN);
-        ASSERT_TRUE(step_until(h, [&] { return h.game->motion().phase() == MotionPhase::IMPACT; }));
-        EXPECT_EQ(h.game->impact_flash, 0.0);
+        h.act("restart");
+        h.shift_shape(FORM_FLATTER);
+        ASSERT_EQ(h.rules().form, FORM_FLATTER);
+        h.move(UP);
+        h.swipe_touch(DOWN);
+        ASSERT_TRUE(h.until([&] { return h.motion().phase() == MotionPhase::IMPACT; }));
+        EXPECT_EQ(h.pose().flash, 0.0);
         world_shot(h, "clamp");
     }
     {
@@ -514,10 +666,9 @@ TEST(ClassicWorldScreens, MotionStates) {
         room.sections[0].map[5][10] = '<';
         h.use_room(room);
         start_on(h, 0);
-        h.swipe_touch(vellomar::RIGHT);
-        ASSERT_TRUE(step_until(h, [&] {
-            return h.game->motion().phase() == MotionPhase::DEATH &&
-                   h.game->_motion_progress() > 0.4;
+        h.swipe_touch(RIGHT);
+        ASSERT_TRUE(h.until([&] {
+            return h.motion().phase() == MotionPhase::DEATH && h.motion().progress() > 0.4;
         }));
         world_shot(h, "death");
     }
@@ -525,12 +676,11 @@ TEST(ClassicWorldScreens, MotionStates) {
         ClassicHarness h(960, 540);
         h.use_room(open_room({3, 5}));
         start_on(h, 0);
-        h.swipe_touch(vellomar::RIGHT);
-        EXPECT_TRUE(h.game->modal_at_par);
-        ASSERT_TRUE(step_until(h, [&] {
-            return h.game->motion().phase() == MotionPhase::COMPLETE &&
-                   h.game->_motion_progress() > 0.7;
+        h.swipe_touch(RIGHT);
+        ASSERT_TRUE(h.until([&] {
+            return h.motion().phase() == MotionPhase::COMPLETE && h.motion().progress() > 0.7;
         }));
+        EXPECT_NEAR(h.pose().accent, h.motion().progress(), 1e-9) << "at par: full gold";
         world_shot(h, "completion_at_par");
     }
 }
@@ -542,33 +692,26 @@ TEST(ClassicWorldScreens, ScreenShifts) {
         ClassicHarness h(960, 540);
         start_on(h, paired.level);
         play_into_shift(h, paired);
-        ASSERT_TRUE(step_until(h, [&] {
-            return h.game->motion().phase() == MotionPhase::SCREEN_SHIFT &&
-                   h.game->_motion_progress() >= 0.5;
+        ASSERT_TRUE(h.until([&] {
+            return h.motion().phase() == MotionPhase::SCREEN_SHIFT && h.motion().progress() >= 0.5;
         }));
-        EXPECT_TRUE(h.game->section_pair_active);
-        // Both sections are painted, each at its own place.
-        std::array<vc::PaintedSection, 2> sections;
-        EXPECT_EQ(h.game->_painted_sections(sections), 2);
-        EXPECT_EQ(sections[1].origin, h.game->section_pair_origin);
+        // Both sections are painted.
+        EXPECT_EQ(h.pose().sections, 2);
         world_shot(h, "paired_shift_50");
-        ASSERT_TRUE(step_until(h, [&] { return h.game->_motion_progress() >= 0.75; }));
-        EXPECT_GT(h.game->_door_shut_amount(), 0.5);
+        ASSERT_TRUE(h.until([&] { return h.motion().progress() >= 0.75; }));
+        EXPECT_GT(h.pose().doors_shut, 0.5);
         world_shot(h, "paired_shift_75");
     }
     {
         ClassicHarness h(960, 540);
         h.use_room(two_size_room());
         start_on(h, 0);
-        h.swipe_touch(vellomar::RIGHT);
-        ASSERT_TRUE(step_until(h, [&] {
-            return h.game->motion().phase() == MotionPhase::SCREEN_SHIFT &&
-                   h.game->_motion_progress() >= 0.3;
+        h.swipe_touch(RIGHT);
+        ASSERT_TRUE(h.until([&] {
+            return h.motion().phase() == MotionPhase::SCREEN_SHIFT && h.motion().progress() >= 0.3;
         }));
-        EXPECT_FALSE(h.game->section_pair_active);
-        std::array<vc::PaintedSection, 2> sections;
-        EXPECT_EQ(h.game->_painted_sections(sections), 1);
-        EXPECT_EQ(h.game->_door_shut_amount() > 0.0, h.game->_motion_progress() > 0.55);
+        EXPECT_EQ(h.pose().sections, 1);
+        EXPECT_EQ(h.pose().doors_shut > 0.0, h.motion().progress() > 0.55);
         world_shot(h, "unpaired_shift");
     }
 }
@@ -577,19 +720,23 @@ TEST(ClassicWorldScreens, PreviewsAndLargeWindow) {
     {
         ClassicHarness h(960, 540);
         h.use_room(open_room({3, 5}));
+        h.save_to_find().star_balance = 10;
         start_on(h, 0);
-        // The ghost of a route preview three cells on, the real place left behind.
-        h.game->hint_preview_active = true;
-        h.game->visual_anchor = h.game->visual_anchor + Vector2{24, 0};
-        h.game->_queue_all_redraw();
-        h.step();
+        // The ghost of a route preview under way, the real place left behind.
+        h.act("hint");
+        h.act("hint_stars");
+        ASSERT_TRUE(h.until([&] {
+            return h.motion().phase() == MotionPhase::TRAVEL && h.motion().progress() > 0.3;
+        }));
         world_shot(h, "route_preview_ghost");
-        h.game->hint_preview_active = false;
-        h.game->_sync_visual_to_puzzle();
-        h.game->modal = vc::Modal::Shape;
-        h.game->shape_candidate_form = FORM_TALL;
-        h.game->_queue_all_redraw();
-        h.step();
+    }
+    {
+        ClassicHarness h(960, 540);
+        h.use_room(open_room({3, 5}));
+        h.save_to_find().star_balance = 10;
+        start_on(h, 0);
+        h.act("shape_shift");
+        h.act("shape_select_" + std::to_string(FORM_TALL - FORM_TALLER));
         world_shot(h, "shape_shift_preview");
     }
     {
