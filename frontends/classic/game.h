@@ -299,20 +299,12 @@ class VellomarGame : public platform::Control {
         double accent = 0.0;
         double doors_shut = 0.0;
         int sections = 0;
+        // The form shown (the Shape Shift modal's pick while it is open), and whether the hero
+        // drawn is a route preview's ghost, the real body left where it stands.
+        int form = 0;
+        bool ghost = false;
     };
     HeroPose hero_pose() const;
-    // Where the play aids stand in the section being played, and the engine searches Shape
-    // Shift has run since the game began (its answers are kept per state).
-    struct AidState {
-        // Route Hint passes left here: HINT_UNBOUGHT before a purchase, 0 once all are seen.
-        int hint_passes = HINT_UNBOUGHT;
-        bool route_preview = false;
-        bool shape_used = false;
-        // The form the Shape Shift modal shows.
-        int shape_candidate = 0;
-        int shape_searches = 0;
-    };
-    AidState aid_state() const;
     // The home screen's demo.
     AttractDemo& attract() { return attract_; }
     const AttractDemo& attract() const { return attract_; }

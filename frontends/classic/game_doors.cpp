@@ -90,17 +90,9 @@ VellomarGame::HeroPose VellomarGame::hero_pose() const {
     pose.accent = _completion_accent_mix();
     pose.doors_shut = _door_shut_amount();
     pose.sections = _painted_sections(sections);
+    pose.form = modal == Modal::Shape ? shape_candidate_form : puzzle ? puzzle->form : 0;
+    pose.ghost = hint_preview_active;
     return pose;
-}
-
-VellomarGame::AidState VellomarGame::aid_state() const {
-    AidState state;
-    state.hint_passes = _hint_state_here();
-    state.route_preview = hint_preview_active;
-    state.shape_used = _shape_shift_used_here();
-    state.shape_candidate = shape_candidate_form;
-    state.shape_searches = aids_.shape_query_searches();
-    return state;
 }
 
 }  // namespace vellomar::classic

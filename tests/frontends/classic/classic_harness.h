@@ -479,11 +479,11 @@ class ClassicHarness {
         for (size_t i = 0; i < node->child_count(); ++i) collect_texts(node->child(i), out);
     }
     void _make_program() {
-        vp::AppConfig config;
-        config.headless = true;
-        config.width = _width;
-        config.height = _height;
-        app = std::make_unique<vp::App>(config);
+        vp::AppConfig setup;
+        setup.headless = true;
+        setup.width = _width;
+        setup.height = _height;
+        app = std::make_unique<vp::App>(setup);
         auto made = std::make_unique<vc::VellomarGame>(vp::UserFiles(_folder, files));
         game = made.get();
         _pending_root = std::move(made);

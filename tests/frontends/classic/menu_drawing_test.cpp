@@ -249,15 +249,6 @@ TEST(MenuDrawingKit, ScreenPartsSlideWithTheTransition) {
 
 using SF = vellomar::ClassicSaveFile;
 
-void clear_normal(vc::VellomarGame& g, int n, int over_par = 0) {
-    for (int i = 0; i < n; ++i) {
-        g.progress().set_cleared(size_t(i), false, true);
-        g.progress().set_best_moves(size_t(i), false,
-                                    g.progress().level_par(i) + (i % 3 == 1 ? over_par : 0));
-    }
-    g.progress()._refresh_progress_cache();
-}
-
 void go(ClassicHarness& h, const std::string& screen) {
     h.game->open(screen_named(screen));
     ASSERT_TRUE(h.settle());
@@ -270,12 +261,13 @@ struct RootFrame {
     std::vector<vc::VellomarGame::DrawnItem> items;
 };
 
-RootFrame record_root(vc::VellomarGame& g) {
+RootFrame record_root(ClassicHarness& h) {
     RootFrame f;
-    Canvas canvas(f.list);
-    g.draw_record = &f.items;
-    static_cast<vp::Control&>(g).draw_control(canvas);
-    g.draw_record = nullptr;
+    h.game->record_drawing(&f.items);
+    h.game->queue_redraw();
+    h.step();
+    h.game->record_drawing(nullptr);
+    f.list = h.game->commands();
     return f;
 }
 
@@ -304,9 +296,6 @@ std::map<std::string, TextSeen> texts_of(const CommandList& list) {
 }
 
 TEST(MenuScreens, LargerTextKeepsHeadingsAndGrowsBodyText) {
-    ClassicHarness h;
-    h.start();
-    vc::VellomarGame& g = *h.game;
     struct Case {
         const char* screen;
         const char* text;
@@ -319,10 +308,12 @@ TEST(MenuScreens, LargerTextKeepsHeadingsAndGrowsBodyText) {
                           {"settings", "Brighter game colors", 20, 24},
                           {"store", "AVAILABLE", 22, 26}};
     for (bool larger : {false, true}) {
-        g.larger_text_enabled = larger;
+        ClassicHarness h;
+        h.save_to_find().larger_text = larger;
+        h.start();
         for (const Case& c : cases) {
             if (h.screen() != screen_named(c.screen)) go(h, c.screen);
-            const auto seen = texts_of(record_root(g).list);
+            const auto seen = texts_of(record_root(h).list);
             const auto it = seen.find(c.text);
             ASSERT_NE(it, seen.end()) << c.text;
             EXPECT_EQ(it->second.size, larger ? c.larger : c.plain) << c.text;
@@ -330,31 +321,33 @@ TEST(MenuScreens, LargerTextKeepsHeadingsAndGrowsBodyText) {
     }
     // On the store the balance is drawn twice: large on its plate (68, kept) and on the corner
     // plate (24, grown).
+    ClassicHarness h;
+    h.save_to_find().larger_text = true;
+    h.start();
     go(h, "store");
     std::vector<double> sizes;
-    for (const auto& c : record_root(g).list.commands)
-        if (c.op == DrawOp::TEXT && c.text == g.star_balance_text) sizes.push_back(c.width);
+    for (const auto& c : record_root(h).list.commands)
+        if (c.op == DrawOp::TEXT && c.text == h.game->star_balance_text) sizes.push_back(c.width);
     EXPECT_EQ(sizes, (std::vector<double>{68, 29}));
 }
 
 TEST(MenuScreens, HighContrastRecoloursTextButNotMarkerNumbers) {
     ClassicHarness h;
     h.save_to_find().high_contrast = true;
+    h.clear_normal(10);
+    h.save_to_find().selected_level = 9;
     h.start();
     vc::VellomarGame& g = *h.game;
-    clear_normal(g, 10);
-    g._select_chapter(1);
-    h.game->selected_level = 9;
     go(h, "chapter_complete");
     h.step(80);
-    const auto seen = texts_of(record_root(g).list);
+    const auto seen = texts_of(record_root(h).list);
     // Done rooms carry their number in the background colour, which high contrast leaves.
     ASSERT_TRUE(seen.count("1"));
     EXPECT_EQ(seen.at("1").color, mc::BG);
     EXPECT_EQ(seen.at(g.chapter_title_text).color, Color::hex(0xdcff6b));
     EXPECT_EQ(seen.at(g.chapter_mode_text).color, Color::hex(0xdce9ef));
     go(h, "home");
-    const auto home = texts_of(record_root(g).list);
+    const auto home = texts_of(record_root(h).list);
     EXPECT_EQ(home.at("Glomby is ready.").color, Color::hex(0xdce9ef).with_alpha(0.92));
     EXPECT_EQ(home.at("Swipe. Squish. Escape.").color, (Color{1, 1, 1, 1}));
 }
@@ -368,16 +361,18 @@ int count_lines_of_width(const CommandList& list, double width, double tolerance
 
 TEST(MenuScreens, EndingShowsEighteenMarkersSealsAndAtMostEighteenShards) {
     ClassicHarness h;
+    h.clear_normal(179);
     h.start();
     vc::VellomarGame& g = *h.game;
-    clear_normal(g, 180);
-    g.campaign_ending = true;
-    h.game->selected_level = 179;
-    h.game->selected_chapter = 18;
-    go(h, "chapter_complete");
+    // The last room cleared: its Next shows the ending.
+    h.play_level(179);
+    h.play_solution();
+    h.tap("next");
+    ASSERT_EQ(h.screen(), vc::Screen::ChapterComplete);
+    ASSERT_TRUE(h.shows("YOU FOUND THE WAY OUT"));
     h.step(80);
     ASSERT_EQ(g.chapter_marker_texts.size(), 18u);
-    RootFrame f = record_root(g);
+    RootFrame f = record_root(h);
     // Markers: 18 small plates in two rows of nine.
     std::vector<Rect2> markers;
     for (const auto& item : f.items)
@@ -391,7 +386,7 @@ TEST(MenuScreens, EndingShowsEighteenMarkersSealsAndAtMostEighteenShards) {
     const double shard = 2.0 + std::clamp(g.chapter_reward_strength, 0.0, 1.0);
     const auto lines = [&](int particles, double width) {
         g.chapter_reward_particles = particles;
-        return count_lines_of_width(record_root(g).list, width);
+        return count_lines_of_width(record_root(h).list, width);
     };
     const int base_thin = lines(0, 1.5), base_shard = lines(0, shard);
     g.campaign_ending = false;
@@ -406,14 +401,13 @@ TEST(MenuScreens, EndingShowsEighteenMarkersSealsAndAtMostEighteenShards) {
 
 TEST(MenuScreens, StarBalancePlateIsDrawnLastAboveAPlayModal) {
     ClassicHarness h;
+    h.save_to_find().star_balance = 7;
     h.start();
     vc::VellomarGame& g = *h.game;
-    h.game->progress().set_stars(7);
-    g._begin_star_balance_roll(7);
     h.play_level(0);
     g.open(vc::Screen::Play, -1, vc::Modal::Pause);
     ASSERT_TRUE(h.settle());
-    const RootFrame f = record_root(g);
+    const RootFrame f = record_root(h);
     ASSERT_FALSE(f.items.empty());
     // The plate and its number are the last things the root draws.
     const auto& last = f.items.back();
@@ -435,7 +429,7 @@ TEST(MenuScreens, SettingKnobSlidesDuringAToggleAndJumpsUnderLessMotion) {
     go(h, "settings");
     // The knob is the only circle of radius 15 in a row; find the haptics row's knob centre.
     const auto knob_x = [&]() {
-        const RootFrame f = record_root(g);
+        const RootFrame f = record_root(h);
         std::vector<double> xs;
         const vp::Transform2D* t = nullptr;
         vp::Transform2D current;
@@ -475,10 +469,10 @@ TEST(MenuScreens, SettingKnobSlidesDuringAToggleAndJumpsUnderLessMotion) {
         }
     }
     EXPECT_TRUE(moved_partway);
-    g.reduced_motion = true;
+    h.act("motion");
     g.perform("sound");
     h.step(1);
-    // Sound is back on at once (the motion row's knob moved with the setting itself).
+    // Under Less motion sound is back on at once.
     const std::vector<double> jumped = knob_x();
     EXPECT_EQ(jumped[0], before[0]);
     EXPECT_EQ(jumped[1], before[1]);
@@ -526,12 +520,11 @@ TEST(MenuScreens, HighContrastKnobsRestInTheirBrightColours) {
     ClassicHarness h;
     h.save_to_find().high_contrast = true;
     h.start();
-    vc::VellomarGame& g = *h.game;
     go(h, "settings");
     // Knob faces: filled circles 30 across. Sound, vibration and contrast are on; motion and
     // text are off.
     int on = 0, off = 0;
-    const RootFrame f = record_root(g);
+    const RootFrame f = record_root(h);
     for (const auto& c : f.list.commands) {
         if (c.op != DrawOp::POLYGON || c.count < 16 || c.per_point_colors) continue;
         double minx = 1e9, maxx = -1e9;

@@ -124,7 +124,7 @@ TEST(ClassicMotion, TravelTimeGrowsWithTheLegWithinItsBounds) {
 TEST(ClassicMotion, AZeroLengthPhaseIsSampledOnceAndEndsInTheSameFrame) {
     MotionHarness h(open_room({3, 5}), false);
     h.game->motion().start(vellomar::SwipeResult{}, {}, {});
-    h.game->_begin_phase(MotionPhase::DEATH, 0.0);
+    h.game->motion().begin_phase(MotionPhase::DEATH, 0.0);
     h.step();
     EXPECT_EQ(h.game->visual_alpha, 0.0);  // sampled at progress 1
     EXPECT_EQ(h.game->motion().phase(), MotionPhase::IDLE);

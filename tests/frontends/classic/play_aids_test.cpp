@@ -41,7 +41,7 @@ class ManualClockRun {
 
 // Steps until the route preview is over (or the frame budget runs out).
 bool finish_preview(ClassicHarness& h, int max_frames = 2400) {
-    return h.until([&] { return !h.game->aid_state().route_preview; }, max_frames);
+    return h.until([&] { return !h.game->hero_pose().ghost; }, max_frames);
 }
 
 TEST(ClassicShapeShift, OneStateCostsAtMostFiveSearchesHoweverOftenItRebuilds) {
@@ -49,7 +49,7 @@ TEST(ClassicShapeShift, OneStateCostsAtMostFiveSearchesHoweverOftenItRebuilds) {
     h.save_to_find().star_balance = 5;
     h.start();
     h.play_level(0);
-    const int searches = h.game->aid_state().shape_searches;
+    const int searches = h.game->aids().shape_query_searches();
     h.act("shape_shift");
     ASSERT_EQ(h.modal(), vc::Modal::Shape);
     const int option = first_available_option(h);
@@ -57,28 +57,28 @@ TEST(ClassicShapeShift, OneStateCostsAtMostFiveSearchesHoweverOftenItRebuilds) {
     // Every pick rebuilds the modal, each asking for all five forms.
     for (int i = 0; i < 5; ++i) h.act("shape_select_" + std::to_string(i));
     for (int i = 0; i < 4; ++i) h.act("shape_select_" + std::to_string(option));
-    EXPECT_LE(h.game->aid_state().shape_searches - searches, 5);
-    const int after_first_state = h.game->aid_state().shape_searches;
+    EXPECT_LE(h.game->aids().shape_query_searches() - searches, 5);
+    const int after_first_state = h.game->aids().shape_query_searches();
     h.act("shape_select_" + std::to_string(option));
-    EXPECT_EQ(h.game->aid_state().shape_searches, after_first_state)
+    EXPECT_EQ(h.game->aids().shape_query_searches(), after_first_state)
         << "a repeated rebuild searched";
 
     // Without the cache the same rebuilds search again every time.
     h.keep_shape_answers(false);
     h.act("shape_select_" + std::to_string(option));
-    EXPECT_GT(h.game->aid_state().shape_searches, after_first_state);
+    EXPECT_GT(h.game->aids().shape_query_searches(), after_first_state);
     h.keep_shape_answers(true);
 
     // A confirmed shift costs three stars and one move, and the new state is asked afresh.
     const int moves = h.rules().moves;
     const int form = vc::RUNG_FORMS[option];
-    EXPECT_EQ(h.game->aid_state().shape_candidate, form);
+    EXPECT_EQ(h.game->hero_pose().form, form);
     h.act("shape_confirm");
     EXPECT_EQ(h.modal(), vc::Modal::None);
     EXPECT_EQ(h.progress().stars(), 2);
     EXPECT_EQ(h.rules().moves, moves + 1);
     EXPECT_EQ(h.rules().form, form);
-    EXPECT_TRUE(h.game->aid_state().shape_used);
+    EXPECT_TRUE(h.game->aids().shape_shift_used_at(h.rules().section));
     EXPECT_EQ(h.rules().shape_shift_query(form).reason, "current");
 
     // A second try in the same section is refused with a notice.
@@ -124,7 +124,7 @@ TEST(ClassicShapeShift, RefusalsByState) {
         const int option = first_available_option(h);
         ASSERT_GE(option, 0);
         h.act("shape_select_" + std::to_string(option));
-        EXPECT_EQ(h.game->aid_state().shape_candidate, vc::RUNG_FORMS[option]);
+        EXPECT_EQ(h.game->hero_pose().form, vc::RUNG_FORMS[option]);
         EXPECT_EQ(!h.button("shape_confirm")->is_disabled(), c.stars >= 3);
         const int moves = h.rules().moves;
         h.act("shape_confirm");
@@ -239,7 +239,7 @@ TEST(ClassicShapeShift, ModalByState) {
             const int other = first_available_option(h);
             ASSERT_GE(other, 0);
             h.shift_shape(vc::RUNG_FORMS[other]);
-            ASSERT_TRUE(h.game->aid_state().shape_used);
+            ASSERT_TRUE(h.game->aids().shape_shift_used_at(h.rules().section));
             ASSERT_EQ(h.progress().stars(), c.stars);
         }
         // Opening refuses Hard mode and a used section with a notice; the modal still has to
@@ -262,7 +262,7 @@ TEST(ClassicShapeShift, ModalByState) {
         EXPECT_EQ(b->accessibility_description(), c.option_description);
         EXPECT_TRUE(h.shows(c.panel)) << c.panel;
         const bool picked = c.pick && c.option_copy == "available" && !c.hard && !c.used;
-        EXPECT_EQ(h.game->aid_state().shape_candidate, picked ? vc::RUNG_FORMS[option] : before);
+        EXPECT_EQ(h.game->hero_pose().form, picked ? vc::RUNG_FORMS[option] : before);
         auto* confirm = h.button("shape_confirm");
         ASSERT_NE(confirm, nullptr);
         EXPECT_EQ(confirm->is_disabled(), !c.confirm);
@@ -288,7 +288,7 @@ TEST(ClassicShapeShift, TheNextSectionOffersItAgain) {
     const int option = first_available_option(h);
     ASSERT_GE(option, 0);
     h.shift_shape(vc::RUNG_FORMS[option]);
-    ASSERT_TRUE(h.game->aid_state().shape_used);
+    ASSERT_TRUE(h.game->aids().shape_shift_used_at(h.rules().section));
     h.act("shape_shift");
     EXPECT_EQ(h.game->guidance().notice_title(), "USED");
     const vellomar::SolveResult route = h.rules().solve_current();
@@ -298,7 +298,7 @@ TEST(ClassicShapeShift, TheNextSectionOffersItAgain) {
     }
     ASSERT_GT(h.rules().section, 0);
     h.step_seconds(3.0);  // the notice's time runs out
-    EXPECT_FALSE(h.game->aid_state().shape_used);
+    EXPECT_FALSE(h.game->aids().shape_shift_used_at(h.rules().section));
     h.act("shape_shift");
     EXPECT_EQ(h.modal(), vc::Modal::Shape);
 }
@@ -339,13 +339,13 @@ TEST(ClassicRouteHint, StarsBuyTwoPassesWithVeilsThenUsed) {
     ASSERT_EQ(veil_frames.size(), 2u);
     for (int frames : veil_frames) EXPECT_NEAR(frames * FRAME, 0.28, 1.5 * FRAME);
     EXPECT_DOUBLE_EQ(peak, 1.0);
-    EXPECT_EQ(h.game->aid_state().hint_passes, 0);
+    EXPECT_EQ(h.game->aids().hint_state_at(h.rules().section), 0);
     h.act("hint");
     EXPECT_EQ(h.game->guidance().notice_title(), "USED");
     // A restart makes it buyable again at full price.
     h.act("restart");
     h.settle();
-    EXPECT_EQ(h.game->aid_state().hint_passes, vc::HINT_UNBOUGHT);
+    EXPECT_EQ(h.game->aids().hint_state_at(h.rules().section), vc::HINT_UNBOUGHT);
 }
 
 TEST(ClassicRouteHint, PauseInPassTwoReplaysPassTwo) {
@@ -366,7 +366,7 @@ TEST(ClassicRouteHint, PauseInPassTwoReplaysPassTwo) {
     EXPECT_EQ(h.game->hint_preview_label, "ROUTE\n2 OF 2");
     EXPECT_EQ(h.game->hint_preview_step_index, 0);
     EXPECT_TRUE(finish_preview(h));
-    EXPECT_EQ(h.game->aid_state().hint_passes, 0);
+    EXPECT_EQ(h.game->aids().hint_state_at(h.rules().section), 0);
 }
 
 TEST(ClassicRouteHint, HintVideoPaths) {
@@ -430,7 +430,7 @@ TEST(ClassicRouteHint, HintVideoPaths) {
             EXPECT_EQ(h.game->hint_offer_caption.rfind("Video in ", 0), 0u);
         } else {
             EXPECT_FALSE(h.game->hint_preview_active);
-            EXPECT_EQ(h.game->aid_state().hint_passes, c.state_after);
+            EXPECT_EQ(h.game->aids().hint_state_at(h.rules().section), c.state_after);
             EXPECT_EQ(h.game->aids().hint_ad_earned_unix(), 0);
             if (*c.message) {
                 EXPECT_EQ(h.game->hint_offer_message, c.message);
@@ -469,7 +469,7 @@ TEST(ClassicRouteHint, HintVideoCallbacksTwiceLateOrRefused) {
             EXPECT_EQ(h->game->hint_offer_message, "Video is loading. Try again soon.");
             EXPECT_NE(h->game->play_modal_text.find("Video is loading. Try again soon."),
                       std::string::npos);
-            EXPECT_EQ(h->game->aid_state().hint_passes, vc::HINT_UNBOUGHT);
+            EXPECT_EQ(h->game->aids().hint_state_at(h->rules().section), vc::HINT_UNBOUGHT);
             EXPECT_EQ(h->game->aids().hint_ad_earned_unix(), 0);
             continue;
         }
@@ -487,7 +487,7 @@ TEST(ClassicRouteHint, HintVideoCallbacksTwiceLateOrRefused) {
             EXPECT_EQ(h->game->hint_preview_label, "ROUTE\n1 OF 2");
             EXPECT_EQ(h->game->progress().stars(), 0);
             EXPECT_TRUE(finish_preview(*h));
-            EXPECT_EQ(h->game->aid_state().hint_passes, 0)
+            EXPECT_EQ(h->game->aids().hint_state_at(h->rules().section), 0)
                 << "a second credit bought no more passes";
         } else if (kind == Kind::AFTER_LEAVING_SCREEN) {
             h->game->open(vc::Screen::Play);
@@ -535,14 +535,14 @@ TEST(ClassicRouteHint, QuitInPassOneResumesPassOneFree) {
     h.act("resume");
     ASSERT_TRUE(h.modal() == vc::Modal::None);
     EXPECT_EQ(h.progress().stars(), 1);
-    EXPECT_EQ(h.game->aid_state().hint_passes, 2);
+    EXPECT_EQ(h.game->aids().hint_state_at(h.rules().section), 2);
     h.act("hint");
     EXPECT_TRUE(h.modal() == vc::Modal::None) << "no offer for a hint already bought";
     ASSERT_TRUE(h.game->hint_preview_active);
     EXPECT_EQ(h.game->hint_preview_label, "ROUTE\n1 OF 2");
     EXPECT_EQ(h.progress().stars(), 1);
     EXPECT_TRUE(finish_preview(h));
-    EXPECT_EQ(h.game->aid_state().hint_passes, 0);
+    EXPECT_EQ(h.game->aids().hint_state_at(h.rules().section), 0);
 }
 
 TEST(ClassicRouteHint, NoAdManagerSaysSoOnTheOffer) {

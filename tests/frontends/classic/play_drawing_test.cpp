@@ -104,11 +104,40 @@ TEST(ClassicPlayDrawing, RewardStarsSettleOnTheirOwnClock) {
     h.start();
     h.play_level(0);
     win_by_route(h);
+    // The stars as the root draws them: the boxes of its ten-point polygons, in order.
+    const auto stars = [](ClassicHarness& run) {
+        std::vector<vp::Rect2> boxes;
+        const vp::CommandList& list = run.game->commands();
+        for (const vp::DrawCommand& c : list.commands) {
+            if (c.op != vp::DrawOp::POLYGON || c.count != 10) continue;
+            Vector2 lo = list.points[c.first], hi = lo;
+            for (uint32_t i = 1; i < c.count; ++i) {
+                const Vector2 p = list.points[c.first + i];
+                lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+                hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+            }
+            boxes.push_back({lo, hi - lo});
+        }
+        return boxes;
+    };
     h.step_seconds(0.3);
-    EXPECT_LT(h.game->_reward_star_reveal(2), 1.0) << "still growing at 0.3 s";
+    const std::vector<vp::Rect2> growing = stars(h);
     h.step_seconds(0.3);
-    for (int i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(h.game->_reward_star_reveal(i), 1.0) << i;
-    EXPECT_DOUBLE_EQ(h.game->_reward_seal_reveal(), 1.0);
+    const std::vector<vp::Rect2> settled = stars(h);
+    h.step_seconds(1.0);
+    ASSERT_FALSE(settled.empty());
+    EXPECT_NE(growing, settled) << "still growing at 0.3 s";
+    EXPECT_EQ(settled, stars(h)) << "at rest by 0.6 s";
+    // At rest at full size: as large as Less motion draws them from the start.
+    ClassicHarness still;
+    still.save_to_find().reduced_motion = true;
+    still.start();
+    still.play_level(0);
+    win_by_route(still);
+    still.step_seconds(0.6);
+    const std::vector<vp::Rect2> full = stars(still);
+    ASSERT_EQ(full.size(), settled.size());
+    for (size_t i = 0; i < full.size(); ++i) EXPECT_EQ(settled[i].size, full[i].size) << i;
 }
 
 // A room of one section whose first swipe right runs into a spike.
@@ -421,7 +450,7 @@ void play_pictures(int part, const std::string& prefix, int width, int height, b
         h.step(10);
         shoot(h, "shape_modal_cue_column");
         for (int i = 0; i < 5; ++i) {
-            if (!h.game->_shape_query(vc::RUNG_FORMS[i]).available) continue;
+            if (!h.rules().shape_shift_query(vc::RUNG_FORMS[i]).available) continue;
             h.act("shape_select_" + std::to_string(i));
             break;
         }
@@ -436,7 +465,7 @@ void play_pictures(int part, const std::string& prefix, int width, int height, b
         ASSERT_EQ(h.modal(), vc::Modal::Shape);
         int struck = -1;
         for (int i = 0; i < 5 && struck < 0; ++i)
-            if (h.game->_shape_query(vc::RUNG_FORMS[i]).reason == "space") struck = i;
+            if (h.rules().shape_shift_query(vc::RUNG_FORMS[i]).reason == "space") struck = i;
         ASSERT_GE(struck, 0);
         h.act("shape_select_" + std::to_string(struck));
         EXPECT_EQ(h.game->shape_helper_text, "This shape does not fit here.");

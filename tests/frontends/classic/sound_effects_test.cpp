@@ -333,10 +333,12 @@ TEST(ClassicSound, AReplayStartsOverAndOtherPlayersSoundOn) {
     EXPECT_TRUE(h.feedback.empty());
 }
 
-TEST(ClassicSound, ShutdownStopsThePlayersAndDropsTheirStreams) {
+TEST(ClassicSound, LeavingTheTreeStopsThePlayersAndDropsTheirStreams) {
     SoundHarness h(open_room());
-    h.game->_play_effect("complete");
-    h.game->_shutdown_audio();
+    h.swipe_touch(RIGHT);
+    auto* complete = h.game->find_child_as<vc::EffectPlayer>("CompletePlayer");
+    ASSERT_TRUE(h.until([&] { return complete->player().is_playing(); }));
+    static_cast<vp::Node*>(h.game)->notification(vp::Notification::EXIT_TREE);
     auto* out = static_cast<vp::NullAudioOutput*>(h.game->sound().output);
     const int64_t frames = out->frames_played();
     for (const vc::SoundEffectRow& row : vc::SOUND_EFFECTS) {
@@ -346,9 +348,11 @@ TEST(ClassicSound, ShutdownStopsThePlayersAndDropsTheirStreams) {
     }
     h.step(3);
     EXPECT_EQ(out->frames_played(), frames);  // no longer pumped
-    // Playing after the shutdown is silent and harmless.
-    h.game->_play_effect("complete");
-    EXPECT_FALSE(h.game->find_child_as<vc::EffectPlayer>("CompletePlayer")->player().is_playing());
+    // A win after it is silent and harmless.
+    h.act("restart");
+    h.move(RIGHT);
+    EXPECT_TRUE(h.rules().complete);
+    EXPECT_FALSE(complete->player().is_playing());
 }
 
 }  // namespace

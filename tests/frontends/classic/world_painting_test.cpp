@@ -568,6 +568,30 @@ TEST(ClassicWorldPainting, GlowStrengthAndThePreviewsShadows) {
     EXPECT_GT(ghost, 0);
 }
 
+// A route preview plays the route with the ghost alone: its landings do not shake the world and
+// its finish does not turn it gold.
+TEST(ClassicWorldPainting, TheRoutePreviewNeitherShakesNorGilds) {
+    ClassicHarness h;
+    h.save_to_find().star_balance = 10;
+    start_on(h, 0);
+    h.act("hint");
+    h.act("hint_stars");
+    ASSERT_TRUE(h.pose().ghost);
+    int landings = 0, finishes = 0;
+    MotionPhase last = h.motion().phase();
+    for (int i = 0; i < 2400 && h.pose().ghost; ++i) {
+        const MotionPhase phase = h.motion().phase();
+        landings += phase == MotionPhase::IMPACT && last != MotionPhase::IMPACT;
+        finishes += phase == MotionPhase::COMPLETE && last != MotionPhase::COMPLETE;
+        EXPECT_EQ(h.pose().shake, Vector2{});
+        EXPECT_EQ(h.pose().accent, 0.0);
+        last = phase;
+        h.step();
+    }
+    EXPECT_GT(landings, 0);
+    EXPECT_GT(finishes, 0);
+}
+
 // ---- Screenshots -----------------------------------------------------------------------------
 
 // In three runs of six chapters, so no single test runs long.
