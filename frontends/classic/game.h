@@ -330,14 +330,11 @@ class VellomarGame : public platform::Control {
                                          viewport_rect);
     }
     platform::DrawLayer* layer(WorldLayer which) const { return render_layers[size_t(which)]; }
-    void _select_chapter(int chapter);
     // ---- Level start, input and move requests.
     void _start_fresh_level(int index, bool transition_to_play);
     void _start_level(int index);
     void _submit_or_queue_move(IntVec direction);
     SwipeResult _request_move(IntVec direction);
-    // ---- Motion phases.
-    void _begin_phase(MotionPhase phase, double duration);
     double _motion_progress() const;
     void _begin_screen_shift();
     void _clear_section_pair();
@@ -363,15 +360,11 @@ class VellomarGame : public platform::Control {
     double _home_glomby_press_amount() const;
     double _home_glomby_blink_amount() const;
     platform::Vector2 _home_glomby_look_direction() const;
-    // What one frame of the root drew, for tests: each plate and each text with the rect it
-    // was given and the box it took, in viewport pixels. Recorded only while set.
-    std::vector<DrawnItem>* draw_record = nullptr;
     // Polygon buffers of the root's drawers, sized once.
     std::vector<platform::Vector2> star_points = std::vector<platform::Vector2>(10);
     // ---- Sound and haptics.
     static platform::AudioStream _make_sound(const std::string& kind);
     void _stop_effects();
-    void _shutdown_audio();
     // Services.
     VellomarAdManager* ad_manager = nullptr;
     bool privacy_options_available = false;
@@ -379,8 +372,6 @@ class VellomarGame : public platform::Control {
     std::unique_ptr<VellomarPuzzle> puzzle;
     // Catalogue, selection and progress.
     std::vector<int> visible_level_indices;
-    int selected_level = 0;
-    int selected_chapter = 1;
     bool hard_mode = false;
     bool first_successful_move = false;
     bool campaign_ending = false;
@@ -444,8 +435,6 @@ class VellomarGame : public platform::Control {
     double presentation_time = 0.0;
     double _text_size(double base_size) const;
     Color _text_color(Color color) const;
-    // The one way the controls ask the engine whether a form can be taken now.
-    ShapeShiftQuery _shape_query(int form) const;
     // ---- Shape Shift, Route Hint and store: what these controls read, and the entry points
     // their actions reach.
     void _open_shape_shift();
@@ -454,7 +443,6 @@ class VellomarGame : public platform::Control {
     static std::string _cooldown_text(int64_t seconds);
     void _show_play_notice(const std::string& title, const std::string& text);
     void _on_action(const std::string& action);
-    void _begin_star_balance_roll(int previous_balance);
     int _rung_display_form() const;
     // ---- State of the controls, dispatch and copy.
     ControlTable ui;
@@ -497,10 +485,6 @@ class VellomarGame : public platform::Control {
     const PlayAids& aids() const { return aids_; }
     PlayAids& aids() { return aids_; }
     double reward_reveal_elapsed = REWARD_REVEAL_SECONDS;
-    // How far star i (0..2) of the win panel has grown, with overshoot; 1 once settled.
-    double _reward_star_reveal(int star) const;
-    // How far the Hard seal has grown.
-    double _reward_seal_reveal() const;
     void _draw_vertical_rung_indicator(platform::Canvas& canvas, const Rect2& rect);
     // The drawn size factor of a form's pip on the ladder, and how lit it is (0..1).
     double _rung_pip_scale(int form) const;
@@ -509,6 +493,22 @@ class VellomarGame : public platform::Control {
     Rect2 _play_modal_panel_rect() const;
 
   private:
+    void _select_chapter(int chapter);
+    // ---- Motion phases.
+    void _begin_phase(MotionPhase phase, double duration);
+    // What one frame of the root drew, for tests: each plate and each text with the rect it
+    // was given and the box it took, in viewport pixels. Recorded only while set.
+    std::vector<DrawnItem>* draw_record = nullptr;
+    void _shutdown_audio();
+    int selected_level = 0;
+    int selected_chapter = 1;
+    // The one way the controls ask the engine whether a form can be taken now.
+    ShapeShiftQuery _shape_query(int form) const;
+    void _begin_star_balance_roll(int previous_balance);
+    // How far star i (0..2) of the win panel has grown, with overshoot; 1 once settled.
+    double _reward_star_reveal(int star) const;
+    // How far the Hard seal has grown.
+    double _reward_seal_reveal() const;
     // ---- Engine callbacks: the scene tree calls them through the control.
     void ready() override;
     void process(double delta) override;

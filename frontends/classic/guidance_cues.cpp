@@ -375,8 +375,9 @@ void VellomarGame::_advance_guidance_notice(double delta) {
 }
 
 std::string VellomarGame::_play_instruction_text() const {
-    return cues_.play_instruction_text(
-        progress_.room_hint(puzzle ? puzzle->level_index : selected_level));
+    // The room's own hint is built only when neither a notice nor a cue takes its place.
+    if (cues_.notice_showing() || !cues_.text().empty()) return cues_.play_instruction_text({});
+    return progress_.room_hint(puzzle ? puzzle->level_index : selected_level);
 }
 
 }  // namespace vellomar::classic
