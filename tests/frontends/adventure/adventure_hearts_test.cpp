@@ -13,7 +13,7 @@ namespace vellomar::testing {
 namespace {
 
 #define NEEDS_HEARTS() \
-    if (!AdventureGame::LIVES_ENABLED) GTEST_SKIP() << "hearts are off in this build"
+    if (!ADVENTURE_LIVES_ENABLED) GTEST_SKIP() << "hearts are off in this build"
 
 // Takes hearts until `lives` are left; the refill hour starts now.
 void leave_hearts(AdventureGame& g, int lives) {
@@ -41,15 +41,15 @@ TEST(AdventureHearts, TheMapsHeartsButtonRenewsItsSpokenNameEverySecond) {
     AdventureGame& g = *h.game;
     leave_hearts(g, 3);
     open_map(h);
-    ASSERT_TRUE(g.buttons.count("lives"));
+    ASSERT_TRUE(g.router().buttons().count("lives"));
     h.step_seconds(1.1);
-    EXPECT_EQ(g.buttons.at("lives")->accessibility_name(),
+    EXPECT_EQ(g.router().buttons().at("lives")->accessibility_name(),
               "3 of 5 hearts. Next heart is refilling");
     h.screenshot("hearts_map_refilling", "adventure_hearts");
     // Two hours later two hearts are back: full, said within a second.
     pass_time(h, 2 * 3600 + 5);
     EXPECT_EQ(g.progression.lives(), 5);
-    EXPECT_EQ(g.buttons.at("lives")->accessibility_name(), "5 of 5 hearts. Full");
+    EXPECT_EQ(g.router().buttons().at("lives")->accessibility_name(), "5 of 5 hearts. Full");
 }
 
 // A heart that refills while the map shows rebuilds the level panel only: the map node, its room
@@ -63,18 +63,18 @@ TEST(AdventureHearts, ARefillRebuildsTheLevelPanelOnlyNeverTheMap) {
     h.step_seconds(1.1);
     vp::Control* map = g.map_view.get();
     ASSERT_TRUE(map);
-    GameButton* room = g.buttons.at("room_0");
-    GameButton* home = g.buttons.at("home");
-    GameButton* play = g.buttons.at("play_level");
+    GameButton* room = g.router().buttons().at("room_0");
+    GameButton* home = g.router().buttons().at("home");
+    GameButton* play = g.router().buttons().at("play_level");
     play->grab_focus();
     pass_time(h, 3600 + 5);
     ASSERT_EQ(g.progression.lives(), 4);
     EXPECT_EQ(g.map_view.get(), map);
-    EXPECT_EQ(g.buttons.at("room_0"), room);
-    EXPECT_EQ(g.buttons.at("home"), home);
-    ASSERT_TRUE(g.buttons.count("play_level"));
-    EXPECT_NE(g.buttons.at("play_level"), play);
-    EXPECT_EQ(h.app.tree().focus_owner(), g.buttons.at("play_level"));
+    EXPECT_EQ(g.router().buttons().at("room_0"), room);
+    EXPECT_EQ(g.router().buttons().at("home"), home);
+    ASSERT_TRUE(g.router().buttons().count("play_level"));
+    EXPECT_NE(g.router().buttons().at("play_level"), play);
+    EXPECT_EQ(h.app.tree().focus_owner(), g.router().buttons().at("play_level"));
 }
 
 // With no heart left a room that costs one says so on the panel, and a refill brings the panel
@@ -94,27 +94,27 @@ TEST(AdventureHearts, ThePanelFollowsTheHeartsAcrossARefill) {
         return label ? label->text() : std::string("?");
     };
     EXPECT_EQ(rule(), "A heart is needed to start.");
-    EXPECT_EQ(g.buttons.at("play_level")->label(), "View hearts");
+    EXPECT_EQ(g.router().buttons().at("play_level")->label(), "View hearts");
     pass_time(h, 3600 + 5);
     ASSERT_EQ(g.progression.lives(), 1);
     EXPECT_EQ(rule(), "Fewer moves, more stars.");
-    EXPECT_EQ(g.buttons.at("play_level")->label(), "Play");
+    EXPECT_EQ(g.router().buttons().at("play_level")->label(), "Play");
     EXPECT_EQ(g.map_view.get(), map);
     // Play with no heart opens the lives screen instead; its Back returns to the map.
     leave_hearts(g, 0);
     g._build_selected_level_ui();
     ASSERT_TRUE(h.click("play_level"));
     EXPECT_EQ(g.screen, Screen::Lives);
-    ASSERT_TRUE(g.buttons.count("reward_life"));
-    EXPECT_EQ(g.buttons.at("reward_life")->label(), "Video unavailable");
-    EXPECT_TRUE(g.buttons.at("reward_life")->is_disabled());
+    ASSERT_TRUE(g.router().buttons().count("reward_life"));
+    EXPECT_EQ(g.router().buttons().at("reward_life")->label(), "Video unavailable");
+    EXPECT_TRUE(g.router().buttons().at("reward_life")->is_disabled());
     h.step_seconds(0.5);
     h.screenshot("hearts_lives_screen", "adventure_hearts");
     // On the lives screen a refill rebuilds the whole screen.
-    GameButton* video = g.buttons.at("reward_life");
+    GameButton* video = g.router().buttons().at("reward_life");
     pass_time(h, 3600 + 5);
     EXPECT_EQ(g.progression.lives(), 1);
-    EXPECT_NE(g.buttons.at("reward_life"), video);
+    EXPECT_NE(g.router().buttons().at("reward_life"), video);
     ASSERT_TRUE(h.click("adventure_map"));
     EXPECT_EQ(g.screen, Screen::Map);
 }
@@ -146,7 +146,7 @@ TEST(AdventureHearts, TheDeadModalOfATideRunShowsTheHeartsHeld) {
             filled += next_fills ? 1 : 0;
         }
     }
-    if (AdventureGame::LIVES_ENABLED) {
+    if (ADVENTURE_LIVES_ENABLED) {
         EXPECT_TRUE(practice);
         EXPECT_FALSE(another);
         EXPECT_EQ(hearts, 5);

@@ -481,7 +481,7 @@ TEST(SagaMapStarGates, EveryGateAndBridgeIsDrawnOnce) {
 
 TEST(SagaMapFriends, AtMostThreeARoomAtTheirLevelInTheirClampedColour) {
     MapFixture f;
-    f.map->hero_texture = Texture::load(AdventureGame::BODY_TEXTURE_PATH);
+    f.map->hero_texture = Texture::load(AdventureArt::BODY_TEXTURE_PATH);
     ASSERT_TRUE(f.map->hero_texture);
     auto entry = [](std::string code, int level, int skin) {
         FriendEntry e;
@@ -753,9 +753,9 @@ TEST(SagaMapFrontEnd, ThePanelsRuleFitsAboveThePlayButton) {
         h.step();
         auto* rule = g.ui->find_child_as<platform::Label>("selected_rule");
         ASSERT_NE(rule, nullptr);
-        ASSERT_TRUE(g.buttons.count("play_level"));
+        ASSERT_TRUE(g.router().buttons().count("play_level"));
         const platform::Rect2 r = rule->rect();
-        EXPECT_LE(r.end().y, g.buttons["play_level"]->rect().position.y);
+        EXPECT_LE(r.end().y, g.router().buttons().at("play_level")->rect().position.y);
         const double height = rule->text_layout().height();
         EXPECT_LE(height, r.size.y);
     }
@@ -855,7 +855,7 @@ TEST(SagaMapFrontEnd, RoomButtonsSitInTheButtonTableWithTheirActions) {
     open_map(h);
     AdventureGame& g = *h.game;
     for (int i : {0, 9, 199}) {
-        GameButton* b = g.buttons.at("room_" + std::to_string(i));
+        GameButton* b = g.router().buttons().at("room_" + std::to_string(i));
         EXPECT_EQ(b, map_of(h).room_button(i));
         EXPECT_EQ(b->action, "room:" + std::to_string(i));
     }

@@ -46,10 +46,10 @@ std::set<const vp::Texture*> drawn_textures(const vp::Node& node) {
 }
 
 std::vector<std::string> front_end_texture_paths() {
-    std::vector<std::string> paths = {AdventureGame::BACKGROUND_TEXTURE_PATH,
-                                      AdventureGame::BODY_TEXTURE_PATH,
-                                      AdventureGame::WALL_TEXTURE_PATH,
-                                      AdventureGame::FLOOR_TEXTURE_PATH,
+    std::vector<std::string> paths = {AdventureArt::BACKGROUND_TEXTURE_PATH,
+                                      AdventureArt::BODY_TEXTURE_PATH,
+                                      AdventureArt::WALL_TEXTURE_PATH,
+                                      AdventureArt::FLOOR_TEXTURE_PATH,
                                       std::string(AdventureArt::GATE_STONE_PATH),
                                       std::string(AdventureArt::PANEL_PAINT_PATH),
                                       std::string(AdventureCrystalArt::BUD_PATH),
@@ -64,7 +64,7 @@ TEST(AdventureStartup, TheFirstFrameDecodesOnlyTheTexturesItDraws) {
     AdventureGame::_forget_textures();
     AdventureHarness h("startup_textures");
     const std::set<const vp::Texture*> drawn = drawn_textures(*h.game);
-    ASSERT_TRUE(AdventureArt::texture_loaded(AdventureGame::BACKGROUND_TEXTURE_PATH));
+    ASSERT_TRUE(AdventureArt::texture_loaded(AdventureArt::BACKGROUND_TEXTURE_PATH));
     EXPECT_TRUE(drawn.count(h.game->background_texture.get()));
     for (const std::string& path : front_end_texture_paths()) {
         if (!AdventureArt::texture_loaded(path)) continue;
@@ -74,8 +74,8 @@ TEST(AdventureStartup, TheFirstFrameDecodesOnlyTheTexturesItDraws) {
     h.step(5 + int(AdventureCampaign::WORLDS.size()));
     for (const std::string& path : front_end_texture_paths())
         EXPECT_TRUE(AdventureArt::texture_loaded(path)) << path;
-    EXPECT_EQ(h.game->wall_texture, AdventureArt::texture(AdventureGame::WALL_TEXTURE_PATH));
-    EXPECT_EQ(h.game->floor_texture, AdventureArt::texture(AdventureGame::FLOOR_TEXTURE_PATH));
+    EXPECT_EQ(h.game->wall_texture, AdventureArt::texture(AdventureArt::WALL_TEXTURE_PATH));
+    EXPECT_EQ(h.game->floor_texture, AdventureArt::texture(AdventureArt::FLOOR_TEXTURE_PATH));
 }
 
 TEST(AdventureStartup, ARoomStartedBeforeTheTexturesArriveDrawsItsWallsTextured) {
@@ -124,7 +124,7 @@ TEST(AdventureStartup, BuildsTheTreeBackToFrontAndOpensHome) {
     ASSERT_EQ(g.world_textures.size(), AdventureCampaign::WORLDS.size());
     // The board's textures (five files) and the backdrops arrive one a frame.
     h.step(5 + int(AdventureCampaign::WORLDS.size()));
-    EXPECT_EQ(g.wall_texture != nullptr, vp::resource_exists(AdventureGame::WALL_TEXTURE_PATH));
+    EXPECT_EQ(g.wall_texture != nullptr, vp::resource_exists(AdventureArt::WALL_TEXTURE_PATH));
     for (size_t w = 0; w < g.world_textures.size(); ++w) {
         EXPECT_EQ(g.world_textures[w] != nullptr,
                   vp::resource_exists(AdventureCampaign::WORLDS[w].background))

@@ -37,7 +37,7 @@ void write_save(const std::string& name, const AdventureSave& save) {
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     vp::UserFiles files(folder);
-    ASSERT_TRUE(files.write_text(AdventureGame::SAVE_FILE, adventure_save_text(save)));
+    ASSERT_TRUE(files.write_text(ADVENTURE_SAVE_FILE, adventure_save_text(save)));
 }
 
 AdventureAttempt run_in(int room, bool classic = false, bool mastery = false) {
@@ -153,7 +153,7 @@ TEST(AdventureSavedRun, MasteryRunAtItsCapFloodsOnResume) {
     ASSERT_TRUE(h.wait_idle());
     EXPECT_EQ(g.modal, Modal::Dead);
     platform::ConfigFile file;
-    ASSERT_TRUE(file.load(g.user_files, AdventureGame::SAVE_FILE).ok());
+    ASSERT_TRUE(file.load(g.user_files, ADVENTURE_SAVE_FILE).ok());
     EXPECT_EQ(file.get_value("session", "active"), Variant(Dictionary{}));
 }
 
@@ -300,7 +300,7 @@ TEST(AdventureSavedRun, ResumeRestoresWhatItCan) {
         // The resumed run is stored again, normalised.
         if (g.active_attempt) {
             platform::ConfigFile file;
-            ASSERT_TRUE(file.load(g.user_files, AdventureGame::SAVE_FILE).ok());
+            ASSERT_TRUE(file.load(g.user_files, ADVENTURE_SAVE_FILE).ok());
             EXPECT_EQ(attempt_from_variant(file.get_value("session", "active")), g.active_attempt);
         }
     }
@@ -365,7 +365,7 @@ TEST(AdventureSavedRun, ScreenHistory) {
     EXPECT_EQ(g.screen, Screen::Settings);
     EXPECT_TRUE(g.modal == Modal::None);
     h.act("settings");
-    EXPECT_EQ(g.auxiliary_history.size(), 1u) << "already showing: nothing pushed";
+    EXPECT_EQ(g.router().history().size(), 1u) << "already showing: nothing pushed";
     h.act("report");
     EXPECT_EQ(g.screen, Screen::Report);
     h.act("report_back");
@@ -383,9 +383,9 @@ TEST(AdventureSavedRun, ScreenHistory) {
     EXPECT_EQ(g.preview_skin, "mint");
     EXPECT_EQ(g.collection_tab, "colors");
     h.act("settings");
-    ASSERT_EQ(g.auxiliary_history.size(), 2u);
+    ASSERT_EQ(g.router().history().size(), 2u);
     h.act("home");
-    EXPECT_TRUE(g.auxiliary_history.empty());
+    EXPECT_TRUE(g.router().history().empty());
     EXPECT_EQ(g.screen, Screen::Home);
     EXPECT_EQ(g.preview_skin, "mint");
     // Home from play stores the run where it stands.
@@ -403,18 +403,18 @@ TEST(AdventureSavedRun, StartPauseAndReportWriteTheSave) {
         AdventureHarness h(name, HarnessOptions::player());
         AdventureGame& g = *h.game;
         platform::ConfigFile file;
-        ASSERT_TRUE(file.load(g.user_files, AdventureGame::SAVE_FILE).ok()) << "the start-up save";
+        ASSERT_TRUE(file.load(g.user_files, ADVENTURE_SAVE_FILE).ok()) << "the start-up save";
         EXPECT_EQ(file.get_value("save", "version"), Variant(3));
         g.sound_enabled = false;
         h.app.notify_app_paused();
         h.step();
-        ASSERT_TRUE(file.load(g.user_files, AdventureGame::SAVE_FILE).ok());
+        ASSERT_TRUE(file.load(g.user_files, ADVENTURE_SAVE_FILE).ok());
         EXPECT_EQ(file.get_value("settings", "sound_enabled"), Variant(false)) << "the pause save";
         h.app.notify_app_resumed();
         g.music_enabled = false;
         std::string report = g._report_text();
         EXPECT_NE(report.find("\"sessions\": 1"), std::string::npos) << report;
-        ASSERT_TRUE(file.load(g.user_files, AdventureGame::SAVE_FILE).ok());
+        ASSERT_TRUE(file.load(g.user_files, ADVENTURE_SAVE_FILE).ok());
         EXPECT_EQ(file.get_value("settings", "music_enabled"), Variant(false)) << "the report save";
     }
     // Two starts on one UTC day: two sessions, one date.
@@ -474,19 +474,19 @@ TEST(AdventureSavedRun, FailingStepsDuringPlay) {
         AdventureGame& g = *h.game;
         h.start_room(0);
         play(h, *safe_move(g.puzzle));
-        const std::string live_before = g.user_files.read_text(AdventureGame::SAVE_FILE).data;
+        const std::string live_before = g.user_files.read_text(ADVENTURE_SAVE_FILE).data;
         faulty->fail_step(c.step);
         h.swipe_key(*safe_move(g.puzzle));
         EXPECT_EQ(g.notice, c.notice);
-        const std::string live_after = g.user_files.read_text(AdventureGame::SAVE_FILE).data;
+        const std::string live_after = g.user_files.read_text(ADVENTURE_SAVE_FILE).data;
         EXPECT_EQ(live_after != live_before, c.live_updated);
-        EXPECT_EQ(g.user_files.exists(AdventureGame::SAVE_FILE + std::string(".tmp")),
+        EXPECT_EQ(g.user_files.exists(ADVENTURE_SAVE_FILE + std::string(".tmp")),
                   c.step == vp::FileStep::RENAME);
         ASSERT_TRUE(h.wait_idle());
         // The next move saves as usual.
         faulty->clear_faults();
         play(h, *safe_move(g.puzzle));
-        EXPECT_FALSE(g.user_files.exists(AdventureGame::SAVE_FILE + std::string(".tmp")));
+        EXPECT_FALSE(g.user_files.exists(ADVENTURE_SAVE_FILE + std::string(".tmp")));
         AdventureSaveFiles reader(g.user_files);
         AdventureSaveLoad load = reader.load(h.now());
         ASSERT_TRUE(load.save.active_attempt);
@@ -533,7 +533,7 @@ TEST(AdventureSavedRun, CrashDuringAMoveThenANewStart) {
         h.act("continue");
         EXPECT_EQ(h.state(), c.newest ? second : first);
         play(h, *safe_move(g.puzzle));
-        EXPECT_FALSE(g.user_files.exists(AdventureGame::SAVE_FILE + std::string(".tmp")));
+        EXPECT_FALSE(g.user_files.exists(ADVENTURE_SAVE_FILE + std::string(".tmp")));
         AdventureSaveLoad reread = AdventureSaveFiles(g.user_files).load(h.now());
         EXPECT_EQ(reread.save.active_attempt, g.active_attempt);
     }
@@ -548,14 +548,14 @@ TEST(AdventureSavedRun, CrashDuringAMoveThenANewStart) {
             AdventureHarness h(name, o);
             faulty->fail_operation(nth, true);
             h.start_room(0);
-            EXPECT_FALSE(vp::UserFiles(h.folder).exists(AdventureGame::SAVE_FILE));
+            EXPECT_FALSE(vp::UserFiles(h.folder).exists(ADVENTURE_SAVE_FILE));
         }
         AdventureHarness h(name, restart());
         AdventureGame& g = *h.game;
         EXPECT_TRUE(g.save_writes_allowed());
         EXPECT_EQ(g.notice, "");
         EXPECT_TRUE(g._save_progress());
-        EXPECT_TRUE(g.user_files.exists(AdventureGame::SAVE_FILE));
+        EXPECT_TRUE(g.user_files.exists(ADVENTURE_SAVE_FILE));
     }
 }
 
@@ -575,7 +575,7 @@ TEST(AdventureSavedRun, RefusedSavesShowTheirNotices) {
         std::filesystem::path folder = test_output_dir() / c.name;
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
-        ASSERT_TRUE(vp::UserFiles(folder).write_text(AdventureGame::SAVE_FILE, c.text));
+        ASSERT_TRUE(vp::UserFiles(folder).write_text(ADVENTURE_SAVE_FILE, c.text));
         AdventureHarness h(c.name, restart(HarnessOptions::player()));
         AdventureGame& g = *h.game;
         EXPECT_EQ(g.notice, c.notice);
@@ -591,9 +591,8 @@ TEST(AdventureSavedRun, RefusedSavesShowTheirNotices) {
         EXPECT_LE(g.notice_elapsed, 0.0);
         play(h, *safe_move(g.puzzle));
         EXPECT_FALSE(g._save_progress());
-        EXPECT_EQ(vp::UserFiles(folder).read_text(AdventureGame::SAVE_FILE).data, c.text);
-        EXPECT_FALSE(
-            std::filesystem::exists(folder / (AdventureGame::SAVE_FILE + std::string(".tmp"))));
+        EXPECT_EQ(vp::UserFiles(folder).read_text(ADVENTURE_SAVE_FILE).data, c.text);
+        EXPECT_FALSE(std::filesystem::exists(folder / (ADVENTURE_SAVE_FILE + std::string(".tmp"))));
     }
 }
 
@@ -603,7 +602,7 @@ TEST(AdventureSavedRun, ClassicImportAtFirstStart) {
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     ASSERT_TRUE(vp::UserFiles(folder).write_text(
-        AdventureGame::LEGACY_SAVE_FILE,
+        ADVENTURE_LEGACY_SAVE_FILE,
         "[progress]\nnormal_best_moves=[-1, 12, 0]\nnormal_cleared=[true, true, true]\n"
         "hard_cleared=[false, true]\n"));
     {
@@ -611,7 +610,7 @@ TEST(AdventureSavedRun, ClassicImportAtFirstStart) {
         AdventureGame& g = *h.game;
         EXPECT_EQ(g.best, (BestMoves{{"classic:000", 0}, {"classic:001", 12}, {"classic:002", 0}}));
         EXPECT_TRUE(g.mastered.contains("classic:001"));
-        EXPECT_TRUE(vp::UserFiles(folder).exists(AdventureGame::SAVE_FILE)) << "written at once";
+        EXPECT_TRUE(vp::UserFiles(folder).exists(ADVENTURE_SAVE_FILE)) << "written at once";
         // Chamber 0's first win is no new best: it had no count.
         g.classic = true;
         h.start_room(0, true);

@@ -44,7 +44,7 @@ TEST(AdventureScreens, ControlsAreRebuiltWholeAndButtonsSendActions) {
     vp::Control* play = h.widget("continue");
     ASSERT_NE(play, nullptr);
     EXPECT_EQ(play->accessibility_name(), "Play Adventure");
-    EXPECT_EQ(g.buttons.at("continue"), play);
+    EXPECT_EQ(g.router().buttons().at("continue"), play);
     // A button whose caption is empty is spoken by its id.
     g.screen = Screen::Settings;
     g._rebuild_ui();
@@ -52,7 +52,7 @@ TEST(AdventureScreens, ControlsAreRebuiltWholeAndButtonsSendActions) {
     ASSERT_TRUE(h.control("settings_back"));
     EXPECT_EQ(h.widget("settings_back")->accessibility_name(), "Settings Back");
     EXPECT_FALSE(h.control("continue"));
-    EXPECT_EQ(g.ui->child_count(), g.buttons.size());
+    EXPECT_EQ(g.ui->child_count(), g.router().buttons().size());
     // Without a saved run Play leads to the adventure map, whose Play starts the selected room;
     // the pause button opens the pause modal.
     g._show_screen(Screen::Home);
@@ -108,10 +108,10 @@ TEST(AdventureScreens, RestartButtonIsDisabledWhileAMoveAnimates) {
     ASSERT_NE(restart, nullptr);
     EXPECT_FALSE(restart->is_disabled());
     h.move(route->moves.back());
-    restart = dynamic_cast<vp::Button*>(h.game->buttons.at("restart_room"));
+    restart = dynamic_cast<vp::Button*>(h.game->router().buttons().at("restart_room"));
     EXPECT_TRUE(restart->is_disabled());
     ASSERT_TRUE(h.wait_idle());
-    restart = dynamic_cast<vp::Button*>(h.game->buttons.at("restart_room"));
+    restart = dynamic_cast<vp::Button*>(h.game->router().buttons().at("restart_room"));
     EXPECT_FALSE(restart->is_disabled());
 }
 
