@@ -404,6 +404,16 @@ class AdventureGame : public platform::Control {
         platform::Rect2 rect;
         bool disabled = false;
         bool focused = false;
+        // What a screen reader says of it (a button's accessibility name).
+        std::string spoken;
+        // A button's second line (a colour's "Locked", a room's time), its stars (-1 for none),
+        // and whether it shows as selected or completed.
+        std::string detail;
+        int rating = -1;
+        bool selected = false;
+        bool completed = false;
+        // The colour its shape is painted in (a colour swatch, the hero on a button).
+        platform::Color tint;
     };
     // The control named id on the stage (a button anywhere, or a label of the ui layer); none
     // when the current screen has no such control.
@@ -422,6 +432,8 @@ class AdventureGame : public platform::Control {
     Place place() const;
     // The engine of the room in play (or last played).
     const VellomarPuzzle& room_engine() const;
+    // The design space as laid onto the window now, with the board of the room in play.
+    AdventureLayout layout() const;
     // Everything the next save would store: progress, the saved run, the settings.
     AdventureSave progress() const;
     // Set before the node enters the tree: quiet (no journal, sound, vibration, adverts,

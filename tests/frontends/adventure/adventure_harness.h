@@ -260,10 +260,11 @@ class AdventureHarness {
 
     // ---- Input. Positions are in design units unless said otherwise.
     vp::Vector2 to_viewport(vp::Vector2 design) const {
-        return game->design_origin + design * game->layout_scale;
+        const AdventureLayout laid = game->layout();
+        return laid.design_origin + design * laid.layout_scale;
     }
     // The centre of the board in viewport pixels.
-    vp::Vector2 board_centre() const { return to_viewport(game->board_rect.center()); }
+    vp::Vector2 board_centre() const { return to_viewport(game->layout().board_rect.center()); }
 
     void key(vp::Key k) {
         keyed = true;
@@ -294,14 +295,14 @@ class AdventureHarness {
     // A drag of `design_length` design units from the board's centre in a direction.
     void swipe_drag(IntVec d, double design_length = 120.0, bool touch = false) {
         vp::Vector2 from = board_centre();
-        vp::Vector2 to =
-            from + vp::Vector2{double(d.x), double(d.y)} * (design_length * game->layout_scale);
+        vp::Vector2 to = from + vp::Vector2{double(d.x), double(d.y)} *
+                                    (design_length * game->layout().layout_scale);
         drag_pixels(from, to, touch);
     }
     // A drag by a vector of design units from the board's centre.
     void drag_design(vp::Vector2 delta, bool touch = false) {
         vp::Vector2 from = board_centre();
-        drag_pixels(from, from + delta * game->layout_scale, touch);
+        drag_pixels(from, from + delta * game->layout().layout_scale, touch);
     }
 
     // The control named id on the current screen (a button, or a label of the ui layer).
@@ -355,8 +356,8 @@ class AdventureHarness {
             app.inject_key(k, false);
         } else {
             const vp::Vector2 from = board_centre();
-            const vp::Vector2 to =
-                from + vp::Vector2{double(d.x), double(d.y)} * (120.0 * game->layout_scale);
+            const vp::Vector2 to = from + vp::Vector2{double(d.x), double(d.y)} *
+                                              (120.0 * game->layout().layout_scale);
             app.inject_mouse_button(from, true);
             app.inject_mouse_motion((from + to) * 0.5);
             app.inject_mouse_button(to, false);
@@ -421,6 +422,27 @@ class AdventureHarness {
     const std::deque<vp::Vibration>& haptics() const { return vp::system_services().vibrations(); }
     // A layer's recorded drawing, as of its last redraw.
     static const vp::CommandList& draws(const vp::CanvasItem& layer) { return layer.commands(); }
+    // Every run of text the game's layers drew in their last redraw, back to front.
+    std::vector<std::string> texts() const {
+        std::vector<std::string> out;
+        std::function<void(const vp::Node&)> walk = [&](const vp::Node& node) {
+            if (const auto* item = dynamic_cast<const vp::CanvasItem*>(&node)) {
+                for (const vp::DrawCommand& c : item->commands().commands) {
+                    if (!c.text.empty()) out.push_back(c.text);
+                }
+            }
+            for (size_t i = 0; i < node.child_count(); ++i) walk(*node.child(i));
+        };
+        walk(*game);
+        return out;
+    }
+    // Some drawn run of text holds `part`.
+    bool shows(const std::string& part) const {
+        for (const std::string& t : texts()) {
+            if (t.find(part) != std::string::npos) return true;
+        }
+        return false;
+    }
     // How many times the save file was put in place whole, since the harness began.
     int saves() const { return files->placed_count(AdventureSaveFiles::SAVE_NAME); }
     // How many times the game read its save file.
