@@ -203,6 +203,41 @@ class AdventureHarness {
         if (!p.classic) return game->progression.unlocked(index, s.best);
         return index == 0 || s.best.count(key(index - 1)) > 0 || s.best.count(key(index)) > 0;
     }
+    // The game's layers as its tree holds them, back to front: the sound node, the backdrop,
+    // then the stage (scaled onto the safe area) with the world (board under actors), the
+    // overlay, the controls and the lessons' layer. Null where the tree differs.
+    struct Layers {
+        Sound* sound = nullptr;
+        vp::DrawLayer* background = nullptr;
+        vp::Node2D* stage = nullptr;
+        vp::Node2D* world = nullptr;
+        vp::DrawLayer* board = nullptr;
+        vp::DrawLayer* actors = nullptr;
+        vp::DrawLayer* overlay = nullptr;
+        vp::Control* ui = nullptr;
+        vp::DrawLayer* lessons = nullptr;
+    };
+    Layers layers() const {
+        Layers l;
+        auto at = [](vp::Node* n, size_t i) {
+            return n && i < n->child_count() ? n->child(i) : nullptr;
+        };
+        l.sound = dynamic_cast<Sound*>(at(game, 0));
+        l.background = dynamic_cast<vp::DrawLayer*>(at(game, 1));
+        l.stage = dynamic_cast<vp::Node2D*>(at(game, 2));
+        if (!l.stage) return l;
+        // The adventure map goes in under the overlay: the layers above it are counted from the
+        // stage's end.
+        const size_t n = l.stage->child_count();
+        l.world = dynamic_cast<vp::Node2D*>(at(l.stage, 0));
+        l.overlay = n >= 3 ? dynamic_cast<vp::DrawLayer*>(at(l.stage, n - 3)) : nullptr;
+        l.ui = n >= 2 ? dynamic_cast<vp::Control*>(at(l.stage, n - 2)) : nullptr;
+        l.lessons = n >= 1 ? dynamic_cast<vp::DrawLayer*>(at(l.stage, n - 1)) : nullptr;
+        l.board = dynamic_cast<vp::DrawLayer*>(at(l.world, 0));
+        l.actors = dynamic_cast<vp::DrawLayer*>(at(l.world, 1));
+        return l;
+    }
+
     // The adventure map on the stage, when it is up.
     SagaMap* saga_map() const { return find_node<SagaMap>(game); }
     template <class T>
@@ -272,11 +307,15 @@ class AdventureHarness {
         app.inject_key(k, false);
         step();
     }
+    // The arrow key of a direction.
+    static vp::Key swipe_key_of(IntVec d) {
+        return d == RIGHT  ? vp::Key::RIGHT
+               : d == LEFT ? vp::Key::LEFT
+               : d == UP   ? vp::Key::UP
+                           : vp::Key::DOWN;
+    }
     void swipe_key(IntVec d) {
-        if (d == RIGHT) key(vp::Key::RIGHT);
-        if (d == LEFT) key(vp::Key::LEFT);
-        if (d == UP) key(vp::Key::UP);
-        if (d == DOWN) key(vp::Key::DOWN);
+        if (d == UP || d == DOWN || d == LEFT || d == RIGHT) key(swipe_key_of(d));
     }
     // A left-button drag (or a touch) between two viewport points, with one motion on the way.
     void drag_pixels(vp::Vector2 from, vp::Vector2 to, bool touch = false, int finger = 0) {
@@ -311,8 +350,8 @@ class AdventureHarness {
     }
     // The widget itself (a text field, a list), for tests of what only the widget shows.
     vp::Control* widget(const std::string& id) const {
-        if (!game->ui) return nullptr;
-        return dynamic_cast<vp::Control*>(game->ui->find_child(id));
+        vp::Control* ui = layers().ui;
+        return ui ? dynamic_cast<vp::Control*>(ui->find_child(id)) : nullptr;
     }
     // A button of the current screen by its id, else the first whose action is `name`.
     std::optional<AdventureGame::ControlView> find_control(const std::string& name) const {
@@ -348,10 +387,7 @@ class AdventureHarness {
     // before it: an arrow key after a key, else a drag across the board (a player keeps to one).
     void move(IntVec d) {
         if (keyed) {
-            const vp::Key k = d == RIGHT  ? vp::Key::RIGHT
-                              : d == LEFT ? vp::Key::LEFT
-                              : d == UP   ? vp::Key::UP
-                                          : vp::Key::DOWN;
+            const vp::Key k = swipe_key_of(d);
             app.inject_key(k, true);
             app.inject_key(k, false);
         } else {

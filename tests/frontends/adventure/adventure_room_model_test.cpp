@@ -122,25 +122,16 @@ TEST(AdventureStartup, BuildsTheTreeBackToFrontAndOpensHome) {
     // Back to front: sound, background, stage; world then overlay, ui, lessons in the stage; the
     // board under the actors in the world. Actors and overlay draw in the palette's colours.
     ASSERT_EQ(g.child_count(), 3u);
-    EXPECT_NE(dynamic_cast<Sound*>(g.child(0)), nullptr);
-    EXPECT_NE(dynamic_cast<PaintLayer*>(g.child(1)), nullptr);
-    auto* stage = dynamic_cast<vp::Node2D*>(g.child(2));
-    ASSERT_NE(stage, nullptr);
-    ASSERT_EQ(stage->child_count(), 4u);
-    auto* world = dynamic_cast<vp::Node2D*>(stage->child(0));
-    auto* overlay = dynamic_cast<PaintLayer*>(stage->child(1));
-    auto* ui = dynamic_cast<vp::Control*>(stage->child(2));
-    auto* lessons = dynamic_cast<PaintLayer*>(stage->child(3));
-    ASSERT_TRUE(world && overlay && ui && lessons);
-    ASSERT_GE(world->child_count(), 2u);
-    auto* board = dynamic_cast<PaintLayer*>(world->child(0));
-    auto* actors = dynamic_cast<PaintLayer*>(world->child(1));
-    ASSERT_TRUE(board && actors);
-    EXPECT_EQ(actors->material(), vp::Material::palette());
-    EXPECT_EQ(overlay->material(), vp::Material::palette());
-    EXPECT_EQ(board->material(), vp::Material{});
-    EXPECT_EQ(ui->mouse_filter(), vp::MouseFilter::IGNORE);
-    EXPECT_EQ(lessons->z_index(), 20);
+    const AdventureHarness::Layers l = h.layers();
+    ASSERT_TRUE(l.sound && l.background && l.stage);
+    ASSERT_EQ(l.stage->child_count(), 4u);
+    ASSERT_TRUE(l.world && l.overlay && l.ui && l.lessons && l.board && l.actors);
+    EXPECT_EQ(l.world->child_count(), 2u);
+    EXPECT_EQ(l.actors->material(), vp::Material::palette());
+    EXPECT_EQ(l.overlay->material(), vp::Material::palette());
+    EXPECT_EQ(l.board->material(), vp::Material{});
+    EXPECT_EQ(l.ui->mouse_filter(), vp::MouseFilter::IGNORE);
+    EXPECT_EQ(l.lessons->z_index(), 20);
     EXPECT_EQ(h.place(), AdventureGame::Place{});
     // The board's textures (five files) and the backdrops arrive one a frame; a picture that
     // does not exist is none.
@@ -166,7 +157,7 @@ TEST(AdventureStartup, QuietModeSkipsJournalSaveAndAdverts) {
     EXPECT_EQ(quiet.saves(), 0);
     EXPECT_EQ(environments.made, 0) << "no advert was prepared";
     EXPECT_EQ(quiet.save_reads(), 1);
-    EXPECT_FALSE(quiet.find_node<Sound>(quiet.game)->sound_enabled());
+    EXPECT_FALSE(quiet.layers().sound->sound_enabled());
     EXPECT_FALSE(quiet.lesson_shown());
 
     HarnessOptions guided = HarnessOptions::player();
@@ -179,7 +170,7 @@ TEST(AdventureStartup, QuietModeSkipsJournalSaveAndAdverts) {
     EXPECT_EQ(player.saves(), 1);
     // Adverts are prepared after the start-up callback, never inside it.
     EXPECT_EQ(environments.made, 1);
-    EXPECT_TRUE(player.find_node<Sound>(player.game)->sound_enabled());
+    EXPECT_TRUE(player.layers().sound->sound_enabled());
     EXPECT_TRUE(player.lesson_shown());
 }
 
@@ -196,14 +187,6 @@ TEST(AdventureStartup, PreparesAdvertsOnlyAfterTheStartUpCallback) {
     EXPECT_EQ(environments.made, 0);
     app.step();
     EXPECT_EQ(environments.made, 1);
-}
-
-// The stage (the node that carries the design space's scale and origin) and its controls layer.
-vp::Node2D& stage_of(const AdventureHarness& h) {
-    return *dynamic_cast<vp::Node2D*>(h.game->child(2));
-}
-vp::Control& ui_of(const AdventureHarness& h) {
-    return *dynamic_cast<vp::Control*>(stage_of(h).child(2));
 }
 
 struct LayoutCase {
@@ -234,8 +217,8 @@ TEST(AdventureLayout, DesignSpaceCellAndBoardByViewport) {
         EXPECT_EQ(laid.cell_size, c.cell);
         EXPECT_EQ(laid.board_rect, c.board);
         // The stage carries the scale; the controls fill the design space.
-        EXPECT_EQ(stage_of(h).scale(), vp::Vector2(c.scale, c.scale));
-        EXPECT_EQ(ui_of(h).size(), laid.design_size);
+        EXPECT_EQ(h.layers().stage->scale(), vp::Vector2(c.scale, c.scale));
+        EXPECT_EQ(h.layers().ui->size(), laid.design_size);
     }
 }
 
@@ -266,7 +249,7 @@ TEST(AdventureLayout, OverrideAndMinimisedWindow) {
                        HarnessOptions::sized(2532, 1170).safe_area({141, 0, 2250, 1107}));
     h.start_room(0);
     EXPECT_NEAR(h.game->layout().layout_scale, 2.05, 1e-9);
-    EXPECT_EQ(stage_of(h).position(), vp::Vector2(141, 0));
+    EXPECT_EQ(h.layers().stage->position(), vp::Vector2(141, 0));
     EXPECT_EQ(h.game->layout().cell_size, 51);
     h.screenshot("phone_safe_area");
     // The same phone as the display reports it: the inset in window pixels, on iOS only.
