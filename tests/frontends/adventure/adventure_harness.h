@@ -238,6 +238,27 @@ class AdventureHarness {
         return l;
     }
 
+    // The room of the current set a map points at first: the first open one not yet cleared,
+    // else the last open one, else the first.
+    int first_open() const {
+        const AdventureSave s = game->progress();
+        int last_open = -1;
+        for (int i = 0; i < room_count(); ++i) {
+            if (!unlocked(i)) continue;
+            if (!s.best.count(attempt_room_key(place().classic, i))) return i;
+            last_open = i;
+        }
+        return std::max(last_open, 0);
+    }
+    // The last room of the adventure world that holds `room`.
+    static int last_of_world(int room) {
+        for (const WorldRow& w : AdventureCampaign::WORLDS) {
+            if (room >= w.start && room < w.start + w.count) return w.start + w.count - 1;
+        }
+        return AdventureCampaign::WORLDS.front().start + AdventureCampaign::WORLDS.front().count -
+               1;
+    }
+
     // The adventure map on the stage, when it is up.
     SagaMap* saga_map() const { return find_node<SagaMap>(game); }
     template <class T>
