@@ -20,6 +20,7 @@
 #include "frontends/adventure/adventure_attempt.h"
 #include "frontends/adventure/adventure_audio.h"
 #include "frontends/adventure/adventure_button.h"
+#include "frontends/adventure/adventure_button_id.h"
 #include "frontends/adventure/adventure_effects.h"
 #include "frontends/adventure/adventure_journal.h"
 #include "frontends/adventure/adventure_layout.h"
@@ -93,14 +94,12 @@ class AdventureGame : public platform::Control {
     // ---- Layout.
     platform::Vector2 design_size{960, 540};
     double layout_scale = 1.0;
-    platform::Vector2 design_origin;
     platform::Rect2 board_rect;
     double cell_size = 48.0;
 
     // ---- Node tree and assets (owned by the tree; null before start-up).
     Sound* sound = nullptr;
     PaintLayer* background = nullptr;
-    platform::Node2D* stage = nullptr;
     platform::Node2D* world = nullptr;
     PaintLayer* board = nullptr;
     PaintLayer* actors = nullptr;
@@ -109,7 +108,6 @@ class AdventureGame : public platform::Control {
     PaintLayer* tutorial_layer = nullptr;
     platform::FontRef title_font, body_font;
     platform::TextureRef background_texture, wall_texture, floor_texture, body_texture;
-    std::vector<platform::TextureRef> world_textures;
 
     // ---- Engines.
     VellomarPuzzle puzzle;
@@ -141,7 +139,6 @@ class AdventureGame : public platform::Control {
 
     // ---- Colours and effects.
     std::string selected_skin = "default";
-    std::vector<std::string> legacy_skins;
     std::string preview_skin;
     std::string collection_tab = "colors";
     bool trail_enabled = false;
@@ -162,9 +159,7 @@ class AdventureGame : public platform::Control {
     Modal modal = Modal::None;
     // The controls of the current build, focus over them, the fade and Back's history.
     const ScreenRouter& router() const { return router_; }
-    platform::NodeRef<platform::Control> map_view;
     int map_selected = -1;
-    double map_scroll = -1.0;
     int chapter_page = 0;
 
     // ---- Motion and drawn state.
@@ -211,7 +206,6 @@ class AdventureGame : public platform::Control {
 
     // ---- Input.
     int touch_id = -1;
-    bool mouse_down = false;
 
     // ---- Journal.
     PlaytestJournal journal;
@@ -228,9 +222,6 @@ class AdventureGame : public platform::Control {
     void notification(platform::Notification what) override;
 
     // ---- Start-up and layout (adventure_startup.cpp, adventure_room_model.cpp).
-    // Loads by resource path, once per process (AdventureArt's shared textures); none when the
-    // resource does not exist.
-    platform::TextureRef _texture(const std::string& path);
     // Drops the shared textures, so the next start-up loads them afresh (a cold start).
     static void _forget_textures();
 
@@ -238,20 +229,8 @@ class AdventureGame : public platform::Control {
     std::string _room_key(int index = -1) const;
     int _target() const;
     int64_t _move_cap() const;
-    std::string _room_title(int index = -1) const;
-    std::string _lesson() const;
-    int _world_for(int index) const;
-    int _world_last() const;
-    int _cleared(int world = -1) const;
-    int _first_open();
-    bool _skin_owned(std::string_view id) const;
-    platform::Color _skin_color(std::string_view id = {}) const;
     int _rating(int index) const;
-    static const RoomDefinition& _adventure_definition(int index, int layout_revision);
-    void _load_definition(VellomarPuzzle& engine, int index);
     MoveState _state(const VellomarPuzzle& engine) const;
-    bool _valid_state(const VellomarPuzzle& engine, const platform::Variant& state) const;
-    bool _valid_state(const VellomarPuzzle& engine, const MoveState& state) const;
     bool _restore_state(VellomarPuzzle& engine, const platform::Variant& state);
     bool _restore_state(VellomarPuzzle& engine, const MoveState& state);
     // Run rules: the rising tide, and Shape Shifts counted per section.
@@ -267,17 +246,15 @@ class AdventureGame : public platform::Control {
     void _finish_move();
 
     // ---- Input, frame loop, feedback, journal and report (adventure_frame_loop.cpp).
-    void _feedback(const std::string& kind, double energy);
     void _notice(const std::string& value, double duration = 2.5);
     void _burst(platform::Vector2 at, int count, platform::Color color, bool stars = false);
     void _emit_splash(const platform::Rect2& body, IntVec direction, double energy);
-    void _apply_audio_settings();
     std::string _report_text();
 
     // ---- Screens, controls and actions (adventure_screens.cpp).
     void _show_screen(Screen next, Modal next_modal = Modal::None);
     void _rebuild_ui();
-    GameButton* _button(const std::string& id, const std::string& label,
+    GameButton* _button(const ButtonName& name, const std::string& label,
                         const platform::Rect2& rect, const std::string& action,
                         const std::string& kind = "quiet", const std::string& glyph = "",
                         bool disabled = false);
@@ -312,7 +289,6 @@ class AdventureGame : public platform::Control {
     // ---- Stopping the route preview, preparing the adverts, and whether a tutorial step shows.
     void _stop_preview();
     void _prepare_ads();
-    bool _tutorial_visible() const;
 
     // ---- Screens, modals, dispatcher, map and screen painting (adventure_screens.cpp,
     // adventure_actions.cpp, adventure_screen_painting.cpp).
@@ -321,12 +297,8 @@ class AdventureGame : public platform::Control {
     // Kind to handler, one for each kind.
     static const std::map<ActionKind, ActionHandler>& action_handlers();
 
-    void _build_selected_level_ui();
     void _select_saga_room(int index);
     SagaMap* _saga_map() const;
-    // The saved run in its typed form, when there is one.
-    std::optional<AdventureAttempt> _saved_run() const;
-    platform::Vector2 _result_hero_center() const { return {design_size.x / 2, 82}; }
 
     void _paint_notice_box(platform::Canvas& c);
 
@@ -347,10 +319,8 @@ class AdventureGame : public platform::Control {
     // A heart video, offered by the hearts screen only when hearts are switched on.
     void _reward_life();
     void _start_preview();
-    bool _shift_available() const;
     // The five forms' queries, -2 to 2, for the modal that offers them: taken once per opening.
     std::vector<ShapeShiftQuery> _shift_queries();
-    void _shift(int form);
     // The queries of the open "shapes" modal, forms -2 to 2.
     std::vector<ShapeShiftQuery> shape_queries;
 
@@ -368,6 +338,16 @@ class AdventureGame : public platform::Control {
         platform::Rect2 rect;
         bool disabled = false;
         bool focused = false;
+        // What a screen reader says of it (a button's accessibility name).
+        std::string spoken;
+        // A button's second line (a colour's "Locked", a room's time), its stars (-1 for none),
+        // and whether it shows as selected or completed.
+        std::string detail;
+        int rating = -1;
+        bool selected = false;
+        bool completed = false;
+        // The colour its shape is painted in (a colour swatch, the hero on a button).
+        platform::Color tint;
     };
     // The control named id on the stage (a button anywhere, or a label of the ui layer); none
     // when the current screen has no such control.
@@ -386,6 +366,8 @@ class AdventureGame : public platform::Control {
     Place place() const;
     // The engine of the room in play (or last played).
     const VellomarPuzzle& room_engine() const;
+    // The design space as laid onto the window now, with the board of the room in play.
+    AdventureLayout layout() const;
     // Everything the next save would store: progress, the saved run, the settings.
     AdventureSave progress() const;
     // Set before the node enters the tree: quiet (no journal, sound, vibration, adverts,
@@ -451,6 +433,8 @@ class AdventureGame : public platform::Control {
     AdventureSaving saving_{user_files};
 
     // ---- Screens.
+    platform::NodeRef<platform::Control> map_view;
+    double map_scroll = -1.0;
 
     // ---- Motion and drawn state.
     IntVec impact_direction;
@@ -459,6 +443,7 @@ class AdventureGame : public platform::Control {
     bool ad_ready_last = false;
 
     // ---- Input.
+    bool mouse_down = false;
     platform::Vector2 touch_start;
     bool app_paused = false;
 
@@ -473,6 +458,9 @@ class AdventureGame : public platform::Control {
     int tutorial_caption_room = -1;
 
     // ---- Start-up and layout (adventure_startup.cpp, adventure_room_model.cpp).
+    // Loads by resource path, once per process (AdventureArt's shared textures); none when the
+    // resource does not exist.
+    platform::TextureRef _texture(const std::string& path);
     platform::FontRef _font(const std::string& path, double weight);
     // Takes every world backdrop that is already loaded and, when load_one, loads the next one
     // that is not; true once every world has its backdrop (or knows it has none).
@@ -486,6 +474,18 @@ class AdventureGame : public platform::Control {
     void _build_tree();
 
     // ---- Room model (adventure_room_model.cpp). An index of -1 stands for the current room.
+    std::string _room_title(int index = -1) const;
+    std::string _lesson() const;
+    int _world_for(int index) const;
+    int _world_last() const;
+    int _cleared(int world = -1) const;
+    int _first_open();
+    bool _skin_owned(std::string_view id) const;
+    platform::Color _skin_color(std::string_view id = {}) const;
+    static const RoomDefinition& _adventure_definition(int index, int layout_revision);
+    void _load_definition(VellomarPuzzle& engine, int index);
+    bool _valid_state(const VellomarPuzzle& engine, const platform::Variant& state) const;
+    bool _valid_state(const VellomarPuzzle& engine, const MoveState& state) const;
     VellomarPuzzle& _engine();
     const VellomarPuzzle& _engine() const;
     const WorldRow& _world_info() const;
@@ -501,6 +501,8 @@ class AdventureGame : public platform::Control {
     void _advance_motion(double delta);
 
     // ---- Input, frame loop, feedback, journal and report (adventure_frame_loop.cpp).
+    void _feedback(const std::string& kind, double energy);
+    void _apply_audio_settings();
     void _swipe(platform::Vector2 delta);
     void _redraw_all();
     void _note(const std::string& event);
@@ -557,6 +559,10 @@ class AdventureGame : public platform::Control {
 
     // ---- Screens, modals, dispatcher, map and screen painting (adventure_screens.cpp,
     // adventure_actions.cpp, adventure_screen_painting.cpp).
+    void _build_selected_level_ui();
+    // The saved run in its typed form, when there is one.
+    std::optional<AdventureAttempt> _saved_run() const;
+    platform::Vector2 _result_hero_center() const { return {design_size.x / 2, 82}; }
     void _build_extra_ui();
     void _build_saga_map();
     void _build_lives_ui();
@@ -621,6 +627,8 @@ class AdventureGame : public platform::Control {
     std::unique_ptr<platform::AudioOutput> audio_output;
     platform::SceneTree* audio_tree = nullptr;
     void _next_hint();
+    bool _shift_available() const;
+    void _shift(int form);
     bool _hint_ad_ready() const;
     // Seconds before another hint video may be offered.
     int64_t _hint_video_wait() const;
@@ -635,6 +643,19 @@ class AdventureGame : public platform::Control {
                             std::function<void(const std::string&)> grant);
     void _grant_life(const std::string& purpose);
     static std::shared_ptr<AdsEnvironment> _ads_environment();
+
+    // ---- Layout.
+    platform::Vector2 design_origin;
+
+    // ---- Node tree and assets (owned by the tree; null before start-up).
+    platform::Node2D* stage = nullptr;
+    std::vector<platform::TextureRef> world_textures;
+
+    // ---- Colours and effects.
+    std::vector<std::string> legacy_skins;
+
+    // ---- Stopping the route preview, preparing the adverts, and whether a tutorial step shows.
+    bool _tutorial_visible() const;
 
     struct Handlers;
 

@@ -141,7 +141,7 @@ void AdventureGame::process(double delta) {
         life_check_at = time + 1.0;
         _refresh_lives();
         if (ADVENTURE_LIVES_ENABLED) {
-            if (GameButton* lives = router_.button("lives")) {
+            if (GameButton* lives = router_.button(ButtonId::Lives)) {
                 lives->set_accessibility_name(_hearts_spoken_name());
             }
         }

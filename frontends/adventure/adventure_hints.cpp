@@ -33,7 +33,7 @@ std::string AdventureGame::_hint_button_detail() const {
 
 void AdventureGame::_refresh_hint_modal() {
     if (modal != Modal::Hint || !hint_free_used) return;
-    const GameButton* next_move = router_.button("next_move");
+    const GameButton* next_move = router_.button(ButtonId::NextMove);
     if (!next_move) return;
     // The countdown ticks each second, and the button wakes when a video becomes ready.
     if (next_move->detail() != _hint_button_detail()) _rebuild_ui();

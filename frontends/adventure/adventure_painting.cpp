@@ -217,9 +217,9 @@ void AdventureGame::_paint_tutorial_caption(Canvas& c, const std::string& text) 
     // Between Undo and Hints. Where the board leaves no room above Undo, Restart stands beside
     // it in this row, and the caption's span starts after Restart.
     double left = 134.0, right = w - 266.0;
-    const GameButton* hint = router_.button("hint");
+    const GameButton* hint = router_.button(ButtonId::Hint);
     if (hint) right = std::min(right, hint->rect().position.x - 8.0);
-    if (const GameButton* restart = router_.button("restart_room")) {
+    if (const GameButton* restart = router_.button(ButtonId::RestartRoom)) {
         const Rect2 r = restart->rect();
         if (r.position.y >= row_top) {
             left = std::max(left, r.end().x + 8.0);

@@ -123,10 +123,11 @@ void AdventureGame::_refresh_life_ui() {
     // and its room buttons stay, so a scroll or a drag in progress goes on.
     if (screen != Screen::Map || classic || modal != Modal::None || !_saga_map()) return;
     bool play_focused = false;
-    if (const GameButton* play = router_.button("play_level")) play_focused = play->has_focus();
+    if (const GameButton* play = router_.button(ButtonId::PlayLevel))
+        play_focused = play->has_focus();
     _build_selected_level_ui();
     if (play_focused) {
-        if (GameButton* play = router_.button("play_level"); play && !play->is_disabled()) {
+        if (GameButton* play = router_.button(ButtonId::PlayLevel); play && !play->is_disabled()) {
             play->grab_focus();
         }
     }

@@ -199,14 +199,15 @@ void AdventureGame::_paint_saga_hud(Canvas& c) {
     // A tutorial step's Skip takes the top right corner while the step holds the map still; in a
     // window too narrow for both, the world's name gives way to it.
     bool under_skip = false;
-    if (const GameButton* skip_button = router_.button("tutorial_skip"); skip_button && body_font) {
+    if (const GameButton* skip_button = router_.button(ButtonId::TutorialSkip);
+        skip_button && body_font) {
         const Rect2 skip = skip_button->rect();
         double label_w = body_font->string_width("Skip", larger_text ? 21 : 19);
         double line_w = std::max(title_w, body_font->string_width("Swipe to explore", painted(18)));
         under_skip = cx + line_w / 2 + 8 > skip.center().x - label_w / 2;
     }
     // So does the heart meter, which stands in the same corner.
-    const GameButton* lives = ADVENTURE_LIVES_ENABLED ? router_.button("lives") : nullptr;
+    const GameButton* lives = ADVENTURE_LIVES_ENABLED ? router_.button(ButtonId::Lives) : nullptr;
     if (lives && body_font) {
         double line_w = std::max(title_w, body_font->string_width("Swipe to explore", painted(18)));
         under_skip = under_skip || cx + line_w / 2 + 8 > heart_meter_left(lives->rect());

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "frontends/adventure/adventure_button_id.h"
 #include "frontends/adventure/adventure_state.h"
 #include "frontends/common/focus_navigation.h"
 #include "frontends/common/screen_stack.h"
@@ -59,6 +60,7 @@ class ScreenRouter {
     void remove(const std::string& id);
     // The control under id in the current build; null when there is none.
     GameButton* button(std::string_view id) const;
+    GameButton* button(ButtonId id) const { return button(button_id_text(id)); }
     const std::map<std::string, GameButton*, std::less<>>& buttons() const { return _buttons; }
     // The ids of the controls added in order, oldest first.
     const std::vector<std::string>& order() const { return _order; }

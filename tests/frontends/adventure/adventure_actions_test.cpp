@@ -48,11 +48,11 @@ Before snapshot(AdventureHarness& h) {
     b.modal = g.modal;
     b.classic = g.classic;
     b.mastery = g.mastery;
-    b.saved = g._saved_run().has_value();
+    b.saved = g.progress().active_attempt.has_value();
     b.page = g.chapter_page;
     b.selected = g.map_selected;
     b.room = g.room_index;
-    b.first_open = g._first_open();
+    b.first_open = h.first_open();
     b.tab = g.collection_tab;
     b.preview = g.preview_skin.empty() ? g.selected_skin : g.preview_skin;
     b.skin = g.selected_skin;
@@ -65,7 +65,8 @@ Before snapshot(AdventureHarness& h) {
                   {"haptics_enabled", g.haptics_enabled},  {"reduced_motion", g.reduced_motion},
                   {"larger_text", g.larger_text},          {"high_contrast", g.high_contrast},
                   {"guidance_enabled", g.guidance_enabled}};
-    b.last = g.classic ? g.room_index >= h.room_count() - 1 : g.room_index >= g._world_last();
+    b.last = g.classic ? g.room_index >= h.room_count() - 1
+                       : g.room_index >= AdventureHarness::last_of_world(g.room_index);
     b.next_open = !b.last && h.unlocked(g.room_index + 1);
     return b;
 }
@@ -91,7 +92,7 @@ void expect_led(const std::string& action, const Before& b, AdventureHarness& h)
         EXPECT_EQ(g.screen, Screen::Map);
         EXPECT_TRUE(g.classic);
         EXPECT_FALSE(g.mastery);
-        EXPECT_EQ(g.chapter_page, g._first_open() / 10);
+        EXPECT_EQ(g.chapter_page, h.first_open() / 10);
     } else if (action == "collection" || action == "settings" || action == "report" ||
                action == "lives") {
         EXPECT_EQ(screen_name(g.screen), action);
@@ -417,7 +418,8 @@ TEST(AdventureActions, CopyConfirmsOnlyWhenTheClipboardTookIt) {
     h.device->clipboard_works = true;
     h.act("copy_report");
     EXPECT_EQ(g.notice, "Game report copied. Share it when you choose.");
-    EXPECT_EQ(h.device->clipboard, g._report_text());
+    EXPECT_NE(h.device->clipboard.find("Adventure rooms explored: 0 / 200"), std::string::npos)
+        << h.device->clipboard;
 }
 
 TEST(AdventureActions, WinBurstIsItsOwnListPaintedOverTheVeil) {
@@ -443,7 +445,7 @@ TEST(AdventureActions, WinBurstIsItsOwnListPaintedOverTheVeil) {
         vp::Color first = cmd.per_point_colors ? list.colors[cmd.first] : cmd.color;
         if (veil >= 0 && cmd.count == 10 && first.r > 0.9 && first.b < 0.7 && first.a < 1.0) {
             vp::Vector2 p = list.points[cmd.first];
-            if ((p - g._result_hero_center()).length() < 160) burst = int(i);
+            if ((p - vp::Vector2{g.layout().design_size.x / 2, 82}).length() < 160) burst = int(i);
         }
     }
     EXPECT_GE(veil, 0);
@@ -488,17 +490,20 @@ TEST(AdventureActions, RebuildsQueueTheOldMapAndControlsForTheFrameEnd) {
     ASSERT_EQ(h.screen(), Screen::Map);
     auto* old_map = h.saga_map();
     ASSERT_NE(old_map, nullptr);
-    GameButton* old_home = g.router().buttons().at("home");
-    g._rebuild_ui();
+    const vp::Control* old_home = h.widget("home");
+    ASSERT_NE(old_home, nullptr);
+    h.act("setting:larger_text");
     // Queued, not deleted: both pointers may still be read until the frame ends.
     EXPECT_TRUE(old_map->is_queued_for_deletion());
     EXPECT_TRUE(old_home->is_queued_for_deletion());
     EXPECT_NE(h.saga_map(), old_map);
-    // A map freed before its deferred scroll ran hands no scroll back.
-    g.map_scroll = 321;
-    g._rebuild_ui();
-    g._rebuild_ui();
-    EXPECT_EQ(g.map_scroll, 321);
+    // A map freed before its deferred scroll ran hands no scroll back: the scroll the player
+    // left goes on over two rebuilds in one frame.
+    h.step();
+    h.saga_map()->scroll()->set_scroll(321);
+    h.step();
+    h.act("setting:larger_text");
+    h.act("setting:larger_text");
     h.step();
     EXPECT_NEAR(h.saga_map()->scroll_offset(), 321, 1e-9);
     // A room button of the map selects the room; the map stays.
@@ -510,7 +515,7 @@ TEST(AdventureActions, RebuildsQueueTheOldMapAndControlsForTheFrameEnd) {
 TEST(AdventureActions, FadesDrawEachLayerAsOnePictureOnlyWhileTheyRun) {
     AdventureHarness h("actions_group_fade", HarnessOptions::player());
     AdventureGame& g = *h.game;
-    g._show_screen(Screen::Settings);
+    h.act("settings");
     EXPECT_TRUE(g.ui->group_opacity());
     EXPECT_TRUE(g.overlay->group_opacity());
     h.step_seconds(0.3);

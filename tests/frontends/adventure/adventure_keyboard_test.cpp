@@ -252,13 +252,13 @@ TEST(AdventureKeyboard, FocusFollowsTheIdAcrossRebuildsAndSkipsToTheNextWhenDisa
 
     // Off the board, a control that a press disables hands the focus to the next enabled one
     // in build order: Previous on the second chamber page leads to the first, where it is off.
-    g.classic = true;
-    g.chapter_page = 1;
-    g._show_screen(Screen::Map);
+    h.act("classic_map");
+    h.act("next_page");
     h.step();
+    ASSERT_TRUE(h.control("room_10"));
     press(h, "previous");
-    EXPECT_EQ(g.chapter_page, 0);
-    EXPECT_TRUE(g.router().buttons().at("previous")->is_disabled());
+    EXPECT_TRUE(h.control("room_0"));
+    EXPECT_TRUE(h.control("previous")->disabled);
     EXPECT_EQ(focused(h), "next_page");
 
     h.start_room(route->room);
