@@ -64,7 +64,7 @@ void BM_AdventureMapBuild(benchmark::State& state) {
         s.app.step(1);
         state.ResumeTiming();
     }
-    state.counters["buttons"] = double(s.game->buttons.size());
+    state.counters["buttons"] = double(s.game->router().buttons().size());
     state.counters["triangles"] = double(s.list.triangle_count());
 }
 BENCHMARK(BM_AdventureMapBuild)->Unit(benchmark::kMillisecond);

@@ -74,8 +74,7 @@ struct Scene {
         app.set_root(std::move(owned));
         app.step(1);
         game->classic = room.set == "chambers";
-        game->_start_room(room.index, false,
-                          room.set == "earlier" ? 1 : AdventureGame::LAYOUT_REVISION);
+        game->_start_room(room.index, false, room.set == "earlier" ? 1 : ADVENTURE_LAYOUT_REVISION);
         game->best[game->_room_key()] = 1;
         app.step(1);
         if (midway) {

@@ -26,6 +26,8 @@
 #include "frontends/adventure/adventure_motion.h"
 #include "frontends/adventure/adventure_reward_video.h"
 #include "frontends/adventure/adventure_save.h"
+#include "frontends/adventure/adventure_saving.h"
+#include "frontends/adventure/adventure_screen_router.h"
 #include "frontends/adventure/adventure_state.h"
 #include "frontends/adventure/adventure_tutorial.h"
 #include "frontends/common/focus_navigation.h"
@@ -48,57 +50,33 @@ class AdsEnvironment;
 // re-recorded only when it is asked to redraw.
 using PaintLayer = platform::DrawLayer;
 
-// One play position: what an undo entry and a saved run hold.
-struct MoveState {
-    int section = 0;
-    IntVec anchor;
-    int form = FORM_SQUARE;
-    int moves = 0;
-    // Latched switch groups, bit g for group g.
-    int switch_mask = 0;
-    // Sections in which a Shape Shift has been used in the run.
-    std::vector<int> shift_used;
-
-    // The stored form: a dictionary with "section", "anchor" (integer vector), "form", "moves",
-    // "switch_mask" and "shift_used".
-    platform::Variant to_variant() const;
-    bool operator==(const MoveState&) const = default;
-};
-
-// The ceiling on a stored move count; a stored position with more moves is refused, so the next
-// swipe can never overflow the engine's counter.
-inline constexpr int64_t MAX_STORED_MOVES = 100000;
-
 // The hearts (lives) feature: off unless the build defines VELLOMAR_LIVES_ENABLED to 1 (the
 // CMake option VELLOMAR_LIVES; the tests also build a copy of the front-end with it on).
 #ifndef VELLOMAR_LIVES_ENABLED
 #define VELLOMAR_LIVES_ENABLED 0
 #endif
+inline constexpr bool ADVENTURE_LIVES_ENABLED = VELLOMAR_LIVES_ENABLED != 0;
+// The friends feature ships dormant: a game switches it on only with a friends maker.
+inline constexpr bool ADVENTURE_FRIENDS_LIVE = false;
+// The layout revision new runs are played under (a saved run may keep the earlier one).
+inline constexpr int ADVENTURE_LAYOUT_REVISION = int(AdventureAttempt::LAYOUT_REVISION);
+
+// The notices of a refused move.
+inline constexpr const char* ADVENTURE_WALL_NOTICE = "A wall is in the way. Try another direction.";
+inline constexpr const char* ADVENTURE_GATE_LOOP_NOTICE =
+    "Glomby would loop through the gates forever. Try another direction.";
 
 class AdventureGame : public platform::Control {
   public:
-    static constexpr bool FRIENDS_LIVE = false;
-    static constexpr bool LIVES_ENABLED = VELLOMAR_LIVES_ENABLED != 0;
-    static constexpr int SAVE_VERSION = 3;
-    static constexpr int LAYOUT_REVISION = 2;
-    static constexpr const char* SAVE_FILE = "vellomar_adventure.cfg";
-    static constexpr const char* LEGACY_SAVE_FILE = "vellomar.cfg";
-    static constexpr const char* WALL_NOTICE = "A wall is in the way. Try another direction.";
-    static constexpr const char* GATE_LOOP_NOTICE =
-        "Glomby would loop through the gates forever. Try another direction.";
-    static constexpr const char* BACKGROUND_TEXTURE_PATH = "assets/remake/ruins_background.png";
-    static constexpr const char* WALL_TEXTURE_PATH = "assets/remake/wall_teal.png";
-    static constexpr const char* FLOOR_TEXTURE_PATH = "assets/remake/floor_teal.png";
-    static constexpr const char* BODY_TEXTURE_PATH = "assets/remake/glomby_body";
-
     // Makes the friends service when the game starts one (its credential store, transport and
     // settings).
     using FriendsMaker = std::function<std::unique_ptr<Friends>()>;
 
     // The save file goes into `files`; there is deliberately no default, so nothing can write
     // into the player's own folder by accident. A friends maker switches the friends feature on
-    // for this game, as FRIENDS_LIVE does for every game, and builds the service; without one the
-    // feature follows FRIENDS_LIVE and the service finds its own keychain and settings.
+    // for this game, as ADVENTURE_FRIENDS_LIVE does for every game, and builds the service;
+    // without one the feature follows ADVENTURE_FRIENDS_LIVE and the service finds its own
+    // keychain and settings.
     explicit AdventureGame(platform::UserFiles files, FriendsMaker friends = {});
     ~AdventureGame() override;
 
@@ -147,7 +125,7 @@ class AdventureGame : public platform::Control {
     // The saved run, as the save file keeps it.
     std::optional<AdventureAttempt> active_attempt;
     // Whether the save file may be written: a folder the load refused keeps it read-only.
-    bool save_writes_allowed() const { return save_files.writes_allowed(); }
+    bool save_writes_allowed() const { return saving_.writes_allowed(); }
     // Room keys whose first move has been made.
     std::set<std::string> guide_seen;
     platform::UserFiles user_files;
@@ -173,7 +151,7 @@ class AdventureGame : public platform::Control {
     int64_t attempt_spent = 0;
     bool attempt_charged = false;
     bool attempt_legacy = false;
-    int attempt_layout_revision = LAYOUT_REVISION;
+    int attempt_layout_revision = ADVENTURE_LAYOUT_REVISION;
     bool attempt_shift_spent = false;
     std::vector<MoveState> undo_stack;
     std::vector<int> shift_used;
@@ -182,19 +160,12 @@ class AdventureGame : public platform::Control {
     // ---- Screens.
     Screen screen = Screen::Home;
     Modal modal = Modal::None;
-    // Where each auxiliary screen open on top of another was opened from; Back returns there.
-    struct AuxiliaryEntry {
-        Screen screen;
-        Modal modal;
-        std::string preview_skin;
-        std::string collection_tab;
-    };
-    frontend::ScreenStack<AuxiliaryEntry> auxiliary_history;
+    // The controls of the current build, focus over them, the fade and Back's history.
+    const ScreenRouter& router() const { return router_; }
     platform::NodeRef<platform::Control> map_view;
     int map_selected = -1;
     double map_scroll = -1.0;
     int chapter_page = 0;
-    std::map<std::string, GameButton*> buttons;
 
     // ---- Motion and drawn state.
     IntVec queued_direction;
@@ -288,7 +259,7 @@ class AdventureGame : public platform::Control {
     bool _chamber_shifts() const;
 
     // ---- Room start and moves (adventure_moves.cpp).
-    void _start_room(int index, bool save = true, int layout_revision = LAYOUT_REVISION);
+    void _start_room(int index, bool save = true, int layout_revision = ADVENTURE_LAYOUT_REVISION);
     void _sync_visual(bool clear_lights = true);
     void _move(IntVec direction);
     void _append_travel(platform::Vector2 from, platform::Vector2 to, int section_index,
@@ -326,7 +297,6 @@ class AdventureGame : public platform::Control {
     void _stamp_wall_slime(const platform::Rect2& body, IntVec direction);
 
     // ---- The save file (adventure_saving.cpp).
-    bool _load_progress();
     bool _save_progress();
 
     // ---- Undo, wins and run rules (adventure_run_rules.cpp).
@@ -335,8 +305,6 @@ class AdventureGame : public platform::Control {
 
     // ---- The saved run and the screen history (adventure_saved_run.cpp).
     bool _save_attempt();
-    void _resume();
-    bool _same_attempt(int index) const;
     int _replacement_cost() const;
     void _request_start(int index, bool restart = false);
     void _open_aux(Screen next);
@@ -355,7 +323,6 @@ class AdventureGame : public platform::Control {
 
     void _build_selected_level_ui();
     void _select_saga_room(int index);
-    static std::string _duration_text(int64_t seconds);
     SagaMap* _saga_map() const;
     // The saved run in its typed form, when there is one.
     std::optional<AdventureAttempt> _saved_run() const;
@@ -376,9 +343,6 @@ class AdventureGame : public platform::Control {
     int64_t hint_video_at = 0;
     // Solver searches run for hints, previews and Shape Shifts (one per query).
     int64_t hint_searches = 0;
-    bool _hint_ad_ready() const;
-    // Seconds before another hint video may be offered.
-    int64_t _hint_video_wait() const;
     void _grant_hint(const std::string& purpose);
     // A heart video, offered by the hearts screen only when hearts are switched on.
     void _reward_life();
@@ -489,16 +453,16 @@ class AdventureGame : public platform::Control {
     // Asset paths (fonts by family, textures by their resource paths).
     static constexpr const char* TITLE_FONT_PATH = "assets/fonts/Fredoka";
     static constexpr const char* BODY_FONT_PATH = "assets/fonts/NunitoSans";
+    static constexpr int SAVE_VERSION = int(AdventureSave::SAVE_VERSION);
 
     // ---- Engines.
     std::vector<IntVec> preview_path;
 
     // ---- Saved progress.
-    // The live, ".tmp" and ".bak" files of the save in user_files.
-    AdventureSaveFiles save_files{user_files};
+    // The save file in user_files, and the saved run's record.
+    AdventureSaving saving_{user_files};
 
     // ---- Screens.
-    std::shared_ptr<platform::Tween> screen_fade;
 
     // ---- Motion and drawn state.
     IntVec impact_direction;
@@ -589,6 +553,7 @@ class AdventureGame : public platform::Control {
     // ---- The save file (adventure_saving.cpp).
     // The record a write stores, built from the members.
     AdventureSave _save_record() const;
+    bool _load_progress();
 
     // ---- Undo, wins and run rules (adventure_run_rules.cpp).
     void _charge_failure();
@@ -599,6 +564,8 @@ class AdventureGame : public platform::Control {
 
     // ---- The saved run and the screen history (adventure_saved_run.cpp).
     void _go_back();
+    void _resume();
+    bool _same_attempt(int index) const;
 
     // ---- Screens, modals, dispatcher, map and screen painting (adventure_screens.cpp,
     // adventure_actions.cpp, adventure_screen_painting.cpp).
@@ -610,6 +577,9 @@ class AdventureGame : public platform::Control {
     void _build_guide_ui();
     void _build_collection_ui();
     void _build_ending_ui();
+    // While a tutorial step shows on the map, the map holds still.
+    void _hold_map_for_tutorial(SagaMap& map);
+    static std::string _duration_text(int64_t seconds);
     // The chamber point p (0..9) of the classic map page, in design units.
     platform::Vector2 _chamber_point(int place) const;
     // Rectangles shared by the controls and the painters.
@@ -617,18 +587,6 @@ class AdventureGame : public platform::Control {
     double _toggle_pitch() const;
     platform::Rect2 _toggle_panel_rect() const;
     platform::Rect2 _modal_panel_rect() const;
-    void _restore_focus(const std::string& focused, Screen old_screen, Modal old_modal,
-                        const std::vector<std::string>& old_order);
-    bool _focus_first(bool backwards = false);
-    // The buttons of the current build in build order, then, with_unordered, those outside it.
-    std::vector<frontend::FocusEntry> _focus_entries(bool with_unordered) const;
-    // Ids of the buttons of the current build, in build order.
-    std::vector<std::string> button_order;
-    // Whether the latest input event was a key (a pointer event clears it).
-    bool last_input_was_key = false;
-    // The screen and modal of the last rebuild.
-    Screen built_screen = Screen::Home;
-    Modal built_modal = Modal::None;
     // The five shape_shift_query answers of the open shapes modal, forms -2..2.
     std::array<bool, 5> shape_choices{};
     // The privacy-policy link from the deployment file beside the executable; empty when none.
@@ -656,7 +614,7 @@ class AdventureGame : public platform::Control {
     // live and the game is not quiet; every friends path does nothing without it.
     // The maker handed to the constructor, or none.
     FriendsMaker friends_maker;
-    bool _friends_live() const { return FRIENDS_LIVE || bool(friends_maker); }
+    bool _friends_live() const { return ADVENTURE_FRIENDS_LIVE || bool(friends_maker); }
     void _start_friends();
     void _publish_position();
     void _friends_changed();
@@ -675,6 +633,9 @@ class AdventureGame : public platform::Control {
     std::unique_ptr<platform::AudioOutput> audio_output;
     platform::SceneTree* audio_tree = nullptr;
     void _next_hint();
+    bool _hint_ad_ready() const;
+    // Seconds before another hint video may be offered.
+    int64_t _hint_video_wait() const;
     // A shortest route from the main engine's position; none (and the undo notice) in a dead end.
     std::optional<SolveResult> _hint_solution();
     // The detail of the hint modal's next-move button once the try's free hint is used.
@@ -690,6 +651,7 @@ class AdventureGame : public platform::Control {
     struct Handlers;
 
     Effects effects_;
+    ScreenRouter router_;
     MotionPlayer motion_;
     RewardVideo reward_;
 };

@@ -10,9 +10,8 @@ std::optional<AdventureGame::ControlView> AdventureGame::control(std::string_vie
     ControlView view;
     view.id = key;
     const platform::Control* found = nullptr;
-    auto it = buttons.find(key);
-    if (it != buttons.end() && it->second) {
-        const GameButton& button = *it->second;
+    if (const GameButton* found_button = router_.button(key)) {
+        const GameButton& button = *found_button;
         view.text = button.label().empty() ? button.glyph() : button.label();
         view.action = button.action;
         view.disabled = button.is_disabled();
@@ -37,7 +36,7 @@ std::optional<AdventureGame::ControlView> AdventureGame::control(std::string_vie
 }
 
 std::vector<std::string> AdventureGame::control_ids() const {
-    return button_order;
+    return router_.order();
 }
 
 AdventureGame::Place AdventureGame::place() const {

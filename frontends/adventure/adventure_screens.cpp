@@ -103,48 +103,17 @@ void AdventureGame::_show_screen(Screen next, Modal next_modal) {
         _redraw_all();
     }
 
-    if (screen_fade) screen_fade->stop();
-    screen_fade.reset();
-    // Group opacity costs an offscreen pass, so it is on only while a fade runs.
-    if (ui) {
-        ui->set_opacity(1.0);
-        ui->set_group_opacity(false);
-    }
-    if (overlay) {
-        overlay->set_opacity(1.0);
-        overlay->set_group_opacity(false);
-    }
+    router_.stop_fade(ui, overlay);
     if (!reduced_motion && !test_mode && tree() && ui && overlay) {
-        // Each layer fades as one picture, so overlapping controls never show through.
-        ui->set_group_opacity(true);
-        overlay->set_group_opacity(true);
-        ui->set_opacity(0.0);
-        overlay->set_opacity(0.0);
-        screen_fade = tree()->create_tween();
-        screen_fade->bind(life()).set_parallel(true);
-        screen_fade->tween_method([this](double v) { ui->set_opacity(v); }, 0.0, 1.0, 0.2);
-        screen_fade->tween_method([this](double v) { overlay->set_opacity(v); }, 0.0, 1.0, 0.2);
-        screen_fade->chain().tween_callback([this] {
-            ui->set_group_opacity(false);
-            overlay->set_group_opacity(false);
-        });
+        router_.fade_in(*tree(), life(), *ui, *overlay);
     }
 }
 
 void AdventureGame::_rebuild_ui() {
     if (!ui) return;
     // Which button had focus, by id, and where it stood in the old build order.
-    std::string focused;
-    std::vector<std::string> old_order = button_order;
-    if (tree()) {
-        if (platform::Control* owner = tree()->focus_owner()) {
-            for (const auto& [id, b] : buttons) {
-                if (b == owner) focused = id;
-            }
-        }
-    }
-    Screen old_screen = built_screen;
-    Modal old_modal = built_modal;
+    const ScreenRouter::Rebuild before =
+        router_.begin_rebuild(tree() ? tree()->focus_owner() : nullptr);
 
     if (SagaMap* map = _saga_map()) {
         if (map->scroll_settled()) map_scroll = map->scroll_offset();
@@ -157,8 +126,6 @@ void AdventureGame::_rebuild_ui() {
     std::vector<platform::Node*> old;
     for (const auto& child : ui->children()) old.push_back(child.get());
     for (platform::Node* n : old) n->queue_free();
-    buttons.clear();
-    button_order.clear();
 
     if (screen == Screen::Home) {
         _build_home_ui();
@@ -190,8 +157,8 @@ void AdventureGame::_rebuild_ui() {
                 item->set_visible(false);
             }
         }
-        for (const std::string& id : button_order)
-            buttons[id]->set_focus_mode(platform::FocusMode::NONE);
+        for (const std::string& id : router_.order())
+            router_.button(id)->set_focus_mode(platform::FocusMode::NONE);
         _build_guide_ui();
     }
 
@@ -217,81 +184,7 @@ void AdventureGame::_rebuild_ui() {
     }
     if (overlay) overlay->queue_redraw();
 
-    built_screen = screen;
-    built_modal = modal;
-    _restore_focus(focused, old_screen, old_modal, old_order);
-}
-
-// ---- Keyboard focus -------------------------------------------------------------------------
-
-std::vector<frontend::FocusEntry> AdventureGame::_focus_entries(bool with_unordered) const {
-    std::vector<frontend::FocusEntry> entries;
-    entries.reserve(button_order.size());
-    for (const std::string& id : button_order) {
-        auto it = buttons.find(id);
-        if (it != buttons.end() && it->second) entries.push_back({it->first, it->second});
-    }
-    // The map's room buttons are controls of the screen too, outside the build order.
-    if (with_unordered && entries.size() < buttons.size()) {
-        std::set<std::string_view> ordered(button_order.begin(), button_order.end());
-        for (const auto& [id, b] : buttons) {
-            if (b && !ordered.count(id)) entries.push_back({id, b});
-        }
-    }
-    return entries;
-}
-
-namespace {
-
-bool enabled_button(const platform::Control& control) {
-    return !static_cast<const GameButton&>(control).is_disabled();
-}
-
-}  // namespace
-
-void AdventureGame::_restore_focus(const std::string& focused, Screen old_screen, Modal old_modal,
-                                   const std::vector<std::string>& old_order) {
-    if (!tree()) return;
-    bool same_place = old_screen == screen && old_modal == modal;
-    // On the board the arrows are moves: nothing takes focus by itself there, and a move, which
-    // disables some HUD buttons while it animates, leaves the focus on the button the player
-    // chose rather than pushing it along.
-    bool board = screen == Screen::Play && modal == Modal::None;
-    if (same_place && !focused.empty()) {
-        if (board) {
-            auto it = buttons.find(focused);
-            if (it != buttons.end() && it->second && frontend::takes_focus(*it->second)) {
-                it->second->grab_focus();
-            }
-            return;
-        }
-        // Disabled or gone: the next enabled control after it in the old build order.
-        const std::vector<frontend::FocusEntry> now = _focus_entries(true);
-        if (platform::Control* next =
-                frontend::restore_focus_by_id(now, focused, old_order, enabled_button)) {
-            next->grab_focus();
-            return;
-        }
-        _focus_first();
-        return;
-    }
-    if (!same_place && last_input_was_key && !board) _focus_first();
-}
-
-bool AdventureGame::_focus_first(bool backwards) {
-    if (!tree()) return false;
-    // A modal over play offers its primary button first, so Enter takes the obvious way on.
-    std::vector<frontend::FocusTest> preferences;
-    if (!backwards && screen == Screen::Play && modal != Modal::None) {
-        preferences.push_back([](const platform::Control& control) {
-            return static_cast<const GameButton&>(control).kind() == "primary";
-        });
-    }
-    platform::Control* first = frontend::first_focusable(_focus_entries(false), enabled_button,
-                                                         preferences, true, backwards);
-    if (!first) return false;
-    first->grab_focus();
-    return true;
+    router_.finish_rebuild(before, screen, modal, tree() != nullptr);
 }
 
 // ---- Factories ------------------------------------------------------------------------------
@@ -320,8 +213,7 @@ GameButton* AdventureGame::_button(const std::string& id, const std::string& lab
     b->action = action;
     b->pressed.connect(life(), [this, parsed] { _run_action(parsed); });
     ui->add_child(std::move(owned));
-    buttons[id] = b;
-    button_order.push_back(id);
+    router_.add(id, b);
     return b;
 }
 
@@ -402,28 +294,24 @@ void AdventureGame::_build_home_ui() {
 
 // ---- Adventure map --------------------------------------------------------------------------
 
-namespace {
-
 // While a tutorial step shows on the map, the map holds still: it cannot be dragged or follow
 // keyboard focus, and only the room the step asks for answers. The steps that lead to level 1
 // also select it and keep it centred over any remembered scroll, so the room pointed at is in
 // view and Play starts it; a view left elsewhere would point at a button the player cannot reach.
-void hold_map_for_tutorial(AdventureGame& g, SagaMap& map) {
-    if (!g._tutorial_visible()) return;
+void AdventureGame::_hold_map_for_tutorial(SagaMap& map) {
+    if (!_tutorial_visible()) return;
     map.set_tutorial_lock(true);
-    const std::string& step = g.tutorial.step().id;
+    const std::string& step = tutorial.step().id;
     if (step == "choose_level" || step == "play_level") {
-        g.map_selected = 0;
+        map_selected = 0;
         map.set_tutorial_room(0);
     }
     for (int i = 0; i < SagaMap::ROOMS; ++i) {
-        if (!g.tutorial.allows_action(numbered_action(ActionKind::Room, i))) {
+        if (!tutorial.allows_action(numbered_action(ActionKind::Room, i))) {
             map.room_button(i)->set_disabled(true);
         }
     }
 }
-
-}  // namespace
 
 void AdventureGame::_build_saga_map() {
     if (map_selected == -1) {
@@ -456,7 +344,7 @@ void AdventureGame::_build_saga_map() {
     _button("find_glomby", "Current level", {w - 216, 70, 200, 52}, "find_glomby", "link");
     // While a tutorial step holds the map, its Skip takes the top right corner and the step allows
     // no trip to the hearts: the meter waits until the step is done.
-    if (LIVES_ENABLED && !_tutorial_visible()) {
+    if (ADVENTURE_LIVES_ENABLED && !_tutorial_visible()) {
         GameButton* hearts = _button("lives", "", {w - 196, 8, 180, 60}, "lives", "text");
         hearts->set_accessibility_name(
             format_int("%d of 5 hearts. Tap for refill time.", progression.lives()));
@@ -476,7 +364,7 @@ void AdventureGame::_build_saga_map() {
     map->room_selected.connect(
         life(), [this](int index) { _run_action(numbered_action(ActionKind::Room, index)); });
     map->select_room(map_selected);
-    hold_map_for_tutorial(*this, *map);
+    _hold_map_for_tutorial(*map);
     // After this frame's work; skipped when the map is freed first.
     double scroll = map_scroll;
     map->call_deferred([map, scroll, this] {
@@ -490,7 +378,7 @@ void AdventureGame::_build_saga_map() {
     for (int i = 0; i < 200; ++i) {
         GameButton* b = map->room_button(i);
         b->action = "room:" + std::to_string(i);
-        buttons["room_" + std::to_string(i)] = b;
+        router_.add("room_" + std::to_string(i), b, false);
     }
 
     auto panel = std::make_unique<platform::Control>("level_panel");
@@ -510,8 +398,7 @@ void AdventureGame::_build_selected_level_ui() {
         }
     }
     for (platform::Node* n : old) n->queue_free();
-    buttons.erase("play_level");
-    std::erase(button_order, std::string("play_level"));
+    router_.remove("play_level");
 
     int index = map_selected;
     if (index < 0 || index > 199) return;
@@ -521,7 +408,7 @@ void AdventureGame::_build_selected_level_ui() {
     int64_t required = AdventureProgress::gate_stars(index);
     int64_t total = progression.total_stars();
     auto run = _saved_run();
-    int revision = LAYOUT_REVISION;
+    int revision = ADVENTURE_LAYOUT_REVISION;
     if (saved && run) revision = int(run->layout_revision.value_or(1));
     int64_t target = _adventure_definition(index, revision).target;
     int64_t cap = AdventureProgress::move_cap(index, target);
@@ -555,8 +442,8 @@ void AdventureGame::_build_selected_level_ui() {
 
     std::string rule = mastery ? "Beat the rising tide." : "Fewer moves, more stars.";
     int cost = _replacement_cost();
-    bool needs_heart =
-        LIVES_ENABLED && !progression.free_attempt(index, mastery) && progression.lives() <= cost;
+    bool needs_heart = ADVENTURE_LIVES_ENABLED && !progression.free_attempt(index, mastery) &&
+                       progression.lives() <= cost;
     if (saved) {
         rule = "Continue where you left off.";
     } else if (!available) {

@@ -56,8 +56,8 @@ Before snapshot(AdventureHarness& h) {
     b.tab = g.collection_tab;
     b.preview = g.preview_skin.empty() ? g.selected_skin : g.preview_skin;
     b.skin = g.selected_skin;
-    if (!g.auxiliary_history.empty()) {
-        b.back_screen = g.auxiliary_history.top()->screen;
+    if (!g.router().history().empty()) {
+        b.back_screen = g.router().history().top()->screen;
     }
     b.trail = g.trail_enabled;
     b.celebration = g.celebration_enabled;
@@ -100,13 +100,13 @@ void expect_led(const std::string& action, const Before& b, AdventureHarness& h)
             EXPECT_EQ(g.collection_tab, "colors");
             EXPECT_EQ(g.preview_skin, g.selected_skin);
         }
-        ASSERT_FALSE(g.auxiliary_history.empty());
-        EXPECT_EQ(g.auxiliary_history.top()->modal, b.modal);
+        ASSERT_FALSE(g.router().history().empty());
+        EXPECT_EQ(g.router().history().top()->modal, b.modal);
     } else if (action == "back" || action == "settings_back") {
         EXPECT_EQ(g.screen, b.back_screen);
     } else if (action == "home") {
         EXPECT_EQ(g.screen, Screen::Home);
-        EXPECT_TRUE(g.auxiliary_history.empty());
+        EXPECT_TRUE(g.router().history().empty());
     } else if (action == "mode") {
         EXPECT_EQ(g.screen, b.screen);
         EXPECT_NE(g.mastery, b.mastery);
@@ -211,7 +211,7 @@ void expect_led(const std::string& action, const Before& b, AdventureHarness& h)
 // Every button of the state, by id, with its action; the map's 200 rooms are cut to three.
 std::vector<std::pair<std::string, std::string>> controls_of(AdventureGame& g) {
     std::vector<std::pair<std::string, std::string>> out;
-    for (const auto& [id, b] : g.buttons) {
+    for (const auto& [id, b] : g.router().buttons()) {
         if (id.rfind("room_", 0) == 0 && !g.classic) {
             int n = std::stoi(id.substr(5));
             if (n != 0 && n != 9 && n != 150) continue;
@@ -234,8 +234,8 @@ TEST(AdventureActions, EveryControlHasAHandlerAndTheUnsentNamesAreExactlyTheDorm
         SCOPED_TRACE(state.name);
         AdventureHarness h("actions_table");
         state.enter(h);
-        ASSERT_FALSE(h.game->buttons.empty());
-        for (const auto& [id, b] : h.game->buttons) {
+        ASSERT_FALSE(h.game->router().buttons().empty());
+        for (const auto& [id, b] : h.game->router().buttons()) {
             SCOPED_TRACE(id);
             EXPECT_FALSE(b->action.empty());
             EXPECT_TRUE(handled(b->action)) << b->action;
@@ -267,7 +267,7 @@ TEST(AdventureActions, EveryControlHasAHandlerAndTheUnsentNamesAreExactlyTheDorm
                                   "reward_life",
                                   "tutorial_skip"};
     // With the hearts on, the map's hearts button sends "lives".
-    if (AdventureGame::LIVES_ENABLED) dormant.erase("lives");
+    if (ADVENTURE_LIVES_ENABLED) dormant.erase("lives");
     EXPECT_EQ(unsent, dormant);
     EXPECT_FALSE(handled("replace_confirm"));
     EXPECT_FALSE(sent.count("replace_confirm"));
@@ -291,8 +291,8 @@ TEST_P(AdventureActionPresses, EveryControlByClickAndByEnterLeadsWhereItShould) 
                 AdventureHarness h("actions_press_" + state.name);
                 state.enter(h);
                 AdventureGame& g = *h.game;
-                auto it = g.buttons.find(id);
-                ASSERT_NE(it, g.buttons.end());
+                auto it = g.router().buttons().find(id);
+                ASSERT_NE(it, g.router().buttons().end());
                 GameButton* b = it->second;
                 if (b->is_disabled() || !b->is_visible_in_tree()) break;
                 Before before = snapshot(h);
@@ -468,7 +468,7 @@ TEST(AdventureActions, ModeRedrawsEveryLayerAndDormantFeaturesOnlySound) {
                              "unfollow:ABC", "lives", "reward_life"}) {
         SCOPED_TRACE(name);
         // With the hearts on, "lives" is a live action (the hearts tests follow it).
-        if (AdventureGame::LIVES_ENABLED && std::string(name) == "lives") continue;
+        if (ADVENTURE_LIVES_ENABLED && std::string(name) == "lives") continue;
         int sounds = h.sounds("button");
         h.act(name);
         EXPECT_EQ(h.sounds("button"), sounds + 1);
@@ -507,8 +507,8 @@ TEST(AdventureActions, RebuildsQueueTheOldMapAndControlsForTheFrameEnd) {
     h.step();
     EXPECT_NEAR(h.saga_map()->scroll_offset(), 321, 1e-9);
     // A room button of the map selects the room; the map stays.
-    ASSERT_TRUE(g.buttons.count("room_3"));
-    click(h, g.buttons.at("room_3"));
+    ASSERT_TRUE(g.router().buttons().count("room_3"));
+    click(h, g.router().buttons().at("room_3"));
     EXPECT_EQ(g.map_selected, 3);
 }
 

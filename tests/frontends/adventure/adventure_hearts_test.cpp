@@ -13,7 +13,7 @@ namespace vellomar::testing {
 namespace {
 
 #define NEEDS_HEARTS() \
-    if (!AdventureGame::LIVES_ENABLED) GTEST_SKIP() << "hearts are off in this build"
+    if (!ADVENTURE_LIVES_ENABLED) GTEST_SKIP() << "hearts are off in this build"
 
 // A previous session left `lives` hearts, the refill hour starting as this one begins.
 void hearts_left(AdventureSave& s, int lives) {
@@ -141,7 +141,7 @@ TEST(AdventureHearts, TheDeadModalOfATideRunShowsTheHeartsHeld) {
             filled += next_fills ? 1 : 0;
         }
     }
-    if (AdventureGame::LIVES_ENABLED) {
+    if (ADVENTURE_LIVES_ENABLED) {
         EXPECT_TRUE(practice);
         EXPECT_FALSE(another);
         EXPECT_EQ(hearts, 5);

@@ -482,7 +482,7 @@ TEST(SagaMapStarGates, EveryGateAndBridgeIsDrawnOnce) {
 
 TEST(SagaMapFriends, AtMostThreeARoomAtTheirLevelInTheirClampedColour) {
     MapFixture f;
-    f.map->hero_texture = Texture::load(AdventureGame::BODY_TEXTURE_PATH);
+    f.map->hero_texture = Texture::load(AdventureArt::BODY_TEXTURE_PATH);
     ASSERT_TRUE(f.map->hero_texture);
     auto entry = [](std::string code, int level, int skin) {
         FriendEntry e;
@@ -866,7 +866,7 @@ TEST(SagaMapFrontEnd, RoomButtonsSitInTheButtonTableWithTheirActions) {
     open_map(h);
     AdventureGame& g = *h.game;
     for (int i : {0, 9, 199}) {
-        GameButton* b = g.buttons.at("room_" + std::to_string(i));
+        GameButton* b = g.router().buttons().at("room_" + std::to_string(i));
         EXPECT_EQ(b, map_of(h).room_button(i));
         EXPECT_EQ(b->action, "room:" + std::to_string(i));
     }

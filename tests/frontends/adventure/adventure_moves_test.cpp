@@ -53,7 +53,7 @@ TEST(AdventureStart, CommitResetsThePlayState) {
     EXPECT_EQ(g.terminal_elapsed, -1.0);
     EXPECT_EQ(g.mood, "idle");
     EXPECT_EQ(g.queued_direction, IntVec{});
-    EXPECT_EQ(g.attempt_layout_revision, AdventureGame::LAYOUT_REVISION);
+    EXPECT_EQ(g.attempt_layout_revision, ADVENTURE_LAYOUT_REVISION);
     EXPECT_EQ(g.puzzle.level_index, 13);
     EXPECT_EQ(g.visual_anchor, vp::Vector2(g.puzzle.anchor.x, g.puzzle.anchor.y));
     EXPECT_EQ(g.journal.count("room_start:" + h.room_key(13)), 1);
@@ -147,7 +147,7 @@ TEST(AdventureMoves, RefusedSwipeAgainstAdjacentWall) {
     int saves = h.saves();
     int64_t swipes = g.journal.count("swipes");
     h.swipe_key(route->moves.back());
-    EXPECT_EQ(g.notice, AdventureGame::WALL_NOTICE);
+    EXPECT_EQ(g.notice, ADVENTURE_WALL_NOTICE);
     EXPECT_NEAR(g.notice_elapsed, 1.8 - FRAME, 1e-9);
     EXPECT_NEAR(g.impact_wobble, 0.75 - 3.7 * FRAME, 1e-9);
     EXPECT_EQ(g.mood, "squish");
@@ -180,7 +180,7 @@ TEST(AdventureMoves, GateLoopIsRefusedWithItsOwnNotice) {
     ASSERT_TRUE(g.puzzle.load_definition(loop, 0)) << g.puzzle.load_error();
     g._sync_visual();
     h.swipe_key(RIGHT);
-    EXPECT_EQ(g.notice, AdventureGame::GATE_LOOP_NOTICE);
+    EXPECT_EQ(g.notice, ADVENTURE_GATE_LOOP_NOTICE);
     EXPECT_EQ(g.puzzle.moves, 0);
     EXPECT_TRUE(g.undo_stack.empty());
     EXPECT_TRUE(g.motion().steps().empty());
@@ -256,7 +256,7 @@ TEST(AdventureMoves, EachMoveWritesTheSaveOnce) {
         EXPECT_EQ(saves.writes(), 1);
         const vp::ConfigFile live = [&] {
             vp::ConfigFile file;
-            EXPECT_TRUE(file.load(g.user_files, AdventureGame::SAVE_FILE).ok());
+            EXPECT_TRUE(file.load(g.user_files, ADVENTURE_SAVE_FILE).ok());
             return file;
         }();
         // That one write holds the outcome: a won room's run is over, a best count stored.

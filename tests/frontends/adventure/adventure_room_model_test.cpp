@@ -49,10 +49,10 @@ std::set<const vp::Texture*> drawn_textures(const vp::Node& node) {
 }
 
 std::vector<std::string> front_end_texture_paths() {
-    std::vector<std::string> paths = {AdventureGame::BACKGROUND_TEXTURE_PATH,
-                                      AdventureGame::BODY_TEXTURE_PATH,
-                                      AdventureGame::WALL_TEXTURE_PATH,
-                                      AdventureGame::FLOOR_TEXTURE_PATH,
+    std::vector<std::string> paths = {AdventureArt::BACKGROUND_TEXTURE_PATH,
+                                      AdventureArt::BODY_TEXTURE_PATH,
+                                      AdventureArt::WALL_TEXTURE_PATH,
+                                      AdventureArt::FLOOR_TEXTURE_PATH,
                                       std::string(AdventureArt::GATE_STONE_PATH),
                                       std::string(AdventureArt::PANEL_PAINT_PATH),
                                       std::string(AdventureCrystalArt::BUD_PATH),
@@ -67,8 +67,8 @@ TEST(AdventureStartup, TheFirstFrameDecodesOnlyTheTexturesItDraws) {
     AdventureArt::forget_textures();
     AdventureHarness h("startup_textures");
     const std::set<const vp::Texture*> drawn = drawn_textures(*h.game);
-    ASSERT_TRUE(AdventureArt::texture_loaded(AdventureGame::BACKGROUND_TEXTURE_PATH));
-    EXPECT_TRUE(drawn.count(AdventureArt::texture(AdventureGame::BACKGROUND_TEXTURE_PATH).get()));
+    ASSERT_TRUE(AdventureArt::texture_loaded(AdventureArt::BACKGROUND_TEXTURE_PATH));
+    EXPECT_TRUE(drawn.count(AdventureArt::texture(AdventureArt::BACKGROUND_TEXTURE_PATH).get()));
     for (const std::string& path : front_end_texture_paths()) {
         if (!AdventureArt::texture_loaded(path)) continue;
         EXPECT_TRUE(drawn.count(AdventureArt::texture(path).get())) << path << " read, not drawn";
@@ -85,7 +85,7 @@ TEST(AdventureStartup, ARoomStartedBeforeTheTexturesArriveDrawsItsWallsTextured)
     h.enter(0);
     h.step();
     ASSERT_EQ(h.screen(), Screen::Play);
-    for (const char* path : {AdventureGame::WALL_TEXTURE_PATH, AdventureGame::FLOOR_TEXTURE_PATH}) {
+    for (const char* path : {AdventureArt::WALL_TEXTURE_PATH, AdventureArt::FLOOR_TEXTURE_PATH}) {
         ASSERT_TRUE(AdventureArt::texture_loaded(path)) << path;
         EXPECT_TRUE(drawn_textures(*h.game).count(AdventureArt::texture(path).get())) << path;
     }
@@ -136,8 +136,8 @@ TEST(AdventureStartup, BuildsTheTreeBackToFrontAndOpensHome) {
     // The board's textures (five files) and the backdrops arrive one a frame; a picture that
     // does not exist is none.
     h.step(5 + int(AdventureCampaign::WORLDS.size()));
-    EXPECT_EQ(AdventureArt::texture_loaded(AdventureGame::WALL_TEXTURE_PATH),
-              vp::resource_exists(AdventureGame::WALL_TEXTURE_PATH));
+    EXPECT_EQ(AdventureArt::texture_loaded(AdventureArt::WALL_TEXTURE_PATH),
+              vp::resource_exists(AdventureArt::WALL_TEXTURE_PATH));
     for (const WorldRow& row : AdventureCampaign::WORLDS) {
         EXPECT_EQ(AdventureArt::texture_loaded(row.background), vp::resource_exists(row.background))
             << row.background;

@@ -23,8 +23,8 @@ bool click(AdventureHarness& h, const std::string& id) {
 }
 
 GameButton* button(AdventureHarness& h, const std::string& id) {
-    auto it = h.game->buttons.find(id);
-    return it == h.game->buttons.end() ? nullptr : it->second;
+    auto it = h.game->router().buttons().find(id);
+    return it == h.game->router().buttons().end() ? nullptr : it->second;
 }
 
 // Turns the guided lessons on or off the way a player does: Settings, How to play, the toggle.
@@ -189,7 +189,7 @@ TEST(AdventureTutorialScreens, HomeStepNeverShowsOverASavedRun) {
         save.active_attempt = stored_run(0);
         save.interactive_tutorial = std::vector<std::string>{};
         ASSERT_TRUE(
-            vp::UserFiles(folder).write_text(AdventureGame::SAVE_FILE, adventure_save_text(save)));
+            vp::UserFiles(folder).write_text(ADVENTURE_SAVE_FILE, adventure_save_text(save)));
     }
     HarnessOptions o = listening_player();
     o.keep_folder = true;
