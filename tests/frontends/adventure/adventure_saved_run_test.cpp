@@ -186,14 +186,23 @@ TEST(AdventureSavedRun, ResumeRestoresWhatItCan) {
         AdventureAttempt run = run_in(3);
         run.layout_revision.reset();
         run.spent = 2;
-        cases.push_back({"revision 1 run", run, {}, [](AdventureGame& g) {
-                             EXPECT_EQ(g.attempt_layout_revision, 1);
-                             EXPECT_EQ(g._target(), LegacyCampaign::ROOMS[3].target);
-                             EXPECT_EQ(g.attempt_spent, 2);
-                             g._request_start(3, true);
-                             EXPECT_EQ(g.attempt_layout_revision, 2);
-                             EXPECT_EQ(g._target(), AdventureCampaign::ROOMS[3].target);
-                         }});
+        cases.push_back(
+            {"revision 1 run", run, {}, [](AdventureGame& g) {
+                 // The earlier layout, kept in the stored run, until it ends.
+                 auto walls_of = [](const RoomDefinition& row) {
+                     VellomarPuzzle p;
+                     EXPECT_TRUE(p.load_definition(row, 3));
+                     return p.section_walls(0);
+                 };
+                 EXPECT_EQ(g.room_engine().section_walls(0), walls_of(LegacyCampaign::ROOMS[3]));
+                 ASSERT_TRUE(g.progress().active_attempt);
+                 EXPECT_EQ(g.progress().active_attempt->layout_revision, 1);
+                 EXPECT_EQ(g.progress().active_attempt->spent, 2);
+                 g.perform("restart_room");
+                 EXPECT_EQ(g.room_engine().section_walls(0), walls_of(AdventureCampaign::ROOMS[3]));
+                 ASSERT_TRUE(g.progress().active_attempt);
+                 EXPECT_EQ(g.progress().active_attempt->layout_revision, 2);
+             }});
     }
     {
         // 600 undo entries, with a few bad ones among them: the first 512 good ones, in order.
@@ -318,9 +327,10 @@ void request_room(AdventureHarness& h, int index, bool mastery = false) {
 }
 
 TEST(AdventureSavedRun, StartRequests) {
-    AdventureHarness h("run_start_requests");
+    AdventureHarness h("run_start_requests", HarnessOptions().saving([](AdventureSave& s) {
+        s.best[attempt_room_key(false, 10)] = 30;
+    }));
     AdventureGame& g = *h.game;
-    g.best[h.room_key(10)] = 30;
     h.start_room(10, false, true);
     play(h, *safe_move(g.puzzle));
     ASSERT_TRUE(g.active_attempt);
@@ -352,7 +362,7 @@ TEST(AdventureSavedRun, StartRequests) {
         EXPECT_EQ(h.place().room, 10);
         EXPECT_EQ(g.journal.count("room_start:" + h.room_key(10)), starts);
     }
-    EXPECT_EQ(g._replacement_cost(), 0);
+    EXPECT_EQ(g.progress().journey.lives, 5) << "no heart went on a refused or replaced run";
 }
 
 TEST(AdventureSavedRun, ScreenHistory) {
@@ -375,19 +385,25 @@ TEST(AdventureSavedRun, ScreenHistory) {
     EXPECT_EQ(g.modal, Modal::Pause);
     h.act("back");
     EXPECT_EQ(g.screen, Screen::Home) << "an empty history goes home";
-    // The collection previews the colour in use on its colours tab, and Back restores both.
-    g.selected_skin = "mint";
-    g.preview_skin = "berry";
-    g.collection_tab = "effects";
+    // The collection previews the colour in use on its colours tab, whatever was previewed
+    // and whichever tab was open when the player left it, and Back restores both.
     h.act("collection");
-    EXPECT_EQ(g.preview_skin, "mint");
-    EXPECT_EQ(g.collection_tab, "colors");
+    h.act("skin:berry");
+    h.act("effects");
+    h.act("home");
+    h.act("collection");
+    ASSERT_TRUE(h.control("skin_default")) << "the colours tab";
+    EXPECT_TRUE(h.control("skin_default")->selected);
+    EXPECT_FALSE(h.control("skin_berry")->selected);
+    h.act("skin:berry");
     h.act("settings");
     ASSERT_EQ(g.router().history().size(), 2u);
+    h.act("back");
+    EXPECT_EQ(h.screen(), Screen::Collection);
+    EXPECT_TRUE(h.control("skin_berry")->selected) << "Back keeps the preview";
     h.act("home");
     EXPECT_TRUE(g.router().history().empty());
-    EXPECT_EQ(g.screen, Screen::Home);
-    EXPECT_EQ(g.preview_skin, "mint");
+    EXPECT_EQ(h.screen(), Screen::Home);
     // Home from play stores the run where it stands.
     h.start_room(0);
     play(h, *safe_move(g.puzzle));
@@ -405,17 +421,20 @@ TEST(AdventureSavedRun, StartPauseAndReportWriteTheSave) {
         platform::ConfigFile file;
         ASSERT_TRUE(file.load(g.user_files, ADVENTURE_SAVE_FILE).ok()) << "the start-up save";
         EXPECT_EQ(file.get_value("save", "version"), Variant(3));
-        g.sound_enabled = false;
+        h.act("setting:sound_enabled");
+        int saves = h.saves();
         h.app.notify_app_paused();
         h.step();
-        ASSERT_TRUE(file.load(g.user_files, ADVENTURE_SAVE_FILE).ok());
-        EXPECT_EQ(file.get_value("settings", "sound_enabled"), Variant(false)) << "the pause save";
+        EXPECT_EQ(h.saves(), saves + 1) << "the pause save";
         h.app.notify_app_resumed();
-        g.music_enabled = false;
-        std::string report = g._report_text();
-        EXPECT_NE(report.find("\"sessions\": 1"), std::string::npos) << report;
+        saves = h.saves();
+        ASSERT_TRUE(h.open(Screen::Report));
+        h.act("copy_report");
+        EXPECT_NE(h.device->clipboard.find("\"sessions\": 1"), std::string::npos)
+            << h.device->clipboard;
+        EXPECT_GT(h.saves(), saves) << "the report save";
         ASSERT_TRUE(file.load(g.user_files, ADVENTURE_SAVE_FILE).ok());
-        EXPECT_EQ(file.get_value("settings", "music_enabled"), Variant(false)) << "the report save";
+        EXPECT_EQ(file.get_value("settings", "sound_enabled"), Variant(false));
     }
     // Two starts on one UTC day: two sessions, one date.
     AdventureHarness h(name, restart(HarnessOptions::player()));
@@ -554,7 +573,7 @@ TEST(AdventureSavedRun, CrashDuringAMoveThenANewStart) {
         AdventureGame& g = *h.game;
         EXPECT_TRUE(g.save_writes_allowed());
         EXPECT_EQ(g.notice, "");
-        EXPECT_TRUE(g._save_progress());
+        h.act("setting:high_contrast");
         EXPECT_TRUE(g.user_files.exists(ADVENTURE_SAVE_FILE));
     }
 }
@@ -590,7 +609,7 @@ TEST(AdventureSavedRun, RefusedSavesShowTheirNotices) {
         h.step_seconds(10);
         EXPECT_LE(g.notice_elapsed, 0.0);
         play(h, *safe_move(g.puzzle));
-        EXPECT_FALSE(g._save_progress());
+        h.act("setting:high_contrast");
         EXPECT_EQ(vp::UserFiles(folder).read_text(ADVENTURE_SAVE_FILE).data, c.text);
         EXPECT_FALSE(std::filesystem::exists(folder / (ADVENTURE_SAVE_FILE + std::string(".tmp"))));
     }
@@ -605,6 +624,7 @@ TEST(AdventureSavedRun, ClassicImportAtFirstStart) {
         ADVENTURE_LEGACY_SAVE_FILE,
         "[progress]\nnormal_best_moves=[-1, 12, 0]\nnormal_cleared=[true, true, true]\n"
         "hard_cleared=[false, true]\n"));
+    int64_t won = -1;
     {
         AdventureHarness h(name, restart());
         AdventureGame& g = *h.game;
@@ -612,15 +632,16 @@ TEST(AdventureSavedRun, ClassicImportAtFirstStart) {
         EXPECT_TRUE(g.mastered.contains("classic:001"));
         EXPECT_TRUE(vp::UserFiles(folder).exists(ADVENTURE_SAVE_FILE)) << "written at once";
         // Chamber 0's first win is no new best: it had no count.
-        g.classic = true;
         h.start_room(0, true);
-        g.puzzle.moves = 9;
-        g._record_win();
-        EXPECT_FALSE(g.result_new_best);
-        EXPECT_EQ(g.best["classic:000"], 9);
+        ASSERT_TRUE(h.play_solution());
+        ASSERT_EQ(h.modal(), Modal::Win);
+        won = h.engine().moves;
+        EXPECT_FALSE(h.shows("A new best!"));
+        EXPECT_EQ(g.progress().best.at("classic:000"), won);
     }
     AdventureHarness h(name, restart());
-    EXPECT_EQ(h.game->best["classic:000"], 9) << "imported once, then the adventure save rules";
+    EXPECT_EQ(h.game->progress().best.at("classic:000"), won)
+        << "imported once, then the adventure save rules";
 }
 
 }  // namespace
