@@ -497,7 +497,7 @@ TEST(FriendsGlue, TheFriendCodeField) {
     h.key(vp::Key::BACKSPACE);
     h.key(vp::Key::BACKSPACE);
     h.key(vp::Key::BACKSPACE);
-    g._rebuild_ui();
+    h.act("setting:high_contrast");
     ASSERT_NE(field(h), nullptr);
     EXPECT_EQ(field(h)->text(), "0123 4567-89ab cdef 3f2a");
     field(h)->grab_focus();
