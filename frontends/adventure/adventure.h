@@ -221,10 +221,6 @@ class AdventureGame : public platform::Control {
     // ---- Engine callbacks.
     void notification(platform::Notification what) override;
 
-    // ---- Start-up and layout (adventure_startup.cpp, adventure_room_model.cpp).
-    // Drops the shared textures, so the next start-up loads them afresh (a cold start).
-    static void _forget_textures();
-
     // ---- Room model (adventure_room_model.cpp). An index of -1 stands for the current room.
     std::string _room_key(int index = -1) const;
     int64_t _move_cap() const;
@@ -256,8 +252,6 @@ class AdventureGame : public platform::Control {
                         const platform::Rect2& rect, const std::string& action,
                         const std::string& kind = "quiet", const std::string& glyph = "",
                         bool disabled = false);
-    // A control's action string, parsed and run.
-    void _action(const std::string& action);
 
     // ---- Painting of the play picture's layers, and the text primitives every painter uses.
     void _paint_background(PaintLayer& layer, platform::Canvas& c);
@@ -509,6 +503,8 @@ class AdventureGame : public platform::Control {
     void _drop_pointer_and_queue();
 
     // ---- Screens, controls and actions (adventure_screens.cpp).
+    // A control's action string, parsed and run.
+    void _action(const std::string& action);
     platform::Label* _label(const std::string& id, const std::string& value,
                             const platform::Rect2& rect, int pixels = 24,
                             platform::Color color = platform::Color::hex(0xf5efd8),
