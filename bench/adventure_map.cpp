@@ -39,7 +39,7 @@ struct MapScreen {
             game->progression.record_clear(i, spent);
             game->best[game->_room_key(i)] = spent;
         }
-        game->_action("adventure_map");
+        game->perform("adventure_map");
         app.step(20);
         renderer.build(app.tree().root(), app.viewport_size(), list);
     }

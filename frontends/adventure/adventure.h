@@ -106,8 +106,8 @@ class AdventureGame : public platform::Control {
     PaintLayer* overlay = nullptr;
     platform::Control* ui = nullptr;
     PaintLayer* tutorial_layer = nullptr;
-    platform::FontRef title_font, body_font;
-    platform::TextureRef background_texture, wall_texture, floor_texture, body_texture;
+    platform::FontRef body_font;
+    platform::TextureRef floor_texture, body_texture;
 
     // ---- Engines.
     VellomarPuzzle puzzle;
@@ -221,15 +221,9 @@ class AdventureGame : public platform::Control {
     // ---- Engine callbacks.
     void notification(platform::Notification what) override;
 
-    // ---- Start-up and layout (adventure_startup.cpp, adventure_room_model.cpp).
-    // Drops the shared textures, so the next start-up loads them afresh (a cold start).
-    static void _forget_textures();
-
     // ---- Room model (adventure_room_model.cpp). An index of -1 stands for the current room.
     std::string _room_key(int index = -1) const;
-    int _target() const;
     int64_t _move_cap() const;
-    int _rating(int index) const;
     MoveState _state(const VellomarPuzzle& engine) const;
     bool _restore_state(VellomarPuzzle& engine, const platform::Variant& state);
     bool _restore_state(VellomarPuzzle& engine, const MoveState& state);
@@ -258,8 +252,6 @@ class AdventureGame : public platform::Control {
                         const platform::Rect2& rect, const std::string& action,
                         const std::string& kind = "quiet", const std::string& glyph = "",
                         bool disabled = false);
-    // A control's action string, parsed and run.
-    void _action(const std::string& action);
 
     // ---- Painting of the play picture's layers, and the text primitives every painter uses.
     void _paint_background(PaintLayer& layer, platform::Canvas& c);
@@ -283,7 +275,6 @@ class AdventureGame : public platform::Control {
     // ---- The saved run and the screen history (adventure_saved_run.cpp).
     bool _save_attempt();
     int _replacement_cost() const;
-    void _request_start(int index, bool restart = false);
     void _open_aux(Screen next);
 
     // ---- Stopping the route preview, preparing the adverts, and whether a tutorial step shows.
@@ -297,7 +288,6 @@ class AdventureGame : public platform::Control {
     // Kind to handler, one for each kind.
     static const std::map<ActionKind, ActionHandler>& action_handlers();
 
-    void _select_saga_room(int index);
     SagaMap* _saga_map() const;
 
     void _paint_notice_box(platform::Canvas& c);
@@ -458,6 +448,8 @@ class AdventureGame : public platform::Control {
     int tutorial_caption_room = -1;
 
     // ---- Start-up and layout (adventure_startup.cpp, adventure_room_model.cpp).
+    platform::FontRef title_font;
+    platform::TextureRef background_texture, wall_texture;
     // Loads by resource path, once per process (AdventureArt's shared textures); none when the
     // resource does not exist.
     platform::TextureRef _texture(const std::string& path);
@@ -474,6 +466,8 @@ class AdventureGame : public platform::Control {
     void _build_tree();
 
     // ---- Room model (adventure_room_model.cpp). An index of -1 stands for the current room.
+    int _target() const;
+    int _rating(int index) const;
     std::string _room_title(int index = -1) const;
     std::string _lesson() const;
     int _world_for(int index) const;
@@ -509,6 +503,8 @@ class AdventureGame : public platform::Control {
     void _drop_pointer_and_queue();
 
     // ---- Screens, controls and actions (adventure_screens.cpp).
+    // A control's action string, parsed and run.
+    void _action(const std::string& action);
     platform::Label* _label(const std::string& id, const std::string& value,
                             const platform::Rect2& rect, int pixels = 24,
                             platform::Color color = platform::Color::hex(0xf5efd8),
@@ -553,12 +549,14 @@ class AdventureGame : public platform::Control {
     static int _chamber_stars(int64_t count, int64_t target);
 
     // ---- The saved run and the screen history (adventure_saved_run.cpp).
+    void _request_start(int index, bool restart = false);
     void _go_back();
     void _resume();
     bool _same_attempt(int index) const;
 
     // ---- Screens, modals, dispatcher, map and screen painting (adventure_screens.cpp,
     // adventure_actions.cpp, adventure_screen_painting.cpp).
+    void _select_saga_room(int index);
     void _build_selected_level_ui();
     // The saved run in its typed form, when there is one.
     std::optional<AdventureAttempt> _saved_run() const;

@@ -64,10 +64,6 @@ bool AdventureGame::_load_board_textures(bool load_one) {
     return true;
 }
 
-void AdventureGame::_forget_textures() {
-    AdventureArt::forget_textures();
-}
-
 int64_t AdventureGame::_now() const {
     return platform::system_services().unix_seconds();
 }
