@@ -120,12 +120,13 @@ struct BusyFrame {
         for (int i = 0; i < 30; ++i) g.effects().add_trail_point({{20.0 + i * 2, 12}, 0, 0.01 * i});
         g.time = 3.0;
         // The play screen's four HUD plates.
+        const ButtonId hud_buttons[] = {ButtonId::Undo, ButtonId::RestartRoom, ButtonId::Hint,
+                                        ButtonId::Pause};
         const char* hud_ids[] = {"undo", "restart", "hints", "pause"};
         const char* hud_glyphs[] = {"undo", "restart", "play", "home"};
         for (int i = 0; i < 4; ++i) {
-            hud.push_back(g._button(std::string("bench_") + hud_ids[i], hud_ids[i],
-                                    {20.0 + i * 130, 470, 120, 64}, hud_ids[i], "hud",
-                                    hud_glyphs[i]));
+            hud.push_back(g._button(hud_buttons[i], hud_ids[i], {20.0 + i * 130, 470, 120, 64},
+                                    hud_ids[i], "hud", hud_glyphs[i]));
         }
         app.step(1);
     }

@@ -39,7 +39,7 @@ struct MapScreen {
             game->progression.record_clear(i, spent);
             game->best[game->_room_key(i)] = spent;
         }
-        game->_action("adventure_map");
+        game->perform("adventure_map");
         app.step(20);
         renderer.build(app.tree().root(), app.viewport_size(), list);
     }
@@ -64,7 +64,7 @@ void BM_AdventureMapBuild(benchmark::State& state) {
         s.app.step(1);
         state.ResumeTiming();
     }
-    state.counters["buttons"] = double(s.game->buttons.size());
+    state.counters["buttons"] = double(s.game->router().buttons().size());
     state.counters["triangles"] = double(s.list.triangle_count());
 }
 BENCHMARK(BM_AdventureMapBuild)->Unit(benchmark::kMillisecond);

@@ -75,7 +75,7 @@ struct Scene {
         app.step(1);
         game->classic = room.set == "chambers";
         game->_start_room(room.index, false,
-                          room.set == "earlier" ? 1 : AdventureGame::LAYOUT_REVISION);
+                          room.set == "earlier" ? 1 : vellomar::ADVENTURE_LAYOUT_REVISION);
         game->best[game->_room_key()] = 1;
         app.step(1);
         if (midway) {
@@ -117,10 +117,10 @@ void BM_ShapesModalColdBuild(benchmark::State& state) {
     bool midway = state.range(1) != 0;
     Scene scene(room, midway);
     for (auto _ : state) {
-        scene.game->_action("shapes");
+        scene.game->perform("shapes");
         benchmark::DoNotOptimize(scene.game->modal);
         state.PauseTiming();
-        scene.game->_action("resume");
+        scene.game->perform("resume");
         // The old controls go at the end of a frame.
         scene.app.step(1);
         state.ResumeTiming();

@@ -19,7 +19,7 @@ void BM_AdventureStartupToFirstFrame(benchmark::State& state) {
     for (auto _ : state) {
         // A cold start every time: the textures are read and decoded again.
         state.PauseTiming();
-        vellomar::AdventureGame::_forget_textures();
+        vellomar::AdventureArt::forget_textures();
         state.ResumeTiming();
         auto app = std::make_unique<vp::App>();
         app->set_root(std::make_unique<vellomar::AdventureGame>(vp::UserFiles(folder)));

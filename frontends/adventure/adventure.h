@@ -20,12 +20,15 @@
 #include "frontends/adventure/adventure_attempt.h"
 #include "frontends/adventure/adventure_audio.h"
 #include "frontends/adventure/adventure_button.h"
+#include "frontends/adventure/adventure_button_id.h"
 #include "frontends/adventure/adventure_effects.h"
 #include "frontends/adventure/adventure_journal.h"
 #include "frontends/adventure/adventure_layout.h"
 #include "frontends/adventure/adventure_motion.h"
 #include "frontends/adventure/adventure_reward_video.h"
 #include "frontends/adventure/adventure_save.h"
+#include "frontends/adventure/adventure_saving.h"
+#include "frontends/adventure/adventure_screen_router.h"
 #include "frontends/adventure/adventure_state.h"
 #include "frontends/adventure/adventure_tutorial.h"
 #include "frontends/common/focus_navigation.h"
@@ -48,57 +51,33 @@ class AdsEnvironment;
 // re-recorded only when it is asked to redraw.
 using PaintLayer = platform::DrawLayer;
 
-// One play position: what an undo entry and a saved run hold.
-struct MoveState {
-    int section = 0;
-    IntVec anchor;
-    int form = FORM_SQUARE;
-    int moves = 0;
-    // Latched switch groups, bit g for group g.
-    int switch_mask = 0;
-    // Sections in which a Shape Shift has been used in the run.
-    std::vector<int> shift_used;
-
-    // The stored form: a dictionary with "section", "anchor" (integer vector), "form", "moves",
-    // "switch_mask" and "shift_used".
-    platform::Variant to_variant() const;
-    bool operator==(const MoveState&) const = default;
-};
-
-// The ceiling on a stored move count; a stored position with more moves is refused, so the next
-// swipe can never overflow the engine's counter.
-inline constexpr int64_t MAX_STORED_MOVES = 100000;
-
 // The hearts (lives) feature: off unless the build defines VELLOMAR_LIVES_ENABLED to 1 (the
 // CMake option VELLOMAR_LIVES; the tests also build a copy of the front-end with it on).
 #ifndef VELLOMAR_LIVES_ENABLED
 #define VELLOMAR_LIVES_ENABLED 0
 #endif
+inline constexpr bool ADVENTURE_LIVES_ENABLED = VELLOMAR_LIVES_ENABLED != 0;
+// The friends feature ships dormant: a game switches it on only with a friends maker.
+inline constexpr bool ADVENTURE_FRIENDS_LIVE = false;
+// The layout revision new runs are played under (a saved run may keep the earlier one).
+inline constexpr int ADVENTURE_LAYOUT_REVISION = int(AdventureAttempt::LAYOUT_REVISION);
+
+// The notices of a refused move.
+inline constexpr const char* ADVENTURE_WALL_NOTICE = "A wall is in the way. Try another direction.";
+inline constexpr const char* ADVENTURE_GATE_LOOP_NOTICE =
+    "Glomby would loop through the gates forever. Try another direction.";
 
 class AdventureGame : public platform::Control {
   public:
-    static constexpr bool FRIENDS_LIVE = false;
-    static constexpr bool LIVES_ENABLED = VELLOMAR_LIVES_ENABLED != 0;
-    static constexpr int SAVE_VERSION = 3;
-    static constexpr int LAYOUT_REVISION = 2;
-    static constexpr const char* SAVE_FILE = "vellomar_adventure.cfg";
-    static constexpr const char* LEGACY_SAVE_FILE = "vellomar.cfg";
-    static constexpr const char* WALL_NOTICE = "A wall is in the way. Try another direction.";
-    static constexpr const char* GATE_LOOP_NOTICE =
-        "Glomby would loop through the gates forever. Try another direction.";
-    static constexpr const char* BACKGROUND_TEXTURE_PATH = "assets/remake/ruins_background.png";
-    static constexpr const char* WALL_TEXTURE_PATH = "assets/remake/wall_teal.png";
-    static constexpr const char* FLOOR_TEXTURE_PATH = "assets/remake/floor_teal.png";
-    static constexpr const char* BODY_TEXTURE_PATH = "assets/remake/glomby_body";
-
     // Makes the friends service when the game starts one (its credential store, transport and
     // settings).
     using FriendsMaker = std::function<std::unique_ptr<Friends>()>;
 
     // The save file goes into `files`; there is deliberately no default, so nothing can write
     // into the player's own folder by accident. A friends maker switches the friends feature on
-    // for this game, as FRIENDS_LIVE does for every game, and builds the service; without one the
-    // feature follows FRIENDS_LIVE and the service finds its own keychain and settings.
+    // for this game, as ADVENTURE_FRIENDS_LIVE does for every game, and builds the service;
+    // without one the feature follows ADVENTURE_FRIENDS_LIVE and the service finds its own
+    // keychain and settings.
     explicit AdventureGame(platform::UserFiles files, FriendsMaker friends = {});
     ~AdventureGame() override;
 
@@ -115,23 +94,20 @@ class AdventureGame : public platform::Control {
     // ---- Layout.
     platform::Vector2 design_size{960, 540};
     double layout_scale = 1.0;
-    platform::Vector2 design_origin;
     platform::Rect2 board_rect;
     double cell_size = 48.0;
 
     // ---- Node tree and assets (owned by the tree; null before start-up).
     Sound* sound = nullptr;
     PaintLayer* background = nullptr;
-    platform::Node2D* stage = nullptr;
     platform::Node2D* world = nullptr;
     PaintLayer* board = nullptr;
     PaintLayer* actors = nullptr;
     PaintLayer* overlay = nullptr;
     platform::Control* ui = nullptr;
     PaintLayer* tutorial_layer = nullptr;
-    platform::FontRef title_font, body_font;
-    platform::TextureRef background_texture, wall_texture, floor_texture, body_texture;
-    std::vector<platform::TextureRef> world_textures;
+    platform::FontRef body_font;
+    platform::TextureRef floor_texture, body_texture;
 
     // ---- Engines.
     VellomarPuzzle puzzle;
@@ -147,7 +123,7 @@ class AdventureGame : public platform::Control {
     // The saved run, as the save file keeps it.
     std::optional<AdventureAttempt> active_attempt;
     // Whether the save file may be written: a folder the load refused keeps it read-only.
-    bool save_writes_allowed() const { return save_files.writes_allowed(); }
+    bool save_writes_allowed() const { return saving_.writes_allowed(); }
     // Room keys whose first move has been made.
     std::set<std::string> guide_seen;
     platform::UserFiles user_files;
@@ -163,7 +139,6 @@ class AdventureGame : public platform::Control {
 
     // ---- Colours and effects.
     std::string selected_skin = "default";
-    std::vector<std::string> legacy_skins;
     std::string preview_skin;
     std::string collection_tab = "colors";
     bool trail_enabled = false;
@@ -173,7 +148,7 @@ class AdventureGame : public platform::Control {
     int64_t attempt_spent = 0;
     bool attempt_charged = false;
     bool attempt_legacy = false;
-    int attempt_layout_revision = LAYOUT_REVISION;
+    int attempt_layout_revision = ADVENTURE_LAYOUT_REVISION;
     bool attempt_shift_spent = false;
     std::vector<MoveState> undo_stack;
     std::vector<int> shift_used;
@@ -182,19 +157,10 @@ class AdventureGame : public platform::Control {
     // ---- Screens.
     Screen screen = Screen::Home;
     Modal modal = Modal::None;
-    // Where each auxiliary screen open on top of another was opened from; Back returns there.
-    struct AuxiliaryEntry {
-        Screen screen;
-        Modal modal;
-        std::string preview_skin;
-        std::string collection_tab;
-    };
-    frontend::ScreenStack<AuxiliaryEntry> auxiliary_history;
-    platform::NodeRef<platform::Control> map_view;
+    // The controls of the current build, focus over them, the fade and Back's history.
+    const ScreenRouter& router() const { return router_; }
     int map_selected = -1;
-    double map_scroll = -1.0;
     int chapter_page = 0;
-    std::map<std::string, GameButton*> buttons;
 
     // ---- Motion and drawn state.
     IntVec queued_direction;
@@ -240,7 +206,6 @@ class AdventureGame : public platform::Control {
 
     // ---- Input.
     int touch_id = -1;
-    bool mouse_down = false;
 
     // ---- Journal.
     PlaytestJournal journal;
@@ -256,31 +221,10 @@ class AdventureGame : public platform::Control {
     // ---- Engine callbacks.
     void notification(platform::Notification what) override;
 
-    // ---- Start-up and layout (adventure_startup.cpp, adventure_room_model.cpp).
-    // Loads by resource path, once per process (AdventureArt's shared textures); none when the
-    // resource does not exist.
-    platform::TextureRef _texture(const std::string& path);
-    // Drops the shared textures, so the next start-up loads them afresh (a cold start).
-    static void _forget_textures();
-
     // ---- Room model (adventure_room_model.cpp). An index of -1 stands for the current room.
     std::string _room_key(int index = -1) const;
-    int _target() const;
     int64_t _move_cap() const;
-    std::string _room_title(int index = -1) const;
-    std::string _lesson() const;
-    int _world_for(int index) const;
-    int _world_last() const;
-    int _cleared(int world = -1) const;
-    int _first_open();
-    bool _skin_owned(std::string_view id) const;
-    platform::Color _skin_color(std::string_view id = {}) const;
-    int _rating(int index) const;
-    static const RoomDefinition& _adventure_definition(int index, int layout_revision);
-    void _load_definition(VellomarPuzzle& engine, int index);
     MoveState _state(const VellomarPuzzle& engine) const;
-    bool _valid_state(const VellomarPuzzle& engine, const platform::Variant& state) const;
-    bool _valid_state(const VellomarPuzzle& engine, const MoveState& state) const;
     bool _restore_state(VellomarPuzzle& engine, const platform::Variant& state);
     bool _restore_state(VellomarPuzzle& engine, const MoveState& state);
     // Run rules: the rising tide, and Shape Shifts counted per section.
@@ -288,7 +232,7 @@ class AdventureGame : public platform::Control {
     bool _chamber_shifts() const;
 
     // ---- Room start and moves (adventure_moves.cpp).
-    void _start_room(int index, bool save = true, int layout_revision = LAYOUT_REVISION);
+    void _start_room(int index, bool save = true, int layout_revision = ADVENTURE_LAYOUT_REVISION);
     void _sync_visual(bool clear_lights = true);
     void _move(IntVec direction);
     void _append_travel(platform::Vector2 from, platform::Vector2 to, int section_index,
@@ -296,22 +240,18 @@ class AdventureGame : public platform::Control {
     void _finish_move();
 
     // ---- Input, frame loop, feedback, journal and report (adventure_frame_loop.cpp).
-    void _feedback(const std::string& kind, double energy);
     void _notice(const std::string& value, double duration = 2.5);
     void _burst(platform::Vector2 at, int count, platform::Color color, bool stars = false);
     void _emit_splash(const platform::Rect2& body, IntVec direction, double energy);
-    void _apply_audio_settings();
     std::string _report_text();
 
     // ---- Screens, controls and actions (adventure_screens.cpp).
     void _show_screen(Screen next, Modal next_modal = Modal::None);
     void _rebuild_ui();
-    GameButton* _button(const std::string& id, const std::string& label,
+    GameButton* _button(const ButtonName& name, const std::string& label,
                         const platform::Rect2& rect, const std::string& action,
                         const std::string& kind = "quiet", const std::string& glyph = "",
                         bool disabled = false);
-    // A control's action string, parsed and run.
-    void _action(const std::string& action);
 
     // ---- Painting of the play picture's layers, and the text primitives every painter uses.
     void _paint_background(PaintLayer& layer, platform::Canvas& c);
@@ -326,7 +266,6 @@ class AdventureGame : public platform::Control {
     void _stamp_wall_slime(const platform::Rect2& body, IntVec direction);
 
     // ---- The save file (adventure_saving.cpp).
-    bool _load_progress();
     bool _save_progress();
 
     // ---- Undo, wins and run rules (adventure_run_rules.cpp).
@@ -335,16 +274,12 @@ class AdventureGame : public platform::Control {
 
     // ---- The saved run and the screen history (adventure_saved_run.cpp).
     bool _save_attempt();
-    void _resume();
-    bool _same_attempt(int index) const;
     int _replacement_cost() const;
-    void _request_start(int index, bool restart = false);
     void _open_aux(Screen next);
 
     // ---- Stopping the route preview, preparing the adverts, and whether a tutorial step shows.
     void _stop_preview();
     void _prepare_ads();
-    bool _tutorial_visible() const;
 
     // ---- Screens, modals, dispatcher, map and screen painting (adventure_screens.cpp,
     // adventure_actions.cpp, adventure_screen_painting.cpp).
@@ -353,13 +288,7 @@ class AdventureGame : public platform::Control {
     // Kind to handler, one for each kind.
     static const std::map<ActionKind, ActionHandler>& action_handlers();
 
-    void _build_selected_level_ui();
-    void _select_saga_room(int index);
-    static std::string _duration_text(int64_t seconds);
     SagaMap* _saga_map() const;
-    // The saved run in its typed form, when there is one.
-    std::optional<AdventureAttempt> _saved_run() const;
-    platform::Vector2 _result_hero_center() const { return {design_size.x / 2, 82}; }
 
     void _paint_notice_box(platform::Canvas& c);
 
@@ -376,17 +305,12 @@ class AdventureGame : public platform::Control {
     int64_t hint_video_at = 0;
     // Solver searches run for hints, previews and Shape Shifts (one per query).
     int64_t hint_searches = 0;
-    bool _hint_ad_ready() const;
-    // Seconds before another hint video may be offered.
-    int64_t _hint_video_wait() const;
     void _grant_hint(const std::string& purpose);
     // A heart video, offered by the hearts screen only when hearts are switched on.
     void _reward_life();
     void _start_preview();
-    bool _shift_available() const;
     // The five forms' queries, -2 to 2, for the modal that offers them: taken once per opening.
     std::vector<ShapeShiftQuery> _shift_queries();
-    void _shift(int form);
     // The queries of the open "shapes" modal, forms -2 to 2.
     std::vector<ShapeShiftQuery> shape_queries;
 
@@ -404,6 +328,16 @@ class AdventureGame : public platform::Control {
         platform::Rect2 rect;
         bool disabled = false;
         bool focused = false;
+        // What a screen reader says of it (a button's accessibility name).
+        std::string spoken;
+        // A button's second line (a colour's "Locked", a room's time), its stars (-1 for none),
+        // and whether it shows as selected or completed.
+        std::string detail;
+        int rating = -1;
+        bool selected = false;
+        bool completed = false;
+        // The colour its shape is painted in (a colour swatch, the hero on a button).
+        platform::Color tint;
     };
     // The control named id on the stage (a button anywhere, or a label of the ui layer); none
     // when the current screen has no such control.
@@ -422,6 +356,8 @@ class AdventureGame : public platform::Control {
     Place place() const;
     // The engine of the room in play (or last played).
     const VellomarPuzzle& room_engine() const;
+    // The design space as laid onto the window now, with the board of the room in play.
+    AdventureLayout layout() const;
     // Everything the next save would store: progress, the saved run, the settings.
     AdventureSave progress() const;
     // Set before the node enters the tree: quiet (no journal, sound, vibration, adverts,
@@ -477,16 +413,18 @@ class AdventureGame : public platform::Control {
     // Asset paths (fonts by family, textures by their resource paths).
     static constexpr const char* TITLE_FONT_PATH = "assets/fonts/Fredoka";
     static constexpr const char* BODY_FONT_PATH = "assets/fonts/NunitoSans";
+    static constexpr int SAVE_VERSION = int(AdventureSave::SAVE_VERSION);
 
     // ---- Engines.
     std::vector<IntVec> preview_path;
 
     // ---- Saved progress.
-    // The live, ".tmp" and ".bak" files of the save in user_files.
-    AdventureSaveFiles save_files{user_files};
+    // The save file in user_files, and the saved run's record.
+    AdventureSaving saving_{user_files};
 
     // ---- Screens.
-    std::shared_ptr<platform::Tween> screen_fade;
+    platform::NodeRef<platform::Control> map_view;
+    double map_scroll = -1.0;
 
     // ---- Motion and drawn state.
     IntVec impact_direction;
@@ -495,6 +433,7 @@ class AdventureGame : public platform::Control {
     bool ad_ready_last = false;
 
     // ---- Input.
+    bool mouse_down = false;
     platform::Vector2 touch_start;
     bool app_paused = false;
 
@@ -509,6 +448,11 @@ class AdventureGame : public platform::Control {
     int tutorial_caption_room = -1;
 
     // ---- Start-up and layout (adventure_startup.cpp, adventure_room_model.cpp).
+    platform::FontRef title_font;
+    platform::TextureRef background_texture, wall_texture;
+    // Loads by resource path, once per process (AdventureArt's shared textures); none when the
+    // resource does not exist.
+    platform::TextureRef _texture(const std::string& path);
     platform::FontRef _font(const std::string& path, double weight);
     // Takes every world backdrop that is already loaded and, when load_one, loads the next one
     // that is not; true once every world has its backdrop (or knows it has none).
@@ -522,6 +466,20 @@ class AdventureGame : public platform::Control {
     void _build_tree();
 
     // ---- Room model (adventure_room_model.cpp). An index of -1 stands for the current room.
+    int _target() const;
+    int _rating(int index) const;
+    std::string _room_title(int index = -1) const;
+    std::string _lesson() const;
+    int _world_for(int index) const;
+    int _world_last() const;
+    int _cleared(int world = -1) const;
+    int _first_open();
+    bool _skin_owned(std::string_view id) const;
+    platform::Color _skin_color(std::string_view id = {}) const;
+    static const RoomDefinition& _adventure_definition(int index, int layout_revision);
+    void _load_definition(VellomarPuzzle& engine, int index);
+    bool _valid_state(const VellomarPuzzle& engine, const platform::Variant& state) const;
+    bool _valid_state(const VellomarPuzzle& engine, const MoveState& state) const;
     VellomarPuzzle& _engine();
     const VellomarPuzzle& _engine() const;
     const WorldRow& _world_info() const;
@@ -537,12 +495,16 @@ class AdventureGame : public platform::Control {
     void _advance_motion(double delta);
 
     // ---- Input, frame loop, feedback, journal and report (adventure_frame_loop.cpp).
+    void _feedback(const std::string& kind, double energy);
+    void _apply_audio_settings();
     void _swipe(platform::Vector2 delta);
     void _redraw_all();
     void _note(const std::string& event);
     void _drop_pointer_and_queue();
 
     // ---- Screens, controls and actions (adventure_screens.cpp).
+    // A control's action string, parsed and run.
+    void _action(const std::string& action);
     platform::Label* _label(const std::string& id, const std::string& value,
                             const platform::Rect2& rect, int pixels = 24,
                             platform::Color color = platform::Color::hex(0xf5efd8),
@@ -577,6 +539,7 @@ class AdventureGame : public platform::Control {
     // ---- The save file (adventure_saving.cpp).
     // The record a write stores, built from the members.
     AdventureSave _save_record() const;
+    bool _load_progress();
 
     // ---- Undo, wins and run rules (adventure_run_rules.cpp).
     void _charge_failure();
@@ -586,10 +549,18 @@ class AdventureGame : public platform::Control {
     static int _chamber_stars(int64_t count, int64_t target);
 
     // ---- The saved run and the screen history (adventure_saved_run.cpp).
+    void _request_start(int index, bool restart = false);
     void _go_back();
+    void _resume();
+    bool _same_attempt(int index) const;
 
     // ---- Screens, modals, dispatcher, map and screen painting (adventure_screens.cpp,
     // adventure_actions.cpp, adventure_screen_painting.cpp).
+    void _select_saga_room(int index);
+    void _build_selected_level_ui();
+    // The saved run in its typed form, when there is one.
+    std::optional<AdventureAttempt> _saved_run() const;
+    platform::Vector2 _result_hero_center() const { return {design_size.x / 2, 82}; }
     void _build_extra_ui();
     void _build_saga_map();
     void _build_lives_ui();
@@ -598,6 +569,9 @@ class AdventureGame : public platform::Control {
     void _build_guide_ui();
     void _build_collection_ui();
     void _build_ending_ui();
+    // While a tutorial step shows on the map, the map holds still.
+    void _hold_map_for_tutorial(SagaMap& map);
+    static std::string _duration_text(int64_t seconds);
     // The chamber point p (0..9) of the classic map page, in design units.
     platform::Vector2 _chamber_point(int place) const;
     // Rectangles shared by the controls and the painters.
@@ -605,18 +579,6 @@ class AdventureGame : public platform::Control {
     double _toggle_pitch() const;
     platform::Rect2 _toggle_panel_rect() const;
     platform::Rect2 _modal_panel_rect() const;
-    void _restore_focus(const std::string& focused, Screen old_screen, Modal old_modal,
-                        const std::vector<std::string>& old_order);
-    bool _focus_first(bool backwards = false);
-    // The buttons of the current build in build order, then, with_unordered, those outside it.
-    std::vector<frontend::FocusEntry> _focus_entries(bool with_unordered) const;
-    // Ids of the buttons of the current build, in build order.
-    std::vector<std::string> button_order;
-    // Whether the latest input event was a key (a pointer event clears it).
-    bool last_input_was_key = false;
-    // The screen and modal of the last rebuild.
-    Screen built_screen = Screen::Home;
-    Modal built_modal = Modal::None;
     // The five shape_shift_query answers of the open shapes modal, forms -2..2.
     std::array<bool, 5> shape_choices{};
     // The privacy-policy link from the deployment file beside the executable; empty when none.
@@ -644,7 +606,7 @@ class AdventureGame : public platform::Control {
     // live and the game is not quiet; every friends path does nothing without it.
     // The maker handed to the constructor, or none.
     FriendsMaker friends_maker;
-    bool _friends_live() const { return FRIENDS_LIVE || bool(friends_maker); }
+    bool _friends_live() const { return ADVENTURE_FRIENDS_LIVE || bool(friends_maker); }
     void _start_friends();
     void _publish_position();
     void _friends_changed();
@@ -663,6 +625,11 @@ class AdventureGame : public platform::Control {
     std::unique_ptr<platform::AudioOutput> audio_output;
     platform::SceneTree* audio_tree = nullptr;
     void _next_hint();
+    bool _shift_available() const;
+    void _shift(int form);
+    bool _hint_ad_ready() const;
+    // Seconds before another hint video may be offered.
+    int64_t _hint_video_wait() const;
     // A shortest route from the main engine's position; none (and the undo notice) in a dead end.
     std::optional<SolveResult> _hint_solution();
     // The detail of the hint modal's next-move button once the try's free hint is used.
@@ -675,9 +642,23 @@ class AdventureGame : public platform::Control {
     void _grant_life(const std::string& purpose);
     static std::shared_ptr<AdsEnvironment> _ads_environment();
 
+    // ---- Layout.
+    platform::Vector2 design_origin;
+
+    // ---- Node tree and assets (owned by the tree; null before start-up).
+    platform::Node2D* stage = nullptr;
+    std::vector<platform::TextureRef> world_textures;
+
+    // ---- Colours and effects.
+    std::vector<std::string> legacy_skins;
+
+    // ---- Stopping the route preview, preparing the adverts, and whether a tutorial step shows.
+    bool _tutorial_visible() const;
+
     struct Handlers;
 
     Effects effects_;
+    ScreenRouter router_;
     MotionPlayer motion_;
     RewardVideo reward_;
 };

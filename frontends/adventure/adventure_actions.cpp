@@ -194,11 +194,11 @@ struct AdventureGame::Handlers {
     }
 
     static void act_lives(Game& g, const Action&) {
-        if (Game::LIVES_ENABLED) g._open_aux(Screen::Lives);
+        if (ADVENTURE_LIVES_ENABLED) g._open_aux(Screen::Lives);
     }
 
     static void act_reward_life(Game& g, const Action&) {
-        if (Game::LIVES_ENABLED) g._reward_life();
+        if (ADVENTURE_LIVES_ENABLED) g._reward_life();
     }
 
     static void act_trail(Game& g, const Action&) {
@@ -264,7 +264,7 @@ struct AdventureGame::Handlers {
 
     static void act_home(Game& g, const Action&) {
         if (g.screen == Screen::Play) g._save_attempt();
-        g.auxiliary_history.clear();
+        g.router_.clear_history();
         g._show_screen(Screen::Home);
     }
 
@@ -458,16 +458,16 @@ const std::string& AdventureGame::_privacy_policy_url() {
 void AdventureGame::input(InputEvent& event) {
     if (event.kind == InputKind::KEY) {
         if (!event.pressed) return;
-        last_input_was_key = true;
+        router_.note_input(true);
     } else if (event.kind == InputKind::MOUSE_BUTTON || event.kind == InputKind::TOUCH) {
-        last_input_was_key = false;
+        router_.note_input(false);
         return;
     } else {
         return;
     }
     // Tab with nothing focused starts the walk at the first (or last) enabled control.
     if (event.key == Key::TAB && tree() && !tree()->focus_owner()) {
-        if (_focus_first(event.shift)) event.handled = true;
+        if (router_.focus_first(screen, modal, event.shift)) event.handled = true;
         return;
     }
     // In play the arrows are swipes, never focus moves, whichever HUD button has focus.

@@ -44,6 +44,12 @@ class AdventureArt {
   public:
     AdventureArt() = delete;
 
+    // The play picture's textures, by resource path.
+    static constexpr const char* BACKGROUND_TEXTURE_PATH = "assets/remake/ruins_background.png";
+    static constexpr const char* WALL_TEXTURE_PATH = "assets/remake/wall_teal.png";
+    static constexpr const char* FLOOR_TEXTURE_PATH = "assets/remake/floor_teal.png";
+    static constexpr const char* BODY_TEXTURE_PATH = "assets/remake/glomby_body";
+
     // Ordinary text, light strokes and outlines, the focus ring of buttons.
     static constexpr platform::Color INK = platform::Color::hex(0xf5efd8);
     // Secondary text, locked titles.

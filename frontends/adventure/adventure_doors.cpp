@@ -10,12 +10,17 @@ std::optional<AdventureGame::ControlView> AdventureGame::control(std::string_vie
     ControlView view;
     view.id = key;
     const platform::Control* found = nullptr;
-    auto it = buttons.find(key);
-    if (it != buttons.end() && it->second) {
-        const GameButton& button = *it->second;
+    if (const GameButton* found_button = router_.button(key)) {
+        const GameButton& button = *found_button;
         view.text = button.label().empty() ? button.glyph() : button.label();
         view.action = button.action;
         view.disabled = button.is_disabled();
+        view.spoken = button.accessibility_name();
+        view.detail = button.detail();
+        view.rating = button.rating();
+        view.selected = button.selected();
+        view.completed = button.completed();
+        view.tint = button.shape_tint();
         found = &button;
     } else if (ui) {
         const auto* label = dynamic_cast<const platform::Label*>(ui->find_child(key));
@@ -31,7 +36,7 @@ std::optional<AdventureGame::ControlView> AdventureGame::control(std::string_vie
 }
 
 std::vector<std::string> AdventureGame::control_ids() const {
-    return button_order;
+    return router_.order();
 }
 
 AdventureGame::Place AdventureGame::place() const {
@@ -40,6 +45,16 @@ AdventureGame::Place AdventureGame::place() const {
 
 const VellomarPuzzle& AdventureGame::room_engine() const {
     return puzzle;
+}
+
+AdventureLayout AdventureGame::layout() const {
+    AdventureLayout laid;
+    laid.layout_scale = layout_scale;
+    laid.design_size = design_size;
+    laid.design_origin = design_origin;
+    laid.cell_size = cell_size;
+    laid.board_rect = board_rect;
+    return laid;
 }
 
 AdventureSave AdventureGame::progress() const {

@@ -140,15 +140,15 @@ void AdventureGame::process(double delta) {
     if (time >= life_check_at) {
         life_check_at = time + 1.0;
         _refresh_lives();
-        if (LIVES_ENABLED) {
-            if (auto it = buttons.find("lives"); it != buttons.end() && it->second) {
-                it->second->set_accessibility_name(_hearts_spoken_name());
+        if (ADVENTURE_LIVES_ENABLED) {
+            if (GameButton* lives = router_.button(ButtonId::Lives)) {
+                lives->set_accessibility_name(_hearts_spoken_name());
             }
         }
     }
     // The lives screen's video button follows the advert: rebuilt when a heart video becomes
     // ready or goes, or when a heart can be earned now or no longer.
-    if (LIVES_ENABLED && screen == Screen::Lives && ads) {
+    if (ADVENTURE_LIVES_ENABLED && screen == Screen::Lives && ads) {
         bool ready = ads->is_rewarded_ready(VellomarAdPacing::REWARD_ADVENTURE_LIFE);
         bool earnable = ready && progression.can_reward(_now());
         if (ready != ad_ready_last || earnable != life_reward_available_last) {

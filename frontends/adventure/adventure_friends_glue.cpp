@@ -132,23 +132,23 @@ void AdventureGame::_build_friends_ui() {
     const bool busy = service->busy();
 
     if (modal == Modal::DeleteProfile) {
-        _button("delete_confirm", "Delete friend profile", {w / 2 - 190, 300, 380, 66},
+        _button(ButtonId::DeleteConfirm, "Delete friend profile", {w / 2 - 190, 300, 380, 66},
                 "friends_delete_confirm", "primary", "", busy);
-        _button("delete_cancel", "Keep my profile", {w / 2 - 150, 384, 300, 56}, "friends_cancel",
-                "quiet");
+        _button(ButtonId::DeleteCancel, "Keep my profile", {w / 2 - 150, 384, 300, 56},
+                "friends_cancel", "quiet");
         return;
     }
     if (!service->enabled()) {
-        _button("friends_enable", "Create my friend code", {w / 2 - 200, 344, 400, 66},
+        _button(ButtonId::FriendsEnable, "Create my friend code", {w / 2 - 200, 344, 400, 66},
                 "friends_enable", "primary", "", busy || !service->available());
-        _button("friends_map", "Back to the map", {w / 2 - 150, 428, 300, 56}, "adventure_map",
-                "quiet");
+        _button(ButtonId::FriendsMap, "Back to the map", {w / 2 - 150, 428, 300, 56},
+                "adventure_map", "quiet");
         return;
     }
 
     const int body = larger_text ? 25 : 23;
-    _button("friends_copy", "Copy code", {w - MARGIN - 190, 88, 190, 52}, "friends_copy", "quiet",
-            "", busy || service->code().empty());
+    _button(ButtonId::FriendsCopy, "Copy code", {w - MARGIN - 190, 88, 190, 52}, "friends_copy",
+            "quiet", "", busy || service->code().empty());
 
     const double field_width = w - 2 * MARGIN - FOLLOW_WIDTH - 12;
     auto owned_field = std::make_unique<platform::TextField>(FIELD_NAME);
@@ -171,7 +171,7 @@ void AdventureGame::_build_friends_ui() {
     });
     ui->add_child(std::move(owned_field));
 
-    _button("friends_follow", "Add friend",
+    _button(ButtonId::FriendsFollow, "Add friend",
             {w - MARGIN - FOLLOW_WIDTH, FIELD_ROW.position.y, FOLLOW_WIDTH, FIELD_ROW.size.y},
             "friends_follow", "primary", "", busy || service->code().empty());
 
@@ -222,11 +222,11 @@ void AdventureGame::_build_friends_ui() {
     }
     ui->add_child(std::move(owned_list));
 
-    _button("friends_refresh", "Refresh", {MARGIN, BOTTOM_ROW, 180, 56}, "friends_refresh", "quiet",
-            "", busy);
-    _button("friends_delete", "Delete profile", {w / 2 - 115, BOTTOM_ROW, 230, 56},
+    _button(ButtonId::FriendsRefresh, "Refresh", {MARGIN, BOTTOM_ROW, 180, 56}, "friends_refresh",
+            "quiet", "", busy);
+    _button(ButtonId::FriendsDelete, "Delete profile", {w / 2 - 115, BOTTOM_ROW, 230, 56},
             "friends_delete", "quiet", "", busy);
-    _button("friends_map", "Map", {w - MARGIN - 160, BOTTOM_ROW, 160, 56}, "adventure_map",
+    _button(ButtonId::FriendsMap, "Map", {w - MARGIN - 160, BOTTOM_ROW, 160, 56}, "adventure_map",
             "quiet");
 }
 

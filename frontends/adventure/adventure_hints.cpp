@@ -33,10 +33,10 @@ std::string AdventureGame::_hint_button_detail() const {
 
 void AdventureGame::_refresh_hint_modal() {
     if (modal != Modal::Hint || !hint_free_used) return;
-    auto it = buttons.find("next_move");
-    if (it == buttons.end() || !it->second) return;
+    const GameButton* next_move = router_.button(ButtonId::NextMove);
+    if (!next_move) return;
     // The countdown ticks each second, and the button wakes when a video becomes ready.
-    if (it->second->detail() != _hint_button_detail()) _rebuild_ui();
+    if (next_move->detail() != _hint_button_detail()) _rebuild_ui();
 }
 
 void AdventureGame::_request_hint() {

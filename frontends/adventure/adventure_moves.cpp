@@ -33,7 +33,8 @@ void AdventureGame::_start_room(int index, bool save, int layout_revision) {
     if (index < 0 || index >= _room_count()) return;
     if (save) {
         _refresh_lives();
-        if (LIVES_ENABLED && !classic && !mastery && !progression.free_attempt(index, mastery) &&
+        if (ADVENTURE_LIVES_ENABLED && !classic && !mastery &&
+            !progression.free_attempt(index, mastery) &&
             progression.lives() <= _replacement_cost()) {
             _open_aux(Screen::Lives);
             return;
@@ -131,7 +132,7 @@ void AdventureGame::_move(IntVec direction) {
         _feedback("blocked", 0.4);
         // A swipe that would loop through the gates forever is refused like a wall, but saying
         // a wall is in the way would be false.
-        _notice(result.gate_loop ? GATE_LOOP_NOTICE : WALL_NOTICE, 1.8);
+        _notice(result.gate_loop ? ADVENTURE_GATE_LOOP_NOTICE : ADVENTURE_WALL_NOTICE, 1.8);
         return;
     }
 

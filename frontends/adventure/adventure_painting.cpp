@@ -159,8 +159,7 @@ void AdventureGame::_paint_tutorial(PaintLayer& layer, Canvas& c) {
         return;
     }
     // Home and map: the target button, outlined, with the step's panel and the hand.
-    platform::Control* button = nullptr;
-    if (auto it = buttons.find(step.target); it != buttons.end()) button = it->second;
+    const platform::Control* button = router_.button(step.target);
     if (!button) return;
     const Rect2 screen_rect = button->global_rect();
     const double scale = std::max(layout_scale, 1e-6);
@@ -218,16 +217,13 @@ void AdventureGame::_paint_tutorial_caption(Canvas& c, const std::string& text) 
     // Between Undo and Hints. Where the board leaves no room above Undo, Restart stands beside
     // it in this row, and the caption's span starts after Restart.
     double left = 134.0, right = w - 266.0;
-    if (auto hint = buttons.find("hint"); hint != buttons.end()) {
-        right = std::min(right, hint->second->rect().position.x - 8.0);
-    }
-    if (auto it = buttons.find("restart_room"); it != buttons.end()) {
-        const Rect2 r = it->second->rect();
+    const GameButton* hint = router_.button(ButtonId::Hint);
+    if (hint) right = std::min(right, hint->rect().position.x - 8.0);
+    if (const GameButton* restart = router_.button(ButtonId::RestartRoom)) {
+        const Rect2 r = restart->rect();
         if (r.position.y >= row_top) {
             left = std::max(left, r.end().x + 8.0);
-            if (auto hint = buttons.find("hint"); hint != buttons.end()) {
-                right = std::min(right, hint->second->rect().position.x - 8.0);
-            }
+            if (hint) right = std::min(right, hint->rect().position.x - 8.0);
         }
     }
     const platform::TextLayout fit = body_font->layout(text, size, std::max(1.0, right - left));

@@ -30,17 +30,6 @@ bool fits_int(int64_t v) {
 
 }  // namespace
 
-Variant MoveState::to_variant() const {
-    Array used;
-    for (int s : shift_used) used.push_back(s);
-    return Dictionary{{"section", section},
-                      {"anchor", platform::Vector2i(anchor.x, anchor.y)},
-                      {"form", form},
-                      {"moves", moves},
-                      {"switch_mask", switch_mask},
-                      {"shift_used", used}};
-}
-
 const char* MotionStep::kind_name(Kind kind) {
     switch (kind) {
         case Kind::TRAVEL:

@@ -123,13 +123,12 @@ void AdventureGame::_refresh_life_ui() {
     // and its room buttons stay, so a scroll or a drag in progress goes on.
     if (screen != Screen::Map || classic || modal != Modal::None || !_saga_map()) return;
     bool play_focused = false;
-    if (auto it = buttons.find("play_level"); it != buttons.end() && it->second) {
-        play_focused = it->second->has_focus();
-    }
+    if (const GameButton* play = router_.button(ButtonId::PlayLevel))
+        play_focused = play->has_focus();
     _build_selected_level_ui();
     if (play_focused) {
-        if (auto it = buttons.find("play_level"); it != buttons.end() && it->second) {
-            if (!it->second->is_disabled()) it->second->grab_focus();
+        if (GameButton* play = router_.button(ButtonId::PlayLevel); play && !play->is_disabled()) {
+            play->grab_focus();
         }
     }
     if (overlay) overlay->queue_redraw();

@@ -115,6 +115,10 @@ enum class AdventureSaveWrite {
 // first, since it is only ever newer than the live file, then the live file, then ".bak",
 // passing over one that was cut short for a whole one; a state recovered from ".tmp" is put in
 // place before the next write opens a new one.
+// The save file's names in the player's folder: the live file and the earlier release's file.
+inline constexpr const char* ADVENTURE_SAVE_FILE = "vellomar_adventure.cfg";
+inline constexpr const char* ADVENTURE_LEGACY_SAVE_FILE = "vellomar.cfg";
+
 class AdventureSaveFiles {
   public:
     static constexpr std::string_view SAVE_NAME = "vellomar_adventure.cfg";

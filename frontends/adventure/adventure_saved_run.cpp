@@ -15,30 +15,19 @@ bool AdventureGame::_save_attempt() {
         active_attempt.reset();
         return _save_progress();
     }
-    AdventureAttempt run;
+    AdventureSaving::Run run;
     run.classic = classic;
     run.mastery = mastery;
     run.room = room_index;
     run.key = _room_key();
-    // A death outside tide rules is stored as the undo of its fatal move would leave it.
-    const bool dead = puzzle.dead;
-    if (!dead) {
-        run.state = _state(puzzle).to_variant();
-    } else {
-        run.state = undo_stack.empty() ? Variant(Dictionary{}) : undo_stack.back().to_variant();
-    }
-    Array undo;
-    undo.reserve(undo_stack.size());
-    for (const MoveState& entry : undo_stack) undo.push_back(entry.to_variant());
-    if (dead && !undo.empty()) undo.pop_back();
-    run.undo = std::move(undo);
-    if (!classic) {
-        run.layout_revision = attempt_layout_revision;
-        run.spent = attempt_spent;
-        run.shift_spent = attempt_shift_spent;
-        if (!mastery) run.legacy_rules = attempt_legacy;
-    }
-    active_attempt = std::move(run);
+    run.dead = puzzle.dead;
+    if (!run.dead) run.position = _state(puzzle);
+    run.undo = undo_stack;
+    run.layout_revision = attempt_layout_revision;
+    run.spent = attempt_spent;
+    run.shift_spent = attempt_shift_spent;
+    run.legacy_rules = attempt_legacy;
+    active_attempt = AdventureSaving::run_record(run);
     return _save_progress();
 }
 
@@ -54,7 +43,8 @@ void AdventureGame::_resume() {
         _start_room(_first_open());
         return;
     }
-    _start_room(index, false, classic ? LAYOUT_REVISION : int(run.layout_revision.value_or(1)));
+    _start_room(index, false,
+                classic ? ADVENTURE_LAYOUT_REVISION : int(run.layout_revision.value_or(1)));
 
     attempt_legacy = !classic && !mastery && run.legacy_rules.value_or(false);
     attempt_spent = std::clamp<int64_t>(run.spent.value_or(0), 0, MAX_STORED_MOVES);
@@ -96,7 +86,7 @@ bool AdventureGame::_same_attempt(int index) const {
 }
 
 int AdventureGame::_replacement_cost() const {
-    if (!LIVES_ENABLED) return 0;
+    if (!ADVENTURE_LIVES_ENABLED) return 0;
     if (!active_attempt || active_attempt->classic || !active_attempt->mastery) return 0;
     const int64_t index = active_attempt->room;
     if (index < 0 || index >= int64_t(AdventureCampaign::ROOMS.size())) return 0;
@@ -112,7 +102,7 @@ void AdventureGame::_request_start(int index, bool restart) {
     }
     _refresh_lives();
     const int cost = _replacement_cost();
-    if (LIVES_ENABLED && !classic && !mastery && !progression.free_attempt(index) &&
+    if (ADVENTURE_LIVES_ENABLED && !classic && !mastery && !progression.free_attempt(index) &&
         progression.lives() <= cost) {
         _open_aux(Screen::Lives);
         return;
@@ -122,7 +112,7 @@ void AdventureGame::_request_start(int index, bool restart) {
 
 void AdventureGame::_open_aux(Screen next) {
     if (screen == next) return;
-    auxiliary_history.push({screen, modal, preview_skin, collection_tab});
+    router_.push_return({screen, modal, preview_skin, collection_tab});
     if (next == Screen::Collection) {
         preview_skin = selected_skin;
         collection_tab = "colors";
@@ -131,7 +121,7 @@ void AdventureGame::_open_aux(Screen next) {
 }
 
 void AdventureGame::_go_back() {
-    std::optional<AuxiliaryEntry> entry = auxiliary_history.pop();
+    std::optional<ScreenRouter::Return> entry = router_.pop_return();
     if (!entry) {
         _show_screen(Screen::Home);
         return;

@@ -1,8 +1,56 @@
-// The adventure front-end's side of its save file: the start-up load into its members and the
-// whole write of them after each change.
+// The adventure's saving: the writes and the saved run's record (AdventureSaving), and the game's
+// side of it, the start-up load into its members and the whole write of them after each change.
+#include "frontends/adventure/adventure_saving.h"
+
 #include "frontends/adventure/adventure.h"
 
 namespace vellomar {
+
+using platform::Array;
+using platform::Dictionary;
+using platform::Variant;
+
+Variant MoveState::to_variant() const {
+    Array used;
+    for (int s : shift_used) used.push_back(s);
+    return Dictionary{{"section", section},
+                      {"anchor", platform::Vector2i(anchor.x, anchor.y)},
+                      {"form", form},
+                      {"moves", moves},
+                      {"switch_mask", switch_mask},
+                      {"shift_used", used}};
+}
+
+AdventureSaving::Written AdventureSaving::write(const AdventureSave& save) {
+    if (!_files.writes_allowed()) return {};
+    const AdventureSaveWrite result = _files.write(save);
+    return {result == AdventureSaveWrite::WRITTEN, AdventureSaveFiles::notice_for(result)};
+}
+
+AdventureAttempt AdventureSaving::run_record(const Run& run) {
+    AdventureAttempt record;
+    record.classic = run.classic;
+    record.mastery = run.mastery;
+    record.room = run.room;
+    record.key = run.key;
+    if (!run.dead) {
+        record.state = run.position.to_variant();
+    } else {
+        record.state = run.undo.empty() ? Variant(Dictionary{}) : run.undo.back().to_variant();
+    }
+    Array undo;
+    undo.reserve(run.undo.size());
+    for (const MoveState& entry : run.undo) undo.push_back(entry.to_variant());
+    if (run.dead && !undo.empty()) undo.pop_back();
+    record.undo = std::move(undo);
+    if (!run.classic) {
+        record.layout_revision = run.layout_revision;
+        record.spent = run.spent;
+        record.shift_spent = run.shift_spent;
+        if (!run.mastery) record.legacy_rules = run.legacy_rules;
+    }
+    return record;
+}
 
 AdventureSave AdventureGame::_save_record() const {
     AdventureSave save;
@@ -25,7 +73,7 @@ AdventureSave AdventureGame::_save_record() const {
 }
 
 bool AdventureGame::_load_progress() {
-    AdventureSaveLoad load = save_files.load(_now());
+    AdventureSaveLoad load = saving_.load(_now());
     if (!load.notice.empty()) _notice(load.notice, load.notice_seconds);
     using Outcome = AdventureSaveLoad::Outcome;
     if (load.outcome == Outcome::IMPORTED) {
@@ -60,11 +108,10 @@ bool AdventureGame::_load_progress() {
 }
 
 bool AdventureGame::_save_progress() {
-    if (!save_writes_allowed()) return false;
-    const AdventureSaveWrite result = save_files.write(_save_record());
-    const std::string_view message = AdventureSaveFiles::notice_for(result);
-    if (!message.empty()) _notice(std::string(message));
-    return result == AdventureSaveWrite::WRITTEN;
+    if (!saving_.writes_allowed()) return false;
+    const AdventureSaving::Written result = saving_.write(_save_record());
+    if (!result.notice.empty()) _notice(std::string(result.notice));
+    return result.written;
 }
 
 }  // namespace vellomar

@@ -199,25 +199,24 @@ void AdventureGame::_paint_saga_hud(Canvas& c) {
     // A tutorial step's Skip takes the top right corner while the step holds the map still; in a
     // window too narrow for both, the world's name gives way to it.
     bool under_skip = false;
-    if (auto it = buttons.find("tutorial_skip"); it != buttons.end() && body_font) {
-        const Rect2 skip = it->second->rect();
+    if (const GameButton* skip_button = router_.button(ButtonId::TutorialSkip);
+        skip_button && body_font) {
+        const Rect2 skip = skip_button->rect();
         double label_w = body_font->string_width("Skip", larger_text ? 21 : 19);
         double line_w = std::max(title_w, body_font->string_width("Swipe to explore", painted(18)));
         under_skip = cx + line_w / 2 + 8 > skip.center().x - label_w / 2;
     }
     // So does the heart meter, which stands in the same corner.
-    if (auto it = buttons.find("lives"); LIVES_ENABLED && it != buttons.end() && body_font) {
+    const GameButton* lives = ADVENTURE_LIVES_ENABLED ? router_.button(ButtonId::Lives) : nullptr;
+    if (lives && body_font) {
         double line_w = std::max(title_w, body_font->string_width("Swipe to explore", painted(18)));
-        under_skip = under_skip || cx + line_w / 2 + 8 > heart_meter_left(it->second->rect());
+        under_skip = under_skip || cx + line_w / 2 + 8 > heart_meter_left(lives->rect());
     }
     if (!under_skip) {
         _text(c, world_title, {cx, 40}, 24, Art::GOLD, true, true);
         _text(c, "Swipe to explore", {cx, 64}, 18, Art::MUTED, true);
     }
-    if (LIVES_ENABLED) {
-        auto it = buttons.find("lives");
-        if (it != buttons.end()) _paint_heart_meter(c, it->second->rect());
-    }
+    if (lives) _paint_heart_meter(c, lives->rect());
     Art::relic_panel(c, _level_panel_rect(), 0.89);
     c.begin_owner("level panel", _level_panel_rect());
     c.end_owner();
@@ -394,7 +393,7 @@ void AdventureGame::_paint_modal(PaintLayer& layer, Canvas& c) {
                             : "Glomby touched the thorns.\nTry a different route to the exit.")
                      : "Glomby touched the thorns.\nUndo and try a different route.";
             _paragraph(c, message, {{w / 2 - 240, top + 96}, {480, 60}}, 21, Art::MUTED);
-            if (tide && LIVES_ENABLED) {
+            if (tide && ADVENTURE_LIVES_ENABLED) {
                 // The hearts held, and the word that this run took none of them.
                 int64_t lives = progression.lives();
                 for (int i = 0; i < 5; ++i) {

@@ -65,8 +65,10 @@ std::string capitalised(std::string_view name) {
     return out;
 }
 
-constexpr const char* SETTING_IDS[6] = {"sound_enabled",  "music_enabled", "haptics_enabled",
-                                        "reduced_motion", "larger_text",   "high_contrast"};
+// The toggles' ids; each one's text is also its setting's name in the action.
+constexpr ButtonId SETTING_IDS[6] = {ButtonId::SoundEnabled,   ButtonId::MusicEnabled,
+                                     ButtonId::HapticsEnabled, ButtonId::ReducedMotion,
+                                     ButtonId::LargerText,     ButtonId::HighContrast};
 constexpr const char* SETTING_CAPTIONS[6] = {"Sound effects", "Music",       "Vibration",
                                              "Less motion",   "Larger text", "High contrast"};
 
@@ -103,48 +105,17 @@ void AdventureGame::_show_screen(Screen next, Modal next_modal) {
         _redraw_all();
     }
 
-    if (screen_fade) screen_fade->stop();
-    screen_fade.reset();
-    // Group opacity costs an offscreen pass, so it is on only while a fade runs.
-    if (ui) {
-        ui->set_opacity(1.0);
-        ui->set_group_opacity(false);
-    }
-    if (overlay) {
-        overlay->set_opacity(1.0);
-        overlay->set_group_opacity(false);
-    }
+    router_.stop_fade(ui, overlay);
     if (!reduced_motion && !test_mode && tree() && ui && overlay) {
-        // Each layer fades as one picture, so overlapping controls never show through.
-        ui->set_group_opacity(true);
-        overlay->set_group_opacity(true);
-        ui->set_opacity(0.0);
-        overlay->set_opacity(0.0);
-        screen_fade = tree()->create_tween();
-        screen_fade->bind(life()).set_parallel(true);
-        screen_fade->tween_method([this](double v) { ui->set_opacity(v); }, 0.0, 1.0, 0.2);
-        screen_fade->tween_method([this](double v) { overlay->set_opacity(v); }, 0.0, 1.0, 0.2);
-        screen_fade->chain().tween_callback([this] {
-            ui->set_group_opacity(false);
-            overlay->set_group_opacity(false);
-        });
+        router_.fade_in(*tree(), life(), *ui, *overlay);
     }
 }
 
 void AdventureGame::_rebuild_ui() {
     if (!ui) return;
     // Which button had focus, by id, and where it stood in the old build order.
-    std::string focused;
-    std::vector<std::string> old_order = button_order;
-    if (tree()) {
-        if (platform::Control* owner = tree()->focus_owner()) {
-            for (const auto& [id, b] : buttons) {
-                if (b == owner) focused = id;
-            }
-        }
-    }
-    Screen old_screen = built_screen;
-    Modal old_modal = built_modal;
+    const ScreenRouter::Rebuild before =
+        router_.begin_rebuild(tree() ? tree()->focus_owner() : nullptr);
 
     if (SagaMap* map = _saga_map()) {
         if (map->scroll_settled()) map_scroll = map->scroll_offset();
@@ -157,8 +128,6 @@ void AdventureGame::_rebuild_ui() {
     std::vector<platform::Node*> old;
     for (const auto& child : ui->children()) old.push_back(child.get());
     for (platform::Node* n : old) n->queue_free();
-    buttons.clear();
-    button_order.clear();
 
     if (screen == Screen::Home) {
         _build_home_ui();
@@ -190,8 +159,8 @@ void AdventureGame::_rebuild_ui() {
                 item->set_visible(false);
             }
         }
-        for (const std::string& id : button_order)
-            buttons[id]->set_focus_mode(platform::FocusMode::NONE);
+        for (const std::string& id : router_.order())
+            router_.button(id)->set_focus_mode(platform::FocusMode::NONE);
         _build_guide_ui();
     }
 
@@ -201,7 +170,7 @@ void AdventureGame::_rebuild_ui() {
         double w = design_size.x;
         // Below the title plate on the play screen, in the top right corner elsewhere.
         Rect2 at = screen == Screen::Play ? Rect2{6, 56, 76, 64} : Rect2{w - 177, 4, 155, 64};
-        GameButton* skip = _button("tutorial_skip", "Skip", at, "tutorial_skip", "text");
+        GameButton* skip = _button(ButtonId::TutorialSkip, "Skip", at, "tutorial_skip", "text");
         skip->set_font_size(larger_text ? 21 : 19);
         skip->set_z_index(30);
     }
@@ -217,89 +186,16 @@ void AdventureGame::_rebuild_ui() {
     }
     if (overlay) overlay->queue_redraw();
 
-    built_screen = screen;
-    built_modal = modal;
-    _restore_focus(focused, old_screen, old_modal, old_order);
-}
-
-// ---- Keyboard focus -------------------------------------------------------------------------
-
-std::vector<frontend::FocusEntry> AdventureGame::_focus_entries(bool with_unordered) const {
-    std::vector<frontend::FocusEntry> entries;
-    entries.reserve(button_order.size());
-    for (const std::string& id : button_order) {
-        auto it = buttons.find(id);
-        if (it != buttons.end() && it->second) entries.push_back({it->first, it->second});
-    }
-    // The map's room buttons are controls of the screen too, outside the build order.
-    if (with_unordered && entries.size() < buttons.size()) {
-        std::set<std::string_view> ordered(button_order.begin(), button_order.end());
-        for (const auto& [id, b] : buttons) {
-            if (b && !ordered.count(id)) entries.push_back({id, b});
-        }
-    }
-    return entries;
-}
-
-namespace {
-
-bool enabled_button(const platform::Control& control) {
-    return !static_cast<const GameButton&>(control).is_disabled();
-}
-
-}  // namespace
-
-void AdventureGame::_restore_focus(const std::string& focused, Screen old_screen, Modal old_modal,
-                                   const std::vector<std::string>& old_order) {
-    if (!tree()) return;
-    bool same_place = old_screen == screen && old_modal == modal;
-    // On the board the arrows are moves: nothing takes focus by itself there, and a move, which
-    // disables some HUD buttons while it animates, leaves the focus on the button the player
-    // chose rather than pushing it along.
-    bool board = screen == Screen::Play && modal == Modal::None;
-    if (same_place && !focused.empty()) {
-        if (board) {
-            auto it = buttons.find(focused);
-            if (it != buttons.end() && it->second && frontend::takes_focus(*it->second)) {
-                it->second->grab_focus();
-            }
-            return;
-        }
-        // Disabled or gone: the next enabled control after it in the old build order.
-        const std::vector<frontend::FocusEntry> now = _focus_entries(true);
-        if (platform::Control* next =
-                frontend::restore_focus_by_id(now, focused, old_order, enabled_button)) {
-            next->grab_focus();
-            return;
-        }
-        _focus_first();
-        return;
-    }
-    if (!same_place && last_input_was_key && !board) _focus_first();
-}
-
-bool AdventureGame::_focus_first(bool backwards) {
-    if (!tree()) return false;
-    // A modal over play offers its primary button first, so Enter takes the obvious way on.
-    std::vector<frontend::FocusTest> preferences;
-    if (!backwards && screen == Screen::Play && modal != Modal::None) {
-        preferences.push_back([](const platform::Control& control) {
-            return static_cast<const GameButton&>(control).kind() == "primary";
-        });
-    }
-    platform::Control* first = frontend::first_focusable(_focus_entries(false), enabled_button,
-                                                         preferences, true, backwards);
-    if (!first) return false;
-    first->grab_focus();
-    return true;
+    router_.finish_rebuild(before, screen, modal, tree() != nullptr);
 }
 
 // ---- Factories ------------------------------------------------------------------------------
 
-GameButton* AdventureGame::_button(const std::string& id, const std::string& label,
+GameButton* AdventureGame::_button(const ButtonName& name, const std::string& label,
                                    const Rect2& rect, const std::string& action,
                                    const std::string& kind, const std::string& glyph,
                                    bool disabled) {
+    const std::string id = name.text();
     auto owned = std::make_unique<GameButton>(id);
     GameButton* b = owned.get();
     double side = std::max(44.0, 44.0 / std::max(layout_scale, 1e-6));
@@ -320,8 +216,7 @@ GameButton* AdventureGame::_button(const std::string& id, const std::string& lab
     b->action = action;
     b->pressed.connect(life(), [this, parsed] { _run_action(parsed); });
     ui->add_child(std::move(owned));
-    buttons[id] = b;
-    button_order.push_back(id);
+    router_.add(id, b);
     return b;
 }
 
@@ -383,47 +278,44 @@ void AdventureGame::_build_home_ui() {
     if (x + bw > w - 24) x = w - 24 - bw;
     std::string caption =
         saved ? format_int("Resume level %d", saved->room + 1) : std::string("Play Adventure");
-    GameButton* go = _button("continue", caption, {x, 238, bw, 80}, "continue", "primary");
+    GameButton* go = _button(ButtonId::Continue, caption, {x, 238, bw, 80}, "continue", "primary");
     go->set_font(title_font, larger_text ? 32 : 30);
     double y = 332;
     if (saved) {
-        _button("rooms", "Adventure map", {x, y, bw, 58}, "adventure_map", "link");
+        _button(ButtonId::Rooms, "Adventure map", {x, y, bw, 58}, "adventure_map", "link");
         y += 66;
     }
-    _button("classic", "Classic puzzles", {x, y, bw, 58}, "classic_map", "link");
+    _button(ButtonId::Classic, "Classic puzzles", {x, y, bw, 58}, "classic_map", "link");
     double fw = (w - 128.0 - 16.0) / 2.0;
     for (int i = 0; i < 2; ++i) {
-        const char* id = i == 0 ? "collection" : "settings";
+        const ButtonId id = i == 0 ? ButtonId::Collection : ButtonId::Settings;
         GameButton* b = _button(id, i == 0 ? "Customize Glomby" : "Settings",
-                                {64.0 + i * (fw + 16.0), 540.0 - 74.0, fw, 58}, id, "link");
+                                {64.0 + i * (fw + 16.0), 540.0 - 74.0, fw, 58},
+                                std::string(button_id_text(id)), "link");
         b->set_font_size(larger_text ? 24 : 22);
     }
 }
 
 // ---- Adventure map --------------------------------------------------------------------------
 
-namespace {
-
 // While a tutorial step shows on the map, the map holds still: it cannot be dragged or follow
 // keyboard focus, and only the room the step asks for answers. The steps that lead to level 1
 // also select it and keep it centred over any remembered scroll, so the room pointed at is in
 // view and Play starts it; a view left elsewhere would point at a button the player cannot reach.
-void hold_map_for_tutorial(AdventureGame& g, SagaMap& map) {
-    if (!g._tutorial_visible()) return;
+void AdventureGame::_hold_map_for_tutorial(SagaMap& map) {
+    if (!_tutorial_visible()) return;
     map.set_tutorial_lock(true);
-    const std::string& step = g.tutorial.step().id;
+    const std::string& step = tutorial.step().id;
     if (step == "choose_level" || step == "play_level") {
-        g.map_selected = 0;
+        map_selected = 0;
         map.set_tutorial_room(0);
     }
     for (int i = 0; i < SagaMap::ROOMS; ++i) {
-        if (!g.tutorial.allows_action(numbered_action(ActionKind::Room, i))) {
+        if (!tutorial.allows_action(numbered_action(ActionKind::Room, i))) {
             map.room_button(i)->set_disabled(true);
         }
     }
 }
-
-}  // namespace
 
 void AdventureGame::_build_saga_map() {
     if (map_selected == -1) {
@@ -451,13 +343,14 @@ void AdventureGame::_build_saga_map() {
     map_view = map;
 
     double w = design_size.x;
-    _button("home", "Home", {16, 14, 150, 52}, "home", "link", "home");
-    _button("mode", mastery ? "Exit Mastery" : "Try Mastery", {16, 70, 200, 52}, "mode", "link");
-    _button("find_glomby", "Current level", {w - 216, 70, 200, 52}, "find_glomby", "link");
+    _button(ButtonId::Home, "Home", {16, 14, 150, 52}, "home", "link", "home");
+    _button(ButtonId::Mode, mastery ? "Exit Mastery" : "Try Mastery", {16, 70, 200, 52}, "mode",
+            "link");
+    _button(ButtonId::FindGlomby, "Current level", {w - 216, 70, 200, 52}, "find_glomby", "link");
     // While a tutorial step holds the map, its Skip takes the top right corner and the step allows
     // no trip to the hearts: the meter waits until the step is done.
-    if (LIVES_ENABLED && !_tutorial_visible()) {
-        GameButton* hearts = _button("lives", "", {w - 196, 8, 180, 60}, "lives", "text");
+    if (ADVENTURE_LIVES_ENABLED && !_tutorial_visible()) {
+        GameButton* hearts = _button(ButtonId::Lives, "", {w - 196, 8, 180, 60}, "lives", "text");
         hearts->set_accessibility_name(
             format_int("%d of 5 hearts. Tap for refill time.", progression.lives()));
     }
@@ -476,7 +369,7 @@ void AdventureGame::_build_saga_map() {
     map->room_selected.connect(
         life(), [this](int index) { _run_action(numbered_action(ActionKind::Room, index)); });
     map->select_room(map_selected);
-    hold_map_for_tutorial(*this, *map);
+    _hold_map_for_tutorial(*map);
     // After this frame's work; skipped when the map is freed first.
     double scroll = map_scroll;
     map->call_deferred([map, scroll, this] {
@@ -490,7 +383,7 @@ void AdventureGame::_build_saga_map() {
     for (int i = 0; i < 200; ++i) {
         GameButton* b = map->room_button(i);
         b->action = "room:" + std::to_string(i);
-        buttons["room_" + std::to_string(i)] = b;
+        router_.add(ButtonName(ButtonId::Room, std::to_string(i)).text(), b, false);
     }
 
     auto panel = std::make_unique<platform::Control>("level_panel");
@@ -510,8 +403,7 @@ void AdventureGame::_build_selected_level_ui() {
         }
     }
     for (platform::Node* n : old) n->queue_free();
-    buttons.erase("play_level");
-    std::erase(button_order, std::string("play_level"));
+    router_.remove("play_level");
 
     int index = map_selected;
     if (index < 0 || index > 199) return;
@@ -521,7 +413,7 @@ void AdventureGame::_build_selected_level_ui() {
     int64_t required = AdventureProgress::gate_stars(index);
     int64_t total = progression.total_stars();
     auto run = _saved_run();
-    int revision = LAYOUT_REVISION;
+    int revision = ADVENTURE_LAYOUT_REVISION;
     if (saved && run) revision = int(run->layout_revision.value_or(1));
     int64_t target = _adventure_definition(index, revision).target;
     int64_t cap = AdventureProgress::move_cap(index, target);
@@ -555,8 +447,8 @@ void AdventureGame::_build_selected_level_ui() {
 
     std::string rule = mastery ? "Beat the rising tide." : "Fewer moves, more stars.";
     int cost = _replacement_cost();
-    bool needs_heart =
-        LIVES_ENABLED && !progression.free_attempt(index, mastery) && progression.lives() <= cost;
+    bool needs_heart = ADVENTURE_LIVES_ENABLED && !progression.free_attempt(index, mastery) &&
+                       progression.lives() <= cost;
     if (saved) {
         rule = "Continue where you left off.";
     } else if (!available) {
@@ -600,9 +492,9 @@ void AdventureGame::_build_selected_level_ui() {
     bool view_hearts = needs_heart && !saved;
     if (view_hearts) caption = "View hearts";
     if (!available) caption = "Locked";
-    GameButton* play =
-        _button("play_level", caption, {p.end().x - 24 - column, p.end().y - 16 - 62, column, 62},
-                "play_selected", "primary", available && !view_hearts ? "play" : "", !available);
+    GameButton* play = _button(
+        ButtonId::PlayLevel, caption, {p.end().x - 24 - column, p.end().y - 16 - 62, column, 62},
+        "play_selected", "primary", available && !view_hearts ? "play" : "", !available);
     play->set_accessibility_name(caption + " level " + std::to_string(index + 1) + ". " + details +
                                  " " + rule);
 }
@@ -637,8 +529,9 @@ std::string AdventureGame::_duration_text(int64_t seconds) {
 
 void AdventureGame::_build_chamber_map_ui() {
     double w = design_size.x;
-    _button("home", "", {16, 16, BUTTON_SIZE, BUTTON_SIZE}, "home", "circle", "left");
-    _button("mode", mastery ? "Normal mode" : "Try Mastery", {w - 236, 20, 220, 58}, "mode");
+    _button(ButtonId::Home, "", {16, 16, BUTTON_SIZE, BUTTON_SIZE}, "home", "circle", "left");
+    _button(ButtonId::Mode, mastery ? "Normal mode" : "Try Mastery", {w - 236, 20, 220, 58},
+            "mode");
     int first = _first_open();
     std::vector<GameButton*> grid;
     for (int place = 0; place < 10; ++place) {
@@ -646,7 +539,7 @@ void AdventureGame::_build_chamber_map_ui() {
         if (index >= _room_count()) break;
         Vector2 p = _chamber_point(place);
         bool open = _unlocked(index);
-        GameButton* b = _button("room_" + std::to_string(index), std::to_string(index + 1),
+        GameButton* b = _button({ButtonId::Room, std::to_string(index)}, std::to_string(index + 1),
                                 {p - Vector2{42, 42}, {84, 84}}, "room:" + std::to_string(index),
                                 "room", "", !open);
         int stars = _rating(index);
@@ -665,9 +558,9 @@ void AdventureGame::_build_chamber_map_ui() {
         if (r == 1) grid[i]->set_focus_neighbor(Side::TOP, grid[i - 5]);
         if (r == 0 && i + 5 < grid.size()) grid[i]->set_focus_neighbor(Side::BOTTOM, grid[i + 5]);
     }
-    _button("previous", "", {16, 540 - 78, BUTTON_SIZE, BUTTON_SIZE}, "previous", "circle", "left",
-            chapter_page <= 0);
-    _button("next_page", "", {w - 16 - BUTTON_SIZE, 540 - 78, BUTTON_SIZE, BUTTON_SIZE},
+    _button(ButtonId::Previous, "", {16, 540 - 78, BUTTON_SIZE, BUTTON_SIZE}, "previous", "circle",
+            "left", chapter_page <= 0);
+    _button(ButtonId::NextPage, "", {w - 16 - BUTTON_SIZE, 540 - 78, BUTTON_SIZE, BUTTON_SIZE},
             "next_page", "circle", "right", chapter_page >= 17);
 }
 
@@ -675,8 +568,8 @@ void AdventureGame::_build_chamber_map_ui() {
 
 void AdventureGame::_build_settings_ui() {
     double w = design_size.x;
-    _button("settings_back", "", {16, 16, BUTTON_SIZE, BUTTON_SIZE}, "settings_back", "circle",
-            "left");
+    _button(ButtonId::SettingsBack, "", {16, 16, BUTTON_SIZE, BUTTON_SIZE}, "settings_back",
+            "circle", "left");
     Rect2 panel = _toggle_panel_rect();
     double pitch = _toggle_pitch();
     double cw = (panel.size.x - 24.0) / 2.0;
@@ -688,7 +581,7 @@ void AdventureGame::_build_settings_ui() {
         Rect2 r{panel.position.x + col * (cw + 24.0), panel.position.y + row * pitch, cw,
                 pitch - 4.0};
         GameButton* b = _button(SETTING_IDS[i], SETTING_CAPTIONS[i], r,
-                                std::string("setting:") + SETTING_IDS[i], "toggle");
+                                "setting:" + std::string(button_id_text(SETTING_IDS[i])), "toggle");
         b->set_selected(values[i]);
         b->set_font_size(larger_text ? 23 : 21);
         b->set_accessibility_name(std::string(SETTING_CAPTIONS[i]) + ", " +
@@ -704,29 +597,30 @@ void AdventureGame::_build_settings_ui() {
     }
     double y = panel.end().y + 24;
     double lw = panel.size.x / 3.0;
-    const char* ids[3] = {"guide", "privacy", "report"};
+    const ButtonId ids[3] = {ButtonId::Guide, ButtonId::Privacy, ButtonId::Report};
     const char* captions[3] = {"How to play", "Ad privacy", "Game report"};
     for (int i = 0; i < 3; ++i) {
-        GameButton* b = _button(ids[i], captions[i],
-                                {panel.position.x + i * lw + 6, y, lw - 12, 50}, ids[i], "link");
+        GameButton* b =
+            _button(ids[i], captions[i], {panel.position.x + i * lw + 6, y, lw - 12, 50},
+                    std::string(button_id_text(ids[i])), "link");
         b->set_font_size(larger_text ? 23 : 21);
     }
-    GameButton* policy = _button("privacy_policy", "Privacy policy", {w / 2 - 110, y + 56, 220, 44},
-                                 "privacy_policy", "text");
+    GameButton* policy = _button(ButtonId::PrivacyPolicy, "Privacy policy",
+                                 {w / 2 - 110, y + 56, 220, 44}, "privacy_policy", "text");
     policy->set_font_size(larger_text ? 19 : 17);
 }
 
 void AdventureGame::_build_guide_ui() {
     double w = design_size.x;
-    GameButton* toggle = _button("guidance_enabled", "Guided lessons", {w / 2 - 170, 392, 340, 56},
-                                 "setting:guidance_enabled", "toggle");
+    GameButton* toggle = _button(ButtonId::GuidanceEnabled, "Guided lessons",
+                                 {w / 2 - 170, 392, 340, 56}, "setting:guidance_enabled", "toggle");
     toggle->set_selected(guidance_enabled);
     toggle->set_font_size(larger_text ? 23 : 21);
     toggle->set_accessibility_name(std::string("Guided lessons, ") +
                                    (guidance_enabled ? "On" : "Off"));
-    _button("tutorial_replay", "Replay lessons", {w / 2 - 250, 462, 240, 60}, "tutorial_replay",
-            "primary");
-    _button("guide_close", "Back", {w / 2 + 10, 462, 240, 60}, "guide_close", "link");
+    _button(ButtonId::TutorialReplay, "Replay lessons", {w / 2 - 250, 462, 240, 60},
+            "tutorial_replay", "primary");
+    _button(ButtonId::GuideClose, "Back", {w / 2 + 10, 462, 240, 60}, "guide_close", "link");
 }
 
 // ---- Play -----------------------------------------------------------------------------------
@@ -736,8 +630,8 @@ void AdventureGame::_build_play_ui() {
     if (preview_active) {
         // In the strip under the board, where the play controls stand: a board of full height
         // reaches down to it, so anything higher would cover the room's bottom row.
-        _button("preview_close", "Your turn", {w / 2 - 110, 540 - 68, 220, 56}, "stop_preview",
-                "primary");
+        _button(ButtonId::PreviewClose, "Your turn", {w / 2 - 110, 540 - 68, 220, 56},
+                "stop_preview", "primary");
         return;
     }
     bool complete = puzzle.complete;
@@ -746,25 +640,25 @@ void AdventureGame::_build_play_ui() {
     bool beside = board_rect.position.x < 16 + bw + gap;
     Rect2 undo{16, 540 - 76, bw, 60};
     Rect2 restart = beside ? Rect2{16 + bw + gap, 540 - 76, bw, 60} : Rect2{16, 540 - 144, bw, 60};
-    _button("undo", "Undo", undo, "undo", "hud", "",
+    _button(ButtonId::Undo, "Undo", undo, "undo", "hud", "",
             undo_stack.empty() || complete || (_saga_rules() && puzzle.dead));
-    _button("restart_room", "Restart", restart, "restart_room", "hud", "",
+    _button(ButtonId::RestartRoom, "Restart", restart, "restart_room", "hud", "",
             complete || _animating());
-    _button("hint", "Hints", {w - 16 - 2 * bw - gap, 540 - 76, bw, 60}, "hint", "hud", "",
+    _button(ButtonId::Hint, "Hints", {w - 16 - 2 * bw - gap, 540 - 76, bw, 60}, "hint", "hud", "",
             puzzle.dead || complete || _animating());
-    _button("pause", "Pause", {w - 16 - bw, 540 - 76, bw, 60}, "pause", "hud");
+    _button(ButtonId::Pause, "Pause", {w - 16 - bw, 540 - 76, bw, 60}, "pause", "hud");
 }
 
 // ---- Collection, report, lives, friends -----------------------------------------------------
 
 void AdventureGame::_build_extra_ui() {
     double w = design_size.x;
-    _button("back", "Back", {16, 14, 140, 54}, "back", "link", "left");
+    _button(ButtonId::Back, "Back", {16, 14, 140, 54}, "back", "link", "left");
     if (screen == Screen::Collection) {
         _build_collection_ui();
     } else if (screen == Screen::Report) {
-        _button("copy_report", "Copy game report", {w / 2 - 170, 430, 340, 66}, "copy_report",
-                "primary");
+        _button(ButtonId::CopyReport, "Copy game report", {w / 2 - 170, 430, 340, 66},
+                "copy_report", "primary");
     } else if (screen == Screen::Lives) {
         _build_lives_ui();
     }
@@ -780,9 +674,9 @@ void AdventureGame::_build_lives_ui() {
     std::string caption = ready ? "Watch a video · +1 heart" : "Video unavailable";
     if (cooldown > 0) caption = "Video on cooldown";
     if (full) caption = "Lives are full";
-    _button("reward_life", caption, {w / 2 - 180, 380, 360, 64}, "reward_life", "primary", "",
-            !ready || full || cooldown > 0 || reward_.in_progress());
-    _button("adventure_map", "Back", {w / 2 - 100, 452, 200, 52}, "back", "link");
+    _button(ButtonId::RewardLife, caption, {w / 2 - 180, 380, 360, 64}, "reward_life", "primary",
+            "", !ready || full || cooldown > 0 || reward_.in_progress());
+    _button(ButtonId::AdventureMap, "Back", {w / 2 - 100, 452, 200, 52}, "back", "link");
 }
 
 Rect2 AdventureGame::_effect_card_rect(int index) const {
@@ -802,8 +696,8 @@ void AdventureGame::_build_collection_ui() {
            Art::GOLD, false, true)
         ->h_align = platform::HAlign::RIGHT;
     GameButton* tabs[2];
-    tabs[0] = _button("colors", "Colors", {ax, 76, 170, 52}, "colors", "tab");
-    tabs[1] = _button("effects", "Effects", {ax + 182, 76, 170, 52}, "effects", "tab");
+    tabs[0] = _button(ButtonId::Colors, "Colors", {ax, 76, 170, 52}, "colors", "tab");
+    tabs[1] = _button(ButtonId::Effects, "Effects", {ax + 182, 76, 170, 52}, "effects", "tab");
     tabs[0]->set_selected(collection_tab == "colors");
     tabs[1]->set_selected(collection_tab == "effects");
 
@@ -824,7 +718,7 @@ void AdventureGame::_build_collection_ui() {
                     : std::string("Unlocked · currently off");
             _label("effect_status_" + n, status, {x + 10, 298, cw - 20, 100}, 24, Art::MUTED, false,
                    true);
-            _button("reward_" + n,
+            _button({ButtonId::Reward, n},
                     !earned ? "Locked"
                     : on    ? "Turn off"
                             : "Turn on",
@@ -848,7 +742,8 @@ void AdventureGame::_build_collection_ui() {
         bool owned = _skin_owned(row.id);
         bool used = id == selected_skin;
         Rect2 r{ax + (i % 3) * (cw + 12), 148 + (i / 3) * (ch + 12), cw, ch};
-        GameButton* b = _button("skin_" + id, std::string(row.title), r, "skin:" + id, "portrait");
+        GameButton* b =
+            _button({ButtonId::Skin, id}, std::string(row.title), r, "skin:" + id, "portrait");
         b->set_detail(used ? "In use" : owned ? "Unlocked" : "Locked");
         b->set_selected(id == preview);
         b->set_shape_texture(body_texture);
@@ -892,7 +787,7 @@ void AdventureGame::_build_collection_ui() {
     };
     fit(_label("color_status", status, {16, 308, lc - 32, 64}, 23, Art::MUTED, false, true),
         status);
-    _button("equip_skin",
+    _button(ButtonId::EquipSkin,
             used    ? "In use"
             : owned ? "Use this color"
                     : "Locked",
@@ -906,8 +801,8 @@ void AdventureGame::_build_collection_ui() {
 
 void AdventureGame::_build_ending_ui() {
     double w = design_size.x;
-    _button("ending_home", "", {16, 16, BUTTON_SIZE, BUTTON_SIZE}, "home", "circle", "home");
-    _button("ending_map", "Adventure map", {w / 2 - 150, 540 - 88, 300, 66}, "adventure_map",
+    _button(ButtonId::EndingHome, "", {16, 16, BUTTON_SIZE, BUTTON_SIZE}, "home", "circle", "home");
+    _button(ButtonId::EndingMap, "Adventure map", {w / 2 - 150, 540 - 88, 300, 66}, "adventure_map",
             "primary");
 }
 
@@ -928,33 +823,34 @@ void AdventureGame::_build_modal() {
     double bw = 300, x = w / 2 - bw / 2;
     if (modal == Modal::Pause) {
         double y = 238;
-        _button("resume", "Resume", {x, y, bw, 62}, "resume", "primary", "play");
-        _button("retry", "Restart", {x, y + 72, bw, 56}, "retry");
-        _button("pause_settings", "Settings", {x, y + 136, bw, 56}, "settings");
-        _button("leave", "Save & exit to map", {x, y + 200, bw, 56}, "map");
+        _button(ButtonId::Resume, "Resume", {x, y, bw, 62}, "resume", "primary", "play");
+        _button(ButtonId::Retry, "Restart", {x, y + 72, bw, 56}, "retry");
+        _button(ButtonId::PauseSettings, "Settings", {x, y + 136, bw, 56}, "settings");
+        _button(ButtonId::Leave, "Save & exit to map", {x, y + 200, bw, 56}, "map");
         return;
     }
     if (modal == Modal::Win || modal == Modal::Dead) {
         double y = panel.position.y + 232;
         if (modal == Modal::Win) {
             bool last = classic ? room_index >= _room_count() - 1 : room_index >= _world_last();
-            _button("next", !classic && last ? "Region complete" : "Next level", {x, y, bw, 64},
-                    "next", "primary", "right");
-            _button("retry", "Play again", {w / 2 - 230, y + 80, 220, 56}, "retry", "link");
-            _button("leave", "Level map", {w / 2 + 10, y + 80, 220, 56}, "map", "link");
+            _button(ButtonId::Next, !classic && last ? "Region complete" : "Next level",
+                    {x, y, bw, 64}, "next", "primary", "right");
+            _button(ButtonId::Retry, "Play again", {w / 2 - 230, y + 80, 220, 56}, "retry", "link");
+            _button(ButtonId::Leave, "Level map", {w / 2 + 10, y + 80, 220, 56}, "map", "link");
         } else if (_saga_rules()) {
-            _button("retry", "Try again", {x, y, bw, 64}, "retry", "primary", "restart");
-            _button("leave", "Adventure map", {x, y + 80, bw, 56}, "map", "link");
+            _button(ButtonId::Retry, "Try again", {x, y, bw, 64}, "retry", "primary", "restart");
+            _button(ButtonId::Leave, "Adventure map", {x, y + 80, bw, 56}, "map", "link");
         } else {
-            _button("undo_death", "Undo that move", {x, y, bw, 64}, "undo", "primary", "undo",
-                    undo_stack.empty());
-            _button("retry", "Try again", {w / 2 - 230, y + 80, 220, 56}, "retry");
-            _button("leave", "Level map", {w / 2 + 10, y + 80, 220, 56}, "map");
+            _button(ButtonId::UndoDeath, "Undo that move", {x, y, bw, 64}, "undo", "primary",
+                    "undo", undo_stack.empty());
+            _button(ButtonId::Retry, "Try again", {w / 2 - 230, y + 80, 220, 56}, "retry");
+            _button(ButtonId::Leave, "Level map", {w / 2 + 10, y + 80, 220, 56}, "map");
         }
         double p = hero_press;
         Vector2 size{76 * (1 + 0.2 * p), 74 / (1 + 0.2 * p)};
-        GameButton* hero = _button("result_glomby", "", {_result_hero_center() - size * 0.5, size},
-                                   "result_glomby", "text");
+        GameButton* hero =
+            _button(ButtonId::ResultGlomby, "", {_result_hero_center() - size * 0.5, size},
+                    "result_glomby", "text");
         hero->set_accessibility_name(modal == Modal::Win ? "Tap Glomby to celebrate"
                                                          : "Give Glomby a squish");
         return;
@@ -965,8 +861,8 @@ void AdventureGame::_build_modal() {
         std::string caption = !hint_free_used ? "Show next move"
                               : ad            ? "Watch to see next move"
                                               : "Free hint used";
-        GameButton* next = _button("next_move", caption, {x - 20, y, bw + 40, 64}, "next_hint",
-                                   "primary", "", hint_free_used && !ad);
+        GameButton* next = _button(ButtonId::NextMove, caption, {x - 20, y, bw + 40, 64},
+                                   "next_hint", "primary", "", hint_free_used && !ad);
         if (hint_free_used) {
             std::string detail = _hint_button_detail();
             next->set_detail(detail);
@@ -976,8 +872,8 @@ void AdventureGame::_build_modal() {
         std::string route = classic || (cleared && !mastery) ? "Watch the route"
                             : mastery                        ? "No replay in Mastery"
                                                              : "Clear level to unlock replay";
-        GameButton* watch = _button("watch_route", route, {x - 20, y + 76, bw + 40, 56}, "preview",
-                                    "link", "", !classic && (mastery || !cleared));
+        GameButton* watch = _button(ButtonId::WatchRoute, route, {x - 20, y + 76, bw + 40, 56},
+                                    "preview", "link", "", !classic && (mastery || !cleared));
         // A long caption (larger text) shrinks to its one line before it would be cut short.
         if (body_font) {
             const double full = watch->font_size(), room = bw + 40 - 28;
@@ -986,8 +882,8 @@ void AdventureGame::_build_modal() {
             watch->set_font_size(size);
         }
         bool shift = _shift_available();
-        GameButton* s = _button("shift", "Shape shift", {x - 20, y + 142, bw + 40, 60}, "shapes",
-                                "quiet", "", !shift);
+        GameButton* s = _button(ButtonId::Shift, "Shape shift", {x - 20, y + 142, bw + 40, 60},
+                                "shapes", "quiet", "", !shift);
         if (!shift) {
             std::string detail = mastery                        ? "Not in Mastery"
                                  : (!classic && room_index < 5) ? "From level 6"
@@ -995,7 +891,7 @@ void AdventureGame::_build_modal() {
             s->set_detail(detail);
             s->set_accessibility_name("Shape shift. " + detail);
         }
-        _button("hint_close", "Resume", {x, y + 214, bw, 52}, "resume", "link");
+        _button(ButtonId::HintClose, "Resume", {x, y + 214, bw, 52}, "resume", "link");
         return;
     }
     if (modal == Modal::Shapes) {
@@ -1006,7 +902,7 @@ void AdventureGame::_build_modal() {
             std::string n = std::to_string(form);
             bool ok = shape_choices[size_t(i)];
             Rect2 r{left + i * (sw + gap), panel.position.y + 150, sw, 100};
-            GameButton* b = _button("shape_" + n, "", r, "shift:" + n, "room", "", !ok);
+            GameButton* b = _button({ButtonId::Shape, n}, "", r, "shift:" + n, "room", "", !ok);
             IntVec body = VellomarPuzzle::body_size(form);
             b->set_shape_size({double(body.x), double(body.y)});
             b->set_shape_texture(body_texture);
@@ -1016,13 +912,14 @@ void AdventureGame::_build_modal() {
             _label("shape_name_" + n, capitalised(FORM_NAMES[form]),
                    {r.position.x - 8, r.end().y + 6, sw + 16, 30}, 19, Art::MUTED, false, true);
         }
-        _button("shape_cancel", "Cancel", {x, panel.end().y - 78, bw, 56}, "resume");
+        _button(ButtonId::ShapeCancel, "Cancel", {x, panel.end().y - 78, bw, 56}, "resume");
         return;
     }
     if (modal == Modal::PreviewDone) {
         double y = panel.position.y + 180;
-        _button("preview_again", "Watch again", {w / 2 - 230, y, 220, 60}, "preview");
-        _button("preview_back", "Your turn", {w / 2 + 10, y, 220, 60}, "stop_preview", "primary");
+        _button(ButtonId::PreviewAgain, "Watch again", {w / 2 - 230, y, 220, 60}, "preview");
+        _button(ButtonId::PreviewBack, "Your turn", {w / 2 + 10, y, 220, 60}, "stop_preview",
+                "primary");
     }
 }
 

@@ -44,13 +44,11 @@ bool AdventureGame::_load_world_textures(bool load_one) {
 }
 
 bool AdventureGame::_load_board_textures(bool load_one) {
-    static constexpr std::string_view PATHS[] = {WALL_TEXTURE_PATH,
-                                                 FLOOR_TEXTURE_PATH,
-                                                 AdventureArt::GATE_STONE_PATH,
-                                                 AdventureArt::PANEL_PAINT_PATH,
-                                                 AdventureCrystalArt::BUD_PATH,
-                                                 AdventureCrystalArt::SEAL_PATH,
-                                                 AdventureCrystalArt::SOCKET_STONE_PATH};
+    static constexpr std::string_view PATHS[] = {
+        AdventureArt::WALL_TEXTURE_PATH,       AdventureArt::FLOOR_TEXTURE_PATH,
+        AdventureArt::GATE_STONE_PATH,         AdventureArt::PANEL_PAINT_PATH,
+        AdventureCrystalArt::BUD_PATH,         AdventureCrystalArt::SEAL_PATH,
+        AdventureCrystalArt::SOCKET_STONE_PATH};
     for (std::string_view path : PATHS) {
         if (AdventureArt::texture_loaded(path)) continue;
         if (!load_one) return false;
@@ -59,15 +57,11 @@ bool AdventureGame::_load_board_textures(bool load_one) {
     }
     if (!_board_textures_ready) {
         _board_textures_ready = true;
-        wall_texture = _texture(WALL_TEXTURE_PATH);
-        floor_texture = _texture(FLOOR_TEXTURE_PATH);
+        wall_texture = _texture(AdventureArt::WALL_TEXTURE_PATH);
+        floor_texture = _texture(AdventureArt::FLOOR_TEXTURE_PATH);
         if (board) board->queue_redraw();
     }
     return true;
-}
-
-void AdventureGame::_forget_textures() {
-    AdventureArt::forget_textures();
 }
 
 int64_t AdventureGame::_now() const {
@@ -88,8 +82,8 @@ void AdventureGame::ready() {
     // taken at once.
     title_font = _font(TITLE_FONT_PATH, 600);
     body_font = _font(BODY_FONT_PATH, 650);
-    background_texture = _texture(BACKGROUND_TEXTURE_PATH);
-    body_texture = _texture(BODY_TEXTURE_PATH);
+    background_texture = _texture(AdventureArt::BACKGROUND_TEXTURE_PATH);
+    body_texture = _texture(AdventureArt::BODY_TEXTURE_PATH);
     _board_textures_ready = false;
     _load_board_textures(false);
     world_textures.assign(AdventureCampaign::WORLDS.size(), nullptr);

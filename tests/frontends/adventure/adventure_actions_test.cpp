@@ -48,16 +48,16 @@ Before snapshot(AdventureHarness& h) {
     b.modal = g.modal;
     b.classic = g.classic;
     b.mastery = g.mastery;
-    b.saved = g._saved_run().has_value();
+    b.saved = g.progress().active_attempt.has_value();
     b.page = g.chapter_page;
     b.selected = g.map_selected;
     b.room = g.room_index;
-    b.first_open = g._first_open();
+    b.first_open = h.first_open();
     b.tab = g.collection_tab;
     b.preview = g.preview_skin.empty() ? g.selected_skin : g.preview_skin;
     b.skin = g.selected_skin;
-    if (!g.auxiliary_history.empty()) {
-        b.back_screen = g.auxiliary_history.top()->screen;
+    if (!g.router().history().empty()) {
+        b.back_screen = g.router().history().top()->screen;
     }
     b.trail = g.trail_enabled;
     b.celebration = g.celebration_enabled;
@@ -65,7 +65,8 @@ Before snapshot(AdventureHarness& h) {
                   {"haptics_enabled", g.haptics_enabled},  {"reduced_motion", g.reduced_motion},
                   {"larger_text", g.larger_text},          {"high_contrast", g.high_contrast},
                   {"guidance_enabled", g.guidance_enabled}};
-    b.last = g.classic ? g.room_index >= h.room_count() - 1 : g.room_index >= g._world_last();
+    b.last = g.classic ? g.room_index >= h.room_count() - 1
+                       : g.room_index >= AdventureHarness::last_of_world(g.room_index);
     b.next_open = !b.last && h.unlocked(g.room_index + 1);
     return b;
 }
@@ -91,7 +92,7 @@ void expect_led(const std::string& action, const Before& b, AdventureHarness& h)
         EXPECT_EQ(g.screen, Screen::Map);
         EXPECT_TRUE(g.classic);
         EXPECT_FALSE(g.mastery);
-        EXPECT_EQ(g.chapter_page, g._first_open() / 10);
+        EXPECT_EQ(g.chapter_page, h.first_open() / 10);
     } else if (action == "collection" || action == "settings" || action == "report" ||
                action == "lives") {
         EXPECT_EQ(screen_name(g.screen), action);
@@ -99,13 +100,13 @@ void expect_led(const std::string& action, const Before& b, AdventureHarness& h)
             EXPECT_EQ(g.collection_tab, "colors");
             EXPECT_EQ(g.preview_skin, g.selected_skin);
         }
-        ASSERT_FALSE(g.auxiliary_history.empty());
-        EXPECT_EQ(g.auxiliary_history.top()->modal, b.modal);
+        ASSERT_FALSE(g.router().history().empty());
+        EXPECT_EQ(g.router().history().top()->modal, b.modal);
     } else if (action == "back" || action == "settings_back") {
         EXPECT_EQ(g.screen, b.back_screen);
     } else if (action == "home") {
         EXPECT_EQ(g.screen, Screen::Home);
-        EXPECT_TRUE(g.auxiliary_history.empty());
+        EXPECT_TRUE(g.router().history().empty());
     } else if (action == "mode") {
         EXPECT_EQ(g.screen, b.screen);
         EXPECT_NE(g.mastery, b.mastery);
@@ -210,7 +211,7 @@ void expect_led(const std::string& action, const Before& b, AdventureHarness& h)
 // Every button of the state, by id, with its action; the map's 200 rooms are cut to three.
 std::vector<std::pair<std::string, std::string>> controls_of(AdventureGame& g) {
     std::vector<std::pair<std::string, std::string>> out;
-    for (const auto& [id, b] : g.buttons) {
+    for (const auto& [id, b] : g.router().buttons()) {
         if (id.rfind("room_", 0) == 0 && !g.classic) {
             int n = std::stoi(id.substr(5));
             if (n != 0 && n != 9 && n != 150) continue;
@@ -233,8 +234,8 @@ TEST(AdventureActions, EveryControlHasAHandlerAndTheUnsentNamesAreExactlyTheDorm
         SCOPED_TRACE(state.name);
         AdventureHarness h("actions_table");
         state.enter(h);
-        ASSERT_FALSE(h.game->buttons.empty());
-        for (const auto& [id, b] : h.game->buttons) {
+        ASSERT_FALSE(h.game->router().buttons().empty());
+        for (const auto& [id, b] : h.game->router().buttons()) {
             SCOPED_TRACE(id);
             EXPECT_FALSE(b->action.empty());
             EXPECT_TRUE(handled(b->action)) << b->action;
@@ -266,7 +267,7 @@ TEST(AdventureActions, EveryControlHasAHandlerAndTheUnsentNamesAreExactlyTheDorm
                                   "reward_life",
                                   "tutorial_skip"};
     // With the hearts on, the map's hearts button sends "lives".
-    if (AdventureGame::LIVES_ENABLED) dormant.erase("lives");
+    if (ADVENTURE_LIVES_ENABLED) dormant.erase("lives");
     EXPECT_EQ(unsent, dormant);
     EXPECT_FALSE(handled("replace_confirm"));
     EXPECT_FALSE(sent.count("replace_confirm"));
@@ -290,8 +291,8 @@ TEST_P(AdventureActionPresses, EveryControlByClickAndByEnterLeadsWhereItShould) 
                 AdventureHarness h("actions_press_" + state.name);
                 state.enter(h);
                 AdventureGame& g = *h.game;
-                auto it = g.buttons.find(id);
-                ASSERT_NE(it, g.buttons.end());
+                auto it = g.router().buttons().find(id);
+                ASSERT_NE(it, g.router().buttons().end());
                 GameButton* b = it->second;
                 if (b->is_disabled() || !b->is_visible_in_tree()) break;
                 Before before = snapshot(h);
@@ -417,7 +418,8 @@ TEST(AdventureActions, CopyConfirmsOnlyWhenTheClipboardTookIt) {
     h.device->clipboard_works = true;
     h.act("copy_report");
     EXPECT_EQ(g.notice, "Game report copied. Share it when you choose.");
-    EXPECT_EQ(h.device->clipboard, g._report_text());
+    EXPECT_NE(h.device->clipboard.find("Adventure rooms explored: 0 / 200"), std::string::npos)
+        << h.device->clipboard;
 }
 
 TEST(AdventureActions, WinBurstIsItsOwnListPaintedOverTheVeil) {
@@ -443,7 +445,7 @@ TEST(AdventureActions, WinBurstIsItsOwnListPaintedOverTheVeil) {
         vp::Color first = cmd.per_point_colors ? list.colors[cmd.first] : cmd.color;
         if (veil >= 0 && cmd.count == 10 && first.r > 0.9 && first.b < 0.7 && first.a < 1.0) {
             vp::Vector2 p = list.points[cmd.first];
-            if ((p - g._result_hero_center()).length() < 160) burst = int(i);
+            if ((p - vp::Vector2{g.layout().design_size.x / 2, 82}).length() < 160) burst = int(i);
         }
     }
     EXPECT_GE(veil, 0);
@@ -466,7 +468,7 @@ TEST(AdventureActions, ModeRedrawsEveryLayerAndDormantFeaturesOnlySound) {
                              "unfollow:ABC", "lives", "reward_life"}) {
         SCOPED_TRACE(name);
         // With the hearts on, "lives" is a live action (the hearts tests follow it).
-        if (AdventureGame::LIVES_ENABLED && std::string(name) == "lives") continue;
+        if (ADVENTURE_LIVES_ENABLED && std::string(name) == "lives") continue;
         int sounds = h.sounds("button");
         h.act(name);
         EXPECT_EQ(h.sounds("button"), sounds + 1);
@@ -488,29 +490,32 @@ TEST(AdventureActions, RebuildsQueueTheOldMapAndControlsForTheFrameEnd) {
     ASSERT_EQ(h.screen(), Screen::Map);
     auto* old_map = h.saga_map();
     ASSERT_NE(old_map, nullptr);
-    GameButton* old_home = g.buttons.at("home");
-    g._rebuild_ui();
+    const vp::Control* old_home = h.widget("home");
+    ASSERT_NE(old_home, nullptr);
+    h.act("setting:larger_text");
     // Queued, not deleted: both pointers may still be read until the frame ends.
     EXPECT_TRUE(old_map->is_queued_for_deletion());
     EXPECT_TRUE(old_home->is_queued_for_deletion());
     EXPECT_NE(h.saga_map(), old_map);
-    // A map freed before its deferred scroll ran hands no scroll back.
-    g.map_scroll = 321;
-    g._rebuild_ui();
-    g._rebuild_ui();
-    EXPECT_EQ(g.map_scroll, 321);
+    // A map freed before its deferred scroll ran hands no scroll back: the scroll the player
+    // left goes on over two rebuilds in one frame.
+    h.step();
+    h.saga_map()->scroll()->set_scroll(321);
+    h.step();
+    h.act("setting:larger_text");
+    h.act("setting:larger_text");
     h.step();
     EXPECT_NEAR(h.saga_map()->scroll_offset(), 321, 1e-9);
     // A room button of the map selects the room; the map stays.
-    ASSERT_TRUE(g.buttons.count("room_3"));
-    click(h, g.buttons.at("room_3"));
+    ASSERT_TRUE(g.router().buttons().count("room_3"));
+    click(h, g.router().buttons().at("room_3"));
     EXPECT_EQ(g.map_selected, 3);
 }
 
 TEST(AdventureActions, FadesDrawEachLayerAsOnePictureOnlyWhileTheyRun) {
     AdventureHarness h("actions_group_fade", HarnessOptions::player());
     AdventureGame& g = *h.game;
-    g._show_screen(Screen::Settings);
+    h.act("settings");
     EXPECT_TRUE(g.ui->group_opacity());
     EXPECT_TRUE(g.overlay->group_opacity());
     h.step_seconds(0.3);

@@ -21,10 +21,10 @@ TEST(AdventureAssets, EveryLoadedTextureExistsAndReads) {
         std::string(AdventureCrystalArt::SEAL_PATH),
         std::string(AdventureCrystalArt::SOCKET_STONE_PATH),
         // The hero body, which the front-end asks for without an extension.
-        AdventureGame::BODY_TEXTURE_PATH,
-        AdventureGame::WALL_TEXTURE_PATH,
-        AdventureGame::FLOOR_TEXTURE_PATH,
-        AdventureGame::BACKGROUND_TEXTURE_PATH,
+        AdventureArt::BODY_TEXTURE_PATH,
+        AdventureArt::WALL_TEXTURE_PATH,
+        AdventureArt::FLOOR_TEXTURE_PATH,
+        AdventureArt::BACKGROUND_TEXTURE_PATH,
     };
     for (const WorldRow& world : AdventureCampaign::WORLDS) paths.insert(world.background);
     EXPECT_EQ(paths.size(), 10u);  // the kit and the board share the wall and floor

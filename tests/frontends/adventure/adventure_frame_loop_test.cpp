@@ -111,10 +111,11 @@ TEST(AdventureInput, HomePressSquashesTheHero) {
         SCOPED_TRACE(c.name);
         HarnessOptions o;
         o.as_player = c.player;
+        const bool haptics = c.haptics;
+        o.settings([haptics](AdventureSettings& s) { s.haptics_enabled = haptics; });
         AdventureHarness h("input_home", o);
         h.app.tree().set_headless(false);  // a display that can vibrate
-        h.game->haptics_enabled = c.haptics;
-        h.step_seconds(0.25);  // past the home screen's fade
+        h.step_seconds(0.25);              // past the home screen's fade
         vp::Vector2 empty = h.to_viewport({60, 300});
         h.app.inject_mouse_button(empty, true);
         h.app.inject_mouse_button(empty, false);
@@ -160,9 +161,10 @@ TEST(AdventureFrame, WinModalStarsSoundInStep) {
 TEST(AdventureFrame, LessMotionOpensTheResultSooner) {
     auto route = find_room_route([](const SwipeResult& r) { return r.complete; }, 4);
     ASSERT_TRUE(route);
-    AdventureHarness h("frame_less_motion");
+    AdventureHarness h("frame_less_motion", HarnessOptions().settings([](AdventureSettings& s) {
+        s.reduced_motion = true;
+    }));
     AdventureGame& g = *h.game;
-    g.reduced_motion = true;
     h.start_room(route->room);
     for (IntVec d : route->moves) {
         h.swipe_key(d);
@@ -237,11 +239,11 @@ TEST(AdventureFrame, PauseSavesOpensThePauseModalAndFreezesTime) {
 }
 
 TEST(AdventureFrame, ResumeDropsAColourThatIsNotAvailable) {
-    AdventureHarness h("frame_resume_skin");
-    h.game->selected_skin = "moon";
+    AdventureHarness h("frame_resume_skin",
+                       HarnessOptions().saving([](AdventureSave& s) { s.selected_skin = "moon"; }));
     h.app.notify_app_paused();
     h.app.notify_app_resumed();
-    EXPECT_EQ(h.game->selected_skin, "default");
+    EXPECT_EQ(h.game->progress().selected_skin, "default");
 }
 
 TEST(AdventureFrame, CloseRequestSaves) {
@@ -307,14 +309,16 @@ TEST(AdventureJournal, DatesAndCounts) {
 
 TEST(AdventureReport, TitleDateRoomsColourAndSortedJournal) {
     vp::system_services().set_app_version("9.8.7");
-    AdventureHarness h("report", HarnessOptions::player());
+    AdventureHarness h("report", HarnessOptions::player().saving([](AdventureSave& s) {
+        s.best["gardens:first_slide"] = 3;
+        s.best["classic:000"] = 2;
+    }));
     AdventureGame& g = *h.game;
-    g.best["gardens:first_slide"] = 3;
-    g.best["classic:000"] = 2;
     g.journal.note("swipes");
     g.journal.note("death:gardens:first_slide");
     int saves = h.saves();
-    std::string report = g._report_text();
+    h.act("copy_report");
+    const std::string report = h.device->clipboard;
     vp::system_services().set_app_version("");
     EXPECT_EQ(h.saves(), saves + 1);
     std::string expected_head =
@@ -323,7 +327,10 @@ TEST(AdventureReport, TitleDateRoomsColourAndSortedJournal) {
         "    \"death:gardens:first_slide\": 1,\n    \"sessions\": 1,\n    \"swipes\": 1\n  },\n"
         "  \"dates\": [\n    \"2026-12-30\"\n  ]";
     EXPECT_EQ(report.substr(0, expected_head.size()), expected_head) << report;
-    EXPECT_EQ(report.substr(expected_head.size(), 2), "\n}");
+    // The save the session began from brought its frame counters along.
+    EXPECT_EQ(report.substr(expected_head.size()),
+              ",\n  \"frames\": 0,\n  \"play_seconds\": 0.0,\n  \"slow_frames\": 0\n}")
+        << report;
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ namespace {
 using test_support::FriendsFakeCloud;
 using vp::Dictionary;
 
-static_assert(!AdventureGame::FRIENDS_LIVE, "the program is built with the friends feature off");
+static_assert(!ADVENTURE_FRIENDS_LIVE, "the program is built with the friends feature off");
 
 // The keychain's stand-in: one record in memory.
 // The fake cloud answered in this process: every request waits for the next pump (the service
@@ -170,8 +170,8 @@ bool drew(const vp::CanvasItem& item, const std::string& text) {
 }
 
 GameButton* button(AdventureHarness& h, const std::string& id) {
-    auto it = h.game->buttons.find(id);
-    return it == h.game->buttons.end() ? nullptr : it->second;
+    auto it = h.game->router().buttons().find(id);
+    return it == h.game->router().buttons().end() ? nullptr : it->second;
 }
 
 vp::TextField* field(AdventureHarness& h) {
@@ -497,7 +497,7 @@ TEST(FriendsGlue, TheFriendCodeField) {
     h.key(vp::Key::BACKSPACE);
     h.key(vp::Key::BACKSPACE);
     h.key(vp::Key::BACKSPACE);
-    g._rebuild_ui();
+    h.act("setting:high_contrast");
     ASSERT_NE(field(h), nullptr);
     EXPECT_EQ(field(h)->text(), "0123 4567-89ab cdef 3f2a");
     field(h)->grab_focus();

@@ -203,6 +203,62 @@ class AdventureHarness {
         if (!p.classic) return game->progression.unlocked(index, s.best);
         return index == 0 || s.best.count(key(index - 1)) > 0 || s.best.count(key(index)) > 0;
     }
+    // The game's layers as its tree holds them, back to front: the sound node, the backdrop,
+    // then the stage (scaled onto the safe area) with the world (board under actors), the
+    // overlay, the controls and the lessons' layer. Null where the tree differs.
+    struct Layers {
+        Sound* sound = nullptr;
+        vp::DrawLayer* background = nullptr;
+        vp::Node2D* stage = nullptr;
+        vp::Node2D* world = nullptr;
+        vp::DrawLayer* board = nullptr;
+        vp::DrawLayer* actors = nullptr;
+        vp::DrawLayer* overlay = nullptr;
+        vp::Control* ui = nullptr;
+        vp::DrawLayer* lessons = nullptr;
+    };
+    Layers layers() const {
+        Layers l;
+        auto at = [](vp::Node* n, size_t i) {
+            return n && i < n->child_count() ? n->child(i) : nullptr;
+        };
+        l.sound = dynamic_cast<Sound*>(at(game, 0));
+        l.background = dynamic_cast<vp::DrawLayer*>(at(game, 1));
+        l.stage = dynamic_cast<vp::Node2D*>(at(game, 2));
+        if (!l.stage) return l;
+        // The adventure map goes in under the overlay: the layers above it are counted from the
+        // stage's end.
+        const size_t n = l.stage->child_count();
+        l.world = dynamic_cast<vp::Node2D*>(at(l.stage, 0));
+        l.overlay = n >= 3 ? dynamic_cast<vp::DrawLayer*>(at(l.stage, n - 3)) : nullptr;
+        l.ui = n >= 2 ? dynamic_cast<vp::Control*>(at(l.stage, n - 2)) : nullptr;
+        l.lessons = n >= 1 ? dynamic_cast<vp::DrawLayer*>(at(l.stage, n - 1)) : nullptr;
+        l.board = dynamic_cast<vp::DrawLayer*>(at(l.world, 0));
+        l.actors = dynamic_cast<vp::DrawLayer*>(at(l.world, 1));
+        return l;
+    }
+
+    // The room of the current set a map points at first: the first open one not yet cleared,
+    // else the last open one, else the first.
+    int first_open() const {
+        const AdventureSave s = game->progress();
+        int last_open = -1;
+        for (int i = 0; i < room_count(); ++i) {
+            if (!unlocked(i)) continue;
+            if (!s.best.count(attempt_room_key(place().classic, i))) return i;
+            last_open = i;
+        }
+        return std::max(last_open, 0);
+    }
+    // The last room of the adventure world that holds `room`.
+    static int last_of_world(int room) {
+        for (const WorldRow& w : AdventureCampaign::WORLDS) {
+            if (room >= w.start && room < w.start + w.count) return w.start + w.count - 1;
+        }
+        return AdventureCampaign::WORLDS.front().start + AdventureCampaign::WORLDS.front().count -
+               1;
+    }
+
     // The adventure map on the stage, when it is up.
     SagaMap* saga_map() const { return find_node<SagaMap>(game); }
     template <class T>
@@ -260,10 +316,11 @@ class AdventureHarness {
 
     // ---- Input. Positions are in design units unless said otherwise.
     vp::Vector2 to_viewport(vp::Vector2 design) const {
-        return game->design_origin + design * game->layout_scale;
+        const AdventureLayout laid = game->layout();
+        return laid.design_origin + design * laid.layout_scale;
     }
     // The centre of the board in viewport pixels.
-    vp::Vector2 board_centre() const { return to_viewport(game->board_rect.center()); }
+    vp::Vector2 board_centre() const { return to_viewport(game->layout().board_rect.center()); }
 
     void key(vp::Key k) {
         keyed = true;
@@ -271,11 +328,15 @@ class AdventureHarness {
         app.inject_key(k, false);
         step();
     }
+    // The arrow key of a direction.
+    static vp::Key swipe_key_of(IntVec d) {
+        return d == RIGHT  ? vp::Key::RIGHT
+               : d == LEFT ? vp::Key::LEFT
+               : d == UP   ? vp::Key::UP
+                           : vp::Key::DOWN;
+    }
     void swipe_key(IntVec d) {
-        if (d == RIGHT) key(vp::Key::RIGHT);
-        if (d == LEFT) key(vp::Key::LEFT);
-        if (d == UP) key(vp::Key::UP);
-        if (d == DOWN) key(vp::Key::DOWN);
+        if (d == UP || d == DOWN || d == LEFT || d == RIGHT) key(swipe_key_of(d));
     }
     // A left-button drag (or a touch) between two viewport points, with one motion on the way.
     void drag_pixels(vp::Vector2 from, vp::Vector2 to, bool touch = false, int finger = 0) {
@@ -294,14 +355,14 @@ class AdventureHarness {
     // A drag of `design_length` design units from the board's centre in a direction.
     void swipe_drag(IntVec d, double design_length = 120.0, bool touch = false) {
         vp::Vector2 from = board_centre();
-        vp::Vector2 to =
-            from + vp::Vector2{double(d.x), double(d.y)} * (design_length * game->layout_scale);
+        vp::Vector2 to = from + vp::Vector2{double(d.x), double(d.y)} *
+                                    (design_length * game->layout().layout_scale);
         drag_pixels(from, to, touch);
     }
     // A drag by a vector of design units from the board's centre.
     void drag_design(vp::Vector2 delta, bool touch = false) {
         vp::Vector2 from = board_centre();
-        drag_pixels(from, from + delta * game->layout_scale, touch);
+        drag_pixels(from, from + delta * game->layout().layout_scale, touch);
     }
 
     // The control named id on the current screen (a button, or a label of the ui layer).
@@ -310,8 +371,8 @@ class AdventureHarness {
     }
     // The widget itself (a text field, a list), for tests of what only the widget shows.
     vp::Control* widget(const std::string& id) const {
-        if (!game->ui) return nullptr;
-        return dynamic_cast<vp::Control*>(game->ui->find_child(id));
+        vp::Control* ui = layers().ui;
+        return ui ? dynamic_cast<vp::Control*>(ui->find_child(id)) : nullptr;
     }
     // A button of the current screen by its id, else the first whose action is `name`.
     std::optional<AdventureGame::ControlView> find_control(const std::string& name) const {
@@ -347,16 +408,13 @@ class AdventureHarness {
     // before it: an arrow key after a key, else a drag across the board (a player keeps to one).
     void move(IntVec d) {
         if (keyed) {
-            const vp::Key k = d == RIGHT  ? vp::Key::RIGHT
-                              : d == LEFT ? vp::Key::LEFT
-                              : d == UP   ? vp::Key::UP
-                                          : vp::Key::DOWN;
+            const vp::Key k = swipe_key_of(d);
             app.inject_key(k, true);
             app.inject_key(k, false);
         } else {
             const vp::Vector2 from = board_centre();
-            const vp::Vector2 to =
-                from + vp::Vector2{double(d.x), double(d.y)} * (120.0 * game->layout_scale);
+            const vp::Vector2 to = from + vp::Vector2{double(d.x), double(d.y)} *
+                                              (120.0 * game->layout().layout_scale);
             app.inject_mouse_button(from, true);
             app.inject_mouse_motion((from + to) * 0.5);
             app.inject_mouse_button(to, false);
@@ -421,6 +479,27 @@ class AdventureHarness {
     const std::deque<vp::Vibration>& haptics() const { return vp::system_services().vibrations(); }
     // A layer's recorded drawing, as of its last redraw.
     static const vp::CommandList& draws(const vp::CanvasItem& layer) { return layer.commands(); }
+    // Every run of text the game's layers drew in their last redraw, back to front.
+    std::vector<std::string> texts() const {
+        std::vector<std::string> out;
+        std::function<void(const vp::Node&)> walk = [&](const vp::Node& node) {
+            if (const auto* item = dynamic_cast<const vp::CanvasItem*>(&node)) {
+                for (const vp::DrawCommand& c : item->commands().commands) {
+                    if (!c.text.empty()) out.push_back(c.text);
+                }
+            }
+            for (size_t i = 0; i < node.child_count(); ++i) walk(*node.child(i));
+        };
+        walk(*game);
+        return out;
+    }
+    // Some drawn run of text holds `part`.
+    bool shows(const std::string& part) const {
+        for (const std::string& t : texts()) {
+            if (t.find(part) != std::string::npos) return true;
+        }
+        return false;
+    }
     // How many times the save file was put in place whole, since the harness began.
     int saves() const { return files->placed_count(AdventureSaveFiles::SAVE_NAME); }
     // How many times the game read its save file.

@@ -13,19 +13,25 @@ namespace vellomar::testing {
 namespace {
 
 #define NEEDS_HEARTS() \
-    if (!AdventureGame::LIVES_ENABLED) GTEST_SKIP() << "hearts are off in this build"
+    if (!ADVENTURE_LIVES_ENABLED) GTEST_SKIP() << "hearts are off in this build"
 
-// Takes hearts until `lives` are left; the refill hour starts now.
-void leave_hearts(AdventureGame& g, int lives) {
-    while (g.progression.lives() > lives)
-        ASSERT_TRUE(g.progression.lose_life(vp::system_services().unix_seconds()));
+// A previous session left `lives` hearts, the refill hour starting as this one begins.
+void hearts_left(AdventureSave& s, int lives) {
+    s.journey.lives = lives;
+    s.journey.life_at = vp::system_services().unix_seconds();
+}
+HarnessOptions with_hearts(int lives) {
+    return HarnessOptions().saving([lives](AdventureSave& s) { hearts_left(s, lives); });
+}
+
+int lives(const AdventureHarness& h) {
+    return int(h.game->progress().journey.lives);
 }
 
 void open_map(AdventureHarness& h) {
-    h.game->classic = false;
-    h.game->mastery = false;
-    h.game->_show_screen(Screen::Map);
+    h.act("adventure_map");
     h.step(2);
+    ASSERT_NE(h.saga_map(), nullptr);
 }
 
 // Moves the wall clock on without stepping frames, then runs a little over a second of frames,
@@ -37,98 +43,87 @@ void pass_time(AdventureHarness& h, double seconds) {
 
 TEST(AdventureHearts, TheMapsHeartsButtonRenewsItsSpokenNameEverySecond) {
     NEEDS_HEARTS();
-    AdventureHarness h("hearts_spoken");
-    AdventureGame& g = *h.game;
-    leave_hearts(g, 3);
+    AdventureHarness h("hearts_spoken", with_hearts(3));
     open_map(h);
-    ASSERT_TRUE(g.buttons.count("lives"));
+    ASSERT_TRUE(h.control("lives"));
     h.step_seconds(1.1);
-    EXPECT_EQ(g.buttons.at("lives")->accessibility_name(),
-              "3 of 5 hearts. Next heart is refilling");
+    EXPECT_EQ(h.control("lives")->spoken, "3 of 5 hearts. Next heart is refilling");
     h.screenshot("hearts_map_refilling", "adventure_hearts");
     // Two hours later two hearts are back: full, said within a second.
     pass_time(h, 2 * 3600 + 5);
-    EXPECT_EQ(g.progression.lives(), 5);
-    EXPECT_EQ(g.buttons.at("lives")->accessibility_name(), "5 of 5 hearts. Full");
+    EXPECT_EQ(lives(h), 5);
+    EXPECT_EQ(h.control("lives")->spoken, "5 of 5 hearts. Full");
 }
 
 // A heart that refills while the map shows rebuilds the level panel only: the map node, its room
 // buttons and the map's own controls stay, so a scroll or a drag goes on, and the focus stays on
 // Play when it was there.
 TEST(AdventureHearts, ARefillRebuildsTheLevelPanelOnlyNeverTheMap) {
-    AdventureHarness h("hearts_refill_panel");
-    AdventureGame& g = *h.game;
-    leave_hearts(g, 3);
+    AdventureHarness h("hearts_refill_panel", with_hearts(3));
     open_map(h);
     h.step_seconds(1.1);
-    vp::Control* map = g.map_view.get();
-    ASSERT_TRUE(map);
-    GameButton* room = g.buttons.at("room_0");
-    GameButton* home = g.buttons.at("home");
-    GameButton* play = g.buttons.at("play_level");
+    SagaMap* map = h.saga_map();
+    const vp::Control* room = map->room_button(0);
+    const vp::Control* home = h.widget("home");
+    vp::Control* play = h.widget("play_level");
+    ASSERT_TRUE(room && home && play);
     play->grab_focus();
     pass_time(h, 3600 + 5);
-    ASSERT_EQ(g.progression.lives(), 4);
-    EXPECT_EQ(g.map_view.get(), map);
-    EXPECT_EQ(g.buttons.at("room_0"), room);
-    EXPECT_EQ(g.buttons.at("home"), home);
-    ASSERT_TRUE(g.buttons.count("play_level"));
-    EXPECT_NE(g.buttons.at("play_level"), play);
-    EXPECT_EQ(h.app.tree().focus_owner(), g.buttons.at("play_level"));
+    ASSERT_EQ(lives(h), 4);
+    EXPECT_EQ(h.saga_map(), map);
+    EXPECT_EQ(map->room_button(0), room);
+    EXPECT_EQ(h.widget("home"), home);
+    ASSERT_TRUE(h.widget("play_level"));
+    EXPECT_NE(h.widget("play_level"), play);
+    EXPECT_TRUE(h.control("play_level")->focused);
 }
 
 // With no heart left a room that costs one says so on the panel, and a refill brings the panel
 // back to Play without rebuilding the map.
 TEST(AdventureHearts, ThePanelFollowsTheHeartsAcrossARefill) {
     NEEDS_HEARTS();
-    AdventureHarness h("hearts_panel_texts");
+    AdventureHarness h("hearts_panel_texts", with_hearts(0));
     // The first five rooms are always free: the first that costs a heart is the sixth.
     give_stars(h, 3 * 5);
-    AdventureGame& g = *h.game;
-    leave_hearts(g, 0);
     open_map(h);
-    ASSERT_EQ(g.map_selected, 5);
-    vp::Control* map = g.map_view.get();
+    ASSERT_TRUE(h.saga_map()->room_button(5)->selected());
+    SagaMap* map = h.saga_map();
     auto rule = [&] {
         auto* label = dynamic_cast<vp::Label*>(h.widget("selected_rule"));
         return label ? label->text() : std::string("?");
     };
     EXPECT_EQ(rule(), "A heart is needed to start.");
-    EXPECT_EQ(g.buttons.at("play_level")->label(), "View hearts");
+    EXPECT_EQ(h.control("play_level")->text, "View hearts");
     pass_time(h, 3600 + 5);
-    ASSERT_EQ(g.progression.lives(), 1);
+    ASSERT_EQ(lives(h), 1);
     EXPECT_EQ(rule(), "Fewer moves, more stars.");
-    EXPECT_EQ(g.buttons.at("play_level")->label(), "Play");
-    EXPECT_EQ(g.map_view.get(), map);
-    // Play with no heart opens the lives screen instead; its Back returns to the map.
-    leave_hearts(g, 0);
-    g._build_selected_level_ui();
+    EXPECT_EQ(h.control("play_level")->text, "Play");
+    EXPECT_EQ(h.saga_map(), map);
+    // Play with no heart opens the lives screen instead (the last heart went in another
+    // session); its Back returns to the map.
+    resave(h, [](AdventureSave& s) { hearts_left(s, 0); });
+    open_map(h);
     ASSERT_TRUE(h.click("play_level"));
-    EXPECT_EQ(g.screen, Screen::Lives);
-    ASSERT_TRUE(g.buttons.count("reward_life"));
-    EXPECT_EQ(g.buttons.at("reward_life")->label(), "Video unavailable");
-    EXPECT_TRUE(g.buttons.at("reward_life")->is_disabled());
+    EXPECT_EQ(h.screen(), Screen::Lives);
+    ASSERT_TRUE(h.control("reward_life"));
+    EXPECT_EQ(h.control("reward_life")->text, "Video unavailable");
+    EXPECT_TRUE(h.control("reward_life")->disabled);
     h.step_seconds(0.5);
     h.screenshot("hearts_lives_screen", "adventure_hearts");
     // On the lives screen a refill rebuilds the whole screen.
-    GameButton* video = g.buttons.at("reward_life");
+    const vp::Control* video = h.widget("reward_life");
     pass_time(h, 3600 + 5);
-    EXPECT_EQ(g.progression.lives(), 1);
-    EXPECT_NE(g.buttons.at("reward_life"), video);
+    EXPECT_EQ(lives(h), 1);
+    EXPECT_NE(h.widget("reward_life"), video);
     ASSERT_TRUE(h.click("adventure_map"));
-    EXPECT_EQ(g.screen, Screen::Map);
+    EXPECT_EQ(h.screen(), Screen::Map);
 }
 
 // The dead modal of a tide run shows the hearts held and that practice took none.
 TEST(AdventureHearts, TheDeadModalOfATideRunShowsTheHeartsHeld) {
-    AdventureHarness h("hearts_dead_modal");
+    AdventureHarness h("hearts_dead_modal", with_hearts(2));
     play_modal(h, 0, false, true, Modal::Dead);
-    AdventureGame& g = *h.game;
-    ASSERT_TRUE(g._saga_rules());
-    leave_hearts(g, 2);
-    g.overlay->queue_redraw();
-    h.step();
-    const vp::CommandList& list = g.overlay->commands();
+    const vp::CommandList& list = h.layers().overlay->commands();
     bool practice = false, another = false;
     int hearts = 0, filled = 0;
     for (size_t i = 0; i < list.commands.size(); ++i) {
@@ -146,7 +141,7 @@ TEST(AdventureHearts, TheDeadModalOfATideRunShowsTheHeartsHeld) {
             filled += next_fills ? 1 : 0;
         }
     }
-    if (AdventureGame::LIVES_ENABLED) {
+    if (ADVENTURE_LIVES_ENABLED) {
         EXPECT_TRUE(practice);
         EXPECT_FALSE(another);
         EXPECT_EQ(hearts, 5);

@@ -397,7 +397,7 @@ TEST(AdventureHints, HeartVideoHoldsTheAudioUntilItCloses) {
 // by it puts the button on cooldown, and the next video's load changes nothing while the cooldown
 // runs.
 TEST(AdventureHints, TheLivesScreenFollowsTheHeartVideosReadiness) {
-    if (!AdventureGame::LIVES_ENABLED) GTEST_SKIP() << "hearts are off in this build";
+    if (!ADVENTURE_LIVES_ENABLED) GTEST_SKIP() << "hearts are off in this build";
     AdsWorld ads;
     AdventureHarness h("hints_lives_screen", HarnessOptions::listening());
     AdventureGame& g = *h.game;
@@ -405,7 +405,7 @@ TEST(AdventureHints, TheLivesScreenFollowsTheHeartVideosReadiness) {
     ASSERT_TRUE(g.progression.lose_life(h.now()));
     g._open_aux(Screen::Lives);
     h.step(2);
-    auto video_button = [&] { return g.buttons.at("reward_life"); };
+    auto video_button = [&] { return g.router().buttons().at("reward_life"); };
     EXPECT_EQ(video_button()->label(), "Video unavailable");
     EXPECT_TRUE(video_button()->is_disabled());
     ads.backend->rewarded_loads[2].succeed();  // the heart video

@@ -202,7 +202,9 @@ TEST(AdventureHostileFolder, JournalCountersAtTheLargestInteger) {
             EXPECT_EQ(game.journal.frames, MOST);
             EXPECT_EQ(game.journal.slow_frames, MOST);
             // The report sums the counters and turns the play time into minutes.
-            EXPECT_NE(game._report_text().find("9223372036854775807"), std::string::npos);
+            game.perform("copy_report");
+            const auto& device = dynamic_cast<vp::RecordingDevice&>(vp::system_services().device());
+            EXPECT_NE(device.clipboard.find("9223372036854775807"), std::string::npos);
         });
     }
 }

@@ -13,7 +13,7 @@ namespace {
 std::string focused(AdventureHarness& h) {
     vp::Control* owner = h.app.tree().focus_owner();
     if (!owner) return "";
-    for (const auto& [id, b] : h.game->buttons) {
+    for (const auto& [id, b] : h.game->router().buttons()) {
         if (b == owner) return id;
     }
     return "?" + owner->name();
@@ -152,7 +152,7 @@ TEST(AdventureKeyboard, EveryScreenAndModalByKeysAndBack) {
     EXPECT_EQ(g.screen, Screen::Home);
 
     // The adventure map: rooms by arrows, the level panel's Play.
-    press(h, g.buttons.count("rooms") ? "rooms" : "continue");
+    press(h, g.router().buttons().count("rooms") ? "rooms" : "continue");
     ASSERT_EQ(g.screen, Screen::Map);
     EXPECT_FALSE(g.classic);
     ASSERT_TRUE(tab_to(h, "room_0"));
@@ -236,8 +236,8 @@ TEST(AdventureKeyboard, ArrowNeighboursOnTheGridsAndTheMap) {
         for (const ScreenState& s : screen_states()) {
             if (s.name == c.state) s.enter(h);
         }
-        ASSERT_TRUE(h.game->buttons.count(c.from));
-        h.game->buttons.at(c.from)->grab_focus();
+        ASSERT_TRUE(h.game->router().buttons().count(c.from));
+        h.game->router().buttons().at(c.from)->grab_focus();
         h.key(c.key);
         EXPECT_EQ(focused(h), c.to);
     }
@@ -252,26 +252,26 @@ TEST(AdventureKeyboard, FocusFollowsTheIdAcrossRebuildsAndSkipsToTheNextWhenDisa
 
     // Off the board, a control that a press disables hands the focus to the next enabled one
     // in build order: Previous on the second chamber page leads to the first, where it is off.
-    g.classic = true;
-    g.chapter_page = 1;
-    g._show_screen(Screen::Map);
+    h.act("classic_map");
+    h.act("next_page");
     h.step();
+    ASSERT_TRUE(h.control("room_10"));
     press(h, "previous");
-    EXPECT_EQ(g.chapter_page, 0);
-    EXPECT_TRUE(g.buttons.at("previous")->is_disabled());
+    EXPECT_TRUE(h.control("room_0"));
+    EXPECT_TRUE(h.control("previous")->disabled);
     EXPECT_EQ(focused(h), "next_page");
 
     h.start_room(route->room);
     EXPECT_EQ(focused(h), "");
-    g.buttons.at("restart_room")->grab_focus();
+    g.router().buttons().at("restart_room")->grab_focus();
     // A move disables Restart and Hints while it animates; the focus stays on Restart.
     h.move(route->moves.back());
     h.step();
     EXPECT_EQ(focused(h), "restart_room");
     ASSERT_TRUE(h.wait_idle());
     EXPECT_EQ(focused(h), "restart_room");
-    EXPECT_FALSE(g.buttons.at("restart_room")->is_disabled());
-    g.buttons.at("pause")->grab_focus();
+    EXPECT_FALSE(g.router().buttons().at("restart_room")->is_disabled());
+    g.router().buttons().at("pause")->grab_focus();
     // The arrows stay swipes with a HUD button focused; Tab still walks the HUD.
     int moves = g.puzzle.moves;
     h.key(vp::Key::TAB);

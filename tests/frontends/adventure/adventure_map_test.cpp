@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "adventure_harness.h"
+#include "adventure_screen_states.h"
 #include "campaign/adventure_campaign.h"
 #include "campaign/adventure_cosmetics.h"
 #include "campaign/adventure_progress.h"
@@ -481,7 +482,7 @@ TEST(SagaMapStarGates, EveryGateAndBridgeIsDrawnOnce) {
 
 TEST(SagaMapFriends, AtMostThreeARoomAtTheirLevelInTheirClampedColour) {
     MapFixture f;
-    f.map->hero_texture = Texture::load(AdventureGame::BODY_TEXTURE_PATH);
+    f.map->hero_texture = Texture::load(AdventureArt::BODY_TEXTURE_PATH);
     ASSERT_TRUE(f.map->hero_texture);
     auto entry = [](std::string code, int level, int skin) {
         FriendEntry e;
@@ -677,15 +678,27 @@ TEST(SagaMapTutorial, TheStepsRoomIsSelectedAndCentredOverAnyRememberedScroll) {
 
 // ---- Through the front-end ---------------------------------------------------------------------
 
-// Clears a room of the adventure with the given stars (0: a win over the move cap).
-void clear_room(AdventureGame& g, int index, int stars) {
+// Clears a room of the adventure in a save with the given stars (0: a win over the move cap).
+void clear_room(AdventureSave& s, int index, int stars) {
+    AdventureProgress progress;
+    progress.load_data(SavedProgression::of(s.journey), s.best, AdventureSave::SAVE_VERSION,
+                       vp::system_services().unix_seconds());
     const StarLimits limits = AdventureProgress::star_limits(index);
     int64_t spent = stars == 3   ? limits.x
                     : stars == 2 ? limits.y
                     : stars == 1 ? limits.y + 1
                                  : AdventureProgress::move_cap(index) + 1;
-    g.progression.record_clear(index, spent);
-    g.best[attempt_room_key(false, index)] = spent;
+    progress.record_clear(index, spent);
+    s.best[attempt_room_key(false, index)] = spent;
+    s.journey = progress.snapshot();
+}
+
+// The stars a save's progression counts towards the gates.
+int64_t total_stars(const AdventureSave& s) {
+    AdventureProgress progress;
+    progress.load_data(SavedProgression::of(s.journey), s.best, AdventureSave::SAVE_VERSION,
+                       vp::system_services().unix_seconds());
+    return progress.total_stars();
 }
 
 void open_map(AdventureHarness& h) {
@@ -700,27 +713,26 @@ SagaMap& map_of(AdventureHarness& h) {
 }
 
 TEST(SagaMapFrontEnd, GatesFollowTheTotalThatOpensTheRooms) {
-    AdventureHarness h("map_gates");
-    AdventureGame& g = *h.game;
-    // 17 stars earned; three more clears over the cap show a star each but earn none.
-    const int stars[] = {3, 3, 3, 3, 3, 2, 0, 0, 0};
-    for (int i = 0; i < 9; ++i) clear_room(g, i, stars[i]);
-    ASSERT_EQ(g.progression.total_stars(), 17);
-    ASSERT_EQ(g._rating(6), 1);
+    // 14 stars earned, and three clears over the cap that earned none but hold one star each
+    // once the save is loaded: 17.
+    AdventureHarness h("map_gates", HarnessOptions().saving([](AdventureSave& s) {
+        const int stars[] = {3, 3, 3, 3, 1, 1, 0, 0, 0};
+        for (int i = 0; i < 9; ++i) clear_room(s, i, stars[i]);
+    }));
+    ASSERT_EQ(total_stars(h.game->progress()), 17);
     open_map(h);
+    EXPECT_EQ(map_of(h).room_button(6)->rating(), 1);
     EXPECT_FALSE(h.unlocked(9));
     EXPECT_FALSE(map_of(h).gate_open(9));
     // One more star opens room and gate together.
-    clear_room(g, 5, 3);
-    ASSERT_EQ(g.progression.total_stars(), 18);
-    g._rebuild_ui();
-    h.step();
+    resave(h, [](AdventureSave& s) { clear_room(s, 5, 2); });
+    ASSERT_EQ(total_stars(h.game->progress()), 18);
+    open_map(h);
     EXPECT_TRUE(h.unlocked(9));
     EXPECT_TRUE(map_of(h).gate_open(9));
     // A room opened for good shows its gate open whatever the total.
-    g.progression.grandfather(29);
-    g._rebuild_ui();
-    h.step();
+    resave(h, [](AdventureSave& s) { s.journey.opened[AdventureCampaign::ROOMS[29].id] = true; });
+    open_map(h);
     EXPECT_FALSE(map_of(h).gate_open(19));
     EXPECT_TRUE(map_of(h).gate_open(29));
 }
@@ -747,15 +759,14 @@ TEST(SagaMapFrontEnd, ThePanelsRuleFitsAboveThePlayButton) {
         const bool larger = c.larger;
         o.settings([larger](AdventureSettings& s) { s.larger_text = larger; });
         AdventureHarness h("map_panel_rule", o);
-        AdventureGame& g = *h.game;
         open_map(h);
-        g._select_saga_room(c.room);
+        h.act("room:" + std::to_string(c.room));
         h.step();
-        auto* rule = g.ui->find_child_as<platform::Label>("selected_rule");
+        auto* rule = dynamic_cast<platform::Label*>(h.widget("selected_rule"));
         ASSERT_NE(rule, nullptr);
-        ASSERT_TRUE(g.buttons.count("play_level"));
+        ASSERT_TRUE(h.widget("play_level"));
         const platform::Rect2 r = rule->rect();
-        EXPECT_LE(r.end().y, g.buttons["play_level"]->rect().position.y);
+        EXPECT_LE(r.end().y, h.widget("play_level")->rect().position.y);
         const double height = rule->text_layout().height();
         EXPECT_LE(height, r.size.y);
     }
@@ -767,12 +778,11 @@ TEST(SagaMapFrontEnd, ARuleThatFitsIsSetAtTheDetailsSize) {
     o.width = 1920;
     o.height = 1080;
     AdventureHarness h("map_panel_rule_size", o);
-    AdventureGame& g = *h.game;
     open_map(h);
-    g._select_saga_room(0);
+    h.act("room:0");
     h.step();
-    auto* rule = g.ui->find_child_as<platform::Label>("selected_rule");
-    auto* details = g.ui->find_child_as<platform::Label>("selected_details");
+    auto* rule = dynamic_cast<platform::Label*>(h.widget("selected_rule"));
+    auto* details = dynamic_cast<platform::Label*>(h.widget("selected_details"));
     ASSERT_NE(rule, nullptr);
     ASSERT_NE(details, nullptr);
     EXPECT_EQ(rule->font_size(), details->font_size());
@@ -817,9 +827,11 @@ TEST(SagaMapFrontEnd, TheScrollIsKeptAcrossRebuildsAndForgottenAfterLessonsOrAnE
     AdventureGame& g = *h.game;
     open_map(h);
     map_of(h).restore_scroll(2345);
-    g._rebuild_ui();
+    h.act("setting:high_contrast");
     h.step();
     EXPECT_EQ(map_of(h).scroll_offset(), 2345);
+    h.act("setting:high_contrast");
+    h.step();
     // Play and back: still there.
     h.start_room(0);
     open_map(h);
@@ -834,8 +846,7 @@ TEST(SagaMapFrontEnd, TheScrollIsKeptAcrossRebuildsAndForgottenAfterLessonsOrAnE
     ASSERT_EQ(g.screen, Screen::Map);
     EXPECT_EQ(g.map_selected, 0);
     EXPECT_EQ(map_of(h).scroll_offset(), 0);
-    g.tutorial.set_enabled(false);
-    g._rebuild_ui();
+    g.allow_lessons(false);
     h.step();
 
     // A world's ending centres the next world's first room.
@@ -855,7 +866,7 @@ TEST(SagaMapFrontEnd, RoomButtonsSitInTheButtonTableWithTheirActions) {
     open_map(h);
     AdventureGame& g = *h.game;
     for (int i : {0, 9, 199}) {
-        GameButton* b = g.buttons.at("room_" + std::to_string(i));
+        GameButton* b = g.router().buttons().at("room_" + std::to_string(i));
         EXPECT_EQ(b, map_of(h).room_button(i));
         EXPECT_EQ(b->action, "room:" + std::to_string(i));
     }
@@ -907,14 +918,15 @@ TEST(SagaMapPictures, NewPlayerAndTheMapsEnd) {
 TEST(SagaMapPictures, MidProgressCrossFadeMasteryLargerTextAndFriends) {
     for (const Window& w : WINDOWS) {
         SCOPED_TRACE(w.name);
-        AdventureHarness h("map_pictures_mid", window_options(w));
-        AdventureGame& g = *h.game;
-        load_backdrops(h);
         // Rooms 0-18 cleared with mixed stars: 39 stars, the gate before room 9 open and the
         // one before room 19 (40) barred.
-        const int pattern[] = {3, 1, 2};
-        for (int i = 0; i < 19; ++i) clear_room(g, i, pattern[i % 3]);
-        ASSERT_LT(g.progression.total_stars(), 40);
+        AdventureHarness h("map_pictures_mid", window_options(w).saving([](AdventureSave& s) {
+            const int pattern[] = {3, 1, 2};
+            for (int i = 0; i < 19; ++i) clear_room(s, i, pattern[i % 3]);
+        }));
+        AdventureGame& g = *h.game;
+        ASSERT_LT(total_stars(g.progress()), 40);
+        load_backdrops(h);
         open_map(h);
         h.act("room:19");
         h.step();
@@ -934,8 +946,7 @@ TEST(SagaMapPictures, MidProgressCrossFadeMasteryLargerTextAndFriends) {
         EXPECT_DOUBLE_EQ(m->backdrop_at(middle).blend, 0.5);
         shot(h, std::string("cross_fade_") + w.name);
 
-        g.larger_text = true;
-        g._rebuild_ui();
+        h.act("setting:larger_text");
         h.step();
         map_of(h).focus_room(16);
         shot(h, std::string("larger_text_") + w.name);

@@ -25,38 +25,41 @@ void play(AdventureHarness& h, const std::vector<IntVec>& moves) {
 }
 
 TEST(AdventureStart, CommitResetsThePlayState) {
-    AdventureHarness h("start_reset", HarnessOptions::player());
+    // A Mastery run under way in another world: moves made (undo entries, moves spent, the
+    // tide up), the pause modal open.
+    AdventureHarness h("start_reset", HarnessOptions::player().saving([](AdventureSave& s) {
+        s.best[attempt_room_key(false, 40)] = 30;
+    }));
     AdventureGame& g = *h.game;
-    g.undo_stack.push_back({});
-    g.shift_used = {0};
-    g.attempt_spent = 5;
-    g.attempt_legacy = true;
-    g.water_level = 0.5;
-    g.effects().add_particle({});
-    g.terminal_elapsed = 1.0;
-    g.mood = "happy";
-    g.queued_direction = RIGHT;
-    g.modal = Modal::Pause;
-    g.world_index = 3;
+    h.start_room(40, false, true);
+    for (int i = 0; i < 2; ++i) {
+        auto d = find_direction(
+            h.engine(), [](const SwipeResult& r) { return r.changed && !r.dead && !r.complete; });
+        ASSERT_TRUE(d);
+        h.swipe(*d);
+    }
+    ASSERT_TRUE(g.progress().active_attempt);
+    ASSERT_EQ(g.progress().active_attempt->spent, 2);
+    h.act("pause");
+    ASSERT_EQ(h.modal(), Modal::Pause);
     const int saves = h.saves();
     h.start_room(13);
-    EXPECT_EQ(g.screen, Screen::Play);
-    EXPECT_TRUE(g.modal == Modal::None);
-    EXPECT_EQ(g.room_index, 13);
-    EXPECT_EQ(g.world_index, 1);
-    EXPECT_TRUE(g.undo_stack.empty());
-    EXPECT_TRUE(g.shift_used.empty());
-    EXPECT_EQ(g.attempt_spent, 0);
-    EXPECT_FALSE(g.attempt_legacy);
-    EXPECT_EQ(g.water_level, 0.0);
-    EXPECT_TRUE(g.effects().particles().empty());
-    EXPECT_EQ(g.terminal_elapsed, -1.0);
-    EXPECT_EQ(g.mood, "idle");
-    EXPECT_EQ(g.queued_direction, IntVec{});
-    EXPECT_EQ(g.attempt_layout_revision, AdventureGame::LAYOUT_REVISION);
-    EXPECT_EQ(g.puzzle.level_index, 13);
-    EXPECT_EQ(g.visual_anchor, vp::Vector2(g.puzzle.anchor.x, g.puzzle.anchor.y));
+    EXPECT_EQ(h.place(), (AdventureGame::Place{Screen::Play, Modal::None, false, false, 13}));
+    EXPECT_EQ(h.engine().level_index, 13);
+    EXPECT_EQ(h.engine().moves, 0);
+    EXPECT_FALSE(h.animating());
+    const std::optional<AdventureAttempt> run = g.progress().active_attempt;
+    ASSERT_TRUE(run);
+    EXPECT_EQ(run->spent, 0);
+    EXPECT_FALSE(run->mastery);
+    EXPECT_EQ(run->legacy_rules, false);
+    EXPECT_EQ(run->layout_revision, ADVENTURE_LAYOUT_REVISION);
+    EXPECT_TRUE(run->undo.array().empty());
     EXPECT_EQ(g.journal.count("room_start:" + h.room_key(13)), 1);
+    // No tide outside Mastery; the hero stands at the room's start, drawn in the new world.
+    EXPECT_FALSE(h.shows("Water is rising"));
+    EXPECT_EQ(g.world_index, 1);
+    EXPECT_EQ(g.visual_anchor, vp::Vector2(h.engine().anchor.x, h.engine().anchor.y));
     // The start closed the old run and stored the new one.
     EXPECT_EQ(h.saves(), saves + 2);
     ASSERT_TRUE(g.active_attempt);
@@ -84,10 +87,11 @@ TEST(AdventureStart, GoesThroughTheAdManagerWhenThereIsOne) {
     // Away from a phone the manager starts at once, but it has counted the start.
     EXPECT_EQ(manager->pacing.game_starts, 1);
     EXPECT_EQ(h.game->screen, Screen::Play);
-    // A resumed run (no save) starts without the manager.
-    h.game->_start_room(1, false);
+    // A resumed run starts without the manager.
+    h.act("home");
+    h.act("continue");
     EXPECT_EQ(manager->pacing.game_starts, 1);
-    EXPECT_EQ(h.game->room_index, 1);
+    EXPECT_EQ(h.place().room, 0);
     // A manager that has gone is no longer used: the room starts at once.
     manager->queue_free();
     h.step();
@@ -147,7 +151,7 @@ TEST(AdventureMoves, RefusedSwipeAgainstAdjacentWall) {
     int saves = h.saves();
     int64_t swipes = g.journal.count("swipes");
     h.swipe_key(route->moves.back());
-    EXPECT_EQ(g.notice, AdventureGame::WALL_NOTICE);
+    EXPECT_EQ(g.notice, ADVENTURE_WALL_NOTICE);
     EXPECT_NEAR(g.notice_elapsed, 1.8 - FRAME, 1e-9);
     EXPECT_NEAR(g.impact_wobble, 0.75 - 3.7 * FRAME, 1e-9);
     EXPECT_EQ(g.mood, "squish");
@@ -180,7 +184,7 @@ TEST(AdventureMoves, GateLoopIsRefusedWithItsOwnNotice) {
     ASSERT_TRUE(g.puzzle.load_definition(loop, 0)) << g.puzzle.load_error();
     g._sync_visual();
     h.swipe_key(RIGHT);
-    EXPECT_EQ(g.notice, AdventureGame::GATE_LOOP_NOTICE);
+    EXPECT_EQ(g.notice, ADVENTURE_GATE_LOOP_NOTICE);
     EXPECT_EQ(g.puzzle.moves, 0);
     EXPECT_TRUE(g.undo_stack.empty());
     EXPECT_TRUE(g.motion().steps().empty());
@@ -256,7 +260,7 @@ TEST(AdventureMoves, EachMoveWritesTheSaveOnce) {
         EXPECT_EQ(saves.writes(), 1);
         const vp::ConfigFile live = [&] {
             vp::ConfigFile file;
-            EXPECT_TRUE(file.load(g.user_files, AdventureGame::SAVE_FILE).ok());
+            EXPECT_TRUE(file.load(g.user_files, ADVENTURE_SAVE_FILE).ok());
             return file;
         }();
         // That one write holds the outcome: a won room's run is over, a best count stored.
@@ -565,9 +569,9 @@ TEST(AdventureMoves, MasteryTideFloodsAtTheCap) {
 }
 
 TEST(AdventureMoves, ClassicChamberNeverFloodsNorSpends) {
-    AdventureHarness h("moves_classic");
+    AdventureHarness h("moves_classic", HarnessOptions().saving(
+                                            [](AdventureSave& s) { s.best["classic:000"] = 3; }));
     AdventureGame& g = *h.game;
-    g.best["classic:000"] = 3;
     h.start_room(0, true, true);
     for (int i = 0; i < 30; ++i) {
         auto d = find_direction(

@@ -1,13 +1,16 @@
 // The adventure front-end's start-up, node tree, layout and room model, through the harness.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "ads/ad_manager.h"
 #include "adventure_harness.h"
+#include "campaign/adventure_legacy_campaign.h"
 #include "frontends/adventure/adventure_art.h"
 #include "frontends/adventure/adventure_crystal_art.h"
 
@@ -46,10 +49,10 @@ std::set<const vp::Texture*> drawn_textures(const vp::Node& node) {
 }
 
 std::vector<std::string> front_end_texture_paths() {
-    std::vector<std::string> paths = {AdventureGame::BACKGROUND_TEXTURE_PATH,
-                                      AdventureGame::BODY_TEXTURE_PATH,
-                                      AdventureGame::WALL_TEXTURE_PATH,
-                                      AdventureGame::FLOOR_TEXTURE_PATH,
+    std::vector<std::string> paths = {AdventureArt::BACKGROUND_TEXTURE_PATH,
+                                      AdventureArt::BODY_TEXTURE_PATH,
+                                      AdventureArt::WALL_TEXTURE_PATH,
+                                      AdventureArt::FLOOR_TEXTURE_PATH,
                                       std::string(AdventureArt::GATE_STONE_PATH),
                                       std::string(AdventureArt::PANEL_PAINT_PATH),
                                       std::string(AdventureCrystalArt::BUD_PATH),
@@ -61,11 +64,11 @@ std::vector<std::string> front_end_texture_paths() {
 
 TEST(AdventureStartup, TheFirstFrameDecodesOnlyTheTexturesItDraws) {
     // A cold start: nothing left over from earlier games of this process.
-    AdventureGame::_forget_textures();
+    AdventureArt::forget_textures();
     AdventureHarness h("startup_textures");
     const std::set<const vp::Texture*> drawn = drawn_textures(*h.game);
-    ASSERT_TRUE(AdventureArt::texture_loaded(AdventureGame::BACKGROUND_TEXTURE_PATH));
-    EXPECT_TRUE(drawn.count(h.game->background_texture.get()));
+    ASSERT_TRUE(AdventureArt::texture_loaded(AdventureArt::BACKGROUND_TEXTURE_PATH));
+    EXPECT_TRUE(drawn.count(AdventureArt::texture(AdventureArt::BACKGROUND_TEXTURE_PATH).get()));
     for (const std::string& path : front_end_texture_paths()) {
         if (!AdventureArt::texture_loaded(path)) continue;
         EXPECT_TRUE(drawn.count(AdventureArt::texture(path).get())) << path << " read, not drawn";
@@ -74,66 +77,75 @@ TEST(AdventureStartup, TheFirstFrameDecodesOnlyTheTexturesItDraws) {
     h.step(5 + int(AdventureCampaign::WORLDS.size()));
     for (const std::string& path : front_end_texture_paths())
         EXPECT_TRUE(AdventureArt::texture_loaded(path)) << path;
-    EXPECT_EQ(h.game->wall_texture, AdventureArt::texture(AdventureGame::WALL_TEXTURE_PATH));
-    EXPECT_EQ(h.game->floor_texture, AdventureArt::texture(AdventureGame::FLOOR_TEXTURE_PATH));
 }
 
 TEST(AdventureStartup, ARoomStartedBeforeTheTexturesArriveDrawsItsWallsTextured) {
-    AdventureGame::_forget_textures();
+    AdventureArt::forget_textures();
     AdventureHarness h("startup_textures_room");
-    AdventureGame& g = *h.game;
     h.enter(0);
     h.step();
-    ASSERT_EQ(g.screen, Screen::Play);
-    ASSERT_NE(g.wall_texture, nullptr);
-    ASSERT_NE(g.floor_texture, nullptr);
-    const std::set<const vp::Texture*> drawn = drawn_textures(*g.board);
-    EXPECT_TRUE(drawn.count(g.wall_texture.get()));
-    EXPECT_TRUE(drawn.count(g.floor_texture.get()));
+    ASSERT_EQ(h.screen(), Screen::Play);
+    for (const char* path : {AdventureArt::WALL_TEXTURE_PATH, AdventureArt::FLOOR_TEXTURE_PATH}) {
+        ASSERT_TRUE(AdventureArt::texture_loaded(path)) << path;
+        EXPECT_TRUE(drawn_textures(*h.game).count(AdventureArt::texture(path).get())) << path;
+    }
+}
+
+// The play picture's backdrop is the room's own world's, from the world's first room to its last
+// (worlds may share a picture).
+TEST(AdventureStartup, ARoomIsDrawnOverItsWorldsBackdrop) {
+    AdventureHarness h("startup_world_backdrops");
+    h.step(5 + int(AdventureCampaign::WORLDS.size()));
+    const auto& worlds = AdventureCampaign::WORLDS;
+    for (const WorldRow& row : {worlds[0], worlds[1], worlds.back()}) {
+        if (!vp::resource_exists(row.background)) continue;
+        for (int room : {row.start, row.start + row.count - 1}) {
+            SCOPED_TRACE("room " + std::to_string(room));
+            h.start_room(room);
+            const std::set<const vp::Texture*> drawn = drawn_textures(*h.game);
+            for (size_t other = 0; other < worlds.size(); ++other) {
+                if (!AdventureArt::texture_loaded(worlds[other].background)) continue;
+                EXPECT_EQ(drawn.count(AdventureArt::texture(worlds[other].background).get()) > 0,
+                          worlds[other].background == row.background)
+                    << "backdrop of world " << other;
+            }
+        }
+    }
 }
 
 TEST(AdventureStartup, BuildsTheTreeBackToFrontAndOpensHome) {
     AdventureHarness h("startup_tree");
     AdventureGame& g = *h.game;
-    ASSERT_NE(g.stage, nullptr);
     EXPECT_TRUE(g.fills_parent());
     EXPECT_EQ(g.mouse_filter(), vp::MouseFilter::PASS);
     EXPECT_EQ(g.size(), vp::Vector2(1920, 1080));
-    // Back to front: sound, background, stage; world then overlay, ui, tutorial in the stage.
+    // Back to front: sound, background, stage; world then overlay, ui, lessons in the stage; the
+    // board under the actors in the world. Actors and overlay draw in the palette's colours.
     ASSERT_EQ(g.child_count(), 3u);
-    EXPECT_EQ(g.child(0), g.sound);
-    EXPECT_EQ(g.child(1), g.background);
-    EXPECT_EQ(g.child(2), g.stage);
-    ASSERT_EQ(g.stage->child_count(), 4u);
-    EXPECT_EQ(g.stage->child(0), g.world);
-    EXPECT_EQ(g.stage->child(1), g.overlay);
-    EXPECT_EQ(g.stage->child(2), g.ui);
-    EXPECT_EQ(g.stage->child(3), g.tutorial_layer);
-    EXPECT_EQ(g.world->child(0), g.board);
-    EXPECT_EQ(g.world->child(1), g.actors);
-    EXPECT_EQ(g.actors->material(), vp::Material::palette());
-    EXPECT_EQ(g.overlay->material(), vp::Material::palette());
-    EXPECT_EQ(g.board->material(), vp::Material{});
-    EXPECT_EQ(g.ui->mouse_filter(), vp::MouseFilter::IGNORE);
-    EXPECT_EQ(g.tutorial_layer->z_index(), 20);
-    EXPECT_EQ(g.screen, Screen::Home);
-    EXPECT_TRUE(g.modal == Modal::None);
-    // Fonts load (or fall back); textures load by path, and one that does not exist is none.
-    EXPECT_NE(g.title_font, nullptr);
-    EXPECT_NE(g.body_font, nullptr);
-    ASSERT_EQ(g.world_textures.size(), AdventureCampaign::WORLDS.size());
-    // The board's textures (five files) and the backdrops arrive one a frame.
+    const AdventureHarness::Layers l = h.layers();
+    ASSERT_TRUE(l.sound && l.background && l.stage);
+    ASSERT_EQ(l.stage->child_count(), 4u);
+    ASSERT_TRUE(l.world && l.overlay && l.ui && l.lessons && l.board && l.actors);
+    EXPECT_EQ(l.world->child_count(), 2u);
+    EXPECT_EQ(l.actors->material(), vp::Material::palette());
+    EXPECT_EQ(l.overlay->material(), vp::Material::palette());
+    EXPECT_EQ(l.board->material(), vp::Material{});
+    EXPECT_EQ(l.ui->mouse_filter(), vp::MouseFilter::IGNORE);
+    EXPECT_EQ(l.lessons->z_index(), 20);
+    EXPECT_EQ(h.place(), AdventureGame::Place{});
+    // The board's textures (five files) and the backdrops arrive one a frame; a picture that
+    // does not exist is none.
     h.step(5 + int(AdventureCampaign::WORLDS.size()));
-    EXPECT_EQ(g.wall_texture != nullptr, vp::resource_exists(AdventureGame::WALL_TEXTURE_PATH));
-    for (size_t w = 0; w < g.world_textures.size(); ++w) {
-        EXPECT_EQ(g.world_textures[w] != nullptr,
-                  vp::resource_exists(AdventureCampaign::WORLDS[w].background))
-            << w;
+    EXPECT_EQ(AdventureArt::texture_loaded(AdventureArt::WALL_TEXTURE_PATH),
+              vp::resource_exists(AdventureArt::WALL_TEXTURE_PATH));
+    for (const WorldRow& row : AdventureCampaign::WORLDS) {
+        EXPECT_EQ(AdventureArt::texture_loaded(row.background), vp::resource_exists(row.background))
+            << row.background;
     }
-    EXPECT_EQ(g._texture("assets/remake/no_such_picture.png"), nullptr);
+    EXPECT_EQ(AdventureArt::texture("assets/remake/no_such_picture.png"), nullptr);
     // A blank progression: five hearts, no stars.
-    EXPECT_EQ(g.progression.lives(), 5);
-    EXPECT_EQ(g.progression.total_stars(), 0);
+    EXPECT_EQ(g.progress().journey.lives, 5);
+    EXPECT_TRUE(g.progress().journey.best_stars.empty());
     EXPECT_TRUE(h.control("continue"));
     h.screenshot("home");
 }
@@ -141,24 +153,25 @@ TEST(AdventureStartup, BuildsTheTreeBackToFrontAndOpensHome) {
 TEST(AdventureStartup, QuietModeSkipsJournalSaveAndAdverts) {
     AdsEnvironmentCount environments;
     AdventureHarness quiet("startup_quiet");
-    EXPECT_FALSE(quiet.game->journal.counts.has_value());
+    EXPECT_FALSE(quiet.game->progress().journal.counts.has_value());
     EXPECT_EQ(quiet.saves(), 0);
     EXPECT_EQ(environments.made, 0) << "no advert was prepared";
     EXPECT_EQ(quiet.save_reads(), 1);
-    EXPECT_FALSE(quiet.game->sound->sound_enabled());
-    EXPECT_FALSE(quiet.game->tutorial.enabled());
+    EXPECT_FALSE(quiet.layers().sound->sound_enabled());
+    EXPECT_FALSE(quiet.lesson_shown());
 
     HarnessOptions guided = HarnessOptions::player();
     guided.guidance = true;
     AdventureHarness player("startup_player", guided);
-    EXPECT_EQ(player.game->journal.count("sessions"), 1);
-    ASSERT_TRUE(player.game->journal.dates.has_value());
-    EXPECT_EQ(*player.game->journal.dates, std::vector<std::string>{"2026-12-30"});
+    const PlaytestJournal journal = player.game->progress().journal;
+    EXPECT_EQ(journal.count("sessions"), 1);
+    ASSERT_TRUE(journal.dates.has_value());
+    EXPECT_EQ(*journal.dates, std::vector<std::string>{"2026-12-30"});
     EXPECT_EQ(player.saves(), 1);
     // Adverts are prepared after the start-up callback, never inside it.
     EXPECT_EQ(environments.made, 1);
-    EXPECT_TRUE(player.game->sound->sound_enabled());
-    EXPECT_TRUE(player.game->tutorial.enabled());
+    EXPECT_TRUE(player.layers().sound->sound_enabled());
+    EXPECT_TRUE(player.lesson_shown());
 }
 
 TEST(AdventureStartup, PreparesAdvertsOnlyAfterTheStartUpCallback) {
@@ -197,13 +210,15 @@ TEST(AdventureLayout, DesignSpaceCellAndBoardByViewport) {
             std::string("layout_") + (c.classic ? "c" : "r") + std::to_string(c.width),
             HarnessOptions::sized(c.width, c.height));
         h.start_room(0, c.classic);
-        EXPECT_NEAR(h.game->layout_scale, c.scale, 1e-9);
-        EXPECT_NEAR(h.game->design_size.x, c.design_w, 1e-9);
-        EXPECT_EQ(h.game->design_size.y, 540);
-        EXPECT_EQ(h.game->cell_size, c.cell);
-        EXPECT_EQ(h.game->board_rect, c.board);
-        EXPECT_EQ(h.game->stage->scale(), vp::Vector2(c.scale, c.scale));
-        EXPECT_EQ(h.game->ui->size(), h.game->design_size);
+        const AdventureLayout laid = h.game->layout();
+        EXPECT_NEAR(laid.layout_scale, c.scale, 1e-9);
+        EXPECT_NEAR(laid.design_size.x, c.design_w, 1e-9);
+        EXPECT_EQ(laid.design_size.y, 540);
+        EXPECT_EQ(laid.cell_size, c.cell);
+        EXPECT_EQ(laid.board_rect, c.board);
+        // The stage carries the scale; the controls fill the design space.
+        EXPECT_EQ(h.layers().stage->scale(), vp::Vector2(c.scale, c.scale));
+        EXPECT_EQ(h.layers().ui->size(), laid.design_size);
     }
 }
 
@@ -233,9 +248,9 @@ TEST(AdventureLayout, OverrideAndMinimisedWindow) {
     AdventureHarness h("layout_phone",
                        HarnessOptions::sized(2532, 1170).safe_area({141, 0, 2250, 1107}));
     h.start_room(0);
-    EXPECT_NEAR(h.game->layout_scale, 2.05, 1e-9);
-    EXPECT_EQ(h.game->stage->position(), vp::Vector2(141, 0));
-    EXPECT_EQ(h.game->cell_size, 51);
+    EXPECT_NEAR(h.game->layout().layout_scale, 2.05, 1e-9);
+    EXPECT_EQ(h.layers().stage->position(), vp::Vector2(141, 0));
+    EXPECT_EQ(h.game->layout().cell_size, 51);
     h.screenshot("phone_safe_area");
     // The same phone as the display reports it: the inset in window pixels, on iOS only.
     {
@@ -244,136 +259,228 @@ TEST(AdventureLayout, OverrideAndMinimisedWindow) {
         p.app.tree().set_display_safe_area({141, 0, 2250, 1107});
         p.start_room(0);
         vp::System::set_os_name_override(std::nullopt);
-        EXPECT_NEAR(p.game->layout_scale, 2.05, 1e-9);
-        EXPECT_EQ(p.game->design_origin, vp::Vector2(141, 0));
-        EXPECT_NEAR(p.game->design_size.x, 2250 / 2.05, 1e-9);
+        const AdventureLayout laid = p.game->layout();
+        EXPECT_NEAR(laid.layout_scale, 2.05, 1e-9);
+        EXPECT_EQ(laid.design_origin, vp::Vector2(141, 0));
+        EXPECT_NEAR(laid.design_size.x, 2250 / 2.05, 1e-9);
     }
     // A minimised window keeps the layout it had.
     AdventureHarness m("layout_minimised");
     m.start_room(0);
-    vp::Rect2 before = m.game->board_rect;
+    const vp::Rect2 before = m.game->layout().board_rect;
     m.app.resize(1920, 0);
     m.step();
-    EXPECT_EQ(m.game->layout_scale, 2.0);
-    EXPECT_EQ(m.game->board_rect, before);
+    EXPECT_EQ(m.game->layout().layout_scale, 2.0);
+    EXPECT_EQ(m.game->layout().board_rect, before);
     m.app.resize(1024, 768);
     m.step();
-    EXPECT_EQ(m.game->cell_size, 45);
+    EXPECT_EQ(m.game->layout().cell_size, 45);
 }
 
-TEST(AdventureRoomModel, KeysTitlesWorldsAndDefinitions) {
+TEST(AdventureRoomModel, KeysTitlesAndLessonsOfBothSets) {
+    // A chamber is keyed by its number, a room by its id under either layout revision; the
+    // earlier layouts keep the current rooms' ids, so a stored key names the same room.
+    EXPECT_EQ(attempt_room_key(true, 7), "classic:007");
+    EXPECT_EQ(attempt_room_key(true, 179), "classic:179");
+    for (int64_t revision : {1, 2}) {
+        EXPECT_EQ(attempt_room_key(false, 0, revision), "gardens:first_slide") << revision;
+    }
+    ASSERT_LE(LegacyCampaign::ROOMS.size(), AdventureCampaign::ROOMS.size());
+    for (size_t i = 0; i < LegacyCampaign::ROOMS.size(); ++i) {
+        EXPECT_EQ(LegacyCampaign::ROOMS[i].id, AdventureCampaign::ROOMS[i].id) << i;
+    }
+
+    // The play screen's title and the hints modal's lesson, for a chamber and for a room.
     AdventureHarness h("room_model_keys");
-    AdventureGame& g = *h.game;
-    g.classic = true;
-    EXPECT_EQ(h.room_key(7), "classic:007");
-    EXPECT_EQ(h.room_key(179), "classic:179");
-    EXPECT_EQ(g._room_title(0), "Chamber 1");
-    EXPECT_EQ(g._lesson(),
-              "Side walls make Glomby taller. The floor and ceiling make him flatter.");
-    g.classic = false;
-    for (bool mastery : {false, true}) {
-        for (int revision : {1, 2}) {
-            g.mastery = mastery;
-            g.attempt_layout_revision = revision;
-            EXPECT_EQ(h.room_key(0), "gardens:first_slide");
-        }
-    }
-    EXPECT_EQ(g._room_title(0), AdventureCampaign::ROOMS[0].title);
-    EXPECT_EQ(g._world_for(11), 0);
-    EXPECT_EQ(g._world_for(12), 1);
-    EXPECT_EQ(g._world_for(199), 14);
-    EXPECT_EQ(g._world_for(200), 0);
-    EXPECT_EQ(g._world_for(-1), 0);
-    // Revision 1 has its own rows up to 109; from 110 on both revisions are the current table.
-    EXPECT_EQ(&AdventureGame::_adventure_definition(110, 1), &AdventureCampaign::ROOMS[110]);
-    EXPECT_NE(&AdventureGame::_adventure_definition(3, 1), &AdventureCampaign::ROOMS[3]);
-    EXPECT_EQ(AdventureGame::_adventure_definition(3, 1).id, AdventureCampaign::ROOMS[3].id);
-    EXPECT_EQ(&AdventureGame::_adventure_definition(3, 2), &AdventureCampaign::ROOMS[3]);
-}
-
-TEST(AdventureRoomModel, RatingsAvailabilityAndFirstOpen) {
-    AdventureHarness h("room_model_ratings");
-    AdventureGame& g = *h.game;
-    g.classic = true;
-    int par8 = -1;
-    for (int i = 0; i < 180 && par8 < 0; ++i) {
-        if (VellomarPuzzle::level_par(i) == 8) par8 = i;
-    }
-    ASSERT_GE(par8, 0);
-    const std::pair<int64_t, int> ratings[] = {{8, 3}, {10, 2}, {11, 1}, {0, 0}};
-    for (auto [count, stars] : ratings) {
-        g.best[h.room_key(par8)] = count;
-        EXPECT_EQ(g._rating(par8), stars) << count;
-    }
-    // An imported best of 0 still counts as cleared for availability.
-    EXPECT_TRUE(h.unlocked(par8 + 1));
-    g.best.clear();
-    EXPECT_TRUE(h.unlocked(0));
-    EXPECT_FALSE(h.unlocked(5));
-    g.best["classic:004"] = 9;
-    EXPECT_TRUE(h.unlocked(5));
-    g.best.clear();
-    g.best["classic:005"] = 9;
-    EXPECT_TRUE(h.unlocked(5));
-    EXPECT_FALSE(h.unlocked(180));
-    EXPECT_FALSE(h.unlocked(-1));
-    g.mastery = true;
-    EXPECT_FALSE(h.unlocked(0));
-    EXPECT_TRUE(h.unlocked(5));
-    g.best.clear();
-    EXPECT_EQ(g._first_open(), 0);  // Mastery with nothing cleared
-    g.mastery = false;
-    for (int i = 0; i < 180; ++i) g.best[h.room_key(i)] = 20;
-    EXPECT_EQ(g._first_open(), 179);  // every available room cleared: the last one
-    g.best.clear();
-    g.best["classic:000"] = 4;
-    EXPECT_EQ(g._first_open(), 1);
-
-    // An adventure room with a best but no stars in the progression shows one star at least.
-    g.classic = false;
-    g.best["gardens:first_slide"] = 99;
-    EXPECT_EQ(g._rating(0), 1);
-    EXPECT_EQ(g._cleared(), 1);
-    EXPECT_EQ(g._cleared(0), 1);
-    EXPECT_EQ(g._cleared(1), 0);
-}
-
-TEST(AdventureRoomModel, ColoursBySavedGrantsAndStars) {
-    AdventureHarness h("room_model_colours");
-    AdventureGame& g = *h.game;
-    EXPECT_FALSE(g._skin_owned("gold"));
-    EXPECT_TRUE(g._skin_owned("aurora"));
-    EXPECT_TRUE(g._skin_owned("default"));
-    EXPECT_FALSE(g._skin_owned("Peach"));
-    // Five stars: peach (6) is not yet available unless an older save granted it.
-    auto stars = [&](int total) {
-        BestMoves best;
-        ProgressionSnapshot snap;
-        int n = 0;
-        for (const auto& room : AdventureCampaign::ROOMS) {
-            if (total - n <= 0) break;
-            int s = std::min(3, total - n);
-            snap.best_stars[room.id] = s;
-            n += s;
-        }
-        g.progression.load_data(SavedProgression::of(snap), best, 3, 0);
-        ASSERT_EQ(g.progression.total_stars(), total);
+    const std::string& lesson = AdventureCampaign::ROOMS[0].lesson;
+    const struct {
+        bool classic;
+        std::string title, lesson_start;
+    } cases[] = {
+        {true, "Chamber 1", "Side walls make"},
+        {false, AdventureCampaign::ROOMS[0].title, lesson.substr(0, lesson.find(' ', 8))},
     };
-    stars(5);
-    EXPECT_FALSE(g._skin_owned("peach"));
-    g.legacy_skins = {"peach"};
-    EXPECT_TRUE(g._skin_owned("peach"));
-    g.legacy_skins.clear();
-    stars(6);
-    EXPECT_TRUE(g._skin_owned("peach"));
-    EXPECT_EQ(g._skin_color("default"), vp::Color(1, 1, 1, 1));
-    EXPECT_EQ(g._skin_color("peach"), vp::Color::hex(0xffbc98));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        h.start_room(0, c.classic);
+        EXPECT_TRUE(h.shows(c.title));
+        h.act("hint");
+        h.step();
+        ASSERT_EQ(h.modal(), Modal::Hint);
+        EXPECT_TRUE(h.shows(c.lesson_start));
+    }
 }
 
-// Positions as a save stores them: each case changes one key of a valid position.
+// What the chamber map shows of one chamber: its stars, whether it may be played, whether the
+// map points at it.
+struct ChamberShown {
+    int rating = -1;
+    bool open = false;
+    bool selected = false;
+};
+std::optional<ChamberShown> chamber_shown(const AdventureHarness& h, int index) {
+    const auto c = h.control("room_" + std::to_string(index));
+    if (!c) return std::nullopt;
+    return ChamberShown{c->rating, !c->disabled, c->selected};
+}
+
+TEST(AdventureRoomModel, ChamberMapRatesOpensAndPointsAtTheFirstOpenChamber) {
+    auto par = [](int i) { return int64_t(VellomarPuzzle::level_par(i)); };
+    auto key = [](int i) { return attempt_room_key(true, i); };
+    BestMoves rated = {{key(0), par(0)},
+                       {key(1), par(1) + int64_t(std::ceil(par(1) * 0.25))},
+                       {key(2), par(2) + int64_t(std::ceil(par(2) * 0.25)) + 1},
+                       // An imported best of 0 rates nothing but still clears the chamber.
+                       {key(3), 0}};
+    BestMoves every;
+    for (int i = 0; i < 180; ++i) every[key(i)] = 20;
+    struct Case {
+        const char* name;
+        BestMoves best;
+        bool mastery;
+        std::map<int, int> ratings;
+        std::vector<int> open, closed;
+        int selected;
+    };
+    const Case cases[] = {
+        {"ratings by par", rated, false, {{0, 3}, {1, 2}, {2, 1}, {3, 0}}, {0, 4}, {5}, 4},
+        {"nothing cleared", {}, false, {{0, 0}}, {0}, {1, 5}, 0},
+        {"a later chamber cleared", {{key(5), 9}}, false, {}, {0, 5, 6}, {4, 7}, 0},
+        {"Mastery: cleared chambers only", {{key(5), 9}}, true, {}, {5}, {0, 4, 6}, 5},
+        {"Mastery with nothing cleared", {}, true, {}, {}, {0, 1}, 0},
+        {"every chamber cleared", every, false, {}, {170, 179}, {}, 179},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AdventureHarness h("room_model_chambers",
+                           HarnessOptions().saving([&](AdventureSave& s) { s.best = c.best; }));
+        ASSERT_TRUE(h.open(Screen::Map, true));
+        if (c.mastery) {
+            ASSERT_TRUE(h.press("mode"));
+        }
+        for (auto [room, stars] : c.ratings) {
+            ASSERT_TRUE(chamber_shown(h, room)) << room;
+            EXPECT_EQ(chamber_shown(h, room)->rating, stars) << room;
+        }
+        for (int room : c.open) {
+            ASSERT_TRUE(chamber_shown(h, room)) << room;
+            EXPECT_TRUE(chamber_shown(h, room)->open) << room;
+        }
+        for (int room : c.closed) {
+            ASSERT_TRUE(chamber_shown(h, room)) << room;
+            EXPECT_FALSE(chamber_shown(h, room)->open) << room;
+        }
+        ASSERT_TRUE(chamber_shown(h, c.selected));
+        EXPECT_TRUE(chamber_shown(h, c.selected)->selected);
+    }
+}
+
+TEST(AdventureRoomModel, ARoomClearedWithoutStarsShowsOneAndCountsAsExplored) {
+    AdventureHarness h("room_model_unstarred", HarnessOptions().saving([](AdventureSave& s) {
+        s.best[attempt_room_key(false, 0)] = 99;
+    }));
+    // Without a saved run Home offers no map link; the map's own action opens it.
+    h.act("adventure_map");
+    h.step();
+    ASSERT_NE(h.saga_map(), nullptr);
+    EXPECT_EQ(h.saga_map()->room_button(0)->rating(), 1);
+    EXPECT_EQ(h.saga_map()->room_button(1)->rating(), 0);
+    ASSERT_TRUE(h.open(Screen::Report));
+    EXPECT_TRUE(h.shows("1 adventure rooms explored"));
+}
+
+TEST(AdventureRoomModel, ColoursOpenByStarsOrAnOlderGrant) {
+    // A save whose rooms hold `total` stars, three a room, and the colours an older save granted.
+    auto with_stars = [](int total, std::vector<std::string> granted) {
+        return HarnessOptions().saving([=](AdventureSave& s) {
+            int n = 0;
+            for (const auto& room : AdventureCampaign::ROOMS) {
+                if (total - n <= 0) break;
+                const int stars = std::min(3, total - n);
+                s.journey.best_stars[room.id] = stars;
+                n += stars;
+            }
+            s.legacy_skins = granted;
+        });
+    };
+    struct Case {
+        const char* name;
+        int stars;
+        std::vector<std::string> granted;
+        const char* peach;
+    };
+    const Case cases[] = {
+        {"five stars", 5, {}, "Locked"},
+        {"five stars and an older grant", 5, {"peach"}, "Unlocked"},
+        {"six stars", 6, {}, "Unlocked"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AdventureHarness h("room_model_colours", with_stars(c.stars, c.granted));
+        ASSERT_TRUE(h.open(Screen::Collection));
+        ASSERT_TRUE(h.control("skin_peach"));
+        EXPECT_EQ(h.control("skin_peach")->detail, c.peach);
+        // Colours without a stars value are everyone's; the one worn says so.
+        EXPECT_EQ(h.control("skin_aurora")->detail, "Unlocked");
+        EXPECT_EQ(h.control("skin_default")->detail, "In use");
+        EXPECT_EQ(h.control("skin_default")->tint, vp::Color(1, 1, 1, 1));
+        EXPECT_EQ(h.control("skin_peach")->tint, vp::Color::hex(0xffbc98));
+        // Wearing it takes only a colour the player has.
+        h.act("skin:peach");
+        h.act("equip_skin");
+        EXPECT_EQ(h.game->progress().selected_skin,
+                  std::string(c.peach) == "Locked" ? "default" : "peach");
+    }
+    // Ids match exactly: an unknown or miscased colour is nobody's and cannot be worn.
+    AdventureHarness h("room_model_colours", with_stars(200, {"Peach", "gold"}));
+    ASSERT_TRUE(h.open(Screen::Collection));
+    EXPECT_FALSE(h.control("skin_gold"));
+    for (const char* id : {"Peach", "gold"}) {
+        h.act(std::string("skin:") + id);
+        h.act("equip_skin");
+        EXPECT_EQ(h.game->progress().selected_skin, "default") << id;
+    }
+}
+
+// A body placed at `anchor` in `section`, form square, in the stored form of a run's position.
+Dictionary placed(Dictionary valid, int section, IntVec anchor, int mask) {
+    valid.set("section", section);
+    valid.set("anchor", vp::Vector2i(anchor.x, anchor.y));
+    valid.set("form", 0);
+    valid.set("switch_mask", mask);
+    return valid;
+}
+
+// A square body's position one cell beside a spike of the room, on a cell no wall, spike or door
+// covers; none when every spike's neighbours are taken.
+std::optional<MoveState> resting_beside_spike(const VellomarPuzzle& p) {
+    for (int s = 0; s < p.section_count(); ++s) {
+        auto free = [&](IntVec anchor) {
+            const IntRect body = VellomarPuzzle::body_bounds(anchor, FORM_SQUARE);
+            for (const IntRect& wall : p.section_walls(s)) {
+                if (wall.intersects(body)) return false;
+            }
+            for (const SpikeRecord& spike : p.section_spikes(s)) {
+                if (spike.rect.intersects(body)) return false;
+            }
+            for (const DoorRecord& door : p.section_doors(s)) {
+                if (door.rect.intersects(body)) return false;
+            }
+            return true;
+        };
+        for (const SpikeRecord& spike : p.section_spikes(s)) {
+            for (IntVec d : DIRECTIONS) {
+                const IntVec beside = spike.rect.position + IntVec{4, 4} + d * UNITS_PER_CELL;
+                if (free(beside)) return MoveState{s, beside, FORM_SQUARE, 7, 0, {}};
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// Positions as a save stores them, each checked as a resume does: a refused one starts the room
+// afresh, an accepted one is where play goes on.
 TEST(AdventureRoomModel, StoredPositionChecks) {
-    AdventureHarness h("room_model_states");
-    // A two-section room with a door, a switch and a spike, if one exists; else the parts apart.
     auto spike_room = find_room([](const VellomarPuzzle& p, const RoomDefinition&) {
         return room_has_spike(p) && p.section_count() >= 2;
     });
@@ -384,14 +491,21 @@ TEST(AdventureRoomModel, StoredPositionChecks) {
         return false;
     });
     ASSERT_TRUE(spike_room && door_room);
-    AdventureGame& g = *h.game;
-    g.classic = false;
-
     VellomarPuzzle p;
-    g._load_definition(p, *spike_room);
-    Dictionary valid = g._state(p).to_variant().dictionary();
-    EXPECT_TRUE(g._valid_state(p, Variant(valid)));
+    ASSERT_TRUE(p.load_definition(AdventureCampaign::ROOMS[size_t(*spike_room)], *spike_room));
+    VellomarPuzzle q;
+    ASSERT_TRUE(q.load_definition(AdventureCampaign::ROOMS[size_t(*door_room)], *door_room));
+    const MoveState start{p.section, p.anchor, p.form, 0, 0, {}};
+    Dictionary valid = start.to_variant().dictionary();
+    valid.set("moves", 7);
 
+    struct Case {
+        std::string name;
+        int room;
+        Variant state;
+        bool kept;
+    };
+    std::vector<Case> cases;
     auto with = [&](const char* key, Variant v) {
         Dictionary d = valid;
         if (v.is_nil()) {
@@ -402,10 +516,11 @@ TEST(AdventureRoomModel, StoredPositionChecks) {
         return Variant(d);
     };
     const int64_t big = int64_t(1) << 32;
-    EXPECT_FALSE(g._valid_state(p, with("moves", Variant())));
+    const vp::Vector2i anchor = valid["anchor"].as_vector2i();
     const std::vector<std::pair<const char*, Variant>> refused = {
+        {"moves", Variant()},
         {"moves", -1},
-        {"moves", 100001},
+        {"moves", MAX_STORED_MOVES + 1},
         {"moves", int64_t(std::numeric_limits<int64_t>::max())},
         {"moves", 2.0},
         {"form", 3},
@@ -413,8 +528,8 @@ TEST(AdventureRoomModel, StoredPositionChecks) {
         {"section", p.section_count()},
         {"section", big},
         {"section", -1},
-        {"anchor", vp::Vector2(valid["anchor"].as_vector2i().to_real())},
-        {"anchor", vp::Vector2i(big + valid["anchor"].as_vector2i().x, 8)},
+        {"anchor", vp::Vector2(anchor.to_real())},
+        {"anchor", vp::Vector2i(big + anchor.x, 8)},
         {"switch_mask", 1 << 9},
         {"switch_mask", big},
         {"switch_mask", -1},
@@ -422,67 +537,69 @@ TEST(AdventureRoomModel, StoredPositionChecks) {
         {"shift_used", Array{"0"}},
         {"shift_used", "0"},
     };
-    for (const auto& [key, value] : refused) {
-        SCOPED_TRACE(std::string(key) + " = " + value.to_string());
-        EXPECT_FALSE(g._valid_state(p, with(key, value)));
-        EXPECT_FALSE(g._restore_state(p, with(key, value)));
-    }
-    EXPECT_TRUE(g._valid_state(p, with("moves", 100000)));
-    EXPECT_TRUE(g._valid_state(p, with("switch_mask", Variant())));
-    EXPECT_TRUE(g._valid_state(p, with("shift_used", Variant())));
-
+    for (const auto& [key, value] : refused)
+        cases.push_back(
+            {std::string(key) + " = " + value.to_string(), *spike_room, with(key, value), false});
+    cases.push_back({"valid", *spike_room, Variant(valid), true});
+    cases.push_back({"moves at the ceiling", *spike_room, with("moves", MAX_STORED_MOVES), true});
+    cases.push_back({"no switch mask", *spike_room, with("switch_mask", Variant()), true});
+    cases.push_back({"no shifts", *spike_room, with("shift_used", Variant()), true});
     // Bodies against walls, spikes and doors: overlapping refuses, resting against is fine.
-    auto place = [&](int section, IntVec anchor, int form, int mask) {
-        Dictionary d = valid;
-        d.set("section", section);
-        d.set("anchor", vp::Vector2i(anchor.x, anchor.y));
-        d.set("form", form);
-        d.set("switch_mask", mask);
-        return Variant(d);
-    };
     for (int s = 0; s < p.section_count(); ++s) {
-        for (const IntRect& wall : p.section_walls(s)) {
-            IntVec c = wall.position + IntVec{4, 4};
-            EXPECT_FALSE(g._valid_state(p, place(s, c, 0, 0)));
-            break;
+        if (!p.section_walls(s).empty()) {
+            cases.push_back({"inside a wall", *spike_room,
+                             placed(valid, s, p.section_walls(s)[0].position + IntVec{4, 4}, 0),
+                             false});
         }
         for (const SpikeRecord& spike : p.section_spikes(s)) {
-            IntVec c = spike.rect.position + IntVec{4, 4};
-            EXPECT_FALSE(g._valid_state(p, place(s, c, 0, 0)));
-            // Resting beside it on a free cell is allowed.
-            for (IntVec d : DIRECTIONS) {
-                IntVec beside = c + d * 8;
-                if (p._body_fits(s, beside, 0, 0)) {
-                    EXPECT_TRUE(g._valid_state(p, place(s, beside, 0, 0)));
-                    break;
-                }
-            }
+            cases.push_back({"on a spike", *spike_room,
+                             placed(valid, s, spike.rect.position + IntVec{4, 4}, 0), false});
         }
     }
-    VellomarPuzzle q;
-    g._load_definition(q, *door_room);
+    const std::optional<MoveState> beside = resting_beside_spike(p);
+    ASSERT_TRUE(beside) << "no position beside a spike in room " << *spike_room;
+    cases.push_back({"beside a spike", *spike_room, beside->to_variant(), true});
+    Dictionary door_valid =
+        MoveState{q.section, q.anchor, q.form, 7, 0, {}}.to_variant().dictionary();
     for (int s = 0; s < q.section_count(); ++s) {
         for (const DoorRecord& door : q.section_doors(s)) {
-            IntVec c = door.rect.position + IntVec{4, 4};
-            EXPECT_FALSE(g._valid_state(q, place(s, c, 0, 0)));
-            EXPECT_TRUE(g._valid_state(q, place(s, c, 0, door.bit)));
+            const IntVec at = door.rect.position + IntVec{4, 4};
+            cases.push_back({"in a shut door", *door_room, placed(door_valid, s, at, 0), false});
+            cases.push_back(
+                {"in an open door", *door_room, placed(door_valid, s, at, door.bit), true});
         }
     }
 
-    // A restored position clears complete and dead and shows its own section.
-    p.dead = true;
-    p.complete = true;
-    Dictionary moved = valid;
-    moved.set("moves", 7);
-    EXPECT_TRUE(g._restore_state(p, Variant(moved)));
-    EXPECT_FALSE(p.dead);
-    EXPECT_FALSE(p.complete);
-    EXPECT_EQ(p.moves, 7);
-    EXPECT_EQ(p.view_section, p.section);
-    // A refused position leaves the engine untouched.
-    MoveState kept = g._state(p);
-    EXPECT_FALSE(g._restore_state(p, with("form", 3)));
-    EXPECT_EQ(g._state(p), kept);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AdventureAttempt run = stored_run(c.room);
+        run.state = c.state;
+        AdventureHarness h("room_model_states", HarnessOptions().saving([&](AdventureSave& s) {
+            s.active_attempt = run;
+            s.journey.opened[AdventureCampaign::ROOMS[size_t(c.room)].id] = true;
+        }));
+        h.act("continue");
+        ASSERT_EQ(h.screen(), Screen::Play);
+        ASSERT_EQ(h.place().room, c.room);
+        const VellomarPuzzle& e = h.engine();
+        // A resumed position never starts dead or won, and shows its own section.
+        EXPECT_FALSE(e.dead);
+        EXPECT_FALSE(e.complete);
+        EXPECT_EQ(e.view_section, e.section);
+        if (c.kept) {
+            Dictionary d = c.state.dictionary();
+            EXPECT_EQ(e.section, d["section"].as_int());
+            EXPECT_EQ(e.anchor,
+                      IntVec(int(d["anchor"].as_vector2i().x), int(d["anchor"].as_vector2i().y)));
+            EXPECT_EQ(e.moves, d["moves"].as_int());
+        } else {
+            VellomarPuzzle fresh;
+            ASSERT_TRUE(fresh.load_definition(AdventureCampaign::ROOMS[size_t(c.room)], c.room));
+            EXPECT_EQ(e.moves, 0);
+            EXPECT_EQ(e.section, fresh.section);
+            EXPECT_EQ(e.anchor, fresh.anchor);
+        }
+    }
 }
 
 }  // namespace

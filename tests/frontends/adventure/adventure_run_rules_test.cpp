@@ -144,7 +144,7 @@ TEST(AdventureRunRules, WinsInTheFourWaysToPlay) {
         EXPECT_FALSE(g.active_attempt) << "a win ends the run";
         // ... and is written at once.
         platform::ConfigFile file;
-        ASSERT_TRUE(file.load(g.user_files, AdventureGame::SAVE_FILE).ok());
+        ASSERT_TRUE(file.load(g.user_files, ADVENTURE_SAVE_FILE).ok());
         EXPECT_EQ(file.get_value("session", "active"), platform::Variant(platform::Dictionary{}));
     }
 }

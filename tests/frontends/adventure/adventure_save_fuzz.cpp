@@ -71,7 +71,7 @@ void resume(const std::string& bytes) {
     memory->files[files.path_for(std::string(AdventureSaveFiles::SAVE_NAME))] = bytes;
     vellomar::AdventureGame game(files);
     game.set_up({.quiet = true});
-    game.progression.load_data({}, {}, vellomar::AdventureGame::SAVE_VERSION, NOW);
+    game.progression.load_data({}, {}, vellomar::AdventureSave::SAVE_VERSION, NOW);
     game._load_progress();
     // The journal the bytes hold counts on as a start and a frame of play would.
     game.journal.note("sessions");

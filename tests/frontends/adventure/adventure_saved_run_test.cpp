@@ -37,7 +37,7 @@ void write_save(const std::string& name, const AdventureSave& save) {
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     vp::UserFiles files(folder);
-    ASSERT_TRUE(files.write_text(AdventureGame::SAVE_FILE, adventure_save_text(save)));
+    ASSERT_TRUE(files.write_text(ADVENTURE_SAVE_FILE, adventure_save_text(save)));
 }
 
 AdventureAttempt run_in(int room, bool classic = false, bool mastery = false) {
@@ -153,7 +153,7 @@ TEST(AdventureSavedRun, MasteryRunAtItsCapFloodsOnResume) {
     ASSERT_TRUE(h.wait_idle());
     EXPECT_EQ(g.modal, Modal::Dead);
     platform::ConfigFile file;
-    ASSERT_TRUE(file.load(g.user_files, AdventureGame::SAVE_FILE).ok());
+    ASSERT_TRUE(file.load(g.user_files, ADVENTURE_SAVE_FILE).ok());
     EXPECT_EQ(file.get_value("session", "active"), Variant(Dictionary{}));
 }
 
@@ -186,14 +186,23 @@ TEST(AdventureSavedRun, ResumeRestoresWhatItCan) {
         AdventureAttempt run = run_in(3);
         run.layout_revision.reset();
         run.spent = 2;
-        cases.push_back({"revision 1 run", run, {}, [](AdventureGame& g) {
-                             EXPECT_EQ(g.attempt_layout_revision, 1);
-                             EXPECT_EQ(g._target(), LegacyCampaign::ROOMS[3].target);
-                             EXPECT_EQ(g.attempt_spent, 2);
-                             g._request_start(3, true);
-                             EXPECT_EQ(g.attempt_layout_revision, 2);
-                             EXPECT_EQ(g._target(), AdventureCampaign::ROOMS[3].target);
-                         }});
+        cases.push_back(
+            {"revision 1 run", run, {}, [](AdventureGame& g) {
+                 // The earlier layout, kept in the stored run, until it ends.
+                 auto walls_of = [](const RoomDefinition& row) {
+                     VellomarPuzzle p;
+                     EXPECT_TRUE(p.load_definition(row, 3));
+                     return p.section_walls(0);
+                 };
+                 EXPECT_EQ(g.room_engine().section_walls(0), walls_of(LegacyCampaign::ROOMS[3]));
+                 ASSERT_TRUE(g.progress().active_attempt);
+                 EXPECT_EQ(g.progress().active_attempt->layout_revision, 1);
+                 EXPECT_EQ(g.progress().active_attempt->spent, 2);
+                 g.perform("restart_room");
+                 EXPECT_EQ(g.room_engine().section_walls(0), walls_of(AdventureCampaign::ROOMS[3]));
+                 ASSERT_TRUE(g.progress().active_attempt);
+                 EXPECT_EQ(g.progress().active_attempt->layout_revision, 2);
+             }});
     }
     {
         // 600 undo entries, with a few bad ones among them: the first 512 good ones, in order.
@@ -300,7 +309,7 @@ TEST(AdventureSavedRun, ResumeRestoresWhatItCan) {
         // The resumed run is stored again, normalised.
         if (g.active_attempt) {
             platform::ConfigFile file;
-            ASSERT_TRUE(file.load(g.user_files, AdventureGame::SAVE_FILE).ok());
+            ASSERT_TRUE(file.load(g.user_files, ADVENTURE_SAVE_FILE).ok());
             EXPECT_EQ(attempt_from_variant(file.get_value("session", "active")), g.active_attempt);
         }
     }
@@ -318,9 +327,10 @@ void request_room(AdventureHarness& h, int index, bool mastery = false) {
 }
 
 TEST(AdventureSavedRun, StartRequests) {
-    AdventureHarness h("run_start_requests");
+    AdventureHarness h("run_start_requests", HarnessOptions().saving([](AdventureSave& s) {
+        s.best[attempt_room_key(false, 10)] = 30;
+    }));
     AdventureGame& g = *h.game;
-    g.best[h.room_key(10)] = 30;
     h.start_room(10, false, true);
     play(h, *safe_move(g.puzzle));
     ASSERT_TRUE(g.active_attempt);
@@ -352,7 +362,7 @@ TEST(AdventureSavedRun, StartRequests) {
         EXPECT_EQ(h.place().room, 10);
         EXPECT_EQ(g.journal.count("room_start:" + h.room_key(10)), starts);
     }
-    EXPECT_EQ(g._replacement_cost(), 0);
+    EXPECT_EQ(g.progress().journey.lives, 5) << "no heart went on a refused or replaced run";
 }
 
 TEST(AdventureSavedRun, ScreenHistory) {
@@ -365,7 +375,7 @@ TEST(AdventureSavedRun, ScreenHistory) {
     EXPECT_EQ(g.screen, Screen::Settings);
     EXPECT_TRUE(g.modal == Modal::None);
     h.act("settings");
-    EXPECT_EQ(g.auxiliary_history.size(), 1u) << "already showing: nothing pushed";
+    EXPECT_EQ(g.router().history().size(), 1u) << "already showing: nothing pushed";
     h.act("report");
     EXPECT_EQ(g.screen, Screen::Report);
     h.act("report_back");
@@ -375,19 +385,25 @@ TEST(AdventureSavedRun, ScreenHistory) {
     EXPECT_EQ(g.modal, Modal::Pause);
     h.act("back");
     EXPECT_EQ(g.screen, Screen::Home) << "an empty history goes home";
-    // The collection previews the colour in use on its colours tab, and Back restores both.
-    g.selected_skin = "mint";
-    g.preview_skin = "berry";
-    g.collection_tab = "effects";
+    // The collection previews the colour in use on its colours tab, whatever was previewed
+    // and whichever tab was open when the player left it, and Back restores both.
     h.act("collection");
-    EXPECT_EQ(g.preview_skin, "mint");
-    EXPECT_EQ(g.collection_tab, "colors");
-    h.act("settings");
-    ASSERT_EQ(g.auxiliary_history.size(), 2u);
+    h.act("skin:berry");
+    h.act("effects");
     h.act("home");
-    EXPECT_TRUE(g.auxiliary_history.empty());
-    EXPECT_EQ(g.screen, Screen::Home);
-    EXPECT_EQ(g.preview_skin, "mint");
+    h.act("collection");
+    ASSERT_TRUE(h.control("skin_default")) << "the colours tab";
+    EXPECT_TRUE(h.control("skin_default")->selected);
+    EXPECT_FALSE(h.control("skin_berry")->selected);
+    h.act("skin:berry");
+    h.act("settings");
+    ASSERT_EQ(g.router().history().size(), 2u);
+    h.act("back");
+    EXPECT_EQ(h.screen(), Screen::Collection);
+    EXPECT_TRUE(h.control("skin_berry")->selected) << "Back keeps the preview";
+    h.act("home");
+    EXPECT_TRUE(g.router().history().empty());
+    EXPECT_EQ(h.screen(), Screen::Home);
     // Home from play stores the run where it stands.
     h.start_room(0);
     play(h, *safe_move(g.puzzle));
@@ -403,19 +419,22 @@ TEST(AdventureSavedRun, StartPauseAndReportWriteTheSave) {
         AdventureHarness h(name, HarnessOptions::player());
         AdventureGame& g = *h.game;
         platform::ConfigFile file;
-        ASSERT_TRUE(file.load(g.user_files, AdventureGame::SAVE_FILE).ok()) << "the start-up save";
+        ASSERT_TRUE(file.load(g.user_files, ADVENTURE_SAVE_FILE).ok()) << "the start-up save";
         EXPECT_EQ(file.get_value("save", "version"), Variant(3));
-        g.sound_enabled = false;
+        h.act("setting:sound_enabled");
+        int saves = h.saves();
         h.app.notify_app_paused();
         h.step();
-        ASSERT_TRUE(file.load(g.user_files, AdventureGame::SAVE_FILE).ok());
-        EXPECT_EQ(file.get_value("settings", "sound_enabled"), Variant(false)) << "the pause save";
+        EXPECT_EQ(h.saves(), saves + 1) << "the pause save";
         h.app.notify_app_resumed();
-        g.music_enabled = false;
-        std::string report = g._report_text();
-        EXPECT_NE(report.find("\"sessions\": 1"), std::string::npos) << report;
-        ASSERT_TRUE(file.load(g.user_files, AdventureGame::SAVE_FILE).ok());
-        EXPECT_EQ(file.get_value("settings", "music_enabled"), Variant(false)) << "the report save";
+        saves = h.saves();
+        ASSERT_TRUE(h.open(Screen::Report));
+        h.act("copy_report");
+        EXPECT_NE(h.device->clipboard.find("\"sessions\": 1"), std::string::npos)
+            << h.device->clipboard;
+        EXPECT_GT(h.saves(), saves) << "the report save";
+        ASSERT_TRUE(file.load(g.user_files, ADVENTURE_SAVE_FILE).ok());
+        EXPECT_EQ(file.get_value("settings", "sound_enabled"), Variant(false));
     }
     // Two starts on one UTC day: two sessions, one date.
     AdventureHarness h(name, restart(HarnessOptions::player()));
@@ -474,19 +493,19 @@ TEST(AdventureSavedRun, FailingStepsDuringPlay) {
         AdventureGame& g = *h.game;
         h.start_room(0);
         play(h, *safe_move(g.puzzle));
-        const std::string live_before = g.user_files.read_text(AdventureGame::SAVE_FILE).data;
+        const std::string live_before = g.user_files.read_text(ADVENTURE_SAVE_FILE).data;
         faulty->fail_step(c.step);
         h.swipe_key(*safe_move(g.puzzle));
         EXPECT_EQ(g.notice, c.notice);
-        const std::string live_after = g.user_files.read_text(AdventureGame::SAVE_FILE).data;
+        const std::string live_after = g.user_files.read_text(ADVENTURE_SAVE_FILE).data;
         EXPECT_EQ(live_after != live_before, c.live_updated);
-        EXPECT_EQ(g.user_files.exists(AdventureGame::SAVE_FILE + std::string(".tmp")),
+        EXPECT_EQ(g.user_files.exists(ADVENTURE_SAVE_FILE + std::string(".tmp")),
                   c.step == vp::FileStep::RENAME);
         ASSERT_TRUE(h.wait_idle());
         // The next move saves as usual.
         faulty->clear_faults();
         play(h, *safe_move(g.puzzle));
-        EXPECT_FALSE(g.user_files.exists(AdventureGame::SAVE_FILE + std::string(".tmp")));
+        EXPECT_FALSE(g.user_files.exists(ADVENTURE_SAVE_FILE + std::string(".tmp")));
         AdventureSaveFiles reader(g.user_files);
         AdventureSaveLoad load = reader.load(h.now());
         ASSERT_TRUE(load.save.active_attempt);
@@ -533,7 +552,7 @@ TEST(AdventureSavedRun, CrashDuringAMoveThenANewStart) {
         h.act("continue");
         EXPECT_EQ(h.state(), c.newest ? second : first);
         play(h, *safe_move(g.puzzle));
-        EXPECT_FALSE(g.user_files.exists(AdventureGame::SAVE_FILE + std::string(".tmp")));
+        EXPECT_FALSE(g.user_files.exists(ADVENTURE_SAVE_FILE + std::string(".tmp")));
         AdventureSaveLoad reread = AdventureSaveFiles(g.user_files).load(h.now());
         EXPECT_EQ(reread.save.active_attempt, g.active_attempt);
     }
@@ -548,14 +567,14 @@ TEST(AdventureSavedRun, CrashDuringAMoveThenANewStart) {
             AdventureHarness h(name, o);
             faulty->fail_operation(nth, true);
             h.start_room(0);
-            EXPECT_FALSE(vp::UserFiles(h.folder).exists(AdventureGame::SAVE_FILE));
+            EXPECT_FALSE(vp::UserFiles(h.folder).exists(ADVENTURE_SAVE_FILE));
         }
         AdventureHarness h(name, restart());
         AdventureGame& g = *h.game;
         EXPECT_TRUE(g.save_writes_allowed());
         EXPECT_EQ(g.notice, "");
-        EXPECT_TRUE(g._save_progress());
-        EXPECT_TRUE(g.user_files.exists(AdventureGame::SAVE_FILE));
+        h.act("setting:high_contrast");
+        EXPECT_TRUE(g.user_files.exists(ADVENTURE_SAVE_FILE));
     }
 }
 
@@ -575,7 +594,7 @@ TEST(AdventureSavedRun, RefusedSavesShowTheirNotices) {
         std::filesystem::path folder = test_output_dir() / c.name;
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
-        ASSERT_TRUE(vp::UserFiles(folder).write_text(AdventureGame::SAVE_FILE, c.text));
+        ASSERT_TRUE(vp::UserFiles(folder).write_text(ADVENTURE_SAVE_FILE, c.text));
         AdventureHarness h(c.name, restart(HarnessOptions::player()));
         AdventureGame& g = *h.game;
         EXPECT_EQ(g.notice, c.notice);
@@ -590,10 +609,9 @@ TEST(AdventureSavedRun, RefusedSavesShowTheirNotices) {
         h.step_seconds(10);
         EXPECT_LE(g.notice_elapsed, 0.0);
         play(h, *safe_move(g.puzzle));
-        EXPECT_FALSE(g._save_progress());
-        EXPECT_EQ(vp::UserFiles(folder).read_text(AdventureGame::SAVE_FILE).data, c.text);
-        EXPECT_FALSE(
-            std::filesystem::exists(folder / (AdventureGame::SAVE_FILE + std::string(".tmp"))));
+        h.act("setting:high_contrast");
+        EXPECT_EQ(vp::UserFiles(folder).read_text(ADVENTURE_SAVE_FILE).data, c.text);
+        EXPECT_FALSE(std::filesystem::exists(folder / (ADVENTURE_SAVE_FILE + std::string(".tmp"))));
     }
 }
 
@@ -603,25 +621,27 @@ TEST(AdventureSavedRun, ClassicImportAtFirstStart) {
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     ASSERT_TRUE(vp::UserFiles(folder).write_text(
-        AdventureGame::LEGACY_SAVE_FILE,
+        ADVENTURE_LEGACY_SAVE_FILE,
         "[progress]\nnormal_best_moves=[-1, 12, 0]\nnormal_cleared=[true, true, true]\n"
         "hard_cleared=[false, true]\n"));
+    int64_t won = -1;
     {
         AdventureHarness h(name, restart());
         AdventureGame& g = *h.game;
         EXPECT_EQ(g.best, (BestMoves{{"classic:000", 0}, {"classic:001", 12}, {"classic:002", 0}}));
         EXPECT_TRUE(g.mastered.contains("classic:001"));
-        EXPECT_TRUE(vp::UserFiles(folder).exists(AdventureGame::SAVE_FILE)) << "written at once";
+        EXPECT_TRUE(vp::UserFiles(folder).exists(ADVENTURE_SAVE_FILE)) << "written at once";
         // Chamber 0's first win is no new best: it had no count.
-        g.classic = true;
         h.start_room(0, true);
-        g.puzzle.moves = 9;
-        g._record_win();
-        EXPECT_FALSE(g.result_new_best);
-        EXPECT_EQ(g.best["classic:000"], 9);
+        ASSERT_TRUE(h.play_solution());
+        ASSERT_EQ(h.modal(), Modal::Win);
+        won = h.engine().moves;
+        EXPECT_FALSE(h.shows("A new best!"));
+        EXPECT_EQ(g.progress().best.at("classic:000"), won);
     }
     AdventureHarness h(name, restart());
-    EXPECT_EQ(h.game->best["classic:000"], 9) << "imported once, then the adventure save rules";
+    EXPECT_EQ(h.game->progress().best.at("classic:000"), won)
+        << "imported once, then the adventure save rules";
 }
 
 }  // namespace

@@ -485,13 +485,11 @@ TEST(AdventureFrontEndSound, AppPauseHoldsTheAudio) {
     h.app.notify_app_resumed();
     EXPECT_FALSE(music->paused());
     // The settings reach both switches.
-    h.game->music_enabled = false;
-    h.game->sound_enabled = false;
-    h.game->_apply_audio_settings();
+    h.act("setting:music_enabled");
+    h.act("setting:sound_enabled");
     EXPECT_FALSE(music->is_playing());
     EXPECT_FALSE(h.game->sound->sound_enabled());
-    h.game->music_enabled = true;
-    h.game->_apply_audio_settings();
+    h.act("setting:music_enabled");
     EXPECT_TRUE(music->is_playing());
     EXPECT_EQ(music->playback_position(), 0.0);
 }
@@ -538,19 +536,19 @@ TEST(AdventureFrontEndSound, MovesAndPansPlayAtTheirEnergies) {
 // still heard.
 TEST(AdventureFrontEndSound, TheGameItselfKeepsNoRecordOfItsSounds) {
     AdventureHarness h("sound_unrecorded", HarnessOptions::listening());
-    AdventureGame& g = *h.game;
-    ASSERT_TRUE(g.sound);
-    g.sound->set_record_requests(false);
+    Sound* sound = h.layers().sound;
+    ASSERT_TRUE(sound);
+    sound->set_record_requests(false);
     h.start_room(0);
     for (int i = 0; i < 40; ++i) {
         h.swipe_key(DIRECTIONS[size_t(i % 4)]);
         h.wait_idle();
-        if (g.puzzle.complete || g.puzzle.dead) break;
+        if (h.engine().complete || h.engine().dead) break;
     }
-    g._feedback("button", 0.65);
-    EXPECT_TRUE(g.sound->requests().empty());
-    EXPECT_EQ(g.sound->count("button"), 0);
-    EXPECT_GE(g.sound->effect_player("button")->voice_count(), 1);
+    h.act("home");
+    EXPECT_TRUE(sound->requests().empty());
+    EXPECT_EQ(sound->count("button"), 0);
+    EXPECT_GE(sound->effect_player("button")->voice_count(), 1);
 }
 
 }  // namespace

@@ -23,8 +23,8 @@ bool click(AdventureHarness& h, const std::string& id) {
 }
 
 GameButton* button(AdventureHarness& h, const std::string& id) {
-    auto it = h.game->buttons.find(id);
-    return it == h.game->buttons.end() ? nullptr : it->second;
+    auto it = h.game->router().buttons().find(id);
+    return it == h.game->router().buttons().end() ? nullptr : it->second;
 }
 
 // Turns the guided lessons on or off the way a player does: Settings, How to play, the toggle.
@@ -152,10 +152,12 @@ TEST(AdventureTutorialScreens, MapStepsHoldLevelOneInView) {
         EXPECT_TRUE(g.tutorial.seen().count("play_level"));
         EXPECT_EQ(g.tutorial.step().id, "swipe");
         EXPECT_NE(save_text(h).find("\"play_level\": true"), std::string::npos);
-        // Back on the map no step returns, and the map is free again.
-        g._show_screen(Screen::Map);
+        // Back on the map in the next session no step returns, and the map is free again.
+        h.restart();
+        h.act("adventure_map");
         h.step();
-        EXPECT_FALSE(g.tutorial.active());
+        ASSERT_EQ(h.screen(), Screen::Map);
+        EXPECT_FALSE(h.game->tutorial.active());
         EXPECT_FALSE(button(h, "room_5")->is_disabled());
         EXPECT_EQ(h.saga_map()->scroll()->mouse_filter(), vp::MouseFilter::PASS);
     }
@@ -187,7 +189,7 @@ TEST(AdventureTutorialScreens, HomeStepNeverShowsOverASavedRun) {
         save.active_attempt = stored_run(0);
         save.interactive_tutorial = std::vector<std::string>{};
         ASSERT_TRUE(
-            vp::UserFiles(folder).write_text(AdventureGame::SAVE_FILE, adventure_save_text(save)));
+            vp::UserFiles(folder).write_text(ADVENTURE_SAVE_FILE, adventure_save_text(save)));
     }
     HarnessOptions o = listening_player();
     o.keep_folder = true;
@@ -410,7 +412,16 @@ TEST(AdventureTutorialScreens, ABoardStepRefusesShapeShiftsAndQueuesNoSwipe) {
     ASSERT_TRUE(h.lesson_shown());
     ASSERT_EQ(g.tutorial.step().id, "moves");
     // Without the step a shift could be used here.
-    ASSERT_TRUE(g._shift_available());
+    {
+        AdventureHarness free("tutorial_board_refusals_free");
+        free.start_room(5);
+        const int before = free.engine().form;
+        for (int to = -2; to <= 2 && free.engine().form == before; ++to) {
+            free.act("shapes");
+            free.act("shift:" + std::to_string(to));
+        }
+        ASSERT_NE(free.engine().form, before) << "no shift could be used in room 6";
+    }
     ASSERT_TRUE(button(h, "hint"));
     EXPECT_TRUE(button(h, "hint")->is_disabled());
 
@@ -421,7 +432,6 @@ TEST(AdventureTutorialScreens, ABoardStepRefusesShapeShiftsAndQueuesNoSwipe) {
     for (int to = -2; to <= 2; ++to) {
         if (to == form) continue;
         h.act("shift:" + std::to_string(to));
-        g._shift(to);
     }
     h.act("shapes");
     h.step();

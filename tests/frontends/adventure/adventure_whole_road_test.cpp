@@ -109,7 +109,7 @@ TEST(AdventureWholeRoad, ANewPlayerClearsEveryRoomAcrossRestarts) {
             h->saga_map()->focus_room(index);
             ASSERT_TRUE(click(*h, "room_" + std::to_string(index)));
             ASSERT_EQ(g->map_selected, index);
-            GameButton* play = g->buttons.at("play_level");
+            GameButton* play = g->router().buttons().at("play_level");
             ASSERT_FALSE(play->is_disabled()) << play->label();
             ASSERT_TRUE(h->tap("play_level"));
             ASSERT_TRUE(settle(*h));
@@ -167,7 +167,7 @@ TEST(AdventureWholeRoad, ANewPlayerClearsEveryRoomAcrossRestarts) {
         EXPECT_TRUE(h->unlocked(index)) << "gate before room " << index;
         EXPECT_TRUE(map->gate_open(index)) << "gate before room " << index;
         h->act("room:" + std::to_string(index));
-        GameButton* play = g->buttons.at("play_level");
+        GameButton* play = g->router().buttons().at("play_level");
         EXPECT_FALSE(play->is_disabled()) << "gate before room " << index;
         EXPECT_EQ(play->label(), "Replay") << "gate before room " << index;
     }
