@@ -531,20 +531,39 @@ TEST(ClassicWorldPainting, TheCompletionHopsAndGildsByTheResult) {
 TEST(ClassicWorldPainting, GlowStrengthAndThePreviewsShadows) {
     // The first command of the effects is the exit's first light spill, at 0.18 of its strength
     // with no modal and at full strength behind the pause modal: two runs side by side, one of
-    // them paused, compared at the same moment.
-    ClassicHarness h, paused;
-    for (ClassicHarness* run : {&h, &paused}) {
-        run->use_room(open_room({10, 6}));
-        run->save_to_find().star_balance = 10;
-        start_on(*run, 0);
+    // them paused, compared at the same moment. Under Less motion the world is repainted only
+    // when something changes, and opening or closing the modal is such a change.
+    for (const bool less_motion : {false, true}) {
+        SCOPED_TRACE(less_motion ? "less motion" : "full motion");
+        ClassicHarness run, pause;
+        for (ClassicHarness* r : {&run, &pause}) {
+            r->use_room(open_room({10, 6}));
+            r->save_to_find().star_balance = 10;
+            r->save_to_find().reduced_motion = less_motion;
+            start_on(*r, 0);
+        }
+        pause.act("pause");
+        pause.step();  // the first frame drawn after it
+        ASSERT_EQ(pause.modal(), vc::Modal::Pause);
+        run.step(int(std::lround((pause.clock() - run.clock()) / FRAME)));
+        ASSERT_NEAR(run.clock(), pause.clock(), 1e-9);
+        const double quiet = run.painted(WorldLayer::FX).commands[0].color.a;
+        const double full = pause.painted(WorldLayer::FX).commands[0].color.a;
+        EXPECT_NEAR(quiet / full, 0.18, 1e-9);
+        pause.act("resume");
+        pause.step();
+        ASSERT_EQ(pause.modal(), vc::Modal::None);
+        run.step(int(std::lround((pause.clock() - run.clock()) / FRAME)));
+        ASSERT_NEAR(run.clock(), pause.clock(), 1e-9);
+        EXPECT_NEAR(pause.painted(WorldLayer::FX).commands[0].color.a,
+                    run.painted(WorldLayer::FX).commands[0].color.a, 1e-9)
+            << "the glow stayed at full strength after the modal closed";
     }
-    paused.act("pause");
-    ASSERT_EQ(paused.modal(), vc::Modal::Pause);
-    h.step(int(std::lround((paused.clock() - h.clock()) / FRAME)));
-    ASSERT_NEAR(h.clock(), paused.clock(), 1e-9);
-    const double quiet = h.painted(WorldLayer::FX).commands[0].color.a;
-    const double full = paused.painted(WorldLayer::FX).commands[0].color.a;
-    EXPECT_NEAR(quiet / full, 0.18, 1e-9);
+
+    ClassicHarness h;
+    h.use_room(open_room({10, 6}));
+    h.save_to_find().star_balance = 10;
+    start_on(h, 0);
 
     // During a route preview the real place keeps its resting shadow (0.4 at its darkest); the
     // ghost's is at most 0.35 of a shadow's strength.
