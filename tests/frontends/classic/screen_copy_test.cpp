@@ -207,11 +207,13 @@ TEST(ClassicCopy, StoreCooldownText) {
         int64_t seconds_ago;
         const char* text;
     };
+    // The time left is rounded up to the minute. Each case lies half a minute or more inside
+    // its minute, so the real clock moving on while a slow run starts cannot cross a boundary.
     for (const Cooldown c : {Cooldown{1, "Available again in 6h 00m"},
-                             Cooldown{3600 * 5 - 1, "Available again in 1h 01m"},
+                             Cooldown{3600 * 5 - 30, "Available again in 1h 01m"},
                              Cooldown{3600 * 5 + 1, "Available again in 1h 00m"},
                              Cooldown{3600 * 5 + 60, "Available again in 59m"},
-                             Cooldown{6 * 3600 - 61, "Available again in 2m"}}) {
+                             Cooldown{6 * 3600 - 90, "Available again in 2m"}}) {
         SCOPED_TRACE(c.text);
         ClassicHarness h;
         h.save_to_find().store_ad_earned_unix =
