@@ -382,6 +382,11 @@ class AdventureGame : public platform::Control {
     // to reach a late room without playing every room before it.
     void enter_room(int index, bool classic = false, bool mastery = false);
 
+    // Reached by the save reader's fuzz target, which loads a save into a game that never
+    // enters the tree, and resumes its run, without the start-up around them.
+    bool _load_progress();
+    void _resume();
+
   private:
     // Quiet mode (set_up's quiet): no journal, sound, vibration, adverts, fades, tutorial,
     // start-up save.
@@ -539,7 +544,6 @@ class AdventureGame : public platform::Control {
     // ---- The save file (adventure_saving.cpp).
     // The record a write stores, built from the members.
     AdventureSave _save_record() const;
-    bool _load_progress();
 
     // ---- Undo, wins and run rules (adventure_run_rules.cpp).
     void _charge_failure();
@@ -551,7 +555,6 @@ class AdventureGame : public platform::Control {
     // ---- The saved run and the screen history (adventure_saved_run.cpp).
     void _request_start(int index, bool restart = false);
     void _go_back();
-    void _resume();
     bool _same_attempt(int index) const;
 
     // ---- Screens, modals, dispatcher, map and screen painting (adventure_screens.cpp,
