@@ -429,24 +429,13 @@ class AdventureHarness {
         if (screen() == target && (target != Screen::Map || place().classic == classic)) {
             return true;
         }
-        auto via = [&]() -> std::string {
-            switch (target) {
-                case Screen::Map:
-                    return classic ? "classic_map" : "adventure_map";
-                case Screen::Settings:
-                    return "settings";
-                case Screen::Collection:
-                    return "collection";
-                case Screen::Report:
-                    return "report";
-                case Screen::Lives:
-                    return "lives";
-                case Screen::Friends:
-                    return "friends";
-                default:
-                    return "";
-            }
-        }();
+        // The control that leads to a screen carries the screen's own name, but the map's, which
+        // names its set; Home, Play and the ending are reached otherwise.
+        const bool own_control =
+            target != Screen::Home && target != Screen::Play && target != Screen::Ending;
+        const std::string via = target == Screen::Map ? (classic ? "classic_map" : "adventure_map")
+                                : own_control         ? std::string(screen_name(target))
+                                                      : "";
         if (target == Screen::Home) {
             press("home");
         } else if (!press(via)) {
