@@ -136,8 +136,8 @@ void BM_ClassicShiftFrame(benchmark::State& state) {
         // Back to the end of the first leg, then the shift begins: both chambers' walls, spikes,
         // gates and masks are staged and every layer is painted again.
         g.motion().restart_legs();
-        g.section_pan_swapped = false;
-        g._clear_section_pair();
+        g.motion().reset_pan();
+        g.motion().clear_pair();
         g.puzzle->set_view_section(0);
         g._begin_screen_shift();
         s.app.step();

@@ -622,7 +622,7 @@ void VellomarGame::_settle_optional_motion() {
     modal_elapsed = MODAL_SECONDS;
     reward_reveal_elapsed = REWARD_REVEAL_SECONDS;
     chapter_reveal_elapsed = CHAPTER_REVEAL_SECONDS;
-    dust_elapsed = -1.0;
+    painter_.stop_dust();
     menu_parallax = {};
     menu_parallax_target = {};
     for (MountedButton* b : ui_buttons) {

@@ -167,10 +167,7 @@ void VellomarGame::_apply_selected_shape_shift() {
     m.switch_mask = r.switch_mask;
     motion_.start(m, {0, 1}, {}, true);
     queued_move_direction = {};
-    visual_anchor = to_real(r.anchor);
-    visual_size_u = to_real(FORM_SIZES[r.from_form]);
-    visual_alpha = 1.0;
-    visual_scale = {1, 1};
+    motion_.rest_at(to_real(r.anchor), to_real(FORM_SIZES[r.from_form]));
 
     shape_candidate_form = puzzle->form;
     shape_feedback_text.clear();

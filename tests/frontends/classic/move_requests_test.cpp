@@ -312,7 +312,7 @@ TEST(ClassicMotionLegs, AWinAfterASqueezeIsStagedWithTheDrawnForm) {
     // where the squeezed SQUARE would have left it 3.44 units across the edge.
     const vc::MotionLeg& last = h.game->motion().legs().back();
     EXPECT_NEAR(last.to.x, 160 - 8 * 1.14, 1e-9);
-    EXPECT_EQ(h.game->visual_size_u, Vector2(16, 4));
+    EXPECT_EQ(h.game->motion().look().size_u, Vector2(16, 4));
     ASSERT_TRUE(h.settle());
     EXPECT_EQ(h.modal(), vc::Modal::Win);
 }
