@@ -59,10 +59,11 @@ struct Scene {
         made->level_definition_override = paired_room();
         game = app.set_root(std::move(made));
         app.step();
-        game->_start_fresh_level(0, false);
+        game->_start_level(0);
         app.step();
         // A move right: anticipation, then the travel to the gate.
-        game->_request_move(RIGHT);
+        app.inject_key(platform::Key::RIGHT, true);
+        app.inject_key(platform::Key::RIGHT, false);
         while (game->motion().phase() != MotionPhase::TRAVEL) app.step();
     }
     ~Scene() {

@@ -316,12 +316,8 @@ class VellomarGame : public platform::Control {
                                          viewport_rect);
     }
     platform::DrawLayer* layer(WorldLayer which) const { return painter_.layer(which); }
-    // ---- Level start, input and move requests.
-    void _start_fresh_level(int index, bool transition_to_play);
+    // ---- Level start.
     void _start_level(int index);
-    void _submit_or_queue_move(IntVec direction);
-    SwipeResult _request_move(IntVec direction);
-    double _motion_progress() const;
     void _begin_screen_shift();
     platform::Vector2 _screen_draw_origin() const;
     void _set_screen_base(platform::Canvas& canvas) const;
@@ -388,10 +384,6 @@ class VellomarGame : public platform::Control {
     int layouts_skipped = 0;
     // Buttons.
     std::string pending_button_action;
-    // Input and the move queue.
-    int touch_id = -1;
-    bool mouse_swiping = false;
-    IntVec queued_move_direction;
     // Motion and the hero's visual state.
     std::string death_cause;
     int hud_previous_moves = 0;
@@ -462,6 +454,16 @@ class VellomarGame : public platform::Control {
     void _select_chapter(int chapter);
     // ---- Motion phases.
     void _begin_phase(MotionPhase phase, double duration);
+    // ---- Move requests: a finger, a drag or a key to a move, started now or queued on the
+    // motion. The finger or mouse button being tracked, and where its drag began.
+    void _start_fresh_level(int index, bool transition_to_play);
+    void _submit_or_queue_move(IntVec direction);
+    SwipeResult _request_move(IntVec direction);
+    double _motion_progress() const;
+    int touch_id = -1;
+    bool mouse_swiping = false;
+    platform::Vector2 touch_start;
+    platform::Vector2 mouse_start;
     // What one frame of the root drew, for tests: each plate and each text with the rect it
     // was given and the box it took, in viewport pixels. Recorded only while set.
     std::vector<DrawnItem>* draw_record = nullptr;
@@ -729,8 +731,6 @@ class VellomarGame : public platform::Control {
     Rect2 safe_area_override;
     platform::Vector2 menu_parallax, menu_parallax_target;
     double pending_button_elapsed = 0.0;
-    platform::Vector2 touch_start;
-    platform::Vector2 mouse_start;
     HeroMotion motion_;
     // The point buffers of the root's own drawers, allocated once.
     WorldBuffers world_buffers;

@@ -252,6 +252,20 @@ void HeroMotion::sample_impact(double p, bool reduced_motion) {
     look_.anchor = c;
 }
 
+bool HeroMotion::queue(IntVec direction) {
+    if (!(queued_ == IntVec{})) return false;
+    switch (phase_) {
+        case MotionPhase::ANTICIPATE:
+        case MotionPhase::TRAVEL:
+        case MotionPhase::SCREEN_SHIFT:
+        case MotionPhase::IMPACT:
+            queued_ = direction;
+            return true;
+        default:
+            return false;
+    }
+}
+
 // ---- The root's side of a move's phases ---------------------------------------------------------
 
 void VellomarGame::_begin_phase(MotionPhase phase, double duration) {
@@ -417,7 +431,7 @@ void VellomarGame::_begin_impact() {
 }
 
 void VellomarGame::_begin_death() {
-    queued_move_direction = {};
+    motion_.drop_queued();
     death_cause = motion_.result() && motion_.result()->hard_failed ? "hard_limit" : "spike";
     _begin_phase(MotionPhase::DEATH, reduced_motion ? REDUCED_TERMINAL_SECONDS : DEATH_SECONDS);
     motion_.begin_terminal();
@@ -426,7 +440,7 @@ void VellomarGame::_begin_death() {
 }
 
 void VellomarGame::_begin_complete() {
-    queued_move_direction = {};
+    motion_.drop_queued();
     _begin_phase(MotionPhase::COMPLETE,
                  reduced_motion ? REDUCED_TERMINAL_SECONDS : COMPLETE_SECONDS);
     motion_.begin_terminal();
@@ -448,8 +462,7 @@ void VellomarGame::_finish_move() {
         _finish_hint_step();
         return;
     }
-    const IntVec queued = queued_move_direction;
-    queued_move_direction = {};
+    const IntVec queued = motion_.take_queued();
     motion_.settle();
     idle_elapsed = 0.0;
     _sync_visual_to_puzzle();
@@ -460,7 +473,7 @@ void VellomarGame::_finish_move() {
 }
 
 void VellomarGame::_cancel_motion() {
-    queued_move_direction = {};
+    motion_.drop_queued();
     motion_.cancel();
     painter_.stop_dust();
     _stop_effect("swipe");

@@ -200,6 +200,19 @@ class HeroMotion {
         look_.scale = {1, 1};
     }
 
+    // ---- A move asked for while one plays, started when it ends.
+    // Keeps direction when no move waits yet and the phase still takes one (until the landing
+    // is over); false when it was not kept.
+    bool queue(IntVec direction);
+    IntVec queued() const { return queued_; }
+    // The waiting move, let go.
+    IntVec take_queued() {
+        const IntVec d = queued_;
+        queued_ = {};
+        return d;
+    }
+    void drop_queued() { queued_ = {}; }
+
   private:
     void enter_leg(const MotionLeg& leg);
     void sample_impact(double p, bool reduced_motion);
@@ -217,6 +230,7 @@ class HeroMotion {
     platform::Vector2 travel_from_, travel_to_;
     platform::Vector2 pan_offset_;
     bool pan_swapped_ = false;
+    IntVec queued_;
 };
 
 }  // namespace vellomar::classic

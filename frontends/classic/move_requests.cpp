@@ -263,17 +263,7 @@ void VellomarGame::_submit_or_queue_move(IntVec direction) {
         _request_move(direction);
         return;
     }
-    if (!(queued_move_direction == IntVec{})) return;
-    switch (motion_.phase()) {
-        case MotionPhase::ANTICIPATE:
-        case MotionPhase::TRAVEL:
-        case MotionPhase::SCREEN_SHIFT:
-        case MotionPhase::IMPACT:
-            queued_move_direction = direction;
-            break;
-        default:
-            break;
-    }
+    motion_.queue(direction);
 }
 
 SwipeResult VellomarGame::_request_move(IntVec direction) {
