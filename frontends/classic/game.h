@@ -489,7 +489,8 @@ class VellomarGame : public platform::Control {
     void _sync_visual_to_puzzle();
     double _units_to_design() const { return painter_.units_to_design(); }
     // Fills `out` with the sections to paint (one, or a paired shift's two) and counts them.
-    // ---- World painting: gates, spikes, hero and effects.
+    // ---- What the world painter is shown of the hero: whether the win beat the best, how long
+    // it has rested and the way it last moved.
     bool beat_previous_best = false;
     double idle_elapsed = 0.0;
     IntVec last_swipe_direction;
@@ -649,8 +650,6 @@ class VellomarGame : public platform::Control {
     void _finish_move();
     Color _impact_surface_color(IntVec direction) const;
 
-    // ---- World painting: scenery, floor, shadows and board.
-
     // ---- Root drawing: screen frames, the menu screens, and the text, panel and shape helpers
     // every drawer of the root uses (menu_drawing.cpp).
     // A single line wider than its rect shrinks down to this share of its size, then ends in
@@ -722,7 +721,7 @@ class VellomarGame : public platform::Control {
     // test asks for it).
     bool _feedback_plays() const;
 
-    // ---- Attract demo: moved on while the home screen shows it, painted on the background.
+    // ---- Attract demo: moved on while the home screen shows it (the world painter paints it).
     void _advance_attract(double delta);
     int result_star_delta = 0;
     int result_hard_star_reward = 0;

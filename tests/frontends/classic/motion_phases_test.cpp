@@ -131,6 +131,27 @@ TEST(ClassicMotion, AZeroLengthPhaseIsSampledOnceAndEndsInTheSameFrame) {
     EXPECT_EQ(h.modal(), vc::Modal::Dead);
 }
 
+// A move asked for while one plays waits for it only until the landing is over: a hero that
+// dies or wins keeps nothing to play after, a resting one starts at once, and the first move
+// asked for is the one that waits.
+TEST(ClassicMotion, AMoveWaitsOnlyWhileTheMovePlaysOn) {
+    const struct {
+        MotionPhase phase;
+        bool kept;
+    } cases[] = {{MotionPhase::IDLE, false},    {MotionPhase::ANTICIPATE, true},
+                 {MotionPhase::TRAVEL, true},   {MotionPhase::SCREEN_SHIFT, true},
+                 {MotionPhase::IMPACT, true},   {MotionPhase::DEATH, false},
+                 {MotionPhase::COMPLETE, false}};
+    for (const auto& c : cases) {
+        vc::HeroMotion m;
+        m.begin_phase(c.phase, 0.2);
+        EXPECT_EQ(m.queue(UP), c.kept) << int(c.phase);
+        EXPECT_FALSE(m.queue(DOWN)) << int(c.phase);
+        EXPECT_EQ(m.take_queued(), c.kept ? UP : IntVec{}) << int(c.phase);
+        EXPECT_EQ(m.queued(), IntVec{}) << int(c.phase);
+    }
+}
+
 TEST(ClassicMotion, AnticipationSquashesAlongTheMoveKeepingArea) {
     for (IntVec d : {LEFT, RIGHT, UP, DOWN}) {
         const Vector2 mid = vc::axis_anticipation_scale(0.5, d);
