@@ -166,11 +166,8 @@ void VellomarGame::_apply_selected_shape_shift() {
     m.moves = r.moves;
     m.switch_mask = r.switch_mask;
     motion_.start(m, {0, 1}, {}, true);
-    queued_move_direction = {};
-    visual_anchor = to_real(r.anchor);
-    visual_size_u = to_real(FORM_SIZES[r.from_form]);
-    visual_alpha = 1.0;
-    visual_scale = {1, 1};
+    motion_.drop_queued();
+    motion_.rest_at(to_real(r.anchor), to_real(FORM_SIZES[r.from_form]));
 
     shape_candidate_form = puzzle->form;
     shape_feedback_text.clear();
@@ -426,7 +423,7 @@ void VellomarGame::_begin_hint_preview() {
     hint_reset_elapsed = 0.0;
     hint_reset_alpha = 0.0;
     hint_restart_pending = false;
-    queued_move_direction = {};
+    motion_.drop_queued();
     modal = Modal::None;
     hint_offer_message.clear();
     _start_hint_pass();

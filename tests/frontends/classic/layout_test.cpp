@@ -78,11 +78,11 @@ TEST(ClassicLayout, FitsTheDesignFrameIntoEveryViewport) {
         h.start();
         ASSERT_TRUE(h.press("play"));
         const vc::VellomarGame& g = *h.game;
-        EXPECT_NEAR(g.layout_scale, row.scale, 1e-9);
-        expect_near(g.design_origin, row.origin, "origin");
-        expect_near(g.play_design_bounds, row.bounds, "play bounds");
-        EXPECT_EQ(g.board_cell_size, 48.0);
-        expect_near(g.board_design_rect, {160, 72, 960, 576}, "board");
+        EXPECT_NEAR(g.layout_view().scale, row.scale, 1e-9);
+        expect_near(g.layout_view().origin, row.origin, "origin");
+        expect_near(g.layout_view().bounds, row.bounds, "play bounds");
+        EXPECT_EQ(g.painter().cell_size(), 48.0);
+        expect_near(g.layout_view().board, {160, 72, 960, 576}, "board");
         EXPECT_NEAR(g.play_hud.room_info.size.x, row.left_plate, 0.01);
         EXPECT_NEAR(g.play_hud.teaching.size.x, row.left_plate, 0.01);
         EXPECT_NEAR(g.play_hud.ladder.size.x, row.right_plate, 0.01);
@@ -94,9 +94,9 @@ TEST(ClassicLayout, FitsTheDesignFrameIntoEveryViewport) {
         EXPECT_NEAR(g.play_hud.shape.position.y, row.restart.y - 100, 0.01);
         EXPECT_NEAR(g.play_hud.hint.position.y, row.restart.y - 100, 0.01);
         // The layers and the buttons follow the mapping.
-        expect_near(g.render_root->position(), row.origin, "render root");
-        EXPECT_NEAR(g.render_root->scale().x, row.scale, 1e-9);
-        expect_near(g.design_root->position(), row.origin, "design root");
+        expect_near(g.painter().render_root()->position(), row.origin, "render root");
+        EXPECT_NEAR(g.painter().render_root()->scale().x, row.scale, 1e-9);
+        expect_near(h.design_root()->position(), row.origin, "design root");
         if (row.screenshot) {
             h.step();
             h.screenshot(row.screenshot);
@@ -156,9 +156,9 @@ TEST(ClassicLayout, ADisplaySafeAreaWithoutUseIsTheWholeViewport) {
         ClassicHarness h(2400, 1080);
         h.app->set_safe_area_override(safe);
         h.start();
-        expect_near(h.game->safe_rect, {0, 0, 2400, 1080}, "safe rect");
-        EXPECT_NEAR(h.game->layout_scale, 1.5, 1e-9);
-        expect_near(h.game->play_design_bounds, {-160, 0, 1600, 720}, "bounds");
+        expect_near(h.game->layout_view().safe, {0, 0, 2400, 1080}, "safe rect");
+        EXPECT_NEAR(h.game->layout_view().scale, 1.5, 1e-9);
+        expect_near(h.game->layout_view().bounds, {-160, 0, 1600, 720}, "bounds");
     }
 }
 
@@ -166,15 +166,15 @@ TEST(ClassicLayout, AViewportWithoutAreaSkipsTheLayout) {
     ClassicHarness h;
     h.start();
     ASSERT_TRUE(h.press("play"));
-    const Rect2 board = h.game->board_design_rect;
-    const Rect2 safe = h.game->safe_rect;
+    const Rect2 board = h.game->layout_view().board;
+    const Rect2 safe = h.game->layout_view().safe;
     h.app->resize(0, 0);
     h.step(3);
     EXPECT_GE(h.game->layouts_skipped, 1);
-    EXPECT_EQ(h.game->safe_rect, safe);
-    EXPECT_EQ(h.game->layout_scale, 1.0);
-    EXPECT_EQ(h.game->board_design_rect, board);
-    EXPECT_TRUE(std::isfinite(h.game->play_design_bounds.size.x));
+    EXPECT_EQ(h.game->layout_view().safe, safe);
+    EXPECT_EQ(h.game->layout_view().scale, 1.0);
+    EXPECT_EQ(h.game->layout_view().board, board);
+    EXPECT_TRUE(std::isfinite(h.game->layout_view().bounds.size.x));
     // A swipe while the window has no size is measured with the last scale and still plays.
     h.app->resize(1280, 0);
     h.step();
@@ -186,7 +186,7 @@ TEST(ClassicLayout, AViewportWithoutAreaSkipsTheLayout) {
     h.app->resize(1280, 720);
     h.step();
     EXPECT_NE(h.button("pause"), pause);
-    EXPECT_EQ(h.game->safe_rect, safe);
+    EXPECT_EQ(h.game->layout_view().safe, safe);
 }
 
 TEST(ClassicLayout, InstructionPlateGrowsWithItsTextUpToTheShapeControl) {
@@ -248,18 +248,18 @@ TEST(ClassicLayout, WallMaskReadsOutsideTheSectionAsOpen) {
     // The game's own mask follows the shown section.
     ClassicHarness h;
     h.start();
-    const auto& p = *h.game->puzzle;
-    EXPECT_EQ(h.game->wall_cell_mask, vc::build_wall_mask_of(p.width, p.height, p.walls));
+    const auto& p = h.rules();
+    EXPECT_EQ(h.game->painter().wall_mask(), vc::build_wall_mask_of(p.width, p.height, p.walls));
 }
 
 // How many times each layer and the root recorded its drawing over `frames` frames.
 std::array<int, 9> records_over(ClassicHarness& h, int frames) {
     std::array<int, 9> before{}, after{};
     before[0] = h.game->record_count();
-    for (size_t i = 0; i < 8; ++i) before[i + 1] = h.game->render_layers[i]->record_count();
+    for (size_t i = 0; i < 8; ++i) before[i + 1] = h.world_layer(vc::WorldLayer(i))->record_count();
     h.step(frames);
     after[0] = h.game->record_count();
-    for (size_t i = 0; i < 8; ++i) after[i + 1] = h.game->render_layers[i]->record_count();
+    for (size_t i = 0; i < 8; ++i) after[i + 1] = h.world_layer(vc::WorldLayer(i))->record_count();
     std::array<int, 9> delta{};
     for (size_t i = 0; i < 9; ++i) delta[i] = after[i] - before[i];
     return delta;
@@ -275,14 +275,14 @@ TEST(ClassicLayout, EachRedrawRequestRepaintsItsLayers) {
     for (vc::WorldLayer l :
          {vc::WorldLayer::FLOOR, vc::WorldLayer::SHADOWS, vc::WorldLayer::CONTACT_SHADOWS,
           vc::WorldLayer::BOARD, vc::WorldLayer::ENTITIES, vc::WorldLayer::FX})
-        EXPECT_TRUE(h.game->layer(l)->commands().empty()) << int(l);
+        EXPECT_TRUE(h.world_layer(l)->commands().empty()) << int(l);
 
     ASSERT_TRUE(h.press("play"));
     h.step(2);
     // Play, every frame: also the hero's shadow, the entities and the effects.
     EXPECT_EQ(records_over(h, 4), (Counts{4, 0, 4, 0, 0, 4, 0, 4, 4}));
-    EXPECT_FALSE(h.game->layer(vc::WorldLayer::ENTITIES)->commands().empty());
-    EXPECT_FALSE(h.game->layer(vc::WorldLayer::BOARD)->commands().empty());
+    EXPECT_FALSE(h.world_layer(vc::WorldLayer::ENTITIES)->commands().empty());
+    EXPECT_FALSE(h.world_layer(vc::WorldLayer::BOARD)->commands().empty());
 }
 
 TEST(ClassicLayout, LessMotionRecordsNothingWhileNothingAnimates) {
@@ -310,11 +310,11 @@ TEST(ClassicLayout, WorldLayersFollowPansButTheBackdropStays) {
     h.start();
     ASSERT_TRUE(h.press("play"));
     h.swipe_touch(vellomar::RIGHT);
-    for (int i = 0; i < 200 && h.game->section_pan_offset.x > -20; ++i) h.step();
-    const Vector2 pan = h.game->section_pan_offset;
+    for (int i = 0; i < 200 && h.game->motion().pan_offset().x > -20; ++i) h.step();
+    const Vector2 pan = h.game->motion().pan_offset();
     ASSERT_LT(pan.x, -20) << "the pan to the second section runs";
     for (size_t i = 0; i < 8; ++i) {
-        const auto* l = h.game->layer(vc::WorldLayer(i));
+        const auto* l = h.world_layer(vc::WorldLayer(i));
         EXPECT_EQ(l->position(), i < 2 ? Vector2{} : pan) << l->name();
     }
     ASSERT_TRUE(h.settle());
@@ -323,7 +323,7 @@ TEST(ClassicLayout, WorldLayersFollowPansButTheBackdropStays) {
     const double alpha = h.game->screen_transition_alpha;
     ASSERT_LT(alpha, 0.9);
     for (size_t i = 0; i < 8; ++i) {
-        const auto* l = h.game->layer(vc::WorldLayer(i));
+        const auto* l = h.world_layer(vc::WorldLayer(i));
         EXPECT_EQ(l->opacity(), i < 2 ? 1.0 : alpha) << l->name();
     }
 }

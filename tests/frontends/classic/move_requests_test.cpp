@@ -71,7 +71,7 @@ TEST(ClassicSwipe, ThresholdIsInDesignUnitsOnEveryDisplay) {
     for (const Size s : {Size{1280, 720, 1.0}, Size{2560, 1440, 2.0}, Size{1024, 768, 0.8}}) {
         SCOPED_TRACE(s.width);
         PlayHarness h(open_room(), s.width, s.height);
-        EXPECT_EQ(h.game->layout_scale, s.scale);
+        EXPECT_EQ(h.game->layout_view().scale, s.scale);
         h.swipe_touch(UP, 17.9);
         EXPECT_EQ(h.rules().moves, 0);
         EXPECT_EQ(h.game->motion().phase(), vc::MotionPhase::IDLE);
@@ -124,14 +124,14 @@ TEST(ClassicSwipe, OneMoveQueuesTheRestDrop) {
     EXPECT_EQ(h.game->motion().phase(), vc::MotionPhase::ANTICIPATE);
     h.swipe_touch(DOWN);   // queued
     h.swipe_touch(RIGHT);  // dropped: the first queued direction wins
-    EXPECT_EQ(h.game->queued_move_direction, DOWN);
+    EXPECT_EQ(h.game->motion().queued(), DOWN);
     EXPECT_EQ(h.rules().moves, 1);
     // It starts as soon as the impact of the first move ends.
     while (h.game->motion().phase() != vc::MotionPhase::IMPACT) h.step();
     while (h.game->motion().phase() == vc::MotionPhase::IMPACT) h.step();
     EXPECT_EQ(h.rules().moves, 2);
     EXPECT_EQ(h.game->motion().direction(), DOWN);
-    EXPECT_EQ(h.game->queued_move_direction, IntVec{});
+    EXPECT_EQ(h.game->motion().queued(), IntVec{});
     ASSERT_TRUE(h.settle());
     EXPECT_EQ(h.rules().moves, 2);
 }
@@ -141,11 +141,11 @@ TEST(ClassicSwipe, SwipesDuringTheEndOfALevelAreDropped) {
     h.swipe_touch(RIGHT);  // straight out through the exit
     EXPECT_TRUE(h.rules().complete);
     h.swipe_touch(UP);  // queued while it travels...
-    EXPECT_EQ(h.game->queued_move_direction, UP);
+    EXPECT_EQ(h.game->motion().queued(), UP);
     while (h.game->motion().phase() != vc::MotionPhase::COMPLETE) h.step();
-    EXPECT_EQ(h.game->queued_move_direction, IntVec{});  // ...and dropped when it completes
+    EXPECT_EQ(h.game->motion().queued(), IntVec{});  // ...and dropped when it completes
     h.swipe_touch(DOWN);
-    EXPECT_EQ(h.game->queued_move_direction, IntVec{});
+    EXPECT_EQ(h.game->motion().queued(), IntVec{});
     ASSERT_TRUE(h.settle());
     EXPECT_EQ(h.modal(), vc::Modal::Win);
     EXPECT_EQ(h.rules().moves, 1);
@@ -161,7 +161,7 @@ TEST(ClassicSwipe, ARefusedSwipeLeavesNoTrace) {
     EXPECT_EQ(h.game->motion().phase(), vc::MotionPhase::IDLE);
     EXPECT_EQ(h.saves(), saves);
     EXPECT_EQ(h.feedback.size(), feedback);
-    EXPECT_FALSE(h.game->first_successful_move);
+    EXPECT_FALSE(h.read_save().first_successful_move);
     EXPECT_EQ(h.game->hud_move_elapsed, vc::UI_CHANGE_SECONDS);
 }
 
@@ -180,7 +180,7 @@ TEST(ClassicSwipe, SwipesAreRefusedOutsideIdlePlay) {
              h.act("hint");
              h.game->perform("hint_stars");
              h.step();
-             ASSERT_TRUE(h.game->hint_preview_active);
+             ASSERT_TRUE(h.pose().ghost);
          }},
         {"a pending button",
          [](ClassicHarness& h) {
@@ -236,7 +236,7 @@ TEST(ClassicSwipe, EachMoveIsRecordedBeforeItMoves) {
     ASSERT_TRUE(h.game->save().attempt().has_value());
     EXPECT_EQ(h.game->save().attempt()->moves, 1);
     EXPECT_EQ(h.game->save().attempt()->anchor, h.rules().anchor);
-    EXPECT_TRUE(h.game->first_successful_move);
+    EXPECT_TRUE(h.read_save().first_successful_move);
     EXPECT_EQ(h.game->hud_previous_moves, 0);
     EXPECT_LT(h.game->hud_move_elapsed, 0.02);  // the readout rolls from the move on
     ASSERT_TRUE(h.settle());
@@ -312,7 +312,7 @@ TEST(ClassicMotionLegs, AWinAfterASqueezeIsStagedWithTheDrawnForm) {
     // where the squeezed SQUARE would have left it 3.44 units across the edge.
     const vc::MotionLeg& last = h.game->motion().legs().back();
     EXPECT_NEAR(last.to.x, 160 - 8 * 1.14, 1e-9);
-    EXPECT_EQ(h.game->visual_size_u, Vector2(16, 4));
+    EXPECT_EQ(h.game->motion().look().size_u, Vector2(16, 4));
     ASSERT_TRUE(h.settle());
     EXPECT_EQ(h.modal(), vc::Modal::Win);
 }
@@ -346,8 +346,8 @@ TEST(ClassicFaults, ALockedHardLevelIsNeverStarted) {
 
 TEST(ClassicFaults, ArrowsMoveTheHeroWhileAButtonHasFocus) {
     PlayHarness h(open_room({3, 5}));
-    auto* a = h.game->design_root->add_child(std::make_unique<vp::Button>("a", "A"));
-    auto* b = h.game->design_root->add_child(std::make_unique<vp::Button>("b", "B"));
+    auto* a = h.design_root()->add_child(std::make_unique<vp::Button>("a", "A"));
+    auto* b = h.design_root()->add_child(std::make_unique<vp::Button>("b", "B"));
     a->set_rect({40, 40, 120, 60});
     b->set_rect({40, 140, 120, 60});
     a->set_focus_mode(vp::FocusMode::ALL);
@@ -370,7 +370,7 @@ TEST(ClassicFaults, ArrowsMoveTheHeroWhileAButtonHasFocus) {
     EXPECT_EQ(b_pressed, 1);
     // Under a modal the arrows are the controls' again.
     h.act("pause");  // the rebuild for the modal takes the two buttons away
-    auto* c = h.game->design_root->add_child(std::make_unique<vp::Button>("c", "C"));
+    auto* c = h.design_root()->add_child(std::make_unique<vp::Button>("c", "C"));
     c->set_rect({40, 40, 120, 60});
     c->set_focus_mode(vp::FocusMode::ALL);
     c->grab_focus();
@@ -385,7 +385,6 @@ TEST(ClassicFaults, ALostTouchReleaseDoesNotLockTheFinger) {
     // The release of this press never arrives.
     h.app->inject_touch(0, h.to_screen(c), true);
     h.step();
-    EXPECT_EQ(h.game->touch_id, 0);
     // The same finger presses again elsewhere: tracking starts over from there.
     h.app->inject_touch(0, h.to_screen(c + Vector2{0, 100}), true);
     h.step();
@@ -398,7 +397,6 @@ TEST(ClassicFaults, ALostTouchReleaseDoesNotLockTheFinger) {
     h.app->inject_touch(0, h.to_screen(c), true);
     h.step();
     h.app->notify_app_paused();
-    EXPECT_EQ(h.game->touch_id, -1);
     h.app->notify_app_resumed();
     h.app->inject_touch(0, h.to_screen(c + Vector2{200, 0}), false);
     h.step();
@@ -406,10 +404,11 @@ TEST(ClassicFaults, ALostTouchReleaseDoesNotLockTheFinger) {
     // A close request does the same.
     h.app->inject_mouse_button(h.to_screen(c), true);
     h.step();
-    EXPECT_TRUE(h.game->mouse_swiping);
     h.app->auto_quit = false;
     h.app->request_close();
-    EXPECT_FALSE(h.game->mouse_swiping);
+    h.app->inject_mouse_button(h.to_screen(c + Vector2{200, 0}), false);
+    h.step();
+    EXPECT_EQ(h.rules().moves, 1);
 }
 
 // ---- Starts behind the advert gate ----------------------------------------------------------
