@@ -43,7 +43,7 @@ struct Scene {
                      ++i)
                     app.step();
             }
-            for (int i = 0; i < 600 && game->modal != vellomar::classic::Modal::Win; ++i)
+            for (int i = 0; i < 600 && game->current_modal() != vellomar::classic::Modal::Win; ++i)
                 app.step();
         } else {
             game->_start_level(state == State::HUD ? 141 : 3);

@@ -28,6 +28,7 @@
 #include "frontends/classic/play_aids.h"
 #include "frontends/classic/progression.h"
 #include "frontends/classic/screen_controls.h"
+#include "frontends/classic/screen_copy.h"
 #include "frontends/classic/world_palette.h"
 #include "frontends/common/fit_text.h"
 #include "frontends/common/focus_navigation.h"
@@ -185,6 +186,15 @@ struct PaintedSection {
     bool outgoing = false;
 };
 
+// The player's settings (a plain record, read through the game's door).
+struct PlayerSettings {
+    bool sound = true;
+    bool haptics = true;
+    bool reduced_motion = false;
+    bool high_contrast = false;
+    bool larger_text = false;
+};
+
 // A place Back returns to: a screen and the modal open over it.
 struct ReturnPlace {
     Screen screen = Screen::Home;
@@ -261,6 +271,8 @@ class VellomarGame : public platform::Control {
         platform::Vector2 origin;
         Rect2 bounds;
         Rect2 board;
+        // How many layouts were passed over for want of an area (diagnostics).
+        int layouts_skipped = 0;
     };
     LayoutView layout_view() const;
     // While set, every frame of the root's own drawing lists each plate and text it drew with the
@@ -271,12 +283,20 @@ class VellomarGame : public platform::Control {
         Rect2 box;
     };
     void record_drawing(std::vector<DrawnItem>* items);
+    // The player's settings as saved.
+    PlayerSettings settings() const;
     // The mixer the effects play into and the device it plays on, to record and read them.
     struct SoundView {
         platform::AudioMixer* mixer = nullptr;
         platform::AudioOutput* output = nullptr;
     };
     SoundView sound() const;
+    // The words every screen and play modal shows now.
+    const ScreenCopy& copy() const { return copy_; }
+    // The bought route the hero plays out, and the video that may buy it.
+    const RoutePreview& route_preview() const { return preview_; }
+    // How the level being played ended: the win panel's stars and reward, or the death's cause.
+    const LevelResult& result() const { return result_; }
     // The move the hero is playing out: its phase, result and legs.
     const HeroMotion& motion() const { return motion_; }
     // Transitional: tests and benchmarks that pose a frame of a move still reach this.
@@ -311,9 +331,8 @@ class VellomarGame : public platform::Control {
 
     // ---- Reached by tests and benchmarks not yet moved onto the doors above; each goes
     // private once nothing outside the game uses it.
-    // When set, every level start loads this definition (numbered as the level started) in
-    // place of the classic table's entry, so tests can play small rooms of their own.
-    std::optional<LevelDefinition> level_definition_override;
+    std::vector<uint8_t> wall_cell_mask;
+    static std::string _cooldown_text(int64_t seconds);
     // The easing curves (each clamps to 0..1 first).
     static double _ease_out_cubic(double value);
     static double _ease_back_out(double value);
@@ -365,8 +384,6 @@ class VellomarGame : public platform::Control {
     // ---- Sound and haptics.
     static platform::AudioStream _make_sound(const std::string& kind);
     void _stop_effects();
-    // Services.
-    VellomarAdManager* ad_manager = nullptr;
     bool privacy_options_available = false;
     // Rules engines.
     std::unique_ptr<VellomarPuzzle> puzzle;
@@ -375,19 +392,10 @@ class VellomarGame : public platform::Control {
     bool hard_mode = false;
     bool first_successful_move = false;
     bool campaign_ending = false;
-    bool completion_committed = false;
-    int result_star_rating = 0;
-    std::string result_reward_text;
-    bool modal_at_par = false;
-    // Per-section aids of the running attempt.
-    // Navigation and interface motion.
-    Screen screen = Screen::Home;
     Modal modal = Modal::None;
     int guide_review_page = -1;
     int screen_transition_stage = 0;
     double screen_transition_alpha = 1.0;
-    // Settings.
-    bool sound_enabled = true;
     bool reduced_motion = false;
     bool high_contrast_enabled = false;
     bool larger_text_enabled = false;
@@ -403,9 +411,6 @@ class VellomarGame : public platform::Control {
     Rect2 board_design_rect;
     double board_cell_size = 38.0;
     PlayHud play_hud;
-    std::vector<uint8_t> wall_cell_mask;
-    // How many layouts were skipped for want of an area (diagnostics).
-    int layouts_skipped = 0;
     // Buttons.
     std::string pending_button_action;
     // Input and the move queue.
@@ -426,11 +431,9 @@ class VellomarGame : public platform::Control {
     double visual_alpha = 1.0;
     platform::Vector2 visual_scale{1, 1};
     double impact_flash = 0.0;
-    std::string death_cause;
     double dust_elapsed = -1.0;
     int hud_previous_moves = 0;
     double hud_move_elapsed = UI_CHANGE_SECONDS;
-    bool hint_preview_active = false;
     // Presentation clock.
     double presentation_time = 0.0;
     double _text_size(double base_size) const;
@@ -440,44 +443,17 @@ class VellomarGame : public platform::Control {
     void _open_shape_shift();
     void _select_shape_option(int option_index);
     void _cancel_shape_shift();
-    static std::string _cooldown_text(int64_t seconds);
     void _show_play_notice(const std::string& title, const std::string& text);
     void _on_action(const std::string& action);
     int _rung_display_form() const;
     // ---- State of the controls, dispatch and copy.
     ControlTable ui;
-    std::vector<MountedButton*> ui_buttons;
     Screen screen_transition_target = Screen::Home;
     // The home control the hero looks at and leans to.
     ControlId home_focus{ControlKind::Play};
     double modal_elapsed = MODAL_SECONDS;
-    std::string hint_helper_text;
-    std::string store_reward_text, store_status_text;
-    // Texts of every screen, filled ahead of drawing.
-    std::string star_balance_text = "0";
-    std::string levels_chapter_text, levels_mode_text, levels_name_text, levels_teaching_text,
-        levels_status_text;
-    std::string play_room_number_text, play_chamber_text, play_room_text, play_name_text,
-        play_teaching_text, play_moves_heading, play_previous_moves_text, play_moves_text,
-        play_par_text, play_best_text;
-    std::string play_clear_text, win_heading_text, play_modal_text, shape_helper_text;
-    std::string chapter_title_text, chapter_mode_text, chapter_metric_text, chapter_reward_text;
-    std::vector<std::string> chapter_marker_texts;
     double chapter_reward_strength = 0.0;
     int chapter_reward_particles = 6;
-    std::shared_ptr<platform::AudioMixer> audio_mixer;
-    std::optional<PuzzleSnapshot> hint_purchase_snapshot;
-    // A hint video is on screen; a second press waits for it instead of dropping its snapshot.
-    bool hint_video_in_flight = false;
-    bool hint_reward_autoplay_pending = false;
-    int hint_preview_step_index = 0;
-    std::string hint_preview_label;
-    int hint_reset_stage = 0;
-    double hint_reset_alpha = 0.0;
-    bool hint_restart_pending = false;
-    // The latest video message the open hint offer shows under its copy, or empty.
-    std::string hint_offer_message;
-    std::string hint_offer_caption;
     // The cues: which is active, its copy and mark, and which the player has seen.
     const GuidanceCues& guidance() const { return cues_; }
     GuidanceCues& guidance() { return cues_; }
@@ -493,6 +469,21 @@ class VellomarGame : public platform::Control {
     Rect2 _play_modal_panel_rect() const;
 
   private:
+    // When set, every level start loads this definition (numbered as the level started) in
+    // place of the classic table's entry, so tests can play small rooms of their own.
+    std::optional<LevelDefinition> level_definition_override;
+    // Services.
+    VellomarAdManager* ad_manager = nullptr;
+    // Per-section aids of the running attempt.
+    // Navigation and interface motion.
+    Screen screen = Screen::Home;
+    // Settings.
+    bool sound_enabled = true;
+    // How many layouts were skipped for want of an area (diagnostics).
+    int layouts_skipped = 0;
+    std::vector<MountedButton*> ui_buttons;
+    std::shared_ptr<platform::AudioMixer> audio_mixer;
+
     void _select_chapter(int chapter);
     // ---- Motion phases.
     void _begin_phase(MotionPhase phase, double duration);
@@ -549,7 +540,6 @@ class VellomarGame : public platform::Control {
     platform::Vector2 _impact_shake_offset() const;
     double _completion_accent_mix() const;
     double _door_shut_amount() const;
-    bool beat_previous_best = false;
     double idle_elapsed = 0.0;
     IntVec last_swipe_direction;
     // The form picked in the Shape Shift modal, which the hero previews in place.
@@ -562,8 +552,6 @@ class VellomarGame : public platform::Control {
     bool _shape_shift_can_confirm(int candidate_form) const;
     void _refresh_store_copy();
     void _close_modal();
-    // Aid state the controls read.
-    std::string shape_feedback_text;
     bool _prepare_route_hint();
     void _mark_guidance_seen(int topic, bool clear_active = true);
     void _clear_active_attempt();
@@ -629,8 +617,6 @@ class VellomarGame : public platform::Control {
 
     bool level_intro_pending = false;
     std::optional<ChapterStats> chapter_summary_cache;
-    // Shown under the privacy buttons until the next rebuild after a link that did not open.
-    std::string privacy_error_text;
     bool privacy_error_pending = false;
 
     // ---- Shape Shift's cached answers, the Route Hint preview and the rewarded videos.
@@ -655,12 +641,7 @@ class VellomarGame : public platform::Control {
     std::map<uint64_t, ButtonAnimation> button_animations;
     double screen_transition_elapsed = 0.0;
     double setting_toggle_elapsed = TOGGLE_SECONDS;
-    std::vector<std::string> star_balance_frames;
-    std::string normal_stars_text, hard_stars_text;
-    std::string home_action_text, home_action_detail, home_rooms_text;
-    std::vector<std::string> home_cleared_frames, home_at_par_frames;
     std::vector<uint8_t> chapter_marker_states;
-    std::vector<std::string> chapter_cleared_frames, chapter_moves_frames, chapter_at_par_frames;
     std::unique_ptr<platform::AudioOutput> audio_output;
 
     // ---- Guidance cues and the play notice.
@@ -842,8 +823,6 @@ class VellomarGame : public platform::Control {
     void _paint_attract_field(platform::Canvas& canvas);
     void _paint_attract_portal(platform::Canvas& canvas, const Rect2& room, double cell,
                                double alpha);
-    int result_star_delta = 0;
-    int result_hard_star_reward = 0;
     // Where settings returns to: the screen and modal it was opened from (home when empty).
     frontend::ScreenStack<ReturnPlace> back_stack;
     Rect2 safe_area_override;
@@ -967,7 +946,6 @@ class VellomarGame : public platform::Control {
     std::vector<std::string> focus_build_order;
     int64_t store_seconds_remaining = 0;
     double star_balance_elapsed = UI_CONTROL_SECONDS;
-    std::vector<std::string> levels_progress_frames;
     bool levels_selected_at_par = false;
     int levels_room_total = 0, levels_cleared_count = 0;
 
@@ -994,10 +972,6 @@ class VellomarGame : public platform::Control {
     // Once a second while the hint offer is open: its video button follows the cooldown.
     void _advance_hint_offer(double delta);
 
-    std::vector<HintStep> hint_preview_steps;
-    int hint_preview_pass_number = 1;
-    double hint_reset_elapsed = 0.0;
-    double hint_offer_clock = 0.0;
     void _start_menu_guidance();
     void _refresh_guidance_target();
     // The pending cue, when a move has played out.
@@ -1024,6 +998,9 @@ class VellomarGame : public platform::Control {
                         double font_size, Color color, const platform::FontRef& font = nullptr,
                         platform::HAlign align = platform::HAlign::CENTER);
     ClassicProgress progress_;
+    ScreenCopy copy_;
+    RoutePreview preview_;
+    LevelResult result_;
     GuidanceCues cues_;
     PlayAids aids_;
     ClassicSave save_;

@@ -65,7 +65,12 @@ std::vector<std::string> VellomarGame::control_ids() const {
 }
 
 VellomarGame::LayoutView VellomarGame::layout_view() const {
-    return {layout_scale, design_origin, play_design_bounds, board_design_rect};
+    return {layout_scale, design_origin, play_design_bounds, board_design_rect, layouts_skipped};
+}
+
+PlayerSettings VellomarGame::settings() const {
+    return {sound_enabled, haptics_enabled, reduced_motion, high_contrast_enabled,
+            larger_text_enabled};
 }
 
 VellomarGame::SoundView VellomarGame::sound() const {
@@ -91,7 +96,7 @@ VellomarGame::HeroPose VellomarGame::hero_pose() const {
     pose.doors_shut = _door_shut_amount();
     pose.sections = _painted_sections(sections);
     pose.form = modal == Modal::Shape ? shape_candidate_form : puzzle ? puzzle->form : 0;
-    pose.ghost = hint_preview_active;
+    pose.ghost = preview_.hint_preview_active;
     return pose;
 }
 

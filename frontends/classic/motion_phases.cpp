@@ -79,7 +79,7 @@ Vector2 VellomarGame::_anticipation_scale(double p) const {
 }
 
 double VellomarGame::_travel_duration(int distance_u) const {
-    if (reduced_motion && !hint_preview_active) return REDUCED_TRAVEL_SECONDS;
+    if (reduced_motion && !preview_.hint_preview_active) return REDUCED_TRAVEL_SECONDS;
     return travel_seconds_for(distance_u);
 }
 
@@ -131,7 +131,7 @@ void VellomarGame::_finish_motion_phase() {
             break;
         case MotionPhase::COMPLETE:
             motion_.settle();
-            if (hint_preview_active)
+            if (preview_.hint_preview_active)
                 _finish_hint_step();
             else
                 _complete_level();
@@ -148,14 +148,14 @@ void VellomarGame::_begin_travel() {
     const int distance = int((leg.to - leg.from).length());
     _begin_phase(MotionPhase::TRAVEL, _travel_duration(distance));
     visual_scale = {1, 1};
-    if (!hint_preview_active) _play_effect("swipe");
+    if (!preview_.hint_preview_active) _play_effect("swipe");
 }
 
 void VellomarGame::_begin_screen_shift() {
     _begin_phase(MotionPhase::SCREEN_SHIFT, reduced_motion ? 0.0 : SCREEN_SHIFT_SECONDS);
     section_pan_swapped = false;
     section_pan_offset = {};
-    if (!hint_preview_active) {
+    if (!preview_.hint_preview_active) {
         _play_effect("door");
         _haptic("door", 22, 0.5);
     }
@@ -303,13 +303,13 @@ void VellomarGame::_begin_impact() {
     const double duration =
         reduced_motion ? REDUCED_IMPACT_SECONDS : (clamp ? CLAMP_SECONDS : IMPACT_SECONDS);
     _begin_phase(MotionPhase::IMPACT, duration);
-    if (!reduced_motion && !motion_.helper_shift() && !hint_preview_active) {
+    if (!reduced_motion && !motion_.helper_shift() && !preview_.hint_preview_active) {
         dust_elapsed = 0.0;
         dust_anchor = impact_contact_anchor;
         dust_direction = motion_.direction();
         dust_color = _impact_surface_color(motion_.direction());
     }
-    if (hint_preview_active) return;
+    if (preview_.hint_preview_active) return;
     if (motion_.helper_shift()) {
         _play_effect("impact");
         _haptic("impact", 12, 0.38);
@@ -361,7 +361,8 @@ void VellomarGame::_sample_impact(double p) {
 
 void VellomarGame::_begin_death() {
     queued_move_direction = {};
-    death_cause = motion_.result() && motion_.result()->hard_failed ? "hard_limit" : "spike";
+    result_.death_cause =
+        motion_.result() && motion_.result()->hard_failed ? "hard_limit" : "spike";
     _begin_phase(MotionPhase::DEATH, reduced_motion ? REDUCED_TERMINAL_SECONDS : DEATH_SECONDS);
     visual_alpha = 1.0;
     visual_scale = {1, 1};
@@ -375,7 +376,7 @@ void VellomarGame::_begin_complete() {
                  reduced_motion ? REDUCED_TERMINAL_SECONDS : COMPLETE_SECONDS);
     visual_alpha = 1.0;
     visual_scale = {1, 1};
-    if (!hint_preview_active) {
+    if (!preview_.hint_preview_active) {
         _play_effect("complete");
         _haptic("complete", 24, 0.52);
     }
@@ -389,7 +390,7 @@ void VellomarGame::_complete_level() {
 
 void VellomarGame::_finish_move() {
     // A route preview's step ends the preview's way: the real body never moved.
-    if (hint_preview_active) {
+    if (preview_.hint_preview_active) {
         _finish_hint_step();
         return;
     }

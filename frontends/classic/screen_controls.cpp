@@ -233,7 +233,7 @@ void VellomarGame::_rebuild_ui() {
     if (privacy_error_pending) {
         privacy_error_pending = false;
     } else {
-        privacy_error_text.clear();
+        copy_.privacy_error_text.clear();
     }
     _refresh_screen_copy();
     level_intro_pending = false;
@@ -411,7 +411,7 @@ void VellomarGame::_build_chapter_complete_controls() {
 }
 
 void VellomarGame::_build_play_controls() {
-    if (modal != Modal::None || hint_preview_active) return;
+    if (modal != Modal::None || preview_.hint_preview_active) return;
     const bool hard = hard_mode;
     const bool used = _shape_shift_used_here();
     const bool hint_spent = _hint_state_here() == 0;

@@ -77,7 +77,7 @@ Vector2 VellomarGame::_win_hop_offset() const {
 }
 
 Vector2 VellomarGame::_impact_shake_offset() const {
-    if (hint_preview_active || reduced_motion || motion_.phase() != MotionPhase::IMPACT ||
+    if (preview_.hint_preview_active || reduced_motion || motion_.phase() != MotionPhase::IMPACT ||
         !motion_.result())
         return {};
     const double p = _motion_progress();
@@ -92,8 +92,8 @@ bool VellomarGame::_should_draw_glomby() const {
 }
 
 double VellomarGame::_completion_accent_mix() const {
-    if (hint_preview_active || motion_.phase() != MotionPhase::COMPLETE) return 0.0;
-    const double k = modal_at_par ? 1.0 : beat_previous_best ? 0.65 : 0.3;
+    if (preview_.hint_preview_active || motion_.phase() != MotionPhase::COMPLETE) return 0.0;
+    const double k = result_.modal_at_par ? 1.0 : result_.beat_previous_best ? 0.65 : 0.3;
     return _motion_progress() * k;
 }
 
@@ -164,7 +164,7 @@ void VellomarGame::_paint_entity_layer(Canvas& canvas) {
         const PaintedSection& s = sections[size_t(i)];
         _paint_section_entities(canvas, s.size, s.spikes, *s.gates, s.origin, s.outgoing);
     }
-    if (hint_preview_active) _paint_real_glomby(canvas);
+    if (preview_.hint_preview_active) _paint_real_glomby(canvas);
     if (_should_draw_glomby()) _paint_glomby(canvas);
 }
 
@@ -363,10 +363,10 @@ void VellomarGame::_paint_spike(Canvas& canvas, const Rect2& rect, char symbol, 
 
 void VellomarGame::_paint_glomby(Canvas& canvas) {
     const Rect2 rect = _glomby_design_rect();
-    const double a = visual_alpha * (hint_preview_active ? 0.44 : 1.0);
+    const double a = visual_alpha * (preview_.hint_preview_active ? 0.44 : 1.0);
     _paint_slime_body(canvas, rect, a, _completion_accent_mix());
     _paint_simple_eyes(canvas, rect, a, _eye_look_direction(), _is_happy(), _blink_amount());
-    if (hint_preview_active)
+    if (preview_.hint_preview_active)
         paint_rounded_outline(canvas, world_buffers, rect.grow(2.0),
                               P::DOOR_MARK.with_alpha(0.9 * a), 12.0, 2.0);
 }
@@ -477,7 +477,7 @@ void VellomarGame::_paint_fx_layer(Canvas& canvas) {
     const bool hero = _should_draw_glomby();
     if (hero) {
         const Rect2 body = _glomby_design_rect();
-        const double k = visual_alpha * f * (hint_preview_active ? 0.3 : 1.0);
+        const double k = visual_alpha * f * (preview_.hint_preview_active ? 0.3 : 1.0);
         paint_rounded_rect(canvas, world_buffers, body.grow(13.0), P::LIME.with_alpha(0.007 * k),
                            21.0);
         paint_rounded_rect(canvas, world_buffers, body.grow(8.0), P::LIME.with_alpha(0.017 * k),

@@ -267,7 +267,7 @@ void VellomarGame::_paint_section_shadows(Canvas& canvas, IntVec section_size,
 
 void VellomarGame::_paint_contact_shadow_layer(Canvas& canvas) {
     if (screen != Screen::Play || !puzzle) return;
-    if (hint_preview_active) {
+    if (preview_.hint_preview_active) {
         const Rect2 real_place = _real_glomby_design_rect();
         if (real_place.size.x > 0.0) _paint_static_glomby_shadow(canvas, real_place);
     }
@@ -289,7 +289,7 @@ void VellomarGame::_paint_glomby_contact_shadow(Canvas& canvas) {
     }
     const Vector2 centre = body.center() + SHADOW_DIRECTION * (travelling ? 6.5 : 4.5);
     const double base = landing ? 0.5 : travelling ? 0.34 : 0.4;
-    const double strength = visual_alpha * (hint_preview_active ? 0.35 : 1.0);
+    const double strength = visual_alpha * (preview_.hint_preview_active ? 0.35 : 1.0);
     const Rect2 shadow{centre - Vector2{w, h} * 0.5, {w, h}};
     for (int k = 0; k < 3; ++k)
         paint_rounded_rect(canvas, world_buffers, shadow.grow(2.2 * k),

@@ -88,7 +88,7 @@ TEST(ClassicAttract, CyclesTheLevelsPlayingEachSolutionAndTouchingNothingElse) {
     h.start();
     ASSERT_NE(h.game->attract().puzzle(), nullptr);
     std::vector<std::string> mixer;
-    h.game->audio_mixer->on_event = [&](const vp::AudioEvent& e) { mixer.push_back(e.player); };
+    h.game->sound().mixer->on_event = [&](const vp::AudioEvent& e) { mixer.push_back(e.player); };
     vp::system_services().clear_vibrations();
     h.feedback.clear();
     const vellomar::PuzzleSnapshot before = h.rules().snapshot();
@@ -137,7 +137,7 @@ TEST(ClassicAttract, CyclesTheLevelsPlayingEachSolutionAndTouchingNothingElse) {
     EXPECT_TRUE(h.feedback.empty());
     EXPECT_TRUE(mixer.empty());
     EXPECT_TRUE(vp::system_services().vibrations().empty());
-    h.game->audio_mixer->on_event = nullptr;
+    h.game->sound().mixer->on_event = nullptr;
 }
 
 TEST(ClassicAttract, OneLevelsPhaseTimings) {

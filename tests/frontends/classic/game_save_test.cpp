@@ -165,7 +165,7 @@ TEST(ClassicSaveResume, ContinueResumesTheStoredAttemptPaused) {
     EXPECT_EQ(h.game->aids().attempt().shape_shift_used.size(), size_t(h.rules().section_count()));
     h.step();
     // Read from the file, the room is saved there, though nothing was written in this run.
-    EXPECT_EQ(h.game->play_modal_text, "Your room is saved.");
+    EXPECT_EQ(h.game->copy().play_modal_text, "Your room is saved.");
     h.screenshot("resumed_paused");
     ASSERT_TRUE(h.press("resume"));
     EXPECT_TRUE(h.modal() == vc::Modal::None);
@@ -194,7 +194,7 @@ TEST(ClassicSaveResume, ResumedRoomIsSavedUntilASaveFails) {
     h.start();
     ASSERT_TRUE(h.press("play"));
     ASSERT_EQ(h.modal(), vc::Modal::Pause);
-    EXPECT_EQ(h.game->play_modal_text, "Your room is saved.");
+    EXPECT_EQ(h.game->copy().play_modal_text, "Your room is saved.");
     ASSERT_TRUE(h.press("resume"));
     // The next move's save cannot open its file.
     faulty->fail_step(FileStep::OPEN);
@@ -204,7 +204,7 @@ TEST(ClassicSaveResume, ResumedRoomIsSavedUntilASaveFails) {
     ASSERT_TRUE(h.press("pause"));
     h.settle();
     ASSERT_EQ(h.modal(), vc::Modal::Pause);
-    EXPECT_EQ(h.game->play_modal_text, "This room could not be saved.");
+    EXPECT_EQ(h.game->copy().play_modal_text, "This room could not be saved.");
 }
 
 // A stored attempt that no longer restores is dropped, and "play" starts afresh.
@@ -260,8 +260,8 @@ TEST(ClassicSaveStartup, LoadRulesAtStartUp) {
         EXPECT_EQ(h.selection().chapter, 2);
         EXPECT_EQ(h.rules().level_index, 14);
         EXPECT_TRUE(h.rules().hard_mode);
-        EXPECT_FALSE(h.game->sound_enabled);
-        EXPECT_TRUE(h.game->reduced_motion);
+        EXPECT_FALSE(h.game->settings().sound);
+        EXPECT_TRUE(h.game->settings().reduced_motion);
         EXPECT_EQ(h.progress().stars(), 42);
         EXPECT_TRUE(h.game->save().writes_allowed());
     }

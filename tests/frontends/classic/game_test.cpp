@@ -87,10 +87,9 @@ TEST(ClassicFrame, OnIosTheAdManagerIsMadeAtStartUpAndGatesLevelStarts) {
     ClassicHarness h;
     h.start();
     vc::VellomarGame& g = *h.game;
-    ASSERT_NE(g.ad_manager, nullptr);
-    EXPECT_EQ(g.find_child("AdManager"), g.ad_manager);
+    ASSERT_NE(g.find_child("AdManager"), nullptr);
     // Made first, so it comes before the render root and the design root.
-    EXPECT_EQ(g.child(0), g.ad_manager);
+    EXPECT_EQ(g.child(0), g.find_child("AdManager"));
     EXPECT_EQ(g.child(1)->name(), "ProceduralRenderRoot");
     EXPECT_EQ(g.child(2)->name(), "LandscapeDesignRoot");
     // initialize() ran at once: the consent information was asked for.
@@ -210,14 +209,14 @@ TEST(ClassicFrame, AResizeBeforeStartUpChangesNothingAndOneAfterRelaysOut) {
     ClassicHarness h;
     h.start(2);
     const int board = h.game->layer(vc::WorldLayer::BOARD)->record_count();
-    const int buttons_before = int(h.game->ui_buttons.size());
+    const int buttons_before = int(h.game->control_ids().size());
     const vp::Button* old_play = h.button("play");
     h.app->resize(1600, 900);
     h.step();
     EXPECT_EQ(h.game->safe_rect, vp::Rect2(0, 0, 1600, 900));
     EXPECT_EQ(h.game->layout_scale, 1.25);
     EXPECT_EQ(h.game->layer(vc::WorldLayer::BOARD)->record_count(), board + 1);
-    EXPECT_EQ(int(h.game->ui_buttons.size()), buttons_before);
+    EXPECT_EQ(int(h.game->control_ids().size()), buttons_before);
     EXPECT_NE(h.button("play"), old_play);  // rebuilt
 }
 

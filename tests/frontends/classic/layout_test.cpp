@@ -170,7 +170,7 @@ TEST(ClassicLayout, AViewportWithoutAreaSkipsTheLayout) {
     const Rect2 safe = h.game->safe_rect;
     h.app->resize(0, 0);
     h.step(3);
-    EXPECT_GE(h.game->layouts_skipped, 1);
+    EXPECT_GE(h.game->layout_view().layouts_skipped, 1);
     EXPECT_EQ(h.game->safe_rect, safe);
     EXPECT_EQ(h.game->layout_scale, 1.0);
     EXPECT_EQ(h.game->board_design_rect, board);

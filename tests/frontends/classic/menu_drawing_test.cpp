@@ -327,7 +327,8 @@ TEST(MenuScreens, LargerTextKeepsHeadingsAndGrowsBodyText) {
     go(h, "store");
     std::vector<double> sizes;
     for (const auto& c : record_root(h).list.commands)
-        if (c.op == DrawOp::TEXT && c.text == h.game->star_balance_text) sizes.push_back(c.width);
+        if (c.op == DrawOp::TEXT && c.text == h.game->copy().star_balance_text)
+            sizes.push_back(c.width);
     EXPECT_EQ(sizes, (std::vector<double>{68, 29}));
 }
 
@@ -344,8 +345,8 @@ TEST(MenuScreens, HighContrastRecoloursTextButNotMarkerNumbers) {
     // Done rooms carry their number in the background colour, which high contrast leaves.
     ASSERT_TRUE(seen.count("1"));
     EXPECT_EQ(seen.at("1").color, mc::BG);
-    EXPECT_EQ(seen.at(g.chapter_title_text).color, Color::hex(0xdcff6b));
-    EXPECT_EQ(seen.at(g.chapter_mode_text).color, Color::hex(0xdce9ef));
+    EXPECT_EQ(seen.at(g.copy().chapter_title_text).color, Color::hex(0xdcff6b));
+    EXPECT_EQ(seen.at(g.copy().chapter_mode_text).color, Color::hex(0xdce9ef));
     go(h, "home");
     const auto home = texts_of(record_root(h).list);
     EXPECT_EQ(home.at("Glomby is ready.").color, Color::hex(0xdce9ef).with_alpha(0.92));
@@ -371,7 +372,7 @@ TEST(MenuScreens, EndingShowsEighteenMarkersSealsAndAtMostEighteenShards) {
     ASSERT_EQ(h.screen(), vc::Screen::ChapterComplete);
     ASSERT_TRUE(h.shows("YOU FOUND THE WAY OUT"));
     h.step(80);
-    ASSERT_EQ(g.chapter_marker_texts.size(), 18u);
+    ASSERT_EQ(g.copy().chapter_marker_texts.size(), 18u);
     RootFrame f = record_root(h);
     // Markers: 18 small plates in two rows of nine.
     std::vector<Rect2> markers;
@@ -418,7 +419,7 @@ TEST(MenuScreens, StarBalancePlateIsDrawnLastAboveAPlayModal) {
     for (const auto& c : f.list.commands)
         if (c.op == DrawOp::TEXT) text = &c;
     ASSERT_TRUE(text);
-    EXPECT_EQ(text->text, g.star_balance_text);
+    EXPECT_EQ(text->text, g.copy().star_balance_text);
     EXPECT_EQ(text->color.a, 1.0);
 }
 
@@ -451,7 +452,7 @@ TEST(MenuScreens, SettingKnobSlidesDuringAToggleAndJumpsUnderLessMotion) {
     };
     const std::vector<double> before = knob_x();
     ASSERT_GE(before.size(), 5u);
-    ASSERT_TRUE(g.sound_enabled);
+    ASSERT_TRUE(g.settings().sound);
     g.perform("sound");
     h.step(6);
     const std::vector<double> mid = knob_x();

@@ -180,7 +180,7 @@ TEST(ClassicSwipe, SwipesAreRefusedOutsideIdlePlay) {
              h.act("hint");
              h.game->perform("hint_stars");
              h.step();
-             ASSERT_TRUE(h.game->hint_preview_active);
+             ASSERT_TRUE(h.game->route_preview().hint_preview_active);
          }},
         {"a pending button",
          [](ClassicHarness& h) {
@@ -244,7 +244,7 @@ TEST(ClassicSwipe, EachMoveIsRecordedBeforeItMoves) {
     h.play_level(0);
     h.swipe_touch(RIGHT);
     EXPECT_TRUE(h.progress().cleared(0, false));
-    EXPECT_TRUE(h.game->completion_committed);
+    EXPECT_TRUE(h.game->result().completion_committed);
     EXPECT_FALSE(h.game->save().attempt().has_value());
     EXPECT_NE(h.game->motion().phase(), vc::MotionPhase::IDLE);
 }
@@ -260,7 +260,7 @@ TEST(ClassicSwipe, ADeathDropsTheAttemptFirst) {
     EXPECT_NE(h.game->motion().phase(), vc::MotionPhase::IDLE);
     ASSERT_TRUE(h.settle());
     EXPECT_EQ(h.modal(), vc::Modal::Dead);
-    EXPECT_EQ(h.game->death_cause, "spike");
+    EXPECT_EQ(h.game->result().death_cause, "spike");
 }
 
 TEST(ClassicMotionLegs, OneLegPerSectionEntered) {

@@ -313,26 +313,26 @@ TEST(ClassicRouteHint, StarsBuyTwoPassesWithVeilsThenUsed) {
     const vellomar::PuzzleSnapshot before = h.rules().snapshot();
     h.game->perform("hint_stars");
     EXPECT_EQ(h.progress().stars(), 1);
-    ASSERT_TRUE(h.game->hint_preview_active);
-    EXPECT_EQ(h.game->hint_preview_label, "ROUTE\n1 OF 2");
+    ASSERT_TRUE(h.game->route_preview().hint_preview_active);
+    EXPECT_EQ(h.game->route_preview().hint_preview_label, "ROUTE\n1 OF 2");
     EXPECT_EQ(h.modal(), vc::Modal::None);
     // Pass 1, then the veil, then pass 2.
     bool saw_veil = false, saw_pass_two = false;
     std::vector<int> veil_frames;  // frames of each veil between or after the passes
     double peak = 0.0;
-    for (int i = 0; i < 2400 && h.game->hint_preview_active; ++i) {
-        const bool veiled = h.game->hint_reset_stage != 0;
+    for (int i = 0; i < 2400 && h.game->route_preview().hint_preview_active; ++i) {
+        const bool veiled = h.game->route_preview().hint_reset_stage != 0;
         h.step();
-        if (h.game->hint_reset_stage != 0) {
+        if (h.game->route_preview().hint_reset_stage != 0) {
             if (!veiled) veil_frames.push_back(0);
             ++veil_frames.back();
-            peak = std::max(peak, h.game->hint_reset_alpha);
+            peak = std::max(peak, h.game->route_preview().hint_reset_alpha);
         }
-        saw_veil |= h.game->hint_reset_stage != 0;
-        saw_pass_two |= h.game->hint_preview_label == "ROUTE\n2 OF 2";
+        saw_veil |= h.game->route_preview().hint_reset_stage != 0;
+        saw_pass_two |= h.game->route_preview().hint_preview_label == "ROUTE\n2 OF 2";
         EXPECT_EQ(h.rules().snapshot(), before) << "the real body moved";
     }
-    EXPECT_FALSE(h.game->hint_preview_active);
+    EXPECT_FALSE(h.game->route_preview().hint_preview_active);
     EXPECT_TRUE(saw_veil);
     EXPECT_TRUE(saw_pass_two);
     // Two veils of 0.28 s each (two halves of 0.14 s), fully opaque at their middle.
@@ -355,16 +355,17 @@ TEST(ClassicRouteHint, PauseInPassTwoReplaysPassTwo) {
     h.game->progress().set_stars(9);
     h.act("hint");
     h.game->perform("hint_stars");
-    for (int i = 0; i < 2400 && h.game->hint_preview_label != "ROUTE\n2 OF 2"; ++i) h.step();
-    ASSERT_EQ(h.game->hint_preview_label, "ROUTE\n2 OF 2");
+    for (int i = 0; i < 2400 && h.game->route_preview().hint_preview_label != "ROUTE\n2 OF 2"; ++i)
+        h.step();
+    ASSERT_EQ(h.game->route_preview().hint_preview_label, "ROUTE\n2 OF 2");
     h.step(3);
     static_cast<vp::Node*>(h.game)->notification(vp::Notification::APP_PAUSED);
-    EXPECT_TRUE(h.game->hint_restart_pending);
+    EXPECT_TRUE(h.game->route_preview().hint_restart_pending);
     EXPECT_EQ(h.game->motion().phase(), vc::MotionPhase::IDLE);
     static_cast<vp::Node*>(h.game)->notification(vp::Notification::APP_RESUMED);
-    EXPECT_FALSE(h.game->hint_restart_pending);
-    EXPECT_EQ(h.game->hint_preview_label, "ROUTE\n2 OF 2");
-    EXPECT_EQ(h.game->hint_preview_step_index, 0);
+    EXPECT_FALSE(h.game->route_preview().hint_restart_pending);
+    EXPECT_EQ(h.game->route_preview().hint_preview_label, "ROUTE\n2 OF 2");
+    EXPECT_EQ(h.game->route_preview().hint_preview_step_index, 0);
     EXPECT_TRUE(finish_preview(h));
     EXPECT_EQ(h.game->aids().hint_state_at(h.rules().section), 0);
 }
@@ -416,25 +417,25 @@ TEST(ClassicRouteHint, HintVideoPaths) {
         ASSERT_TRUE(shown) << ads;
         // A second press while the video runs is ignored and keeps the video's snapshot.
         h.game->perform("hint_ad");
-        EXPECT_TRUE(h.game->hint_purchase_snapshot.has_value());
+        EXPECT_TRUE(h.game->route_preview().hint_purchase_snapshot.has_value());
         c.play(ios, h, shown);
         h.step(2);
         if (c.state_after == -2) {
-            EXPECT_TRUE(h.game->hint_preview_active);
+            EXPECT_TRUE(h.game->route_preview().hint_preview_active);
             EXPECT_GT(h.game->aids().hint_ad_earned_unix(), 0);
             EXPECT_TRUE(finish_preview(h));
             // The hourly cooldown shows on the offer after a restart.
             h.act("restart");
             h.settle();
             h.act("hint");
-            EXPECT_EQ(h.game->hint_offer_caption.rfind("Video in ", 0), 0u);
+            EXPECT_EQ(h.game->copy().hint_offer_caption.rfind("Video in ", 0), 0u);
         } else {
-            EXPECT_FALSE(h.game->hint_preview_active);
+            EXPECT_FALSE(h.game->route_preview().hint_preview_active);
             EXPECT_EQ(h.game->aids().hint_state_at(h.rules().section), c.state_after);
             EXPECT_EQ(h.game->aids().hint_ad_earned_unix(), 0);
             if (*c.message) {
-                EXPECT_EQ(h.game->hint_offer_message, c.message);
-                EXPECT_NE(h.game->play_modal_text.find(c.message), std::string::npos);
+                EXPECT_EQ(h.game->copy().hint_offer_message, c.message);
+                EXPECT_NE(h.game->copy().play_modal_text.find(c.message), std::string::npos);
             }
         }
     }
@@ -459,15 +460,15 @@ TEST(ClassicRouteHint, HintVideoCallbacksTwiceLateOrRefused) {
         h->play_level(0);
         h->game->progress().set_stars(0);
         h->act("hint");
-        ASSERT_EQ(h->game->modal, vc::Modal::Hint);
+        ASSERT_EQ(h->game->current_modal(), vc::Modal::Hint);
         h->game->perform("hint_ad");
         h->step();
         if (kind == Kind::REFUSED) {
-            EXPECT_EQ(h->game->modal, vc::Modal::Hint);
-            EXPECT_FALSE(h->game->hint_purchase_snapshot.has_value());
-            EXPECT_FALSE(h->game->hint_video_in_flight);
-            EXPECT_EQ(h->game->hint_offer_message, "Video is loading. Try again soon.");
-            EXPECT_NE(h->game->play_modal_text.find("Video is loading. Try again soon."),
+            EXPECT_EQ(h->game->current_modal(), vc::Modal::Hint);
+            EXPECT_FALSE(h->game->route_preview().hint_purchase_snapshot.has_value());
+            EXPECT_FALSE(h->game->route_preview().hint_video_in_flight);
+            EXPECT_EQ(h->game->copy().hint_offer_message, "Video is loading. Try again soon.");
+            EXPECT_NE(h->game->copy().play_modal_text.find("Video is loading. Try again soon."),
                       std::string::npos);
             EXPECT_EQ(h->game->aids().hint_state_at(h->rules().section), vc::HINT_UNBOUGHT);
             EXPECT_EQ(h->game->aids().hint_ad_earned_unix(), 0);
@@ -483,8 +484,8 @@ TEST(ClassicRouteHint, HintVideoCallbacksTwiceLateOrRefused) {
             shown->dismiss();
             shown->dismiss();
             h->step(2);
-            ASSERT_TRUE(h->game->hint_preview_active);
-            EXPECT_EQ(h->game->hint_preview_label, "ROUTE\n1 OF 2");
+            ASSERT_TRUE(h->game->route_preview().hint_preview_active);
+            EXPECT_EQ(h->game->route_preview().hint_preview_label, "ROUTE\n1 OF 2");
             EXPECT_EQ(h->game->progress().stars(), 0);
             EXPECT_TRUE(finish_preview(*h));
             EXPECT_EQ(h->game->aids().hint_state_at(h->rules().section), 0)
@@ -493,15 +494,16 @@ TEST(ClassicRouteHint, HintVideoCallbacksTwiceLateOrRefused) {
             h->game->open(vc::Screen::Play);
             h->game->open(vc::Screen::Home);
             ASSERT_TRUE(h->settle());
-            ASSERT_EQ(h->game->screen, vc::Screen::Home);
+            ASSERT_EQ(h->game->current_screen(), vc::Screen::Home);
             shown->earn();
             shown->dismiss();
             h->step(2);
-            EXPECT_EQ(h->game->screen, vc::Screen::Home);
-            EXPECT_FALSE(h->game->hint_preview_active) << "no preview plays off the play screen";
-            EXPECT_FALSE(h->game->hint_reward_autoplay_pending);
-            EXPECT_FALSE(h->game->hint_video_in_flight);
-            EXPECT_TRUE(h->game->modal == vc::Modal::None);
+            EXPECT_EQ(h->game->current_screen(), vc::Screen::Home);
+            EXPECT_FALSE(h->game->route_preview().hint_preview_active)
+                << "no preview plays off the play screen";
+            EXPECT_FALSE(h->game->route_preview().hint_reward_autoplay_pending);
+            EXPECT_FALSE(h->game->route_preview().hint_video_in_flight);
+            EXPECT_TRUE(h->game->current_modal() == vc::Modal::None);
         } else {
             h.reset();
             shown->earn();  // nothing left to call: must neither crash nor touch freed memory
@@ -521,9 +523,9 @@ TEST(ClassicRouteHint, QuitInPassOneResumesPassOneFree) {
         h.game->progress().set_stars(10);
         h.act("hint");
         h.game->perform("hint_stars");
-        ASSERT_TRUE(h.game->hint_preview_active);
+        ASSERT_TRUE(h.game->route_preview().hint_preview_active);
         h.step(5);
-        ASSERT_EQ(h.game->hint_preview_label, "ROUTE\n1 OF 2");
+        ASSERT_EQ(h.game->route_preview().hint_preview_label, "ROUTE\n1 OF 2");
         static_cast<vp::Node*>(h.game)->notification(vp::Notification::CLOSE_REQUEST);
         bytes = read_file(h.user_dir.path() / "vellomar.cfg");
     }
@@ -538,8 +540,8 @@ TEST(ClassicRouteHint, QuitInPassOneResumesPassOneFree) {
     EXPECT_EQ(h.game->aids().hint_state_at(h.rules().section), 2);
     h.act("hint");
     EXPECT_TRUE(h.modal() == vc::Modal::None) << "no offer for a hint already bought";
-    ASSERT_TRUE(h.game->hint_preview_active);
-    EXPECT_EQ(h.game->hint_preview_label, "ROUTE\n1 OF 2");
+    ASSERT_TRUE(h.game->route_preview().hint_preview_active);
+    EXPECT_EQ(h.game->route_preview().hint_preview_label, "ROUTE\n1 OF 2");
     EXPECT_EQ(h.progress().stars(), 1);
     EXPECT_TRUE(finish_preview(h));
     EXPECT_EQ(h.game->aids().hint_state_at(h.rules().section), 0);
@@ -552,8 +554,9 @@ TEST(ClassicRouteHint, NoAdManagerSaysSoOnTheOffer) {
     h.act("hint");
     h.game->perform("hint_ad");
     EXPECT_EQ(h.modal(), vc::Modal::Hint);
-    EXPECT_EQ(h.game->hint_offer_message, "Video is not available right now.");
-    EXPECT_NE(h.game->play_modal_text.find("Video is not available right now."), std::string::npos);
+    EXPECT_EQ(h.game->copy().hint_offer_message, "Video is not available right now.");
+    EXPECT_NE(h.game->copy().play_modal_text.find("Video is not available right now."),
+              std::string::npos);
 }
 
 TEST(ClassicRouteHint, HardLimitMetExactlyIsAllowedAndPassedIsRefused) {
@@ -587,7 +590,7 @@ TEST(ClassicStore, VideoEarnedClosedUnearnedAndLateAfterLeaving) {
     ios.start_with_videos(*h);
     h->game->open(vc::Screen::Store);
     ASSERT_TRUE(h->settle());
-    EXPECT_EQ(h->game->store_status_text, "Video ready");
+    EXPECT_EQ(h->game->copy().store_status_text, "Video ready");
     auto shown_ad = [&]() -> Ad {
         Ad shown;
         for (auto& ad : ios.backend->rewarded_ads)
@@ -602,7 +605,7 @@ TEST(ClassicStore, VideoEarnedClosedUnearnedAndLateAfterLeaving) {
     ad->dismiss();
     h->step(2);
     EXPECT_EQ(h->game->progress().stars(), 0);
-    EXPECT_EQ(h->game->store_status_text, "No stars awarded. The video was not completed.");
+    EXPECT_EQ(h->game->copy().store_status_text, "No stars awarded. The video was not completed.");
     EXPECT_EQ(h->game->aids().store_ad_earned_unix(), 0);
     // Earned: four stars, and the six-hour cooldown starts.
     for (auto& load : ios.backend->rewarded_loads) load.succeed();
@@ -617,7 +620,7 @@ TEST(ClassicStore, VideoEarnedClosedUnearnedAndLateAfterLeaving) {
     EXPECT_EQ(h->game->progress().stars(), 4);
     EXPECT_GT(h->game->aids().store_ad_earned_unix(), 0);
     h->step_seconds(1.1);
-    EXPECT_EQ(h->game->store_status_text, "Available again in 6h 00m");
+    EXPECT_EQ(h->game->copy().store_status_text, "Available again in 6h 00m");
 
     // A video whose front-end has gone credits nothing and does not crash.
     for (auto& load : ios.backend->rewarded_loads) load.succeed();
@@ -640,7 +643,7 @@ TEST(ClassicStore, StatusRules) {
         ClassicHarness h;
         h.start();
         h.open("store");
-        EXPECT_EQ(h.game->store_reward_text,
+        EXPECT_EQ(h.game->copy().store_reward_text,
                   "Watch one video for 4 stars. Ready again in 6 hours.");
     }
     enum class Kind { NO_MANAGER, NOTHING_LOADED };
@@ -660,29 +663,29 @@ TEST(ClassicStore, StatusRules) {
         }
         h.game->open(vc::Screen::Store);
         ASSERT_TRUE(h.settle());
-        EXPECT_EQ(h.game->store_reward_text,
+        EXPECT_EQ(h.game->copy().store_reward_text,
                   "Watch one ad to earn 4 stars.\nAvailable every 6 hours.");
         // A cooldown wins over everything and disables the button.
-        EXPECT_EQ(h.game->store_status_text, "Available again in 5h 00m");
+        EXPECT_EQ(h.game->copy().store_status_text, "Available again in 5h 00m");
         auto* watch = h.button("store_watch");
         ASSERT_NE(watch, nullptr);
         EXPECT_TRUE(watch->is_disabled());
         EXPECT_EQ(watch->caption->text(), "Cooling down");
         clock.advance(5 * 3600);
         h.step_seconds(1.1);
-        EXPECT_EQ(h.game->store_status_text, "Video is loading. Try again soon.");
+        EXPECT_EQ(h.game->copy().store_status_text, "Video is loading. Try again soon.");
         watch = h.button("store_watch");
         ASSERT_NE(watch, nullptr);
         EXPECT_FALSE(watch->is_disabled()) << "the button follows the end of the cooldown";
         // Then a ready video, else loading; the refusals of a press stand until the
         // once-a-second refresh.
         h.game->perform("store_watch");
-        EXPECT_EQ(h.game->store_status_text, kind == Kind::NO_MANAGER
-                                                 ? "Video is not available right now."
-                                                 : "Video is not ready yet. Try again soon.");
+        EXPECT_EQ(h.game->copy().store_status_text,
+                  kind == Kind::NO_MANAGER ? "Video is not available right now."
+                                           : "Video is not ready yet. Try again soon.");
         EXPECT_EQ(h.progress().stars(), 0);
         h.step_seconds(1.1);
-        EXPECT_EQ(h.game->store_status_text, "Video is loading. Try again soon.");
+        EXPECT_EQ(h.game->copy().store_status_text, "Video is loading. Try again soon.");
     }
 }
 
@@ -697,7 +700,7 @@ TEST(ClassicRouteHint, PicturesOfTheOfferWithAMessageAndAPreviewPass) {
     h.game->progress().set_stars(9);
     h.game->perform("hint_stars");
     h.step(8);
-    ASSERT_TRUE(h.game->hint_preview_active);
+    ASSERT_TRUE(h.game->route_preview().hint_preview_active);
     h.screenshot("aids_hint_preview_pass1");
 }
 
@@ -735,14 +738,14 @@ TEST(ClassicRouteHint, LevelStartReleasesAHintVideoStillInFlight) {
     h.act("hint");
     h.game->perform("hint_ad");
     h.step();
-    ASSERT_TRUE(h.game->hint_video_in_flight);
+    ASSERT_TRUE(h.game->route_preview().hint_video_in_flight);
     h.play_level(0);
-    EXPECT_FALSE(h.game->hint_video_in_flight);
+    EXPECT_FALSE(h.game->route_preview().hint_video_in_flight);
     h.act("hint");
     h.game->perform("hint_ad");
     // The old video still holds the advert, so this one is refused and says so, instead of
     // being ignored as a second press.
-    EXPECT_EQ(h.game->hint_offer_message, "Video is loading. Try again soon.");
+    EXPECT_EQ(h.game->copy().hint_offer_message, "Video is loading. Try again soon.");
 }
 
 TEST(ClassicRouteHint, CooldownTexts) {

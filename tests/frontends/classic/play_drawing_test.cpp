@@ -190,7 +190,7 @@ TEST(ClassicPlayDrawing, ReadoutColoursAndRoll) {
     EXPECT_EQ(find_text(texts, "3"), nullptr) << "the roll is over";
     EXPECT_TRUE(same_rgb(now->color, vc::WorldPalette::INK));
     EXPECT_NEAR(now->color.a, 1.0, 1e-9);
-    const DrawnText* best = find_text(texts, h.game->play_best_text);
+    const DrawnText* best = find_text(texts, h.game->copy().play_best_text);
     ASSERT_TRUE(best);
     EXPECT_TRUE(same_rgb(best->color, vc::WorldPalette::MUTED));
 
@@ -284,7 +284,7 @@ TEST(ClassicPlayDrawing, SettledStarsAndTheBurstOnlyAtTarget) {
             h.move(vellomar::DOWN);
         }
         win_by_route(h);
-        ASSERT_EQ(h.game->modal_at_par, at_target);
+        ASSERT_EQ(h.game->result().modal_at_par, at_target);
         int most_rays = 0;
         for (int i = 0; i < 60; ++i) {
             h.step();
@@ -299,9 +299,9 @@ TEST(ClassicPlayDrawing, SettledStarsAndTheBurstOnlyAtTarget) {
             if (same_rgb(s.color, vc::WorldPalette::GOLD)) ++lit;
         }
         EXPECT_EQ(full, 3);
-        EXPECT_EQ(lit, h.game->result_star_rating);
+        EXPECT_EQ(lit, h.game->result().result_star_rating);
         const auto texts = texts_of(list);
-        const DrawnText* heading = find_text(texts, h.game->win_heading_text);
+        const DrawnText* heading = find_text(texts, h.game->copy().win_heading_text);
         ASSERT_TRUE(heading);
         EXPECT_EQ(heading->size, at_target ? 46 : 42);
     }
@@ -320,7 +320,7 @@ TEST(ClassicPlayDrawing, LargerTextAndHighContrastTables) {
     const auto texts = texts_of(h.game->commands());
     const DrawnText* room = find_text(texts, "ROOM");
     const DrawnText* number = find_text(texts, "0");
-    const DrawnText* target = find_text(texts, h.game->play_par_text);
+    const DrawnText* target = find_text(texts, h.game->copy().play_par_text);
     const DrawnText* rung = find_text(texts, "SQUARE");
     ASSERT_TRUE(room && number && target && rung);
     EXPECT_EQ(room->size, 29);
@@ -329,8 +329,8 @@ TEST(ClassicPlayDrawing, LargerTextAndHighContrastTables) {
     EXPECT_EQ(rung->size, 34);
     bool name_at_24 = false;
     for (const DrawnText& t : texts)
-        if (h.game->play_name_text.find(t.text) == 0 && t.size == 24) name_at_24 = true;
-    EXPECT_TRUE(name_at_24) << h.game->play_name_text;
+        if (h.game->copy().play_name_text.find(t.text) == 0 && t.size == 24) name_at_24 = true;
+    EXPECT_TRUE(name_at_24) << h.game->copy().play_name_text;
     EXPECT_TRUE(same_rgb(room->color, Color::hex(0xdce9ef)));
     EXPECT_TRUE(same_rgb(target->color, Color{1, 1, 1, 1}));
     EXPECT_TRUE(same_rgb(number->color, Color::hex(0xffd875)));
@@ -468,7 +468,7 @@ void play_pictures(int part, const std::string& prefix, int width, int height, b
             if (h.rules().shape_shift_query(vc::RUNG_FORMS[i]).reason == "space") struck = i;
         ASSERT_GE(struck, 0);
         h.act("shape_select_" + std::to_string(struck));
-        EXPECT_EQ(h.game->shape_helper_text, "This shape does not fit here.");
+        EXPECT_EQ(h.game->copy().shape_helper_text, "This shape does not fit here.");
         h.step(10);
         shoot(h, "shape_modal_struck_option");
         h.act("shape_cancel");
@@ -512,9 +512,10 @@ void play_pictures(int part, const std::string& prefix, int width, int height, b
             a.hint_states.assign(a.hint_states.size(), 1);
             h.game->aids().set_attempt(a);
         }
-        h.game->hint_helper_text = "Restart the room to use another hint here.";
+        // A hint bought here already: the modal says so, not the video message shown before.
         h.act("hint_ad");
         ASSERT_EQ(h.modal(), vc::Modal::HintBlocked);
+        EXPECT_EQ(h.game->copy().play_modal_text, "Restart the room to use another hint here.");
         h.step(4);
         shoot(h, "hint_blocked");
         h.act("close_play_modal");
@@ -527,11 +528,11 @@ void play_pictures(int part, const std::string& prefix, int width, int height, b
         h.act("hint");
         h.game->perform("hint_stars");
         h.step(12);
-        ASSERT_TRUE(h.game->hint_preview_active);
+        ASSERT_TRUE(h.game->route_preview().hint_preview_active);
         shoot(h, "hint_preview_pass1");
-        for (int i = 0; i < 2000 && h.game->hint_reset_alpha < 0.6; ++i) h.step();
+        for (int i = 0; i < 2000 && h.game->route_preview().hint_reset_alpha < 0.6; ++i) h.step();
         shoot(h, "hint_preview_veil");
-        for (int i = 0; i < 2000 && h.game->hint_preview_active; ++i) h.step();
+        for (int i = 0; i < 2000 && h.game->route_preview().hint_preview_active; ++i) h.step();
         h.act("pause");
         ASSERT_EQ(h.modal(), vc::Modal::Pause);
         h.step(4);
