@@ -61,10 +61,11 @@ struct Scene {
         made->set_hooks(std::move(hooks));
         game = app.set_root(std::move(made));
         app.step();
-        game->_start_fresh_level(0, false);
+        game->_start_level(0);
         app.step();
         // A move right: anticipation, then the travel to the gate.
-        game->_request_move(RIGHT);
+        app.inject_key(platform::Key::RIGHT, true);
+        app.inject_key(platform::Key::RIGHT, false);
         while (game->motion().phase() != MotionPhase::TRAVEL) app.step();
     }
     ~Scene() {
@@ -138,8 +139,8 @@ void BM_ClassicShiftFrame(benchmark::State& state) {
         // Back to the end of the first leg, then the shift begins: both chambers' walls, spikes,
         // gates and masks are staged and every layer is painted again.
         g.motion().restart_legs();
-        g.section_pan_swapped = false;
-        g._clear_section_pair();
+        g.motion().reset_pan();
+        g.motion().clear_pair();
         g.puzzle->set_view_section(0);
         g._begin_screen_shift();
         s.app.step();

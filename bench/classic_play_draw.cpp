@@ -36,9 +36,16 @@ struct Scene {
         game->progress().set_stars(20);
         if (state == State::WIN) {
             game->_start_level(0);
-            const SolveResult route = game->puzzle->solve();
+            const SolveResult route = game->rules().solve();
             for (IntVec d : route.path) {
-                game->_submit_or_queue_move(d);
+                // Swiped across the board, as a player would.
+                const VellomarGame::LayoutView view = game->layout_view();
+                const platform::Vector2 from = view.origin + view.board.center() * view.scale;
+                const platform::Vector2 to =
+                    from + platform::Vector2{double(d.x), double(d.y)} * 120.0;
+                app.inject_touch(0, from, true);
+                app.inject_touch(0, to, false);
+                app.step();
                 for (int i = 0; i < 600 && game->motion().phase() != classic::MotionPhase::IDLE;
                      ++i)
                     app.step();

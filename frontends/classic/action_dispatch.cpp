@@ -363,7 +363,7 @@ std::string VellomarGame::_privacy_policy_url() const {
 void VellomarGame::_begin_screen_transition(Screen target_screen, int target_level,
                                             Modal target_modal) {
     _cancel_gesture();
-    queued_move_direction = {};
+    motion_.drop_queued();
     screen_transition_target = target_screen;
     screen_transition_level = target_level;
     screen_transition_modal = target_modal;
@@ -457,7 +457,7 @@ void VellomarGame::_commit_screen_transition() {
 // ---- Play modals ------------------------------------------------------------------------------
 
 void VellomarGame::_show_modal(Modal kind) {
-    queued_move_direction = {};
+    motion_.drop_queued();
     modal = kind;
     result_.modal_at_par = kind == Modal::Win && puzzle && puzzle->moves <= puzzle->par();
     modal_elapsed = reduced_motion ? MODAL_SECONDS : 0.0;
@@ -622,7 +622,7 @@ void VellomarGame::_settle_optional_motion() {
     modal_elapsed = MODAL_SECONDS;
     reward_reveal_elapsed = REWARD_REVEAL_SECONDS;
     chapter_reveal_elapsed = CHAPTER_REVEAL_SECONDS;
-    dust_elapsed = -1.0;
+    painter_.stop_dust();
     menu_parallax = {};
     menu_parallax_target = {};
     for (MountedButton* b : ui_buttons) {

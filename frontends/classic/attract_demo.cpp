@@ -8,7 +8,9 @@
 
 #include "frontends/classic/easing.h"
 #include "frontends/classic/game.h"
+#include "frontends/classic/world_painter.h"
 #include "frontends/classic/world_palette.h"
+#include "frontends/common/grid_geometry.h"
 
 namespace vellomar::classic {
 
@@ -18,6 +20,11 @@ using P = WorldPalette;
 
 Vector2 real(IntVec v) {
     return {double(v.x), double(v.y)};
+}
+
+// A rectangle in the demo room's units, drawn over a room whose cells are cell design units.
+Rect2 demo_rect(const IntRect& units, const Rect2& room, double cell) {
+    return frontend::grid_rect(units, room.position, frontend::points_per_unit(cell));
 }
 
 }  // namespace
@@ -243,10 +250,10 @@ void AttractDemo::_sample_attract_impact(double p) {
 
 // ---- Painting ---------------------------------------------------------------------------------
 
-void VellomarGame::_paint_attract_field(platform::Canvas& canvas) {
-    if (!attract_.puzzle()) return;
-    const VellomarPuzzle& demo = *attract_.puzzle();
-    const AttractState& st = attract_.state();
+void WorldPainter::paint_attract_field(platform::Canvas& canvas, const WorldView& v) {
+    if (!v.attract || !v.attract->puzzle()) return;
+    const VellomarPuzzle& demo = *v.attract->puzzle();
+    const AttractState& st = v.attract->state();
     const int w = std::max(1, demo.width), h = std::max(1, demo.height);
     const double c = std::floor(std::min(ATTRACT_FIELD_W / w, ATTRACT_FIELD_H / h));
     const Vector2 room_size{w * c, h * c};
@@ -255,7 +262,7 @@ void VellomarGame::_paint_attract_field(platform::Canvas& canvas) {
                      room_size};
     const double a = ATTRACT_WORLD_ALPHA * st.alpha;
     const double u = frontend::points_per_unit(c);
-    WorldBuffers& b = world_buffers;
+    WorldBuffers& b = buffers_;
 
     paint_rounded_rect(canvas, b, room.grow(14.0), Color::hex(0x05090d).with_alpha(0.9 * a), 8.0);
     canvas.draw_rect(room, P::FLOOR_LIT.with_alpha(a));
@@ -267,11 +274,11 @@ void VellomarGame::_paint_attract_field(platform::Canvas& canvas) {
         }
     }
     for (const IntRect& wall : demo.walls) {
-        const Rect2 r = _attract_u_rect(wall, room, c);
+        const Rect2 r = demo_rect(wall, room, c);
         canvas.draw_rect({r.position + SHADOW_DIRECTION * 5.0, r.size}, black(0.42 * a));
     }
     for (const IntRect& wall : demo.walls) {
-        const Rect2 r = _attract_u_rect(wall, room, c);
+        const Rect2 r = demo_rect(wall, room, c);
         canvas.draw_rect(r, P::WALL.with_alpha(a));
         canvas.draw_rect({r.position, {r.size.x, std::min(4.0, r.size.y)}},
                          P::WALL_EDGE.with_alpha(0.9 * a));
@@ -280,24 +287,25 @@ void VellomarGame::_paint_attract_field(platform::Canvas& canvas) {
                          darkened(P::WALL, 0.32).with_alpha(a));
     }
     for (const SpikeRecord& spike : demo.spikes)
-        _paint_spike(canvas, _attract_u_rect(spike.rect, room, c), spike.symbol, a);
-    _paint_attract_portal(canvas, room, c, a);
+        paint_spike(canvas, demo_rect(spike.rect, room, c), spike.symbol, a, v);
+    paint_attract_portal(canvas, demo, room, c, a, v);
 
     const Vector2 size =
         Vector2{st.visual_size.x * st.visual_scale.x, st.visual_size.y * st.visual_scale.y} * u;
     const Vector2 centre = frontend::grid_point(st.visual_anchor, room.position, u);
     const Rect2 hero{centre - size * 0.5, size};
-    _paint_slime_body(canvas, hero, a, 0.0, false);
-    _paint_simple_eyes(canvas, hero, a, st.direction, false, 0.0, false);
+    paint_slime_body(canvas, hero, a, 0.0, false, v);
+    paint_simple_eyes(canvas, hero, a, st.direction, false, 0.0, false, v);
 
     canvas.draw_rect({0, 0, DESIGN_SIZE.x, DESIGN_SIZE.y}, P::BG.with_alpha(ATTRACT_VEIL_ALPHA));
 }
 
-void VellomarGame::_paint_attract_portal(platform::Canvas& canvas, const Rect2& room, double cell,
-                                         double alpha) {
-    const IntVec dir = attract_.puzzle()->exit_direction();
+void WorldPainter::paint_attract_portal(platform::Canvas& canvas, const VellomarPuzzle& demo,
+                                        const Rect2& room, double cell, double alpha,
+                                        const WorldView& v) {
+    const IntVec dir = demo.exit_direction();
     if (dir == IntVec{}) return;
-    const IntVec bounds = attract_.puzzle()->exit_cross_bounds();
+    const IntVec bounds = demo.exit_cross_bounds();
     const double u = frontend::points_per_unit(cell);
     const double from = bounds.x * u, span = (bounds.y - bounds.x) * u;
     Rect2 corridor;
@@ -308,7 +316,7 @@ void VellomarGame::_paint_attract_portal(platform::Canvas& canvas, const Rect2& 
         const double y = dir.y < 0 ? room.position.y - 18.0 : room.end().y - 2.0;
         corridor = {room.position.x + from, y, span, 20.0};
     }
-    _paint_portal_aperture(canvas, corridor, dir, alpha, 0.78);
+    paint_portal_aperture(canvas, corridor, dir, alpha, 0.78, v);
 }
 
 }  // namespace vellomar::classic

@@ -4,70 +4,166 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "frontends/classic/game.h"
+#include "frontends/classic/world_painter.h"
+#include "platform/scene_tree.h"
 
 namespace vellomar::classic {
 
-platform::DrawLayer* VellomarGame::_make_draw_layer(const std::string& name, int layer_z,
-                                                    platform::DrawLayer::Painter painter,
-                                                    platform::Material material) {
-    auto made = std::make_unique<platform::DrawLayer>(name, std::move(painter));
-    made->set_z_index(layer_z);
-    made->set_size(DESIGN_SIZE);
-    made->set_material(material);
-    return render_root->add_child(std::move(made));
-}
+// ---- WorldPainter: the layers -----------------------------------------------------------------
 
-void VellomarGame::_setup_render_layers() {
+void WorldPainter::create_layers(platform::Control& owner, ViewSource view) {
     auto root = std::make_unique<platform::Control>("ProceduralRenderRoot");
     root->set_size(DESIGN_SIZE);
     root->set_mouse_filter(platform::MouseFilter::IGNORE);
     root->set_z_index(RENDER_ROOT_Z);
-    render_root = add_child(std::move(root));
-    using Paint = void (VellomarGame::*)(platform::Canvas&);
-    static constexpr std::array<Paint, WORLD_LAYER_COUNT> PAINTERS{
-        &VellomarGame::_paint_dungeon_surroundings, &VellomarGame::_paint_background_layer,
-        &VellomarGame::_paint_floor_layer,          &VellomarGame::_paint_shadow_layer,
-        &VellomarGame::_paint_contact_shadow_layer, &VellomarGame::_paint_board_layer,
-        &VellomarGame::_paint_entity_layer,         &VellomarGame::_paint_fx_layer,
-    };
+    root_ = owner.add_child(std::move(root));
+    auto shared = std::make_shared<ViewSource>(std::move(view));
     for (size_t i = 0; i < WORLD_LAYERS.size(); ++i) {
         const WorldLayerSpec& spec = WORLD_LAYERS[i];
-        const Paint paint = PAINTERS[i];
-        render_layers[i] = _make_draw_layer(
-            std::string(spec.name), spec.z,
-            [this, paint](platform::DrawLayer&, platform::Canvas& canvas) {
-                (this->*paint)(canvas);
-            },
-            spec.material);
+        const WorldLayer which = spec.layer;
+        auto made = std::make_unique<platform::DrawLayer>(
+            std::string(spec.name), [this, which, shared](platform::DrawLayer&, Canvas& canvas) {
+                paint_layer(which, canvas, (*shared)());
+            });
+        made->set_z_index(spec.z);
+        made->set_size(DESIGN_SIZE);
+        made->set_material(spec.material);
+        layers_[i] = root_->add_child(std::move(made));
         // The static layers repaint only on a full request: between those their triangles,
         // and on a GPU their pictures, are reused instead of drawn again every frame.
-        if (!spec.dynamic_everywhere && !spec.dynamic_on_play)
-            render_layers[i]->set_keeps_picture(true);
+        if (!spec.dynamic_everywhere && !spec.dynamic_on_play) layers_[i]->set_keeps_picture(true);
     }
+}
+
+void WorldPainter::paint_layer(WorldLayer which, Canvas& canvas, const WorldView& v) {
+    switch (which) {
+        case WorldLayer::SCENERY:
+            paint_dungeon_surroundings(canvas, v);
+            break;
+        case WorldLayer::BACKGROUND:
+            paint_background(canvas, v);
+            break;
+        case WorldLayer::FLOOR:
+            paint_floor(canvas, v);
+            break;
+        case WorldLayer::SHADOWS:
+            paint_shadows(canvas, v);
+            break;
+        case WorldLayer::CONTACT_SHADOWS:
+            paint_contact_shadows(canvas, v);
+            break;
+        case WorldLayer::BOARD:
+            paint_board(canvas, v);
+            break;
+        case WorldLayer::ENTITIES:
+            paint_entities(canvas, v);
+            break;
+        case WorldLayer::FX:
+            paint_fx(canvas, v);
+            break;
+    }
+}
+
+void WorldPainter::place(Vector2 origin) {
+    if (root_) root_->set_position(origin);
+}
+
+void WorldPainter::scale(double layout_scale) {
+    if (!root_) return;
+    root_->set_scale({layout_scale, layout_scale});
+    root_->set_size(DESIGN_SIZE);
+}
+
+void WorldPainter::queue_all() {
+    if (!root_) return;
+    for (platform::DrawLayer* l : layers_) l->queue_redraw();
+}
+
+void WorldPainter::queue_dynamic(bool on_play) {
+    if (!root_) return;
+    for (size_t i = 0; i < WORLD_LAYERS.size(); ++i) {
+        const WorldLayerSpec& spec = WORLD_LAYERS[i];
+        if (spec.dynamic_everywhere || (on_play && spec.dynamic_on_play))
+            layers_[i]->queue_redraw();
+    }
+}
+
+void WorldPainter::offset_layers(Vector2 offset, double alpha) {
+    if (!root_) return;
+    for (size_t i = 0; i < WORLD_LAYERS.size(); ++i) {
+        platform::DrawLayer* l = layers_[i];
+        const WorldLayer which = WORLD_LAYERS[i].layer;
+        // The dungeon backdrop stays put and opaque through screens, pans and shakes.
+        if (which == WorldLayer::SCENERY || which == WorldLayer::BACKGROUND) continue;
+        if (l->position() != offset) l->set_position(offset);
+        if (std::fabs(l->opacity() - alpha) > 1e-6) l->set_opacity(alpha);
+    }
+}
+
+void WorldPainter::start_dust(Vector2 anchor_u, IntVec direction, Color color) {
+    dust_elapsed_ = 0.0;
+    dust_anchor_ = anchor_u;
+    dust_direction_ = direction;
+    dust_color_ = color;
+}
+
+void WorldPainter::advance_dust(double delta, bool reduced_motion) {
+    if (dust_elapsed_ < 0.0) return;
+    if (reduced_motion) {
+        dust_elapsed_ = -1.0;
+        return;
+    }
+    dust_elapsed_ += delta;
+    if (dust_elapsed_ >= DUST_SECONDS) dust_elapsed_ = -1.0;
+}
+
+// ---- The root's side ----------------------------------------------------------------------------
+
+WorldView VellomarGame::_world_view() const {
+    WorldView v;
+    v.puzzle = puzzle.get();
+    v.motion = &motion_;
+    v.attract = &attract_;
+    v.play = screen == Screen::Play;
+    v.home = screen == Screen::Home;
+    v.modal_open = modal != Modal::None;
+    v.shape_modal = modal == Modal::Shape;
+    v.shape_candidate_form = shape_candidate_form;
+    v.reduced_motion = reduced_motion;
+    v.high_contrast = high_contrast_enabled;
+    v.hint_preview = preview_.hint_preview_active;
+    v.at_par = result_.modal_at_par;
+    v.beat_best = result_.beat_previous_best;
+    v.time = presentation_time;
+    v.idle_elapsed = idle_elapsed;
+    v.last_swipe = last_swipe_direction;
+    const Vector2 view = tree() ? tree()->viewport_size() : size();
+    const double s = layout_scale > 0.0 ? layout_scale : 1.0;
+    v.background = {design_origin * (-1.0 / s), view / s};
+    v.play_bounds = play_design_bounds;
+    return v;
+}
+
+void VellomarGame::_setup_render_layers() {
+    painter_.create_layers(*this, [this] { return _world_view(); });
 }
 
 void VellomarGame::_queue_all_redraw() {
     queue_redraw();
-    if (!render_root) return;
-    for (platform::DrawLayer* l : render_layers) l->queue_redraw();
+    painter_.queue_all();
 }
 
 void VellomarGame::_queue_dynamic_redraw() {
     queue_redraw();
-    if (!render_root) return;
-    const bool on_play = screen == Screen::Play;
-    for (size_t i = 0; i < WORLD_LAYERS.size(); ++i) {
-        const WorldLayerSpec& spec = WORLD_LAYERS[i];
-        if (spec.dynamic_everywhere || (on_play && spec.dynamic_on_play))
-            render_layers[i]->queue_redraw();
-    }
+    painter_.queue_dynamic(screen == Screen::Play);
 }
 
 void VellomarGame::_apply_screen_transform() {
     const platform::Vector2 moved = _screen_draw_origin();
-    if (render_root) render_root->set_position(design_origin);
+    painter_.place(design_origin);
     if (design_root) {
         design_root->set_position(moved);
         design_root->set_opacity(screen_transition_alpha);
@@ -77,18 +173,10 @@ void VellomarGame::_apply_screen_transform() {
 }
 
 void VellomarGame::_apply_world_layer_offset() {
-    if (!render_root) return;
-    const platform::Vector2 offset =
-        screen_transition_offset + section_pan_offset + _impact_shake_offset();
-    for (size_t i = 0; i < WORLD_LAYERS.size(); ++i) {
-        platform::DrawLayer* l = render_layers[i];
-        const WorldLayer which = WORLD_LAYERS[i].layer;
-        // The dungeon backdrop stays put and opaque through screens, pans and shakes.
-        if (which == WorldLayer::SCENERY || which == WorldLayer::BACKGROUND) continue;
-        if (l->position() != offset) l->set_position(offset);
-        if (std::fabs(l->opacity() - screen_transition_alpha) > 1e-6)
-            l->set_opacity(screen_transition_alpha);
-    }
+    const WorldView v = _world_view();
+    painter_.offset_layers(
+        screen_transition_offset + motion_.pan_offset() + painter_.shake_offset(v),
+        screen_transition_alpha);
 }
 
 void VellomarGame::_advance_menu_parallax(double delta) {

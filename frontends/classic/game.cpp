@@ -124,14 +124,7 @@ void VellomarGame::process(double d) {
     hud_move_elapsed = std::min(UI_CHANGE_SECONDS, hud_move_elapsed + d);
     if (screen == Screen::Play && modal == Modal::None && motion_.phase() == MotionPhase::IDLE)
         idle_elapsed += d;
-    if (dust_elapsed >= 0.0) {
-        if (reduced_motion) {
-            dust_elapsed = -1.0;
-        } else {
-            dust_elapsed += d;
-            if (dust_elapsed >= DUST_SECONDS) dust_elapsed = -1.0;
-        }
-    }
+    painter_.advance_dust(d, reduced_motion);
     if (motion_.phase() != MotionPhase::IDLE) {
         motion_.advance(d);
         _sample_motion(motion_.progress());

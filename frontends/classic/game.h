@@ -29,6 +29,7 @@
 #include "frontends/classic/progression.h"
 #include "frontends/classic/screen_controls.h"
 #include "frontends/classic/screen_copy.h"
+#include "frontends/classic/world_painter.h"
 #include "frontends/classic/world_palette.h"
 #include "frontends/common/fit_text.h"
 #include "frontends/common/focus_navigation.h"
@@ -168,23 +169,6 @@ inline constexpr int HINT_UNBOUGHT = -1;
 inline constexpr const char* UI_FONT = "assets/fonts/BarlowCondensed-SemiBold";
 inline constexpr const char* BODY_FONT = "assets/fonts/BarlowCondensed-Regular";
 inline constexpr const char* SAVE_FILE_NAME = "vellomar.cfg";
-
-inline constexpr double IDLE_BREATH_SECONDS = 1.8;
-inline constexpr double IDLE_LOOK_EXIT_SECONDS = 2.6;
-inline constexpr double IMPACT_SHAKE_MAX = 4.0;
-
-// One section as the world painters draw it: the shown one, or either of a paired shift's two.
-struct PaintedSection {
-    IntVec size;
-    std::span<const IntRect> walls;
-    std::span<const SpikeRecord> spikes;
-    const std::vector<GateRecord>* gates = nullptr;
-    const std::vector<uint8_t>* mask = nullptr;
-    platform::Vector2 origin;
-    int index = 0;
-    // The section being left in a paired shift.
-    bool outgoing = false;
-};
 
 // The player's settings (a plain record, read through the game's door).
 struct PlayerSettings {
@@ -328,6 +312,8 @@ class VellomarGame : public platform::Control {
     // The home screen's demo.
     AttractDemo& attract() { return attract_; }
     const AttractDemo& attract() const { return attract_; }
+    // The world's painter: its layers, the board's rect and cells, the landing dust.
+    const WorldPainter& painter() const { return painter_; }
 
     // ---- Reached by tests and benchmarks not yet moved onto the doors above; each goes
     // private once nothing outside the game uses it.
@@ -348,15 +334,10 @@ class VellomarGame : public platform::Control {
         return physical_safe_to_viewport(physical_safe, physical_window, viewport_to_window,
                                          viewport_rect);
     }
-    platform::DrawLayer* layer(WorldLayer which) const { return render_layers[size_t(which)]; }
-    // ---- Level start, input and move requests.
-    void _start_fresh_level(int index, bool transition_to_play);
+    platform::DrawLayer* layer(WorldLayer which) const { return painter_.layer(which); }
+    // ---- Level start.
     void _start_level(int index);
-    void _submit_or_queue_move(IntVec direction);
-    SwipeResult _request_move(IntVec direction);
-    double _motion_progress() const;
     void _begin_screen_shift();
-    void _clear_section_pair();
     platform::Vector2 _screen_draw_origin() const;
     void _set_screen_base(platform::Canvas& canvas) const;
     void _set_screen_part(platform::Canvas& canvas, int order, platform::Vector2 extra = {}) const;
@@ -401,37 +382,15 @@ class VellomarGame : public platform::Control {
     bool larger_text_enabled = false;
     // Nodes, fonts and layout.
     platform::Control* design_root = nullptr;
-    platform::Control* render_root = nullptr;
-    std::array<platform::DrawLayer*, WORLD_LAYER_COUNT> render_layers{};
     platform::FontRef ui_font, body_font;
     Rect2 safe_rect;
     double layout_scale = 1.0;
     platform::Vector2 design_origin;
     Rect2 play_design_bounds{0, 0, 1280, 720};
-    Rect2 board_design_rect;
-    double board_cell_size = 38.0;
     PlayHud play_hud;
     // Buttons.
     std::string pending_button_action;
-    // Input and the move queue.
-    int touch_id = -1;
-    bool mouse_swiping = false;
-    IntVec queued_move_direction;
     // Motion and the hero's visual state.
-    platform::Vector2 section_pan_offset;
-    bool section_pan_swapped = false;
-    bool section_pair_active = false;
-    int section_pair_from = -1, section_pair_to = -1;
-    std::vector<uint8_t> section_pair_from_mask, section_pair_to_mask;
-    platform::Vector2 section_pair_origin, section_pair_from_anchor, section_pair_to_anchor;
-    IntVec section_pair_gate_span;
-    platform::Vector2 impact_contact_anchor, impact_final_anchor;
-    platform::Vector2 visual_anchor;
-    platform::Vector2 visual_size_u{8, 8};
-    double visual_alpha = 1.0;
-    platform::Vector2 visual_scale{1, 1};
-    double impact_flash = 0.0;
-    double dust_elapsed = -1.0;
     int hud_previous_moves = 0;
     double hud_move_elapsed = UI_CHANGE_SECONDS;
     // Presentation clock.
@@ -487,6 +446,16 @@ class VellomarGame : public platform::Control {
     void _select_chapter(int chapter);
     // ---- Motion phases.
     void _begin_phase(MotionPhase phase, double duration);
+    // ---- Move requests: a finger, a drag or a key to a move, started now or queued on the
+    // motion. The finger or mouse button being tracked, and where its drag began.
+    void _start_fresh_level(int index, bool transition_to_play);
+    void _submit_or_queue_move(IntVec direction);
+    SwipeResult _request_move(IntVec direction);
+    double _motion_progress() const;
+    int touch_id = -1;
+    bool mouse_swiping = false;
+    platform::Vector2 touch_start;
+    platform::Vector2 mouse_start;
     // What one frame of the root drew, for tests: each plate and each text with the rect it
     // was given and the box it took, in viewport pixels. Recorded only while set.
     std::vector<DrawnItem>* draw_record = nullptr;
@@ -510,36 +479,8 @@ class VellomarGame : public platform::Control {
 
     void _queue_all_redraw();
     void _sync_visual_to_puzzle();
-    double _units_to_design() const { return frontend::points_per_unit(board_cell_size); }
+    double _units_to_design() const { return painter_.units_to_design(); }
     // Fills `out` with the sections to paint (one, or a paired shift's two) and counts them.
-    int _painted_sections(std::array<PaintedSection, 2>& out) const;
-    void _paint_dungeon_surroundings(platform::Canvas& canvas);
-    void _paint_background_layer(platform::Canvas& canvas);
-    void _paint_floor_layer(platform::Canvas& canvas);
-    void _paint_shadow_layer(platform::Canvas& canvas);
-    void _paint_contact_shadow_layer(platform::Canvas& canvas);
-    void _paint_board_layer(platform::Canvas& canvas);
-    void _paint_wall_cell_at(platform::Canvas& canvas, const IntRect& wall,
-                             platform::Vector2 origin, const std::vector<uint8_t>& mask,
-                             IntVec section_size, int section_index);
-    // ---- World painting: gates, spikes, hero and effects.
-    void _paint_entity_layer(platform::Canvas& canvas);
-    void _paint_fx_layer(platform::Canvas& canvas);
-    void _paint_spike(platform::Canvas& canvas, const Rect2& rect, char symbol, double alpha);
-    void _paint_simple_eyes(platform::Canvas& canvas, const Rect2& rect, double alpha,
-                            IntVec look_direction, bool happy, double blink,
-                            bool allow_motion = true);
-    Rect2 _glomby_design_rect() const;
-    bool _should_draw_glomby() const;
-    platform::Vector2 _idle_breath_scale() const;
-    double _blink_amount() const;
-    IntVec _eye_look_direction() const;
-    double _reshape_eye_scale() const;
-    bool _is_happy() const;
-    platform::Vector2 _win_hop_offset() const;
-    platform::Vector2 _impact_shake_offset() const;
-    double _completion_accent_mix() const;
-    double _door_shut_amount() const;
     double idle_elapsed = 0.0;
     IntVec last_swipe_direction;
     // The form picked in the Shape Shift modal, which the hero previews in place.
@@ -628,7 +569,6 @@ class VellomarGame : public platform::Control {
   private:
     void _apply_world_layer_offset();
     void _cancel_motion();
-    Rect2 _exit_corridor_rect() const;
     platform::Vector2 screen_transition_offset;
     void _on_privacy_options_availability_changed(bool required);
     bool _screen_transition_active() const { return screen_transition_stage != 0; }
@@ -655,9 +595,6 @@ class VellomarGame : public platform::Control {
     Rect2 _design_rect_to_screen(const Rect2& rect) const;
     void _apply_screen_transform();
     void _setup_render_layers();
-    platform::DrawLayer* _make_draw_layer(const std::string& name, int layer_z,
-                                          platform::DrawLayer::Painter painter,
-                                          platform::Material material = {});
     void _queue_dynamic_redraw();
     void _advance_menu_parallax(double delta);
     void _rebuild_wall_mask();
@@ -683,68 +620,15 @@ class VellomarGame : public platform::Control {
     void _finish_motion_phase();
     void _begin_travel();
     double _travel_duration(int distance_u) const;
-    bool _stage_section_pair();
     void _sample_screen_shift(double p);
     void _complete_section_pair();
     void _advance_to_next_leg();
     void _begin_impact();
-    void _sample_impact(double p);
     void _begin_death();
     void _begin_complete();
     void _complete_level();
     void _finish_move();
-    platform::Vector2 _anticipation_scale(double p) const;
     Color _impact_surface_color(IntVec direction) const;
-
-    // ---- World painting: scenery, floor, shadows and board.
-    Rect2 _u_rect_to_design_at(const IntRect& units, platform::Vector2 origin) const;
-    Rect2 _viewport_background_bounds() const;
-    Rect2 _room_rect_at(IntVec section_size, platform::Vector2 origin) const;
-    void _paint_section_floor(platform::Canvas& canvas, IntVec section_size,
-                              platform::Vector2 origin, int section_index);
-    void _paint_section_shadows(platform::Canvas& canvas, IntVec section_size,
-                                std::span<const IntRect> walls, std::span<const SpikeRecord> spikes,
-                                platform::Vector2 origin);
-    void _paint_section_board(platform::Canvas& canvas, IntVec section_size,
-                              std::span<const IntRect> walls, const std::vector<uint8_t>& mask,
-                              platform::Vector2 origin, int section_index);
-    platform::Vector2 _dungeon_torch_position(int side) const;
-    void _paint_dungeon_torch(platform::Canvas& canvas, platform::Vector2 center);
-    void _paint_torch_light(platform::Canvas& canvas, platform::Vector2 center, int side);
-    void _paint_board_frame_at(platform::Canvas& canvas, const Rect2& room_rect);
-    void _paint_static_glomby_shadow(platform::Canvas& canvas, const Rect2& body);
-    void _paint_glomby_contact_shadow(platform::Canvas& canvas);
-    void _draw_foreground_vignette(platform::Canvas& canvas);
-    void _paint_section_entities(platform::Canvas& canvas, IntVec section_size,
-                                 std::span<const SpikeRecord> spikes,
-                                 const std::vector<GateRecord>& gates, platform::Vector2 origin,
-                                 bool outgoing_pair);
-    void _paint_section_portals(platform::Canvas& canvas, IntVec section_size,
-                                const std::vector<GateRecord>& gates, platform::Vector2 origin,
-                                bool outgoing_pair);
-    void _paint_section_portal_glow(platform::Canvas& canvas, IntVec section_size,
-                                    const std::vector<GateRecord>& gates, platform::Vector2 origin,
-                                    double alpha_multiplier);
-    void _paint_section_air_motes(platform::Canvas& canvas, IntVec section_size,
-                                  platform::Vector2 origin, int section_index);
-    void _paint_doorway(platform::Canvas& canvas, const Rect2& corridor, IntVec direction,
-                        double shut);
-    void _paint_portal_aperture(platform::Canvas& canvas, const Rect2& corridor, IntVec direction,
-                                double alpha, double pulse);
-    void _paint_glomby(platform::Canvas& canvas);
-    void _paint_real_glomby(platform::Canvas& canvas);
-    void _paint_slime_body(platform::Canvas& canvas, const Rect2& rect, double alpha,
-                           double completion_mix, bool allow_motion = true);
-    void _paint_portal_spill(platform::Canvas& canvas, const Rect2& corridor, IntVec direction,
-                             double intensity);
-    void _paint_lit_dust(platform::Canvas& canvas);
-    Rect2 _glomby_design_rect_at(platform::Vector2 anchor_u, platform::Vector2 size_u,
-                                 platform::Vector2 origin) const;
-    Rect2 _real_glomby_design_rect() const;
-    bool _hero_at_rest() const;
-    Rect2 _gate_corridor_rect_at(IntVec direction, IntVec span, platform::Vector2 origin,
-                                 IntVec section_size) const;
-    Rect2 _gate_corridor_rect(IntVec direction, IntVec span) const;
 
     // ---- Root drawing: screen frames, the menu screens, and the text, panel and shape helpers
     // every drawer of the root uses (menu_drawing.cpp).
@@ -759,7 +643,6 @@ class VellomarGame : public platform::Control {
                                double radius, double width);
     void _draw_panel(platform::Canvas& canvas, const Rect2& rect, Color fill, Color border);
     Rect2 _u_rect_to_design(const IntRect& units) const;
-    Rect2 _attract_u_rect(const IntRect& units, const Rect2& room, double cell) const;
     void _draw_text_line(platform::Canvas& canvas, std::string_view text, const Rect2& rect,
                          double font_size, Color color, const platform::FontRef& font,
                          platform::HAlign align);
@@ -818,31 +701,15 @@ class VellomarGame : public platform::Control {
     // test asks for it).
     bool _feedback_plays() const;
 
-    // ---- Attract demo: moved on while the home screen shows it, painted on the background.
+    // ---- Attract demo: moved on while the home screen shows it (the world painter paints it).
     void _advance_attract(double delta);
-    void _paint_attract_field(platform::Canvas& canvas);
-    void _paint_attract_portal(platform::Canvas& canvas, const Rect2& room, double cell,
-                               double alpha);
     // Where settings returns to: the screen and modal it was opened from (home when empty).
     frontend::ScreenStack<ReturnPlace> back_stack;
     Rect2 safe_area_override;
     platform::Vector2 menu_parallax, menu_parallax_target;
-    // Filled in place by the painters, so a frame's polygons allocate nothing.
-    std::vector<platform::Vector2> spike_points = std::vector<platform::Vector2>(3);
     double pending_button_elapsed = 0.0;
-    platform::Vector2 touch_start;
-    platform::Vector2 mouse_start;
     HeroMotion motion_;
-    platform::Vector2 travel_from_anchor, travel_to_anchor;
-    IntVec section_pair_from_size, section_pair_to_size;
-    std::vector<IntRect> section_pair_from_walls, section_pair_to_walls;
-    std::vector<SpikeRecord> section_pair_from_spikes, section_pair_to_spikes;
-    std::vector<GateRecord> section_pair_from_gates, section_pair_to_gates;
-    platform::Vector2 impact_from_size{1, 1}, impact_to_size{1, 1};
-    platform::Vector2 dust_anchor;
-    IntVec dust_direction;
-    Color dust_color = WorldPalette::WALL_EDGE;
-    // The painters' point buffers, allocated once.
+    // The point buffers of the root's own drawers, allocated once.
     WorldBuffers world_buffers;
 
     // =============================================== controls, dispatch and screen copy
@@ -1005,6 +872,9 @@ class VellomarGame : public platform::Control {
     PlayAids aids_;
     ClassicSave save_;
     AttractDemo attract_;
+    WorldPainter painter_;
+    // What the painter is shown of the world now.
+    WorldView _world_view() const;
     uint64_t _button_serial = 0;
     std::vector<platform::Vector2> _plate_points;
     std::vector<Color> _plate_colors;

@@ -65,7 +65,8 @@ std::vector<std::string> VellomarGame::control_ids() const {
 }
 
 VellomarGame::LayoutView VellomarGame::layout_view() const {
-    return {layout_scale, design_origin, play_design_bounds, board_design_rect, layouts_skipped};
+    return {layout_scale, design_origin, play_design_bounds, painter_.board_rect(),
+            layouts_skipped};
 }
 
 PlayerSettings VellomarGame::settings() const {
@@ -83,18 +84,19 @@ void VellomarGame::record_drawing(std::vector<DrawnItem>* items) {
 
 VellomarGame::HeroPose VellomarGame::hero_pose() const {
     std::array<PaintedSection, 2> sections;
+    const WorldView v = _world_view();
     HeroPose pose;
-    pose.drawn = _should_draw_glomby();
-    pose.body = _glomby_design_rect();
-    pose.shake = _impact_shake_offset();
-    pose.flash = impact_flash;
-    pose.eye_scale = _reshape_eye_scale();
-    pose.blink = _blink_amount();
-    pose.look = _eye_look_direction();
-    pose.happy = _is_happy();
-    pose.accent = _completion_accent_mix();
-    pose.doors_shut = _door_shut_amount();
-    pose.sections = _painted_sections(sections);
+    pose.drawn = painter_.hero_drawn(v);
+    pose.body = painter_.hero_rect(v);
+    pose.shake = painter_.shake_offset(v);
+    pose.flash = motion_.look().flash;
+    pose.eye_scale = painter_.eye_scale(v);
+    pose.blink = painter_.blink(v);
+    pose.look = painter_.eye_look(v);
+    pose.happy = painter_.happy(v);
+    pose.accent = painter_.completion_accent(v);
+    pose.doors_shut = painter_.doors_shut(v);
+    pose.sections = painter_.painted_sections(v, sections);
     pose.form = modal == Modal::Shape ? shape_candidate_form : puzzle ? puzzle->form : 0;
     pose.ghost = preview_.hint_preview_active;
     return pose;

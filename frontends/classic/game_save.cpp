@@ -99,7 +99,7 @@ bool VellomarGame::_restore_active_attempt() {
     // Nothing of an earlier level's motion or clock carries into the resumed one.
     _cancel_motion();
     idle_elapsed = 0.0;
-    dust_elapsed = -1.0;
+    painter_.stop_dust();
     last_swipe_direction = {};
     hud_previous_moves = puzzle->moves;
     selected_level = puzzle->level_index;

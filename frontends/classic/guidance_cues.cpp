@@ -298,10 +298,10 @@ void VellomarGame::_refresh_guidance_target() {
     if (!puzzle) return;
     switch (cues_.cue()) {
         case SF::GUIDE_SWIPE:
-            cues_.set_target(_glomby_design_rect());
+            cues_.set_target(painter_.hero_rect(_world_view()));
             break;
         case SF::GUIDE_EXIT:
-            cues_.set_target(_exit_corridor_rect());
+            cues_.set_target(painter_.exit_corridor_rect(*puzzle));
             break;
         case SF::GUIDE_TALL:
         case SF::GUIDE_FLAT:
@@ -316,7 +316,7 @@ void VellomarGame::_refresh_guidance_target() {
         case SF::GUIDE_CHAMBERS:
             for (const GateRecord& gate : puzzle->section_gates()) {
                 if (gate.to < 0) continue;
-                cues_.set_target(_gate_corridor_rect(gate.dir, gate.span));
+                cues_.set_target(painter_.gate_corridor_rect(*puzzle, gate.dir, gate.span));
                 break;
             }
             break;

@@ -172,14 +172,11 @@ void VellomarGame::_layout_ui() {
         design_root->set_scale({layout_scale, layout_scale});
         design_root->set_size(DESIGN_SIZE);
     }
-    if (render_root) {
-        render_root->set_scale({layout_scale, layout_scale});
-        render_root->set_size(DESIGN_SIZE);
-    }
+    painter_.scale(layout_scale);
     play_design_bounds = mapping.play_bounds;
     const IntVec cells = puzzle ? IntVec{puzzle->width, puzzle->height} : IntVec{20, 12};
-    board_cell_size = board_cell_size_for(play_design_bounds, cells);
-    board_design_rect = board_rect_for(play_design_bounds, cells, board_cell_size);
+    const double cell = board_cell_size_for(play_design_bounds, cells);
+    painter_.set_board(board_rect_for(play_design_bounds, cells, cell), cell);
     _layout_play_hud();
     _rebuild_wall_mask();
 }
@@ -187,20 +184,16 @@ void VellomarGame::_layout_ui() {
 void VellomarGame::_layout_play_hud() {
     double text_height = 0.0;
     if (body_font && puzzle) {
-        const double wrap = teaching_wrap_width(play_design_bounds, board_design_rect);
+        const double wrap = teaching_wrap_width(play_design_bounds, painter_.board_rect());
         // Measured as drawn: the current instruction at the larger-text rule's size.
         text_height =
             body_font->layout(_play_instruction_text(), _text_size(PLAY_TEXT_SIZE), wrap).height();
     }
-    play_hud = layout_play_hud(play_design_bounds, board_design_rect, text_height);
+    play_hud = layout_play_hud(play_design_bounds, painter_.board_rect(), text_height);
 }
 
 void VellomarGame::_rebuild_wall_mask() {
-    if (!puzzle) {
-        wall_cell_mask.clear();
-        return;
-    }
-    wall_cell_mask = build_wall_mask_of(puzzle->width, puzzle->height, puzzle->walls);
+    painter_.rebuild_wall_mask(puzzle.get());
 }
 
 }  // namespace vellomar::classic

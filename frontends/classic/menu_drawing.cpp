@@ -83,11 +83,7 @@ void VellomarGame::_draw_ui_glow(Canvas& canvas, const MountedButton* b, Color c
 // ---- Unit rectangles --------------------------------------------------------------------------
 
 Rect2 VellomarGame::_u_rect_to_design(const IntRect& units) const {
-    return _u_rect_to_design_at(units, {});
-}
-
-Rect2 VellomarGame::_attract_u_rect(const IntRect& units, const Rect2& room, double cell) const {
-    return frontend::grid_rect(units, room.position, frontend::points_per_unit(cell));
+    return painter_.unit_rect(units);
 }
 
 // ---- Text -------------------------------------------------------------------------------------
@@ -210,7 +206,7 @@ void VellomarGame::draw_control(Canvas& canvas) {
     // The vignette lies over the world and under everything else the root draws; it stays with
     // the viewport while the screen slides.
     canvas.set_transform(design_origin, 0.0, {layout_scale, layout_scale});
-    _draw_foreground_vignette(canvas);
+    painter_.paint_foreground_vignette(canvas, _world_view());
     _set_screen_base(canvas);
     if (screen == Screen::Home) {
         _draw_home(canvas);
@@ -393,7 +389,7 @@ void VellomarGame::_draw_menu_glomby(Canvas& canvas, const Rect2& rect, Vector2 
     Rect2 shadow = rect;
     shadow.position = shadow.position + Vector2{7.0, 9.0};
     _draw_rounded_rect(canvas, shadow, black(0.34), std::min(18.0, 0.2 * shorter));
-    _paint_slime_body(canvas, rect, 1.0, 0.0, false);
+    painter_.paint_slime_body(canvas, rect, 1.0, 0.0, false, _world_view());
 
     const double r = std::clamp(0.055 * shorter, 3.0, 7.0);
     const double ey = rect.position.y + 0.38 * rect.size.y;

@@ -6,7 +6,9 @@
 #include <cmath>
 #include <numbers>
 
+#include "frontends/classic/easing.h"
 #include "frontends/classic/game.h"
+#include "frontends/classic/layout.h"
 
 namespace vellomar::classic {
 
@@ -29,6 +31,243 @@ double travel_seconds_for(int distance_u) {
     return std::clamp(0.1 + 0.022 * cells, 0.13, 0.26);
 }
 
+// ---- HeroMotion: the look the phases sample -----------------------------------------------------
+
+void HeroMotion::rest_at(Vector2 anchor, Vector2 size_u) {
+    look_.anchor = anchor;
+    look_.size_u = size_u;
+    look_.alpha = 1.0;
+    look_.scale = {1, 1};
+}
+
+void HeroMotion::begin_legs(Vector2 size_u) {
+    reset_pan();
+    clear_pair();
+    travel_from_ = legs_.front().from;
+    travel_to_ = legs_.front().to;
+    look_.anchor = travel_from_;
+    look_.size_u = size_u;
+    look_.alpha = 1.0;
+    look_.scale = {1, 1};
+    look_.flash = 0.0;
+}
+
+int HeroMotion::begin_travel() {
+    const MotionLeg& leg = current_leg();
+    travel_from_ = leg.from;
+    travel_to_ = leg.to;
+    look_.scale = {1, 1};
+    return int((leg.to - leg.from).length());
+}
+
+void HeroMotion::enter_leg(const MotionLeg& leg) {
+    travel_from_ = leg.from;
+    travel_to_ = leg.to;
+    look_.anchor = leg.from;
+}
+
+void HeroMotion::sample(double p, bool reduced_motion) {
+    switch (phase_) {
+        case MotionPhase::ANTICIPATE:
+            look_.scale = reduced_motion ? Vector2{1, 1} : axis_anticipation_scale(p, direction_);
+            break;
+        case MotionPhase::TRAVEL:
+            look_.anchor = travel_from_ + (travel_to_ - travel_from_) * ease_out_cubic(p);
+            break;
+        case MotionPhase::IMPACT:
+            sample_impact(p, reduced_motion);
+            break;
+        case MotionPhase::DEATH:
+            look_.alpha = 1.0 - p;
+            look_.scale = {1.0 + 0.34 * p, std::max(0.12, 1.0 - 0.86 * p)};
+            break;
+        case MotionPhase::COMPLETE: {
+            look_.alpha = 1.0 - p;
+            const double s = reduced_motion ? 1.0 : 1.0 + 0.14 * std::sin(p * std::numbers::pi);
+            look_.scale = {s, s};
+            break;
+        }
+        case MotionPhase::SCREEN_SHIFT:
+        case MotionPhase::IDLE:
+            break;
+    }
+}
+
+void HeroMotion::cancel() {
+    clear();
+    look_.flash = 0.0;
+    reset_pan();
+    clear_pair();
+    look_.alpha = 1.0;
+}
+
+void HeroMotion::clear_pair() {
+    pair_.active = false;
+    pair_.from = pair_.to = -1;
+    pair_.from_size = pair_.to_size = {};
+    pair_.from_walls.clear();
+    pair_.to_walls.clear();
+    pair_.from_spikes.clear();
+    pair_.to_spikes.clear();
+    pair_.from_gates.clear();
+    pair_.to_gates.clear();
+    pair_.from_mask.clear();
+    pair_.to_mask.clear();
+    pair_.origin = pair_.from_anchor = pair_.to_anchor = {};
+    pair_.gate_span = {};
+}
+
+bool HeroMotion::stage_pair(const VellomarPuzzle& puzzle, Vector2 board_size) {
+    if (!has_next_leg()) return false;
+    const MotionLeg& current = current_leg();
+    const MotionLeg& next = next_leg_ahead();
+    const IntVec from_size = puzzle.section_size(current.section);
+    const IntVec to_size = puzzle.section_size(next.section);
+    if (!(from_size == to_size)) {
+        clear_pair();
+        return false;
+    }
+    SectionPair& s = pair_;
+    s.from = current.section;
+    s.to = next.section;
+    s.from_size = from_size;
+    s.to_size = to_size;
+    s.from_walls = puzzle.section_walls(current.section);
+    s.to_walls = puzzle.section_walls(next.section);
+    s.from_spikes = puzzle.section_spikes(current.section);
+    s.to_spikes = puzzle.section_spikes(next.section);
+    s.from_gates = puzzle.section_gates(current.section);
+    s.to_gates = puzzle.section_gates(next.section);
+    s.from_mask = build_wall_mask(from_size.x, from_size.y, s.from_walls);
+    s.to_mask = build_wall_mask(to_size.x, to_size.y, s.to_walls);
+    s.origin = to_real(direction_) * (board_size + Vector2{SECTION_PAIR_GAP, SECTION_PAIR_GAP});
+    s.from_anchor = current.to;
+    s.to_anchor = next.from;
+    s.gate_span = {};
+    for (const GateRecord& gate : s.from_gates) {
+        if (gate.dir == direction_ && gate.to == next.section) {
+            s.gate_span = gate.span;
+            break;
+        }
+    }
+    s.active = true;
+    return true;
+}
+
+const MotionLeg& HeroMotion::swap_to_next_leg() {
+    pan_swapped_ = true;
+    const MotionLeg& leg = step_leg();
+    enter_leg(leg);
+    return leg;
+}
+
+bool HeroMotion::sample_shift(double p, Vector2 board_size, double units_to_design) {
+    if (pair_.active) {
+        const double e = ease_sine(p);
+        pan_offset_ = pair_.origin * -e;
+        const double k = std::max(units_to_design, 1e-6);
+        const Vector2 target = pair_.to_anchor + pair_.origin / k;
+        look_.anchor = pair_.from_anchor + (target - pair_.from_anchor) * e;
+        look_.alpha = 1.0;
+        if (p >= 0.5 && !pan_swapped_) {
+            pan_swapped_ = true;
+            return true;
+        }
+        return false;
+    }
+    const Vector2 span = board_size + Vector2{SECTION_SLIDE_EXTRA, SECTION_SLIDE_EXTRA};
+    const Vector2 a = to_real(direction_);
+    if (p < 0.5) {
+        const double o = ease_out_cubic(2.0 * p);
+        pan_offset_ = a * span * -o;
+        look_.alpha = 1.0 - o;
+    } else {
+        const double i = ease_out_cubic(2.0 * (p - 0.5));
+        pan_offset_ = a * span * (1.0 - i);
+        look_.alpha = i;
+    }
+    return false;
+}
+
+int HeroMotion::complete_pair() {
+    const int incoming = pair_.to;
+    clear_pair();
+    const MotionLeg& leg = step_leg();
+    enter_leg(leg);
+    pan_offset_ = {};
+    look_.alpha = 1.0;
+    return incoming >= 0 ? incoming : leg.section;
+}
+
+bool HeroMotion::begin_impact(bool reduced_motion) {
+    const SwipeResult& r = *result_;
+    impact_.from_size = to_real(FORM_SIZES[r.from_form]);
+    impact_.to_size = to_real(FORM_SIZES[r.form]);
+    impact_.contact_anchor = to_real(r.contact_anchor);
+    impact_.final_anchor = to_real(r.anchor);
+    const bool clamp = !r.reshaped;
+    look_.flash = (!clamp && !reduced_motion) ? 1.0 : 0.0;
+    return !clamp;
+}
+
+void HeroMotion::end_impact() {
+    look_.anchor = impact_.final_anchor;
+    look_.size_u = impact_.to_size;
+    look_.flash = 0.0;
+}
+
+void HeroMotion::sample_impact(double p, bool reduced_motion) {
+    const bool clamp = result_ && !result_->reshaped;
+    const Vector2 dir = to_real(direction_);
+    const ImpactShape& m = impact_;
+    if (clamp) {
+        look_.size_u = m.from_size;
+        const double recoil =
+            reduced_motion ? 0.0 : std::sin(p * std::numbers::pi) * CLAMP_RECOIL_U;
+        look_.anchor = m.final_anchor - dir * recoil;
+        look_.flash = 0.0;
+        return;
+    }
+    const double e = reduced_motion ? p : ease_back_out(p);
+    const double width = std::max(0.25, m.from_size.x + (m.to_size.x - m.from_size.x) * e);
+    const double height = double(BODY_AREA) / width;
+    look_.size_u = {width, height};
+    look_.flash = reduced_motion ? 0.0 : 1.0 - p;
+    if (helper_shift_) {
+        look_.anchor = m.final_anchor;
+        return;
+    }
+    // The struck edge stays where it touched while the body settles sideways.
+    const Vector2 b_pos = m.contact_anchor - m.from_size * 0.5;
+    const Vector2 b_end = b_pos + m.from_size;
+    Vector2 c = m.contact_anchor + (m.final_anchor - m.contact_anchor) * ease_out_cubic(p);
+    if (direction_ == LEFT)
+        c.x = b_pos.x + width / 2.0;
+    else if (direction_ == RIGHT)
+        c.x = b_end.x - width / 2.0;
+    else if (direction_ == UP)
+        c.y = b_pos.y + height / 2.0;
+    else if (direction_ == DOWN)
+        c.y = b_end.y - height / 2.0;
+    look_.anchor = c;
+}
+
+bool HeroMotion::queue(IntVec direction) {
+    if (!(queued_ == IntVec{})) return false;
+    switch (phase_) {
+        case MotionPhase::ANTICIPATE:
+        case MotionPhase::TRAVEL:
+        case MotionPhase::SCREEN_SHIFT:
+        case MotionPhase::IMPACT:
+            queued_ = direction;
+            return true;
+        default:
+            return false;
+    }
+}
+
+// ---- The root's side of a move's phases ---------------------------------------------------------
+
 void VellomarGame::_begin_phase(MotionPhase phase, double duration) {
     motion_.begin_phase(phase, duration);
 }
@@ -38,44 +277,16 @@ double VellomarGame::_motion_progress() const {
 }
 
 void VellomarGame::_sample_motion(double p) {
-    switch (motion_.phase()) {
-        case MotionPhase::ANTICIPATE:
-            visual_scale = _anticipation_scale(p);
-            break;
-        case MotionPhase::TRAVEL:
-            visual_anchor =
-                travel_from_anchor + (travel_to_anchor - travel_from_anchor) * _ease_out_cubic(p);
-            break;
-        case MotionPhase::SCREEN_SHIFT:
-            _sample_screen_shift(p);
-            break;
-        case MotionPhase::IMPACT:
-            _sample_impact(p);
-            break;
-        case MotionPhase::DEATH:
-            visual_alpha = 1.0 - p;
-            visual_scale = {1.0 + 0.34 * p, std::max(0.12, 1.0 - 0.86 * p)};
-            break;
-        case MotionPhase::COMPLETE: {
-            visual_alpha = 1.0 - p;
-            const double s = reduced_motion ? 1.0 : 1.0 + 0.14 * std::sin(p * std::numbers::pi);
-            visual_scale = {s, s};
-            break;
-        }
-        case MotionPhase::IDLE:
-            break;
-    }
+    if (motion_.phase() == MotionPhase::SCREEN_SHIFT)
+        _sample_screen_shift(p);
+    else
+        motion_.sample(p, reduced_motion);
 }
 
 Vector2 axis_anticipation_scale(double p, IntVec direction) {
     const double c = 1.0 - 0.055 * std::sin(std::clamp(p, 0.0, 1.0) * std::numbers::pi);
     if (direction.x != 0) return {c, 1.0 / c};
     return {1.0 / c, c};
-}
-
-Vector2 VellomarGame::_anticipation_scale(double p) const {
-    if (reduced_motion) return {1, 1};
-    return axis_anticipation_scale(p, motion_.direction());
 }
 
 double VellomarGame::_travel_duration(int distance_u) const {
@@ -90,7 +301,7 @@ void VellomarGame::_finish_motion_phase() {
             _begin_travel();
             break;
         case MotionPhase::TRAVEL: {
-            visual_anchor = travel_to_anchor;
+            motion_.arrive();
             _stop_effect("swipe");
             const bool more_legs = motion_.has_next_leg();
             if (more_legs)
@@ -106,20 +317,17 @@ void VellomarGame::_finish_motion_phase() {
             break;
         }
         case MotionPhase::SCREEN_SHIFT:
-            if (section_pair_active) {
+            if (motion_.pair().active) {
                 _complete_section_pair();
             } else {
-                if (!section_pan_swapped) _advance_to_next_leg();
-                section_pan_offset = {};
-                visual_alpha = 1.0;
+                if (!motion_.pan_swapped()) _advance_to_next_leg();
+                motion_.settle_pan();
                 _apply_world_layer_offset();
                 _begin_travel();
             }
             break;
         case MotionPhase::IMPACT:
-            visual_anchor = impact_final_anchor;
-            visual_size_u = impact_to_size;
-            impact_flash = 0.0;
+            motion_.end_impact();
             if (motion_.result() && motion_.result()->dead)
                 _begin_death();
             else
@@ -142,19 +350,14 @@ void VellomarGame::_finish_motion_phase() {
 }
 
 void VellomarGame::_begin_travel() {
-    const MotionLeg& leg = motion_.current_leg();
-    travel_from_anchor = leg.from;
-    travel_to_anchor = leg.to;
-    const int distance = int((leg.to - leg.from).length());
+    const int distance = motion_.begin_travel();
     _begin_phase(MotionPhase::TRAVEL, _travel_duration(distance));
-    visual_scale = {1, 1};
     if (!preview_.hint_preview_active) _play_effect("swipe");
 }
 
 void VellomarGame::_begin_screen_shift() {
     _begin_phase(MotionPhase::SCREEN_SHIFT, reduced_motion ? 0.0 : SCREEN_SHIFT_SECONDS);
-    section_pan_swapped = false;
-    section_pan_offset = {};
+    motion_.reset_pan();
     if (!preview_.hint_preview_active) {
         _play_effect("door");
         _haptic("door", 22, 0.5);
@@ -164,121 +367,34 @@ void VellomarGame::_begin_screen_shift() {
         _finish_motion_phase();
         return;
     }
-    if (_stage_section_pair()) _queue_all_redraw();
-}
-
-void VellomarGame::_clear_section_pair() {
-    section_pair_active = false;
-    section_pair_from = section_pair_to = -1;
-    section_pair_from_size = section_pair_to_size = {};
-    section_pair_from_walls.clear();
-    section_pair_to_walls.clear();
-    section_pair_from_spikes.clear();
-    section_pair_to_spikes.clear();
-    section_pair_from_gates.clear();
-    section_pair_to_gates.clear();
-    section_pair_from_mask.clear();
-    section_pair_to_mask.clear();
-    section_pair_origin = section_pair_from_anchor = section_pair_to_anchor = {};
-    section_pair_gate_span = {};
-}
-
-bool VellomarGame::_stage_section_pair() {
-    if (!motion_.has_next_leg()) return false;
-    const MotionLeg& current = motion_.current_leg();
-    const MotionLeg& next = motion_.next_leg_ahead();
-    const IntVec from_size = puzzle->section_size(current.section);
-    const IntVec to_size = puzzle->section_size(next.section);
-    if (!(from_size == to_size)) {
-        _clear_section_pair();
-        return false;
-    }
-    section_pair_from = current.section;
-    section_pair_to = next.section;
-    section_pair_from_size = from_size;
-    section_pair_to_size = to_size;
-    section_pair_from_walls = puzzle->section_walls(current.section);
-    section_pair_to_walls = puzzle->section_walls(next.section);
-    section_pair_from_spikes = puzzle->section_spikes(current.section);
-    section_pair_to_spikes = puzzle->section_spikes(next.section);
-    section_pair_from_gates = puzzle->section_gates(current.section);
-    section_pair_to_gates = puzzle->section_gates(next.section);
-    section_pair_from_mask = build_wall_mask(from_size.x, from_size.y, section_pair_from_walls);
-    section_pair_to_mask = build_wall_mask(to_size.x, to_size.y, section_pair_to_walls);
-    section_pair_origin = to_real(motion_.direction()) *
-                          (board_design_rect.size + Vector2{SECTION_PAIR_GAP, SECTION_PAIR_GAP});
-    section_pair_from_anchor = current.to;
-    section_pair_to_anchor = next.from;
-    section_pair_gate_span = {};
-    for (const GateRecord& gate : section_pair_from_gates) {
-        if (gate.dir == motion_.direction() && gate.to == next.section) {
-            section_pair_gate_span = gate.span;
-            break;
-        }
-    }
-    section_pair_active = true;
-    return true;
+    if (motion_.stage_pair(*puzzle, painter_.board_rect().size)) _queue_all_redraw();
 }
 
 void VellomarGame::_sample_screen_shift(double p) {
-    if (section_pair_active) {
-        const double e = _ease_sine(p);
-        section_pan_offset = section_pair_origin * -e;
-        const double k = std::max(_units_to_design(), 1e-6);
-        const Vector2 target = section_pair_to_anchor + section_pair_origin / k;
-        visual_anchor = section_pair_from_anchor + (target - section_pair_from_anchor) * e;
-        visual_alpha = 1.0;
-        if (p >= 0.5 && !section_pan_swapped) {
-            section_pan_swapped = true;
-            puzzle->set_view_section(section_pair_to);
-            _refresh_play_copy();
-            _refresh_accessibility_summary();
-            queue_redraw();
-        }
-        _apply_world_layer_offset();
-        return;
-    }
-    const Vector2 span = board_design_rect.size + Vector2{SECTION_SLIDE_EXTRA, SECTION_SLIDE_EXTRA};
-    const Vector2 a = to_real(motion_.direction());
-    if (p < 0.5) {
-        const double o = _ease_out_cubic(2.0 * p);
-        section_pan_offset = a * span * -o;
-        visual_alpha = 1.0 - o;
-    } else {
-        if (!section_pan_swapped) _advance_to_next_leg();
-        const double i = _ease_out_cubic(2.0 * (p - 0.5));
-        section_pan_offset = a * span * (1.0 - i);
-        visual_alpha = i;
+    if (motion_.leg_due(p)) _advance_to_next_leg();
+    if (motion_.sample_shift(p, painter_.board_rect().size, _units_to_design())) {
+        puzzle->set_view_section(motion_.pair().to);
+        _refresh_play_copy();
+        _refresh_accessibility_summary();
+        queue_redraw();
     }
     _apply_world_layer_offset();
 }
 
 void VellomarGame::_advance_to_next_leg() {
-    section_pan_swapped = true;
-    const MotionLeg& leg = motion_.step_leg();
+    const MotionLeg& leg = motion_.swap_to_next_leg();
     puzzle->set_view_section(leg.section);
     _layout_ui();
     _rebuild_wall_mask();
-    travel_from_anchor = leg.from;
-    travel_to_anchor = leg.to;
-    visual_anchor = leg.from;
     _refresh_play_copy();
     _refresh_accessibility_summary();
     _queue_all_redraw();
 }
 
 void VellomarGame::_complete_section_pair() {
-    const int incoming = section_pair_to;
-    _clear_section_pair();
-    const MotionLeg& leg = motion_.step_leg();
-    puzzle->set_view_section(incoming >= 0 ? incoming : leg.section);
+    puzzle->set_view_section(motion_.complete_pair());
     _layout_ui();
     _rebuild_wall_mask();
-    travel_from_anchor = leg.from;
-    travel_to_anchor = leg.to;
-    visual_anchor = leg.from;
-    section_pan_offset = {};
-    visual_alpha = 1.0;
     _refresh_play_copy();
     _refresh_accessibility_summary();
     _queue_all_redraw();
@@ -293,21 +409,13 @@ Color VellomarGame::_impact_surface_color(IntVec direction) const {
 }
 
 void VellomarGame::_begin_impact() {
-    const SwipeResult& r = *motion_.result();
-    impact_from_size = to_real(FORM_SIZES[r.from_form]);
-    impact_to_size = to_real(FORM_SIZES[r.form]);
-    impact_contact_anchor = to_real(r.contact_anchor);
-    impact_final_anchor = to_real(r.anchor);
-    const bool clamp = !r.reshaped;
-    impact_flash = (!clamp && !reduced_motion) ? 1.0 : 0.0;
+    const bool clamp = !motion_.begin_impact(reduced_motion);
     const double duration =
         reduced_motion ? REDUCED_IMPACT_SECONDS : (clamp ? CLAMP_SECONDS : IMPACT_SECONDS);
     _begin_phase(MotionPhase::IMPACT, duration);
     if (!reduced_motion && !motion_.helper_shift() && !preview_.hint_preview_active) {
-        dust_elapsed = 0.0;
-        dust_anchor = impact_contact_anchor;
-        dust_direction = motion_.direction();
-        dust_color = _impact_surface_color(motion_.direction());
+        painter_.start_dust(motion_.impact().contact_anchor, motion_.direction(),
+                            _impact_surface_color(motion_.direction()));
     }
     if (preview_.hint_preview_active) return;
     if (motion_.helper_shift()) {
@@ -322,60 +430,21 @@ void VellomarGame::_begin_impact() {
     }
 }
 
-void VellomarGame::_sample_impact(double p) {
-    const bool clamp = motion_.result() && !motion_.result()->reshaped;
-    const Vector2 dir = to_real(motion_.direction());
-    if (clamp) {
-        visual_size_u = impact_from_size;
-        const double recoil =
-            reduced_motion ? 0.0 : std::sin(p * std::numbers::pi) * CLAMP_RECOIL_U;
-        visual_anchor = impact_final_anchor - dir * recoil;
-        impact_flash = 0.0;
-        return;
-    }
-    const double e = reduced_motion ? p : _ease_back_out(p);
-    const double width =
-        std::max(0.25, impact_from_size.x + (impact_to_size.x - impact_from_size.x) * e);
-    const double height = double(BODY_AREA) / width;
-    visual_size_u = {width, height};
-    impact_flash = reduced_motion ? 0.0 : 1.0 - p;
-    if (motion_.helper_shift()) {
-        visual_anchor = impact_final_anchor;
-        return;
-    }
-    // The struck edge stays where it touched while the body settles sideways.
-    const Vector2 b_pos = impact_contact_anchor - impact_from_size * 0.5;
-    const Vector2 b_end = b_pos + impact_from_size;
-    Vector2 c =
-        impact_contact_anchor + (impact_final_anchor - impact_contact_anchor) * _ease_out_cubic(p);
-    if (motion_.direction() == LEFT)
-        c.x = b_pos.x + width / 2.0;
-    else if (motion_.direction() == RIGHT)
-        c.x = b_end.x - width / 2.0;
-    else if (motion_.direction() == UP)
-        c.y = b_pos.y + height / 2.0;
-    else if (motion_.direction() == DOWN)
-        c.y = b_end.y - height / 2.0;
-    visual_anchor = c;
-}
-
 void VellomarGame::_begin_death() {
-    queued_move_direction = {};
+    motion_.drop_queued();
     result_.death_cause =
         motion_.result() && motion_.result()->hard_failed ? "hard_limit" : "spike";
     _begin_phase(MotionPhase::DEATH, reduced_motion ? REDUCED_TERMINAL_SECONDS : DEATH_SECONDS);
-    visual_alpha = 1.0;
-    visual_scale = {1, 1};
+    motion_.begin_terminal();
     _play_effect("death");
     _haptic("death", 42, 0.9);
 }
 
 void VellomarGame::_begin_complete() {
-    queued_move_direction = {};
+    motion_.drop_queued();
     _begin_phase(MotionPhase::COMPLETE,
                  reduced_motion ? REDUCED_TERMINAL_SECONDS : COMPLETE_SECONDS);
-    visual_alpha = 1.0;
-    visual_scale = {1, 1};
+    motion_.begin_terminal();
     if (!preview_.hint_preview_active) {
         _play_effect("complete");
         _haptic("complete", 24, 0.52);
@@ -394,8 +463,7 @@ void VellomarGame::_finish_move() {
         _finish_hint_step();
         return;
     }
-    const IntVec queued = queued_move_direction;
-    queued_move_direction = {};
+    const IntVec queued = motion_.take_queued();
     motion_.settle();
     idle_elapsed = 0.0;
     _sync_visual_to_puzzle();
@@ -406,14 +474,9 @@ void VellomarGame::_finish_move() {
 }
 
 void VellomarGame::_cancel_motion() {
-    queued_move_direction = {};
-    motion_.clear();
-    impact_flash = 0.0;
-    dust_elapsed = -1.0;
-    section_pan_offset = {};
-    section_pan_swapped = false;
-    _clear_section_pair();
-    visual_alpha = 1.0;
+    motion_.drop_queued();
+    motion_.cancel();
+    painter_.stop_dust();
     _stop_effect("swipe");
     if (puzzle) {
         if (puzzle->view_section != puzzle->section) {
@@ -429,10 +492,7 @@ void VellomarGame::_cancel_motion() {
 
 void VellomarGame::_sync_visual_to_puzzle() {
     if (!puzzle) return;
-    visual_anchor = to_real(puzzle->anchor);
-    visual_size_u = to_real(puzzle->body_size());
-    visual_alpha = 1.0;
-    visual_scale = {1, 1};
+    motion_.rest_at(to_real(puzzle->anchor), to_real(puzzle->body_size()));
 }
 
 }  // namespace vellomar::classic

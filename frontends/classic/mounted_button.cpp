@@ -433,8 +433,9 @@ Color VellomarGame::_text_color(Color c) const {
 
 void VellomarGame::_mount_still_hero(Canvas& canvas, const Rect2& r, double opacity) {
     // The hero's body with still eyes, as the shape glyphs and the Shape Shift icon show it.
-    _paint_slime_body(canvas, r, opacity, 0.0, false);
-    _paint_simple_eyes(canvas, r, opacity, {}, false, 0.0, false);
+    const WorldView view = _world_view();
+    painter_.paint_slime_body(canvas, r, opacity, 0.0, false, view);
+    painter_.paint_simple_eyes(canvas, r, opacity, {}, false, 0.0, false, view);
 }
 
 // ---- Painting ---------------------------------------------------------------------------------

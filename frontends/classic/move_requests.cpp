@@ -122,7 +122,7 @@ void VellomarGame::_start_level(int index) {
     copy_.result_reward_text.clear();
     result_.death_cause.clear();
     idle_elapsed = 0.0;
-    dust_elapsed = -1.0;
+    painter_.stop_dust();
     last_swipe_direction = {};
     cues_.clear_play_notice();
 
@@ -263,17 +263,7 @@ void VellomarGame::_submit_or_queue_move(IntVec direction) {
         _request_move(direction);
         return;
     }
-    if (!(queued_move_direction == IntVec{})) return;
-    switch (motion_.phase()) {
-        case MotionPhase::ANTICIPATE:
-        case MotionPhase::TRAVEL:
-        case MotionPhase::SCREEN_SHIFT:
-        case MotionPhase::IMPACT:
-            queued_move_direction = direction;
-            break;
-        default:
-            break;
-    }
+    motion_.queue(direction);
 }
 
 SwipeResult VellomarGame::_request_move(IntVec direction) {
@@ -304,9 +294,8 @@ SwipeResult VellomarGame::_request_move(IntVec direction) {
 }
 
 void VellomarGame::_begin_motion_legs(int from_form) {
-    section_pan_offset = {};
-    section_pan_swapped = false;
-    _clear_section_pair();
+    motion_.reset_pan();
+    motion_.clear_pair();
     if (puzzle->view_section != motion_.legs().front().section) {
         puzzle->set_view_section(motion_.legs().front().section);
         _layout_ui();
@@ -314,13 +303,7 @@ void VellomarGame::_begin_motion_legs(int from_form) {
     _rebuild_wall_mask();
     _refresh_play_copy();
     _refresh_accessibility_summary();
-    travel_from_anchor = motion_.legs().front().from;
-    travel_to_anchor = motion_.legs().front().to;
-    visual_anchor = travel_from_anchor;
-    visual_size_u = to_real(FORM_SIZES[from_form]);
-    visual_alpha = 1.0;
-    visual_scale = {1, 1};
-    impact_flash = 0.0;
+    motion_.begin_legs(to_real(FORM_SIZES[from_form]));
     if (reduced_motion)
         _begin_travel();
     else

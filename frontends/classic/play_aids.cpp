@@ -166,11 +166,8 @@ void VellomarGame::_apply_selected_shape_shift() {
     m.moves = r.moves;
     m.switch_mask = r.switch_mask;
     motion_.start(m, {0, 1}, {}, true);
-    queued_move_direction = {};
-    visual_anchor = to_real(r.anchor);
-    visual_size_u = to_real(FORM_SIZES[r.from_form]);
-    visual_alpha = 1.0;
-    visual_scale = {1, 1};
+    motion_.drop_queued();
+    motion_.rest_at(to_real(r.anchor), to_real(FORM_SIZES[r.from_form]));
 
     shape_candidate_form = puzzle->form;
     copy_.shape_feedback_text.clear();
@@ -434,7 +431,7 @@ void VellomarGame::_begin_hint_preview() {
     preview_.hint_reset_elapsed = 0.0;
     preview_.hint_reset_alpha = 0.0;
     preview_.hint_restart_pending = false;
-    queued_move_direction = {};
+    motion_.drop_queued();
     modal = Modal::None;
     copy_.hint_offer_message.clear();
     _start_hint_pass();

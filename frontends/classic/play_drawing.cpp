@@ -272,7 +272,7 @@ void VellomarGame::_draw_guidance_focus(Canvas& canvas) {
 
 void VellomarGame::_draw_hint_preview_overlay(Canvas& canvas) {
     if (preview_.hint_reset_alpha > 0.0)
-        canvas.draw_rect(board_design_rect.grow(BOARD_FRAME_DEPTH),
+        canvas.draw_rect(painter_.board_rect().grow(BOARD_FRAME_DEPTH),
                          WP::BG.with_alpha(0.94 * preview_.hint_reset_alpha));
     const Rect2& r = play_hud.hint;
     _draw_plate(canvas, r, PLATE_FILL, WP::DOOR_MARK, 5.0);
@@ -298,8 +298,8 @@ void VellomarGame::_draw_play_modal(Canvas& canvas) {
                  copy_fade = _modal_part_fade(2);
     const bool win = modal == Modal::Win;
     const Color accent = result_.modal_at_par || result_.beat_previous_best ? WP::GOLD : WP::LIME;
-    canvas.draw_rect(_viewport_background_bounds(), black(0.3 * dim));
-    canvas.draw_rect(board_design_rect, black(0.34 * dim));
+    canvas.draw_rect(_world_view().background, black(0.3 * dim));
+    canvas.draw_rect(painter_.board_rect(), black(0.34 * dim));
 
     const Rect2 panel = _play_modal_panel_rect();
     _draw_panel(canvas, panel, WP::SURFACE.with_alpha(panel_fade),

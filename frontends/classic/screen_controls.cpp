@@ -106,9 +106,9 @@ Rect2 VellomarGame::_modal_row(int row, int column, int columns) const {
 }
 
 Rect2 VellomarGame::_shape_option_rect(int option_index) const {
-    const Rect2 frame = board_design_rect.grow(BOARD_FRAME_DEPTH);
+    const Rect2 frame = painter_.board_rect().grow(BOARD_FRAME_DEPTH);
     const double rack_h = 5 * PLAY_CONTROL_SIZE + 4 * SHAPE_OPTION_GAP;
-    const double top = board_design_rect.center().y - rack_h * 0.5;
+    const double top = painter_.board_rect().center().y - rack_h * 0.5;
     const double x = frame.position.x - PLAY_CONTENT_GAP - PLAY_CONTROL_SIZE;
     return {x, top + option_index * (PLAY_CONTROL_SIZE + SHAPE_OPTION_GAP), PLAY_CONTROL_SIZE,
             PLAY_CONTROL_SIZE};

@@ -4,7 +4,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "frontends/classic/game.h"
+#include "frontends/classic/world_painter.h"
+#include "frontends/common/grid_geometry.h"
 
 namespace vellomar::classic {
 
@@ -36,107 +37,112 @@ double span_extent(const Rect2& r, IntVec dir) {
 
 // ---- Pose helpers -----------------------------------------------------------------------------
 
-bool VellomarGame::_hero_at_rest() const {
-    return !reduced_motion && screen == Screen::Play && modal == Modal::None &&
-           motion_.phase() == MotionPhase::IDLE && puzzle && !puzzle->dead && !puzzle->complete;
+bool WorldPainter::hero_at_rest(const WorldView& v) const {
+    return !v.reduced_motion && v.play && !v.modal_open && v.motion->phase() == MotionPhase::IDLE &&
+           v.puzzle && !v.puzzle->dead && !v.puzzle->complete;
 }
 
-Vector2 VellomarGame::_idle_breath_scale() const {
-    if (!_hero_at_rest()) return {1, 1};
-    const double w = 1.0 + 0.03 * std::sin(2.0 * PI * idle_elapsed / IDLE_BREATH_SECONDS);
+Vector2 WorldPainter::idle_breath_scale(const WorldView& v) const {
+    if (!hero_at_rest(v)) return {1, 1};
+    const double w = 1.0 + 0.03 * std::sin(2.0 * PI * v.idle_elapsed / IDLE_BREATH_SECONDS);
     return {w, 1.0 / w};
 }
 
-double VellomarGame::_blink_amount() const {
-    if (!_hero_at_rest()) return 0.0;
-    const double phi = std::fmod(idle_elapsed + 0.37 * puzzle->level_index, 4.8);
+double WorldPainter::blink(const WorldView& v) const {
+    if (!hero_at_rest(v)) return 0.0;
+    const double phi = std::fmod(v.idle_elapsed + 0.37 * v.puzzle->level_index, 4.8);
     return phi < 0.12 ? std::sin(PI * phi / 0.12) : 0.0;
 }
 
-IntVec VellomarGame::_eye_look_direction() const {
-    if (!reduced_motion && motion_.phase() == MotionPhase::IDLE &&
-        idle_elapsed >= IDLE_LOOK_EXIT_SECONDS && puzzle)
-        return puzzle->exit_direction();
-    return last_swipe_direction;
+IntVec WorldPainter::eye_look(const WorldView& v) const {
+    if (!v.reduced_motion && v.motion->phase() == MotionPhase::IDLE &&
+        v.idle_elapsed >= IDLE_LOOK_EXIT_SECONDS && v.puzzle)
+        return v.puzzle->exit_direction();
+    return v.last_swipe;
 }
 
-double VellomarGame::_reshape_eye_scale() const {
-    if (reduced_motion || motion_.phase() != MotionPhase::IMPACT || !motion_.result() ||
+double WorldPainter::eye_scale(const WorldView& v) const {
+    const HeroMotion& motion_ = *v.motion;
+    if (v.reduced_motion || motion_.phase() != MotionPhase::IMPACT || !motion_.result() ||
         !motion_.result()->reshaped)
         return 1.0;
-    return 1.0 + 0.5 * std::sin(PI * _motion_progress());
+    return 1.0 + 0.5 * std::sin(PI * motion_.progress());
 }
 
-bool VellomarGame::_is_happy() const {
-    return motion_.phase() == MotionPhase::COMPLETE;
+bool WorldPainter::happy(const WorldView& v) const {
+    return v.motion->phase() == MotionPhase::COMPLETE;
 }
 
-Vector2 VellomarGame::_win_hop_offset() const {
-    if (motion_.phase() != MotionPhase::COMPLETE || reduced_motion) return {};
-    return {0.0, -12.0 * std::sin(PI * _motion_progress())};
+Vector2 WorldPainter::win_hop_offset(const WorldView& v) const {
+    if (v.motion->phase() != MotionPhase::COMPLETE || v.reduced_motion) return {};
+    return {0.0, -12.0 * std::sin(PI * v.motion->progress())};
 }
 
-Vector2 VellomarGame::_impact_shake_offset() const {
-    if (preview_.hint_preview_active || reduced_motion || motion_.phase() != MotionPhase::IMPACT ||
+Vector2 WorldPainter::shake_offset(const WorldView& v) const {
+    const HeroMotion& motion_ = *v.motion;
+    if (v.hint_preview || v.reduced_motion || motion_.phase() != MotionPhase::IMPACT ||
         !motion_.result())
         return {};
-    const double p = _motion_progress();
+    const double p = motion_.progress();
     const double cells = double(motion_.result()->distance) / UNITS_PER_CELL;
     double strength = std::min(IMPACT_SHAKE_MAX, 0.6 + 0.24 * cells);
     if (!motion_.result()->reshaped) strength *= 0.38;
     return real(motion_.direction()) * (-std::sin(3.0 * PI * p) * (1.0 - p) * strength);
 }
 
-bool VellomarGame::_should_draw_glomby() const {
-    return puzzle && (!puzzle->dead || motion_.phase() != MotionPhase::IDLE);
+bool WorldPainter::hero_drawn(const WorldView& v) const {
+    return v.puzzle && (!v.puzzle->dead || v.motion->phase() != MotionPhase::IDLE);
 }
 
-double VellomarGame::_completion_accent_mix() const {
-    if (preview_.hint_preview_active || motion_.phase() != MotionPhase::COMPLETE) return 0.0;
-    const double k = result_.modal_at_par ? 1.0 : result_.beat_previous_best ? 0.65 : 0.3;
-    return _motion_progress() * k;
+double WorldPainter::completion_accent(const WorldView& v) const {
+    if (v.hint_preview || v.motion->phase() != MotionPhase::COMPLETE) return 0.0;
+    const double k = v.at_par ? 1.0 : v.beat_best ? 0.65 : 0.3;
+    return v.motion->progress() * k;
 }
 
-double VellomarGame::_door_shut_amount() const {
-    if (motion_.phase() != MotionPhase::SCREEN_SHIFT) return 0.0;
-    return std::clamp((_motion_progress() - 0.55) / 0.35, 0.0, 1.0);
+double WorldPainter::doors_shut(const WorldView& v) const {
+    if (v.motion->phase() != MotionPhase::SCREEN_SHIFT) return 0.0;
+    return std::clamp((v.motion->progress() - 0.55) / 0.35, 0.0, 1.0);
 }
 
-Rect2 VellomarGame::_glomby_design_rect() const {
-    const double k = _units_to_design();
+Rect2 WorldPainter::hero_rect(const WorldView& v) const {
+    const HeroMotion& motion_ = *v.motion;
+    const double k = units_to_design();
     const Vector2 size_u =
-        modal == Modal::Shape ? real(FORM_SIZES[shape_candidate_form]) : visual_size_u;
-    const Vector2 size = size_u * visual_scale * _idle_breath_scale() * k;
+        v.shape_modal ? real(FORM_SIZES[v.shape_candidate_form]) : motion_.look().size_u;
+    const Vector2 size = size_u * motion_.look().scale * idle_breath_scale(v) * k;
     const Vector2 centre =
-        frontend::grid_point(visual_anchor, board_design_rect.position, k) + _win_hop_offset();
+        frontend::grid_point(motion_.look().anchor, board_.position, k) + win_hop_offset(v);
     return {centre - size * 0.5, size};
 }
 
-Rect2 VellomarGame::_glomby_design_rect_at(Vector2 anchor_u, Vector2 size_u, Vector2 origin) const {
-    const double k = _units_to_design();
-    const Vector2 centre = frontend::grid_point(anchor_u, board_design_rect.position + origin, k);
+Rect2 WorldPainter::hero_rect_at(Vector2 anchor_u, Vector2 size_u, Vector2 origin) const {
+    const double k = units_to_design();
+    const Vector2 centre = frontend::grid_point(anchor_u, board_.position + origin, k);
     const Vector2 size = size_u * k;
     return {centre - size * 0.5, size};
 }
 
-Rect2 VellomarGame::_real_glomby_design_rect() const {
-    if (!puzzle) return {};
+Rect2 WorldPainter::real_hero_rect(const WorldView& v) const {
+    if (!v.puzzle) return {};
+    const VellomarPuzzle* puzzle = v.puzzle;
+    const HeroMotion& motion_ = *v.motion;
     Vector2 origin;
-    if (section_pair_active) {
-        if (puzzle->section == section_pair_to)
-            origin = section_pair_origin;
-        else if (puzzle->section != section_pair_from)
+    if (motion_.pair().active) {
+        if (puzzle->section == motion_.pair().to)
+            origin = motion_.pair().origin;
+        else if (puzzle->section != motion_.pair().from)
             return {};
     } else if (puzzle->section != puzzle->view_section) {
         return {};
     }
-    return _glomby_design_rect_at(real(puzzle->anchor), real(puzzle->body_size()), origin);
+    return hero_rect_at(real(puzzle->anchor), real(puzzle->body_size()), origin);
 }
 
-Rect2 VellomarGame::_gate_corridor_rect_at(IntVec direction, IntVec span, Vector2 origin,
-                                           IntVec section_size) const {
-    const Rect2 room = _room_rect_at(section_size, origin);
-    const double k = _units_to_design();
+Rect2 WorldPainter::gate_corridor_rect_at(IntVec direction, IntVec span, Vector2 origin,
+                                          IntVec section_size) const {
+    const Rect2 room = room_rect_at(section_size, origin);
+    const double k = units_to_design();
     const double a = span.x * k, len = (span.y - span.x) * k;
     if (direction == RIGHT) return {room.end().x - 4.0, room.position.y + a, 32.0, len};
     if (direction == LEFT) return {room.position.x - 28.0, room.position.y + a, 32.0, len};
@@ -144,69 +150,64 @@ Rect2 VellomarGame::_gate_corridor_rect_at(IntVec direction, IntVec span, Vector
     return {room.position.x + a, room.position.y - 28.0, len, 32.0};
 }
 
-Rect2 VellomarGame::_gate_corridor_rect(IntVec direction, IntVec span) const {
-    if (!puzzle) return {};
-    return _gate_corridor_rect_at(direction, span, {}, {puzzle->width, puzzle->height});
+Rect2 WorldPainter::gate_corridor_rect(const VellomarPuzzle& puzzle, IntVec direction,
+                                       IntVec span) const {
+    return gate_corridor_rect_at(direction, span, {}, {puzzle.width, puzzle.height});
 }
 
-Rect2 VellomarGame::_exit_corridor_rect() const {
-    if (!puzzle) return {};
-    return _gate_corridor_rect(puzzle->exit_direction(), puzzle->exit_cross_bounds());
+Rect2 WorldPainter::exit_corridor_rect(const VellomarPuzzle& puzzle) const {
+    return gate_corridor_rect(puzzle, puzzle.exit_direction(), puzzle.exit_cross_bounds());
 }
 
 // ---- Entities ---------------------------------------------------------------------------------
 
-void VellomarGame::_paint_entity_layer(Canvas& canvas) {
-    if (screen != Screen::Play || !puzzle) return;
+void WorldPainter::paint_entities(Canvas& canvas, const WorldView& v) {
+    if (!v.play || !v.puzzle) return;
     std::array<PaintedSection, 2> sections;
-    const int n = _painted_sections(sections);
+    const int n = painted_sections(v, sections);
     for (int i = 0; i < n; ++i) {
         const PaintedSection& s = sections[size_t(i)];
-        _paint_section_entities(canvas, s.size, s.spikes, *s.gates, s.origin, s.outgoing);
+        for (const SpikeRecord& spike : s.spikes)
+            paint_spike(canvas, unit_rect(spike.rect, s.origin), spike.symbol, 1.0, v);
+        paint_section_portals(canvas, s, v);
     }
-    if (preview_.hint_preview_active) _paint_real_glomby(canvas);
-    if (_should_draw_glomby()) _paint_glomby(canvas);
+    if (v.hint_preview) paint_real_hero(canvas, v);
+    if (hero_drawn(v)) paint_hero(canvas, v);
 }
 
-void VellomarGame::_paint_section_entities(Canvas& canvas, IntVec section_size,
-                                           std::span<const SpikeRecord> spikes,
-                                           const std::vector<GateRecord>& gates, Vector2 origin,
-                                           bool outgoing_pair) {
-    for (const SpikeRecord& spike : spikes)
-        _paint_spike(canvas, _u_rect_to_design_at(spike.rect, origin), spike.symbol, 1.0);
-    _paint_section_portals(canvas, section_size, gates, origin, outgoing_pair);
-}
-
-void VellomarGame::_paint_section_portals(Canvas& canvas, IntVec section_size,
-                                          const std::vector<GateRecord>& gates, Vector2 origin,
-                                          bool outgoing_pair) {
-    const double t = presentation_time;
-    const int level = puzzle ? puzzle->level_index : 0;
-    double pulse = reduced_motion ? 0.72 : 0.72 + 0.08 * std::sin(2.6 * t + level);
-    if (motion_.phase() == MotionPhase::COMPLETE) pulse += 0.34 * _completion_accent_mix();
-    const double shut = _door_shut_amount();
-    for (const GateRecord& gate : gates) {
-        const Rect2 corridor = _gate_corridor_rect_at(gate.dir, gate.span, origin, section_size);
+void WorldPainter::paint_section_portals(Canvas& canvas, const PaintedSection& s,
+                                         const WorldView& v) {
+    const HeroMotion& motion_ = *v.motion;
+    const Vector2 origin = s.origin;
+    const IntVec section_size = s.size;
+    const bool outgoing_pair = s.outgoing;
+    const double t = v.time;
+    const int level = v.puzzle ? v.puzzle->level_index : 0;
+    double pulse = v.reduced_motion ? 0.72 : 0.72 + 0.08 * std::sin(2.6 * t + level);
+    if (motion_.phase() == MotionPhase::COMPLETE) pulse += 0.34 * completion_accent(v);
+    const double shut = doors_shut(v);
+    for (const GateRecord& gate : *s.gates) {
+        const Rect2 corridor = gate_corridor_rect_at(gate.dir, gate.span, origin, section_size);
         if (gate.to < 0) {
-            _paint_portal_aperture(canvas, corridor, gate.dir, 1.0, pulse);
+            paint_portal_aperture(canvas, corridor, gate.dir, 1.0, pulse, v);
             continue;
         }
-        const bool closing = section_pair_active && outgoing_pair &&
-                             gate.dir == motion_.direction() && gate.to == section_pair_to;
-        _paint_doorway(canvas, corridor, gate.dir, closing ? shut : 0.0);
+        const bool closing = motion_.pair().active && outgoing_pair &&
+                             gate.dir == motion_.direction() && gate.to == motion_.pair().to;
+        paint_doorway(canvas, corridor, gate.dir, closing ? shut : 0.0);
     }
-    if (section_pair_active && !outgoing_pair && !(section_pair_gate_span == IntVec{})) {
+    if (motion_.pair().active && !outgoing_pair && !(motion_.pair().gate_span == IntVec{})) {
         const IntVec back = -motion_.direction();
-        _paint_doorway(canvas,
-                       _gate_corridor_rect_at(back, section_pair_gate_span, origin, section_size),
-                       back, shut);
+        paint_doorway(canvas,
+                      gate_corridor_rect_at(back, motion_.pair().gate_span, origin, section_size),
+                      back, shut);
     }
 }
 
-void VellomarGame::_paint_doorway(Canvas& canvas, const Rect2& corridor, IntVec direction,
-                                  double shut) {
-    paint_stone_plate(canvas, world_buffers, corridor.grow(3.0), lightened(P::WALL, 0.06),
-                      P::DOOR_EDGE, 5.0);
+void WorldPainter::paint_doorway(Canvas& canvas, const Rect2& corridor, IntVec direction,
+                                 double shut) {
+    paint_stone_plate(canvas, buffers_, corridor.grow(3.0), lightened(P::WALL, 0.06), P::DOOR_EDGE,
+                      5.0);
     const Rect2 opening = inset(corridor, 3.0);
     canvas.draw_rect(opening, P::DOOR_DEEP.with_alpha(0.96));
     const Rect2 inner = inset(opening, 2.0);
@@ -250,14 +251,14 @@ void VellomarGame::_paint_doorway(Canvas& canvas, const Rect2& corridor, IntVec 
     }
 }
 
-void VellomarGame::_paint_portal_aperture(Canvas& canvas, const Rect2& corridor, IntVec direction,
-                                          double alpha, double pulse) {
+void WorldPainter::paint_portal_aperture(Canvas& canvas, const Rect2& corridor, IntVec direction,
+                                         double alpha, double pulse, const WorldView& v) {
     auto at = [alpha](Color c, double a) { return c.with_alpha(a * alpha); };
-    WorldBuffers& b = world_buffers;
+    WorldBuffers& b = buffers_;
     paint_rounded_rect(canvas, b, moved(corridor, SHADOW_DIRECTION * 4.0).grow(7.0),
                        black(0.38 * alpha), 7.0);
     paint_rounded_rect(canvas, b, corridor.grow(7.0), at(darkened(P::WALL, 0.32), 1.0), 7.0);
-    if (high_contrast_enabled)
+    if (v.high_contrast)
         paint_rounded_outline(canvas, b, corridor.grow(6.0), at(lightened(P::WALL_EDGE, 0.22), 0.9),
                               7.0, 3.5);
     else
@@ -279,18 +280,20 @@ void VellomarGame::_paint_portal_aperture(Canvas& canvas, const Rect2& corridor,
                                             aperture.size.x, depth / 7.0 + 0.5};
         canvas.draw_rect(band, at(P::GOLD, (0.12 + 0.24 * weight) * pulse));
     }
-    if (reduced_motion) return;
+    if (v.reduced_motion) return;
     const Vector2 c = aperture.center();
     const double half = 0.5 * span_extent(aperture, direction) - 5.0;
     const Vector2 axis = sideways ? Vector2{0, 1} : Vector2{1, 0};
     for (int m = 0; m < 3; ++m) {
-        const double q = std::fmod(0.16 * presentation_time + 0.31 * m, 1.0);
+        const double q = std::fmod(0.16 * v.time + 0.31 * m, 1.0);
         canvas.draw_circle(c + axis * (-half + 2.0 * half * q), m == 1 ? 2.5 : 1.5,
                            at(P::INK, 0.58), 10);
     }
 }
 
-void VellomarGame::_paint_spike(Canvas& canvas, const Rect2& rect, char symbol, double alpha) {
+void WorldPainter::paint_spike(Canvas& canvas, const Rect2& rect, char symbol, double alpha,
+                               const WorldView& v) {
+    const bool high_contrast_enabled = v.high_contrast;
     const Rect2 cell = inset(rect, 0.5);
     // Local frame: s runs along the base, d from the base toward the tip.
     Vector2 base_start, along, toward;
@@ -343,7 +346,7 @@ void VellomarGame::_paint_spike(Canvas& canvas, const Rect2& rect, char symbol, 
     const Color lit = Color::hex(high_contrast_enabled ? 0xff8068 : 0xf0705c);
     const Color dark = Color::hex(high_contrast_enabled ? 0x9d2823 : 0x8c2b26);
     const Color ridge = Color::hex(high_contrast_enabled ? 0xfff3df : 0xffe6d2);
-    std::vector<Vector2>& tri = world_buffers.spike_points;
+    std::vector<Vector2>& tri = buffers_.spike_points;
     for (int tooth = 0; tooth < 2; ++tooth) {
         const double a = span * 0.5 * tooth, b = a + span * 0.5, m = 0.5 * (a + b);
         const Vector2 apex = pt(m, depth);
@@ -361,31 +364,33 @@ void VellomarGame::_paint_spike(Canvas& canvas, const Rect2& rect, char symbol, 
 
 // ---- The hero ---------------------------------------------------------------------------------
 
-void VellomarGame::_paint_glomby(Canvas& canvas) {
-    const Rect2 rect = _glomby_design_rect();
-    const double a = visual_alpha * (preview_.hint_preview_active ? 0.44 : 1.0);
-    _paint_slime_body(canvas, rect, a, _completion_accent_mix());
-    _paint_simple_eyes(canvas, rect, a, _eye_look_direction(), _is_happy(), _blink_amount());
-    if (preview_.hint_preview_active)
-        paint_rounded_outline(canvas, world_buffers, rect.grow(2.0),
-                              P::DOOR_MARK.with_alpha(0.9 * a), 12.0, 2.0);
+void WorldPainter::paint_hero(Canvas& canvas, const WorldView& v) {
+    const Rect2 rect = hero_rect(v);
+    const double a = v.motion->look().alpha * (v.hint_preview ? 0.44 : 1.0);
+    paint_slime_body(canvas, rect, a, completion_accent(v), true, v);
+    paint_simple_eyes(canvas, rect, a, eye_look(v), happy(v), blink(v), true, v);
+    if (v.hint_preview)
+        paint_rounded_outline(canvas, buffers_, rect.grow(2.0), P::DOOR_MARK.with_alpha(0.9 * a),
+                              12.0, 2.0);
 }
 
-void VellomarGame::_paint_real_glomby(Canvas& canvas) {
-    const Rect2 rect = _real_glomby_design_rect();
+void WorldPainter::paint_real_hero(Canvas& canvas, const WorldView& v) {
+    const Rect2 rect = real_hero_rect(v);
     if (rect.size.x <= 0.0) return;
-    _paint_slime_body(canvas, rect, 1.0, 0.0, false);
-    _paint_simple_eyes(canvas, rect, 1.0, {}, false, _blink_amount(), false);
+    paint_slime_body(canvas, rect, 1.0, 0.0, false, v);
+    paint_simple_eyes(canvas, rect, 1.0, {}, false, blink(v), false, v);
 }
 
-void VellomarGame::_paint_slime_body(Canvas& canvas, const Rect2& rect, double alpha,
-                                     double completion_mix, bool allow_motion) {
+void WorldPainter::paint_slime_body(Canvas& canvas, const Rect2& rect, double alpha,
+                                    double completion_mix, bool allow_motion, const WorldView& v) {
+    const HeroMotion& motion_ = *v.motion;
+    const bool high_contrast_enabled = v.high_contrast;
     const double w = rect.size.x, h = rect.size.y;
     const double shorter = std::min(w, h);
     const double r = std::min(10.0, 0.24 * shorter);
-    const double p = _motion_progress();
+    const double p = motion_.progress();
     double wobble = 0.0;
-    if (allow_motion && !reduced_motion && motion_.phase() == MotionPhase::IMPACT &&
+    if (allow_motion && !v.reduced_motion && motion_.phase() == MotionPhase::IMPACT &&
         motion_.result() && motion_.result()->reshaped)
         wobble = std::sin(3.0 * PI * p) * (1.0 - p) * std::min(3.2, 0.1 * shorter);
 
@@ -398,8 +403,8 @@ void VellomarGame::_paint_slime_body(Canvas& canvas, const Rect2& rect, double a
     const Vector2 centres[4] = {{l + r, t + r}, {rr - r, t + r}, {rr - r, b - r}, {l + r, b - r}};
     const double starts[4] = {PI, 1.5 * PI, 0.0, 0.5 * PI};
     const double cx = rect.center().x;
-    std::vector<Vector2>& pts = world_buffers.glomby_mesh_points;
-    std::vector<Color>& cols = world_buffers.glomby_mesh_colors;
+    std::vector<Vector2>& pts = buffers_.glomby_mesh_points;
+    std::vector<Color>& cols = buffers_.glomby_mesh_colors;
     for (int c = 0; c < 4; ++c) {
         for (int i = 0; i < 5; ++i) {
             const double ang = starts[c] + i * PI / 8.0;
@@ -415,7 +420,7 @@ void VellomarGame::_paint_slime_body(Canvas& canvas, const Rect2& rect, double a
         }
     }
     canvas.draw_polygon(pts, cols);
-    std::vector<Vector2>& outline = world_buffers.glomby_outline_points;
+    std::vector<Vector2>& outline = buffers_.glomby_outline_points;
     std::copy(pts.begin(), pts.end(), outline.begin());
     outline[20] = pts[0];
     canvas.draw_polyline(
@@ -434,13 +439,13 @@ void VellomarGame::_paint_slime_body(Canvas& canvas, const Rect2& rect, double a
                      1.5);
 }
 
-void VellomarGame::_paint_simple_eyes(Canvas& canvas, const Rect2& rect, double alpha,
-                                      IntVec look_direction, bool happy, double blink,
-                                      bool allow_motion) {
+void WorldPainter::paint_simple_eyes(Canvas& canvas, const Rect2& rect, double alpha,
+                                     IntVec look_direction, bool happy, double blink,
+                                     bool allow_motion, const WorldView& v) {
     const double w = rect.size.x, h = rect.size.y;
     const double eye_y = rect.position.y + std::min(18.0, 0.34 * h);
     double e = std::min(3.8, std::min(0.18 * w, 0.12 * h));
-    if (allow_motion) e *= _reshape_eye_scale();
+    if (allow_motion) e *= eye_scale(v);
     const double g = std::min(12.0, std::max(0.0, 0.5 * w - e - 1.0));
     Vector2 look;
     const Vector2 dir = real(look_direction);
@@ -465,65 +470,55 @@ void VellomarGame::_paint_simple_eyes(Canvas& canvas, const Rect2& rect, double 
 
 // ---- Fx ---------------------------------------------------------------------------------------
 
-void VellomarGame::_paint_fx_layer(Canvas& canvas) {
-    if (screen != Screen::Play || !puzzle) return;
-    const double f = (modal == Modal::None || modal == Modal::Shape) ? 0.18 : 1.0;
+void WorldPainter::paint_fx(Canvas& canvas, const WorldView& v) {
+    if (!v.play || !v.puzzle) return;
+    const HeroLook& look = v.motion->look();
+    const double f = (!v.modal_open || v.shape_modal) ? 0.18 : 1.0;
     std::array<PaintedSection, 2> sections;
-    const int n = _painted_sections(sections);
-    for (int i = 0; i < n; ++i) {
-        const PaintedSection& s = sections[size_t(i)];
-        _paint_section_portal_glow(canvas, s.size, *s.gates, s.origin, f);
-    }
-    const bool hero = _should_draw_glomby();
+    const int n = painted_sections(v, sections);
+    for (int i = 0; i < n; ++i) paint_section_portal_glow(canvas, sections[size_t(i)], f, v);
+    const bool hero = hero_drawn(v);
     if (hero) {
-        const Rect2 body = _glomby_design_rect();
-        const double k = visual_alpha * f * (preview_.hint_preview_active ? 0.3 : 1.0);
-        paint_rounded_rect(canvas, world_buffers, body.grow(13.0), P::LIME.with_alpha(0.007 * k),
-                           21.0);
-        paint_rounded_rect(canvas, world_buffers, body.grow(8.0), P::LIME.with_alpha(0.017 * k),
-                           17.0);
+        const Rect2 body = hero_rect(v);
+        const double k = look.alpha * f * (v.hint_preview ? 0.3 : 1.0);
+        paint_rounded_rect(canvas, buffers_, body.grow(13.0), P::LIME.with_alpha(0.007 * k), 21.0);
+        paint_rounded_rect(canvas, buffers_, body.grow(8.0), P::LIME.with_alpha(0.017 * k), 17.0);
     }
-    if (!reduced_motion) {
-        for (int i = 0; i < n; ++i)
-            _paint_section_air_motes(canvas, sections[size_t(i)].size, sections[size_t(i)].origin,
-                                     sections[size_t(i)].index);
-        if (dust_elapsed >= 0.0) _paint_lit_dust(canvas);
+    if (!v.reduced_motion) {
+        for (int i = 0; i < n; ++i) paint_section_air_motes(canvas, sections[size_t(i)], v);
+        if (dust_elapsed_ >= 0.0) paint_lit_dust(canvas, v);
     }
-    if (impact_flash > 0.0)
-        paint_rounded_outline(canvas, world_buffers,
-                              _glomby_design_rect().grow(5.0 + 7.0 * (1.0 - impact_flash)),
-                              P::LIME.with_alpha(0.68 * impact_flash), 14.0, 2.0);
+    if (look.flash > 0.0)
+        paint_rounded_outline(canvas, buffers_, hero_rect(v).grow(5.0 + 7.0 * (1.0 - look.flash)),
+                              P::LIME.with_alpha(0.68 * look.flash), 14.0, 2.0);
 }
 
-void VellomarGame::_paint_section_portal_glow(Canvas& canvas, IntVec section_size,
-                                              const std::vector<GateRecord>& gates, Vector2 origin,
-                                              double m) {
-    const int level = puzzle ? puzzle->level_index : 0;
-    const double q =
-        reduced_motion ? 0.78 : 0.78 + 0.12 * std::sin(2.6 * presentation_time + level);
-    for (const GateRecord& gate : gates) {
+void WorldPainter::paint_section_portal_glow(Canvas& canvas, const PaintedSection& s, double m,
+                                             const WorldView& v) {
+    const int level = v.puzzle ? v.puzzle->level_index : 0;
+    const double q = v.reduced_motion ? 0.78 : 0.78 + 0.12 * std::sin(2.6 * v.time + level);
+    for (const GateRecord& gate : *s.gates) {
         if (gate.to >= 0) continue;
-        const Rect2 corridor = _gate_corridor_rect_at(gate.dir, gate.span, origin, section_size);
-        _paint_portal_spill(canvas, corridor, gate.dir, q * m);
-        paint_rounded_rect(canvas, world_buffers, corridor.grow(13.0),
-                           P::GOLD.with_alpha(0.01 * q * m), 13.0);
-        paint_rounded_rect(canvas, world_buffers, corridor.grow(8.0),
-                           P::GOLD.with_alpha(0.022 * q * m), 10.0);
+        const Rect2 corridor = gate_corridor_rect_at(gate.dir, gate.span, s.origin, s.size);
+        paint_portal_spill(canvas, corridor, gate.dir, q * m);
+        paint_rounded_rect(canvas, buffers_, corridor.grow(13.0), P::GOLD.with_alpha(0.01 * q * m),
+                           13.0);
+        paint_rounded_rect(canvas, buffers_, corridor.grow(8.0), P::GOLD.with_alpha(0.022 * q * m),
+                           10.0);
         const Vector2 inward = -real(gate.dir);
         for (int j = 1; j <= 5; ++j)
-            paint_rounded_rect(canvas, world_buffers,
-                               moved(corridor, inward * (7.0 * j)).grow(5 - j),
+            paint_rounded_rect(canvas, buffers_, moved(corridor, inward * (7.0 * j)).grow(5 - j),
                                P::GOLD.with_alpha(0.006 * (6 - j) * q * m), 5.0);
     }
 }
 
-void VellomarGame::_paint_portal_spill(Canvas& canvas, const Rect2& corridor, IntVec direction,
-                                       double intensity) {
+void WorldPainter::paint_portal_spill(Canvas& canvas, const Rect2& corridor, IntVec direction,
+                                      double intensity) {
     const Vector2 inward = -real(direction);
     const Vector2 across = direction.x != 0 ? Vector2{0, 1} : Vector2{1, 0};
     const double s0 = 0.42 * span_extent(corridor, direction);
     const Vector2 start = corridor.center() + inward * 3.0;
-    std::vector<Vector2>& quad = world_buffers.portal_spill_points;
+    std::vector<Vector2>& quad = buffers_.portal_spill_points;
     for (int k = 3; k >= 1; --k) {
         const Vector2 end = start + inward * (34.0 + 14.0 * k);
         const double s1 = s0 + 10.0 * k;
@@ -535,12 +530,13 @@ void VellomarGame::_paint_portal_spill(Canvas& canvas, const Rect2& corridor, In
     }
 }
 
-void VellomarGame::_paint_section_air_motes(Canvas& canvas, IntVec section_size, Vector2 origin,
-                                            int section_index) {
-    const Rect2 room = _room_rect_at(section_size, origin);
+void WorldPainter::paint_section_air_motes(Canvas& canvas, const PaintedSection& s,
+                                           const WorldView& v) {
+    const int section_index = s.index;
+    const Rect2 room = room_rect_at(s.size, s.origin);
     if (room.size.y <= 0.0) return;
-    const double t = presentation_time;
-    const int level = puzzle ? puzzle->level_index : 0;
+    const double t = v.time;
+    const int level = v.puzzle ? v.puzzle->level_index : 0;
     for (int i = 0; i < 14; ++i) {
         const double bx = hash01(i, level + 17 * section_index, 113);
         const double by = hash01(i, level + 23 * section_index, 127);
@@ -553,26 +549,27 @@ void VellomarGame::_paint_section_air_motes(Canvas& canvas, IntVec section_size,
     }
 }
 
-void VellomarGame::_paint_lit_dust(Canvas& canvas) {
-    const double p = std::clamp(dust_elapsed / DUST_SECONDS, 0.0, 1.0);
-    const double k = _units_to_design();
-    const Vector2 dir = real(dust_direction);
-    const bool sideways = dust_direction.x != 0;
-    const double half_along = 0.5 * (sideways ? impact_from_size.x : impact_from_size.y);
-    const Vector2 struck_u = dust_anchor + dir * half_along;
-    const Vector2 struck = frontend::grid_point(struck_u, board_design_rect.position, k);
+void WorldPainter::paint_lit_dust(Canvas& canvas, const WorldView& v) {
+    const ImpactShape& impact = v.motion->impact();
+    const double p = std::clamp(dust_elapsed_ / DUST_SECONDS, 0.0, 1.0);
+    const double k = units_to_design();
+    const Vector2 dir = real(dust_direction_);
+    const bool sideways = dust_direction_.x != 0;
+    const double half_along = 0.5 * (sideways ? impact.from_size.x : impact.from_size.y);
+    const Vector2 struck_u = dust_anchor_ + dir * half_along;
+    const Vector2 struck = frontend::grid_point(struck_u, board_.position, k);
     const double c = 0.5 * k *
-                     std::max(sideways ? impact_from_size.y : impact_from_size.x,
-                              sideways ? impact_to_size.y : impact_to_size.x);
+                     std::max(sideways ? impact.from_size.y : impact.from_size.x,
+                              sideways ? impact.to_size.y : impact.to_size.x);
     const Vector2 transverse{-dir.y, dir.x};
     for (int i = 0; i < 6; ++i) {
         const double sigma = (i - 2.5) / 2.5;
         const Vector2 at = struck + transverse * (sigma * (1.2 * c + 8.0 * p)) -
                            dir * (3.0 + p * (6.0 + 2.0 * (i % 3))) + LIGHT_TO_SOURCE * (3.0 * p);
         const double rho = std::max(0.7, (3.6 - 0.28 * i) * (1.0 - p));
-        canvas.draw_circle(at, 1.8 * rho, lightened(dust_color, 0.42).with_alpha(0.13 * (1 - p)),
+        canvas.draw_circle(at, 1.8 * rho, lightened(dust_color_, 0.42).with_alpha(0.13 * (1 - p)),
                            10);
-        canvas.draw_circle(at, rho, lightened(dust_color, 0.5).with_alpha(0.72 * (1 - p)), 8);
+        canvas.draw_circle(at, rho, lightened(dust_color_, 0.5).with_alpha(0.72 * (1 - p)), 8);
     }
 }
 

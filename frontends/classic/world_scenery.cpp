@@ -4,8 +4,11 @@
 #include <cmath>
 #include <numbers>
 
-#include "frontends/classic/game.h"
-#include "platform/scene_tree.h"
+#include "frontends/classic/attract_demo.h"
+#include "frontends/classic/layout.h"
+#include "frontends/classic/screen_controls.h"
+#include "frontends/classic/world_painter.h"
+#include "frontends/common/grid_geometry.h"
 
 namespace vellomar::classic {
 
@@ -26,38 +29,46 @@ Rect2 inset(const Rect2& r, double by) {
 
 // ---- Geometry ---------------------------------------------------------------------------------
 
-Rect2 VellomarGame::_u_rect_to_design_at(const IntRect& units, Vector2 origin) const {
-    return frontend::grid_rect(units, board_design_rect.position + origin, _units_to_design());
+double WorldPainter::units_to_design() const {
+    return frontend::points_per_unit(cell_);
 }
 
-Rect2 VellomarGame::_viewport_background_bounds() const {
-    const Vector2 view = tree() ? tree()->viewport_size() : size();
-    const double s = layout_scale > 0.0 ? layout_scale : 1.0;
-    return {design_origin * (-1.0 / s), view / s};
+Rect2 WorldPainter::unit_rect(const IntRect& units, Vector2 origin) const {
+    return frontend::grid_rect(units, board_.position + origin, units_to_design());
 }
 
-Rect2 VellomarGame::_room_rect_at(IntVec section_size, Vector2 origin) const {
-    return {board_design_rect.position + origin, real(section_size) * board_cell_size};
+Rect2 WorldPainter::room_rect_at(IntVec section_size, Vector2 origin) const {
+    return {board_.position + origin, real(section_size) * cell_};
 }
 
-int VellomarGame::_painted_sections(std::array<PaintedSection, 2>& out) const {
-    if (!puzzle) return 0;
-    if (section_pair_active) {
-        out[0] = {section_pair_from_size,   section_pair_from_walls,
-                  section_pair_from_spikes, &section_pair_from_gates,
-                  &section_pair_from_mask,  Vector2{},
-                  section_pair_from,        true};
-        out[1] = {section_pair_to_size,   section_pair_to_walls,
-                  section_pair_to_spikes, &section_pair_to_gates,
-                  &section_pair_to_mask,  section_pair_origin,
-                  section_pair_to,        false};
+void WorldPainter::rebuild_wall_mask(const VellomarPuzzle* puzzle) {
+    if (!puzzle) {
+        wall_mask_.clear();
+        return;
+    }
+    wall_mask_ = build_wall_mask_of(puzzle->width, puzzle->height, puzzle->walls);
+}
+
+int WorldPainter::painted_sections(const WorldView& v, std::array<PaintedSection, 2>& out) const {
+    if (!v.puzzle) return 0;
+    const VellomarPuzzle* puzzle = v.puzzle;
+    const HeroMotion& motion_ = *v.motion;
+    if (motion_.pair().active) {
+        out[0] = {motion_.pair().from_size,   motion_.pair().from_walls,
+                  motion_.pair().from_spikes, &motion_.pair().from_gates,
+                  &motion_.pair().from_mask,  Vector2{},
+                  motion_.pair().from,        true};
+        out[1] = {motion_.pair().to_size,   motion_.pair().to_walls,
+                  motion_.pair().to_spikes, &motion_.pair().to_gates,
+                  &motion_.pair().to_mask,  motion_.pair().origin,
+                  motion_.pair().to,        false};
         return 2;
     }
     out[0] = {IntVec{puzzle->width, puzzle->height},
               puzzle->walls,
               puzzle->spikes,
               &puzzle->section_gates(puzzle->view_section),
-              &wall_cell_mask,
+              &wall_mask_,
               Vector2{},
               puzzle->view_section,
               false};
@@ -66,8 +77,8 @@ int VellomarGame::_painted_sections(std::array<PaintedSection, 2>& out) const {
 
 // ---- Scenery ----------------------------------------------------------------------------------
 
-void VellomarGame::_paint_dungeon_surroundings(Canvas& canvas) {
-    const Rect2 s = _viewport_background_bounds().grow(SCREEN_ROOT_TRAVEL + 8.0);
+void WorldPainter::paint_dungeon_surroundings(Canvas& canvas, const WorldView& v) {
+    const Rect2 s = v.background.grow(SCREEN_ROOT_TRAVEL + 8.0);
     canvas.draw_rect(s, Color::hex(0x263444));
     const Color base = Color::hex(0x354959);
     double top = s.position.y - 45.0;
@@ -80,13 +91,13 @@ void VellomarGame::_paint_dungeon_surroundings(Canvas& canvas) {
             const double f =
                 std::clamp((stone.center().y - s.position.y) / std::max(1.0, s.size.y), 0.0, 1.0);
             const Color tone = darkened(lightened(base, 0.07 * hash01(b, c, 251)), 0.12 * f);
-            paint_masonry_block(canvas, world_buffers, stone, tone, b + 19 * c);
+            paint_masonry_block(canvas, buffers_, stone, tone, b + 19 * c);
             left += w;
         }
         top += h;
     }
     for (int side = 0; side < 2; ++side) {
-        const Vector2 torch = _dungeon_torch_position(side);
+        const Vector2 torch = dungeon_torch_position(side, v);
         const double x = torch.x + (side == 0 ? 46.0 : -54.0);
         const double bottom = torch.y - (side == 0 ? 94.0 : 154.0);
         for (int k = 0;; ++k) {
@@ -97,20 +108,20 @@ void VellomarGame::_paint_dungeon_surroundings(Canvas& canvas) {
             canvas.draw_circle_outline(c, 5.0, Color::hex(0x1b252f), 3.0, 12);
             canvas.draw_arc(c, 4.5, PI, 297.0 * PI / 180.0, 6, Color::hex(0x4d5b66), 1.2);
         }
-        _paint_dungeon_torch(canvas, torch);
+        paint_dungeon_torch(canvas, torch);
     }
 }
 
-Vector2 VellomarGame::_dungeon_torch_position(int side) const {
-    const Rect2 bg = _viewport_background_bounds();
+Vector2 WorldPainter::dungeon_torch_position(int side, const WorldView& v) const {
+    const Rect2 bg = v.background;
     if (side == 0) {
-        const Rect2 f = board_design_rect.grow(BOARD_FRAME_DEPTH);
+        const Rect2 f = board_.grow(BOARD_FRAME_DEPTH);
         return {bg.position.x + 36.0, f.position.y + 0.72 * f.size.y};
     }
-    return {bg.end().x - 36.0, play_design_bounds.end().y - 90.0};
+    return {bg.end().x - 36.0, v.play_bounds.end().y - 90.0};
 }
 
-void VellomarGame::_paint_dungeon_torch(Canvas& canvas, Vector2 center) {
+void WorldPainter::paint_dungeon_torch(Canvas& canvas, Vector2 center) {
     const Rect2 plate{center.x - 18.0, center.y - 12.0, 36.0, 66.0};
     Rect2 shadow = plate;
     shadow.position = shadow.position + SHADOW_DIRECTION * 9.0;
@@ -128,15 +139,15 @@ void VellomarGame::_paint_dungeon_torch(Canvas& canvas, Vector2 center) {
 
 // ---- Background -------------------------------------------------------------------------------
 
-void VellomarGame::_paint_background_layer(Canvas& canvas) {
-    const Rect2 bg = _viewport_background_bounds();
+void WorldPainter::paint_background(Canvas& canvas, const WorldView& v) {
+    const Rect2 bg = v.background;
     const double band = bg.size.y / 12.0;
     for (int i = 0; i < 12; ++i)
         canvas.draw_rect({bg.position.x, bg.position.y + band * i, bg.size.x, band + 1.0},
                          P::SURFACE.with_alpha(0.015 + 0.025 * i / 11.0));
     const double bottom = bg.end().y;
     for (int row = 0; row < PillarRow::ROWS; ++row) {
-        const PillarRow::Drift drift = PillarRow::drift(row, presentation_time, reduced_motion);
+        const PillarRow::Drift drift = PillarRow::drift(row, v.time, v.reduced_motion);
         const Color tone = P::SURFACE_RAISED.with_alpha(row == 0 ? 0.035 : 0.022);
         const double limit = bg.end().x + PillarRow::spacing(row);
         for (int slot = 0;; ++slot) {
@@ -145,13 +156,14 @@ void VellomarGame::_paint_background_layer(Canvas& canvas) {
             canvas.draw_rect({p.x, bottom - p.height, p.width, p.height}, tone);
         }
     }
-    _paint_torch_light(canvas, _dungeon_torch_position(0), 0);
-    _paint_torch_light(canvas, _dungeon_torch_position(1), 1);
-    if (screen == Screen::Home) _paint_attract_field(canvas);
+    paint_torch_light(canvas, dungeon_torch_position(0, v), 0, v);
+    paint_torch_light(canvas, dungeon_torch_position(1, v), 1, v);
+    if (v.home) paint_attract_field(canvas, v);
 }
 
-void VellomarGame::_paint_torch_light(Canvas& canvas, Vector2 center, int side) {
-    const double t = presentation_time;
+void WorldPainter::paint_torch_light(Canvas& canvas, Vector2 center, int side, const WorldView& v) {
+    const bool reduced_motion = v.reduced_motion;
+    const double t = v.time;
     const double b = reduced_motion ? 1.0
                                     : 1.0 + 0.055 * std::sin(1.7 * t + 2.1 * side) +
                                           0.025 * std::sin(3.1 * t + side);
@@ -161,7 +173,7 @@ void VellomarGame::_paint_torch_light(Canvas& canvas, Vector2 center, int side) 
                            P::GOLD.with_alpha((0.009 + 0.004 * (7 - p)) * b), 32);
     const double sway = reduced_motion ? 0.0 : 3.0 * std::sin(2.6 * t + 1.7 * side);
     auto flame = [&](double h, double w, Color color) {
-        std::vector<Vector2>& pts = world_buffers.torch_flame_points;
+        std::vector<Vector2>& pts = buffers_.torch_flame_points;
         pts[0] = f + Vector2{-w, 4};
         pts[1] = f + Vector2{-0.6 * w, -0.5 * h};
         pts[2] = f + Vector2{sway, -h};
@@ -183,24 +195,23 @@ void VellomarGame::_paint_torch_light(Canvas& canvas, Vector2 center, int side) 
 
 // ---- Floor ------------------------------------------------------------------------------------
 
-void VellomarGame::_paint_floor_layer(Canvas& canvas) {
-    if (screen != Screen::Play) return;
+void WorldPainter::paint_floor(Canvas& canvas, const WorldView& v) {
+    if (!v.play) return;
     std::array<PaintedSection, 2> sections;
-    const int n = _painted_sections(sections);
-    for (int i = 0; i < n; ++i)
-        _paint_section_floor(canvas, sections[size_t(i)].size, sections[size_t(i)].origin,
-                             sections[size_t(i)].index);
+    const int n = painted_sections(v, sections);
+    for (int i = 0; i < n; ++i) paint_section_floor(canvas, sections[size_t(i)], v);
 }
 
-void VellomarGame::_paint_section_floor(Canvas& canvas, IntVec section_size, Vector2 origin,
-                                        int section_index) {
-    const Color base = high_contrast_enabled ? P::HC_FLOOR : P::FLOOR_LIT;
-    const Color alt = high_contrast_enabled ? P::HC_FLOOR_ALT : P::FLOOR_LIT_ALT;
-    const Rect2 room = _room_rect_at(section_size, origin);
+void WorldPainter::paint_section_floor(Canvas& canvas, const PaintedSection& s,
+                                       const WorldView& v) {
+    const IntVec section_size = s.size;
+    const Color base = v.high_contrast ? P::HC_FLOOR : P::FLOOR_LIT;
+    const Color alt = v.high_contrast ? P::HC_FLOOR_ALT : P::FLOOR_LIT_ALT;
+    const Rect2 room = room_rect_at(section_size, s.origin);
     canvas.draw_rect(room, base);
     const int w = std::max(1, section_size.x), h = std::max(1, section_size.y);
-    const double cell = board_cell_size;
-    const int seed = 7 * (puzzle ? puzzle->level_index : 0) + 17 * section_index + 3;
+    const double cell = cell_;
+    const int seed = 7 * (v.puzzle ? v.puzzle->level_index : 0) + 17 * s.index + 3;
     for (int y = 0; y < section_size.y; ++y) {
         for (int x = 0; x < section_size.x; ++x) {
             const double tone = 0.16 + 0.34 * hash01(x / 3, y / 3, seed);
@@ -226,20 +237,16 @@ void VellomarGame::_paint_section_floor(Canvas& canvas, IntVec section_size, Vec
 
 // ---- Shadows ----------------------------------------------------------------------------------
 
-void VellomarGame::_paint_shadow_layer(Canvas& canvas) {
-    if (screen != Screen::Play) return;
+void WorldPainter::paint_shadows(Canvas& canvas, const WorldView& v) {
+    if (!v.play) return;
     std::array<PaintedSection, 2> sections;
-    const int n = _painted_sections(sections);
-    for (int i = 0; i < n; ++i) {
-        const PaintedSection& s = sections[size_t(i)];
-        _paint_section_shadows(canvas, s.size, s.walls, s.spikes, s.origin);
-    }
+    const int n = painted_sections(v, sections);
+    for (int i = 0; i < n; ++i) paint_section_shadows(canvas, sections[size_t(i)]);
 }
 
-void VellomarGame::_paint_section_shadows(Canvas& canvas, IntVec section_size,
-                                          std::span<const IntRect> walls,
-                                          std::span<const SpikeRecord> spikes, Vector2 origin) {
-    const Rect2 room = _room_rect_at(section_size, origin);
+void WorldPainter::paint_section_shadows(Canvas& canvas, const PaintedSection& s) {
+    const Vector2 origin = s.origin;
+    const Rect2 room = room_rect_at(s.size, origin);
     for (int k = 0; k < 5; ++k) {
         const double d = 5.0 + 4.0 * k;
         const Color shade = black(0.07 - 0.011 * k);
@@ -247,35 +254,36 @@ void VellomarGame::_paint_section_shadows(Canvas& canvas, IntVec section_size,
         canvas.draw_rect({room.position, {d, room.size.y}}, shade);
     }
     const Vector2 cast = SHADOW_DIRECTION * WALL_SHADOW_LENGTH;
-    for (const IntRect& wall : walls) {
-        Rect2 r = _u_rect_to_design_at(wall, origin);
+    for (const IntRect& wall : s.walls) {
+        Rect2 r = unit_rect(wall, origin);
         r.position = r.position + cast;
         for (int k = 0; k < 5; ++k) {
             const double g = k * WALL_SHADOW_SOFTNESS / 2.0;
-            paint_rounded_rect(canvas, world_buffers, r.grow(g), black(0.14 * std::pow(0.58, k)),
+            paint_rounded_rect(canvas, buffers_, r.grow(g), black(0.14 * std::pow(0.58, k)),
                                2.0 + g);
         }
     }
-    for (const SpikeRecord& spike : spikes) {
-        Rect2 r = inset(_u_rect_to_design_at(spike.rect, origin), 3.0);
+    for (const SpikeRecord& spike : s.spikes) {
+        Rect2 r = inset(unit_rect(spike.rect, origin), 3.0);
         r.position = r.position + SHADOW_DIRECTION * 5.0;
-        paint_rounded_rect(canvas, world_buffers, r, black(0.32), 4.0);
+        paint_rounded_rect(canvas, buffers_, r, black(0.32), 4.0);
     }
 }
 
 // ---- Contact shadows --------------------------------------------------------------------------
 
-void VellomarGame::_paint_contact_shadow_layer(Canvas& canvas) {
-    if (screen != Screen::Play || !puzzle) return;
-    if (preview_.hint_preview_active) {
-        const Rect2 real_place = _real_glomby_design_rect();
-        if (real_place.size.x > 0.0) _paint_static_glomby_shadow(canvas, real_place);
+void WorldPainter::paint_contact_shadows(Canvas& canvas, const WorldView& v) {
+    if (!v.play || !v.puzzle) return;
+    if (v.hint_preview) {
+        const Rect2 real_place = real_hero_rect(v);
+        if (real_place.size.x > 0.0) paint_static_hero_shadow(canvas, real_place);
     }
-    if (_should_draw_glomby()) _paint_glomby_contact_shadow(canvas);
+    if (hero_drawn(v)) paint_hero_contact_shadow(canvas, v);
 }
 
-void VellomarGame::_paint_glomby_contact_shadow(Canvas& canvas) {
-    const Rect2 body = _glomby_design_rect();
+void WorldPainter::paint_hero_contact_shadow(Canvas& canvas, const WorldView& v) {
+    const HeroMotion& motion_ = *v.motion;
+    const Rect2 body = hero_rect(v);
     const bool travelling =
         motion_.phase() == MotionPhase::TRAVEL || motion_.phase() == MotionPhase::SCREEN_SHIFT;
     const bool landing = motion_.phase() == MotionPhase::IMPACT;
@@ -289,45 +297,37 @@ void VellomarGame::_paint_glomby_contact_shadow(Canvas& canvas) {
     }
     const Vector2 centre = body.center() + SHADOW_DIRECTION * (travelling ? 6.5 : 4.5);
     const double base = landing ? 0.5 : travelling ? 0.34 : 0.4;
-    const double strength = visual_alpha * (preview_.hint_preview_active ? 0.35 : 1.0);
+    const double strength = motion_.look().alpha * (v.hint_preview ? 0.35 : 1.0);
     const Rect2 shadow{centre - Vector2{w, h} * 0.5, {w, h}};
     for (int k = 0; k < 3; ++k)
-        paint_rounded_rect(canvas, world_buffers, shadow.grow(2.2 * k),
+        paint_rounded_rect(canvas, buffers_, shadow.grow(2.2 * k),
                            black((base - 0.09 * k) * strength), h);
 }
 
-void VellomarGame::_paint_static_glomby_shadow(Canvas& canvas, const Rect2& body) {
+void WorldPainter::paint_static_hero_shadow(Canvas& canvas, const Rect2& body) {
     const double w = 0.84 * body.size.x;
     const double h = std::max(6.0, 0.18 * body.size.y);
     const Vector2 centre = body.center() + SHADOW_DIRECTION * 4.5;
     const Rect2 shadow{centre - Vector2{w, h} * 0.5, {w, h}};
     const double alphas[3] = {0.4, 0.31, 0.22};
     for (int k = 0; k < 3; ++k)
-        paint_rounded_rect(canvas, world_buffers, shadow.grow(2.2 * k), black(alphas[k]), h);
+        paint_rounded_rect(canvas, buffers_, shadow.grow(2.2 * k), black(alphas[k]), h);
 }
 
 // ---- Board ------------------------------------------------------------------------------------
 
-void VellomarGame::_paint_board_layer(Canvas& canvas) {
-    if (screen != Screen::Play) return;
+void WorldPainter::paint_board(Canvas& canvas, const WorldView& v) {
+    if (!v.play) return;
     std::array<PaintedSection, 2> sections;
-    const int n = _painted_sections(sections);
+    const int n = painted_sections(v, sections);
     for (int i = 0; i < n; ++i) {
         const PaintedSection& s = sections[size_t(i)];
-        _paint_section_board(canvas, s.size, s.walls, *s.mask, s.origin, s.index);
+        paint_board_frame_at(canvas, room_rect_at(s.size, s.origin));
+        for (const IntRect& wall : s.walls) paint_wall_cell_at(canvas, wall, s, v);
     }
 }
 
-void VellomarGame::_paint_section_board(Canvas& canvas, IntVec section_size,
-                                        std::span<const IntRect> walls,
-                                        const std::vector<uint8_t>& mask, Vector2 origin,
-                                        int section_index) {
-    _paint_board_frame_at(canvas, _room_rect_at(section_size, origin));
-    for (const IntRect& wall : walls)
-        _paint_wall_cell_at(canvas, wall, origin, mask, section_size, section_index);
-}
-
-void VellomarGame::_paint_board_frame_at(Canvas& canvas, const Rect2& room) {
+void WorldPainter::paint_board_frame_at(Canvas& canvas, const Rect2& room) {
     const double d = BOARD_FRAME_DEPTH;
     const Rect2 o = room.grow(d);
     canvas.draw_rect({o.position, {o.size.x, d}}, Color::hex(0x202e3a));
@@ -339,11 +339,11 @@ void VellomarGame::_paint_board_frame_at(Canvas& canvas, const Rect2& room) {
     for (int i = 0; x < o.end().x; ++i) {
         const double len = std::min(o.end().x - x, 98.0 + 90.0 * hash01(i, 7, 317));
         const Rect2 top = inset(Rect2{x, o.position.y, len, d}, 2.0);
-        paint_masonry_block(canvas, world_buffers, top, Color::hex(0x435765), i + 97);
+        paint_masonry_block(canvas, buffers_, top, Color::hex(0x435765), i + 97);
         canvas.draw_rect({top.position + Vector2{0, 10}, {top.size.x, top.size.y - 10}},
                          black(0.24));
         const Rect2 bottom = inset(Rect2{x, room.end().y, len, d}, 2.0);
-        paint_masonry_block(canvas, world_buffers, bottom, Color::hex(0x536675), i + 127);
+        paint_masonry_block(canvas, buffers_, bottom, Color::hex(0x536675), i + 127);
         canvas.draw_line(bottom.position + Vector2{4, 1.5},
                          {bottom.end().x - 4, bottom.position.y + 1.5}, Color::hex(0x809198), 3.0);
         x += len;
@@ -354,8 +354,8 @@ void VellomarGame::_paint_board_frame_at(Canvas& canvas, const Rect2& room) {
         for (int i = 0; y < room.end().y; ++i) {
             const double len = std::min(room.end().y - y, 72.0 + 70.0 * hash01(i, side, 331));
             Rect2 face{left + 2.0, y + 2.0, d - 4.0, std::max(2.0, len - 4.0)};
-            paint_masonry_block(canvas, world_buffers, face,
-                                Color::hex(side == 0 ? 0x435765 : 0x4b5f6e), i + 17 * side + 151);
+            paint_masonry_block(canvas, buffers_, face, Color::hex(side == 0 ? 0x435765 : 0x4b5f6e),
+                                i + 17 * side + 151);
             const double shade_x = side == 0 ? face.end().x - 16.0 : face.position.x;
             canvas.draw_rect({shade_x, face.position.y, 16.0, face.size.y},
                              black(side == 0 ? 0.18 : 0.09));
@@ -368,16 +368,17 @@ void VellomarGame::_paint_board_frame_at(Canvas& canvas, const Rect2& room) {
     canvas.draw_line({room.end().x, room.position.y}, room.end(), Color::hex(0x627888), 3.0);
 }
 
-void VellomarGame::_paint_wall_cell_at(Canvas& canvas, const IntRect& wall, Vector2 origin,
-                                       const std::vector<uint8_t>& mask, IntVec section_size,
-                                       int section_index) {
+void WorldPainter::paint_wall_cell_at(Canvas& canvas, const IntRect& wall, const PaintedSection& s,
+                                      const WorldView& v) {
+    const std::vector<uint8_t>& mask = *s.mask;
+    const IntVec section_size = s.size;
     const int cx = wall.position.x / UNITS_PER_CELL, cy = wall.position.y / UNITS_PER_CELL;
-    const Rect2 r = _u_rect_to_design_at(wall, origin).grow(0.6);
-    const Color base = high_contrast_enabled ? P::HC_WALL : mixed(P::WALL, P::INK, 0.16);
-    const Color edge = high_contrast_enabled ? P::HC_WALL_EDGE : P::WALL_EDGE;
-    const int level = puzzle ? puzzle->level_index : 0;
-    const double v = (hash01(cx, cy, level + 13 * section_index + 71) - 0.5) * 0.12;
-    canvas.draw_rect(r, darkened(lightened(base, std::max(0.0, v)), std::max(0.0, -v)));
+    const Rect2 r = unit_rect(wall, s.origin).grow(0.6);
+    const Color base = v.high_contrast ? P::HC_WALL : mixed(P::WALL, P::INK, 0.16);
+    const Color edge = v.high_contrast ? P::HC_WALL_EDGE : P::WALL_EDGE;
+    const int level = v.puzzle ? v.puzzle->level_index : 0;
+    const double tone = (hash01(cx, cy, level + 13 * s.index + 71) - 0.5) * 0.12;
+    canvas.draw_rect(r, darkened(lightened(base, std::max(0.0, tone)), std::max(0.0, -tone)));
     const double l = r.position.x, t = r.position.y, rr = r.end().x, b = r.end().y;
     if (!mask_has_wall(mask, section_size, cx, cy - 1)) {
         canvas.draw_rect({l, t, r.size.x, 5.0}, lightened(edge, 0.08));
@@ -398,8 +399,8 @@ void VellomarGame::_paint_wall_cell_at(Canvas& canvas, const IntRect& wall, Vect
 
 // ---- Foreground vignette ----------------------------------------------------------------------
 
-void VellomarGame::_draw_foreground_vignette(Canvas& canvas) {
-    const Rect2 bg = _viewport_background_bounds();
+void WorldPainter::paint_foreground_vignette(Canvas& canvas, const WorldView& v) {
+    const Rect2 bg = v.background;
     for (int k = 0; k < 8; ++k)
         canvas.draw_rect(inset(bg, 11.0 * k + 6.0), black(0.045 * (1.0 - k / 8.0)), false, 12.0);
 }

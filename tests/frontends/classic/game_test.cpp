@@ -34,18 +34,18 @@ TEST(ClassicFrame, StartsOnHomeWithItsChildrenInOrder) {
     ASSERT_GE(g.child_count(), 2u);
     EXPECT_EQ(g.child(0)->name(), "ProceduralRenderRoot");
     EXPECT_EQ(g.child(1)->name(), "LandscapeDesignRoot");
-    EXPECT_EQ(g.render_root->z_index(), -20);
+    EXPECT_EQ(g.painter().render_root()->z_index(), -20);
     EXPECT_EQ(g.design_root->z_index(), 10);
 
     const char* names[] = {"Scenery",        "Background", "Floor",    "Shadows",
                            "ContactShadows", "Board",      "Entities", "Fx"};
-    ASSERT_EQ(g.render_root->child_count(), 8u);
+    ASSERT_EQ(g.painter().render_root()->child_count(), 8u);
     for (size_t i = 0; i < 8; ++i) {
-        auto* layer = dynamic_cast<vp::DrawLayer*>(g.render_root->child(i));
+        auto* layer = dynamic_cast<vp::DrawLayer*>(g.painter().render_root()->child(i));
         ASSERT_NE(layer, nullptr);
         EXPECT_EQ(layer->name(), names[i]);
         EXPECT_EQ(layer->z_index(), int(i) - 1);
-        EXPECT_EQ(g.render_layers[i], layer);
+        EXPECT_EQ(g.layer(vc::WorldLayer(i)), layer);
         EXPECT_EQ(layer->size(), vc::DESIGN_SIZE);
     }
     using vp::Material;

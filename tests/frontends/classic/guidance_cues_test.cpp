@@ -267,12 +267,12 @@ TEST(ClassicGuidance, LevelCueTargetsSitOnWhatTheyTeach) {
     ASSERT_EQ(h.game->guidance().cue(), SF::GUIDE_SPIKES);
     ASSERT_FALSE(h.rules().spikes.empty());
     const vellomar::IntRect spike = h.rules().spikes.front().rect;
-    const double k = h.game->board_cell_size / vellomar::UNITS_PER_CELL;
+    const double k = h.game->painter().cell_size() / vellomar::UNITS_PER_CELL;
     const vp::Rect2 on_board{
-        h.game->board_design_rect.position + Vector2(spike.position.x, spike.position.y) * k,
+        h.game->layout_view().board.position + Vector2(spike.position.x, spike.position.y) * k,
         Vector2(spike.size.x, spike.size.y) * k};
     EXPECT_EQ(h.game->guidance().target(), on_board);
-    const vp::Rect2 board = h.game->board_design_rect, t = h.game->guidance().target();
+    const vp::Rect2 board = h.game->layout_view().board, t = h.game->guidance().target();
     EXPECT_TRUE(t.position.x >= board.position.x && t.end().x <= board.end().x &&
                 t.position.y >= board.position.y && t.end().y <= board.end().y);
     h.play_level(25);

@@ -81,8 +81,8 @@ TEST(ClassicLayout, FitsTheDesignFrameIntoEveryViewport) {
         EXPECT_NEAR(g.layout_scale, row.scale, 1e-9);
         expect_near(g.design_origin, row.origin, "origin");
         expect_near(g.play_design_bounds, row.bounds, "play bounds");
-        EXPECT_EQ(g.board_cell_size, 48.0);
-        expect_near(g.board_design_rect, {160, 72, 960, 576}, "board");
+        EXPECT_EQ(g.painter().cell_size(), 48.0);
+        expect_near(g.layout_view().board, {160, 72, 960, 576}, "board");
         EXPECT_NEAR(g.play_hud.room_info.size.x, row.left_plate, 0.01);
         EXPECT_NEAR(g.play_hud.teaching.size.x, row.left_plate, 0.01);
         EXPECT_NEAR(g.play_hud.ladder.size.x, row.right_plate, 0.01);
@@ -94,8 +94,8 @@ TEST(ClassicLayout, FitsTheDesignFrameIntoEveryViewport) {
         EXPECT_NEAR(g.play_hud.shape.position.y, row.restart.y - 100, 0.01);
         EXPECT_NEAR(g.play_hud.hint.position.y, row.restart.y - 100, 0.01);
         // The layers and the buttons follow the mapping.
-        expect_near(g.render_root->position(), row.origin, "render root");
-        EXPECT_NEAR(g.render_root->scale().x, row.scale, 1e-9);
+        expect_near(g.painter().render_root()->position(), row.origin, "render root");
+        EXPECT_NEAR(g.painter().render_root()->scale().x, row.scale, 1e-9);
         expect_near(g.design_root->position(), row.origin, "design root");
         if (row.screenshot) {
             h.step();
@@ -166,14 +166,14 @@ TEST(ClassicLayout, AViewportWithoutAreaSkipsTheLayout) {
     ClassicHarness h;
     h.start();
     ASSERT_TRUE(h.press("play"));
-    const Rect2 board = h.game->board_design_rect;
+    const Rect2 board = h.game->layout_view().board;
     const Rect2 safe = h.game->safe_rect;
     h.app->resize(0, 0);
     h.step(3);
     EXPECT_GE(h.game->layout_view().layouts_skipped, 1);
     EXPECT_EQ(h.game->safe_rect, safe);
     EXPECT_EQ(h.game->layout_scale, 1.0);
-    EXPECT_EQ(h.game->board_design_rect, board);
+    EXPECT_EQ(h.game->layout_view().board, board);
     EXPECT_TRUE(std::isfinite(h.game->play_design_bounds.size.x));
     // A swipe while the window has no size is measured with the last scale and still plays.
     h.app->resize(1280, 0);
@@ -249,17 +249,17 @@ TEST(ClassicLayout, WallMaskReadsOutsideTheSectionAsOpen) {
     ClassicHarness h;
     h.start();
     const auto& p = *h.game->puzzle;
-    EXPECT_EQ(h.game->wall_cell_mask, vc::build_wall_mask_of(p.width, p.height, p.walls));
+    EXPECT_EQ(h.game->painter().wall_mask(), vc::build_wall_mask_of(p.width, p.height, p.walls));
 }
 
 // How many times each layer and the root recorded its drawing over `frames` frames.
 std::array<int, 9> records_over(ClassicHarness& h, int frames) {
     std::array<int, 9> before{}, after{};
     before[0] = h.game->record_count();
-    for (size_t i = 0; i < 8; ++i) before[i + 1] = h.game->render_layers[i]->record_count();
+    for (size_t i = 0; i < 8; ++i) before[i + 1] = h.game->layer(vc::WorldLayer(i))->record_count();
     h.step(frames);
     after[0] = h.game->record_count();
-    for (size_t i = 0; i < 8; ++i) after[i + 1] = h.game->render_layers[i]->record_count();
+    for (size_t i = 0; i < 8; ++i) after[i + 1] = h.game->layer(vc::WorldLayer(i))->record_count();
     std::array<int, 9> delta{};
     for (size_t i = 0; i < 9; ++i) delta[i] = after[i] - before[i];
     return delta;
@@ -310,8 +310,8 @@ TEST(ClassicLayout, WorldLayersFollowPansButTheBackdropStays) {
     h.start();
     ASSERT_TRUE(h.press("play"));
     h.swipe_touch(vellomar::RIGHT);
-    for (int i = 0; i < 200 && h.game->section_pan_offset.x > -20; ++i) h.step();
-    const Vector2 pan = h.game->section_pan_offset;
+    for (int i = 0; i < 200 && h.game->motion().pan_offset().x > -20; ++i) h.step();
+    const Vector2 pan = h.game->motion().pan_offset();
     ASSERT_LT(pan.x, -20) << "the pan to the second section runs";
     for (size_t i = 0; i < 8; ++i) {
         const auto* l = h.game->layer(vc::WorldLayer(i));

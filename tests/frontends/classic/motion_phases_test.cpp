@@ -106,8 +106,8 @@ TEST(ClassicMotion, WorkedTimings) {
         }
         EXPECT_NEAR(total(phases), c.seconds, 1e-9);
         EXPECT_EQ(h.game->motion().phase(), MotionPhase::IDLE);
-        EXPECT_EQ(h.game->visual_size_u, Vector2(vellomar::FORM_SIZES[h.rules().form].x,
-                                                 vellomar::FORM_SIZES[h.rules().form].y));
+        EXPECT_EQ(h.game->motion().look().size_u, Vector2(vellomar::FORM_SIZES[h.rules().form].x,
+                                                          vellomar::FORM_SIZES[h.rules().form].y));
     }
 }
 
@@ -126,9 +126,30 @@ TEST(ClassicMotion, AZeroLengthPhaseIsSampledOnceAndEndsInTheSameFrame) {
     h.game->motion().start(vellomar::SwipeResult{}, {}, {});
     h.game->motion().begin_phase(MotionPhase::DEATH, 0.0);
     h.step();
-    EXPECT_EQ(h.game->visual_alpha, 0.0);  // sampled at progress 1
+    EXPECT_EQ(h.game->motion().look().alpha, 0.0);  // sampled at progress 1
     EXPECT_EQ(h.game->motion().phase(), MotionPhase::IDLE);
     EXPECT_EQ(h.modal(), vc::Modal::Dead);
+}
+
+// A move asked for while one plays waits for it only until the landing is over: a hero that
+// dies or wins keeps nothing to play after, a resting one starts at once, and the first move
+// asked for is the one that waits.
+TEST(ClassicMotion, AMoveWaitsOnlyWhileTheMovePlaysOn) {
+    const struct {
+        MotionPhase phase;
+        bool kept;
+    } cases[] = {{MotionPhase::IDLE, false},    {MotionPhase::ANTICIPATE, true},
+                 {MotionPhase::TRAVEL, true},   {MotionPhase::SCREEN_SHIFT, true},
+                 {MotionPhase::IMPACT, true},   {MotionPhase::DEATH, false},
+                 {MotionPhase::COMPLETE, false}};
+    for (const auto& c : cases) {
+        vc::HeroMotion m;
+        m.begin_phase(c.phase, 0.2);
+        EXPECT_EQ(m.queue(UP), c.kept) << int(c.phase);
+        EXPECT_FALSE(m.queue(DOWN)) << int(c.phase);
+        EXPECT_EQ(m.take_queued(), c.kept ? UP : IntVec{}) << int(c.phase);
+        EXPECT_EQ(m.queued(), IntVec{}) << int(c.phase);
+    }
 }
 
 TEST(ClassicMotion, AnticipationSquashesAlongTheMoveKeepingArea) {
@@ -144,21 +165,21 @@ TEST(ClassicMotion, ImpactsReshapeFromTheStruckEdge) {
     MotionHarness h(side_wall_room(), false);
     h.swipe_touch(RIGHT);
     while (h.game->motion().phase() != MotionPhase::IMPACT) h.step();
-    EXPECT_EQ(h.game->impact_flash, 1.0);
-    EXPECT_GE(h.game->dust_elapsed, 0.0);
+    EXPECT_EQ(h.game->motion().look().flash, 1.0);
+    EXPECT_GE(h.game->painter().dust_elapsed(), 0.0);
     h.step(3);
     // Mid-impact: the body's right edge stays on the wall it struck (x 72), its area 64.
     const vc::VellomarGame& g = *h.game;
-    EXPECT_NEAR(g.visual_anchor.x + g.visual_size_u.x / 2, 72.0, 1e-9);
-    EXPECT_NEAR(g.visual_size_u.x * g.visual_size_u.y, 64.0, 1e-9);
-    EXPECT_GT(g.impact_flash, 0.0);
-    EXPECT_LT(g.impact_flash, 1.0);
+    EXPECT_NEAR(g.motion().look().anchor.x + g.motion().look().size_u.x / 2, 72.0, 1e-9);
+    EXPECT_NEAR(g.motion().look().size_u.x * g.motion().look().size_u.y, 64.0, 1e-9);
+    EXPECT_GT(g.motion().look().flash, 0.0);
+    EXPECT_LT(g.motion().look().flash, 1.0);
     h.screenshot("impact");
     EXPECT_EQ(h.count_feedback("sound:impact"), 1);
     EXPECT_EQ(h.count_feedback("haptic:impact"), 1);
     ASSERT_TRUE(h.settle());
-    EXPECT_EQ(g.visual_size_u, Vector2(4, 16));
-    EXPECT_EQ(g.impact_flash, 0.0);
+    EXPECT_EQ(g.motion().look().size_u, Vector2(4, 16));
+    EXPECT_EQ(g.motion().look().flash, 0.0);
 }
 
 TEST(ClassicMotion, AClampRecoilsAndKeepsTheForm) {
@@ -168,15 +189,16 @@ TEST(ClassicMotion, AClampRecoilsAndKeepsTheForm) {
         h.swipe_touch(RIGHT);
         while (h.game->motion().phase() != MotionPhase::IMPACT) h.step();
         h.step(3);
-        const double recoil = h.game->impact_final_anchor.x - h.game->visual_anchor.x;
+        const double recoil =
+            h.game->motion().impact().final_anchor.x - h.game->motion().look().anchor.x;
         if (less) {
             EXPECT_EQ(recoil, 0.0);
-            EXPECT_LT(h.game->dust_elapsed, 0.0);
+            EXPECT_LT(h.game->painter().dust_elapsed(), 0.0);
         } else {
             EXPECT_GT(recoil, 0.5);
             EXPECT_LE(recoil, 1.0);
         }
-        EXPECT_EQ(h.game->impact_flash, 0.0);
+        EXPECT_EQ(h.game->motion().look().flash, 0.0);
         EXPECT_EQ(h.count_feedback("sound:clamp"), 1);
         EXPECT_EQ(h.count_feedback("haptic:clamp"), 1);
         EXPECT_EQ(h.count_feedback("sound:door"), 1);
@@ -192,30 +214,30 @@ TEST(ClassicMotion, UnequalSectionsSlideOutAndInWithTheHeroFading) {
     h.swipe_touch(RIGHT);
     ASSERT_EQ(h.game->motion().legs().size(), 3u);
     while (h.game->motion().phase() != MotionPhase::SCREEN_SHIFT) h.step();
-    EXPECT_FALSE(h.game->section_pair_active);
+    EXPECT_FALSE(h.game->motion().pair().active);
     // First half: the world leaves to the left, the hero fades.
     h.step(6);
-    EXPECT_LT(h.game->section_pan_offset.x, -100.0);
-    EXPECT_LT(h.game->visual_alpha, 1.0);
+    EXPECT_LT(h.game->motion().pan_offset().x, -100.0);
+    EXPECT_LT(h.game->motion().look().alpha, 1.0);
     EXPECT_EQ(h.rules().view_section, 0);
     h.screenshot("shift_unpaired");
     // Second half: the one-cell chamber comes in from the right.
     h.step(6);
-    EXPECT_TRUE(h.game->section_pan_swapped);
+    EXPECT_TRUE(h.game->motion().pan_swapped());
     EXPECT_EQ(h.rules().view_section, 1);
-    EXPECT_GT(h.game->section_pan_offset.x, 0.0);
-    EXPECT_EQ(h.game->board_design_rect.size, Vector2(48, 576));
+    EXPECT_GT(h.game->motion().pan_offset().x, 0.0);
+    EXPECT_EQ(h.game->layout_view().board.size, Vector2(48, 576));
     // The squeezed body keeps its drawn FLAT size through the shifts.
-    EXPECT_EQ(h.game->visual_size_u, Vector2(16, 4));
+    EXPECT_EQ(h.game->motion().look().size_u, Vector2(16, 4));
     const std::vector<Phase> rest = play_out(h);
     EXPECT_EQ(h.count_feedback("sound:swipe"), 3);
     EXPECT_EQ(h.count_feedback("sound:door"), 2);
     EXPECT_EQ(h.count_feedback("haptic:door"), 2);
     EXPECT_EQ(h.count_feedback("sound:complete"), 1);
-    EXPECT_EQ(h.game->section_pan_offset, Vector2{});
+    EXPECT_EQ(h.game->motion().pan_offset(), Vector2{});
     EXPECT_EQ(h.modal(), vc::Modal::Win);
     EXPECT_EQ(h.rules().view_section, 2);
-    EXPECT_EQ(h.game->board_design_rect.size, Vector2(960, 576));
+    EXPECT_EQ(h.game->layout_view().board.size, Vector2(960, 576));
 }
 
 TEST(ClassicMotion, EqualSectionsPanSideBySide) {
@@ -223,28 +245,28 @@ TEST(ClassicMotion, EqualSectionsPanSideBySide) {
     h.swipe_touch(RIGHT);
     while (h.game->motion().phase() != MotionPhase::SCREEN_SHIFT) h.step();
     const vc::VellomarGame& g = *h.game;
-    ASSERT_TRUE(g.section_pair_active);
-    EXPECT_EQ(g.section_pair_from, 0);
-    EXPECT_EQ(g.section_pair_to, 1);
-    EXPECT_EQ(g.section_pair_origin, Vector2(1020, 0));
-    EXPECT_EQ(g.section_pair_gate_span, IntVec(8, 88));
-    EXPECT_EQ(g.section_pair_from_mask.size(), 240u);
+    ASSERT_TRUE(g.motion().pair().active);
+    EXPECT_EQ(g.motion().pair().from, 0);
+    EXPECT_EQ(g.motion().pair().to, 1);
+    EXPECT_EQ(g.motion().pair().origin, Vector2(1020, 0));
+    EXPECT_EQ(g.motion().pair().gate_span, IntVec(8, 88));
+    EXPECT_EQ(g.motion().pair().from_mask.size(), 240u);
     // The static layers were repainted once for the pair and now only move.
     const int board_records = g.layer(vc::WorldLayer::BOARD)->record_count();
     h.step(12);
     EXPECT_EQ(g.layer(vc::WorldLayer::BOARD)->record_count(), board_records);
-    EXPECT_LT(g.section_pan_offset.x, -510.0);  // past halfway
-    EXPECT_EQ(g.layer(vc::WorldLayer::BOARD)->position(), g.section_pan_offset);
+    EXPECT_LT(g.motion().pan_offset().x, -510.0);  // past halfway
+    EXPECT_EQ(g.layer(vc::WorldLayer::BOARD)->position(), g.motion().pan_offset());
     EXPECT_EQ(g.layer(vc::WorldLayer::SCENERY)->position(), Vector2{});
-    EXPECT_TRUE(g.section_pan_swapped);
+    EXPECT_TRUE(g.motion().pan_swapped());
     EXPECT_EQ(h.rules().view_section, 1);
-    EXPECT_EQ(g.visual_alpha, 1.0);
+    EXPECT_EQ(g.motion().look().alpha, 1.0);
     // The hero rides along in the outgoing section's coordinates, between its two ends.
-    EXPECT_GT(g.visual_anchor.x, 164.0);
+    EXPECT_GT(g.motion().look().anchor.x, 164.0);
     h.screenshot("shift_paired");
     play_out(h);
-    EXPECT_FALSE(g.section_pair_active);
-    EXPECT_EQ(g.section_pan_offset, Vector2{});
+    EXPECT_FALSE(g.motion().pair().active);
+    EXPECT_EQ(g.motion().pan_offset(), Vector2{});
     EXPECT_EQ(h.modal(), vc::Modal::Win);
 }
 
@@ -256,9 +278,9 @@ TEST(ClassicMotion, DeathFadesThenOpensTheDeadModal) {
     while (h.game->motion().phase() != MotionPhase::DEATH) h.step();
     EXPECT_EQ(h.game->motion().duration(), 0.28);
     h.step(9);
-    EXPECT_LT(h.game->visual_alpha, 0.6);
-    EXPECT_GT(h.game->visual_scale.x, 1.1);
-    EXPECT_LT(h.game->visual_scale.y, 0.8);
+    EXPECT_LT(h.game->motion().look().alpha, 0.6);
+    EXPECT_GT(h.game->motion().look().scale.x, 1.1);
+    EXPECT_LT(h.game->motion().look().scale.y, 0.8);
     h.screenshot("death");
     ASSERT_TRUE(h.settle());
     EXPECT_EQ(h.modal(), vc::Modal::Dead);
@@ -303,17 +325,17 @@ TEST(ClassicMotion, LessMotionSettlesEveryFlourish) {
     MotionHarness h(room, true);
     h.swipe_touch(RIGHT);
     EXPECT_EQ(h.game->motion().phase(), MotionPhase::TRAVEL);  // no anticipation
-    EXPECT_EQ(h.game->visual_scale, Vector2(1, 1));
+    EXPECT_EQ(h.game->motion().look().scale, Vector2(1, 1));
     while (h.game->motion().phase() != MotionPhase::IMPACT) h.step();
-    EXPECT_EQ(h.game->impact_flash, 0.0);
-    EXPECT_LT(h.game->dust_elapsed, 0.0);
+    EXPECT_EQ(h.game->motion().look().flash, 0.0);
+    EXPECT_LT(h.game->painter().dust_elapsed(), 0.0);
     h.step();
     // A linear reshape: at progress p the width is from + (to - from) p.
     const double p = std::min(1.0, h.game->motion().elapsed() / h.game->motion().duration());
     ASSERT_EQ(h.game->motion().phase(), MotionPhase::IMPACT);
-    EXPECT_NEAR(h.game->visual_size_u.x, 8 + (4 - 8) * p, 1e-9);
+    EXPECT_NEAR(h.game->motion().look().size_u.x, 8 + (4 - 8) * p, 1e-9);
     ASSERT_TRUE(h.settle());
-    EXPECT_LT(h.game->dust_elapsed, 0.0) << "no dust puff";
+    EXPECT_LT(h.game->painter().dust_elapsed(), 0.0) << "no dust puff";
     // The completion lasts 0.1 s and does not swell.
     h.use_room(open_room({3, 5}));
     h.play_level(0);
@@ -321,7 +343,7 @@ TEST(ClassicMotion, LessMotionSettlesEveryFlourish) {
     while (h.game->motion().phase() != MotionPhase::COMPLETE) h.step();
     EXPECT_EQ(h.game->motion().duration(), 0.1);
     h.step(2);
-    EXPECT_EQ(h.game->visual_scale, Vector2(1, 1));
+    EXPECT_EQ(h.game->motion().look().scale, Vector2(1, 1));
 }
 
 TEST(ClassicMotion, WinModalAfterTheCompletion) {
@@ -334,7 +356,7 @@ TEST(ClassicMotion, WinModalAfterTheCompletion) {
     h.screenshot("mid_travel");
     while (h.game->motion().phase() != MotionPhase::COMPLETE) h.step();
     h.step(12);
-    EXPECT_GT(h.game->visual_scale.x, 1.05);
+    EXPECT_GT(h.game->motion().look().scale.x, 1.05);
     ASSERT_TRUE(h.settle());
     EXPECT_EQ(h.modal(), vc::Modal::Win);
     EXPECT_TRUE(h.game->result().modal_at_par);
@@ -354,15 +376,15 @@ TEST(ClassicMotion, WinModalAfterTheCompletion) {
 TEST(ClassicMotion, ALevelStartCancelsAMoveAndReturnsTheView) {
     MotionHarness h(paired_room(), false);
     h.swipe_touch(RIGHT);
-    while (!h.game->section_pan_swapped) h.step();
+    while (!h.game->motion().pan_swapped()) h.step();
     EXPECT_EQ(h.rules().view_section, 1);
     h.play_level(0);
     EXPECT_EQ(h.game->motion().phase(), MotionPhase::IDLE);
-    EXPECT_FALSE(h.game->section_pair_active);
-    EXPECT_EQ(h.game->section_pan_offset, Vector2{});
+    EXPECT_FALSE(h.game->motion().pair().active);
+    EXPECT_EQ(h.game->motion().pan_offset(), Vector2{});
     EXPECT_EQ(h.rules().view_section, 0);
     EXPECT_EQ(h.rules().section, 0);
-    EXPECT_EQ(h.game->visual_anchor, Vector2(28, 44));
+    EXPECT_EQ(h.game->motion().look().anchor, Vector2(28, 44));
 }
 
 }  // namespace

@@ -124,14 +124,14 @@ TEST(ClassicSwipe, OneMoveQueuesTheRestDrop) {
     EXPECT_EQ(h.game->motion().phase(), vc::MotionPhase::ANTICIPATE);
     h.swipe_touch(DOWN);   // queued
     h.swipe_touch(RIGHT);  // dropped: the first queued direction wins
-    EXPECT_EQ(h.game->queued_move_direction, DOWN);
+    EXPECT_EQ(h.game->motion().queued(), DOWN);
     EXPECT_EQ(h.rules().moves, 1);
     // It starts as soon as the impact of the first move ends.
     while (h.game->motion().phase() != vc::MotionPhase::IMPACT) h.step();
     while (h.game->motion().phase() == vc::MotionPhase::IMPACT) h.step();
     EXPECT_EQ(h.rules().moves, 2);
     EXPECT_EQ(h.game->motion().direction(), DOWN);
-    EXPECT_EQ(h.game->queued_move_direction, IntVec{});
+    EXPECT_EQ(h.game->motion().queued(), IntVec{});
     ASSERT_TRUE(h.settle());
     EXPECT_EQ(h.rules().moves, 2);
 }
@@ -141,11 +141,11 @@ TEST(ClassicSwipe, SwipesDuringTheEndOfALevelAreDropped) {
     h.swipe_touch(RIGHT);  // straight out through the exit
     EXPECT_TRUE(h.rules().complete);
     h.swipe_touch(UP);  // queued while it travels...
-    EXPECT_EQ(h.game->queued_move_direction, UP);
+    EXPECT_EQ(h.game->motion().queued(), UP);
     while (h.game->motion().phase() != vc::MotionPhase::COMPLETE) h.step();
-    EXPECT_EQ(h.game->queued_move_direction, IntVec{});  // ...and dropped when it completes
+    EXPECT_EQ(h.game->motion().queued(), IntVec{});  // ...and dropped when it completes
     h.swipe_touch(DOWN);
-    EXPECT_EQ(h.game->queued_move_direction, IntVec{});
+    EXPECT_EQ(h.game->motion().queued(), IntVec{});
     ASSERT_TRUE(h.settle());
     EXPECT_EQ(h.modal(), vc::Modal::Win);
     EXPECT_EQ(h.rules().moves, 1);
@@ -312,7 +312,7 @@ TEST(ClassicMotionLegs, AWinAfterASqueezeIsStagedWithTheDrawnForm) {
     // where the squeezed SQUARE would have left it 3.44 units across the edge.
     const vc::MotionLeg& last = h.game->motion().legs().back();
     EXPECT_NEAR(last.to.x, 160 - 8 * 1.14, 1e-9);
-    EXPECT_EQ(h.game->visual_size_u, Vector2(16, 4));
+    EXPECT_EQ(h.game->motion().look().size_u, Vector2(16, 4));
     ASSERT_TRUE(h.settle());
     EXPECT_EQ(h.modal(), vc::Modal::Win);
 }
@@ -385,7 +385,6 @@ TEST(ClassicFaults, ALostTouchReleaseDoesNotLockTheFinger) {
     // The release of this press never arrives.
     h.app->inject_touch(0, h.to_screen(c), true);
     h.step();
-    EXPECT_EQ(h.game->touch_id, 0);
     // The same finger presses again elsewhere: tracking starts over from there.
     h.app->inject_touch(0, h.to_screen(c + Vector2{0, 100}), true);
     h.step();
@@ -398,7 +397,6 @@ TEST(ClassicFaults, ALostTouchReleaseDoesNotLockTheFinger) {
     h.app->inject_touch(0, h.to_screen(c), true);
     h.step();
     h.app->notify_app_paused();
-    EXPECT_EQ(h.game->touch_id, -1);
     h.app->notify_app_resumed();
     h.app->inject_touch(0, h.to_screen(c + Vector2{200, 0}), false);
     h.step();
@@ -406,10 +404,11 @@ TEST(ClassicFaults, ALostTouchReleaseDoesNotLockTheFinger) {
     // A close request does the same.
     h.app->inject_mouse_button(h.to_screen(c), true);
     h.step();
-    EXPECT_TRUE(h.game->mouse_swiping);
     h.app->auto_quit = false;
     h.app->request_close();
-    EXPECT_FALSE(h.game->mouse_swiping);
+    h.app->inject_mouse_button(h.to_screen(c + Vector2{200, 0}), false);
+    h.step();
+    EXPECT_EQ(h.rules().moves, 1);
 }
 
 // ---- Starts behind the advert gate ----------------------------------------------------------

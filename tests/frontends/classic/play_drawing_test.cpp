@@ -233,7 +233,7 @@ TEST(ClassicPlayDrawing, PipIntensityAndSwellDuringAnImpact) {
     const int from = h.game->motion().result()->from_form, to = h.game->motion().result()->form;
     ASSERT_NE(from, to);
     h.step(4);
-    const double p = vc::VellomarGame::_ease_out_cubic(h.game->_motion_progress());
+    const double p = vc::VellomarGame::_ease_out_cubic(h.game->motion().progress());
     ASSERT_GT(p, 0.05);
     ASSERT_LT(p, 0.95);
     EXPECT_NEAR(h.game->_rung_pip_intensity(from), 1.0 - p, 1e-9);
