@@ -56,7 +56,9 @@ struct Scene {
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         auto made = std::make_unique<VellomarGame>(dir);
-        made->level_definition_override = paired_room();
+        vellomar::classic::GameHooks hooks;
+        hooks.room = paired_room();
+        made->set_hooks(std::move(hooks));
         game = app.set_root(std::move(made));
         app.step();
         game->_start_level(0);

@@ -60,7 +60,6 @@ void BM_ShapeModalAtEveryState(benchmark::State& state) {
             if (g.puzzle->level_index != s.level) g._start_level(s.level);
             g.puzzle->restore(s);
             g._reset_attempt_helpers();
-            g.modal = vellomar::classic::Modal::None;
             g.guidance().set_seen_mask(0);
             const int before = g.aids().shape_query_searches();
             const auto t0 = std::chrono::steady_clock::now();

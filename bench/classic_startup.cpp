@@ -106,7 +106,8 @@ void first_play_frame(benchmark::State& state, bool presented) {
         app->inject_mouse_motion(c);
         app->inject_mouse_button(c, true);
         app->inject_mouse_button(c, false);
-        for (int i = 0; i < 240 && game->screen != vellomar::classic::Screen::Play; ++i) frame();
+        for (int i = 0; i < 240 && game->current_screen() != vellomar::classic::Screen::Play; ++i)
+            frame();
         if (backend) shades_before = backend->shade_textures_made();
         state.ResumeTiming();
         frame();

@@ -285,7 +285,7 @@ const std::vector<VellomarGame::ActionEntry>& VellomarGame::_action_table() {
              if (!url.empty() && platform::system_services().open_link(url)) return;
              // Opening nothing silently would leave the player wondering; say so until the
              // next rebuild.
-             g.privacy_error_text = "The privacy policy could not be opened.";
+             g.copy_.privacy_error_text = "The privacy policy could not be opened.";
              g.privacy_error_pending = true;
              g._rebuild_ui();
          }},
@@ -459,7 +459,7 @@ void VellomarGame::_commit_screen_transition() {
 void VellomarGame::_show_modal(Modal kind) {
     motion_.drop_queued();
     modal = kind;
-    modal_at_par = kind == Modal::Win && puzzle && puzzle->moves <= puzzle->par();
+    result_.modal_at_par = kind == Modal::Win && puzzle && puzzle->moves <= puzzle->par();
     modal_elapsed = reduced_motion ? MODAL_SECONDS : 0.0;
     reward_reveal_elapsed = reduced_motion ? REWARD_REVEAL_SECONDS : 0.0;
     _rebuild_ui();
@@ -648,29 +648,19 @@ int64_t VellomarGame::_reward_seconds_remaining(std::string_view purpose) const 
         purpose, platform::system_services().unix_seconds(), last);
 }
 
-std::string VellomarGame::_cooldown_text(int64_t seconds) {
-    const int64_t minutes = (std::max<int64_t>(0, seconds) + 59) / 60;
-    char buf[32];
-    if (minutes >= 60)
-        std::snprintf(buf, sizeof buf, "%dh %02dm", int(minutes / 60), int(minutes % 60));
-    else
-        std::snprintf(buf, sizeof buf, "%dm", int(minutes));
-    return buf;
-}
-
 void VellomarGame::_refresh_store_copy() {
     store_seconds_remaining = _reward_seconds_remaining(VellomarAdPacing::REWARD_STORE_STARS);
     char buf[96];
     std::snprintf(buf, sizeof buf, "Watch one ad to earn %d stars.\nAvailable every 6 hours.",
                   int(VellomarAdPacing::STORE_STAR_REWARD));
     // While the store cue teaches the offer, its copy takes the reward text's place.
-    store_reward_text = cues_.cue() == ClassicSaveFile::GUIDE_STORE ? cues_.text() : buf;
+    copy_.store_reward_text = cues_.cue() == ClassicSaveFile::GUIDE_STORE ? cues_.text() : buf;
     if (store_seconds_remaining > 0)
-        store_status_text = "Available again in " + _cooldown_text(store_seconds_remaining);
+        copy_.store_status_text = "Available again in " + cooldown_text(store_seconds_remaining);
     else if (ad_manager && ad_manager->is_rewarded_ready(VellomarAdPacing::REWARD_STORE_STARS))
-        store_status_text = "Video ready";
+        copy_.store_status_text = "Video ready";
     else
-        store_status_text = "Video is loading. Try again soon.";
+        copy_.store_status_text = "Video is loading. Try again soon.";
 }
 
 void VellomarGame::_on_privacy_options_availability_changed(bool required) {

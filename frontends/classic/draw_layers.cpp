@@ -134,9 +134,9 @@ WorldView VellomarGame::_world_view() const {
     v.shape_candidate_form = shape_candidate_form;
     v.reduced_motion = reduced_motion;
     v.high_contrast = high_contrast_enabled;
-    v.hint_preview = hint_preview_active;
-    v.at_par = modal_at_par;
-    v.beat_best = beat_previous_best;
+    v.hint_preview = preview_.hint_preview_active;
+    v.at_par = result_.modal_at_par;
+    v.beat_best = result_.beat_previous_best;
     v.time = presentation_time;
     v.idle_elapsed = idle_elapsed;
     v.last_swipe = last_swipe_direction;

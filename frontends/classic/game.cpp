@@ -98,10 +98,10 @@ void VellomarGame::process(double d) {
         store_clock_elapsed += d;
         if (store_clock_elapsed >= 1.0) {
             store_clock_elapsed -= std::floor(store_clock_elapsed);
-            const std::string status = store_status_text;
+            const std::string status = copy_.store_status_text;
             const bool was_ready = store_seconds_remaining == 0;
             _refresh_store_copy();
-            if (status != store_status_text || was_ready != (store_seconds_remaining == 0))
+            if (status != copy_.store_status_text || was_ready != (store_seconds_remaining == 0))
                 _rebuild_ui();
         }
     } else {
@@ -193,9 +193,9 @@ void VellomarGame::_reset_room_progress() {
     campaign_ending = false;
     aids_.set_hint_ad_earned_unix(0);
     aids_.set_store_ad_earned_unix(0);
-    result_star_rating = 0;
-    result_star_delta = 0;
-    result_hard_star_reward = 0;
+    result_.result_star_rating = 0;
+    result_.result_star_delta = 0;
+    result_.result_hard_star_reward = 0;
     selected_level = 0;
     selected_chapter = 1;
     back_stack.clear();

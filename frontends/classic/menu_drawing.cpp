@@ -237,8 +237,8 @@ void VellomarGame::_draw_star_balance(Canvas& canvas) {
     const Rect2 r = _star_balance_rect();
     _draw_small_plate(canvas, r, Color::hex(0x22323f), _text_color(P::GOLD), 1.0);
     _draw_star(canvas, {r.position.x + 17.0, r.center().y}, 9.5, _text_color(P::GOLD));
-    _draw_text_center(canvas, star_balance_text, {r.position.x + 28.0, r.position.y, 64.0, 32.0},
-                      PLAY_TEXT_SIZE, P::INK);
+    _draw_text_center(canvas, copy_.star_balance_text,
+                      {r.position.x + 28.0, r.position.y, 64.0, 32.0}, PLAY_TEXT_SIZE, P::INK);
 }
 
 // ---- Shared pieces of the menus ---------------------------------------------------------------
@@ -353,11 +353,11 @@ void VellomarGame::_draw_home(Canvas& canvas) {
                            96.0};
         _draw_plate(canvas, action, PLATE_FILL.with_alpha(0.88), PLATE_EDGE, 6.0);
         _draw_text_left(
-            canvas, home_action_text,
+            canvas, copy_.home_action_text,
             {action.position.x + 20.0, action.position.y + 8.0, action.size.x - 40.0, 42.0}, 28,
             P::INK, body_font);
         _draw_text_left(
-            canvas, home_action_detail,
+            canvas, copy_.home_action_detail,
             {action.position.x + 20.0, action.position.y + 50.0, action.size.x - 40.0, 30.0}, 20,
             P::LIME, body_font);
     }
@@ -368,11 +368,12 @@ void VellomarGame::_draw_home(Canvas& canvas) {
     const double col = (progress.size.x - 40.0) * 0.5;
     const double x0 = progress.position.x + 20.0, x1 = x0 + col;
     _draw_text_center(canvas, "Rooms done", {x0, 448.0, col, 30.0}, 22, P::MUTED, body_font);
-    _draw_text_center(canvas, frame_of(home_cleared_frames, frame), {x0, 478.0, col, 56.0}, 42,
-                      P::INK);
-    _draw_text_center(canvas, home_rooms_text, {x0, 538.0, col, 30.0}, 20, P::MUTED, body_font);
+    _draw_text_center(canvas, frame_of(copy_.home_cleared_frames, frame), {x0, 478.0, col, 56.0},
+                      42, P::INK);
+    _draw_text_center(canvas, copy_.home_rooms_text, {x0, 538.0, col, 30.0}, 20, P::MUTED,
+                      body_font);
     _draw_text_center(canvas, "Stars earned", {x1, 448.0, col, 30.0}, 20, P::MUTED, body_font);
-    _draw_text_center(canvas, frame_of(home_at_par_frames, frame), {x1, 478.0, col, 56.0}, 42,
+    _draw_text_center(canvas, frame_of(copy_.home_at_par_frames, frame), {x1, 478.0, col, 56.0}, 42,
                       P::GOLD);
     canvas.draw_line({x1, 460.0}, {x1, 560.0}, PLATE_EDGE.with_alpha(0.5), 2.0);
 
@@ -437,12 +438,12 @@ void VellomarGame::_draw_levels(Canvas& canvas) {
     double y = 178.0;
     _draw_text_left(canvas, "Pick a room", {x, y, w, 32.0}, 24, P::INK, body_font);
     y += 32.0;
-    _draw_text_left(canvas, levels_chapter_text, {x, y, w, 58.0}, 46, P::LIME);
+    _draw_text_left(canvas, copy_.levels_chapter_text, {x, y, w, 58.0}, 46, P::LIME);
     y += 62.0;
-    y += _draw_text_multiline(canvas, frame_of(levels_progress_frames, frame), {x, y, w, 30.0}, 22,
-                              P::INK, body_font, HAlign::LEFT);
+    y += _draw_text_multiline(canvas, frame_of(copy_.levels_progress_frames, frame),
+                              {x, y, w, 30.0}, 22, P::INK, body_font, HAlign::LEFT);
     y += 6.0;
-    _draw_text_left(canvas, levels_mode_text, {x, y, w, 30.0}, 20, P::MUTED, body_font);
+    _draw_text_left(canvas, copy_.levels_mode_text, {x, y, w, 30.0}, 20, P::MUTED, body_font);
     y += 40.0;
     levels_bar_y = std::min(y, plate.end().y - 26.0);
     const Rect2 track = _chapter_progress_rect();
@@ -466,7 +467,7 @@ void VellomarGame::_draw_levels(Canvas& canvas) {
     // A teaching text that wraps (the Hard cue's, under larger text) grows the panel downward,
     // into the free column between Back and Start, so the status line stays on it.
     const double teaching_h =
-        _wrapped_height(body_font, levels_teaching_text, _text_size(22), panel_w - 40.0);
+        _wrapped_height(body_font, copy_.levels_teaching_text, _text_size(22), panel_w - 40.0);
     const Rect2 panel{grid_left, 438.0, panel_w, std::max(156.0, 122.0 + teaching_h)};
     _draw_panel(canvas, panel, P::SURFACE.with_alpha(0.88),
                 (levels_selected_at_par ? P::GOLD : P::WALL_EDGE).with_alpha(0.82));
@@ -478,11 +479,11 @@ void VellomarGame::_draw_levels(Canvas& canvas) {
     _draw_text_left(canvas, cue ? "GUIDANCE" : "This room", {px, py, pw, 28.0}, 20, P::MUTED,
                     body_font);
     py += 28.0;
-    _draw_text_left(canvas, levels_name_text, {px, py, pw, 40.0}, 32, P::INK);
+    _draw_text_left(canvas, copy_.levels_name_text, {px, py, pw, 40.0}, 32, P::INK);
     py += 40.0;
-    py += _draw_text_multiline(canvas, levels_teaching_text, {px, py, pw, 28.0}, 22, P::MUTED,
+    py += _draw_text_multiline(canvas, copy_.levels_teaching_text, {px, py, pw, 28.0}, 22, P::MUTED,
                                body_font, HAlign::LEFT);
-    _draw_text_left(canvas, levels_status_text,
+    _draw_text_left(canvas, copy_.levels_status_text,
                     {px, std::max(py + 2.0, panel.end().y - 40.0), pw, 28.0}, 20,
                     levels_selected_at_par ? P::GOLD : P::LIME, body_font);
 
@@ -539,11 +540,11 @@ void VellomarGame::_draw_settings(Canvas& canvas) {
     }
     _draw_menu_glomby(canvas, {{left + 86.0, 226.0}, {128.0, 70.0}}, {1.0, 0.0}, false,
                       _home_glomby_blink_amount());
-    if (!privacy_error_text.empty()) {
+    if (!copy_.privacy_error_text.empty()) {
         const Rect2 note{left, 506.0, MENU_SIDE_COLUMN, 96.0};
         _draw_plate(canvas, note, PLATE_FILL.with_alpha(0.9), Color::hex(0xa46b74), 4.0);
         _draw_text_multiline(
-            canvas, privacy_error_text,
+            canvas, copy_.privacy_error_text,
             {note.position.x + 14.0, note.position.y + 8.0, note.size.x - 28.0, 30.0}, 20,
             Color::hex(0xff8174), body_font, HAlign::LEFT);
     }
@@ -753,7 +754,7 @@ void VellomarGame::_draw_store(Canvas& canvas) {
     _draw_plate(canvas, balance, PLATE_FILL.with_alpha(0.92), P::GOLD, 7.0);
     _draw_star(canvas, {balance.center().x, balance.position.y + 62.0}, 34.0, _text_color(P::GOLD));
     _draw_text_center(
-        canvas, star_balance_text,
+        canvas, copy_.star_balance_text,
         {balance.position.x + 20.0, balance.position.y + 104.0, balance.size.x - 40.0, 84.0}, 68,
         P::INK);
     _draw_text_center(
@@ -769,19 +770,19 @@ void VellomarGame::_draw_store(Canvas& canvas) {
     _draw_text_left(canvas, cue ? std::string_view(cues_.title()) : "Earn 4 stars", {x, y, w, 60.0},
                     46, P::GOLD);
     y += 68.0;
-    y += _draw_text_multiline(canvas, store_reward_text, {x, y, w, 34.0}, 26, P::INK, body_font,
-                              HAlign::LEFT);
+    y += _draw_text_multiline(canvas, copy_.store_reward_text, {x, y, w, 34.0}, 26, P::INK,
+                              body_font, HAlign::LEFT);
     y += 24.0;
     const double half = w * 0.5;
     const double label_w = std::min(110.0, half * 0.45);
     _draw_text_left(canvas, "NORMAL", {x, y, label_w, 36.0}, 20, P::MUTED, body_font);
-    _draw_text_left(canvas, normal_stars_text, {x + label_w, y, half - label_w - 12.0, 36.0}, 26,
-                    P::INK);
+    _draw_text_left(canvas, copy_.normal_stars_text, {x + label_w, y, half - label_w - 12.0, 36.0},
+                    26, P::INK);
     _draw_text_left(canvas, "HARD", {x + half, y, label_w, 36.0}, 20, P::MUTED, body_font);
-    _draw_text_left(canvas, hard_stars_text, {x + half + label_w, y, half - label_w, 36.0}, 26,
-                    P::INK);
+    _draw_text_left(canvas, copy_.hard_stars_text, {x + half + label_w, y, half - label_w, 36.0},
+                    26, P::INK);
     y += 52.0;
-    _draw_text_multiline(canvas, store_status_text, {x, y, w, 30.0}, 22,
+    _draw_text_multiline(canvas, copy_.store_status_text, {x, y, w, 30.0}, 22,
                          store_seconds_remaining == 0 ? P::LIME : P::MUTED, body_font,
                          HAlign::LEFT);
 
@@ -808,11 +809,11 @@ void VellomarGame::_draw_chapter_complete(Canvas& canvas) {
 
     _set_screen_part(canvas, 0);
     const double plate_w = std::min(560.0, _chapter_reward_center().x - 190.0 - left);
-    _draw_title_plate(canvas, {left, 52.0, plate_w, 124.0}, chapter_title_text, 52,
-                      chapter_mode_text, P::MUTED, false);
-    const int per_row =
-        campaign_ending ? CHAPTERS_PER_PAGE : std::max<int>(1, int(chapter_marker_texts.size()));
-    for (size_t i = 0; i < chapter_marker_texts.size(); ++i) {
+    _draw_title_plate(canvas, {left, 52.0, plate_w, 124.0}, copy_.chapter_title_text, 52,
+                      copy_.chapter_mode_text, P::MUTED, false);
+    const int per_row = campaign_ending ? CHAPTERS_PER_PAGE
+                                        : std::max<int>(1, int(copy_.chapter_marker_texts.size()));
+    for (size_t i = 0; i < copy_.chapter_marker_texts.size(); ++i) {
         const int row = int(i) / per_row, col = int(i) % per_row;
         const Rect2 r{left + 4.0 + col * 42.0, 194.0 + row * 42.0, 32.0, 32.0};
         const int state = i < chapter_marker_states.size() ? chapter_marker_states[i] : 0;
@@ -820,12 +821,12 @@ void VellomarGame::_draw_chapter_complete(Canvas& canvas) {
         const double a = _chapter_chip_progress(int(i));
         const Color fill = state >= 2 ? sc : P::SURFACE_RAISED;
         _draw_small_plate(canvas, r, fill, sc, a);
-        _draw_text_center(canvas, chapter_marker_texts[i], r, 20,
+        _draw_text_center(canvas, copy_.chapter_marker_texts[i], r, 20,
                           (state >= 2 ? P::BG : P::MUTED).with_alpha(a), body_font);
     }
-    const int rows = chapter_marker_texts.empty()
+    const int rows = copy_.chapter_marker_texts.empty()
                          ? 0
-                         : (int(chapter_marker_texts.size()) + per_row - 1) / per_row;
+                         : (int(copy_.chapter_marker_texts.size()) + per_row - 1) / per_row;
     const double results_top = 194.0 + rows * 42.0 + 10.0;
     const double small_row = std::max(28.0, _text_size(20) * 1.25);
     const bool note = chapter_summary_cache && !chapter_summary_cache->all_moves_known;
@@ -837,13 +838,17 @@ void VellomarGame::_draw_chapter_complete(Canvas& canvas) {
     double y = results_top + 12.0;
     _draw_text_left(canvas, "Rooms done", {x, y, w, small_row}, 20, P::MUTED, body_font);
     y += small_row;
-    _draw_text_left(canvas, frame_of(chapter_cleared_frames, frame), {x, y, w, 52.0}, 42, P::INK);
+    _draw_text_left(canvas, frame_of(copy_.chapter_cleared_frames, frame), {x, y, w, 52.0}, 42,
+                    P::INK);
     y += 54.0;
-    _draw_text_left(canvas, chapter_metric_text, {x, y, w, small_row}, 20, P::MUTED, body_font);
+    _draw_text_left(canvas, copy_.chapter_metric_text, {x, y, w, small_row}, 20, P::MUTED,
+                    body_font);
     y += small_row;
-    _draw_text_left(canvas, frame_of(chapter_moves_frames, frame), {x, y, w, 48.0}, 38, P::INK);
+    _draw_text_left(canvas, frame_of(copy_.chapter_moves_frames, frame), {x, y, w, 48.0}, 38,
+                    P::INK);
     y += 48.0;
-    _draw_text_left(canvas, frame_of(chapter_at_par_frames, frame), {x, y, w, 32.0}, 25, P::GOLD);
+    _draw_text_left(canvas, frame_of(copy_.chapter_at_par_frames, frame), {x, y, w, 32.0}, 25,
+                    P::GOLD);
     y += 34.0;
     if (note) {
         const bool unfinished =
@@ -863,12 +868,12 @@ void VellomarGame::_draw_chapter_complete(Canvas& canvas) {
     const Vector2 hero{196.0 * cheer, 132.0 * cheer};
     _draw_menu_glomby(canvas, {c + Vector2{0.0, 12.0} - hero * 0.5, hero}, {}, true, 0.0);
     const double reward_lines =
-        _wrapped_height(body_font, chapter_reward_text, _text_size(21), 380.0 - 32.0);
+        _wrapped_height(body_font, copy_.chapter_reward_text, _text_size(21), 380.0 - 32.0);
     const Rect2 reward{c.x - 190.0, campaign_ending ? 500.0 : 470.0, 380.0,
                        std::max(48.0, reward_lines + 22.0)};
     _draw_plate(canvas, reward, PLATE_FILL.with_alpha(0.88), PLATE_EDGE, 5.0);
     _draw_text_multiline(
-        canvas, chapter_reward_text,
+        canvas, copy_.chapter_reward_text,
         {reward.position.x + 16.0, reward.position.y + 10.0, reward.size.x - 32.0, 30.0}, 21,
         P::INK.with_alpha(0.88), body_font, HAlign::CENTER);
 

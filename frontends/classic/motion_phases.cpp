@@ -290,7 +290,7 @@ Vector2 axis_anticipation_scale(double p, IntVec direction) {
 }
 
 double VellomarGame::_travel_duration(int distance_u) const {
-    if (reduced_motion && !hint_preview_active) return REDUCED_TRAVEL_SECONDS;
+    if (reduced_motion && !preview_.hint_preview_active) return REDUCED_TRAVEL_SECONDS;
     return travel_seconds_for(distance_u);
 }
 
@@ -339,7 +339,7 @@ void VellomarGame::_finish_motion_phase() {
             break;
         case MotionPhase::COMPLETE:
             motion_.settle();
-            if (hint_preview_active)
+            if (preview_.hint_preview_active)
                 _finish_hint_step();
             else
                 _complete_level();
@@ -352,13 +352,13 @@ void VellomarGame::_finish_motion_phase() {
 void VellomarGame::_begin_travel() {
     const int distance = motion_.begin_travel();
     _begin_phase(MotionPhase::TRAVEL, _travel_duration(distance));
-    if (!hint_preview_active) _play_effect("swipe");
+    if (!preview_.hint_preview_active) _play_effect("swipe");
 }
 
 void VellomarGame::_begin_screen_shift() {
     _begin_phase(MotionPhase::SCREEN_SHIFT, reduced_motion ? 0.0 : SCREEN_SHIFT_SECONDS);
     motion_.reset_pan();
-    if (!hint_preview_active) {
+    if (!preview_.hint_preview_active) {
         _play_effect("door");
         _haptic("door", 22, 0.5);
     }
@@ -413,11 +413,11 @@ void VellomarGame::_begin_impact() {
     const double duration =
         reduced_motion ? REDUCED_IMPACT_SECONDS : (clamp ? CLAMP_SECONDS : IMPACT_SECONDS);
     _begin_phase(MotionPhase::IMPACT, duration);
-    if (!reduced_motion && !motion_.helper_shift() && !hint_preview_active) {
+    if (!reduced_motion && !motion_.helper_shift() && !preview_.hint_preview_active) {
         painter_.start_dust(motion_.impact().contact_anchor, motion_.direction(),
                             _impact_surface_color(motion_.direction()));
     }
-    if (hint_preview_active) return;
+    if (preview_.hint_preview_active) return;
     if (motion_.helper_shift()) {
         _play_effect("impact");
         _haptic("impact", 12, 0.38);
@@ -432,7 +432,8 @@ void VellomarGame::_begin_impact() {
 
 void VellomarGame::_begin_death() {
     motion_.drop_queued();
-    death_cause = motion_.result() && motion_.result()->hard_failed ? "hard_limit" : "spike";
+    result_.death_cause =
+        motion_.result() && motion_.result()->hard_failed ? "hard_limit" : "spike";
     _begin_phase(MotionPhase::DEATH, reduced_motion ? REDUCED_TERMINAL_SECONDS : DEATH_SECONDS);
     motion_.begin_terminal();
     _play_effect("death");
@@ -444,7 +445,7 @@ void VellomarGame::_begin_complete() {
     _begin_phase(MotionPhase::COMPLETE,
                  reduced_motion ? REDUCED_TERMINAL_SECONDS : COMPLETE_SECONDS);
     motion_.begin_terminal();
-    if (!hint_preview_active) {
+    if (!preview_.hint_preview_active) {
         _play_effect("complete");
         _haptic("complete", 24, 0.52);
     }
@@ -458,7 +459,7 @@ void VellomarGame::_complete_level() {
 
 void VellomarGame::_finish_move() {
     // A route preview's step ends the preview's way: the real body never moved.
-    if (hint_preview_active) {
+    if (preview_.hint_preview_active) {
         _finish_hint_step();
         return;
     }

@@ -103,24 +103,24 @@ void VellomarGame::_start_fresh_level(int index, bool transition_to_play) {
 
 void VellomarGame::_start_level(int index) {
     ++_level_start_serial;
-    hint_preview_active = false;
-    hint_preview_steps.clear();
-    hint_reward_autoplay_pending = false;
+    preview_.hint_preview_active = false;
+    preview_.hint_preview_steps.clear();
+    preview_.hint_reward_autoplay_pending = false;
     // A video still on screen belongs to the attempt that just ended; its snapshot no longer
     // matches, so it cannot grant, and the new attempt must be free to ask for its own.
-    hint_video_in_flight = false;
-    hint_restart_pending = false;
-    hint_reset_stage = 0;
-    hint_reset_alpha = 0.0;
+    preview_.hint_video_in_flight = false;
+    preview_.hint_restart_pending = false;
+    preview_.hint_reset_stage = 0;
+    preview_.hint_reset_alpha = 0.0;
     _cancel_motion();
     newly_unlocked_chapter = 0;
     campaign_ending = false;
-    completion_committed = false;
-    result_star_rating = 0;
-    result_star_delta = 0;
-    result_hard_star_reward = 0;
-    result_reward_text.clear();
-    death_cause.clear();
+    result_.completion_committed = false;
+    result_.result_star_rating = 0;
+    result_.result_star_delta = 0;
+    result_.result_hard_star_reward = 0;
+    copy_.result_reward_text.clear();
+    result_.death_cause.clear();
     idle_elapsed = 0.0;
     painter_.stop_dust();
     last_swipe_direction = {};
@@ -168,7 +168,7 @@ void VellomarGame::_cancel_gesture() {
 
 bool VellomarGame::_swipe_refused_now() const {
     return !pending_button_action.empty() || _screen_transition_active() ||
-           screen != Screen::Play || modal != Modal::None || hint_preview_active;
+           screen != Screen::Play || modal != Modal::None || preview_.hint_preview_active;
 }
 
 void VellomarGame::input(platform::InputEvent& event) {

@@ -13,6 +13,16 @@
 
 namespace vellomar::classic {
 
+std::string cooldown_text(int64_t seconds) {
+    const int64_t minutes = (std::max<int64_t>(0, seconds) + 59) / 60;
+    char buf[32];
+    if (minutes >= 60)
+        std::snprintf(buf, sizeof buf, "%dh %02dm", int(minutes / 60), int(minutes % 60));
+    else
+        std::snprintf(buf, sizeof buf, "%dm", int(minutes));
+    return buf;
+}
+
 namespace {
 
 constexpr double HINT_RESET_HALF_SECONDS = 0.14;
@@ -81,7 +91,7 @@ ShapeShiftQuery VellomarGame::_shape_query(int form) const {
 }
 
 void VellomarGame::_open_shape_shift() {
-    if (screen != Screen::Play || modal != Modal::None || hint_preview_active ||
+    if (screen != Screen::Play || modal != Modal::None || preview_.hint_preview_active ||
         !motion_idle(*this))
         return;
     if (hard_mode) {
@@ -93,7 +103,7 @@ void VellomarGame::_open_shape_shift() {
         return;
     }
     shape_candidate_form = puzzle->form;
-    shape_feedback_text.clear();
+    copy_.shape_feedback_text.clear();
     for (int form : RUNG_FORMS) {
         if (!_shape_query(form).available) continue;
         cues_.activate_guidance(ClassicSaveFile::GUIDE_SHAPE_SHIFT);
@@ -108,7 +118,7 @@ void VellomarGame::_select_shape_option(int option_index) {
     const ShapeShiftQuery q = _shape_query(form);
     if (!hard_mode && !_shape_shift_used_here() && q.available) {
         shape_candidate_form = form;
-        shape_feedback_text.clear();
+        copy_.shape_feedback_text.clear();
         if (cues_.cue() == ClassicSaveFile::GUIDE_SHAPE_SHIFT && cues_.shape_step() == 0)
             cues_.set_shape_step(1);
     } else {
@@ -116,7 +126,7 @@ void VellomarGame::_select_shape_option(int option_index) {
                                    : _shape_shift_used_here() ? "used"
                                    : q.reason.empty()         ? "unavailable"
                                                               : q.reason;
-        shape_feedback_text = _shape_unavailable_copy(reason);
+        copy_.shape_feedback_text = _shape_unavailable_copy(reason);
     }
     _rebuild_ui();
 }
@@ -170,7 +180,7 @@ void VellomarGame::_apply_selected_shape_shift() {
     motion_.rest_at(to_real(r.anchor), to_real(FORM_SIZES[r.from_form]));
 
     shape_candidate_form = puzzle->form;
-    shape_feedback_text.clear();
+    copy_.shape_feedback_text.clear();
     modal = Modal::None;
     _start_room_guidance();
     _refresh_play_copy();
@@ -188,7 +198,7 @@ void VellomarGame::_cancel_shape_shift() {
         cues_.clear_guidance();
     }
     shape_candidate_form = puzzle ? puzzle->form : 0;
-    shape_feedback_text.clear();
+    copy_.shape_feedback_text.clear();
     modal = Modal::None;
     if (cue) _start_room_guidance();
     _rebuild_ui();
@@ -200,16 +210,16 @@ bool VellomarGame::_prepare_route_hint() {
     aids_.set_route(std::nullopt);
     if (!puzzle) return false;
     if (puzzle->dead || puzzle->complete || _hint_state_here() == 0) {
-        hint_helper_text = "Restart the room to use another hint here.";
+        copy_.hint_helper_text = "Restart the room to use another hint here.";
         return false;
     }
     HintRoute route = puzzle->hint_route();
     if (!route.solved || route.steps.empty()) {
-        hint_helper_text = "No safe route is available from here.";
+        copy_.hint_helper_text = "No safe route is available from here.";
         return false;
     }
     if (hard_mode && puzzle->moves + route.remaining_moves > puzzle->hard_limit()) {
-        hint_helper_text = "The target is out of reach. Restart and try again.";
+        copy_.hint_helper_text = "The target is out of reach. Restart and try again.";
         return false;
     }
     aids_.set_route(std::move(route));
@@ -217,16 +227,16 @@ bool VellomarGame::_prepare_route_hint() {
 }
 
 void VellomarGame::_open_route_hint() {
-    if (screen != Screen::Play || modal != Modal::None || hint_preview_active ||
+    if (screen != Screen::Play || modal != Modal::None || preview_.hint_preview_active ||
         !motion_idle(*this))
         return;
     if (_hint_state_here() == 0) {
-        hint_helper_text = "This chamber's two route views are used.";
+        copy_.hint_helper_text = "This chamber's two route views are used.";
         _show_play_notice("USED", "Two views used.\nRestart to buy again.");
         return;
     }
     if (!_prepare_route_hint()) {
-        _show_play_notice("NO HINT", hint_helper_text);
+        _show_play_notice("NO HINT", copy_.hint_helper_text);
         return;
     }
     if (_hint_state_here() > 0) {
@@ -234,19 +244,19 @@ void VellomarGame::_open_route_hint() {
         return;
     }
     cues_.activate_guidance(ClassicSaveFile::GUIDE_ROUTE_HINT);
-    hint_helper_text = "This chamber route plays exactly twice.";
-    hint_offer_message.clear();
-    hint_offer_clock = 0.0;
+    copy_.hint_helper_text = "This chamber route plays exactly twice.";
+    copy_.hint_offer_message.clear();
+    preview_.hint_offer_clock = 0.0;
     {
         const int64_t wait = _reward_seconds_remaining(VellomarAdPacing::REWARD_ROUTE_HINT);
-        hint_offer_caption = wait == 0 ? "Watch video" : "Video in " + _cooldown_text(wait);
+        copy_.hint_offer_caption = wait == 0 ? "Watch video" : "Video in " + cooldown_text(wait);
     }
     _show_modal(Modal::Hint);
 }
 
 void VellomarGame::_purchase_route_hint_with_stars() {
     if (progress_.stars() < ROUTE_HINT_COST || _hint_state_here() != HINT_UNBOUGHT ||
-        hint_video_in_flight || !_prepare_route_hint()) {
+        preview_.hint_video_in_flight || !_prepare_route_hint()) {
         _rebuild_ui();
         return;
     }
@@ -254,7 +264,7 @@ void VellomarGame::_purchase_route_hint_with_stars() {
     progress_.set_stars(progress_.stars() - ROUTE_HINT_COST);
     _begin_star_balance_roll(previous);
     aids_.set_hint_state(puzzle->section, HINT_PASSES);
-    hint_helper_text = "Look carefully. This route plays only twice.";
+    copy_.hint_helper_text = "Look carefully. This route plays only twice.";
     _capture_active_attempt();
     _save_progress();
     _begin_hint_preview();
@@ -262,8 +272,14 @@ void VellomarGame::_purchase_route_hint_with_stars() {
 
 void VellomarGame::_begin_hint_reward() {
     // A second press while the video plays would drop the snapshot the running video needs.
-    if (hint_video_in_flight) return;
-    if (_hint_state_here() != HINT_UNBOUGHT || !_prepare_route_hint()) {
+    if (preview_.hint_video_in_flight) return;
+    if (_hint_state_here() != HINT_UNBOUGHT) {
+        // Bought here already: the blocked modal says so, not whatever the last video said.
+        copy_.hint_helper_text = "Restart the room to use another hint here.";
+        _show_modal(Modal::HintBlocked);
+        return;
+    }
+    if (!_prepare_route_hint()) {
         _show_modal(Modal::HintBlocked);
         return;
     }
@@ -272,13 +288,13 @@ void VellomarGame::_begin_hint_reward() {
         return;
     }
     if (!ad_manager) {
-        hint_helper_text = "Video is not available right now.";
-        hint_offer_message = hint_helper_text;
+        copy_.hint_helper_text = "Video is not available right now.";
+        copy_.hint_offer_message = copy_.hint_helper_text;
         _refresh_play_copy();
         _rebuild_ui();
         return;
     }
-    hint_purchase_snapshot = puzzle->snapshot();
+    preview_.hint_purchase_snapshot = puzzle->snapshot();
     const platform::WeakLife alive = life();
     const bool shown = ad_manager->show_rewarded(
         VellomarAdPacing::REWARD_ROUTE_HINT,
@@ -289,15 +305,15 @@ void VellomarGame::_begin_hint_reward() {
             if (!alive.expired()) _on_reward_closed(std::string(purpose), earned);
         });
     if (!shown) {
-        hint_purchase_snapshot.reset();
-        hint_reward_autoplay_pending = false;
-        hint_helper_text = "Video is loading. Try again soon.";
-        hint_offer_message = hint_helper_text;
+        preview_.hint_purchase_snapshot.reset();
+        preview_.hint_reward_autoplay_pending = false;
+        copy_.hint_helper_text = "Video is loading. Try again soon.";
+        copy_.hint_offer_message = copy_.hint_helper_text;
         _refresh_play_copy();
         _rebuild_ui();
         return;
     }
-    hint_video_in_flight = true;
+    preview_.hint_video_in_flight = true;
 }
 
 void VellomarGame::_begin_store_reward() {
@@ -308,7 +324,7 @@ void VellomarGame::_begin_store_reward() {
     }
     if (!ad_manager) {
         // Stands until the once-a-second refresh recomputes the status.
-        store_status_text = "Video is not available right now.";
+        copy_.store_status_text = "Video is not available right now.";
         _refresh_accessibility_summary();
         _queue_all_redraw();
         return;
@@ -323,7 +339,7 @@ void VellomarGame::_begin_store_reward() {
             if (!alive.expired()) _on_reward_closed(std::string(purpose), earned);
         });
     if (!shown) {
-        store_status_text = "Video is not ready yet. Try again soon.";
+        copy_.store_status_text = "Video is not ready yet. Try again soon.";
         _refresh_accessibility_summary();
         _queue_all_redraw();
     }
@@ -341,22 +357,22 @@ void VellomarGame::_on_reward_earned(const std::string& purpose) {
         return;
     }
     if (purpose != VellomarAdPacing::REWARD_ROUTE_HINT) return;
-    const bool same =
-        puzzle && hint_purchase_snapshot && *hint_purchase_snapshot == puzzle->snapshot();
-    hint_purchase_snapshot.reset();
+    const bool same = puzzle && preview_.hint_purchase_snapshot &&
+                      *preview_.hint_purchase_snapshot == puzzle->snapshot();
+    preview_.hint_purchase_snapshot.reset();
     if (same && _hint_state_here() == HINT_UNBOUGHT && _prepare_route_hint()) {
         aids_.set_hint_state(puzzle->section, HINT_PASSES);
         aids_.set_hint_ad_earned_unix(unix_now());
-        hint_reward_autoplay_pending = true;
-        hint_helper_text = "Look carefully. This route plays only twice.";
+        preview_.hint_reward_autoplay_pending = true;
+        copy_.hint_helper_text = "Look carefully. This route plays only twice.";
         _capture_active_attempt();
         _save_progress();
         return;
     }
-    hint_reward_autoplay_pending = false;
+    preview_.hint_reward_autoplay_pending = false;
     // Said where the player can see it, instead of granting nothing in silence.
-    hint_helper_text = "No hint awarded. The room changed during the video.";
-    hint_offer_message = hint_helper_text;
+    copy_.hint_helper_text = "No hint awarded. The room changed during the video.";
+    copy_.hint_offer_message = copy_.hint_helper_text;
     if (screen == Screen::Play) {
         _refresh_play_copy();
         _queue_all_redraw();
@@ -366,25 +382,25 @@ void VellomarGame::_on_reward_earned(const std::string& purpose) {
 void VellomarGame::_on_reward_closed(const std::string& purpose, bool earned) {
     if (purpose == VellomarAdPacing::REWARD_STORE_STARS) {
         if (screen == Screen::Store && !earned) {
-            store_status_text = "No stars awarded. The video was not completed.";
+            copy_.store_status_text = "No stars awarded. The video was not completed.";
             _refresh_accessibility_summary();
             _queue_all_redraw();
         }
         return;
     }
     if (purpose != VellomarAdPacing::REWARD_ROUTE_HINT) return;
-    hint_video_in_flight = false;
-    hint_purchase_snapshot.reset();
-    if (earned && hint_reward_autoplay_pending && screen == Screen::Play &&
+    preview_.hint_video_in_flight = false;
+    preview_.hint_purchase_snapshot.reset();
+    if (earned && preview_.hint_reward_autoplay_pending && screen == Screen::Play &&
         _hint_state_here() > 0) {
-        hint_reward_autoplay_pending = false;
+        preview_.hint_reward_autoplay_pending = false;
         _begin_hint_preview();
         return;
     }
-    hint_reward_autoplay_pending = false;
+    preview_.hint_reward_autoplay_pending = false;
     if (!earned) {
-        hint_helper_text = "No hint awarded. The video was not completed.";
-        hint_offer_message = hint_helper_text;
+        copy_.hint_helper_text = "No hint awarded. The video was not completed.";
+        copy_.hint_offer_message = copy_.hint_helper_text;
     }
     if (screen == Screen::Play) {
         _refresh_play_copy();
@@ -395,56 +411,60 @@ void VellomarGame::_on_reward_closed(const std::string& purpose, bool earned) {
 
 void VellomarGame::_advance_hint_offer(double delta) {
     if (screen != Screen::Play || modal != Modal::Hint) {
-        hint_offer_clock = 0.0;
+        preview_.hint_offer_clock = 0.0;
         return;
     }
-    hint_offer_clock += delta;
-    if (hint_offer_clock < 1.0) return;
-    hint_offer_clock -= std::floor(hint_offer_clock);
+    preview_.hint_offer_clock += delta;
+    if (preview_.hint_offer_clock < 1.0) return;
+    preview_.hint_offer_clock -= std::floor(preview_.hint_offer_clock);
     // The video button's caption and its disabled state follow the cooldown.
     const int64_t wait = _reward_seconds_remaining(VellomarAdPacing::REWARD_ROUTE_HINT);
-    const std::string caption = wait == 0 ? "Watch video" : "Video in " + _cooldown_text(wait);
-    if (caption == hint_offer_caption) return;
-    hint_offer_caption = caption;
+    const std::string caption = wait == 0 ? "Watch video" : "Video in " + cooldown_text(wait);
+    if (caption == copy_.hint_offer_caption) return;
+    copy_.hint_offer_caption = caption;
     _rebuild_ui();
 }
 
 // ---- Preview ----------------------------------------------------------------------------------
 
 void VellomarGame::_begin_hint_preview() {
+    if (_hint_state_here() <= 0)
+        copy_.hint_helper_text = "Restart the room to use another hint here.";
     if (_hint_state_here() <= 0 || !_prepare_route_hint() || aids_.route()->steps.empty()) {
         _show_modal(Modal::HintBlocked);
         return;
     }
-    hint_preview_steps = aids_.route()->steps;
-    hint_preview_active = true;
-    hint_preview_step_index = 0;
-    hint_reset_stage = 0;
-    hint_reset_elapsed = 0.0;
-    hint_reset_alpha = 0.0;
-    hint_restart_pending = false;
+    preview_.hint_preview_steps = aids_.route()->steps;
+    preview_.hint_preview_active = true;
+    preview_.hint_preview_step_index = 0;
+    preview_.hint_reset_stage = 0;
+    preview_.hint_reset_elapsed = 0.0;
+    preview_.hint_reset_alpha = 0.0;
+    preview_.hint_restart_pending = false;
     motion_.drop_queued();
     modal = Modal::None;
-    hint_offer_message.clear();
+    copy_.hint_offer_message.clear();
     _start_hint_pass();
 }
 
 void VellomarGame::_start_hint_pass() {
-    hint_preview_pass_number = std::clamp(HINT_PASSES - _hint_state_here() + 1, 1, HINT_PASSES);
+    preview_.hint_preview_pass_number =
+        std::clamp(HINT_PASSES - _hint_state_here() + 1, 1, HINT_PASSES);
     char buf[32];
-    std::snprintf(buf, sizeof buf, "ROUTE\n%d OF %d", hint_preview_pass_number, HINT_PASSES);
-    hint_preview_label = buf;
-    hint_preview_step_index = 0;
+    std::snprintf(buf, sizeof buf, "ROUTE\n%d OF %d", preview_.hint_preview_pass_number,
+                  HINT_PASSES);
+    preview_.hint_preview_label = buf;
+    preview_.hint_preview_step_index = 0;
     _reset_hint_camera();
     _rebuild_ui();
     _begin_hint_step();
 }
 
 void VellomarGame::_begin_hint_step() {
-    if (!hint_preview_active || hint_preview_step_index < 0 ||
-        hint_preview_step_index >= int(hint_preview_steps.size()))
+    if (!preview_.hint_preview_active || preview_.hint_preview_step_index < 0 ||
+        preview_.hint_preview_step_index >= int(preview_.hint_preview_steps.size()))
         return;
-    const HintStep& step = hint_preview_steps[size_t(hint_preview_step_index)];
+    const HintStep& step = preview_.hint_preview_steps[size_t(preview_.hint_preview_step_index)];
     motion_.start(step, step.direction, _build_motion_legs(step, step.direction));
     last_swipe_direction = step.direction;
     _begin_motion_legs(step.from_form);
@@ -454,15 +474,15 @@ void VellomarGame::_begin_hint_step() {
 void VellomarGame::_finish_hint_step() {
     motion_.settle();
     motion_.drop_legs();
-    ++hint_preview_step_index;
-    if (hint_preview_step_index < int(hint_preview_steps.size())) {
+    ++preview_.hint_preview_step_index;
+    if (preview_.hint_preview_step_index < int(preview_.hint_preview_steps.size())) {
         _begin_hint_step();
         return;
     }
     aids_.set_hint_state(puzzle->section, std::max(0, _hint_state_here() - 1));
     _capture_active_attempt();
     _save_progress();
-    ++hint_preview_pass_number;
+    ++preview_.hint_preview_pass_number;
     _start_hint_reset();
 }
 
@@ -476,29 +496,30 @@ void VellomarGame::_start_hint_reset() {
             _end_hint_preview();
         return;
     }
-    hint_reset_stage = 1;
-    hint_reset_elapsed = 0.0;
-    hint_reset_alpha = 0.0;
+    preview_.hint_reset_stage = 1;
+    preview_.hint_reset_elapsed = 0.0;
+    preview_.hint_reset_alpha = 0.0;
     _queue_all_redraw();
 }
 
 void VellomarGame::_advance_hint_reset(double delta) {
-    if (!hint_preview_active || hint_reset_stage == 0) return;
-    hint_reset_elapsed = std::min(hint_reset_elapsed + delta, HINT_RESET_HALF_SECONDS);
-    const double p = hint_reset_elapsed / HINT_RESET_HALF_SECONDS;
-    hint_reset_alpha = hint_reset_stage == 1 ? p : 1.0 - p;
+    if (!preview_.hint_preview_active || preview_.hint_reset_stage == 0) return;
+    preview_.hint_reset_elapsed =
+        std::min(preview_.hint_reset_elapsed + delta, HINT_RESET_HALF_SECONDS);
+    const double p = preview_.hint_reset_elapsed / HINT_RESET_HALF_SECONDS;
+    preview_.hint_reset_alpha = preview_.hint_reset_stage == 1 ? p : 1.0 - p;
     _queue_all_redraw();
-    if (hint_reset_elapsed < HINT_RESET_HALF_SECONDS) return;
-    if (hint_reset_stage == 1) {
+    if (preview_.hint_reset_elapsed < HINT_RESET_HALF_SECONDS) return;
+    if (preview_.hint_reset_stage == 1) {
         _reset_hint_camera();
-        hint_reset_stage = 2;
-        hint_reset_elapsed = 0.0;
-        hint_reset_alpha = 1.0;
+        preview_.hint_reset_stage = 2;
+        preview_.hint_reset_elapsed = 0.0;
+        preview_.hint_reset_alpha = 1.0;
         return;
     }
-    hint_reset_stage = 0;
-    hint_reset_elapsed = 0.0;
-    hint_reset_alpha = 0.0;
+    preview_.hint_reset_stage = 0;
+    preview_.hint_reset_elapsed = 0.0;
+    preview_.hint_reset_alpha = 0.0;
     if (_hint_state_here() > 0)
         _start_hint_pass();
     else
@@ -520,15 +541,15 @@ void VellomarGame::_reset_hint_camera() {
 
 void VellomarGame::_end_hint_preview() {
     _reset_hint_camera();
-    hint_preview_active = false;
-    hint_preview_steps.clear();
-    hint_preview_step_index = 0;
+    preview_.hint_preview_active = false;
+    preview_.hint_preview_steps.clear();
+    preview_.hint_preview_step_index = 0;
     aids_.set_route(std::nullopt);
-    hint_reset_stage = 0;
-    hint_reset_elapsed = 0.0;
-    hint_reset_alpha = 0.0;
-    hint_restart_pending = false;
-    hint_preview_label.clear();
+    preview_.hint_reset_stage = 0;
+    preview_.hint_reset_elapsed = 0.0;
+    preview_.hint_reset_alpha = 0.0;
+    preview_.hint_restart_pending = false;
+    preview_.hint_preview_label.clear();
     _sync_visual_to_puzzle();
     _start_room_guidance();
     _rebuild_ui();
@@ -536,17 +557,17 @@ void VellomarGame::_end_hint_preview() {
 }
 
 void VellomarGame::_interrupt_hint_preview() {
-    if (!hint_preview_active || hint_restart_pending) return;
-    hint_restart_pending = true;
-    hint_reset_stage = 0;
-    hint_reset_elapsed = 0.0;
-    hint_reset_alpha = 0.0;
+    if (!preview_.hint_preview_active || preview_.hint_restart_pending) return;
+    preview_.hint_restart_pending = true;
+    preview_.hint_reset_stage = 0;
+    preview_.hint_reset_elapsed = 0.0;
+    preview_.hint_reset_alpha = 0.0;
     _reset_hint_camera();
 }
 
 void VellomarGame::_resume_interrupted_hint_preview() {
-    if (!hint_preview_active || !hint_restart_pending) return;
-    hint_restart_pending = false;
+    if (!preview_.hint_preview_active || !preview_.hint_restart_pending) return;
+    preview_.hint_restart_pending = false;
     if (_hint_state_here() <= 0) {
         _end_hint_preview();
         return;

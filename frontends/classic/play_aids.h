@@ -6,11 +6,41 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "engine/puzzle_logic.h"
 #include "frontends/classic/resume_attempt.h"
 
 namespace vellomar::classic {
+
+// A video's wait as its button shows it: whole minutes rounded up, with hours past the first
+// ("5h 00m", "59m").
+std::string cooldown_text(int64_t seconds);
+
+// A bought Route Hint as it plays out (a plain record): the hero walks the route's steps in a
+// pass, the room fades back to where the hint was bought, and the second pass follows. Also the
+// rewarded video that may buy it.
+struct RoutePreview {
+    bool hint_preview_active = false;
+    std::vector<HintStep> hint_preview_steps;
+    int hint_preview_pass_number = 1;
+    int hint_preview_step_index = 0;
+    std::string hint_preview_label;
+    // The fade between passes: its stage (0: none), how dark it is and how long it has run.
+    int hint_reset_stage = 0;
+    double hint_reset_alpha = 0.0;
+    double hint_reset_elapsed = 0.0;
+    bool hint_restart_pending = false;
+    // The room as it stood when the hint video started: a reward for a room that changed
+    // during the video is refused.
+    std::optional<PuzzleSnapshot> hint_purchase_snapshot;
+    // A hint video is on screen; a second press waits for it instead of dropping its snapshot.
+    bool hint_video_in_flight = false;
+    bool hint_reward_autoplay_pending = false;
+    // Once a second while the hint offer is open, its video button follows the cooldown.
+    double hint_offer_clock = 0.0;
+};
 
 class PlayAids {
   public:

@@ -72,7 +72,7 @@ double VellomarGame::_reward_seal_reveal() const {
 // ---- The form ladder's pips -------------------------------------------------------------------
 
 double VellomarGame::_rung_pip_intensity(int form) const {
-    if (hint_preview_active) return puzzle && form == puzzle->form ? 1.0 : 0.0;
+    if (preview_.hint_preview_active) return puzzle && form == puzzle->form ? 1.0 : 0.0;
     const int shown = _rung_display_form();
     if (reduced_motion) return form == shown ? 1.0 : 0.0;
     if (motion_.phase() == MotionPhase::IMPACT && motion_.result() && motion_.result()->reshaped) {
@@ -86,7 +86,7 @@ double VellomarGame::_rung_pip_intensity(int form) const {
 }
 
 double VellomarGame::_rung_pip_scale(int form) const {
-    if (hint_preview_active || reduced_motion || motion_.phase() != MotionPhase::IMPACT ||
+    if (preview_.hint_preview_active || reduced_motion || motion_.phase() != MotionPhase::IMPACT ||
         !motion_.result())
         return 1.0;
     const int active =
@@ -104,7 +104,7 @@ void VellomarGame::_draw_play_screen(Canvas& canvas) {
     else
         _draw_play_hud(canvas);
     _draw_guidance_focus(canvas);
-    if (hint_preview_active) _draw_hint_preview_overlay(canvas);
+    if (preview_.hint_preview_active) _draw_hint_preview_overlay(canvas);
     if (modal != Modal::None && modal != Modal::Shape) _draw_play_modal(canvas);
 }
 
@@ -124,17 +124,17 @@ void VellomarGame::_draw_play_hud(Canvas& canvas) {
     const double inner_x = room.position.x + 8.0, inner_w = room.size.x - 16.0;
     _draw_text_center(canvas, "ROOM", {inner_x, room.position.y + 8.0, inner_w, 28.0},
                       PLAY_TEXT_SIZE, WP::MUTED, body_font);
-    _draw_text_center(canvas, play_room_number_text,
+    _draw_text_center(canvas, copy_.play_room_number_text,
                       {inner_x, room.position.y + 36.0, inner_w, 44.0}, 40, WP::INK);
     // The name is drawn at 24 with larger text on or off: its base of 20 grows to 24.
     const double name_size = larger_text_enabled ? 20.0 : PLAY_TEXT_SIZE;
     double name_top = room.position.y + 84.0;
-    if (!play_chamber_text.empty()) {
-        _draw_text_center(canvas, play_chamber_text, {inner_x, name_top, inner_w, 26.0},
+    if (!copy_.play_chamber_text.empty()) {
+        _draw_text_center(canvas, copy_.play_chamber_text, {inner_x, name_top, inner_w, 26.0},
                           PLAY_TEXT_SIZE, WP::GOLD, body_font);
         name_top += 30.0;
     }
-    _draw_text_box(canvas, play_name_text,
+    _draw_text_box(canvas, copy_.play_name_text,
                    {inner_x, name_top, inner_w, room.end().y - 6.0 - name_top}, name_size, WP::INK,
                    ui_font);
 
@@ -145,7 +145,7 @@ void VellomarGame::_draw_play_hud(Canvas& canvas) {
     const double tx = teach.position.x + 4.0, tw = teach.size.x - 8.0;
     _draw_text_left(canvas, cues_.play_instruction_title(), {tx, teach.position.y + 8.0, tw, 30.0},
                     PLAY_TEXT_SIZE, lit ? WP::LIME : WP::MUTED, body_font);
-    _draw_text_box(canvas, play_teaching_text,
+    _draw_text_box(canvas, copy_.play_teaching_text,
                    {tx, teach.position.y + 42.0, tw, teach.size.y - 48.0}, PLAY_TEXT_SIZE,
                    lit ? WP::INK : WP::MUTED, body_font, HAlign::LEFT);
 
@@ -161,20 +161,20 @@ void VellomarGame::_draw_play_move_readout(Canvas& canvas, const Rect2& rect) {
         reduced_motion ? 1.0 : _ease_out_cubic(hud_move_elapsed / UI_CHANGE_SECONDS);
     _draw_plate(canvas, rect, PLATE_FILL, WP::WALL_EDGE, 7.0);
     const double x = rect.position.x + 6.0, w = rect.size.x - 12.0, y = rect.position.y;
-    _draw_text_center(canvas, play_moves_heading, {x, y + 6.0, w, 30.0}, PLAY_TEXT_SIZE, WP::INK,
-                      body_font);
+    _draw_text_center(canvas, copy_.play_moves_heading, {x, y + 6.0, w, 30.0}, PLAY_TEXT_SIZE,
+                      WP::INK, body_font);
     // Over 0.24 s the old number rises out and fades while the new one rises into place.
     const Rect2 number{x, y + 36.0, w, 66.0};
     if (progress < 1.0)
-        _draw_text_center(canvas, play_previous_moves_text,
+        _draw_text_center(canvas, copy_.play_previous_moves_text,
                           {number.position + Vector2{0, -18.0 * progress}, number.size}, 60,
                           value.with_alpha(1.0 - progress));
-    _draw_text_center(canvas, play_moves_text,
+    _draw_text_center(canvas, copy_.play_moves_text,
                       {number.position + Vector2{0, 18.0 * (1.0 - progress)}, number.size}, 60,
                       value.with_alpha(progress));
-    _draw_text_center(canvas, play_par_text, {x, y + 104.0, w, 30.0}, PLAY_TEXT_SIZE, WP::INK,
+    _draw_text_center(canvas, copy_.play_par_text, {x, y + 104.0, w, 30.0}, PLAY_TEXT_SIZE, WP::INK,
                       body_font);
-    _draw_text_center(canvas, play_best_text, {x, y + 134.0, w, 30.0}, PLAY_BEST_FONT_SIZE,
+    _draw_text_center(canvas, copy_.play_best_text, {x, y + 134.0, w, 30.0}, PLAY_BEST_FONT_SIZE,
                       on_track ? value : WP::MUTED, body_font);
 }
 
@@ -240,7 +240,7 @@ void VellomarGame::_draw_shape_selector(Canvas& canvas) {
     _draw_text_multiline(canvas, "SHAPE\nSHIFT", {x, plate.position.y + 12.0, w, heading_h},
                          PLAY_TEXT_SIZE, WP::GOLD, body_font);
     const double top = plate.position.y + 22.0 + heading_h;
-    _draw_text_box(canvas, shape_helper_text, {x, top, w, plate.end().y - 8.0 - top},
+    _draw_text_box(canvas, copy_.shape_helper_text, {x, top, w, plate.end().y - 8.0 - top},
                    PLAY_TEXT_SIZE, WP::INK, body_font);
 }
 
@@ -271,22 +271,22 @@ void VellomarGame::_draw_guidance_focus(Canvas& canvas) {
 }
 
 void VellomarGame::_draw_hint_preview_overlay(Canvas& canvas) {
-    if (hint_reset_alpha > 0.0)
+    if (preview_.hint_reset_alpha > 0.0)
         canvas.draw_rect(painter_.board_rect().grow(BOARD_FRAME_DEPTH),
-                         WP::BG.with_alpha(0.94 * hint_reset_alpha));
+                         WP::BG.with_alpha(0.94 * preview_.hint_reset_alpha));
     const Rect2& r = play_hud.hint;
     _draw_plate(canvas, r, PLATE_FILL, WP::DOOR_MARK, 5.0);
     const double h = 2.0 * body_font->line_height(_text_size(PLAY_TEXT_SIZE));
-    _draw_text_multiline(canvas, hint_preview_label,
+    _draw_text_multiline(canvas, preview_.hint_preview_label,
                          {r.position.x + 4.0, r.center().y - h * 0.5, r.size.x - 8.0, h},
                          PLAY_TEXT_SIZE, WP::DOOR_MARK, body_font);
 }
 
 Rect2 VellomarGame::_play_modal_panel_rect() const {
     Rect2 r = _modal_panel_rect();
-    const double extra = modal != Modal::Win        ? TALL_PANEL_EXTRA
-                         : !play_modal_text.empty() ? WIN_NOTE_EXTRA
-                                                    : 0.0;
+    const double extra = modal != Modal::Win              ? TALL_PANEL_EXTRA
+                         : !copy_.play_modal_text.empty() ? WIN_NOTE_EXTRA
+                                                          : 0.0;
     r.position.y -= extra;
     r.size.y += extra;
     return r;
@@ -297,7 +297,7 @@ void VellomarGame::_draw_play_modal(Canvas& canvas) {
     const double panel_fade = _modal_part_fade(0), heading_fade = _modal_part_fade(1),
                  copy_fade = _modal_part_fade(2);
     const bool win = modal == Modal::Win;
-    const Color accent = modal_at_par || beat_previous_best ? WP::GOLD : WP::LIME;
+    const Color accent = result_.modal_at_par || result_.beat_previous_best ? WP::GOLD : WP::LIME;
     canvas.draw_rect(_world_view().background, black(0.3 * dim));
     canvas.draw_rect(painter_.board_rect(), black(0.34 * dim));
 
@@ -306,35 +306,37 @@ void VellomarGame::_draw_play_modal(Canvas& canvas) {
                 (win ? accent : WP::WALL_EDGE).with_alpha(panel_fade));
     const std::string heading = modal == Modal::Pause  ? std::string("PAUSED")
                                 : modal == Modal::Dead ? _death_heading()
-                                : win                  ? win_heading_text
+                                : win                  ? copy_.win_heading_text
                                                        : std::string("ROUTE HINT");
     const Color heading_color = win ? accent : modal == Modal::Dead ? WP::DANGER : WP::LIME;
     const double x = panel.position.x + 24.0, w = panel.size.x - 48.0;
     _draw_text_center(canvas, heading, {x, panel.position.y + 26.0, w, 56.0},
-                      modal_at_par ? 46 : 42, heading_color.with_alpha(heading_fade));
+                      result_.modal_at_par ? 46 : 42, heading_color.with_alpha(heading_fade));
 
     if (!win) {
-        if (play_modal_text.empty()) return;
+        if (copy_.play_modal_text.empty()) return;
         // The copy fills the room between the heading and the first row of buttons.
         const double top = panel.position.y + 90.0;
         const double bottom =
             _modal_row(0).position.y + MODAL_TRAVEL * (1.0 - _modal_progress()) - 10.0;
-        _draw_text_box(canvas, play_modal_text, {x, top, w, bottom - top}, PLAY_TEXT_SIZE,
+        _draw_text_box(canvas, copy_.play_modal_text, {x, top, w, bottom - top}, PLAY_TEXT_SIZE,
                        WP::INK.with_alpha(copy_fade), body_font);
         return;
     }
 
     const bool stars_cue = cues_.cue() == ClassicSaveFile::GUIDE_STARS;
-    _draw_text_center(
-        canvas, play_clear_text, {x, panel.position.y + 86.0, w, 30.0}, PLAY_TEXT_SIZE,
-        (modal_at_par || beat_previous_best ? accent : WP::INK).with_alpha(copy_fade), body_font);
+    _draw_text_center(canvas, copy_.play_clear_text, {x, panel.position.y + 86.0, w, 30.0},
+                      PLAY_TEXT_SIZE,
+                      (result_.modal_at_par || result_.beat_previous_best ? accent : WP::INK)
+                          .with_alpha(copy_fade),
+                      body_font);
     _draw_result_reward(canvas, panel, copy_fade);
-    if (!play_modal_text.empty()) {
+    if (!copy_.play_modal_text.empty()) {
         const double y = panel.position.y + 214.0 - (stars_cue ? 4.0 : 0.0);
-        _draw_text_center(canvas, play_modal_text, {x, y, w, 30.0}, PLAY_TEXT_SIZE,
+        _draw_text_center(canvas, copy_.play_modal_text, {x, y, w, 30.0}, PLAY_TEXT_SIZE,
                           WP::GOLD.with_alpha(copy_fade), body_font);
     }
-    if (modal_at_par && !reduced_motion) {
+    if (result_.modal_at_par && !reduced_motion) {
         // Rays that flare and die away as the modal finishes opening.
         const double b = std::sin(std::numbers::pi * dim);
         const Vector2 c = panel.center();
@@ -363,21 +365,23 @@ void VellomarGame::_draw_result_reward(Canvas& canvas, const Rect2& panel, doubl
             canvas.draw_line(a, b, WP::GOLD.with_alpha(fade), 3.0);
             canvas.draw_line(b, c, WP::GOLD.with_alpha(fade), 3.0);
         }
-        _draw_text_left(canvas, result_reward_text, {seal.x + 32.0, seal.y - 20.0, 200.0, 40.0}, 26,
-                        result_hard_star_reward > 0 ? WP::GOLD : WP::MUTED);
+        _draw_text_left(canvas, copy_.result_reward_text,
+                        {seal.x + 32.0, seal.y - 20.0, 200.0, 40.0}, 26,
+                        result_.result_hard_star_reward > 0 ? WP::GOLD : WP::MUTED);
         return;
     }
     for (int i = 0; i < 3; ++i) {
         const double radius = 15.0 * _reward_star_reveal(i);
         if (radius <= 0.0) continue;
         _set_star_points(centre + Vector2{48.0 * (i - 1), 0.0}, radius);
-        canvas.draw_polygon(star_points, i < result_star_rating
+        canvas.draw_polygon(star_points, i < result_.result_star_rating
                                              ? WP::GOLD.with_alpha(fade)
                                              : WP::WALL_EDGE.with_alpha(0.42 * fade));
     }
-    _draw_text_center(canvas, result_reward_text,
+    _draw_text_center(canvas, copy_.result_reward_text,
                       {panel.position.x + 24.0, centre.y + 22.0, panel.size.x - 48.0, 30.0},
-                      PLAY_TEXT_SIZE, result_star_delta > 0 ? WP::GOLD : WP::MUTED, body_font);
+                      PLAY_TEXT_SIZE, result_.result_star_delta > 0 ? WP::GOLD : WP::MUTED,
+                      body_font);
 }
 
 }  // namespace vellomar::classic

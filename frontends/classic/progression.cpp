@@ -393,32 +393,32 @@ bool VellomarGame::_has_play_history() const {
 }
 
 void VellomarGame::_commit_completed_move() {
-    if (completion_committed || !puzzle) return;
-    completion_committed = true;
+    if (result_.completion_committed || !puzzle) return;
+    result_.completion_committed = true;
     _clear_active_attempt();
     const int balance_before = progress_.stars();
     const ClearOutcome out = progress_.commit_clear(puzzle->level_index, puzzle->moves, hard_mode);
     if (out.credited > 0) _begin_star_balance_roll(balance_before);
-    modal_at_par = out.at_par;
-    beat_previous_best = out.beat_previous_best;
-    result_star_rating = 0;
-    result_star_delta = 0;
-    result_hard_star_reward = 0;
+    result_.modal_at_par = out.at_par;
+    result_.beat_previous_best = out.beat_previous_best;
+    result_.result_star_rating = 0;
+    result_.result_star_delta = 0;
+    result_.result_hard_star_reward = 0;
     campaign_ending = out.campaign_completed;
     if (campaign_ending) {
         pending_campaign_ending = true;
         pending_campaign_ending_hard = hard_mode;
     }
     if (hard_mode) {
-        result_hard_star_reward = out.credited;
-        result_reward_text = out.credited > 0 ? "+2 STARS" : "REWARD CLAIMED";
+        result_.result_hard_star_reward = out.credited;
+        copy_.result_reward_text = out.credited > 0 ? "+2 STARS" : "REWARD CLAIMED";
     } else {
-        result_star_rating = out.star_rating;
-        result_star_delta = out.credited;
+        result_.result_star_rating = out.star_rating;
+        result_.result_star_delta = out.credited;
         char buf[64];
-        std::snprintf(buf, sizeof buf, "%d STAR%s · +%d", result_star_rating,
-                      result_star_rating == 1 ? "" : "S", out.credited);
-        result_reward_text = buf;
+        std::snprintf(buf, sizeof buf, "%d STAR%s · +%d", result_.result_star_rating,
+                      result_.result_star_rating == 1 ? "" : "S", out.credited);
+        copy_.result_reward_text = buf;
         if (out.newly_unlocked_chapter > 0) newly_unlocked_chapter = out.newly_unlocked_chapter;
     }
     _save_progress();

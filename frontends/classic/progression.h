@@ -55,6 +55,21 @@ struct ClearOutcome {
     int newly_unlocked_chapter = 0;   // a Normal clear that opened the next chapter
 };
 
+// How the level being played ended, as the win and death modals show it (a plain record).
+struct LevelResult {
+    // The clear is recorded in progress: once per win, however often the modal redraws.
+    bool completion_committed = false;
+    // The win panel's stars (the Normal rating as it counts up), the stars the clear credited
+    // and the Hard seal's reward.
+    int result_star_rating = 0;
+    int result_star_delta = 0;
+    int result_hard_star_reward = 0;
+    bool modal_at_par = false;
+    bool beat_previous_best = false;
+    // What ended the run ("spike", "hard_limit"), or empty.
+    std::string death_cause;
+};
+
 // The player's progress through the catalogue: which levels are cleared in each mode, the best
 // move counts, the star balance, and the rules that follow from them (stars, unlocking, chapter
 // statistics). A value: the game holds one, tests make their own.

@@ -233,7 +233,7 @@ void VellomarGame::_rebuild_ui() {
     if (privacy_error_pending) {
         privacy_error_pending = false;
     } else {
-        privacy_error_text.clear();
+        copy_.privacy_error_text.clear();
     }
     _refresh_screen_copy();
     level_intro_pending = false;
@@ -411,7 +411,7 @@ void VellomarGame::_build_chapter_complete_controls() {
 }
 
 void VellomarGame::_build_play_controls() {
-    if (modal != Modal::None || hint_preview_active) return;
+    if (modal != Modal::None || preview_.hint_preview_active) return;
     const bool hard = hard_mode;
     const bool used = _shape_shift_used_here();
     const bool hint_spent = _hint_state_here() == 0;
@@ -489,7 +489,7 @@ void VellomarGame::_build_play_modal() {
         const bool stars = progress_.stars() >= ROUTE_HINT_COST;
         _add_button("hint_stars", "Use 9 stars", _modal_row(0), "hint_stars", !stars, stars);
         const int64_t wait = _reward_seconds_remaining("route_hint");
-        _add_button("hint_ad", wait == 0 ? "Watch video" : "Video in " + _cooldown_text(wait),
+        _add_button("hint_ad", wait == 0 ? "Watch video" : "Video in " + cooldown_text(wait),
                     _modal_row(1), "hint_ad", wait != 0);
         _add_button("hint_back", "Back", _modal_row(2), "close_play_modal");
     } else if (modal == Modal::HintBlocked) {

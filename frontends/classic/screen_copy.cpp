@@ -54,25 +54,26 @@ int VellomarGame::_menu_count_frame() const {
 }
 
 void VellomarGame::_begin_star_balance_roll(int previous_balance) {
-    star_balance_frames.resize(STAR_BALANCE_COPY_STEPS);
+    copy_.star_balance_frames.resize(STAR_BALANCE_COPY_STEPS);
     for (int i = 0; i < STAR_BALANCE_COPY_STEPS; ++i) {
         const double k = _ease_out_cubic(double(i) / (STAR_BALANCE_COPY_STEPS - 1));
-        star_balance_frames[size_t(i)] = std::to_string(
+        copy_.star_balance_frames[size_t(i)] = std::to_string(
             std::lround(previous_balance + (progress_.stars() - previous_balance) * k));
     }
     star_balance_elapsed = reduced_motion ? UI_CONTROL_SECONDS : 0.0;
-    star_balance_text = star_balance_frames[reduced_motion ? STAR_BALANCE_COPY_STEPS - 1 : 0];
+    copy_.star_balance_text =
+        copy_.star_balance_frames[reduced_motion ? STAR_BALANCE_COPY_STEPS - 1 : 0];
     _queue_all_redraw();
 }
 
 void VellomarGame::_advance_star_balance(double delta) {
-    if (star_balance_frames.empty() || star_balance_elapsed >= UI_CONTROL_SECONDS) return;
+    if (copy_.star_balance_frames.empty() || star_balance_elapsed >= UI_CONTROL_SECONDS) return;
     star_balance_elapsed = std::min(UI_CONTROL_SECONDS, star_balance_elapsed + delta);
     const int frame = std::clamp(
         int(std::lround(star_balance_elapsed / UI_CONTROL_SECONDS * (STAR_BALANCE_COPY_STEPS - 1))),
         0, STAR_BALANCE_COPY_STEPS - 1);
-    if (star_balance_frames[size_t(frame)] == star_balance_text) return;
-    star_balance_text = star_balance_frames[size_t(frame)];
+    if (copy_.star_balance_frames[size_t(frame)] == copy_.star_balance_text) return;
+    copy_.star_balance_text = copy_.star_balance_frames[size_t(frame)];
     _queue_all_redraw();
     if (screen == Screen::Store && star_balance_elapsed >= UI_CONTROL_SECONDS)
         _refresh_accessibility_summary();
@@ -81,12 +82,12 @@ void VellomarGame::_advance_star_balance(double delta) {
 // ---- Refresh ----------------------------------------------------------------------------------
 
 void VellomarGame::_refresh_screen_copy() {
-    if (star_balance_frames.empty() || star_balance_elapsed >= UI_CONTROL_SECONDS)
-        star_balance_text = std::to_string(progress_.stars());
-    normal_stars_text = format_text("%d / %d", progress_.normal_stars_earned(),
-                                    progress_.level_count() * NORMAL_STAR_MAX);
-    hard_stars_text = format_text("%d / %d", progress_.hard_stars_earned(),
-                                  progress_.level_count() * HARD_CLEAR_STAR_REWARD);
+    if (copy_.star_balance_frames.empty() || star_balance_elapsed >= UI_CONTROL_SECONDS)
+        copy_.star_balance_text = std::to_string(progress_.stars());
+    copy_.normal_stars_text = format_text("%d / %d", progress_.normal_stars_earned(),
+                                          progress_.level_count() * NORMAL_STAR_MAX);
+    copy_.hard_stars_text = format_text("%d / %d", progress_.hard_stars_earned(),
+                                        progress_.level_count() * HARD_CLEAR_STAR_REWARD);
     if (screen == Screen::Home)
         _refresh_home_copy();
     else if (screen == Screen::Levels)
@@ -107,27 +108,28 @@ void VellomarGame::_refresh_home_copy() {
     const int continue_level =
         save_.attempt() ? save_.attempt()->level : progress_.first_unfinished_level(mode_hard);
     if (pending_campaign_ending)
-        home_action_text = "See the ending";
+        copy_.home_action_text = "See the ending";
     else if (save_.attempt())
-        home_action_text = "Resume your room";
+        copy_.home_action_text = "Resume your room";
     else if (_has_play_history())
-        home_action_text = "Keep playing";
+        copy_.home_action_text = "Keep playing";
     else
-        home_action_text = "Start playing";
+        copy_.home_action_text = "Start playing";
     const char* mode_word = mode_hard ? "HARD" : "NORMAL";
-    home_action_detail = pending_campaign_ending
-                             ? format_text("%s · THE WAY OUT", mode_word)
-                             : format_text("%s · ROOM %02d", mode_word, continue_level + 1);
-    home_rooms_text = format_text("OF %d · %s", progress_.level_count(), mode_word);
+    copy_.home_action_detail = pending_campaign_ending
+                                   ? format_text("%s · THE WAY OUT", mode_word)
+                                   : format_text("%s · ROOM %02d", mode_word, continue_level + 1);
+    copy_.home_rooms_text = format_text("OF %d · %s", progress_.level_count(), mode_word);
     const std::vector<bool>& cleared = progress_.cleared_levels(mode_hard);
     const int cleared_count = int(std::count(cleared.begin(), cleared.end(), true));
     const int stars = mode_hard ? progress_.hard_stars_earned() : progress_.normal_stars_earned();
-    home_cleared_frames.resize(CHAPTER_COPY_STEPS);
-    home_at_par_frames.resize(CHAPTER_COPY_STEPS);
+    copy_.home_cleared_frames.resize(CHAPTER_COPY_STEPS);
+    copy_.home_at_par_frames.resize(CHAPTER_COPY_STEPS);
     for (int i = 0; i < CHAPTER_COPY_STEPS; ++i) {
-        home_cleared_frames[size_t(i)] =
+        copy_.home_cleared_frames[size_t(i)] =
             std::to_string(eased_count(cleared_count, i, CHAPTER_COPY_STEPS));
-        home_at_par_frames[size_t(i)] = std::to_string(eased_count(stars, i, CHAPTER_COPY_STEPS));
+        copy_.home_at_par_frames[size_t(i)] =
+            std::to_string(eased_count(stars, i, CHAPTER_COPY_STEPS));
     }
 }
 
@@ -136,24 +138,24 @@ void VellomarGame::_refresh_levels_copy() {
     const ChapterStats stats = progress_.chapter_stats(hard_mode, selected_chapter);
     levels_room_total = int(levels.size());
     levels_cleared_count = stats.cleared;
-    levels_chapter_text = format_text("CHAPTER %02d", selected_chapter);
-    levels_mode_text = hard_mode ? "Hard · Target only · +2 stars" : "Normal · Up to 3 stars";
+    copy_.levels_chapter_text = format_text("CHAPTER %02d", selected_chapter);
+    copy_.levels_mode_text = hard_mode ? "Hard · Target only · +2 stars" : "Normal · Up to 3 stars";
     int stars = 0;
     for (int i : levels)
         stars += hard_mode ? (progress_.cleared(i, true) ? HARD_CLEAR_STAR_REWARD : 0)
                            : progress_.normal_star_rating(i);
-    levels_progress_frames.resize(CHAPTER_COPY_STEPS);
+    copy_.levels_progress_frames.resize(CHAPTER_COPY_STEPS);
     for (int i = 0; i < CHAPTER_COPY_STEPS; ++i) {
-        levels_progress_frames[size_t(i)] = format_text(
+        copy_.levels_progress_frames[size_t(i)] = format_text(
             "%d OF %d DONE  ·  %d STARS", eased_count(stats.cleared, i, CHAPTER_COPY_STEPS),
             levels_room_total, eased_count(stars, i, CHAPTER_COPY_STEPS));
     }
     // The unlock and Hard cues speak on the levels screen, in the place of the level's own copy.
     const bool cue = cues_.cue() == ClassicSaveFile::GUIDE_NEXT_ROOM ||
                      cues_.cue() == ClassicSaveFile::GUIDE_HARD;
-    levels_name_text = cue ? cues_.title() : progress_.room_display_name(selected_level);
-    levels_teaching_text = cue ? cues_.text() : progress_.room_hint(selected_level);
-    levels_status_text = _level_status_text(selected_level);
+    copy_.levels_name_text = cue ? cues_.title() : progress_.room_display_name(selected_level);
+    copy_.levels_teaching_text = cue ? cues_.text() : progress_.room_hint(selected_level);
+    copy_.levels_status_text = _level_status_text(selected_level);
     levels_selected_control = ControlId{ControlKind::Level, selected_level};
     levels_selected_at_par = _level_cleared_at_par(selected_level);
 }
@@ -179,89 +181,91 @@ void VellomarGame::_refresh_play_copy() {
     const int target = hard_mode ? puzzle->hard_limit() : puzzle->par();
     const int best = progress_.best_moves(level, hard_mode);
     const std::string best_text = best < 0 ? "—" : std::to_string(best);
-    play_room_number_text = format_text("%02d", level + 1);
-    play_room_text = "ROOM " + play_room_number_text;
+    copy_.play_room_number_text = format_text("%02d", level + 1);
+    copy_.play_room_text = "ROOM " + copy_.play_room_number_text;
     if (puzzle->section_count() > 1) {
-        play_chamber_text =
+        copy_.play_chamber_text =
             format_text("%d OF %d", puzzle->view_section + 1, puzzle->section_count());
-        play_room_text +=
+        copy_.play_room_text +=
             format_text("  ·  CHAMBER %d/%d", puzzle->view_section + 1, puzzle->section_count());
     } else {
-        play_chamber_text.clear();
+        copy_.play_chamber_text.clear();
     }
-    play_name_text = replace_all(progress_.room_display_name(level), "Undercroft", "Vault");
+    copy_.play_name_text = replace_all(progress_.room_display_name(level), "Undercroft", "Vault");
     const std::string teaching = _play_instruction_text();
     // The instruction plate is sized to its text: a cue that comes or goes resizes it.
-    if (teaching != play_teaching_text) {
-        play_teaching_text = teaching;
+    if (teaching != copy_.play_teaching_text) {
+        copy_.play_teaching_text = teaching;
         _layout_play_hud();
     }
-    play_moves_heading = hard_mode ? "Moves left" : "Moves";
+    copy_.play_moves_heading = hard_mode ? "Moves left" : "Moves";
     const auto shown = [&](int moves) {
         return std::to_string(hard_mode ? std::max(0, target - moves) : moves);
     };
-    play_moves_text = shown(puzzle->moves);
-    play_previous_moves_text = shown(hud_previous_moves);
-    play_par_text = format_text("TARGET %d", target);
-    play_best_text = "BEST " + best_text;
-    if (modal_at_par)
-        play_clear_text = format_text("PERFECT · %d MOVES", puzzle->moves);
-    else if (beat_previous_best)
-        play_clear_text = format_text("NEW BEST · %d MOVES", puzzle->moves);
+    copy_.play_moves_text = shown(puzzle->moves);
+    copy_.play_previous_moves_text = shown(hud_previous_moves);
+    copy_.play_par_text = format_text("TARGET %d", target);
+    copy_.play_best_text = "BEST " + best_text;
+    if (result_.modal_at_par)
+        copy_.play_clear_text = format_text("PERFECT · %d MOVES", puzzle->moves);
+    else if (result_.beat_previous_best)
+        copy_.play_clear_text = format_text("NEW BEST · %d MOVES", puzzle->moves);
     else
-        play_clear_text =
+        copy_.play_clear_text =
             format_text("%d MOVES · TARGET %d · BEST %s", puzzle->moves, target, best_text.c_str());
-    win_heading_text = modal_at_par         ? "PERFECT ROUTE"
-                       : beat_previous_best ? "NEW BEST"
-                                            : "ROOM DONE";
+    copy_.win_heading_text = result_.modal_at_par         ? "PERFECT ROUTE"
+                             : result_.beat_previous_best ? "NEW BEST"
+                                                          : "ROOM DONE";
 
     if (modal == Modal::Pause) {
         // Said only when the last save really wrote the file.
-        play_modal_text =
+        copy_.play_modal_text =
             save_.last_written() ? "Your room is saved." : "This room could not be saved.";
     } else if (modal == Modal::Shape) {
-        play_modal_text = shape_helper_text;
+        copy_.play_modal_text = copy_.shape_helper_text;
     } else if (modal == Modal::Hint) {
-        play_modal_text = cues_.cue() == ClassicSaveFile::GUIDE_ROUTE_HINT
-                              ? cues_.text()
-                              : "Two views · 9 stars or one hourly video.";
+        copy_.play_modal_text = cues_.cue() == ClassicSaveFile::GUIDE_ROUTE_HINT
+                                    ? cues_.text()
+                                    : "Two views · 9 stars or one hourly video.";
         // The latest video message stands under the offer's copy until the offer closes.
-        if (!hint_offer_message.empty()) play_modal_text += "\n" + hint_offer_message;
+        if (!copy_.hint_offer_message.empty())
+            copy_.play_modal_text += "\n" + copy_.hint_offer_message;
     } else if (modal == Modal::HintBlocked) {
-        play_modal_text = hint_helper_text;
+        copy_.play_modal_text = copy_.hint_helper_text;
     } else if (modal == Modal::Dead) {
-        play_modal_text = death_cause == "hard_limit" ? "The target is the move limit in Hard."
-                                                      : "A spike caught Glomby.";
+        copy_.play_modal_text = result_.death_cause == "hard_limit"
+                                    ? "The target is the move limit in Hard."
+                                    : "A spike caught Glomby.";
     } else if (modal == Modal::Win) {
-        play_modal_text =
+        copy_.play_modal_text =
             cues_.cue() == ClassicSaveFile::GUIDE_STARS ? "3 TARGET · 2 +25% · 1 FINISH"
             : newly_unlocked_chapter > 0 ? format_text("CHAPTER %02d OPEN", newly_unlocked_chapter)
                                          : "";
     } else {
-        play_modal_text.clear();
+        copy_.play_modal_text.clear();
     }
 
     if (modal == Modal::Shape) {
         const ShapeShiftQuery q = _shape_query(shape_candidate_form);
-        if (!shape_feedback_text.empty())
-            shape_helper_text = shape_feedback_text;
+        if (!copy_.shape_feedback_text.empty())
+            copy_.shape_helper_text = copy_.shape_feedback_text;
         else if (cues_.cue() == ClassicSaveFile::GUIDE_SHAPE_SHIFT)
-            shape_helper_text = cues_.text();
+            copy_.shape_helper_text = cues_.text();
         else if (hard_mode)
-            shape_helper_text = "Normal mode only.";
+            copy_.shape_helper_text = "Normal mode only.";
         else if (_shape_shift_used_here())
-            shape_helper_text = "Already used here. Restart to use again.";
+            copy_.shape_helper_text = "Already used here. Restart to use again.";
         else if (progress_.stars() < SHAPE_SHIFT_COST)
-            shape_helper_text = "Look free.\nNeed 3 stars\nto check.\n+1 move.";
+            copy_.shape_helper_text = "Look free.\nNeed 3 stars\nto check.\n+1 move.";
         else if (shape_candidate_form == puzzle->form)
-            shape_helper_text = "Pick a lit shape.\nLook free.\nCheck:\n3 stars\n+1 move.";
+            copy_.shape_helper_text = "Pick a lit shape.\nLook free.\nCheck:\n3 stars\n+1 move.";
         else if (q.available)
-            shape_helper_text = "Look at Glomby.\nX cancels.\nCheck:\n3 stars\n+1 move.";
+            copy_.shape_helper_text = "Look at Glomby.\nX cancels.\nCheck:\n3 stars\n+1 move.";
         else
-            shape_helper_text = "This shape does not fit here.";
-        play_modal_text = shape_helper_text;
+            copy_.shape_helper_text = "This shape does not fit here.";
+        copy_.play_modal_text = copy_.shape_helper_text;
     } else {
-        shape_helper_text.clear();
+        copy_.shape_helper_text.clear();
     }
 }
 
@@ -277,45 +281,45 @@ void VellomarGame::_prepare_chapter_copy() {
     chapter_reward_particles = 6 + int(std::lround(chapter_reward_strength * 12));
     const bool mastered = progress_.campaign_is_mastered(hard_mode);
     if (campaign_ending)
-        chapter_title_text =
+        copy_.chapter_title_text =
             hard_mode && mastered ? "EVERY ROUTE MASTERED" : "YOU FOUND THE WAY OUT";
     else
-        chapter_title_text = format_text("CHAPTER %02d DONE", selected_chapter);
-    chapter_mode_text = hard_mode ? "HARD MODE" : "NORMAL MODE";
-    chapter_metric_text = "Best-score total";
+        copy_.chapter_title_text = format_text("CHAPTER %02d DONE", selected_chapter);
+    copy_.chapter_mode_text = hard_mode ? "HARD MODE" : "NORMAL MODE";
+    copy_.chapter_metric_text = "Best-score total";
     if (campaign_ending)
-        chapter_reward_text =
+        copy_.chapter_reward_text =
             mastered ? format_text("All %d seals are awake.", progress_.chapter_count())
                      : "The way out is open.";
     else
-        chapter_reward_text = "Five shapes. One way out.";
-    chapter_marker_texts.clear();
+        copy_.chapter_reward_text = "Five shapes. One way out.";
+    copy_.chapter_marker_texts.clear();
     chapter_marker_states.clear();
     if (campaign_ending) {
         for (int c = 1; c <= progress_.chapter_count(); ++c) {
-            chapter_marker_texts.push_back(std::to_string(c));
+            copy_.chapter_marker_texts.push_back(std::to_string(c));
             chapter_marker_states.push_back(uint8_t(progress_.chapter_state(c, hard_mode)));
         }
     } else {
         const std::vector<bool>& cleared = progress_.cleared_levels(hard_mode);
         const std::vector<int>& bests = progress_.best_move_counts(hard_mode);
         for (int i : levels) {
-            chapter_marker_texts.push_back(std::to_string(i + 1));
+            copy_.chapter_marker_texts.push_back(std::to_string(i + 1));
             const int best = bests[size_t(i)];
             chapter_marker_states.push_back(best >= 0 && best <= progress_.level_par(i) ? 3
                                             : cleared[size_t(i)]                        ? 2
                                                                                         : 0);
         }
     }
-    chapter_cleared_frames.resize(CHAPTER_COPY_STEPS);
-    chapter_at_par_frames.resize(CHAPTER_COPY_STEPS);
-    chapter_moves_frames.resize(CHAPTER_COPY_STEPS);
+    copy_.chapter_cleared_frames.resize(CHAPTER_COPY_STEPS);
+    copy_.chapter_at_par_frames.resize(CHAPTER_COPY_STEPS);
+    copy_.chapter_moves_frames.resize(CHAPTER_COPY_STEPS);
     for (int i = 0; i < CHAPTER_COPY_STEPS; ++i) {
-        chapter_cleared_frames[size_t(i)] =
+        copy_.chapter_cleared_frames[size_t(i)] =
             format_text("%d / %d", eased_count(s.cleared, i, CHAPTER_COPY_STEPS), total);
-        chapter_at_par_frames[size_t(i)] =
+        copy_.chapter_at_par_frames[size_t(i)] =
             format_text("%d PERFECT ROUTES", eased_count(s.at_par, i, CHAPTER_COPY_STEPS));
-        chapter_moves_frames[size_t(i)] =
+        copy_.chapter_moves_frames[size_t(i)] =
             s.all_moves_known
                 ? format_text("%d  ·  TARGET %d", eased_count(s.total_moves, i, CHAPTER_COPY_STEPS),
                               s.total_par)
@@ -326,7 +330,7 @@ void VellomarGame::_prepare_chapter_copy() {
 // ---- Spoken summaries -------------------------------------------------------------------------
 
 std::string VellomarGame::_death_heading() const {
-    return death_cause == "hard_limit" ? "NO MOVES LEFT" : "SPIKES GOT GLOMBY";
+    return result_.death_cause == "hard_limit" ? "NO MOVES LEFT" : "SPIKES GOT GLOMBY";
 }
 
 std::string VellomarGame::_guide_review_accessibility_text() const {
@@ -335,7 +339,7 @@ std::string VellomarGame::_guide_review_accessibility_text() const {
 
 int VellomarGame::_rung_display_form() const {
     if (!puzzle) return FORM_SQUARE;
-    if (hint_preview_active) return puzzle->form;
+    if (preview_.hint_preview_active) return puzzle->form;
     if (modal == Modal::Shape) return shape_candidate_form;
     if (motion_.result()) {
         switch (motion_.phase()) {
@@ -358,12 +362,13 @@ void VellomarGame::_refresh_accessibility_summary() {
     if (screen == Screen::Home) {
         const int cleared = int(std::count(progress_.cleared_levels(hard_mode).begin(),
                                            progress_.cleared_levels(hard_mode).end(), true));
-        text = format_text("%s. %s. %d of %d rooms completed.", home_action_text.c_str(),
-                           home_action_detail.c_str(), cleared, progress_.level_count());
+        text = format_text("%s. %s. %d of %d rooms completed.", copy_.home_action_text.c_str(),
+                           copy_.home_action_detail.c_str(), cleared, progress_.level_count());
     } else if (screen == Screen::Levels) {
-        text = format_text("%s. %s. Room %d, %s. %s. %s", levels_chapter_text.c_str(),
-                           levels_mode_text.c_str(), selected_level + 1, levels_name_text.c_str(),
-                           levels_teaching_text.c_str(), levels_status_text.c_str());
+        text = format_text("%s. %s. Room %d, %s. %s. %s", copy_.levels_chapter_text.c_str(),
+                           copy_.levels_mode_text.c_str(), selected_level + 1,
+                           copy_.levels_name_text.c_str(), copy_.levels_teaching_text.c_str(),
+                           copy_.levels_status_text.c_str());
     } else if (screen == Screen::Settings) {
         if (guide_review_page >= 0)
             text = format_text(
@@ -376,30 +381,34 @@ void VellomarGame::_refresh_accessibility_summary() {
                 "Settings. Sound, vibration, motion, contrast, text size, contextual "
                 "guidance, privacy policy%s.",
                 privacy_options_available ? ", and privacy choices" : "");
-        if (!privacy_error_text.empty()) text += " " + privacy_error_text;
+        if (!copy_.privacy_error_text.empty()) text += " " + copy_.privacy_error_text;
     } else if (screen == Screen::Store) {
-        text = format_text("Star Store. %s available stars. %s. %s", star_balance_text.c_str(),
-                           store_status_text.c_str(), store_reward_text.c_str());
+        text =
+            format_text("Star Store. %s available stars. %s. %s", copy_.star_balance_text.c_str(),
+                        copy_.store_status_text.c_str(), copy_.store_reward_text.c_str());
     } else if (screen == Screen::Play && puzzle) {
-        std::string status = play_teaching_text;
+        std::string status = copy_.play_teaching_text;
         if (modal == Modal::Dead)
             status = _death_heading();
         else if (modal == Modal::Win)
-            status = cues_.cue() == ClassicSaveFile::GUIDE_STARS ? cues_.text() : win_heading_text;
+            status =
+                cues_.cue() == ClassicSaveFile::GUIDE_STARS ? cues_.text() : copy_.win_heading_text;
         else if (modal == Modal::Shape)
-            status = shape_helper_text;
+            status = copy_.shape_helper_text;
         else if (modal == Modal::Hint || modal == Modal::HintBlocked)
-            status = play_modal_text;
+            status = copy_.play_modal_text;
         const int form = std::clamp(_rung_display_form(), -2, 2);
-        text = format_text("%s. %s. Shape %s. %s %s. %s. %s. %s", play_room_text.c_str(),
-                           play_name_text.c_str(), std::string(RUNG_NAMES[form + 2]).c_str(),
-                           play_moves_heading.c_str(), play_moves_text.c_str(),
-                           play_par_text.c_str(), play_best_text.c_str(), status.c_str());
+        text =
+            format_text("%s. %s. Shape %s. %s %s. %s. %s. %s", copy_.play_room_text.c_str(),
+                        copy_.play_name_text.c_str(), std::string(RUNG_NAMES[form + 2]).c_str(),
+                        copy_.play_moves_heading.c_str(), copy_.play_moves_text.c_str(),
+                        copy_.play_par_text.c_str(), copy_.play_best_text.c_str(), status.c_str());
     } else if (screen == Screen::ChapterComplete) {
         text = format_text(
-            "%s. %s. %s rooms complete. %s", chapter_title_text.c_str(), chapter_mode_text.c_str(),
-            chapter_cleared_frames.empty() ? "" : chapter_cleared_frames.back().c_str(),
-            chapter_at_par_frames.empty() ? "" : chapter_at_par_frames.back().c_str());
+            "%s. %s. %s rooms complete. %s", copy_.chapter_title_text.c_str(),
+            copy_.chapter_mode_text.c_str(),
+            copy_.chapter_cleared_frames.empty() ? "" : copy_.chapter_cleared_frames.back().c_str(),
+            copy_.chapter_at_par_frames.empty() ? "" : copy_.chapter_at_par_frames.back().c_str());
     }
     if (text.empty()) text = "A shape-changing sliding puzzle.";
     set_accessibility_description(text);

@@ -88,6 +88,15 @@ inline std::filesystem::path screenshot_dir() {
     return dir;
 }
 
+// A file's bytes (empty when it cannot be read), and a file written whole.
+inline std::string read_file(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+inline void write_file(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
 // A fresh folder under the system's temporary directory, removed on destruction.
 class TempUserDir {
   public:
@@ -136,7 +145,7 @@ class ClassicHarness {
 
     // ---- Before the start.
     // The hooks the game reads as it starts (rooms of a test's own, feedback when headless).
-    vc::VellomarGame::Hooks hooks;
+    vc::GameHooks hooks;
     // Hook changes while the program runs take effect at once (a room at the next level start).
     void use_room(std::optional<LevelDefinition> room) {
         hooks.room = std::move(room);
@@ -209,13 +218,9 @@ class ClassicHarness {
     void restart_editing_text(const std::function<void(std::string&)>& edit) {
         app.reset();
         const std::filesystem::path path = _folder / vc::SAVE_FILE_NAME;
-        std::string text;
-        {
-            std::ifstream in(path, std::ios::binary);
-            text.assign(std::istreambuf_iterator<char>(in), {});
-        }
+        std::string text = read_file(path);
         edit(text);
-        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+        write_file(path, text);
         _make_program();
         start();
     }
@@ -274,11 +279,11 @@ class ClassicHarness {
     vc::Modal modal() const { return game->current_modal(); }
     const vellomar::VellomarPuzzle& rules() const { return game->rules(); }
     const vc::ClassicProgress& progress() const { return std::as_const(*game).progress(); }
-    vc::VellomarGame::Selection selection() const { return game->selection(); }
+    vc::GameSelection selection() const { return game->selection(); }
 
     // The move being played out and how the painters show the hero.
     const vc::HeroMotion& motion() const { return std::as_const(*game).motion(); }
-    vc::VellomarGame::HeroPose pose() const { return game->hero_pose(); }
+    vc::HeroPose pose() const { return game->hero_pose(); }
     // A world layer as the tree holds it, and what it drew when it last painted.
     const vp::DrawLayer* world_layer(vc::WorldLayer which) const {
         const auto& spec = vc::WORLD_LAYERS[size_t(which)];
@@ -289,6 +294,11 @@ class ClassicHarness {
     }
     const vp::CommandList& painted(vc::WorldLayer which) const {
         return world_layer(which)->commands();
+    }
+    // Swipes round the room (Hard mode) until the move limit ends the try.
+    void die_at_hard_limit() {
+        const IntVec turns[] = {vellomar::UP, vellomar::LEFT, vellomar::DOWN, vellomar::UP};
+        for (int i = 0; i < 80 && modal() != vc::Modal::Dead; ++i) move(turns[i % 4]);
     }
     // Shape Shift into `form` by the modal's own actions (the form must be on offer).
     void shift_shape(int form) {
@@ -450,6 +460,8 @@ class ClassicHarness {
     }
     // How many times the save file was put in place whole since the harness began.
     int saves() const { return files->placed_count(vc::SAVE_FILE_NAME); }
+    // The save file's bytes as they stand in the folder.
+    std::string save_text() const { return read_file(_folder / vc::SAVE_FILE_NAME); }
     // The save file in the folder as the next start would load it.
     SaveFile read_save() const {
         SaveFile f;
@@ -549,7 +561,7 @@ inline bool inside(const vp::Rect2& inner, const vp::Rect2& outer, double slack)
 // rect it was given and the box it took.
 struct RootFrame {
     vp::CommandList list;
-    std::vector<vc::VellomarGame::DrawnItem> items;
+    std::vector<vc::DrawnItem> items;
 };
 inline RootFrame record_root(ClassicHarness& h) {
     RootFrame f;
@@ -564,7 +576,7 @@ inline RootFrame record_root(ClassicHarness& h) {
 // Every text the root draws lies within its own rect's width and (with on_plates) on one of its
 // plates, and none left the window.
 inline void expect_texts_fit(ClassicHarness& h, bool on_plates = true) {
-    std::vector<vc::VellomarGame::DrawnItem> items;
+    std::vector<vc::DrawnItem> items;
     vp::CommandList list;
     vp::Canvas canvas(list);
     h.game->record_drawing(&items);

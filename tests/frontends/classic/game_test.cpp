@@ -63,7 +63,7 @@ TEST(ClassicFrame, StartsOnHomeWithItsChildrenInOrder) {
     EXPECT_FALSE(h.rules().hard_mode);
     EXPECT_EQ(h.progress().level_count(), 180);
     EXPECT_EQ(h.progress().chapter_count(), 18);
-    EXPECT_EQ(g.visible_level_indices, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(g.screen_state().visible_levels, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
     ASSERT_NE(h.button("play"), nullptr);
     EXPECT_EQ(h.button("play")->text(), "Play");
     h.screenshot("home");
@@ -86,10 +86,9 @@ TEST(ClassicFrame, OnIosTheAdManagerIsMadeAtStartUpAndGatesLevelStarts) {
     ClassicHarness h;
     h.start();
     vc::VellomarGame& g = *h.game;
-    ASSERT_NE(g.ad_manager, nullptr);
-    EXPECT_EQ(g.find_child("AdManager"), g.ad_manager);
+    ASSERT_NE(g.find_child("AdManager"), nullptr);
     // Made first, so it comes before the render root and the design root.
-    EXPECT_EQ(g.child(0), g.ad_manager);
+    EXPECT_EQ(g.child(0), g.find_child("AdManager"));
     EXPECT_EQ(g.child(1)->name(), "ProceduralRenderRoot");
     EXPECT_EQ(g.child(2)->name(), "LandscapeDesignRoot");
     // initialize() ran at once: the consent information was asked for.
@@ -97,7 +96,7 @@ TEST(ClassicFrame, OnIosTheAdManagerIsMadeAtStartUpAndGatesLevelStarts) {
     // The privacy signal reaches the game.
     ios.backend->privacy_options = vellomar::PrivacyOptionsRequirementStatus::REQUIRED;
     ios.ready_adverts(h);
-    EXPECT_TRUE(g.privacy_options_available);
+    EXPECT_TRUE(g.screen_state().privacy_options);
     // The platform's own advert environment reads the same override.
     EXPECT_EQ(vellomar::PlatformAdsEnvironment().os_name(), "iOS");
 
@@ -135,22 +134,21 @@ TEST(ClassicFrame, ADebugBuildOnIosOpensEveryLevel) {
 }
 
 TEST(ClassicFrame, EasingCurves) {
-    using G = vc::VellomarGame;
-    EXPECT_NEAR(G::_ease_out_cubic(0.5), 0.875, 1e-12);
-    EXPECT_NEAR(G::_ease_back_out(0.5), 1.04375, 1e-12);
-    EXPECT_NEAR(G::_ease_sine(0.5), 0.5, 1e-12);
-    for (auto f : {&G::_ease_out_cubic, &G::_ease_back_out, &G::_ease_sine}) {
+    EXPECT_NEAR(vc::ease_out_cubic(0.5), 0.875, 1e-12);
+    EXPECT_NEAR(vc::ease_back_out(0.5), 1.04375, 1e-12);
+    EXPECT_NEAR(vc::ease_sine(0.5), 0.5, 1e-12);
+    for (auto f : {&vc::ease_out_cubic, &vc::ease_back_out, &vc::ease_sine}) {
         EXPECT_NEAR(f(0.0), 0.0, 1e-12);
         EXPECT_NEAR(f(1.0), 1.0, 1e-12);
         EXPECT_NEAR(f(-3.0), 0.0, 1e-12);
         EXPECT_NEAR(f(7.0), 1.0, 1e-12);
     }
     // The back-out overshoots 1 from 1 / 2.35 on, peaking near 1.066 at about 0.617.
-    EXPECT_LT(G::_ease_back_out(1.0 / 2.35 - 0.01), 1.0);
+    EXPECT_LT(vc::ease_back_out(1.0 / 2.35 - 0.01), 1.0);
     double peak = 0.0, at = 0.0;
     for (double v = 1.0 / 2.35 + 1e-6; v < 1.0; v += 0.001) {
-        EXPECT_GT(G::_ease_back_out(v), 1.0) << v;
-        if (G::_ease_back_out(v) > peak) peak = G::_ease_back_out(v), at = v;
+        EXPECT_GT(vc::ease_back_out(v), 1.0) << v;
+        if (vc::ease_back_out(v) > peak) peak = vc::ease_back_out(v), at = v;
     }
     EXPECT_NEAR(peak, 1.066, 0.001);
     EXPECT_NEAR(at, 0.617, 0.002);
@@ -159,7 +157,6 @@ TEST(ClassicFrame, EasingCurves) {
 // The curves now come from the platform's set; every drawn frame depends on them giving exactly
 // what this game's own formulas gave, to the last bit, across and beyond 0..1.
 TEST(ClassicFrame, EasingCurvesAreBitForBitTheGamesOwn) {
-    using G = vc::VellomarGame;
     const auto old_out_cubic = [](double value) {
         const double v = std::clamp(value, 0.0, 1.0);
         const double u = 1.0 - v;
@@ -181,9 +178,9 @@ TEST(ClassicFrame, EasingCurvesAreBitForBitTheGamesOwn) {
         // An even grid and, beside each point, its neighbouring doubles.
         const double grid = double(i) / STEPS;
         for (double v : {grid, std::nextafter(grid, -1.0), std::nextafter(grid, 2.0)}) {
-            ASSERT_TRUE(same_bits(G::_ease_out_cubic(v), old_out_cubic(v))) << v;
-            ASSERT_TRUE(same_bits(G::_ease_back_out(v), old_back_out(v))) << v;
-            ASSERT_TRUE(same_bits(G::_ease_sine(v), old_sine(v))) << v;
+            ASSERT_TRUE(same_bits(vc::ease_out_cubic(v), old_out_cubic(v))) << v;
+            ASSERT_TRUE(same_bits(vc::ease_back_out(v), old_back_out(v))) << v;
+            ASSERT_TRUE(same_bits(vc::ease_sine(v), old_sine(v))) << v;
             ++checked;
         }
     }
@@ -191,9 +188,9 @@ TEST(ClassicFrame, EasingCurvesAreBitForBitTheGamesOwn) {
     for (double duration : {0.12, 0.18, 0.24, 0.28, 0.32, 0.45, 0.6, 1.1}) {
         for (double t = 0.0; t <= duration + 0.1; t += 1.0 / 60.0) {
             const double v = t / duration;
-            ASSERT_TRUE(same_bits(G::_ease_out_cubic(v), old_out_cubic(v))) << v;
-            ASSERT_TRUE(same_bits(G::_ease_back_out(v), old_back_out(v))) << v;
-            ASSERT_TRUE(same_bits(G::_ease_sine(v), old_sine(v))) << v;
+            ASSERT_TRUE(same_bits(vc::ease_out_cubic(v), old_out_cubic(v))) << v;
+            ASSERT_TRUE(same_bits(vc::ease_back_out(v), old_back_out(v))) << v;
+            ASSERT_TRUE(same_bits(vc::ease_sine(v), old_sine(v))) << v;
         }
     }
     EXPECT_GT(checked, 3 * STEPS);
@@ -204,6 +201,7 @@ TEST(ClassicFrame, AResizeBeforeStartUpChangesNothingAndOneAfterRelaysOut) {
     vc::VellomarGame early(dir.path());
     static_cast<vp::Node&>(early).notification(vp::Notification::RESIZED);
     EXPECT_EQ(early.layout_view().safe, vp::Rect2{}) << "laid out before start-up";
+    EXPECT_EQ(early.find_child("LandscapeDesignRoot"), nullptr);
 
     ClassicHarness h;
     h.start(2);

@@ -82,7 +82,7 @@ RoomPanel drawn_room_panel(ClassicHarness& h) {
     if (i + 1 >= texts.size()) return panel;
     panel.kicker = texts[i];
     panel.name = texts[i + 1];
-    for (i += 2; i < texts.size() && texts[i] != h.game->levels_status_text; ++i)
+    for (i += 2; i < texts.size() && texts[i] != h.game->copy().levels_status_text; ++i)
         panel.teaching += (panel.teaching.empty() ? "" : " ") + texts[i];
     return panel;
 }
@@ -278,7 +278,7 @@ TEST(ClassicGuidance, LevelCueTargetsSitOnWhatTheyTeach) {
     EXPECT_GT(h.game->guidance().target().size.x, 0);
     h.play_level(2);
     ASSERT_EQ(h.game->guidance().cue(), SF::GUIDE_TALL);
-    EXPECT_EQ(h.game->guidance().target(), h.game->play_hud.ladder);
+    EXPECT_EQ(h.game->guidance().target(), h.game->layout_view().hud.ladder);
 }
 
 // The modal and store cues speak in the panels they teach, and give the panel back once seen.

@@ -83,16 +83,16 @@ TEST(ClassicLayout, FitsTheDesignFrameIntoEveryViewport) {
         expect_near(g.layout_view().bounds, row.bounds, "play bounds");
         EXPECT_EQ(g.painter().cell_size(), 48.0);
         expect_near(g.layout_view().board, {160, 72, 960, 576}, "board");
-        EXPECT_NEAR(g.play_hud.room_info.size.x, row.left_plate, 0.01);
-        EXPECT_NEAR(g.play_hud.teaching.size.x, row.left_plate, 0.01);
-        EXPECT_NEAR(g.play_hud.ladder.size.x, row.right_plate, 0.01);
-        EXPECT_NEAR(g.play_hud.moves.size.x, row.right_plate, 0.01);
-        expect_near(g.play_hud.restart.position, row.restart, "restart");
-        EXPECT_EQ(g.play_hud.restart.size, Vector2(84, 84));
+        EXPECT_NEAR(g.layout_view().hud.room_info.size.x, row.left_plate, 0.01);
+        EXPECT_NEAR(g.layout_view().hud.teaching.size.x, row.left_plate, 0.01);
+        EXPECT_NEAR(g.layout_view().hud.ladder.size.x, row.right_plate, 0.01);
+        EXPECT_NEAR(g.layout_view().hud.moves.size.x, row.right_plate, 0.01);
+        expect_near(g.layout_view().hud.restart.position, row.restart, "restart");
+        EXPECT_EQ(g.layout_view().hud.restart.size, Vector2(84, 84));
         // The pause control mirrors restart on the right; the two above them sit 100 higher.
-        EXPECT_NEAR(g.play_hud.pause.end().x, row.bounds.end().x - 48, 0.01);
-        EXPECT_NEAR(g.play_hud.shape.position.y, row.restart.y - 100, 0.01);
-        EXPECT_NEAR(g.play_hud.hint.position.y, row.restart.y - 100, 0.01);
+        EXPECT_NEAR(g.layout_view().hud.pause.end().x, row.bounds.end().x - 48, 0.01);
+        EXPECT_NEAR(g.layout_view().hud.shape.position.y, row.restart.y - 100, 0.01);
+        EXPECT_NEAR(g.layout_view().hud.hint.position.y, row.restart.y - 100, 0.01);
         // The layers and the buttons follow the mapping.
         expect_near(g.painter().render_root()->position(), row.origin, "render root");
         EXPECT_NEAR(g.painter().render_root()->scale().x, row.scale, 1e-9);
@@ -108,7 +108,7 @@ TEST(ClassicLayout, RestartAndPauseAtTheDesktopCorners) {
     ClassicHarness h;
     h.start();
     ASSERT_TRUE(h.press("play"));
-    expect_near(h.game->play_hud.pause.position, {1148, 612}, "pause");
+    expect_near(h.game->layout_view().hud.pause.position, {1148, 612}, "pause");
 }
 
 TEST(ClassicLayout, UnusableSafeAreasFallBackToTheWholeViewport) {
@@ -145,9 +145,8 @@ TEST(ClassicLayout, UnusableSafeAreasFallBackToTheWholeViewport) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        expect_near(
-            vc::VellomarGame::_physical_safe_to_viewport(c.safe, c.window, c.to_window, viewport),
-            c.want, c.name);
+        expect_near(vc::physical_safe_to_viewport(c.safe, c.window, c.to_window, viewport), c.want,
+                    c.name);
     }
 }
 
@@ -170,7 +169,7 @@ TEST(ClassicLayout, AViewportWithoutAreaSkipsTheLayout) {
     const Rect2 safe = h.game->layout_view().safe;
     h.app->resize(0, 0);
     h.step(3);
-    EXPECT_GE(h.game->layouts_skipped, 1);
+    EXPECT_GE(h.game->layout_view().layouts_skipped, 1);
     EXPECT_EQ(h.game->layout_view().safe, safe);
     EXPECT_EQ(h.game->layout_view().scale, 1.0);
     EXPECT_EQ(h.game->layout_view().board, board);
@@ -214,8 +213,9 @@ TEST(ClassicLayout, InstructionPlateGrowsWithItsTextUpToTheShapeControl) {
     // The first room's swipe cue.
     const std::string cue = "Swipe. Glomby slides to a wall.";
     ASSERT_TRUE(h.shows(cue));
-    const double text = h.game->body_font->layout(cue, vc::PLAY_TEXT_SIZE, wrap).height();
-    EXPECT_NEAR(h.game->play_hud.teaching.size.y, std::min(232.0, text + 58), 1e-9);
+    const double text =
+        vp::Font::load(vc::BODY_FONT, 400.0)->layout(cue, vc::PLAY_TEXT_SIZE, wrap).height();
+    EXPECT_NEAR(h.game->layout_view().hud.teaching.size.y, std::min(232.0, text + 58), 1e-9);
     // The plate follows the text it shows (a notice's, not the level's hint) at the size drawn.
     h.restart([](ClassicHarness::SaveFile& f) {
         f.larger_text = true;
@@ -226,8 +226,8 @@ TEST(ClassicLayout, InstructionPlateGrowsWithItsTextUpToTheShapeControl) {
     h.act("shape_shift");
     const std::string notice = "Shape Shift works in Normal mode.";
     ASSERT_TRUE(h.shows(notice));
-    const double larger = h.game->body_font->layout(notice, 29, wrap).height();
-    EXPECT_NEAR(h.game->play_hud.teaching.size.y, std::min(232.0, larger + 58), 1e-9);
+    const double larger = vp::Font::load(vc::BODY_FONT, 400.0)->layout(notice, 29, wrap).height();
+    EXPECT_NEAR(h.game->layout_view().hud.teaching.size.y, std::min(232.0, larger + 58), 1e-9);
 }
 
 TEST(ClassicLayout, WallMaskReadsOutsideTheSectionAsOpen) {
@@ -320,7 +320,7 @@ TEST(ClassicLayout, WorldLayersFollowPansButTheBackdropStays) {
     ASSERT_TRUE(h.settle());
     h.game->perform("levels");
     h.step(6);
-    const double alpha = h.game->screen_transition_alpha;
+    const double alpha = h.game->screen_state().transition_alpha;
     ASSERT_LT(alpha, 0.9);
     for (size_t i = 0; i < 8; ++i) {
         const auto* l = h.world_layer(vc::WorldLayer(i));

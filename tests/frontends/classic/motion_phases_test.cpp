@@ -287,7 +287,7 @@ TEST(ClassicMotion, DeathFadesThenOpensTheDeadModal) {
     h.screenshot("death");
     ASSERT_TRUE(h.settle());
     EXPECT_EQ(h.modal(), vc::Modal::Dead);
-    EXPECT_EQ(h.game->death_cause, "spike");
+    EXPECT_EQ(h.game->result().death_cause, "spike");
     EXPECT_EQ(h.count_feedback("sound:death"), 1);
     EXPECT_EQ(h.count_feedback("haptic:death"), 1);
     ASSERT_NE(h.button("retry"), nullptr);
@@ -319,7 +319,7 @@ TEST(ClassicMotion, HardModesLimitPlaysTheWholeMoveThenDies) {
     EXPECT_EQ(phases[1].phase, MotionPhase::TRAVEL);
     EXPECT_EQ(phases[2].phase, MotionPhase::IMPACT);
     EXPECT_EQ(phases[3].phase, MotionPhase::DEATH);
-    EXPECT_EQ(h.game->death_cause, "hard_limit");
+    EXPECT_EQ(h.game->result().death_cause, "hard_limit");
     EXPECT_EQ(h.modal(), vc::Modal::Dead);
 }
 
@@ -362,8 +362,8 @@ TEST(ClassicMotion, WinModalAfterTheCompletion) {
     EXPECT_GT(h.game->motion().look().scale.x, 1.05);
     ASSERT_TRUE(h.settle());
     EXPECT_EQ(h.modal(), vc::Modal::Win);
-    EXPECT_TRUE(h.game->modal_at_par);
-    EXPECT_EQ(h.game->result_star_rating, 3);
+    EXPECT_TRUE(h.game->result().modal_at_par);
+    EXPECT_EQ(h.game->result().result_star_rating, 3);
     EXPECT_TRUE(h.shows("3 STARS · +3"));
     ASSERT_NE(h.button("next"), nullptr);
     ASSERT_NE(h.button("replay"), nullptr);
@@ -373,7 +373,7 @@ TEST(ClassicMotion, WinModalAfterTheCompletion) {
     ASSERT_TRUE(h.press("replay"));
     EXPECT_EQ(h.selection().level, 0);
     EXPECT_TRUE(h.modal() == vc::Modal::None);
-    EXPECT_FALSE(h.game->completion_committed);
+    EXPECT_FALSE(h.game->result().completion_committed);
 }
 
 TEST(ClassicMotion, ALevelStartCancelsAMoveAndReturnsTheView) {

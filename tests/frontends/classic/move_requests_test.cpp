@@ -161,8 +161,8 @@ TEST(ClassicSwipe, ARefusedSwipeLeavesNoTrace) {
     EXPECT_EQ(h.game->motion().phase(), vc::MotionPhase::IDLE);
     EXPECT_EQ(h.saves(), saves);
     EXPECT_EQ(h.feedback.size(), feedback);
-    EXPECT_FALSE(h.read_save().first_successful_move);
-    EXPECT_EQ(h.game->hud_move_elapsed, vc::UI_CHANGE_SECONDS);
+    EXPECT_FALSE(h.game->screen_state().first_successful_move);
+    EXPECT_EQ(h.game->screen_state().hud_move_elapsed, vc::UI_CHANGE_SECONDS);
 }
 
 // A swipe moves nothing and saves nothing off the play screen, under a modal, during a Route
@@ -236,15 +236,15 @@ TEST(ClassicSwipe, EachMoveIsRecordedBeforeItMoves) {
     ASSERT_TRUE(h.game->save().attempt().has_value());
     EXPECT_EQ(h.game->save().attempt()->moves, 1);
     EXPECT_EQ(h.game->save().attempt()->anchor, h.rules().anchor);
-    EXPECT_TRUE(h.read_save().first_successful_move);
-    EXPECT_EQ(h.game->hud_previous_moves, 0);
-    EXPECT_LT(h.game->hud_move_elapsed, 0.02);  // the readout rolls from the move on
+    EXPECT_TRUE(h.game->screen_state().first_successful_move);
+    EXPECT_EQ(h.game->screen_state().hud_previous_moves, 0);
+    EXPECT_LT(h.game->screen_state().hud_move_elapsed, 0.02);  // the readout rolls from the move on
     ASSERT_TRUE(h.settle());
     // A winning move has its clear recorded before its animation.
     h.play_level(0);
     h.swipe_touch(RIGHT);
     EXPECT_TRUE(h.progress().cleared(0, false));
-    EXPECT_TRUE(h.game->completion_committed);
+    EXPECT_TRUE(h.game->result().completion_committed);
     EXPECT_FALSE(h.game->save().attempt().has_value());
     EXPECT_NE(h.game->motion().phase(), vc::MotionPhase::IDLE);
 }
@@ -260,7 +260,7 @@ TEST(ClassicSwipe, ADeathDropsTheAttemptFirst) {
     EXPECT_NE(h.game->motion().phase(), vc::MotionPhase::IDLE);
     ASSERT_TRUE(h.settle());
     EXPECT_EQ(h.modal(), vc::Modal::Dead);
-    EXPECT_EQ(h.game->death_cause, "spike");
+    EXPECT_EQ(h.game->result().death_cause, "spike");
 }
 
 TEST(ClassicMotionLegs, OneLegPerSectionEntered) {

@@ -9,15 +9,6 @@
 namespace classic_test {
 namespace {
 
-std::string read_file(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void write_file(const std::filesystem::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
 // A closed room whose only way out is a gap one cell wide: a body that fits in place may still
 // have no route out, which no shipped level's early states show.
 int first_available_option(ClassicHarness& h) {
@@ -321,14 +312,14 @@ TEST(ClassicRouteHint, StarsBuyTwoPassesWithVeilsThenUsed) {
     std::vector<int> veil_frames;  // frames of each veil between or after the passes
     double peak = 0.0;
     for (int i = 0; i < 2400 && h.pose().ghost; ++i) {
-        const bool veiled = h.game->hint_reset_stage != 0;
+        const bool veiled = h.game->route_preview().hint_reset_stage != 0;
         h.step();
-        if (h.game->hint_reset_stage != 0) {
+        if (h.game->route_preview().hint_reset_stage != 0) {
             if (!veiled) veil_frames.push_back(0);
             ++veil_frames.back();
-            peak = std::max(peak, h.game->hint_reset_alpha);
+            peak = std::max(peak, h.game->route_preview().hint_reset_alpha);
         }
-        saw_veil |= h.game->hint_reset_stage != 0;
+        saw_veil |= h.game->route_preview().hint_reset_stage != 0;
         saw_pass_two |= h.showing("ROUTE\n2 OF 2");
         EXPECT_EQ(h.rules().snapshot(), before) << "the real body moved";
     }
@@ -359,12 +350,12 @@ TEST(ClassicRouteHint, PauseInPassTwoReplaysPassTwo) {
     ASSERT_TRUE(h.showing("ROUTE\n2 OF 2"));
     h.step(3);
     static_cast<vp::Node*>(h.game)->notification(vp::Notification::APP_PAUSED);
-    EXPECT_TRUE(h.game->hint_restart_pending);
+    EXPECT_TRUE(h.game->route_preview().hint_restart_pending);
     EXPECT_EQ(h.game->motion().phase(), vc::MotionPhase::IDLE);
     static_cast<vp::Node*>(h.game)->notification(vp::Notification::APP_RESUMED);
-    EXPECT_FALSE(h.game->hint_restart_pending);
+    EXPECT_FALSE(h.game->route_preview().hint_restart_pending);
     EXPECT_TRUE(h.shows("ROUTE\n2 OF 2"));
-    EXPECT_EQ(h.game->hint_preview_step_index, 0);
+    EXPECT_EQ(h.game->route_preview().hint_preview_step_index, 0);
     EXPECT_TRUE(finish_preview(h));
     EXPECT_EQ(h.game->aids().hint_state_at(h.rules().section), 0);
 }
@@ -417,7 +408,7 @@ TEST(ClassicRouteHint, HintVideoPaths) {
         ASSERT_TRUE(shown) << ads;
         // A second press while the video runs is ignored and keeps the video's snapshot.
         h.game->perform("hint_ad");
-        EXPECT_TRUE(h.game->hint_purchase_snapshot.has_value());
+        EXPECT_TRUE(h.game->route_preview().hint_purchase_snapshot.has_value());
         c.play(ios, h, shown);
         h.step(2);
         if (c.state_after == -2) {
@@ -464,9 +455,8 @@ TEST(ClassicRouteHint, HintVideoCallbacksTwiceLateOrRefused) {
         h->step();
         if (kind == Kind::REFUSED) {
             EXPECT_EQ(h->modal(), vc::Modal::Hint);
-            EXPECT_FALSE(h->game->hint_purchase_snapshot.has_value());
-            EXPECT_FALSE(h->game->hint_video_in_flight);
-            EXPECT_TRUE(h->shows("Video is loading. Try again soon."));
+            EXPECT_FALSE(h->game->route_preview().hint_purchase_snapshot.has_value());
+            EXPECT_FALSE(h->game->route_preview().hint_video_in_flight);
             EXPECT_TRUE(h->shows("Video is loading. Try again soon."));
             EXPECT_EQ(h->game->aids().hint_state_at(h->rules().section), vc::HINT_UNBOUGHT);
             EXPECT_EQ(h->game->aids().hint_ad_earned_unix(), 0);
@@ -498,8 +488,8 @@ TEST(ClassicRouteHint, HintVideoCallbacksTwiceLateOrRefused) {
             h->step(2);
             EXPECT_EQ(h->screen(), vc::Screen::Home);
             EXPECT_FALSE(h->pose().ghost) << "no preview plays off the play screen";
-            EXPECT_FALSE(h->game->hint_reward_autoplay_pending);
-            EXPECT_FALSE(h->game->hint_video_in_flight);
+            EXPECT_FALSE(h->game->route_preview().hint_reward_autoplay_pending);
+            EXPECT_FALSE(h->game->route_preview().hint_video_in_flight);
             EXPECT_TRUE(h->modal() == vc::Modal::None);
         } else {
             h.reset();
@@ -524,7 +514,7 @@ TEST(ClassicRouteHint, QuitInPassOneResumesPassOneFree) {
         h.step(5);
         ASSERT_TRUE(h.shows("ROUTE\n1 OF 2"));
         static_cast<vp::Node*>(h.game)->notification(vp::Notification::CLOSE_REQUEST);
-        bytes = read_file(h.user_dir.path() / "vellomar.cfg");
+        bytes = h.save_text();
     }
     ClassicHarness h;
     write_file(h.user_dir.path() / "vellomar.cfg", bytes);
@@ -551,7 +541,6 @@ TEST(ClassicRouteHint, NoAdManagerSaysSoOnTheOffer) {
     h.act("hint");
     h.game->perform("hint_ad");
     EXPECT_EQ(h.modal(), vc::Modal::Hint);
-    EXPECT_TRUE(h.shows("Video is not available right now."));
     EXPECT_TRUE(h.shows("Video is not available right now."));
 }
 
@@ -734,9 +723,9 @@ TEST(ClassicRouteHint, LevelStartReleasesAHintVideoStillInFlight) {
     h.act("hint");
     h.game->perform("hint_ad");
     h.step();
-    ASSERT_TRUE(h.game->hint_video_in_flight);
+    ASSERT_TRUE(h.game->route_preview().hint_video_in_flight);
     h.play_level(0);
-    EXPECT_FALSE(h.game->hint_video_in_flight);
+    EXPECT_FALSE(h.game->route_preview().hint_video_in_flight);
     h.act("hint");
     h.game->perform("hint_ad");
     // The old video still holds the advert, so this one is refused and says so, instead of
@@ -749,8 +738,7 @@ TEST(ClassicRouteHint, CooldownTexts) {
         {6 * 3600, "6h 00m"}, {6 * 3600 - 1, "6h 00m"}, {3601, "1h 01m"},
         {3599, "1h 00m"},     {59 * 60, "59m"},         {61, "2m"},
     };
-    for (const auto& [seconds, text] : rows)
-        EXPECT_EQ(vc::VellomarGame::_cooldown_text(seconds), text);
+    for (const auto& [seconds, text] : rows) EXPECT_EQ(vc::cooldown_text(seconds), text);
 }
 
 }  // namespace

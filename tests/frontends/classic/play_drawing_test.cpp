@@ -148,14 +148,6 @@ LevelDefinition spike_room() {
     return room;
 }
 
-// Swipes round the room in Hard mode until the move limit ends the try.
-void die_at_hard_limit(ClassicHarness& h) {
-    const IntVec turns[] = {vellomar::UP, vellomar::LEFT, vellomar::DOWN, vellomar::UP};
-    for (int i = 0; i < 80 && h.modal() != vc::Modal::Dead; ++i) {
-        h.move(turns[i % 4]);
-    }
-}
-
 // The readout's number is gold while the moves stay within the target, ink past it; a counted move
 // rolls the old number up and out while the new one rises in, 18 below it, their opacities
 // summing to one.
@@ -191,7 +183,7 @@ TEST(ClassicPlayDrawing, ReadoutColoursAndRoll) {
     EXPECT_EQ(find_text(texts, "3"), nullptr) << "the roll is over";
     EXPECT_TRUE(same_rgb(now->color, vc::WorldPalette::INK));
     EXPECT_NEAR(now->color.a, 1.0, 1e-9);
-    const DrawnText* best = find_text(texts, h.game->play_best_text);
+    const DrawnText* best = find_text(texts, h.game->copy().play_best_text);
     ASSERT_TRUE(best);
     EXPECT_TRUE(same_rgb(best->color, vc::WorldPalette::MUTED));
 
@@ -326,7 +318,7 @@ TEST(ClassicPlayDrawing, SettledStarsAndTheBurstOnlyAtTarget) {
             h.move(vellomar::DOWN);
         }
         win_by_route(h);
-        ASSERT_EQ(h.game->modal_at_par, at_target);
+        ASSERT_EQ(h.game->result().modal_at_par, at_target);
         int most_rays = 0;
         for (int i = 0; i < 60; ++i) {
             h.step();
@@ -341,9 +333,9 @@ TEST(ClassicPlayDrawing, SettledStarsAndTheBurstOnlyAtTarget) {
             if (same_rgb(s.color, vc::WorldPalette::GOLD)) ++lit;
         }
         EXPECT_EQ(full, 3);
-        EXPECT_EQ(lit, h.game->result_star_rating);
+        EXPECT_EQ(lit, h.game->result().result_star_rating);
         const auto texts = texts_of(list);
-        const DrawnText* heading = find_text(texts, h.game->win_heading_text);
+        const DrawnText* heading = find_text(texts, h.game->copy().win_heading_text);
         ASSERT_TRUE(heading);
         EXPECT_EQ(heading->size, at_target ? 46 : 42);
     }
@@ -362,7 +354,7 @@ TEST(ClassicPlayDrawing, LargerTextAndHighContrastTables) {
     const auto texts = texts_of(h.game->commands());
     const DrawnText* room = find_text(texts, "ROOM");
     const DrawnText* number = find_text(texts, "0");
-    const DrawnText* target = find_text(texts, h.game->play_par_text);
+    const DrawnText* target = find_text(texts, h.game->copy().play_par_text);
     const DrawnText* rung = find_text(texts, "SQUARE");
     ASSERT_TRUE(room && number && target && rung);
     EXPECT_EQ(room->size, 29);
@@ -371,8 +363,8 @@ TEST(ClassicPlayDrawing, LargerTextAndHighContrastTables) {
     EXPECT_EQ(rung->size, 34);
     bool name_at_24 = false;
     for (const DrawnText& t : texts)
-        if (h.game->play_name_text.find(t.text) == 0 && t.size == 24) name_at_24 = true;
-    EXPECT_TRUE(name_at_24) << h.game->play_name_text;
+        if (h.game->copy().play_name_text.find(t.text) == 0 && t.size == 24) name_at_24 = true;
+    EXPECT_TRUE(name_at_24) << h.game->copy().play_name_text;
     EXPECT_TRUE(same_rgb(room->color, Color::hex(0xdce9ef)));
     EXPECT_TRUE(same_rgb(target->color, Color{1, 1, 1, 1}));
     EXPECT_TRUE(same_rgb(number->color, Color::hex(0xffd875)));
@@ -411,7 +403,7 @@ TEST(ClassicPlayDrawing, NoTextLeavesItsPlateWithLargerText) {
     h.act("close_play_modal");
     h.choose_hard();
     h.play_level(3);
-    die_at_hard_limit(h);
+    h.die_at_hard_limit();
     ASSERT_EQ(h.modal(), vc::Modal::Dead);
     check("dead at the hard limit");
 }
@@ -524,7 +516,7 @@ void play_pictures(int part, const std::string& prefix, int width, int height, b
         h.step(12);
         ASSERT_TRUE(h.pose().ghost);
         shoot(h, "hint_preview_pass1");
-        for (int i = 0; i < 2000 && h.game->hint_reset_alpha < 0.6; ++i) h.step();
+        for (int i = 0; i < 2000 && h.game->route_preview().hint_reset_alpha < 0.6; ++i) h.step();
         shoot(h, "hint_preview_veil");
         for (int i = 0; i < 2000 && h.pose().ghost; ++i) h.step();
         h.act("pause");
@@ -563,7 +555,7 @@ void play_pictures(int part, const std::string& prefix, int width, int height, b
         setup(h, true);
         h.play_level(7);
         ASSERT_TRUE(h.selection().hard_mode);
-        die_at_hard_limit(h);
+        h.die_at_hard_limit();
         ASSERT_EQ(h.modal(), vc::Modal::Dead);
         h.settle();
         shoot(h, "dead_hard_limit");
