@@ -220,6 +220,15 @@ class ClassicHarness {
         start();
     }
 
+    // The program started again over its save with every level cleared in Normal (no bests),
+    // so any level may be played in either mode; `edit` changes the save further.
+    void restart_with_every_level_open(const std::function<void(SaveFile&)>& edit = {}) {
+        restart([&](SaveFile& f) {
+            std::fill(f.normal_cleared.begin(), f.normal_cleared.end(), true);
+            if (edit) edit(f);
+        });
+    }
+
     // ---- The clock.
     void step(int frames = 1) {
         app->step(frames, FRAME);
@@ -259,6 +268,8 @@ class ClassicHarness {
         game->open(vc::Screen::Play, level);
         EXPECT_TRUE(settle()) << "level " << level;
     }
+    // Chooses Hard (or Normal) as the levels screen's switch does; the next start plays in it.
+    void choose_hard(bool hard = true) { act(hard ? "hard" : "normal"); }
     vc::Screen screen() const { return game->current_screen(); }
     vc::Modal modal() const { return game->current_modal(); }
     const vellomar::VellomarPuzzle& rules() const { return game->rules(); }
@@ -395,6 +406,17 @@ class ClassicHarness {
         }
         return true;
     }
+    // One click on the button's centre, delivered by the next frame; nothing is waited for, so
+    // clicks may follow one another faster than a button's action runs.
+    void click(const std::string& key) {
+        const vc::MountedButton* b = button(key);
+        ASSERT_TRUE(b) << "no control " << key << " on " << vc::screen_name(screen());
+        const Vector2 c = b->global_rect().center();
+        app->inject_mouse_motion(c);
+        app->inject_mouse_button(c, true);
+        app->inject_mouse_button(c, false);
+        step();
+    }
     // A press that must find its control, then waits for everything it started to settle.
     void tap(const std::string& key) {
         ASSERT_TRUE(press(key)) << "no control " << key << " on " << vc::screen_name(screen());
@@ -495,6 +517,56 @@ class ClassicHarness {
     std::optional<SaveFile> _save_to_find;
     std::unique_ptr<vc::VellomarGame> _pending_root;
 };
+
+// Whether `inner` lies within `outer`, give or take `slack`.
+inline bool inside(const vp::Rect2& inner, const vp::Rect2& outer, double slack) {
+    return inner.position.x >= outer.position.x - slack &&
+           inner.position.y >= outer.position.y - slack && inner.end().x <= outer.end().x + slack &&
+           inner.end().y <= outer.end().y + slack;
+}
+
+// One frame of the root's own drawing: its commands, and each plate and text it drew with the
+// rect it was given and the box it took.
+struct RootFrame {
+    vp::CommandList list;
+    std::vector<vc::VellomarGame::DrawnItem> items;
+};
+inline RootFrame record_root(ClassicHarness& h) {
+    RootFrame f;
+    h.game->record_drawing(&f.items);
+    h.game->queue_redraw();
+    h.step();
+    h.game->record_drawing(nullptr);
+    f.list = h.game->commands();
+    return f;
+}
+
+// Every text the root draws lies within its own rect's width and (with on_plates) on one of its
+// plates, and none left the window.
+inline void expect_texts_fit(ClassicHarness& h, bool on_plates = true) {
+    std::vector<vc::VellomarGame::DrawnItem> items;
+    vp::CommandList list;
+    vp::Canvas canvas(list);
+    h.game->record_drawing(&items);
+    static_cast<vp::Control*>(h.game)->draw_control(canvas);
+    h.game->record_drawing(nullptr);
+    const double px = h.game->layout_view().scale;
+    const vp::Rect2 view{{0, 0}, h.app->tree().viewport_size()};
+    int texts = 0;
+    for (const auto& t : items) {
+        if (!t.text) continue;
+        ++texts;
+        EXPECT_LE(t.box.size.x, t.rect.size.x + 0.01)
+            << "wider than its rect at " << t.rect.position.x << "," << t.rect.position.y;
+        bool on_plate = !on_plates;
+        for (const auto& p : items)
+            if (!p.text && inside(t.box, p.box, 1.5 * px)) on_plate = true;
+        EXPECT_TRUE(on_plate) << "off its plate: box " << t.box.position.x << ","
+                              << t.box.position.y << " " << t.box.size.x << "x" << t.box.size.y;
+        EXPECT_TRUE(inside(t.box, view, 0.5)) << "outside the window";
+    }
+    EXPECT_GT(texts, 0) << "the root drew no text";
+}
 
 // Plays iOS for as long as it lives: the system reports iOS (and a debug or release build as
 // asked), and the ad manager that start-up creates runs over a simulated advertising package

@@ -207,22 +207,19 @@ TEST(ClassicSaveResume, ResumedRoomIsSavedUntilASaveFails) {
     EXPECT_EQ(h.game->copy().play_modal_text, "This room could not be saved.");
 }
 
-// A stored attempt that no longer restores is dropped, and "play" starts afresh.
+// A stored attempt that no longer fits its level is dropped, and "play" starts afresh.
 TEST(ClassicSaveResume, AttemptThatNoLongerFitsStartsTheLevelAfresh) {
     ClassicSaveFile f;
     f.normal_cleared[0] = true;
     PuzzleSnapshot s = VellomarPuzzle(1).snapshot();
+    // Far outside the room, as a later change of the level could leave it.
+    s.anchor = IntVec{-400, -400};
     f.active_attempt = s;
     f.selected_level = 1;
     ConfigFile c = f.to_config();
     ClassicHarness h;
     write_bytes(h.user_dir.path() / "vellomar.cfg", c.to_text());
     h.start();
-    ASSERT_TRUE(h.game->save().attempt().has_value());
-    // Made unfit after the load check, as a later change of the level could.
-    vellomar::PuzzleSnapshot broken = *h.game->save().attempt();
-    broken.anchor = IntVec{-400, -400};
-    h.game->save().set_attempt(broken);
     ASSERT_TRUE(h.press("play"));
     EXPECT_EQ(h.screen(), vc::Screen::Play);
     EXPECT_TRUE(h.modal() == vc::Modal::None);

@@ -470,15 +470,15 @@ TEST(ClassicAdverts, ARestoredAttemptAlsoWinsOverAHeldStart) {
     AdvertHarness h;
     // Stored attempts restore onto the catalogue's own levels.
     h.use_room(std::nullopt);
-    h.game->_start_level(0);
-    h.swipe_touch(h.rules().solve().path.front());
+    h.play_level(0);
+    h.start_until_advert();
+    // A move while the start is held is kept on disk; home and Play bring it back.
+    h.swipe_touch(h.rules().solve_current().path.front());
     ASSERT_TRUE(h.settle());
     ASSERT_EQ(h.rules().moves, 1);
-    h.game->_capture_active_attempt();
-    const auto stored = h.game->save().attempt();
-    h.start_until_advert();
-    h.game->save().set_attempt(stored);
-    ASSERT_TRUE(h.game->_restore_active_attempt());
+    h.act("home");
+    h.act("play");
+    ASSERT_EQ(h.screen(), vc::Screen::Play);
     EXPECT_EQ(h.rules().moves, 1);
     h.backend->interstitial_ads.back()->dismiss();
     EXPECT_EQ(h.rules().moves, 1);

@@ -305,9 +305,9 @@ TEST(ClassicShapeShift, TheNextSectionOffersItAgain) {
 
 TEST(ClassicRouteHint, StarsBuyTwoPassesWithVeilsThenUsed) {
     ClassicHarness h;
+    h.save_to_find().star_balance = 10;
     h.start();
     h.play_level(0);
-    h.game->progress().set_stars(10);
     h.act("hint");
     ASSERT_EQ(h.modal(), vc::Modal::Hint);
     const vellomar::PuzzleSnapshot before = h.rules().snapshot();
@@ -350,9 +350,9 @@ TEST(ClassicRouteHint, StarsBuyTwoPassesWithVeilsThenUsed) {
 
 TEST(ClassicRouteHint, PauseInPassTwoReplaysPassTwo) {
     ClassicHarness h;
+    h.save_to_find().star_balance = 9;
     h.start();
     h.play_level(0);
-    h.game->progress().set_stars(9);
     h.act("hint");
     h.game->perform("hint_stars");
     for (int i = 0; i < 2400 && h.game->route_preview().hint_preview_label != "ROUTE\n2 OF 2"; ++i)
@@ -405,7 +405,6 @@ TEST(ClassicRouteHint, HintVideoPaths) {
         ClassicHarness h;
         ios.start_with_videos(h);
         h.play_level(0);
-        h.game->progress().set_stars(0);
         h.act("hint");
         ASSERT_EQ(h.modal(), vc::Modal::Hint);
         const size_t ads = ios.backend->rewarded_ads.size();
@@ -458,7 +457,6 @@ TEST(ClassicRouteHint, HintVideoCallbacksTwiceLateOrRefused) {
             for (auto& load : ios.backend->rewarded_loads) load.succeed();
         h->step();
         h->play_level(0);
-        h->game->progress().set_stars(0);
         h->act("hint");
         ASSERT_EQ(h->game->current_modal(), vc::Modal::Hint);
         h->game->perform("hint_ad");
@@ -518,9 +516,9 @@ TEST(ClassicRouteHint, QuitInPassOneResumesPassOneFree) {
     std::string bytes;
     {
         ClassicHarness h;
+        h.save_to_find().star_balance = 10;
         h.start();
         h.play_level(0);
-        h.game->progress().set_stars(10);
         h.act("hint");
         h.game->perform("hint_stars");
         ASSERT_TRUE(h.game->route_preview().hint_preview_active);
@@ -697,7 +695,10 @@ TEST(ClassicRouteHint, PicturesOfTheOfferWithAMessageAndAPreviewPass) {
     h.game->perform("hint_ad");
     h.settle();
     h.screenshot("aids_hint_offer_message");
-    h.game->progress().set_stars(9);
+    // The next run, with stars enough for the route.
+    h.restart([](ClassicHarness::SaveFile& f) { f.star_balance = 9; });
+    h.play_level(0);
+    h.act("hint");
     h.game->perform("hint_stars");
     h.step(8);
     ASSERT_TRUE(h.game->route_preview().hint_preview_active);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/frontends/classic/classic_harness.h"
+#include "tests/support/layout_check.h"
 
 namespace classic_test {
 namespace {
@@ -195,10 +196,9 @@ TEST(ClassicPlayDrawing, ReadoutColoursAndRoll) {
     EXPECT_TRUE(same_rgb(best->color, vc::WorldPalette::MUTED));
 
     // Hard mode counts the moves left down to 0 and stays gold as the limit ends the try.
-    for (int i_ = 0; i_ < h.progress().level_count(); ++i_)
-        h.game->progress().set_cleared(i_, false, true);
-    h.game->hard_mode = true;
+    h.restart_with_every_level_open([](ClassicHarness::SaveFile& f) { f.hard_mode = true; });
     h.play_level(0);
+    ASSERT_TRUE(h.selection().hard_mode);
     for (int i = 0; i < 3 && h.modal() == vc::Modal::None; ++i) {
         h.move(i % 2 ? vellomar::DOWN : vellomar::UP);
     }
@@ -212,59 +212,101 @@ TEST(ClassicPlayDrawing, ReadoutColoursAndRoll) {
     EXPECT_NE(find_text(hard, "NO MOVES LEFT"), nullptr);
 }
 
+// The shape ladder's five pips as the root drew them, in ladder order (tallest first): how lit
+// each is (0 slate .. 1 lime) and its size; and the form name under them.
+struct Ladder {
+    std::vector<double> lit;
+    // Each pip's longer side.
+    std::vector<double> size;
+    std::string name;
+};
+Ladder ladder_of(const CommandList& list) {
+    const Color slate = Color::hex(0x3e5360), lime = vc::WorldPalette::LIME;
+    Ladder out;
+    bool in_ladder = false;
+    for (const auto& c : list.commands) {
+        if (c.op == DrawOp::TEXT && c.text == "Shape") in_ladder = true;
+        if (!in_ladder) continue;
+        if (c.op == DrawOp::TEXT && out.lit.size() == 5) {
+            out.name = c.text;
+            break;
+        }
+        if (c.op != DrawOp::POLYGON || c.count != 4 || out.lit.size() == 5) continue;
+        const double t = (c.color.r - slate.r) / (lime.r - slate.r);
+        if (t < -1e-6 || t > 1 + 1e-6 || !same_rgb(c.color, slate.lerp(lime, t))) continue;
+        Vector2 lo = list.points[c.first], hi = lo;
+        for (uint32_t i = 1; i < 4; ++i) {
+            const Vector2 p = list.points[c.first + i];
+            lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+            hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+        }
+        out.lit.push_back(t);
+        out.size.push_back(std::max(hi.x - lo.x, hi.y - lo.y));
+    }
+    return out;
+}
+int pip_of(int form) {
+    for (int i = 0; i < 5; ++i)
+        if (vc::RUNG_FORMS[i] == form) return i;
+    return -1;
+}
+
 // During a reshaping impact the light moves from the old form's pip to the new one, which swells;
 // a plain bump swells the lit pip by at most a tenth and keeps the ladder on its form.
 TEST(ClassicPlayDrawing, PipIntensityAndSwellDuringAnImpact) {
-    const Color slate = Color::hex(0x3e5360);
-    const auto pip_lit = [&](const CommandList& list, double lit) {
-        const Color want = slate.lerp(vc::WorldPalette::LIME, lit);
-        for (const auto& c : list.commands)
-            if (c.op == DrawOp::POLYGON && c.count == 4 && same_rgb(c.color, want)) return true;
-        return false;
-    };
     ClassicHarness h;
     h.use_room(side_wall_room());
     h.start();
     h.play_level(0);
+    const Ladder rest = ladder_of(h.game->commands());
+    ASSERT_EQ(rest.lit.size(), 5u);
     h.swipe_touch(vellomar::RIGHT);
-    for (int i = 0; i < 300 && h.game->motion().phase() != vc::MotionPhase::IMPACT; ++i) h.step();
-    ASSERT_EQ(h.game->motion().phase(), vc::MotionPhase::IMPACT);
-    ASSERT_TRUE(h.game->motion().result()->reshaped);
-    const int from = h.game->motion().result()->from_form, to = h.game->motion().result()->form;
+    for (int i = 0; i < 300 && h.motion().phase() != vc::MotionPhase::IMPACT; ++i) h.step();
+    ASSERT_EQ(h.motion().phase(), vc::MotionPhase::IMPACT);
+    ASSERT_TRUE(h.motion().result()->reshaped);
+    const int from = pip_of(h.motion().result()->from_form), to = pip_of(h.motion().result()->form);
     ASSERT_NE(from, to);
+    EXPECT_EQ(rest.lit[size_t(from)], 1.0);
     h.step(4);
-    const double p = vc::VellomarGame::_ease_out_cubic(h.game->motion().progress());
-    ASSERT_GT(p, 0.05);
-    ASSERT_LT(p, 0.95);
-    EXPECT_NEAR(h.game->_rung_pip_intensity(from), 1.0 - p, 1e-9);
-    EXPECT_NEAR(h.game->_rung_pip_intensity(to), p, 1e-9);
-    EXPECT_EQ(h.game->_rung_pip_intensity(vellomar::FORM_FLATTER), 0.0);
-    EXPECT_GT(h.game->_rung_pip_scale(to), 1.0);
-    EXPECT_LE(h.game->_rung_pip_scale(to), 1.16);
-    EXPECT_EQ(h.game->_rung_pip_scale(from), 1.0);
-    EXPECT_EQ(h.game->_rung_display_form(), to);
-    CommandList list;
-    vp::Canvas canvas(list);
-    h.game->_draw_vertical_rung_indicator(canvas, h.game->play_hud.ladder);
-    EXPECT_TRUE(pip_lit(list, 1.0 - p));
-    EXPECT_TRUE(pip_lit(list, p));
+    const Ladder mid = ladder_of(h.game->commands());
+    ASSERT_EQ(mid.lit.size(), 5u);
+    // Partway: the old pip dims as the new one lights, the two summing to one; the rest stay dark.
+    EXPECT_GT(mid.lit[size_t(to)], 0.05);
+    EXPECT_LT(mid.lit[size_t(to)], 0.95);
+    EXPECT_NEAR(mid.lit[size_t(from)] + mid.lit[size_t(to)], 1.0, 1e-6);
+    for (int i = 0; i < 5; ++i) {
+        if (i == from || i == to) continue;
+        EXPECT_EQ(mid.lit[size_t(i)], 0.0) << i;
+    }
+    // The new pip swells by at most 16 %, the old one keeps its size; the name is the new form's.
+    EXPECT_GT(mid.size[size_t(to)], rest.size[size_t(to)] + 1e-6);
+    EXPECT_LE(mid.size[size_t(to)], rest.size[size_t(to)] * 1.16 + 1e-6);
+    EXPECT_NEAR(mid.size[size_t(from)], rest.size[size_t(from)], 1e-9);
+    EXPECT_EQ(mid.name, vc::RUNG_NAMES[size_t(to)]);
+    h.step();
+    EXPECT_GT(ladder_of(h.game->commands()).lit[size_t(to)], mid.lit[size_t(to)]);
     h.settle();
-    EXPECT_EQ(h.game->_rung_pip_intensity(to), 1.0);
-    EXPECT_EQ(h.game->_rung_pip_intensity(from), 0.0);
+    const Ladder after = ladder_of(h.game->commands());
+    EXPECT_EQ(after.lit[size_t(to)], 1.0);
+    EXPECT_EQ(after.lit[size_t(from)], 0.0);
 
     // To the far wall (TALLER, the end of the scale), then back: a bump that keeps the form and
     // swells the lit pip by at most 10 %.
     h.move(vellomar::LEFT);
     ASSERT_EQ(h.rules().form, vellomar::FORM_TALLER);
-    const int kept = h.rules().form;
+    const int kept = pip_of(h.rules().form);
+    h.step();
+    const Ladder still = ladder_of(h.game->commands());
     h.swipe_touch(vellomar::RIGHT);
     double biggest = 1.0;
-    for (int i = 0; i < 300 && (h.game->motion().phase() != vc::MotionPhase::IDLE || i == 0); ++i) {
+    for (int i = 0; i < 300 && (h.motion().phase() != vc::MotionPhase::IDLE || i == 0); ++i) {
         h.step();
-        if (h.game->motion().phase() == vc::MotionPhase::IMPACT) {
-            EXPECT_FALSE(h.game->motion().result()->reshaped);
-            EXPECT_EQ(h.game->_rung_display_form(), kept);
-            biggest = std::max(biggest, h.game->_rung_pip_scale(kept));
+        if (h.motion().phase() == vc::MotionPhase::IMPACT) {
+            EXPECT_FALSE(h.motion().result()->reshaped);
+            const Ladder bump = ladder_of(h.game->commands());
+            EXPECT_EQ(bump.name, vc::RUNG_NAMES[size_t(kept)]);
+            EXPECT_EQ(bump.lit[size_t(kept)], 1.0);
+            biggest = std::max(biggest, bump.size[size_t(kept)] / still.size[size_t(kept)]);
         }
     }
     EXPECT_GT(biggest, 1.0);
@@ -277,8 +319,8 @@ TEST(ClassicPlayDrawing, SettledStarsAndTheBurstOnlyAtTarget) {
     for (const bool at_target : {true, false}) {
         SCOPED_TRACE(at_target ? "at target" : "over target");
         ClassicHarness h;
+        h.save_to_find().guidance_seen_mask = vellomar::ClassicSaveFile::GUIDE_ALL;
         h.start();
-        h.game->guidance().set_seen_mask(vellomar::ClassicSaveFile::GUIDE_ALL);
         h.play_level(0);
         if (!at_target) {
             h.move(vellomar::DOWN);
@@ -341,60 +383,36 @@ TEST(ClassicPlayDrawing, LargerTextAndHighContrastTables) {
 TEST(ClassicPlayDrawing, NoTextLeavesItsPlateWithLargerText) {
     ClassicHarness h;
     h.save_to_find().larger_text = true;
+    h.save_to_find().star_balance = 20;
+    h.open_every_level();
     h.start();
-    vc::VellomarGame& g = *h.game;
-    for (int i_ = 0; i_ < h.progress().level_count(); ++i_)
-        h.game->progress().set_cleared(i_, false, true);
     const auto check = [&](const std::string& state) {
         SCOPED_TRACE(state);
         h.settle();
         h.step(30);
-        std::vector<vp::Rect2> plates = {g.play_hud.room_info, g.play_hud.teaching,
-                                         g.play_hud.ladder,    g.play_hud.moves,
-                                         g.play_hud.hint,      g._play_modal_panel_rect()};
-        plates.push_back(
-            {g.play_hud.ladder.position,
-             {g.play_hud.ladder.size.x, g.play_hud.moves.end().y - g.play_hud.ladder.position.y}});
-        // The star balance plate in the top corner belongs to every screen, not to this one.
-        const vp::Rect2 b = g.play_design_bounds;
-        const vp::Rect2 balance{b.end().x - 116, b.position.y, 100, 52};
-        int checked = 0;
-        for (const DrawnText& t : texts_of(g.commands())) {
-            const vp::Rect2 box = t.box();
-            if (box.position.x >= balance.position.x && box.end().y <= balance.end().y) continue;
-            bool inside = false;
-            for (const vp::Rect2& p : plates) {
-                const vp::Rect2 in = p.grow(1.0);
-                if (box.position.x >= in.position.x && box.end().x <= in.end().x &&
-                    box.position.y >= in.position.y && box.end().y <= in.end().y)
-                    inside = true;
-            }
-            EXPECT_TRUE(inside) << '"' << t.text << "\" at " << box.position.x << ","
-                                << box.position.y << " size " << box.size.x << "x" << box.size.y;
-            ++checked;
-        }
-        EXPECT_GT(checked, 4);
+        EXPECT_TRUE(vellomar::layout_check::holds(*h.app));
+        // The HUD's texts lie on its plates; a modal's on its panel, which the layout check
+        // holds them to.
+        expect_texts_fit(h, h.modal() == vc::Modal::None);
     };
     h.play_level(141);
     check("four sections");
     h.play_level(25);
     check("a long room name and cue");
-    h.game->progress().set_stars(20);
     h.play_level(3);
-    g.perform("shape_shift");
+    h.act("shape_shift");
     check("shape shift");
-    g.perform("shape_cancel");
-    h.settle();
-    g.guidance().set_seen_mask(0);
-    g.perform("hint");
+    h.act("shape_cancel");
+    h.act("hint");
+    ASSERT_EQ(h.modal(), vc::Modal::Hint);
     check("hint offer with its cue");
-    g.perform("hint_ad");
+    h.act("hint_ad");
     check("hint offer with a message");
-    g.perform("close_play_modal");
-    h.settle();
-    h.game->hard_mode = true;
+    h.act("close_play_modal");
+    h.choose_hard();
     h.play_level(3);
     die_at_hard_limit(h);
+    ASSERT_EQ(h.modal(), vc::Modal::Dead);
     check("dead at the hard limit");
 }
 
@@ -406,9 +424,11 @@ void play_pictures(int part, const std::string& prefix, int width, int height, b
     const auto shoot = [&](ClassicHarness& h, const std::string& name) {
         if (only.empty() || only.contains(name)) h.screenshot(prefix + name);
     };
-    const auto setup = [&](ClassicHarness& h) {
+    // every_level: the save the program starts over has every level cleared in Normal.
+    const auto setup = [&](ClassicHarness& h, bool every_level = false) {
         h.save_to_find().larger_text = larger;
         h.save_to_find().high_contrast = contrast;
+        if (every_level) h.open_every_level();
         h.start();
     };
     if (part == 0) {
@@ -422,8 +442,7 @@ void play_pictures(int part, const std::string& prefix, int width, int height, b
         ASSERT_EQ(h.game->guidance().cue(), vellomar::ClassicSaveFile::GUIDE_EXIT);
         h.step(10);
         shoot(h, "focus_exit");
-        for (int i_ = 0; i_ < h.progress().level_count(); ++i_)
-            h.game->progress().set_cleared(i_, false, true);
+        h.restart_with_every_level_open();
         h.play_level(141);
         h.step(10);
         shoot(h, "hud_four_sections");
@@ -440,10 +459,8 @@ void play_pictures(int part, const std::string& prefix, int width, int height, b
     if (part == 1) {
         // The Shape Shift rack, then the notices, each over the cue it hides.
         ClassicHarness h(width, height);
-        setup(h);
-        for (int i_ = 0; i_ < h.progress().level_count(); ++i_)
-            h.game->progress().set_cleared(i_, false, true);
-        h.game->progress().set_stars(20);
+        h.save_to_find().star_balance = 20;
+        setup(h, true);
         h.play_level(3);
         h.act("shape_shift");
         ASSERT_EQ(h.modal(), vc::Modal::Shape);
@@ -472,31 +489,23 @@ void play_pictures(int part, const std::string& prefix, int width, int height, b
         h.step(10);
         shoot(h, "shape_modal_struck_option");
         h.act("shape_cancel");
-        {
-            vellomar::AttemptHelpers a = h.game->aids().attempt();
-            a.shape_shift_used.assign(a.shape_shift_used.size(), 1);
-            h.game->aids().set_attempt(a);
-        }
+        // The next run finds this attempt with its Shape Shift and both route views spent.
+        h.restart([](ClassicHarness::SaveFile& f) {
+            std::fill(f.shape_shift_used.begin(), f.shape_shift_used.end(), uint8_t(1));
+            std::fill(f.hint_states.begin(), f.hint_states.end(), 0);
+        });
+        h.act("play");
+        h.act("resume");
+        ASSERT_EQ(h.rules().moves, 1);
         h.act("shape_shift");
         h.step(10);
         shoot(h, "notice_shape_used");
-        h.game->_show_play_notice("NORMAL", "Shape Shift works in Normal mode.");
-        h.step(10);
-        shoot(h, "notice_normal_only");
-        {
-            vellomar::AttemptHelpers a = h.game->aids().attempt();
-            a.hint_states.assign(a.hint_states.size(), 0);
-            h.game->aids().set_attempt(a);
-        }
         h.act("hint");
         h.step(10);
         shoot(h, "notice_hint_used");
-        h.game->_show_play_notice("NO HINT", "No safe route is available from here.");
-        h.step(10);
-        shoot(h, "notice_no_hint");
     }
     if (part == 2) {
-        // The route offer with its cue and a video message, then its refusal.
+        // The route offer with its cue and a video message, then a route bought with stars.
         ClassicHarness h(width, height);
         setup(h);
         h.play_level(0);
@@ -516,23 +525,17 @@ void play_pictures(int part, const std::string& prefix, int width, int height, b
         h.act("hint_ad");
         ASSERT_EQ(h.modal(), vc::Modal::HintBlocked);
         EXPECT_EQ(h.game->copy().play_modal_text, "Restart the room to use another hint here.");
-        h.step(4);
-        shoot(h, "hint_blocked");
         h.act("close_play_modal");
-        {
-            vellomar::AttemptHelpers a = h.game->aids().attempt();
-            a.hint_states.assign(a.hint_states.size(), -1);
-            h.game->aids().set_attempt(a);
-        }
-        h.game->progress().set_stars(9);
+        h.restart([](ClassicHarness::SaveFile& f) { f.star_balance = 9; });
+        h.play_level(0);
         h.act("hint");
         h.game->perform("hint_stars");
         h.step(12);
-        ASSERT_TRUE(h.game->route_preview().hint_preview_active);
+        ASSERT_TRUE(h.pose().ghost);
         shoot(h, "hint_preview_pass1");
         for (int i = 0; i < 2000 && h.game->route_preview().hint_reset_alpha < 0.6; ++i) h.step();
         shoot(h, "hint_preview_veil");
-        for (int i = 0; i < 2000 && h.game->route_preview().hint_preview_active; ++i) h.step();
+        for (int i = 0; i < 2000 && h.pose().ghost; ++i) h.step();
         h.act("pause");
         ASSERT_EQ(h.modal(), vc::Modal::Pause);
         h.step(4);
@@ -549,13 +552,26 @@ void play_pictures(int part, const std::string& prefix, int width, int height, b
         h.settle();
         shoot(h, "dead_spike");
     }
+    if (part == 3) {
+        // No route leads out: no hint is offered, and a video for one is refused.
+        ClassicHarness h(width, height);
+        h.use_room(closed_room());
+        setup(h);
+        h.play_level(0);
+        h.act("hint");
+        h.step(10);
+        shoot(h, "notice_no_hint");
+        h.act("hint_ad");
+        ASSERT_EQ(h.modal(), vc::Modal::HintBlocked);
+        h.step(4);
+        shoot(h, "hint_blocked");
+    }
     if (part == 4) {
         ClassicHarness h(width, height);
-        setup(h);
-        for (int i_ = 0; i_ < h.progress().level_count(); ++i_)
-            h.game->progress().set_cleared(i_, false, true);
-        h.game->hard_mode = true;
+        h.save_to_find().hard_mode = true;
+        setup(h, true);
         h.play_level(7);
+        ASSERT_TRUE(h.selection().hard_mode);
         die_at_hard_limit(h);
         ASSERT_EQ(h.modal(), vc::Modal::Dead);
         h.settle();
@@ -565,6 +581,11 @@ void play_pictures(int part, const std::string& prefix, int width, int height, b
         h.settle();
         h.step(30);
         shoot(h, "win_hard_seal");
+        // Shape Shift is Normal's alone.
+        h.play_level(7);
+        h.act("shape_shift");
+        h.step(10);
+        shoot(h, "notice_normal_only");
     }
     if (part == 5) {
         ClassicHarness h(width, height);
@@ -574,10 +595,10 @@ void play_pictures(int part, const std::string& prefix, int width, int height, b
         h.step_seconds(0.2);
         shoot(h, "win_at_target_mid_burst");
         // A new best over the target, then a plain win that beats nothing.
-        h.game->guidance().set_seen_mask(vellomar::ClassicSaveFile::GUIDE_ALL);
-        for (int i_ = 0; i_ < h.progress().level_count(); ++i_)
-            h.game->progress().set_cleared(i_, false, true);
-        h.game->progress().set_best_moves(7, false, 99);
+        h.restart_with_every_level_open([](ClassicHarness::SaveFile& f) {
+            f.guidance_seen_mask = vellomar::ClassicSaveFile::GUIDE_ALL;
+            f.normal_best_moves[7] = 99;
+        });
         h.play_level(7);
         h.move(vellomar::UP);
         h.move(vellomar::DOWN);
@@ -585,7 +606,7 @@ void play_pictures(int part, const std::string& prefix, int width, int height, b
         h.settle();
         h.step(30);
         shoot(h, "win_new_best");
-        h.game->progress().set_best_moves(7, false, 1);
+        h.restart([](ClassicHarness::SaveFile& f) { f.normal_best_moves[7] = 1; });
         h.play_level(7);
         h.move(vellomar::UP);
         h.move(vellomar::DOWN);

@@ -287,36 +287,6 @@ const std::vector<State>& states() {
     return all;
 }
 
-bool inside(const Rect2& inner, const Rect2& outer, double slack) {
-    return inner.position.x >= outer.position.x - slack &&
-           inner.position.y >= outer.position.y - slack && inner.end().x <= outer.end().x + slack &&
-           inner.end().y <= outer.end().y + slack;
-}
-
-// Every text the root draws lies within its own rect's width and on one of its plates, and none
-// left the window.
-void expect_texts_fit(H& h) {
-    std::vector<vc::VellomarGame::DrawnItem> items;
-    vp::CommandList list;
-    vp::Canvas canvas(list);
-    h.game->record_drawing(&items);
-    static_cast<vp::Control*>(h.game)->draw_control(canvas);
-    h.game->record_drawing(nullptr);
-    const double px = h.game->layout_view().scale;
-    const Rect2 view{{0, 0}, h.app->tree().viewport_size()};
-    for (const auto& t : items) {
-        if (!t.text) continue;
-        EXPECT_LE(t.box.size.x, t.rect.size.x + 0.01)
-            << "wider than its rect at " << t.rect.position.x << "," << t.rect.position.y;
-        bool on_plate = false;
-        for (const auto& p : items)
-            if (!p.text && inside(t.box, p.box, 1.5 * px)) on_plate = true;
-        EXPECT_TRUE(on_plate) << "off its plate: box " << t.box.position.x << ","
-                              << t.box.position.y << " " << t.box.size.x << "x" << t.box.size.y;
-        EXPECT_TRUE(inside(t.box, view, 0.5)) << "outside the window";
-    }
-}
-
 // The windows and text options of the pictures: a desktop, a phone of 19.5:9 (at a modest size
 // so the pictures stay quick to write), a 4:3 window and the smallest window the program opens,
 // plain and with larger text and high contrast.

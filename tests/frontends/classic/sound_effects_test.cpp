@@ -309,28 +309,27 @@ TEST(ClassicSound, PlayedEffectsReachTheMixerThroughTheTreesPump) {
 }
 
 TEST(ClassicSound, AReplayStartsOverAndOtherPlayersSoundOn) {
-    SoundHarness h(open_room());
-    h.game->_play_effect("door");
-    h.step(6);
-    h.game->_play_effect("button");
-    h.step(2);
-    h.game->_play_effect("button");
+    // One swipe right passes the inner gate: the door sounds as the sections shift.
+    SoundHarness h(paired_room());
     auto* door = h.game->find_child_as<vc::EffectPlayer>("DoorPlayer");
     auto* button = h.game->find_child_as<vc::EffectPlayer>("ButtonPlayer");
+    h.swipe_touch(RIGHT);
+    ASSERT_TRUE(h.until([&] { return door->player().is_playing(); }));
+    h.clear();
+    // Two clicks on one button within its rebound: the second click sounds again, from the
+    // start, while the door plays on.
+    h.click("pause");
+    h.step();
+    h.click("pause");
     EXPECT_EQ(button->player().voice_count(), 1);
-    EXPECT_EQ(button->player().playback_position(), 0.0);
+    EXPECT_LT(button->player().playback_position(), 1.5 * FRAME);
     EXPECT_TRUE(door->player().is_playing());
-    EXPECT_EQ(h.mixer,
-              (std::vector<std::string>{"STARTED DoorPlayer -9", "STARTED ButtonPlayer -13",
-                                        "CUT ButtonPlayer", "STARTED ButtonPlayer -13"}));
-    // Stopping every effect (the sound switched off) ends both; a kind without a player is
-    // skipped without a request.
-    h.game->_stop_effects();
+    EXPECT_EQ(h.mixer, (std::vector<std::string>{"STARTED ButtonPlayer -13", "CUT ButtonPlayer",
+                                                 "STARTED ButtonPlayer -13"}));
+    // Switching the sound off ends every effect at once.
+    h.act("sound");
     EXPECT_FALSE(door->player().is_playing());
     EXPECT_FALSE(button->player().is_playing());
-    h.feedback.clear();
-    h.game->_play_effect("buzz");
-    EXPECT_TRUE(h.feedback.empty());
 }
 
 TEST(ClassicSound, LeavingTheTreeStopsThePlayersAndDropsTheirStreams) {
