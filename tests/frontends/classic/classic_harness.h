@@ -388,6 +388,17 @@ class ClassicHarness {
         return b && (b->is_disabled() || marks(key).dimmed);
     }
     std::vector<std::string> control_ids() const { return game->control_ids(); }
+    // Whether a settings toggle shown under this key reads as on.
+    bool toggle_on(const std::string& key) const {
+        const vc::MountedButton* b = button(key);
+        EXPECT_TRUE(b) << "no toggle " << key;
+        const std::string name = b ? b->accessibility_name() : "";
+        return name.size() > 3 && name.compare(name.size() - 3, 3, " on") == 0;
+    }
+    // The node the screens' controls are laid out under, in design units.
+    vp::Control* design_root() const {
+        return dynamic_cast<vp::Control*>(game->get_node("LandscapeDesignRoot"));
+    }
     // Taps the button's centre with the mouse (as a desktop player clicks it) and steps until
     // its action has run and any screen transition it started is over. False when no such
     // button is shown.
@@ -464,6 +475,10 @@ class ClassicHarness {
     // Every text the next frame draws, in tree order.
     std::vector<std::string> texts() {
         step();
+        return texts_drawn();
+    }
+    // Every text the last frame drew, in tree order (no frame is stepped).
+    std::vector<std::string> texts_drawn() const {
         std::vector<std::string> out;
         collect_texts(app->tree().root(), out);
         return out;
@@ -471,7 +486,12 @@ class ClassicHarness {
     // Whether the next frame draws this text: as one line, or wrapped over lines that follow
     // one another (line breaks in `text` read as spaces).
     bool shows(std::string_view text) {
-        const std::vector<std::string> lines = texts();
+        step();
+        return showing(text);
+    }
+    // The same of the last frame drawn, without stepping one.
+    bool showing(std::string_view text) const {
+        const std::vector<std::string> lines = texts_drawn();
         std::string joined = " ", wanted(text);
         for (const std::string& t : lines) {
             if (t == text) return true;

@@ -165,13 +165,13 @@ TEST(ClassicSaveResume, ContinueResumesTheStoredAttemptPaused) {
     EXPECT_EQ(h.game->aids().attempt().shape_shift_used.size(), size_t(h.rules().section_count()));
     h.step();
     // Read from the file, the room is saved there, though nothing was written in this run.
-    EXPECT_EQ(h.game->copy().play_modal_text, "Your room is saved.");
+    EXPECT_TRUE(h.shows("Your room is saved."));
     h.screenshot("resumed_paused");
     ASSERT_TRUE(h.press("resume"));
     EXPECT_TRUE(h.modal() == vc::Modal::None);
     // Resuming writes nothing; the next move saves the attempt at two moves.
     EXPECT_EQ(read_bytes(h.user_dir.path() / "vellomar.cfg"), bytes);
-    h.swipe_touch(safe_move_from(h.game->rules()));
+    h.swipe_touch(safe_move_from(h.rules()));
     h.settle();
     EXPECT_EQ(h.rules().moves, 2);
     EXPECT_EQ(saved(h).get_value("session", "active_attempt").dictionary().get("moves", {}), 2);
@@ -194,17 +194,17 @@ TEST(ClassicSaveResume, ResumedRoomIsSavedUntilASaveFails) {
     h.start();
     ASSERT_TRUE(h.press("play"));
     ASSERT_EQ(h.modal(), vc::Modal::Pause);
-    EXPECT_EQ(h.game->copy().play_modal_text, "Your room is saved.");
+    EXPECT_TRUE(h.shows("Your room is saved."));
     ASSERT_TRUE(h.press("resume"));
     // The next move's save cannot open its file.
     faulty->fail_step(FileStep::OPEN);
-    h.swipe_touch(safe_move_from(h.game->rules()));
+    h.swipe_touch(safe_move_from(h.rules()));
     h.settle();
     ASSERT_EQ(faulty->failures(), 1);
     ASSERT_TRUE(h.press("pause"));
     h.settle();
     ASSERT_EQ(h.modal(), vc::Modal::Pause);
-    EXPECT_EQ(h.game->copy().play_modal_text, "This room could not be saved.");
+    EXPECT_TRUE(h.shows("This room could not be saved."));
 }
 
 // A stored attempt that no longer fits its level is dropped, and "play" starts afresh.
@@ -257,8 +257,10 @@ TEST(ClassicSaveStartup, LoadRulesAtStartUp) {
         EXPECT_EQ(h.selection().chapter, 2);
         EXPECT_EQ(h.rules().level_index, 14);
         EXPECT_TRUE(h.rules().hard_mode);
-        EXPECT_FALSE(h.game->settings().sound);
-        EXPECT_TRUE(h.game->settings().reduced_motion);
+        h.open("settings");
+        EXPECT_FALSE(h.toggle_on("sound"));
+        EXPECT_TRUE(h.toggle_on("motion"));
+        h.open("home");
         EXPECT_EQ(h.progress().stars(), 42);
         EXPECT_TRUE(h.game->save().writes_allowed());
     }

@@ -485,7 +485,7 @@ void play_pictures(int part, const std::string& prefix, int width, int height, b
             if (h.rules().shape_shift_query(vc::RUNG_FORMS[i]).reason == "space") struck = i;
         ASSERT_GE(struck, 0);
         h.act("shape_select_" + std::to_string(struck));
-        EXPECT_EQ(h.game->copy().shape_helper_text, "This shape does not fit here.");
+        EXPECT_TRUE(h.shows("This shape does not fit here."));
         h.step(10);
         shoot(h, "shape_modal_struck_option");
         h.act("shape_cancel");
