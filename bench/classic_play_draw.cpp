@@ -55,7 +55,7 @@ struct Scene {
         } else {
             game->_start_level(state == State::HUD ? 141 : 3);
             app.step();
-            if (state == State::SHAPE) game->_on_action("shape_shift");
+            if (state == State::SHAPE) game->perform("shape_shift");
         }
         for (int i = 0; i < 40; ++i) app.step();
     }

@@ -353,7 +353,6 @@ class VellomarGame : public platform::Control {
     HeroMotion& motion() { return motion_; }
     AttractDemo& attract() { return attract_; }
     GuidanceCues& guidance() { return cues_; }
-    PlayAids& aids() { return aids_; }
     void _reset_attempt_helpers();
     // ---- Level start.
     void _start_level(int index);
@@ -367,11 +366,11 @@ class VellomarGame : public platform::Control {
     void _open_shape_shift();
     void _select_shape_option(int option_index);
     void _cancel_shape_shift();
-    void _on_action(const std::string& action);
     double modal_elapsed = MODAL_SECONDS;
     double reward_reveal_elapsed = REWARD_REVEAL_SECONDS;
 
   private:
+    void _on_action(const std::string& action);
     std::vector<uint8_t> wall_cell_mask;
     // The easing curves (each clamps to 0..1 first).
     static double _ease_out_cubic(double value);

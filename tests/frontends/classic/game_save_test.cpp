@@ -159,7 +159,7 @@ TEST(ClassicSaveResume, ContinueResumesTheStoredAttemptPaused) {
     ASSERT_TRUE(h.press("resume"));
     EXPECT_TRUE(h.modal() == vc::Modal::None);
     // Resuming writes nothing; the next move saves the attempt at two moves.
-    EXPECT_EQ(h.save_text(), bytes);
+    EXPECT_EQ(read_bytes(h.user_dir.path() / "vellomar.cfg"), bytes);
     h.swipe_touch(safe_move_from(h.rules()));
     h.settle();
     EXPECT_EQ(h.rules().moves, 2);
@@ -246,8 +246,10 @@ TEST(ClassicSaveStartup, LoadRulesAtStartUp) {
         EXPECT_EQ(h.selection().chapter, 2);
         EXPECT_EQ(h.rules().level_index, 14);
         EXPECT_TRUE(h.rules().hard_mode);
-        EXPECT_FALSE(h.game->settings().sound);
-        EXPECT_TRUE(h.game->settings().reduced_motion);
+        h.open("settings");
+        EXPECT_FALSE(h.toggle_on("sound"));
+        EXPECT_TRUE(h.toggle_on("motion"));
+        h.open("home");
         EXPECT_EQ(h.progress().stars(), 42);
         EXPECT_TRUE(h.game->save().writes_allowed());
     }

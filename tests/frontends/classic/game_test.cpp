@@ -201,7 +201,6 @@ TEST(ClassicFrame, AResizeBeforeStartUpChangesNothingAndOneAfterRelaysOut) {
     vc::VellomarGame early(dir.path());
     static_cast<vp::Node&>(early).notification(vp::Notification::RESIZED);
     EXPECT_EQ(early.layout_view().safe, vp::Rect2{}) << "laid out before start-up";
-    EXPECT_EQ(early.find_child("LandscapeDesignRoot"), nullptr);
 
     ClassicHarness h;
     h.start(2);

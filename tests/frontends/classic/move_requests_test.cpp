@@ -161,7 +161,7 @@ TEST(ClassicSwipe, ARefusedSwipeLeavesNoTrace) {
     EXPECT_EQ(h.game->motion().phase(), vc::MotionPhase::IDLE);
     EXPECT_EQ(h.saves(), saves);
     EXPECT_EQ(h.feedback.size(), feedback);
-    EXPECT_FALSE(h.game->screen_state().first_successful_move);
+    EXPECT_FALSE(h.read_save().first_successful_move);
     EXPECT_EQ(h.game->screen_state().hud_move_elapsed, vc::UI_CHANGE_SECONDS);
 }
 
@@ -236,7 +236,7 @@ TEST(ClassicSwipe, EachMoveIsRecordedBeforeItMoves) {
     ASSERT_TRUE(h.game->save().attempt().has_value());
     EXPECT_EQ(h.game->save().attempt()->moves, 1);
     EXPECT_EQ(h.game->save().attempt()->anchor, h.rules().anchor);
-    EXPECT_TRUE(h.game->screen_state().first_successful_move);
+    EXPECT_TRUE(h.read_save().first_successful_move);
     EXPECT_EQ(h.game->screen_state().hud_previous_moves, 0);
     EXPECT_LT(h.game->screen_state().hud_move_elapsed, 0.02);  // the readout rolls from the move on
     ASSERT_TRUE(h.settle());
