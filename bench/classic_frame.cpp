@@ -56,7 +56,7 @@ struct Scene {
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         auto made = std::make_unique<VellomarGame>(dir);
-        VellomarGame::Hooks hooks;
+        vellomar::classic::GameHooks hooks;
         hooks.room = paired_room();
         made->set_hooks(std::move(hooks));
         game = app.set_root(std::move(made));

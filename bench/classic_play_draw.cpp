@@ -39,7 +39,7 @@ struct Scene {
             const SolveResult route = game->rules().solve();
             for (IntVec d : route.path) {
                 // Swiped across the board, as a player would.
-                const VellomarGame::LayoutView view = game->layout_view();
+                const vellomar::classic::LayoutView view = game->layout_view();
                 const platform::Vector2 from = view.origin + view.board.center() * view.scale;
                 const platform::Vector2 to =
                     from + platform::Vector2{double(d.x), double(d.y)} * 120.0;
@@ -55,7 +55,7 @@ struct Scene {
         } else {
             game->_start_level(state == State::HUD ? 141 : 3);
             app.step();
-            if (state == State::SHAPE) game->_on_action("shape_shift");
+            if (state == State::SHAPE) game->perform("shape_shift");
         }
         for (int i = 0; i < 40; ++i) app.step();
     }

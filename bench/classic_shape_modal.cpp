@@ -51,7 +51,9 @@ struct Scene {
 void BM_ShapeModalAtEveryState(benchmark::State& state) {
     static Scene scene;
     VellomarGame& g = *scene.game;
-    g.aids().set_answers_kept(state.range(0) != 0);
+    vellomar::classic::GameHooks hooks;
+    hooks.shape_answers_kept = state.range(0) != 0;
+    g.set_hooks(std::move(hooks));
     g.progress().set_stars(99);
     double worst = 0.0, total = 0.0;
     int counted = 0, searches = 0;

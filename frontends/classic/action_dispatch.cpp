@@ -648,16 +648,6 @@ int64_t VellomarGame::_reward_seconds_remaining(std::string_view purpose) const 
         purpose, platform::system_services().unix_seconds(), last);
 }
 
-std::string VellomarGame::_cooldown_text(int64_t seconds) {
-    const int64_t minutes = (std::max<int64_t>(0, seconds) + 59) / 60;
-    char buf[32];
-    if (minutes >= 60)
-        std::snprintf(buf, sizeof buf, "%dh %02dm", int(minutes / 60), int(minutes % 60));
-    else
-        std::snprintf(buf, sizeof buf, "%dm", int(minutes));
-    return buf;
-}
-
 void VellomarGame::_refresh_store_copy() {
     store_seconds_remaining = _reward_seconds_remaining(VellomarAdPacing::REWARD_STORE_STARS);
     char buf[96];
@@ -666,7 +656,7 @@ void VellomarGame::_refresh_store_copy() {
     // While the store cue teaches the offer, its copy takes the reward text's place.
     copy_.store_reward_text = cues_.cue() == ClassicSaveFile::GUIDE_STORE ? cues_.text() : buf;
     if (store_seconds_remaining > 0)
-        copy_.store_status_text = "Available again in " + _cooldown_text(store_seconds_remaining);
+        copy_.store_status_text = "Available again in " + cooldown_text(store_seconds_remaining);
     else if (ad_manager && ad_manager->is_rewarded_ready(VellomarAdPacing::REWARD_STORE_STARS))
         copy_.store_status_text = "Video ready";
     else

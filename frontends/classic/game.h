@@ -185,6 +185,103 @@ struct ReturnPlace {
     Modal modal = Modal::None;
 };
 
+// ---- The records the game's doors hand out.
+// What a tool or a test sets before the game enters the tree: read as it starts and at every
+// level start.
+struct GameHooks {
+    // Every level start loads this room (numbered as the level started) in place of the
+    // table's entry; the attract demo likewise shows attract_room.
+    std::optional<LevelDefinition> room, attract_room;
+    // Sounds to the null device and vibrations to the system's record on a headless run.
+    bool feedback_when_headless = false;
+    // A safe area in viewport pixels in place of the display's (empty: the display's).
+    Rect2 safe_area;
+    // Shape Shift asks the engine afresh at every rebuild instead of keeping its answers.
+    bool shape_answers_kept = true;
+    // The levels the attract demo shows in turn, in place of its own list.
+    std::optional<std::vector<int>> attract_levels;
+};
+
+// The mode, level and chapter the player has chosen.
+struct GameSelection {
+    bool hard_mode = false;
+    int level = 0;
+    int chapter = 1;
+};
+
+// What still plays out: a move, a pressed button's action, a modal opening, a transition.
+struct GameActivity {
+    bool move = false, button_action = false, modal_opening = false, transition = false;
+    bool any() const { return move || button_action || modal_opening || transition; }
+};
+
+// Design units to viewport pixels, the design area the screens lay out in and the board's
+// rect, both in design units.
+struct LayoutView {
+    double scale = 1.0;
+    platform::Vector2 origin;
+    Rect2 bounds;
+    Rect2 board;
+    // How many layouts were passed over for want of an area (diagnostics).
+    int layouts_skipped = 0;
+    // The safe area in viewport pixels, and the play screen's HUD plates in design units.
+    Rect2 safe;
+    PlayHud hud;
+};
+
+// What the screens show beyond the screen and modal: the settings guide's page (-1: closed),
+// the visible level tiles, whether the privacy choices row is offered, where a running
+// transition goes and its fade, and the play HUD's move readout (the count it rolls from and
+// how long it has rolled) with whether any move has succeeded yet.
+struct ScreenState {
+    int guide_page = -1;
+    std::vector<int> visible_levels;
+    bool privacy_options = false;
+    Screen transition_target = Screen::Home;
+    double transition_alpha = 1.0;
+    int hud_previous_moves = 0;
+    double hud_move_elapsed = 0.0;
+    bool first_successful_move = false;
+};
+
+// One plate or text of the root's own drawing: the rect it was given and the box it took, in
+// viewport pixels.
+struct DrawnItem {
+    bool text = false;
+    Rect2 rect;
+    Rect2 box;
+};
+
+// The mixer the effects play into and the device it plays on, to record and read them.
+struct SoundView {
+    platform::AudioMixer* mixer = nullptr;
+    platform::AudioOutput* output = nullptr;
+};
+
+// How the world painters show the hero this frame (design units): what a player sees of
+// its pose, read where the pose is decided rather than picked out of the drawing.
+struct HeroPose {
+    bool drawn = false;
+    Rect2 body;
+    // The world's shake against the move and the flash of a reshape's ring (0..1); the
+    // eyes: their swell, blink (0..1) and look.
+    platform::Vector2 shake;
+    double flash = 0.0;
+    double eye_scale = 1.0;
+    double blink = 0.0;
+    IntVec look;
+    bool happy = false;
+    // The completion's gold (0..1), how far a closing doorway has shut (0..1) and how many
+    // sections are painted (two while a paired shift slides).
+    double accent = 0.0;
+    double doors_shut = 0.0;
+    int sections = 0;
+    // The form shown (the Shape Shift modal's pick while it is open), and whether the hero
+    // drawn is a route preview's ghost, the real body left where it stands.
+    int form = 0;
+    bool ghost = false;
+};
+
 class VellomarGame : public platform::Control {
   public:
     // The folder of the save file, through the given file operations (tests hand in a
@@ -199,34 +296,11 @@ class VellomarGame : public platform::Control {
     platform::Signal<const std::string&> feedback_requested;
 
     // ---- Doors: the few views and hooks a tool or a test reaches the game by, beside input.
-    // Hooks read as the game starts (set before it enters the tree) and at every level start.
-    struct Hooks {
-        // Every level start loads this room (numbered as the level started) in place of the
-        // table's entry; the attract demo likewise shows attract_room.
-        std::optional<LevelDefinition> room, attract_room;
-        // Sounds to the null device and vibrations to the system's record on a headless run.
-        bool feedback_when_headless = false;
-        // A safe area in viewport pixels in place of the display's (empty: the display's).
-        Rect2 safe_area;
-        // Shape Shift asks the engine afresh at every rebuild instead of keeping its answers.
-        bool shape_answers_kept = true;
-        // The levels the attract demo shows in turn, in place of its own list.
-        std::optional<std::vector<int>> attract_levels;
-    };
-    void set_hooks(Hooks hooks);
+    void set_hooks(GameHooks hooks);
     // The player's progress (clears, bests, stars) and the save with its kept attempt.
     const ClassicProgress& progress() const { return progress_; }
     const ClassicSave& save() const { return save_; }
-    // Transitional: tests not yet moved to the harness's save and play verbs still reach these.
-    ClassicProgress& progress() { return progress_; }
-    ClassicSave& save() { return save_; }
-    // The mode, level and chapter the player has chosen.
-    struct Selection {
-        bool hard_mode = false;
-        int level = 0;
-        int chapter = 1;
-    };
-    Selection selection() const;
+    GameSelection selection() const;
     Screen current_screen() const;
     Modal current_modal() const;
     // The rules engine of the room being played (read only).
@@ -236,44 +310,21 @@ class VellomarGame : public platform::Control {
     void open(Screen target, int level = -1, Modal target_modal = Modal::None);
     // Runs an action string as a control hands it in (a malformed or refused one does nothing).
     void perform(std::string_view action);
-    // What still plays out: a move, a pressed button's action, a modal opening, a transition.
-    struct Activity {
-        bool move = false, button_action = false, modal_opening = false, transition = false;
-        bool any() const { return move || button_action || modal_opening || transition; }
-    };
-    Activity activity() const;
+    GameActivity activity() const;
     bool busy() const { return activity().any(); }
     // The control a screen shows under this key, or null; and every key shown, in build order.
     const MountedButton* control(std::string_view key) const;
     // The marks its screen gave that control (none for a key not shown).
     const ControlMarks& control_marks(std::string_view key) const;
     std::vector<std::string> control_ids() const;
-    // Design units to viewport pixels, the design area the screens lay out in and the board's
-    // rect, both in design units.
-    struct LayoutView {
-        double scale = 1.0;
-        platform::Vector2 origin;
-        Rect2 bounds;
-        Rect2 board;
-        // How many layouts were passed over for want of an area (diagnostics).
-        int layouts_skipped = 0;
-    };
     LayoutView layout_view() const;
-    // While set, every frame of the root's own drawing lists each plate and text it drew with the
-    // rect it was given and the box it took, in viewport pixels (cleared at each frame).
-    struct DrawnItem {
-        bool text = false;
-        Rect2 rect;
-        Rect2 box;
-    };
+    ScreenState screen_state() const;
+    // While set, every frame of the root's own drawing lists each plate and text it drew
+    // (cleared at each frame).
     void record_drawing(std::vector<DrawnItem>* items);
     // The player's settings as saved.
     PlayerSettings settings() const;
     // The mixer the effects play into and the device it plays on, to record and read them.
-    struct SoundView {
-        platform::AudioMixer* mixer = nullptr;
-        platform::AudioOutput* output = nullptr;
-    };
     SoundView sound() const;
     // The words every screen and play modal shows now.
     const ScreenCopy& copy() const { return copy_; }
@@ -283,48 +334,49 @@ class VellomarGame : public platform::Control {
     const LevelResult& result() const { return result_; }
     // The move the hero is playing out: its phase, result and legs.
     const HeroMotion& motion() const { return motion_; }
-    // Transitional: tests and benchmarks that pose a frame of a move still reach this.
-    HeroMotion& motion() { return motion_; }
-    // How the world painters show the hero this frame (design units): what a player sees of
-    // its pose, read where the pose is decided rather than picked out of the drawing.
-    struct HeroPose {
-        bool drawn = false;
-        Rect2 body;
-        // The world's shake against the move and the flash of a reshape's ring (0..1); the
-        // eyes: their swell, blink (0..1) and look.
-        platform::Vector2 shake;
-        double flash = 0.0;
-        double eye_scale = 1.0;
-        double blink = 0.0;
-        IntVec look;
-        bool happy = false;
-        // The completion's gold (0..1), how far a closing doorway has shut (0..1) and how many
-        // sections are painted (two while a paired shift slides).
-        double accent = 0.0;
-        double doors_shut = 0.0;
-        int sections = 0;
-        // The form shown (the Shape Shift modal's pick while it is open), and whether the hero
-        // drawn is a route preview's ghost, the real body left where it stands.
-        int form = 0;
-        bool ghost = false;
-    };
+    // How the world painters show the hero this frame.
     HeroPose hero_pose() const;
     // The home screen's demo.
-    AttractDemo& attract() { return attract_; }
     const AttractDemo& attract() const { return attract_; }
     // The world's painter: its layers, the board's rect and cells, the landing dust.
     const WorldPainter& painter() const { return painter_; }
+    // The cues: which is active, its copy and mark, and which the player has seen.
+    const GuidanceCues& guidance() const { return cues_; }
+    // The aids' uses, video times and Shape Shift's answers.
+    const PlayAids& aids() const { return aids_; }
 
     // ---- Reached by tests and benchmarks not yet moved onto the doors above; each goes
     // private once nothing outside the game uses it.
+    // Writable components, for benchmarks that pose a state directly.
+    ClassicProgress& progress() { return progress_; }
+    ClassicSave& save() { return save_; }
+    HeroMotion& motion() { return motion_; }
+    AttractDemo& attract() { return attract_; }
+    GuidanceCues& guidance() { return cues_; }
+    void _reset_attempt_helpers();
+    // ---- Level start.
+    void _start_level(int index);
+    void _begin_screen_shift();
+    // Rules engines.
+    std::unique_ptr<VellomarPuzzle> puzzle;
+    bool larger_text_enabled = false;
+    double hud_move_elapsed = UI_CHANGE_SECONDS;
+    // ---- Shape Shift, Route Hint and store: what these controls read, and the entry points
+    // their actions reach.
+    void _open_shape_shift();
+    void _select_shape_option(int option_index);
+    void _cancel_shape_shift();
+    double modal_elapsed = MODAL_SECONDS;
+    double reward_reveal_elapsed = REWARD_REVEAL_SECONDS;
+
+  private:
+    void _on_action(const std::string& action);
     std::vector<uint8_t> wall_cell_mask;
-    static std::string _cooldown_text(int64_t seconds);
     // The easing curves (each clamps to 0..1 first).
     static double _ease_out_cubic(double value);
     static double _ease_back_out(double value);
     static double _ease_sine(double value);
     void _capture_active_attempt();
-    void _reset_attempt_helpers();
     bool _restore_active_attempt();
     void _play_effect(const std::string& kind);
     static Rect2 _physical_safe_to_viewport(const Rect2& physical_safe,
@@ -335,9 +387,6 @@ class VellomarGame : public platform::Control {
                                          viewport_rect);
     }
     platform::DrawLayer* layer(WorldLayer which) const { return painter_.layer(which); }
-    // ---- Level start.
-    void _start_level(int index);
-    void _begin_screen_shift();
     platform::Vector2 _screen_draw_origin() const;
     void _set_screen_base(platform::Canvas& canvas) const;
     void _set_screen_part(platform::Canvas& canvas, int order, platform::Vector2 extra = {}) const;
@@ -366,8 +415,6 @@ class VellomarGame : public platform::Control {
     static platform::AudioStream _make_sound(const std::string& kind);
     void _stop_effects();
     bool privacy_options_available = false;
-    // Rules engines.
-    std::unique_ptr<VellomarPuzzle> puzzle;
     // Catalogue, selection and progress.
     std::vector<int> visible_level_indices;
     bool hard_mode = false;
@@ -379,7 +426,6 @@ class VellomarGame : public platform::Control {
     double screen_transition_alpha = 1.0;
     bool reduced_motion = false;
     bool high_contrast_enabled = false;
-    bool larger_text_enabled = false;
     // Nodes, fonts and layout.
     platform::Control* design_root = nullptr;
     platform::FontRef ui_font, body_font;
@@ -392,34 +438,19 @@ class VellomarGame : public platform::Control {
     std::string pending_button_action;
     // Motion and the hero's visual state.
     int hud_previous_moves = 0;
-    double hud_move_elapsed = UI_CHANGE_SECONDS;
     // Presentation clock.
     double presentation_time = 0.0;
     double _text_size(double base_size) const;
     Color _text_color(Color color) const;
-    // ---- Shape Shift, Route Hint and store: what these controls read, and the entry points
-    // their actions reach.
-    void _open_shape_shift();
-    void _select_shape_option(int option_index);
-    void _cancel_shape_shift();
     void _show_play_notice(const std::string& title, const std::string& text);
-    void _on_action(const std::string& action);
     int _rung_display_form() const;
     // ---- State of the controls, dispatch and copy.
     ControlTable ui;
     Screen screen_transition_target = Screen::Home;
     // The home control the hero looks at and leans to.
     ControlId home_focus{ControlKind::Play};
-    double modal_elapsed = MODAL_SECONDS;
     double chapter_reward_strength = 0.0;
     int chapter_reward_particles = 6;
-    // The cues: which is active, its copy and mark, and which the player has seen.
-    const GuidanceCues& guidance() const { return cues_; }
-    GuidanceCues& guidance() { return cues_; }
-    // The aids' uses, video times and Shape Shift's answers.
-    const PlayAids& aids() const { return aids_; }
-    PlayAids& aids() { return aids_; }
-    double reward_reveal_elapsed = REWARD_REVEAL_SECONDS;
     void _draw_vertical_rung_indicator(platform::Canvas& canvas, const Rect2& rect);
     // The drawn size factor of a form's pip on the ladder, and how lit it is (0..1).
     double _rung_pip_scale(int form) const;
@@ -427,7 +458,6 @@ class VellomarGame : public platform::Control {
     // The play modal's panel as drawn: all but the win's reach higher, for their copy.
     Rect2 _play_modal_panel_rect() const;
 
-  private:
     // When set, every level start loads this definition (numbered as the level started) in
     // place of the classic table's entry, so tests can play small rooms of their own.
     std::optional<LevelDefinition> level_definition_override;

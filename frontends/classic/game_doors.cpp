@@ -3,7 +3,7 @@
 
 namespace vellomar::classic {
 
-void VellomarGame::set_hooks(Hooks hooks) {
+void VellomarGame::set_hooks(GameHooks hooks) {
     level_definition_override = std::move(hooks.room);
     attract_.set_definition_override(std::move(hooks.attract_room));
     if (hooks.attract_levels) attract_.set_levels(std::move(*hooks.attract_levels));
@@ -12,7 +12,7 @@ void VellomarGame::set_hooks(Hooks hooks) {
     aids_.set_answers_kept(hooks.shape_answers_kept);
 }
 
-VellomarGame::Selection VellomarGame::selection() const {
+GameSelection VellomarGame::selection() const {
     return {hard_mode, selected_level, selected_chapter};
 }
 
@@ -44,7 +44,7 @@ void VellomarGame::perform(std::string_view action) {
     _on_action(std::string(action));
 }
 
-VellomarGame::Activity VellomarGame::activity() const {
+GameActivity VellomarGame::activity() const {
     return {motion_.phase() != MotionPhase::IDLE, !pending_button_action.empty(),
             modal_elapsed < MODAL_SECONDS, screen_transition_stage != 0};
 }
@@ -64,9 +64,15 @@ std::vector<std::string> VellomarGame::control_ids() const {
     return keys;
 }
 
-VellomarGame::LayoutView VellomarGame::layout_view() const {
-    return {layout_scale, design_origin, play_design_bounds, painter_.board_rect(),
-            layouts_skipped};
+LayoutView VellomarGame::layout_view() const {
+    return {layout_scale, design_origin, play_design_bounds, painter_.board_rect(), layouts_skipped,
+            safe_rect,    play_hud};
+}
+
+ScreenState VellomarGame::screen_state() const {
+    return {guide_review_page,        visible_level_indices,   privacy_options_available,
+            screen_transition_target, screen_transition_alpha, hud_previous_moves,
+            hud_move_elapsed,         first_successful_move};
 }
 
 PlayerSettings VellomarGame::settings() const {
@@ -74,7 +80,7 @@ PlayerSettings VellomarGame::settings() const {
             larger_text_enabled};
 }
 
-VellomarGame::SoundView VellomarGame::sound() const {
+SoundView VellomarGame::sound() const {
     return {audio_mixer.get(), audio_output.get()};
 }
 
@@ -82,7 +88,7 @@ void VellomarGame::record_drawing(std::vector<DrawnItem>* items) {
     draw_record = items;
 }
 
-VellomarGame::HeroPose VellomarGame::hero_pose() const {
+HeroPose VellomarGame::hero_pose() const {
     std::array<PaintedSection, 2> sections;
     const WorldView v = _world_view();
     HeroPose pose;

@@ -13,6 +13,16 @@
 
 namespace vellomar::classic {
 
+std::string cooldown_text(int64_t seconds) {
+    const int64_t minutes = (std::max<int64_t>(0, seconds) + 59) / 60;
+    char buf[32];
+    if (minutes >= 60)
+        std::snprintf(buf, sizeof buf, "%dh %02dm", int(minutes / 60), int(minutes % 60));
+    else
+        std::snprintf(buf, sizeof buf, "%dm", int(minutes));
+    return buf;
+}
+
 namespace {
 
 constexpr double HINT_RESET_HALF_SECONDS = 0.14;
@@ -239,7 +249,7 @@ void VellomarGame::_open_route_hint() {
     preview_.hint_offer_clock = 0.0;
     {
         const int64_t wait = _reward_seconds_remaining(VellomarAdPacing::REWARD_ROUTE_HINT);
-        copy_.hint_offer_caption = wait == 0 ? "Watch video" : "Video in " + _cooldown_text(wait);
+        copy_.hint_offer_caption = wait == 0 ? "Watch video" : "Video in " + cooldown_text(wait);
     }
     _show_modal(Modal::Hint);
 }
@@ -409,7 +419,7 @@ void VellomarGame::_advance_hint_offer(double delta) {
     preview_.hint_offer_clock -= std::floor(preview_.hint_offer_clock);
     // The video button's caption and its disabled state follow the cooldown.
     const int64_t wait = _reward_seconds_remaining(VellomarAdPacing::REWARD_ROUTE_HINT);
-    const std::string caption = wait == 0 ? "Watch video" : "Video in " + _cooldown_text(wait);
+    const std::string caption = wait == 0 ? "Watch video" : "Video in " + cooldown_text(wait);
     if (caption == copy_.hint_offer_caption) return;
     copy_.hint_offer_caption = caption;
     _rebuild_ui();

@@ -14,6 +14,10 @@
 
 namespace vellomar::classic {
 
+// A video's wait as its button shows it: whole minutes rounded up, with hours past the first
+// ("5h 00m", "59m").
+std::string cooldown_text(int64_t seconds);
+
 // A bought Route Hint as it plays out (a plain record): the hero walks the route's steps in a
 // pass, the room fades back to where the hint was bought, and the second pass follows. Also the
 // rewarded video that may buy it.

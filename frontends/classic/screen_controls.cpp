@@ -489,7 +489,7 @@ void VellomarGame::_build_play_modal() {
         const bool stars = progress_.stars() >= ROUTE_HINT_COST;
         _add_button("hint_stars", "Use 9 stars", _modal_row(0), "hint_stars", !stars, stars);
         const int64_t wait = _reward_seconds_remaining("route_hint");
-        _add_button("hint_ad", wait == 0 ? "Watch video" : "Video in " + _cooldown_text(wait),
+        _add_button("hint_ad", wait == 0 ? "Watch video" : "Video in " + cooldown_text(wait),
                     _modal_row(1), "hint_ad", wait != 0);
         _add_button("hint_back", "Back", _modal_row(2), "close_play_modal");
     } else if (modal == Modal::HintBlocked) {

@@ -136,7 +136,7 @@ class ClassicHarness {
 
     // ---- Before the start.
     // The hooks the game reads as it starts (rooms of a test's own, feedback when headless).
-    vc::VellomarGame::Hooks hooks;
+    vc::GameHooks hooks;
     // Hook changes while the program runs take effect at once (a room at the next level start).
     void use_room(std::optional<LevelDefinition> room) {
         hooks.room = std::move(room);
@@ -274,11 +274,11 @@ class ClassicHarness {
     vc::Modal modal() const { return game->current_modal(); }
     const vellomar::VellomarPuzzle& rules() const { return game->rules(); }
     const vc::ClassicProgress& progress() const { return std::as_const(*game).progress(); }
-    vc::VellomarGame::Selection selection() const { return game->selection(); }
+    vc::GameSelection selection() const { return game->selection(); }
 
     // The move being played out and how the painters show the hero.
     const vc::HeroMotion& motion() const { return std::as_const(*game).motion(); }
-    vc::VellomarGame::HeroPose pose() const { return game->hero_pose(); }
+    vc::HeroPose pose() const { return game->hero_pose(); }
     // A world layer as the tree holds it, and what it drew when it last painted.
     const vp::DrawLayer* world_layer(vc::WorldLayer which) const {
         const auto& spec = vc::WORLD_LAYERS[size_t(which)];
@@ -529,7 +529,7 @@ inline bool inside(const vp::Rect2& inner, const vp::Rect2& outer, double slack)
 // rect it was given and the box it took.
 struct RootFrame {
     vp::CommandList list;
-    std::vector<vc::VellomarGame::DrawnItem> items;
+    std::vector<vc::DrawnItem> items;
 };
 inline RootFrame record_root(ClassicHarness& h) {
     RootFrame f;
@@ -544,7 +544,7 @@ inline RootFrame record_root(ClassicHarness& h) {
 // Every text the root draws lies within its own rect's width and (with on_plates) on one of its
 // plates, and none left the window.
 inline void expect_texts_fit(ClassicHarness& h, bool on_plates = true) {
-    std::vector<vc::VellomarGame::DrawnItem> items;
+    std::vector<vc::DrawnItem> items;
     vp::CommandList list;
     vp::Canvas canvas(list);
     h.game->record_drawing(&items);

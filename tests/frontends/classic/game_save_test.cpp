@@ -171,7 +171,7 @@ TEST(ClassicSaveResume, ContinueResumesTheStoredAttemptPaused) {
     EXPECT_TRUE(h.modal() == vc::Modal::None);
     // Resuming writes nothing; the next move saves the attempt at two moves.
     EXPECT_EQ(read_bytes(h.user_dir.path() / "vellomar.cfg"), bytes);
-    h.swipe_touch(safe_move_from(*h.game->puzzle));
+    h.swipe_touch(safe_move_from(h.game->rules()));
     h.settle();
     EXPECT_EQ(h.rules().moves, 2);
     EXPECT_EQ(saved(h).get_value("session", "active_attempt").dictionary().get("moves", {}), 2);
@@ -198,7 +198,7 @@ TEST(ClassicSaveResume, ResumedRoomIsSavedUntilASaveFails) {
     ASSERT_TRUE(h.press("resume"));
     // The next move's save cannot open its file.
     faulty->fail_step(FileStep::OPEN);
-    h.swipe_touch(safe_move_from(*h.game->puzzle));
+    h.swipe_touch(safe_move_from(h.game->rules()));
     h.settle();
     ASSERT_EQ(faulty->failures(), 1);
     ASSERT_TRUE(h.press("pause"));

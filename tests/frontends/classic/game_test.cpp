@@ -35,7 +35,7 @@ TEST(ClassicFrame, StartsOnHomeWithItsChildrenInOrder) {
     EXPECT_EQ(g.child(0)->name(), "ProceduralRenderRoot");
     EXPECT_EQ(g.child(1)->name(), "LandscapeDesignRoot");
     EXPECT_EQ(g.painter().render_root()->z_index(), -20);
-    EXPECT_EQ(g.design_root->z_index(), 10);
+    EXPECT_EQ(static_cast<const vp::Control*>(g.find_child("LandscapeDesignRoot"))->z_index(), 10);
 
     const char* names[] = {"Scenery",        "Background", "Floor",    "Shadows",
                            "ContactShadows", "Board",      "Entities", "Fx"};
@@ -45,26 +45,28 @@ TEST(ClassicFrame, StartsOnHomeWithItsChildrenInOrder) {
         ASSERT_NE(layer, nullptr);
         EXPECT_EQ(layer->name(), names[i]);
         EXPECT_EQ(layer->z_index(), int(i) - 1);
-        EXPECT_EQ(g.layer(vc::WorldLayer(i)), layer);
+        EXPECT_EQ(g.painter().layer(vc::WorldLayer(i)), layer);
         EXPECT_EQ(layer->size(), vc::DESIGN_SIZE);
     }
     using vp::Material;
-    EXPECT_EQ(g.layer(vc::WorldLayer::SCENERY)->material(), Material::surface(0.032, 0.06));
-    EXPECT_EQ(g.layer(vc::WorldLayer::BACKGROUND)->material(), Material::surface(0.014, 0.12));
-    EXPECT_EQ(g.layer(vc::WorldLayer::FLOOR)->material(), Material::surface(0.026, 0.0));
-    EXPECT_EQ(g.layer(vc::WorldLayer::SHADOWS)->material(), Material{});
-    EXPECT_EQ(g.layer(vc::WorldLayer::CONTACT_SHADOWS)->material(), Material{});
-    EXPECT_EQ(g.layer(vc::WorldLayer::BOARD)->material(), Material::surface(0.018, 0.0));
-    EXPECT_EQ(g.layer(vc::WorldLayer::ENTITIES)->material(), Material::surface(0.01, 0.0));
-    EXPECT_EQ(g.layer(vc::WorldLayer::FX)->material(), Material::additive());
+    EXPECT_EQ(g.painter().layer(vc::WorldLayer::SCENERY)->material(),
+              Material::surface(0.032, 0.06));
+    EXPECT_EQ(g.painter().layer(vc::WorldLayer::BACKGROUND)->material(),
+              Material::surface(0.014, 0.12));
+    EXPECT_EQ(g.painter().layer(vc::WorldLayer::FLOOR)->material(), Material::surface(0.026, 0.0));
+    EXPECT_EQ(g.painter().layer(vc::WorldLayer::SHADOWS)->material(), Material{});
+    EXPECT_EQ(g.painter().layer(vc::WorldLayer::CONTACT_SHADOWS)->material(), Material{});
+    EXPECT_EQ(g.painter().layer(vc::WorldLayer::BOARD)->material(), Material::surface(0.018, 0.0));
+    EXPECT_EQ(g.painter().layer(vc::WorldLayer::ENTITIES)->material(),
+              Material::surface(0.01, 0.0));
+    EXPECT_EQ(g.painter().layer(vc::WorldLayer::FX)->material(), Material::additive());
 
     // The engine is on level 0 in Normal, the catalogue in 18 chapters of 10.
-    ASSERT_NE(g.puzzle, nullptr);
     EXPECT_EQ(h.rules().level_index, 0);
     EXPECT_FALSE(h.rules().hard_mode);
     EXPECT_EQ(h.progress().level_count(), 180);
     EXPECT_EQ(h.progress().chapter_count(), 18);
-    EXPECT_EQ(g.visible_level_indices, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(g.screen_state().visible_levels, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
     ASSERT_NE(h.button("play"), nullptr);
     EXPECT_EQ(h.button("play")->text(), "Play");
     h.screenshot("home");
@@ -97,7 +99,7 @@ TEST(ClassicFrame, OnIosTheAdManagerIsMadeAtStartUpAndGatesLevelStarts) {
     // The privacy signal reaches the game.
     ios.backend->privacy_options = vellomar::PrivacyOptionsRequirementStatus::REQUIRED;
     ios.ready_adverts(h);
-    EXPECT_TRUE(g.privacy_options_available);
+    EXPECT_TRUE(g.screen_state().privacy_options);
     // The platform's own advert environment reads the same override.
     EXPECT_EQ(vellomar::PlatformAdsEnvironment().os_name(), "iOS");
 
@@ -135,22 +137,21 @@ TEST(ClassicFrame, ADebugBuildOnIosOpensEveryLevel) {
 }
 
 TEST(ClassicFrame, EasingCurves) {
-    using G = vc::VellomarGame;
-    EXPECT_NEAR(G::_ease_out_cubic(0.5), 0.875, 1e-12);
-    EXPECT_NEAR(G::_ease_back_out(0.5), 1.04375, 1e-12);
-    EXPECT_NEAR(G::_ease_sine(0.5), 0.5, 1e-12);
-    for (auto f : {&G::_ease_out_cubic, &G::_ease_back_out, &G::_ease_sine}) {
+    EXPECT_NEAR(vc::ease_out_cubic(0.5), 0.875, 1e-12);
+    EXPECT_NEAR(vc::ease_back_out(0.5), 1.04375, 1e-12);
+    EXPECT_NEAR(vc::ease_sine(0.5), 0.5, 1e-12);
+    for (auto f : {&vc::ease_out_cubic, &vc::ease_back_out, &vc::ease_sine}) {
         EXPECT_NEAR(f(0.0), 0.0, 1e-12);
         EXPECT_NEAR(f(1.0), 1.0, 1e-12);
         EXPECT_NEAR(f(-3.0), 0.0, 1e-12);
         EXPECT_NEAR(f(7.0), 1.0, 1e-12);
     }
     // The back-out overshoots 1 from 1 / 2.35 on, peaking near 1.066 at about 0.617.
-    EXPECT_LT(G::_ease_back_out(1.0 / 2.35 - 0.01), 1.0);
+    EXPECT_LT(vc::ease_back_out(1.0 / 2.35 - 0.01), 1.0);
     double peak = 0.0, at = 0.0;
     for (double v = 1.0 / 2.35 + 1e-6; v < 1.0; v += 0.001) {
-        EXPECT_GT(G::_ease_back_out(v), 1.0) << v;
-        if (G::_ease_back_out(v) > peak) peak = G::_ease_back_out(v), at = v;
+        EXPECT_GT(vc::ease_back_out(v), 1.0) << v;
+        if (vc::ease_back_out(v) > peak) peak = vc::ease_back_out(v), at = v;
     }
     EXPECT_NEAR(peak, 1.066, 0.001);
     EXPECT_NEAR(at, 0.617, 0.002);
@@ -159,7 +160,6 @@ TEST(ClassicFrame, EasingCurves) {
 // The curves now come from the platform's set; every drawn frame depends on them giving exactly
 // what this game's own formulas gave, to the last bit, across and beyond 0..1.
 TEST(ClassicFrame, EasingCurvesAreBitForBitTheGamesOwn) {
-    using G = vc::VellomarGame;
     const auto old_out_cubic = [](double value) {
         const double v = std::clamp(value, 0.0, 1.0);
         const double u = 1.0 - v;
@@ -181,9 +181,9 @@ TEST(ClassicFrame, EasingCurvesAreBitForBitTheGamesOwn) {
         // An even grid and, beside each point, its neighbouring doubles.
         const double grid = double(i) / STEPS;
         for (double v : {grid, std::nextafter(grid, -1.0), std::nextafter(grid, 2.0)}) {
-            ASSERT_TRUE(same_bits(G::_ease_out_cubic(v), old_out_cubic(v))) << v;
-            ASSERT_TRUE(same_bits(G::_ease_back_out(v), old_back_out(v))) << v;
-            ASSERT_TRUE(same_bits(G::_ease_sine(v), old_sine(v))) << v;
+            ASSERT_TRUE(same_bits(vc::ease_out_cubic(v), old_out_cubic(v))) << v;
+            ASSERT_TRUE(same_bits(vc::ease_back_out(v), old_back_out(v))) << v;
+            ASSERT_TRUE(same_bits(vc::ease_sine(v), old_sine(v))) << v;
             ++checked;
         }
     }
@@ -191,9 +191,9 @@ TEST(ClassicFrame, EasingCurvesAreBitForBitTheGamesOwn) {
     for (double duration : {0.12, 0.18, 0.24, 0.28, 0.32, 0.45, 0.6, 1.1}) {
         for (double t = 0.0; t <= duration + 0.1; t += 1.0 / 60.0) {
             const double v = t / duration;
-            ASSERT_TRUE(same_bits(G::_ease_out_cubic(v), old_out_cubic(v))) << v;
-            ASSERT_TRUE(same_bits(G::_ease_back_out(v), old_back_out(v))) << v;
-            ASSERT_TRUE(same_bits(G::_ease_sine(v), old_sine(v))) << v;
+            ASSERT_TRUE(same_bits(vc::ease_out_cubic(v), old_out_cubic(v))) << v;
+            ASSERT_TRUE(same_bits(vc::ease_back_out(v), old_back_out(v))) << v;
+            ASSERT_TRUE(same_bits(vc::ease_sine(v), old_sine(v))) << v;
         }
     }
     EXPECT_GT(checked, 3 * STEPS);
@@ -203,19 +203,19 @@ TEST(ClassicFrame, AResizeBeforeStartUpChangesNothingAndOneAfterRelaysOut) {
     TempUserDir dir;
     vc::VellomarGame early(dir.path());
     static_cast<vp::Node&>(early).notification(vp::Notification::RESIZED);
-    EXPECT_EQ(early.safe_rect, vp::Rect2{}) << "laid out before start-up";
-    EXPECT_EQ(early.design_root, nullptr);
+    EXPECT_EQ(early.layout_view().safe, vp::Rect2{}) << "laid out before start-up";
+    EXPECT_EQ(early.find_child("LandscapeDesignRoot"), nullptr);
 
     ClassicHarness h;
     h.start(2);
-    const int board = h.game->layer(vc::WorldLayer::BOARD)->record_count();
+    const int board = h.game->painter().layer(vc::WorldLayer::BOARD)->record_count();
     const int buttons_before = int(h.game->control_ids().size());
     const vp::Button* old_play = h.button("play");
     h.app->resize(1600, 900);
     h.step();
-    EXPECT_EQ(h.game->safe_rect, vp::Rect2(0, 0, 1600, 900));
-    EXPECT_EQ(h.game->layout_scale, 1.25);
-    EXPECT_EQ(h.game->layer(vc::WorldLayer::BOARD)->record_count(), board + 1);
+    EXPECT_EQ(h.game->layout_view().safe, vp::Rect2(0, 0, 1600, 900));
+    EXPECT_EQ(h.game->layout_view().scale, 1.25);
+    EXPECT_EQ(h.game->painter().layer(vc::WorldLayer::BOARD)->record_count(), board + 1);
     EXPECT_EQ(int(h.game->control_ids().size()), buttons_before);
     EXPECT_NE(h.button("play"), old_play);  // rebuilt
 }

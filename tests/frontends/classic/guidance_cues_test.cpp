@@ -280,7 +280,7 @@ TEST(ClassicGuidance, LevelCueTargetsSitOnWhatTheyTeach) {
     EXPECT_GT(h.game->guidance().target().size.x, 0);
     h.play_level(2);
     ASSERT_EQ(h.game->guidance().cue(), SF::GUIDE_TALL);
-    EXPECT_EQ(h.game->guidance().target(), h.game->play_hud.ladder);
+    EXPECT_EQ(h.game->guidance().target(), h.game->layout_view().hud.ladder);
 }
 
 // The modal and store cues speak in the panels they teach, and give the panel back once seen.

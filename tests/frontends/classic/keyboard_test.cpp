@@ -85,12 +85,12 @@ TEST(ClassicKeyboard, EveryScreenAndModalByKeysAlone) {
     activate(h, "contrast");
     EXPECT_EQ(focused_key(h), "contrast") << "the rebuild hands focus to the new button";
     activate(h, "how_to_play");
-    EXPECT_EQ(g.guide_review_page, 0);
+    EXPECT_EQ(g.screen_state().guide_page, 0);
     activate(h, "guide_next");
-    EXPECT_EQ(g.guide_review_page, 1);
+    EXPECT_EQ(g.screen_state().guide_page, 1);
     EXPECT_EQ(focused_key(h), "guide_next");
     escape(h);
-    EXPECT_EQ(g.guide_review_page, -1);
+    EXPECT_EQ(g.screen_state().guide_page, -1);
     escape(h);
     EXPECT_EQ(h.screen(), vc::Screen::Home);
 

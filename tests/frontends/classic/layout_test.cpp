@@ -78,25 +78,27 @@ TEST(ClassicLayout, FitsTheDesignFrameIntoEveryViewport) {
         h.start();
         ASSERT_TRUE(h.press("play"));
         const vc::VellomarGame& g = *h.game;
-        EXPECT_NEAR(g.layout_scale, row.scale, 1e-9);
-        expect_near(g.design_origin, row.origin, "origin");
-        expect_near(g.play_design_bounds, row.bounds, "play bounds");
+        EXPECT_NEAR(g.layout_view().scale, row.scale, 1e-9);
+        expect_near(g.layout_view().origin, row.origin, "origin");
+        expect_near(g.layout_view().bounds, row.bounds, "play bounds");
         EXPECT_EQ(g.painter().cell_size(), 48.0);
         expect_near(g.layout_view().board, {160, 72, 960, 576}, "board");
-        EXPECT_NEAR(g.play_hud.room_info.size.x, row.left_plate, 0.01);
-        EXPECT_NEAR(g.play_hud.teaching.size.x, row.left_plate, 0.01);
-        EXPECT_NEAR(g.play_hud.ladder.size.x, row.right_plate, 0.01);
-        EXPECT_NEAR(g.play_hud.moves.size.x, row.right_plate, 0.01);
-        expect_near(g.play_hud.restart.position, row.restart, "restart");
-        EXPECT_EQ(g.play_hud.restart.size, Vector2(84, 84));
+        EXPECT_NEAR(g.layout_view().hud.room_info.size.x, row.left_plate, 0.01);
+        EXPECT_NEAR(g.layout_view().hud.teaching.size.x, row.left_plate, 0.01);
+        EXPECT_NEAR(g.layout_view().hud.ladder.size.x, row.right_plate, 0.01);
+        EXPECT_NEAR(g.layout_view().hud.moves.size.x, row.right_plate, 0.01);
+        expect_near(g.layout_view().hud.restart.position, row.restart, "restart");
+        EXPECT_EQ(g.layout_view().hud.restart.size, Vector2(84, 84));
         // The pause control mirrors restart on the right; the two above them sit 100 higher.
-        EXPECT_NEAR(g.play_hud.pause.end().x, row.bounds.end().x - 48, 0.01);
-        EXPECT_NEAR(g.play_hud.shape.position.y, row.restart.y - 100, 0.01);
-        EXPECT_NEAR(g.play_hud.hint.position.y, row.restart.y - 100, 0.01);
+        EXPECT_NEAR(g.layout_view().hud.pause.end().x, row.bounds.end().x - 48, 0.01);
+        EXPECT_NEAR(g.layout_view().hud.shape.position.y, row.restart.y - 100, 0.01);
+        EXPECT_NEAR(g.layout_view().hud.hint.position.y, row.restart.y - 100, 0.01);
         // The layers and the buttons follow the mapping.
         expect_near(g.painter().render_root()->position(), row.origin, "render root");
         EXPECT_NEAR(g.painter().render_root()->scale().x, row.scale, 1e-9);
-        expect_near(g.design_root->position(), row.origin, "design root");
+        expect_near(
+            static_cast<const vp::Control*>(g.find_child("LandscapeDesignRoot"))->position(),
+            row.origin, "design root");
         if (row.screenshot) {
             h.step();
             h.screenshot(row.screenshot);
@@ -108,7 +110,7 @@ TEST(ClassicLayout, RestartAndPauseAtTheDesktopCorners) {
     ClassicHarness h;
     h.start();
     ASSERT_TRUE(h.press("play"));
-    expect_near(h.game->play_hud.pause.position, {1148, 612}, "pause");
+    expect_near(h.game->layout_view().hud.pause.position, {1148, 612}, "pause");
 }
 
 TEST(ClassicLayout, UnusableSafeAreasFallBackToTheWholeViewport) {
@@ -145,9 +147,8 @@ TEST(ClassicLayout, UnusableSafeAreasFallBackToTheWholeViewport) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        expect_near(
-            vc::VellomarGame::_physical_safe_to_viewport(c.safe, c.window, c.to_window, viewport),
-            c.want, c.name);
+        expect_near(vc::physical_safe_to_viewport(c.safe, c.window, c.to_window, viewport), c.want,
+                    c.name);
     }
 }
 
@@ -156,9 +157,9 @@ TEST(ClassicLayout, ADisplaySafeAreaWithoutUseIsTheWholeViewport) {
         ClassicHarness h(2400, 1080);
         h.app->set_safe_area_override(safe);
         h.start();
-        expect_near(h.game->safe_rect, {0, 0, 2400, 1080}, "safe rect");
-        EXPECT_NEAR(h.game->layout_scale, 1.5, 1e-9);
-        expect_near(h.game->play_design_bounds, {-160, 0, 1600, 720}, "bounds");
+        expect_near(h.game->layout_view().safe, {0, 0, 2400, 1080}, "safe rect");
+        EXPECT_NEAR(h.game->layout_view().scale, 1.5, 1e-9);
+        expect_near(h.game->layout_view().bounds, {-160, 0, 1600, 720}, "bounds");
     }
 }
 
@@ -167,14 +168,14 @@ TEST(ClassicLayout, AViewportWithoutAreaSkipsTheLayout) {
     h.start();
     ASSERT_TRUE(h.press("play"));
     const Rect2 board = h.game->layout_view().board;
-    const Rect2 safe = h.game->safe_rect;
+    const Rect2 safe = h.game->layout_view().safe;
     h.app->resize(0, 0);
     h.step(3);
     EXPECT_GE(h.game->layout_view().layouts_skipped, 1);
-    EXPECT_EQ(h.game->safe_rect, safe);
-    EXPECT_EQ(h.game->layout_scale, 1.0);
+    EXPECT_EQ(h.game->layout_view().safe, safe);
+    EXPECT_EQ(h.game->layout_view().scale, 1.0);
     EXPECT_EQ(h.game->layout_view().board, board);
-    EXPECT_TRUE(std::isfinite(h.game->play_design_bounds.size.x));
+    EXPECT_TRUE(std::isfinite(h.game->layout_view().bounds.size.x));
     // A swipe while the window has no size is measured with the last scale and still plays.
     h.app->resize(1280, 0);
     h.step();
@@ -186,7 +187,7 @@ TEST(ClassicLayout, AViewportWithoutAreaSkipsTheLayout) {
     h.app->resize(1280, 720);
     h.step();
     EXPECT_NE(h.button("pause"), pause);
-    EXPECT_EQ(h.game->safe_rect, safe);
+    EXPECT_EQ(h.game->layout_view().safe, safe);
 }
 
 TEST(ClassicLayout, InstructionPlateGrowsWithItsTextUpToTheShapeControl) {
@@ -214,8 +215,9 @@ TEST(ClassicLayout, InstructionPlateGrowsWithItsTextUpToTheShapeControl) {
     // The first room's swipe cue.
     const std::string cue = "Swipe. Glomby slides to a wall.";
     ASSERT_TRUE(h.shows(cue));
-    const double text = h.game->body_font->layout(cue, vc::PLAY_TEXT_SIZE, wrap).height();
-    EXPECT_NEAR(h.game->play_hud.teaching.size.y, std::min(232.0, text + 58), 1e-9);
+    const double text =
+        vp::Font::load(vc::BODY_FONT, 400.0)->layout(cue, vc::PLAY_TEXT_SIZE, wrap).height();
+    EXPECT_NEAR(h.game->layout_view().hud.teaching.size.y, std::min(232.0, text + 58), 1e-9);
     // The plate follows the text it shows (a notice's, not the level's hint) at the size drawn.
     h.restart([](ClassicHarness::SaveFile& f) {
         f.larger_text = true;
@@ -226,8 +228,8 @@ TEST(ClassicLayout, InstructionPlateGrowsWithItsTextUpToTheShapeControl) {
     h.act("shape_shift");
     const std::string notice = "Shape Shift works in Normal mode.";
     ASSERT_TRUE(h.shows(notice));
-    const double larger = h.game->body_font->layout(notice, 29, wrap).height();
-    EXPECT_NEAR(h.game->play_hud.teaching.size.y, std::min(232.0, larger + 58), 1e-9);
+    const double larger = vp::Font::load(vc::BODY_FONT, 400.0)->layout(notice, 29, wrap).height();
+    EXPECT_NEAR(h.game->layout_view().hud.teaching.size.y, std::min(232.0, larger + 58), 1e-9);
 }
 
 TEST(ClassicLayout, WallMaskReadsOutsideTheSectionAsOpen) {
@@ -248,7 +250,7 @@ TEST(ClassicLayout, WallMaskReadsOutsideTheSectionAsOpen) {
     // The game's own mask follows the shown section.
     ClassicHarness h;
     h.start();
-    const auto& p = *h.game->puzzle;
+    const auto& p = h.game->rules();
     EXPECT_EQ(h.game->painter().wall_mask(), vc::build_wall_mask_of(p.width, p.height, p.walls));
 }
 
@@ -256,10 +258,12 @@ TEST(ClassicLayout, WallMaskReadsOutsideTheSectionAsOpen) {
 std::array<int, 9> records_over(ClassicHarness& h, int frames) {
     std::array<int, 9> before{}, after{};
     before[0] = h.game->record_count();
-    for (size_t i = 0; i < 8; ++i) before[i + 1] = h.game->layer(vc::WorldLayer(i))->record_count();
+    for (size_t i = 0; i < 8; ++i)
+        before[i + 1] = h.game->painter().layer(vc::WorldLayer(i))->record_count();
     h.step(frames);
     after[0] = h.game->record_count();
-    for (size_t i = 0; i < 8; ++i) after[i + 1] = h.game->layer(vc::WorldLayer(i))->record_count();
+    for (size_t i = 0; i < 8; ++i)
+        after[i + 1] = h.game->painter().layer(vc::WorldLayer(i))->record_count();
     std::array<int, 9> delta{};
     for (size_t i = 0; i < 9; ++i) delta[i] = after[i] - before[i];
     return delta;
@@ -275,14 +279,14 @@ TEST(ClassicLayout, EachRedrawRequestRepaintsItsLayers) {
     for (vc::WorldLayer l :
          {vc::WorldLayer::FLOOR, vc::WorldLayer::SHADOWS, vc::WorldLayer::CONTACT_SHADOWS,
           vc::WorldLayer::BOARD, vc::WorldLayer::ENTITIES, vc::WorldLayer::FX})
-        EXPECT_TRUE(h.game->layer(l)->commands().empty()) << int(l);
+        EXPECT_TRUE(h.game->painter().layer(l)->commands().empty()) << int(l);
 
     ASSERT_TRUE(h.press("play"));
     h.step(2);
     // Play, every frame: also the hero's shadow, the entities and the effects.
     EXPECT_EQ(records_over(h, 4), (Counts{4, 0, 4, 0, 0, 4, 0, 4, 4}));
-    EXPECT_FALSE(h.game->layer(vc::WorldLayer::ENTITIES)->commands().empty());
-    EXPECT_FALSE(h.game->layer(vc::WorldLayer::BOARD)->commands().empty());
+    EXPECT_FALSE(h.game->painter().layer(vc::WorldLayer::ENTITIES)->commands().empty());
+    EXPECT_FALSE(h.game->painter().layer(vc::WorldLayer::BOARD)->commands().empty());
 }
 
 TEST(ClassicLayout, LessMotionRecordsNothingWhileNothingAnimates) {
@@ -314,16 +318,16 @@ TEST(ClassicLayout, WorldLayersFollowPansButTheBackdropStays) {
     const Vector2 pan = h.game->motion().pan_offset();
     ASSERT_LT(pan.x, -20) << "the pan to the second section runs";
     for (size_t i = 0; i < 8; ++i) {
-        const auto* l = h.game->layer(vc::WorldLayer(i));
+        const auto* l = h.game->painter().layer(vc::WorldLayer(i));
         EXPECT_EQ(l->position(), i < 2 ? Vector2{} : pan) << l->name();
     }
     ASSERT_TRUE(h.settle());
     h.game->perform("levels");
     h.step(6);
-    const double alpha = h.game->screen_transition_alpha;
+    const double alpha = h.game->screen_state().transition_alpha;
     ASSERT_LT(alpha, 0.9);
     for (size_t i = 0; i < 8; ++i) {
-        const auto* l = h.game->layer(vc::WorldLayer(i));
+        const auto* l = h.game->painter().layer(vc::WorldLayer(i));
         EXPECT_EQ(l->opacity(), i < 2 ? 1.0 : alpha) << l->name();
     }
 }

@@ -252,12 +252,12 @@ TEST(ClassicMotion, EqualSectionsPanSideBySide) {
     EXPECT_EQ(g.motion().pair().gate_span, IntVec(8, 88));
     EXPECT_EQ(g.motion().pair().from_mask.size(), 240u);
     // The static layers were repainted once for the pair and now only move.
-    const int board_records = g.layer(vc::WorldLayer::BOARD)->record_count();
+    const int board_records = g.painter().layer(vc::WorldLayer::BOARD)->record_count();
     h.step(12);
-    EXPECT_EQ(g.layer(vc::WorldLayer::BOARD)->record_count(), board_records);
+    EXPECT_EQ(g.painter().layer(vc::WorldLayer::BOARD)->record_count(), board_records);
     EXPECT_LT(g.motion().pan_offset().x, -510.0);  // past halfway
-    EXPECT_EQ(g.layer(vc::WorldLayer::BOARD)->position(), g.motion().pan_offset());
-    EXPECT_EQ(g.layer(vc::WorldLayer::SCENERY)->position(), Vector2{});
+    EXPECT_EQ(g.painter().layer(vc::WorldLayer::BOARD)->position(), g.motion().pan_offset());
+    EXPECT_EQ(g.painter().layer(vc::WorldLayer::SCENERY)->position(), Vector2{});
     EXPECT_TRUE(g.motion().pan_swapped());
     EXPECT_EQ(h.rules().view_section, 1);
     EXPECT_EQ(g.motion().look().alpha, 1.0);

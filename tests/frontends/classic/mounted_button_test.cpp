@@ -23,7 +23,7 @@ void mouse_up(ClassicHarness& h, const vp::Button* b) {
 TEST(ClassicMountedButton, IsAnInvisiblePlatformButtonWithASurfaceAndCaption) {
     ClassicHarness h;
     h.start();
-    vc::MountedButton* b = h.game->ui.at("levels");
+    const vc::MountedButton* b = h.game->control("levels");
     EXPECT_EQ(b->name(), "Levels");
     EXPECT_FALSE(b->draw_text);
     EXPECT_TRUE(b->style_normal.is_empty());
@@ -37,7 +37,7 @@ TEST(ClassicMountedButton, IsAnInvisiblePlatformButtonWithASurfaceAndCaption) {
     EXPECT_EQ(b->caption->text(), "Pick a room");
     EXPECT_EQ(b->accessibility_name(), "Pick a room");
     EXPECT_EQ(b->button_role, "neutral");
-    EXPECT_EQ(h.game->ui.at("play")->button_role, "primary");
+    EXPECT_EQ(h.game->control("play")->button_role, "primary");
     // The plate is painted by the surface: a recess, then the stone plate's polygons.
     b->surface->record_if_needed();
     EXPECT_GT(b->surface->commands().commands.size(), 6u);
@@ -57,21 +57,21 @@ TEST(ClassicMountedButton, PressSinksReboundsAndActsAfterTheRebound) {
     EXPECT_NEAR(b->caption->position().y, b->caption_origin.y + vc::MOUNT_PRESS_DEPTH, 1e-9);
     mouse_up(h, b);
     h.step();
-    EXPECT_EQ(g.pending_button_action, "levels");
+    EXPECT_TRUE(g.activity().button_action);
     EXPECT_EQ(h.count_feedback("sound:button"), 1);
     double peak = 0.0;
     int frames = 1;
-    while (!g.pending_button_action.empty() && frames < 30) {
+    while (g.activity().button_action && frames < 30) {
         h.step();
         ++frames;
-        if (!g.ui.count("levels") || g.ui.at("levels") != b) break;
+        if (!g.control("levels") || g.control("levels") != b) break;
         peak = std::max(peak, b->scale().x);
     }
     // The action runs on the first frame at least 0.14 s after the release.
     EXPECT_EQ(frames, 9);
     EXPECT_GT(peak, 1.0) << "the rebound overshoots";
     EXPECT_LT(peak, 1.01);
-    EXPECT_EQ(g.screen_transition_target, vc::Screen::Levels);
+    EXPECT_EQ(g.screen_state().transition_target, vc::Screen::Levels);
 }
 
 TEST(ClassicMountedButton, TwoTapsWithinTheReboundRunOnlyTheFirstAction) {

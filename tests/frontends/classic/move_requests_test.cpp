@@ -71,7 +71,7 @@ TEST(ClassicSwipe, ThresholdIsInDesignUnitsOnEveryDisplay) {
     for (const Size s : {Size{1280, 720, 1.0}, Size{2560, 1440, 2.0}, Size{1024, 768, 0.8}}) {
         SCOPED_TRACE(s.width);
         PlayHarness h(open_room(), s.width, s.height);
-        EXPECT_EQ(h.game->layout_scale, s.scale);
+        EXPECT_EQ(h.game->layout_view().scale, s.scale);
         h.swipe_touch(UP, 17.9);
         EXPECT_EQ(h.rules().moves, 0);
         EXPECT_EQ(h.game->motion().phase(), vc::MotionPhase::IDLE);
@@ -161,8 +161,8 @@ TEST(ClassicSwipe, ARefusedSwipeLeavesNoTrace) {
     EXPECT_EQ(h.game->motion().phase(), vc::MotionPhase::IDLE);
     EXPECT_EQ(h.saves(), saves);
     EXPECT_EQ(h.feedback.size(), feedback);
-    EXPECT_FALSE(h.game->first_successful_move);
-    EXPECT_EQ(h.game->hud_move_elapsed, vc::UI_CHANGE_SECONDS);
+    EXPECT_FALSE(h.game->screen_state().first_successful_move);
+    EXPECT_EQ(h.game->screen_state().hud_move_elapsed, vc::UI_CHANGE_SECONDS);
 }
 
 // A swipe moves nothing and saves nothing off the play screen, under a modal, during a Route
@@ -236,9 +236,9 @@ TEST(ClassicSwipe, EachMoveIsRecordedBeforeItMoves) {
     ASSERT_TRUE(h.game->save().attempt().has_value());
     EXPECT_EQ(h.game->save().attempt()->moves, 1);
     EXPECT_EQ(h.game->save().attempt()->anchor, h.rules().anchor);
-    EXPECT_TRUE(h.game->first_successful_move);
-    EXPECT_EQ(h.game->hud_previous_moves, 0);
-    EXPECT_LT(h.game->hud_move_elapsed, 0.02);  // the readout rolls from the move on
+    EXPECT_TRUE(h.game->screen_state().first_successful_move);
+    EXPECT_EQ(h.game->screen_state().hud_previous_moves, 0);
+    EXPECT_LT(h.game->screen_state().hud_move_elapsed, 0.02);  // the readout rolls from the move on
     ASSERT_TRUE(h.settle());
     // A winning move has its clear recorded before its animation.
     h.play_level(0);
@@ -346,8 +346,10 @@ TEST(ClassicFaults, ALockedHardLevelIsNeverStarted) {
 
 TEST(ClassicFaults, ArrowsMoveTheHeroWhileAButtonHasFocus) {
     PlayHarness h(open_room({3, 5}));
-    auto* a = h.game->design_root->add_child(std::make_unique<vp::Button>("a", "A"));
-    auto* b = h.game->design_root->add_child(std::make_unique<vp::Button>("b", "B"));
+    auto* a = h.game->find_child("LandscapeDesignRoot")
+                  ->add_child(std::make_unique<vp::Button>("a", "A"));
+    auto* b = h.game->find_child("LandscapeDesignRoot")
+                  ->add_child(std::make_unique<vp::Button>("b", "B"));
     a->set_rect({40, 40, 120, 60});
     b->set_rect({40, 140, 120, 60});
     a->set_focus_mode(vp::FocusMode::ALL);
@@ -370,7 +372,8 @@ TEST(ClassicFaults, ArrowsMoveTheHeroWhileAButtonHasFocus) {
     EXPECT_EQ(b_pressed, 1);
     // Under a modal the arrows are the controls' again.
     h.act("pause");  // the rebuild for the modal takes the two buttons away
-    auto* c = h.game->design_root->add_child(std::make_unique<vp::Button>("c", "C"));
+    auto* c = h.game->find_child("LandscapeDesignRoot")
+                  ->add_child(std::make_unique<vp::Button>("c", "C"));
     c->set_rect({40, 40, 120, 60});
     c->set_focus_mode(vp::FocusMode::ALL);
     c->grab_focus();

@@ -754,8 +754,7 @@ TEST(ClassicRouteHint, CooldownTexts) {
         {6 * 3600, "6h 00m"}, {6 * 3600 - 1, "6h 00m"}, {3601, "1h 01m"},
         {3599, "1h 00m"},     {59 * 60, "59m"},         {61, "2m"},
     };
-    for (const auto& [seconds, text] : rows)
-        EXPECT_EQ(vc::VellomarGame::_cooldown_text(seconds), text);
+    for (const auto& [seconds, text] : rows) EXPECT_EQ(vc::cooldown_text(seconds), text);
 }
 
 }  // namespace

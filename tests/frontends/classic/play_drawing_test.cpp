@@ -516,15 +516,6 @@ void play_pictures(int part, const std::string& prefix, int width, int height, b
         h.game->perform("hint_ad");
         h.settle();
         shoot(h, "hint_offer_message");
-        {
-            vellomar::AttemptHelpers a = h.game->aids().attempt();
-            a.hint_states.assign(a.hint_states.size(), 1);
-            h.game->aids().set_attempt(a);
-        }
-        // A hint bought here already: the modal says so, not the video message shown before.
-        h.act("hint_ad");
-        ASSERT_EQ(h.modal(), vc::Modal::HintBlocked);
-        EXPECT_EQ(h.game->copy().play_modal_text, "Restart the room to use another hint here.");
         h.act("close_play_modal");
         h.restart([](ClassicHarness::SaveFile& f) { f.star_balance = 9; });
         h.play_level(0);

@@ -68,7 +68,7 @@ TEST(SoundSynthesis, EachKindMatchesItsFormulaAtKnownSamples) {
     size_t total = 0;
     for (const SampleCase& c : cases) {
         SCOPED_TRACE(c.kind);
-        const vp::AudioStream s = vc::VellomarGame::_make_sound(c.kind);
+        const vp::AudioStream s = vc::make_sound(c.kind);
         EXPECT_EQ(s.mix_rate, vp::AUDIO_MIX_RATE);
         EXPECT_FALSE(s.loop);
         ASSERT_EQ(s.samples.size(), c.count);

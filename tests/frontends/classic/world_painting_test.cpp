@@ -30,7 +30,7 @@ using vellomar::UP;
 using vellomar::VellomarPuzzle;
 using vp::CommandList;
 using vp::Rect2;
-using Pose = vc::VellomarGame::HeroPose;
+using Pose = vc::HeroPose;
 
 std::string world_shot(ClassicHarness& h, const std::string& name) {
     fs::create_directories(screenshot_dir() / "world");
