@@ -154,7 +154,7 @@ TEST(ClassicSaveResume, ContinueResumesTheStoredAttemptPaused) {
     EXPECT_EQ(h.game->aids().attempt().shape_shift_used.size(), size_t(h.rules().section_count()));
     h.step();
     // Read from the file, the room is saved there, though nothing was written in this run.
-    EXPECT_TRUE(h.shows("Your room is saved."));
+    EXPECT_TRUE(h.showing("Your room is saved."));
     h.screenshot("resumed_paused");
     ASSERT_TRUE(h.press("resume"));
     EXPECT_TRUE(h.modal() == vc::Modal::None);

@@ -364,7 +364,7 @@ TEST(ClassicMotion, WinModalAfterTheCompletion) {
     EXPECT_EQ(h.modal(), vc::Modal::Win);
     EXPECT_TRUE(h.game->result().modal_at_par);
     EXPECT_EQ(h.game->result().result_star_rating, 3);
-    EXPECT_TRUE(h.shows("3 STARS · +3"));
+    EXPECT_TRUE(h.showing("3 STARS · +3"));
     ASSERT_NE(h.button("next"), nullptr);
     ASSERT_NE(h.button("replay"), nullptr);
     EXPECT_EQ(h.button("next")->text(), "Next room");

@@ -477,8 +477,8 @@ void play_pictures(int part, const std::string& prefix, int width, int height, b
             if (h.rules().shape_shift_query(vc::RUNG_FORMS[i]).reason == "space") struck = i;
         ASSERT_GE(struck, 0);
         h.act("shape_select_" + std::to_string(struck));
-        EXPECT_TRUE(h.shows("This shape does not fit here."));
         h.step(10);
+        EXPECT_TRUE(h.showing("This shape does not fit here."));
         shoot(h, "shape_modal_struck_option");
         h.act("shape_cancel");
         // The next run finds this attempt with its Shape Shift and both route views spent.
