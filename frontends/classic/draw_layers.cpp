@@ -140,11 +140,15 @@ WorldView VellomarGame::_world_view() const {
     v.time = presentation_time;
     v.idle_elapsed = idle_elapsed;
     v.last_swipe = last_swipe_direction;
-    const Vector2 view = tree() ? tree()->viewport_size() : size();
-    const double s = layout_scale > 0.0 ? layout_scale : 1.0;
-    v.background = {design_origin * (-1.0 / s), view / s};
+    v.background = _viewport_background_bounds();
     v.play_bounds = play_design_bounds;
     return v;
+}
+
+Rect2 VellomarGame::_viewport_background_bounds() const {
+    const Vector2 view = tree() ? tree()->viewport_size() : size();
+    const double s = layout_scale > 0.0 ? layout_scale : 1.0;
+    return {design_origin * (-1.0 / s), view / s};
 }
 
 void VellomarGame::_setup_render_layers() {

@@ -905,6 +905,8 @@ class VellomarGame : public platform::Control {
     WorldPainter painter_;
     // What the painter is shown of the world now.
     WorldView _world_view() const;
+    // The viewport in design units, which the backdrop and vignette cover.
+    Rect2 _viewport_background_bounds() const;
     uint64_t _button_serial = 0;
     std::vector<platform::Vector2> _plate_points;
     std::vector<Color> _plate_colors;

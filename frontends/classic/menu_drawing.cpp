@@ -206,7 +206,7 @@ void VellomarGame::draw_control(Canvas& canvas) {
     // The vignette lies over the world and under everything else the root draws; it stays with
     // the viewport while the screen slides.
     canvas.set_transform(design_origin, 0.0, {layout_scale, layout_scale});
-    painter_.paint_foreground_vignette(canvas, _world_view());
+    painter_.paint_foreground_vignette(canvas, _viewport_background_bounds());
     _set_screen_base(canvas);
     if (screen == Screen::Home) {
         _draw_home(canvas);

@@ -298,7 +298,7 @@ void VellomarGame::_draw_play_modal(Canvas& canvas) {
                  copy_fade = _modal_part_fade(2);
     const bool win = modal == Modal::Win;
     const Color accent = result_.modal_at_par || result_.beat_previous_best ? WP::GOLD : WP::LIME;
-    canvas.draw_rect(_world_view().background, black(0.3 * dim));
+    canvas.draw_rect(_viewport_background_bounds(), black(0.3 * dim));
     canvas.draw_rect(painter_.board_rect(), black(0.34 * dim));
 
     const Rect2 panel = _play_modal_panel_rect();

@@ -132,7 +132,8 @@ class WorldPainter {
                           bool allow_motion, const WorldView& v);
     void paint_simple_eyes(Canvas& canvas, const Rect2& rect, double alpha, IntVec look_direction,
                            bool happy, double blink, bool allow_motion, const WorldView& v);
-    void paint_foreground_vignette(Canvas& canvas, const WorldView& v);
+    // Over the viewport's background bounds (design units).
+    void paint_foreground_vignette(Canvas& canvas, const Rect2& background);
 
   private:
     void paint_layer(WorldLayer which, Canvas& canvas, const WorldView& v);

@@ -399,8 +399,7 @@ void WorldPainter::paint_wall_cell_at(Canvas& canvas, const IntRect& wall, const
 
 // ---- Foreground vignette ----------------------------------------------------------------------
 
-void WorldPainter::paint_foreground_vignette(Canvas& canvas, const WorldView& v) {
-    const Rect2 bg = v.background;
+void WorldPainter::paint_foreground_vignette(Canvas& canvas, const Rect2& bg) {
     for (int k = 0; k < 8; ++k)
         canvas.draw_rect(inset(bg, 11.0 * k + 6.0), black(0.045 * (1.0 - k / 8.0)), false, 12.0);
 }
