@@ -88,6 +88,15 @@ inline std::filesystem::path screenshot_dir() {
     return dir;
 }
 
+// A file's bytes (empty when it cannot be read), and a file written whole.
+inline std::string read_file(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+inline void write_file(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
 // A fresh folder under the system's temporary directory, removed on destruction.
 class TempUserDir {
   public:
@@ -209,13 +218,9 @@ class ClassicHarness {
     void restart_editing_text(const std::function<void(std::string&)>& edit) {
         app.reset();
         const std::filesystem::path path = _folder / vc::SAVE_FILE_NAME;
-        std::string text;
-        {
-            std::ifstream in(path, std::ios::binary);
-            text.assign(std::istreambuf_iterator<char>(in), {});
-        }
+        std::string text = read_file(path);
         edit(text);
-        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+        write_file(path, text);
         _make_program();
         start();
     }
@@ -289,6 +294,11 @@ class ClassicHarness {
     }
     const vp::CommandList& painted(vc::WorldLayer which) const {
         return world_layer(which)->commands();
+    }
+    // Swipes round the room (Hard mode) until the move limit ends the try.
+    void die_at_hard_limit() {
+        const IntVec turns[] = {vellomar::UP, vellomar::LEFT, vellomar::DOWN, vellomar::UP};
+        for (int i = 0; i < 80 && modal() != vc::Modal::Dead; ++i) move(turns[i % 4]);
     }
     // Shape Shift into `form` by the modal's own actions (the form must be on offer).
     void shift_shape(int form) {
@@ -450,6 +460,8 @@ class ClassicHarness {
     }
     // How many times the save file was put in place whole since the harness began.
     int saves() const { return files->placed_count(vc::SAVE_FILE_NAME); }
+    // The save file's bytes as they stand in the folder.
+    std::string save_text() const { return read_file(_folder / vc::SAVE_FILE_NAME); }
     // The save file in the folder as the next start would load it.
     SaveFile read_save() const {
         SaveFile f;

@@ -9,15 +9,6 @@
 namespace classic_test {
 namespace {
 
-std::string read_file(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void write_file(const std::filesystem::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
 // A closed room whose only way out is a gap one cell wide: a body that fits in place may still
 // have no route out, which no shipped level's early states show.
 int first_available_option(ClassicHarness& h) {
@@ -467,7 +458,6 @@ TEST(ClassicRouteHint, HintVideoCallbacksTwiceLateOrRefused) {
             EXPECT_FALSE(h->game->route_preview().hint_purchase_snapshot.has_value());
             EXPECT_FALSE(h->game->route_preview().hint_video_in_flight);
             EXPECT_TRUE(h->shows("Video is loading. Try again soon."));
-            EXPECT_TRUE(h->shows("Video is loading. Try again soon."));
             EXPECT_EQ(h->game->aids().hint_state_at(h->rules().section), vc::HINT_UNBOUGHT);
             EXPECT_EQ(h->game->aids().hint_ad_earned_unix(), 0);
             continue;
@@ -524,7 +514,7 @@ TEST(ClassicRouteHint, QuitInPassOneResumesPassOneFree) {
         h.step(5);
         ASSERT_TRUE(h.shows("ROUTE\n1 OF 2"));
         static_cast<vp::Node*>(h.game)->notification(vp::Notification::CLOSE_REQUEST);
-        bytes = read_file(h.user_dir.path() / "vellomar.cfg");
+        bytes = h.save_text();
     }
     ClassicHarness h;
     write_file(h.user_dir.path() / "vellomar.cfg", bytes);
@@ -551,7 +541,6 @@ TEST(ClassicRouteHint, NoAdManagerSaysSoOnTheOffer) {
     h.act("hint");
     h.game->perform("hint_ad");
     EXPECT_EQ(h.modal(), vc::Modal::Hint);
-    EXPECT_TRUE(h.shows("Video is not available right now."));
     EXPECT_TRUE(h.shows("Video is not available right now."));
 }
 
