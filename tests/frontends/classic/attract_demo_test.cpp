@@ -58,13 +58,6 @@ struct DemoWatcher {
     }
 };
 
-std::string read_file(const std::filesystem::path& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
 // A room of one section solved in `moves` swipes: right to a wall, then down to the exit for 2
 // (1: straight out to the right).
 LevelDefinition short_room(int moves) {

@@ -88,6 +88,15 @@ inline std::filesystem::path screenshot_dir() {
     return dir;
 }
 
+// A file's bytes (empty when it cannot be read), and a file written whole.
+inline std::string read_file(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+inline void write_file(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
 // A fresh folder under the system's temporary directory, removed on destruction.
 class TempUserDir {
   public:
@@ -209,13 +218,9 @@ class ClassicHarness {
     void restart_editing_text(const std::function<void(std::string&)>& edit) {
         app.reset();
         const std::filesystem::path path = _folder / vc::SAVE_FILE_NAME;
-        std::string text;
-        {
-            std::ifstream in(path, std::ios::binary);
-            text.assign(std::istreambuf_iterator<char>(in), {});
-        }
+        std::string text = read_file(path);
         edit(text);
-        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+        write_file(path, text);
         _make_program();
         start();
     }
@@ -289,6 +294,11 @@ class ClassicHarness {
     }
     const vp::CommandList& painted(vc::WorldLayer which) const {
         return world_layer(which)->commands();
+    }
+    // Swipes round the room (Hard mode) until the move limit ends the try.
+    void die_at_hard_limit() {
+        const IntVec turns[] = {vellomar::UP, vellomar::LEFT, vellomar::DOWN, vellomar::UP};
+        for (int i = 0; i < 80 && modal() != vc::Modal::Dead; ++i) move(turns[i % 4]);
     }
     // Shape Shift into `form` by the modal's own actions (the form must be on offer).
     void shift_shape(int form) {
@@ -388,6 +398,17 @@ class ClassicHarness {
         return b && (b->is_disabled() || marks(key).dimmed);
     }
     std::vector<std::string> control_ids() const { return game->control_ids(); }
+    // Whether a settings toggle shown under this key reads as on.
+    bool toggle_on(const std::string& key) const {
+        const vc::MountedButton* b = button(key);
+        EXPECT_TRUE(b) << "no toggle " << key;
+        const std::string name = b ? b->accessibility_name() : "";
+        return name.size() > 3 && name.compare(name.size() - 3, 3, " on") == 0;
+    }
+    // The node the screens' controls are laid out under, in design units.
+    vp::Control* design_root() const {
+        return dynamic_cast<vp::Control*>(game->get_node("LandscapeDesignRoot"));
+    }
     // Taps the button's centre with the mouse (as a desktop player clicks it) and steps until
     // its action has run and any screen transition it started is over. False when no such
     // button is shown.
@@ -439,6 +460,8 @@ class ClassicHarness {
     }
     // How many times the save file was put in place whole since the harness began.
     int saves() const { return files->placed_count(vc::SAVE_FILE_NAME); }
+    // The save file's bytes as they stand in the folder.
+    std::string save_text() const { return read_file(_folder / vc::SAVE_FILE_NAME); }
     // The save file in the folder as the next start would load it.
     SaveFile read_save() const {
         SaveFile f;
@@ -464,6 +487,10 @@ class ClassicHarness {
     // Every text the next frame draws, in tree order.
     std::vector<std::string> texts() {
         step();
+        return texts_drawn();
+    }
+    // Every text the last frame drew, in tree order (no frame is stepped).
+    std::vector<std::string> texts_drawn() const {
         std::vector<std::string> out;
         collect_texts(app->tree().root(), out);
         return out;
@@ -471,7 +498,12 @@ class ClassicHarness {
     // Whether the next frame draws this text: as one line, or wrapped over lines that follow
     // one another (line breaks in `text` read as spaces).
     bool shows(std::string_view text) {
-        const std::vector<std::string> lines = texts();
+        step();
+        return showing(text);
+    }
+    // The same of the last frame drawn, without stepping one.
+    bool showing(std::string_view text) const {
+        const std::vector<std::string> lines = texts_drawn();
         std::string joined = " ", wanted(text);
         for (const std::string& t : lines) {
             if (t == text) return true;

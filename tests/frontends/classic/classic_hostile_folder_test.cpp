@@ -28,10 +28,6 @@ const std::string BAK = ClassicSaveFile::BAK_NAME;
 const std::string V6 = std::string(ClassicSaveFile::SAVE_NAME) + ".v6";
 const std::string KEPT = ClassicSaveFile::UNREADABLE_NAME;
 
-void write_file(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 std::string good_save(int version = ClassicSaveFile::SAVE_VERSION) {
     ClassicSaveFile f;
     f.normal_cleared[0] = true;

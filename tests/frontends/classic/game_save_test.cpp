@@ -20,20 +20,9 @@ using vp::ConfigFile;
 using vp::FaultyFileSystem;
 using vp::FileStep;
 
-std::string read_bytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void write_bytes(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 ConfigFile saved(const ClassicHarness& h) {
     ConfigFile c;
-    EXPECT_TRUE(c.parse(read_bytes(h.user_dir.path() / "vellomar.cfg")).ok());
+    EXPECT_TRUE(c.parse(h.save_text()).ok());
     return c;
 }
 
@@ -123,10 +112,10 @@ TEST(ClassicSaveEvents, WinningSwipeIsOnDiskBeforeItsAnimation) {
         h.swipe_touch(vellomar::RIGHT);
         ASSERT_TRUE(h.rules().complete);
         EXPECT_NE(h.game->motion().phase(), vc::MotionPhase::COMPLETE) << "still travelling";
-        bytes = read_bytes(h.user_dir.path() / "vellomar.cfg");
+        bytes = h.save_text();
     }
     ClassicHarness next;
-    write_bytes(next.user_dir.path() / "vellomar.cfg", bytes);
+    write_file(next.user_dir.path() / "vellomar.cfg", bytes);
     next.start();
     EXPECT_TRUE(next.game->progress().cleared(0, false));
     EXPECT_GT(next.game->progress().best_moves(0, false), 0);
@@ -150,10 +139,10 @@ TEST(ClassicSaveResume, ContinueResumesTheStoredAttemptPaused) {
         h.settle();
         stored = h.rules().snapshot();
         EXPECT_EQ(stored.moves, 1);
-        bytes = read_bytes(h.user_dir.path() / "vellomar.cfg");
+        bytes = h.save_text();
     }
     ClassicHarness h;
-    write_bytes(h.user_dir.path() / "vellomar.cfg", bytes);
+    write_file(h.user_dir.path() / "vellomar.cfg", bytes);
     h.start();
     EXPECT_EQ(h.screen(), vc::Screen::Home);
     EXPECT_EQ(h.rules().moves, 0) << "the engine waits on the selected level";
@@ -165,13 +154,13 @@ TEST(ClassicSaveResume, ContinueResumesTheStoredAttemptPaused) {
     EXPECT_EQ(h.game->aids().attempt().shape_shift_used.size(), size_t(h.rules().section_count()));
     h.step();
     // Read from the file, the room is saved there, though nothing was written in this run.
-    EXPECT_EQ(h.game->copy().play_modal_text, "Your room is saved.");
+    EXPECT_TRUE(h.shows("Your room is saved."));
     h.screenshot("resumed_paused");
     ASSERT_TRUE(h.press("resume"));
     EXPECT_TRUE(h.modal() == vc::Modal::None);
     // Resuming writes nothing; the next move saves the attempt at two moves.
     EXPECT_EQ(read_bytes(h.user_dir.path() / "vellomar.cfg"), bytes);
-    h.swipe_touch(safe_move_from(h.game->rules()));
+    h.swipe_touch(safe_move_from(h.rules()));
     h.settle();
     EXPECT_EQ(h.rules().moves, 2);
     EXPECT_EQ(saved(h).get_value("session", "active_attempt").dictionary().get("moves", {}), 2);
@@ -186,25 +175,25 @@ TEST(ClassicSaveResume, ResumedRoomIsSavedUntilASaveFails) {
         ASSERT_TRUE(h.press("play"));
         h.swipe_touch(safe_move(0));
         h.settle();
-        bytes = read_bytes(h.user_dir.path() / "vellomar.cfg");
+        bytes = h.save_text();
     }
     auto faulty = std::make_shared<FaultyFileSystem>();
     ClassicHarness h(1280, 720, faulty);
-    write_bytes(h.user_dir.path() / "vellomar.cfg", bytes);
+    write_file(h.user_dir.path() / "vellomar.cfg", bytes);
     h.start();
     ASSERT_TRUE(h.press("play"));
     ASSERT_EQ(h.modal(), vc::Modal::Pause);
-    EXPECT_EQ(h.game->copy().play_modal_text, "Your room is saved.");
+    EXPECT_TRUE(h.shows("Your room is saved."));
     ASSERT_TRUE(h.press("resume"));
     // The next move's save cannot open its file.
     faulty->fail_step(FileStep::OPEN);
-    h.swipe_touch(safe_move_from(h.game->rules()));
+    h.swipe_touch(safe_move_from(h.rules()));
     h.settle();
     ASSERT_EQ(faulty->failures(), 1);
     ASSERT_TRUE(h.press("pause"));
     h.settle();
     ASSERT_EQ(h.modal(), vc::Modal::Pause);
-    EXPECT_EQ(h.game->copy().play_modal_text, "This room could not be saved.");
+    EXPECT_TRUE(h.shows("This room could not be saved."));
 }
 
 // A stored attempt that no longer fits its level is dropped, and "play" starts afresh.
@@ -218,7 +207,7 @@ TEST(ClassicSaveResume, AttemptThatNoLongerFitsStartsTheLevelAfresh) {
     f.selected_level = 1;
     ConfigFile c = f.to_config();
     ClassicHarness h;
-    write_bytes(h.user_dir.path() / "vellomar.cfg", c.to_text());
+    write_file(h.user_dir.path() / "vellomar.cfg", c.to_text());
     h.start();
     ASSERT_TRUE(h.press("play"));
     EXPECT_EQ(h.screen(), vc::Screen::Play);
@@ -234,7 +223,7 @@ TEST(ClassicSaveStartup, LoadRulesAtStartUp) {
         ClassicSaveFile f;
         f.hard_mode = true;
         ClassicHarness h;
-        write_bytes(h.user_dir.path() / "vellomar.cfg", f.to_config().to_text());
+        write_file(h.user_dir.path() / "vellomar.cfg", f.to_config().to_text());
         h.start();
         EXPECT_FALSE(h.selection().hard_mode);
         EXPECT_FALSE(h.rules().hard_mode);
@@ -250,25 +239,27 @@ TEST(ClassicSaveStartup, LoadRulesAtStartUp) {
         f.reduced_motion = true;
         f.star_balance = 42;
         ClassicHarness h;
-        write_bytes(h.user_dir.path() / "vellomar.cfg", f.to_config().to_text());
+        write_file(h.user_dir.path() / "vellomar.cfg", f.to_config().to_text());
         h.start();
         EXPECT_TRUE(h.selection().hard_mode);
         EXPECT_EQ(h.selection().level, 14);
         EXPECT_EQ(h.selection().chapter, 2);
         EXPECT_EQ(h.rules().level_index, 14);
         EXPECT_TRUE(h.rules().hard_mode);
-        EXPECT_FALSE(h.game->settings().sound);
-        EXPECT_TRUE(h.game->settings().reduced_motion);
+        h.open("settings");
+        EXPECT_FALSE(h.toggle_on("sound"));
+        EXPECT_TRUE(h.toggle_on("motion"));
+        h.open("home");
         EXPECT_EQ(h.progress().stars(), 42);
         EXPECT_TRUE(h.game->save().writes_allowed());
     }
     {
         // An unreadable file is kept aside and the run saves again.
         ClassicHarness h;
-        write_bytes(h.user_dir.path() / "vellomar.cfg", "[progress\n");
+        write_file(h.user_dir.path() / "vellomar.cfg", "[progress\n");
         h.start();
         EXPECT_TRUE(h.game->save().writes_allowed());
-        EXPECT_EQ(read_bytes(h.user_dir.path() / "vellomar.cfg.unreadable"), "[progress\n");
+        EXPECT_EQ(read_file(h.user_dir.path() / "vellomar.cfg.unreadable"), "[progress\n");
         ASSERT_TRUE(h.press("play"));
         EXPECT_EQ(ClassicSaveFile::config_version(saved(h)), 7);
     }
@@ -276,12 +267,12 @@ TEST(ClassicSaveStartup, LoadRulesAtStartUp) {
         // A newer build's file: saving is off and the file stays as it was.
         ClassicHarness h;
         const std::string newer = "[save]\nversion=8\n";
-        write_bytes(h.user_dir.path() / "vellomar.cfg", newer);
+        write_file(h.user_dir.path() / "vellomar.cfg", newer);
         h.start();
         EXPECT_FALSE(h.game->save().writes_allowed());
         ASSERT_TRUE(h.press("play"));
         static_cast<vp::Node*>(h.game)->notification(vp::Notification::APP_PAUSED);
-        EXPECT_EQ(read_bytes(h.user_dir.path() / "vellomar.cfg"), newer);
+        EXPECT_EQ(h.save_text(), newer);
     }
     {
         // A version 5 file is migrated and written at once, its original kept.
@@ -289,11 +280,11 @@ TEST(ClassicSaveStartup, LoadRulesAtStartUp) {
         v5.set_value("save", "version", 5);
         v5.set_value("progress", "normal_best_moves", vp::Array{3, 4});
         ClassicHarness h;
-        write_bytes(h.user_dir.path() / "vellomar.cfg", v5.to_text());
+        write_file(h.user_dir.path() / "vellomar.cfg", v5.to_text());
         h.start();
         EXPECT_EQ(h.progress().stars(), 6);
         EXPECT_EQ(ClassicSaveFile::config_version(saved(h)), 7);
-        EXPECT_EQ(read_bytes(h.user_dir.path() / "vellomar.cfg.v5"), v5.to_text());
+        EXPECT_EQ(read_file(h.user_dir.path() / "vellomar.cfg.v5"), v5.to_text());
     }
 }
 
@@ -311,7 +302,7 @@ TEST(ClassicSaveFaults, CrashDuringAMoveSaveKeepsThePreviousSave) {
         h.settle();
         EXPECT_GE(faulty->failures(), 1);
         faulty->clear_faults();
-        bytes = read_bytes(h.user_dir.path() / "vellomar.cfg");
+        bytes = h.save_text();
     }
     ConfigFile c;
     ASSERT_TRUE(c.parse(bytes).ok());

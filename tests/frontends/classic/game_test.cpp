@@ -35,7 +35,7 @@ TEST(ClassicFrame, StartsOnHomeWithItsChildrenInOrder) {
     EXPECT_EQ(g.child(0)->name(), "ProceduralRenderRoot");
     EXPECT_EQ(g.child(1)->name(), "LandscapeDesignRoot");
     EXPECT_EQ(g.painter().render_root()->z_index(), -20);
-    EXPECT_EQ(static_cast<const vp::Control*>(g.find_child("LandscapeDesignRoot"))->z_index(), 10);
+    EXPECT_EQ(dynamic_cast<const vp::CanvasItem*>(g.child(1))->z_index(), 10);
 
     const char* names[] = {"Scenery",        "Background", "Floor",    "Shadows",
                            "ContactShadows", "Board",      "Entities", "Fx"};
@@ -45,21 +45,18 @@ TEST(ClassicFrame, StartsOnHomeWithItsChildrenInOrder) {
         ASSERT_NE(layer, nullptr);
         EXPECT_EQ(layer->name(), names[i]);
         EXPECT_EQ(layer->z_index(), int(i) - 1);
-        EXPECT_EQ(g.painter().layer(vc::WorldLayer(i)), layer);
         EXPECT_EQ(layer->size(), vc::DESIGN_SIZE);
     }
     using vp::Material;
-    EXPECT_EQ(g.painter().layer(vc::WorldLayer::SCENERY)->material(),
-              Material::surface(0.032, 0.06));
-    EXPECT_EQ(g.painter().layer(vc::WorldLayer::BACKGROUND)->material(),
+    EXPECT_EQ(h.world_layer(vc::WorldLayer::SCENERY)->material(), Material::surface(0.032, 0.06));
+    EXPECT_EQ(h.world_layer(vc::WorldLayer::BACKGROUND)->material(),
               Material::surface(0.014, 0.12));
-    EXPECT_EQ(g.painter().layer(vc::WorldLayer::FLOOR)->material(), Material::surface(0.026, 0.0));
-    EXPECT_EQ(g.painter().layer(vc::WorldLayer::SHADOWS)->material(), Material{});
-    EXPECT_EQ(g.painter().layer(vc::WorldLayer::CONTACT_SHADOWS)->material(), Material{});
-    EXPECT_EQ(g.painter().layer(vc::WorldLayer::BOARD)->material(), Material::surface(0.018, 0.0));
-    EXPECT_EQ(g.painter().layer(vc::WorldLayer::ENTITIES)->material(),
-              Material::surface(0.01, 0.0));
-    EXPECT_EQ(g.painter().layer(vc::WorldLayer::FX)->material(), Material::additive());
+    EXPECT_EQ(h.world_layer(vc::WorldLayer::FLOOR)->material(), Material::surface(0.026, 0.0));
+    EXPECT_EQ(h.world_layer(vc::WorldLayer::SHADOWS)->material(), Material{});
+    EXPECT_EQ(h.world_layer(vc::WorldLayer::CONTACT_SHADOWS)->material(), Material{});
+    EXPECT_EQ(h.world_layer(vc::WorldLayer::BOARD)->material(), Material::surface(0.018, 0.0));
+    EXPECT_EQ(h.world_layer(vc::WorldLayer::ENTITIES)->material(), Material::surface(0.01, 0.0));
+    EXPECT_EQ(h.world_layer(vc::WorldLayer::FX)->material(), Material::additive());
 
     // The engine is on level 0 in Normal, the catalogue in 18 chapters of 10.
     EXPECT_EQ(h.rules().level_index, 0);
@@ -204,19 +201,18 @@ TEST(ClassicFrame, AResizeBeforeStartUpChangesNothingAndOneAfterRelaysOut) {
     vc::VellomarGame early(dir.path());
     static_cast<vp::Node&>(early).notification(vp::Notification::RESIZED);
     EXPECT_EQ(early.layout_view().safe, vp::Rect2{}) << "laid out before start-up";
-    EXPECT_EQ(early.find_child("LandscapeDesignRoot"), nullptr);
 
     ClassicHarness h;
     h.start(2);
-    const int board = h.game->painter().layer(vc::WorldLayer::BOARD)->record_count();
-    const int buttons_before = int(h.game->control_ids().size());
+    const int board = h.world_layer(vc::WorldLayer::BOARD)->record_count();
+    const size_t buttons_before = h.control_ids().size();
     const vp::Button* old_play = h.button("play");
     h.app->resize(1600, 900);
     h.step();
     EXPECT_EQ(h.game->layout_view().safe, vp::Rect2(0, 0, 1600, 900));
     EXPECT_EQ(h.game->layout_view().scale, 1.25);
-    EXPECT_EQ(h.game->painter().layer(vc::WorldLayer::BOARD)->record_count(), board + 1);
-    EXPECT_EQ(int(h.game->control_ids().size()), buttons_before);
+    EXPECT_EQ(h.world_layer(vc::WorldLayer::BOARD)->record_count(), board + 1);
+    EXPECT_EQ(h.control_ids().size(), buttons_before);
     EXPECT_NE(h.button("play"), old_play);  // rebuilt
 }
 

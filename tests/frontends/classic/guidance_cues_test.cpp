@@ -49,7 +49,7 @@ TEST(ClassicGuidance, FreshFirstLevelSwipeExitStarsThenNextMarksTheUnlock) {
         ASSERT_EQ(h.modal(), vc::Modal::Win);
         EXPECT_TRUE(seen(h, SF::GUIDE_EXIT));
         EXPECT_EQ(h.game->guidance().cue(), SF::GUIDE_STARS);
-        EXPECT_EQ(h.game->copy().play_modal_text, "3 TARGET · 2 +25% · 1 FINISH");
+        EXPECT_TRUE(h.shows("3 TARGET · 2 +25% · 1 FINISH"));
         EXPECT_NE(h.game->accessibility_description().find("3: TARGET"), std::string::npos);
         h.act(leave);
         EXPECT_TRUE(seen(h, SF::GUIDE_STARS));
@@ -237,8 +237,7 @@ TEST(ClassicGuidance, ShapeShiftCueCancelBeforeAndAfterAPick) {
     h.act("shape_shift");
     ASSERT_EQ(h.game->guidance().cue(), SF::GUIDE_SHAPE_SHIFT);
     // The cue's copy is the panel's text, ahead of the stars rule.
-    EXPECT_EQ(h.game->copy().shape_helper_text,
-              "Tap a lit shape.\nLook free.\nCheck:\n3 stars\n+1 move.");
+    EXPECT_TRUE(h.shows("Tap a lit shape.\nLook free.\nCheck:\n3 stars\n+1 move."));
     h.act("shape_cancel");
     EXPECT_FALSE(seen(h, SF::GUIDE_SHAPE_SHIFT));
     h.act("shape_shift");
@@ -251,8 +250,7 @@ TEST(ClassicGuidance, ShapeShiftCueCancelBeforeAndAfterAPick) {
         break;
     }
     EXPECT_EQ(h.game->guidance().shape_step(), 1);
-    EXPECT_EQ(h.game->copy().shape_helper_text,
-              "Look at Glomby.\nX cancels.\nCheck:\n3 stars\n+1 move.");
+    EXPECT_TRUE(h.shows("Look at Glomby.\nX cancels.\nCheck:\n3 stars\n+1 move."));
     h.act("shape_cancel");
     EXPECT_TRUE(seen(h, SF::GUIDE_SHAPE_SHIFT));
 }
@@ -291,23 +289,20 @@ TEST(ClassicGuidance, HintOfferAndStoreShowTheirCueCopy) {
     h.act("hint");
     ASSERT_EQ(h.modal(), vc::Modal::Hint);
     ASSERT_EQ(h.game->guidance().cue(), SF::GUIDE_ROUTE_HINT);
-    EXPECT_EQ(h.game->copy().play_modal_text,
-              "Watch carefully: this chamber's route plays exactly twice.");
+    EXPECT_TRUE(h.shows("Watch carefully: this chamber's route plays exactly twice."));
     h.act("close_play_modal");
     EXPECT_TRUE(seen(h, SF::GUIDE_ROUTE_HINT));
     h.act("hint");
-    EXPECT_EQ(h.game->copy().play_modal_text, "Two views · 9 stars or one hourly video.");
+    EXPECT_TRUE(h.shows("Two views · 9 stars or one hourly video."));
     h.act("close_play_modal");
 
     h.open("store");
     ASSERT_EQ(h.screen(), vc::Screen::Store);
     ASSERT_EQ(h.game->guidance().cue(), SF::GUIDE_STORE);
-    EXPECT_EQ(h.game->copy().store_reward_text,
-              "Watch one video for 4 stars. Ready again in 6 hours.");
+    EXPECT_TRUE(h.shows("Watch one video for 4 stars. Ready again in 6 hours."));
     h.act("store_watch");
     EXPECT_TRUE(seen(h, SF::GUIDE_STORE));
-    EXPECT_EQ(h.game->copy().store_reward_text,
-              "Watch one ad to earn 4 stars.\nAvailable every 6 hours.");
+    EXPECT_TRUE(h.shows("Watch one ad to earn 4 stars.\nAvailable every 6 hours."));
 }
 
 // A reshape cue's level must force the form the cue speaks of. The levels are found by starting

@@ -80,7 +80,7 @@ TEST(ClassicKeyboard, EveryScreenAndModalByKeysAlone) {
     activate(h, "settings");
     EXPECT_EQ(h.screen(), vc::Screen::Settings);
     activate(h, "sound");
-    EXPECT_FALSE(g.settings().sound);
+    EXPECT_FALSE(h.toggle_on("sound"));
     EXPECT_EQ(focused_key(h), "sound") << "a toggle keeps its focus";
     activate(h, "contrast");
     EXPECT_EQ(focused_key(h), "contrast") << "the rebuild hands focus to the new button";

@@ -96,9 +96,7 @@ TEST(ClassicLayout, FitsTheDesignFrameIntoEveryViewport) {
         // The layers and the buttons follow the mapping.
         expect_near(g.painter().render_root()->position(), row.origin, "render root");
         EXPECT_NEAR(g.painter().render_root()->scale().x, row.scale, 1e-9);
-        expect_near(
-            static_cast<const vp::Control*>(g.find_child("LandscapeDesignRoot"))->position(),
-            row.origin, "design root");
+        expect_near(h.design_root()->position(), row.origin, "design root");
         if (row.screenshot) {
             h.step();
             h.screenshot(row.screenshot);
@@ -250,7 +248,7 @@ TEST(ClassicLayout, WallMaskReadsOutsideTheSectionAsOpen) {
     // The game's own mask follows the shown section.
     ClassicHarness h;
     h.start();
-    const auto& p = h.game->rules();
+    const auto& p = h.rules();
     EXPECT_EQ(h.game->painter().wall_mask(), vc::build_wall_mask_of(p.width, p.height, p.walls));
 }
 
@@ -258,12 +256,10 @@ TEST(ClassicLayout, WallMaskReadsOutsideTheSectionAsOpen) {
 std::array<int, 9> records_over(ClassicHarness& h, int frames) {
     std::array<int, 9> before{}, after{};
     before[0] = h.game->record_count();
-    for (size_t i = 0; i < 8; ++i)
-        before[i + 1] = h.game->painter().layer(vc::WorldLayer(i))->record_count();
+    for (size_t i = 0; i < 8; ++i) before[i + 1] = h.world_layer(vc::WorldLayer(i))->record_count();
     h.step(frames);
     after[0] = h.game->record_count();
-    for (size_t i = 0; i < 8; ++i)
-        after[i + 1] = h.game->painter().layer(vc::WorldLayer(i))->record_count();
+    for (size_t i = 0; i < 8; ++i) after[i + 1] = h.world_layer(vc::WorldLayer(i))->record_count();
     std::array<int, 9> delta{};
     for (size_t i = 0; i < 9; ++i) delta[i] = after[i] - before[i];
     return delta;
@@ -279,14 +275,14 @@ TEST(ClassicLayout, EachRedrawRequestRepaintsItsLayers) {
     for (vc::WorldLayer l :
          {vc::WorldLayer::FLOOR, vc::WorldLayer::SHADOWS, vc::WorldLayer::CONTACT_SHADOWS,
           vc::WorldLayer::BOARD, vc::WorldLayer::ENTITIES, vc::WorldLayer::FX})
-        EXPECT_TRUE(h.game->painter().layer(l)->commands().empty()) << int(l);
+        EXPECT_TRUE(h.world_layer(l)->commands().empty()) << int(l);
 
     ASSERT_TRUE(h.press("play"));
     h.step(2);
     // Play, every frame: also the hero's shadow, the entities and the effects.
     EXPECT_EQ(records_over(h, 4), (Counts{4, 0, 4, 0, 0, 4, 0, 4, 4}));
-    EXPECT_FALSE(h.game->painter().layer(vc::WorldLayer::ENTITIES)->commands().empty());
-    EXPECT_FALSE(h.game->painter().layer(vc::WorldLayer::BOARD)->commands().empty());
+    EXPECT_FALSE(h.world_layer(vc::WorldLayer::ENTITIES)->commands().empty());
+    EXPECT_FALSE(h.world_layer(vc::WorldLayer::BOARD)->commands().empty());
 }
 
 TEST(ClassicLayout, LessMotionRecordsNothingWhileNothingAnimates) {
@@ -318,7 +314,7 @@ TEST(ClassicLayout, WorldLayersFollowPansButTheBackdropStays) {
     const Vector2 pan = h.game->motion().pan_offset();
     ASSERT_LT(pan.x, -20) << "the pan to the second section runs";
     for (size_t i = 0; i < 8; ++i) {
-        const auto* l = h.game->painter().layer(vc::WorldLayer(i));
+        const auto* l = h.world_layer(vc::WorldLayer(i));
         EXPECT_EQ(l->position(), i < 2 ? Vector2{} : pan) << l->name();
     }
     ASSERT_TRUE(h.settle());
@@ -327,7 +323,7 @@ TEST(ClassicLayout, WorldLayersFollowPansButTheBackdropStays) {
     const double alpha = h.game->screen_state().transition_alpha;
     ASSERT_LT(alpha, 0.9);
     for (size_t i = 0; i < 8; ++i) {
-        const auto* l = h.game->painter().layer(vc::WorldLayer(i));
+        const auto* l = h.world_layer(vc::WorldLayer(i));
         EXPECT_EQ(l->opacity(), i < 2 ? 1.0 : alpha) << l->name();
     }
 }

@@ -64,24 +64,59 @@ TEST(MenuDrawingKit, StarsAlternateFromStraightUp) {
     EXPECT_GE(stars, 1);
 }
 
-// The lime glow under the home screen's Play: three passes, strongest nearest the button.
+// The lime glows of the menu screens, in drawing order: three passes each, strongest nearest
+// the button, fading with the square of the button's opacity.
+std::vector<double> lime_glows(const CommandList& list) {
+    std::vector<double> alphas;
+    for (const auto& c : list.commands)
+        if (c.op == DrawOp::POLYGON && c.color.a < 0.05 && c.color.r == mc::LIME.r &&
+            c.color.g == mc::LIME.g && c.color.b == mc::LIME.b)
+            alphas.push_back(c.color.a);
+    return alphas;
+}
+
 TEST(MenuDrawingKit, PlayGlowsInThreePasses) {
     ClassicHarness h;
     h.start();
     h.step(60);
-    const auto glow_alphas = [&] {
-        std::vector<double> alphas;
-        for (const auto& c : record_root(h).list.commands)
-            if (c.op == DrawOp::POLYGON && c.color.a < 0.05 && c.color.r == mc::LIME.r &&
-                c.color.g == mc::LIME.g && c.color.b == mc::LIME.b)
-                alphas.push_back(c.color.a);
-        return alphas;
-    };
-    const std::vector<double> full = glow_alphas();
+    const std::vector<double> full = lime_glows(record_root(h).list);
     ASSERT_EQ(full.size(), 3u);
     EXPECT_NEAR(full[0], 0.012, 1e-9);
     EXPECT_NEAR(full[1], 0.030, 1e-9);
     EXPECT_NEAR(full[2], 0.048, 1e-9);
+}
+
+// The selected level tile fades in as the levels screen opens, and its glow with the square of
+// its opacity; while the tile has hardly appeared it has none.
+TEST(MenuDrawingKit, GlowsFadeWithTheirButtonsOpacitySquared) {
+    ClassicHarness h;
+    h.start();
+    h.open("levels");
+    h.step(60);
+    const size_t settled = lime_glows(record_root(h).list).size();
+    ASSERT_GE(settled, 3u);
+    ASSERT_EQ(settled % 3, 0u);
+    h.open("home");
+    h.game->perform("levels");
+    bool partway = false, hidden = false;
+    for (int i = 0; i < 120; ++i) {
+        const std::vector<double> now = lime_glows(record_root(h).list);
+        const vc::MountedButton* tile = h.button("level_0");
+        if (h.screen() != vc::Screen::Levels || !tile) continue;
+        const double a = tile->opacity();
+        if (a <= 0.02) {
+            EXPECT_EQ(now.size(), settled - 3) << a;
+            hidden = true;
+        } else if (a < 0.9) {
+            bool found = false;
+            for (size_t k = 2; k < now.size(); k += 3)
+                found = found || std::fabs(now[k] - 0.048 * a * a) < 1e-9;
+            EXPECT_TRUE(found) << a;
+            partway = partway || a > 0.1;
+        }
+    }
+    EXPECT_TRUE(partway);
+    EXPECT_TRUE(hidden);
 }
 
 // Leaving the home screen, its parts slide out one after another: the title (the first part)
@@ -383,9 +418,9 @@ HomeEyes home_eyes(const CommandList& list) {
     return eyes;
 }
 
-// The home hero blinks for a few frames every 4.4 s (never under Less motion) and squashes wide
-// while the button it watches is held down.
-TEST(MenuScreens, HomeHeroBlinksAndSquashes) {
+// The home hero blinks for a few frames every 4.4 s (never under Less motion), looks at the
+// button a finger is on, and squashes wide while that button is held down.
+TEST(MenuScreens, HomeHeroBlinksLooksAndSquashes) {
     for (const bool less_motion : {false, true}) {
         SCOPED_TRACE(less_motion ? "Less motion" : "full motion");
         ClassicHarness h;
@@ -412,6 +447,34 @@ TEST(MenuScreens, HomeHeroBlinksAndSquashes) {
         ASSERT_EQ(starts.size(), 2u);
         EXPECT_LE(int(shut_frames.size()), 8);
         EXPECT_NEAR(starts[1] - starts[0], 4.4 * 60, 1.5);
+    }
+
+    // Under Less motion the hero holds still, so only its look moves the eyes: a finger down on
+    // another button turns them towards it.
+    {
+        ClassicHarness h;
+        h.save_to_find().reduced_motion = true;
+        h.start();
+        h.step(30);
+        const HomeEyes before = home_eyes(record_root(h).list);
+        ASSERT_EQ(before.open.size(), 2u);
+        for (const char* key : {"settings", "levels"}) {
+            SCOPED_TRACE(key);
+            const vc::MountedButton* b = h.button(key);
+            ASSERT_TRUE(b);
+            const Vector2 centre = b->position() + b->size() * 0.5;
+            const Vector2 at = b->global_rect().center();
+            h.app->inject_mouse_motion(at);
+            h.app->inject_mouse_button(at, true);
+            h.step(2);
+            const HomeEyes looking = home_eyes(record_root(h).list);
+            ASSERT_EQ(looking.open.size(), 2u);
+            EXPECT_LT((centre - looking.middle()).length(), (centre - before.middle()).length());
+            // Let go off the button, so nothing is pressed.
+            h.app->inject_mouse_motion({1, 1});
+            h.app->inject_mouse_button({1, 1}, false);
+            h.step(2);
+        }
     }
 
     // Held down, the button presses the hero wide: the eyes part by up to 8 % more than one

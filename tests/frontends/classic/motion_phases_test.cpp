@@ -121,14 +121,17 @@ TEST(ClassicMotion, TravelTimeGrowsWithTheLegWithinItsBounds) {
         EXPECT_NEAR(vc::travel_seconds_for(c.units), c.seconds, 1e-9) << c.units;
 }
 
-TEST(ClassicMotion, AZeroLengthPhaseIsSampledOnceAndEndsInTheSameFrame) {
-    MotionHarness h(open_room({3, 5}), false);
-    h.game->motion().start(vellomar::SwipeResult{}, {}, {});
-    h.game->motion().begin_phase(MotionPhase::DEATH, 0.0);
-    h.step();
-    EXPECT_EQ(h.game->motion().look().alpha, 0.0);  // sampled at progress 1
-    EXPECT_EQ(h.game->motion().phase(), MotionPhase::IDLE);
-    EXPECT_EQ(h.modal(), vc::Modal::Dead);
+// A phase of no length (a paired shift under Less motion) is over before any time passes: it is
+// sampled at its end, and the clock never runs past it.
+TEST(ClassicMotion, AZeroLengthPhaseIsOverAtOnce) {
+    vc::HeroMotion m;
+    m.start(vellomar::SwipeResult{}, {}, {});
+    m.begin_phase(MotionPhase::DEATH, 0.0);
+    EXPECT_EQ(m.progress(), 1.0);
+    EXPECT_TRUE(m.phase_over());
+    m.advance(FRAME);
+    EXPECT_EQ(m.elapsed(), 0.0);
+    EXPECT_EQ(m.progress(), 1.0);
 }
 
 // A move asked for while one plays waits for it only until the landing is over: a hero that
@@ -252,12 +255,12 @@ TEST(ClassicMotion, EqualSectionsPanSideBySide) {
     EXPECT_EQ(g.motion().pair().gate_span, IntVec(8, 88));
     EXPECT_EQ(g.motion().pair().from_mask.size(), 240u);
     // The static layers were repainted once for the pair and now only move.
-    const int board_records = g.painter().layer(vc::WorldLayer::BOARD)->record_count();
+    const int board_records = h.world_layer(vc::WorldLayer::BOARD)->record_count();
     h.step(12);
-    EXPECT_EQ(g.painter().layer(vc::WorldLayer::BOARD)->record_count(), board_records);
+    EXPECT_EQ(h.world_layer(vc::WorldLayer::BOARD)->record_count(), board_records);
     EXPECT_LT(g.motion().pan_offset().x, -510.0);  // past halfway
-    EXPECT_EQ(g.painter().layer(vc::WorldLayer::BOARD)->position(), g.motion().pan_offset());
-    EXPECT_EQ(g.painter().layer(vc::WorldLayer::SCENERY)->position(), Vector2{});
+    EXPECT_EQ(h.world_layer(vc::WorldLayer::BOARD)->position(), g.motion().pan_offset());
+    EXPECT_EQ(h.world_layer(vc::WorldLayer::SCENERY)->position(), Vector2{});
     EXPECT_TRUE(g.motion().pan_swapped());
     EXPECT_EQ(h.rules().view_section, 1);
     EXPECT_EQ(g.motion().look().alpha, 1.0);
@@ -361,7 +364,7 @@ TEST(ClassicMotion, WinModalAfterTheCompletion) {
     EXPECT_EQ(h.modal(), vc::Modal::Win);
     EXPECT_TRUE(h.game->result().modal_at_par);
     EXPECT_EQ(h.game->result().result_star_rating, 3);
-    EXPECT_EQ(h.game->copy().result_reward_text, "3 STARS · +3");
+    EXPECT_TRUE(h.shows("3 STARS · +3"));
     ASSERT_NE(h.button("next"), nullptr);
     ASSERT_NE(h.button("replay"), nullptr);
     EXPECT_EQ(h.button("next")->text(), "Next room");

@@ -161,7 +161,7 @@ TEST(ClassicSwipe, ARefusedSwipeLeavesNoTrace) {
     EXPECT_EQ(h.game->motion().phase(), vc::MotionPhase::IDLE);
     EXPECT_EQ(h.saves(), saves);
     EXPECT_EQ(h.feedback.size(), feedback);
-    EXPECT_FALSE(h.game->screen_state().first_successful_move);
+    EXPECT_FALSE(h.read_save().first_successful_move);
     EXPECT_EQ(h.game->screen_state().hud_move_elapsed, vc::UI_CHANGE_SECONDS);
 }
 
@@ -180,7 +180,7 @@ TEST(ClassicSwipe, SwipesAreRefusedOutsideIdlePlay) {
              h.act("hint");
              h.game->perform("hint_stars");
              h.step();
-             ASSERT_TRUE(h.game->route_preview().hint_preview_active);
+             ASSERT_TRUE(h.pose().ghost);
          }},
         {"a pending button",
          [](ClassicHarness& h) {
@@ -236,7 +236,7 @@ TEST(ClassicSwipe, EachMoveIsRecordedBeforeItMoves) {
     ASSERT_TRUE(h.game->save().attempt().has_value());
     EXPECT_EQ(h.game->save().attempt()->moves, 1);
     EXPECT_EQ(h.game->save().attempt()->anchor, h.rules().anchor);
-    EXPECT_TRUE(h.game->screen_state().first_successful_move);
+    EXPECT_TRUE(h.read_save().first_successful_move);
     EXPECT_EQ(h.game->screen_state().hud_previous_moves, 0);
     EXPECT_LT(h.game->screen_state().hud_move_elapsed, 0.02);  // the readout rolls from the move on
     ASSERT_TRUE(h.settle());
@@ -346,10 +346,8 @@ TEST(ClassicFaults, ALockedHardLevelIsNeverStarted) {
 
 TEST(ClassicFaults, ArrowsMoveTheHeroWhileAButtonHasFocus) {
     PlayHarness h(open_room({3, 5}));
-    auto* a = h.game->find_child("LandscapeDesignRoot")
-                  ->add_child(std::make_unique<vp::Button>("a", "A"));
-    auto* b = h.game->find_child("LandscapeDesignRoot")
-                  ->add_child(std::make_unique<vp::Button>("b", "B"));
+    auto* a = h.design_root()->add_child(std::make_unique<vp::Button>("a", "A"));
+    auto* b = h.design_root()->add_child(std::make_unique<vp::Button>("b", "B"));
     a->set_rect({40, 40, 120, 60});
     b->set_rect({40, 140, 120, 60});
     a->set_focus_mode(vp::FocusMode::ALL);
@@ -372,8 +370,7 @@ TEST(ClassicFaults, ArrowsMoveTheHeroWhileAButtonHasFocus) {
     EXPECT_EQ(b_pressed, 1);
     // Under a modal the arrows are the controls' again.
     h.act("pause");  // the rebuild for the modal takes the two buttons away
-    auto* c = h.game->find_child("LandscapeDesignRoot")
-                  ->add_child(std::make_unique<vp::Button>("c", "C"));
+    auto* c = h.design_root()->add_child(std::make_unique<vp::Button>("c", "C"));
     c->set_rect({40, 40, 120, 60});
     c->set_focus_mode(vp::FocusMode::ALL);
     c->grab_focus();

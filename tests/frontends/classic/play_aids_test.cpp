@@ -9,15 +9,6 @@
 namespace classic_test {
 namespace {
 
-std::string read_file(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void write_file(const std::filesystem::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
 // A closed room whose only way out is a gap one cell wide: a body that fits in place may still
 // have no route out, which no shipped level's early states show.
 int first_available_option(ClassicHarness& h) {
@@ -313,14 +304,14 @@ TEST(ClassicRouteHint, StarsBuyTwoPassesWithVeilsThenUsed) {
     const vellomar::PuzzleSnapshot before = h.rules().snapshot();
     h.game->perform("hint_stars");
     EXPECT_EQ(h.progress().stars(), 1);
-    ASSERT_TRUE(h.game->route_preview().hint_preview_active);
-    EXPECT_EQ(h.game->route_preview().hint_preview_label, "ROUTE\n1 OF 2");
+    ASSERT_TRUE(h.pose().ghost);
+    EXPECT_TRUE(h.shows("ROUTE\n1 OF 2"));
     EXPECT_EQ(h.modal(), vc::Modal::None);
     // Pass 1, then the veil, then pass 2.
     bool saw_veil = false, saw_pass_two = false;
     std::vector<int> veil_frames;  // frames of each veil between or after the passes
     double peak = 0.0;
-    for (int i = 0; i < 2400 && h.game->route_preview().hint_preview_active; ++i) {
+    for (int i = 0; i < 2400 && h.pose().ghost; ++i) {
         const bool veiled = h.game->route_preview().hint_reset_stage != 0;
         h.step();
         if (h.game->route_preview().hint_reset_stage != 0) {
@@ -329,10 +320,10 @@ TEST(ClassicRouteHint, StarsBuyTwoPassesWithVeilsThenUsed) {
             peak = std::max(peak, h.game->route_preview().hint_reset_alpha);
         }
         saw_veil |= h.game->route_preview().hint_reset_stage != 0;
-        saw_pass_two |= h.game->route_preview().hint_preview_label == "ROUTE\n2 OF 2";
+        saw_pass_two |= h.showing("ROUTE\n2 OF 2");
         EXPECT_EQ(h.rules().snapshot(), before) << "the real body moved";
     }
-    EXPECT_FALSE(h.game->route_preview().hint_preview_active);
+    EXPECT_FALSE(h.pose().ghost);
     EXPECT_TRUE(saw_veil);
     EXPECT_TRUE(saw_pass_two);
     // Two veils of 0.28 s each (two halves of 0.14 s), fully opaque at their middle.
@@ -355,16 +346,15 @@ TEST(ClassicRouteHint, PauseInPassTwoReplaysPassTwo) {
     h.play_level(0);
     h.act("hint");
     h.game->perform("hint_stars");
-    for (int i = 0; i < 2400 && h.game->route_preview().hint_preview_label != "ROUTE\n2 OF 2"; ++i)
-        h.step();
-    ASSERT_EQ(h.game->route_preview().hint_preview_label, "ROUTE\n2 OF 2");
+    for (int i = 0; i < 2400 && !h.showing("ROUTE\n2 OF 2"); ++i) h.step();
+    ASSERT_TRUE(h.showing("ROUTE\n2 OF 2"));
     h.step(3);
     static_cast<vp::Node*>(h.game)->notification(vp::Notification::APP_PAUSED);
     EXPECT_TRUE(h.game->route_preview().hint_restart_pending);
     EXPECT_EQ(h.game->motion().phase(), vc::MotionPhase::IDLE);
     static_cast<vp::Node*>(h.game)->notification(vp::Notification::APP_RESUMED);
     EXPECT_FALSE(h.game->route_preview().hint_restart_pending);
-    EXPECT_EQ(h.game->route_preview().hint_preview_label, "ROUTE\n2 OF 2");
+    EXPECT_TRUE(h.shows("ROUTE\n2 OF 2"));
     EXPECT_EQ(h.game->route_preview().hint_preview_step_index, 0);
     EXPECT_TRUE(finish_preview(h));
     EXPECT_EQ(h.game->aids().hint_state_at(h.rules().section), 0);
@@ -391,13 +381,15 @@ TEST(ClassicRouteHint, HintVideoPaths) {
          "No hint awarded. The video was not completed."},
         {"fails to show", [](IosRun&, ClassicHarness&, Ad ad) { ad->fail_to_show(); }, -1,
          "No hint awarded. The video was not completed."},
+        // The player leaves the offer and moves on while the video plays: the attempt is no
+        // longer the one the video was for.
         {"room changed during the video",
          [](IosRun&, ClassicHarness& h, Ad ad) {
-             h.game->puzzle->moves += 1;  // the attempt is no longer the one the video was for
+             h.act("close_play_modal");
+             h.move(h.rules().solve_current().path.front());
              ad->earn();
-             h.game->puzzle->moves -= 1;
          },
-         -1, "No hint awarded. The room changed during the video."},
+         -1, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -420,21 +412,21 @@ TEST(ClassicRouteHint, HintVideoPaths) {
         c.play(ios, h, shown);
         h.step(2);
         if (c.state_after == -2) {
-            EXPECT_TRUE(h.game->route_preview().hint_preview_active);
+            EXPECT_TRUE(h.pose().ghost);
             EXPECT_GT(h.game->aids().hint_ad_earned_unix(), 0);
             EXPECT_TRUE(finish_preview(h));
             // The hourly cooldown shows on the offer after a restart.
             h.act("restart");
             h.settle();
             h.act("hint");
-            EXPECT_EQ(h.game->copy().hint_offer_caption.rfind("Video in ", 0), 0u);
+            ASSERT_TRUE(h.button("hint_ad"));
+            EXPECT_EQ(h.button("hint_ad")->text().rfind("Video in ", 0), 0u);
         } else {
-            EXPECT_FALSE(h.game->route_preview().hint_preview_active);
+            EXPECT_FALSE(h.pose().ghost);
             EXPECT_EQ(h.game->aids().hint_state_at(h.rules().section), c.state_after);
             EXPECT_EQ(h.game->aids().hint_ad_earned_unix(), 0);
             if (*c.message) {
-                EXPECT_EQ(h.game->copy().hint_offer_message, c.message);
-                EXPECT_NE(h.game->copy().play_modal_text.find(c.message), std::string::npos);
+                EXPECT_TRUE(h.shows(c.message));
             }
         }
     }
@@ -458,16 +450,14 @@ TEST(ClassicRouteHint, HintVideoCallbacksTwiceLateOrRefused) {
         h->step();
         h->play_level(0);
         h->act("hint");
-        ASSERT_EQ(h->game->current_modal(), vc::Modal::Hint);
+        ASSERT_EQ(h->modal(), vc::Modal::Hint);
         h->game->perform("hint_ad");
         h->step();
         if (kind == Kind::REFUSED) {
-            EXPECT_EQ(h->game->current_modal(), vc::Modal::Hint);
+            EXPECT_EQ(h->modal(), vc::Modal::Hint);
             EXPECT_FALSE(h->game->route_preview().hint_purchase_snapshot.has_value());
             EXPECT_FALSE(h->game->route_preview().hint_video_in_flight);
-            EXPECT_EQ(h->game->copy().hint_offer_message, "Video is loading. Try again soon.");
-            EXPECT_NE(h->game->copy().play_modal_text.find("Video is loading. Try again soon."),
-                      std::string::npos);
+            EXPECT_TRUE(h->shows("Video is loading. Try again soon."));
             EXPECT_EQ(h->game->aids().hint_state_at(h->rules().section), vc::HINT_UNBOUGHT);
             EXPECT_EQ(h->game->aids().hint_ad_earned_unix(), 0);
             continue;
@@ -482,8 +472,8 @@ TEST(ClassicRouteHint, HintVideoCallbacksTwiceLateOrRefused) {
             shown->dismiss();
             shown->dismiss();
             h->step(2);
-            ASSERT_TRUE(h->game->route_preview().hint_preview_active);
-            EXPECT_EQ(h->game->route_preview().hint_preview_label, "ROUTE\n1 OF 2");
+            ASSERT_TRUE(h->pose().ghost);
+            EXPECT_TRUE(h->shows("ROUTE\n1 OF 2"));
             EXPECT_EQ(h->game->progress().stars(), 0);
             EXPECT_TRUE(finish_preview(*h));
             EXPECT_EQ(h->game->aids().hint_state_at(h->rules().section), 0)
@@ -492,16 +482,15 @@ TEST(ClassicRouteHint, HintVideoCallbacksTwiceLateOrRefused) {
             h->game->open(vc::Screen::Play);
             h->game->open(vc::Screen::Home);
             ASSERT_TRUE(h->settle());
-            ASSERT_EQ(h->game->current_screen(), vc::Screen::Home);
+            ASSERT_EQ(h->screen(), vc::Screen::Home);
             shown->earn();
             shown->dismiss();
             h->step(2);
-            EXPECT_EQ(h->game->current_screen(), vc::Screen::Home);
-            EXPECT_FALSE(h->game->route_preview().hint_preview_active)
-                << "no preview plays off the play screen";
+            EXPECT_EQ(h->screen(), vc::Screen::Home);
+            EXPECT_FALSE(h->pose().ghost) << "no preview plays off the play screen";
             EXPECT_FALSE(h->game->route_preview().hint_reward_autoplay_pending);
             EXPECT_FALSE(h->game->route_preview().hint_video_in_flight);
-            EXPECT_TRUE(h->game->current_modal() == vc::Modal::None);
+            EXPECT_TRUE(h->modal() == vc::Modal::None);
         } else {
             h.reset();
             shown->earn();  // nothing left to call: must neither crash nor touch freed memory
@@ -521,11 +510,11 @@ TEST(ClassicRouteHint, QuitInPassOneResumesPassOneFree) {
         h.play_level(0);
         h.act("hint");
         h.game->perform("hint_stars");
-        ASSERT_TRUE(h.game->route_preview().hint_preview_active);
+        ASSERT_TRUE(h.pose().ghost);
         h.step(5);
-        ASSERT_EQ(h.game->route_preview().hint_preview_label, "ROUTE\n1 OF 2");
+        ASSERT_TRUE(h.shows("ROUTE\n1 OF 2"));
         static_cast<vp::Node*>(h.game)->notification(vp::Notification::CLOSE_REQUEST);
-        bytes = read_file(h.user_dir.path() / "vellomar.cfg");
+        bytes = h.save_text();
     }
     ClassicHarness h;
     write_file(h.user_dir.path() / "vellomar.cfg", bytes);
@@ -538,8 +527,8 @@ TEST(ClassicRouteHint, QuitInPassOneResumesPassOneFree) {
     EXPECT_EQ(h.game->aids().hint_state_at(h.rules().section), 2);
     h.act("hint");
     EXPECT_TRUE(h.modal() == vc::Modal::None) << "no offer for a hint already bought";
-    ASSERT_TRUE(h.game->route_preview().hint_preview_active);
-    EXPECT_EQ(h.game->route_preview().hint_preview_label, "ROUTE\n1 OF 2");
+    ASSERT_TRUE(h.pose().ghost);
+    EXPECT_TRUE(h.shows("ROUTE\n1 OF 2"));
     EXPECT_EQ(h.progress().stars(), 1);
     EXPECT_TRUE(finish_preview(h));
     EXPECT_EQ(h.game->aids().hint_state_at(h.rules().section), 0);
@@ -552,9 +541,7 @@ TEST(ClassicRouteHint, NoAdManagerSaysSoOnTheOffer) {
     h.act("hint");
     h.game->perform("hint_ad");
     EXPECT_EQ(h.modal(), vc::Modal::Hint);
-    EXPECT_EQ(h.game->copy().hint_offer_message, "Video is not available right now.");
-    EXPECT_NE(h.game->copy().play_modal_text.find("Video is not available right now."),
-              std::string::npos);
+    EXPECT_TRUE(h.shows("Video is not available right now."));
 }
 
 TEST(ClassicRouteHint, HardLimitMetExactlyIsAllowedAndPassedIsRefused) {
@@ -588,7 +575,7 @@ TEST(ClassicStore, VideoEarnedClosedUnearnedAndLateAfterLeaving) {
     ios.start_with_videos(*h);
     h->game->open(vc::Screen::Store);
     ASSERT_TRUE(h->settle());
-    EXPECT_EQ(h->game->copy().store_status_text, "Video ready");
+    EXPECT_TRUE(h->shows("Video ready"));
     auto shown_ad = [&]() -> Ad {
         Ad shown;
         for (auto& ad : ios.backend->rewarded_ads)
@@ -603,7 +590,7 @@ TEST(ClassicStore, VideoEarnedClosedUnearnedAndLateAfterLeaving) {
     ad->dismiss();
     h->step(2);
     EXPECT_EQ(h->game->progress().stars(), 0);
-    EXPECT_EQ(h->game->copy().store_status_text, "No stars awarded. The video was not completed.");
+    EXPECT_TRUE(h->shows("No stars awarded. The video was not completed."));
     EXPECT_EQ(h->game->aids().store_ad_earned_unix(), 0);
     // Earned: four stars, and the six-hour cooldown starts.
     for (auto& load : ios.backend->rewarded_loads) load.succeed();
@@ -618,7 +605,7 @@ TEST(ClassicStore, VideoEarnedClosedUnearnedAndLateAfterLeaving) {
     EXPECT_EQ(h->game->progress().stars(), 4);
     EXPECT_GT(h->game->aids().store_ad_earned_unix(), 0);
     h->step_seconds(1.1);
-    EXPECT_EQ(h->game->copy().store_status_text, "Available again in 6h 00m");
+    EXPECT_TRUE(h->shows("Available again in 6h 00m"));
 
     // A video whose front-end has gone credits nothing and does not crash.
     for (auto& load : ios.backend->rewarded_loads) load.succeed();
@@ -641,8 +628,7 @@ TEST(ClassicStore, StatusRules) {
         ClassicHarness h;
         h.start();
         h.open("store");
-        EXPECT_EQ(h.game->copy().store_reward_text,
-                  "Watch one video for 4 stars. Ready again in 6 hours.");
+        EXPECT_TRUE(h.shows("Watch one video for 4 stars. Ready again in 6 hours."));
     }
     enum class Kind { NO_MANAGER, NOTHING_LOADED };
     for (Kind kind : {Kind::NO_MANAGER, Kind::NOTHING_LOADED}) {
@@ -661,29 +647,27 @@ TEST(ClassicStore, StatusRules) {
         }
         h.game->open(vc::Screen::Store);
         ASSERT_TRUE(h.settle());
-        EXPECT_EQ(h.game->copy().store_reward_text,
-                  "Watch one ad to earn 4 stars.\nAvailable every 6 hours.");
+        EXPECT_TRUE(h.shows("Watch one ad to earn 4 stars.\nAvailable every 6 hours."));
         // A cooldown wins over everything and disables the button.
-        EXPECT_EQ(h.game->copy().store_status_text, "Available again in 5h 00m");
+        EXPECT_TRUE(h.shows("Available again in 5h 00m"));
         auto* watch = h.button("store_watch");
         ASSERT_NE(watch, nullptr);
         EXPECT_TRUE(watch->is_disabled());
         EXPECT_EQ(watch->caption->text(), "Cooling down");
         clock.advance(5 * 3600);
         h.step_seconds(1.1);
-        EXPECT_EQ(h.game->copy().store_status_text, "Video is loading. Try again soon.");
+        EXPECT_TRUE(h.shows("Video is loading. Try again soon."));
         watch = h.button("store_watch");
         ASSERT_NE(watch, nullptr);
         EXPECT_FALSE(watch->is_disabled()) << "the button follows the end of the cooldown";
         // Then a ready video, else loading; the refusals of a press stand until the
         // once-a-second refresh.
         h.game->perform("store_watch");
-        EXPECT_EQ(h.game->copy().store_status_text,
-                  kind == Kind::NO_MANAGER ? "Video is not available right now."
-                                           : "Video is not ready yet. Try again soon.");
+        EXPECT_TRUE(h.shows(kind == Kind::NO_MANAGER ? "Video is not available right now."
+                                                     : "Video is not ready yet. Try again soon."));
         EXPECT_EQ(h.progress().stars(), 0);
         h.step_seconds(1.1);
-        EXPECT_EQ(h.game->copy().store_status_text, "Video is loading. Try again soon.");
+        EXPECT_TRUE(h.shows("Video is loading. Try again soon."));
     }
 }
 
@@ -701,7 +685,7 @@ TEST(ClassicRouteHint, PicturesOfTheOfferWithAMessageAndAPreviewPass) {
     h.act("hint");
     h.game->perform("hint_stars");
     h.step(8);
-    ASSERT_TRUE(h.game->route_preview().hint_preview_active);
+    ASSERT_TRUE(h.pose().ghost);
     h.screenshot("aids_hint_preview_pass1");
 }
 
@@ -746,7 +730,7 @@ TEST(ClassicRouteHint, LevelStartReleasesAHintVideoStillInFlight) {
     h.game->perform("hint_ad");
     // The old video still holds the advert, so this one is refused and says so, instead of
     // being ignored as a second press.
-    EXPECT_EQ(h.game->copy().hint_offer_message, "Video is loading. Try again soon.");
+    EXPECT_TRUE(h.shows("Video is loading. Try again soon."));
 }
 
 TEST(ClassicRouteHint, CooldownTexts) {

@@ -148,14 +148,6 @@ LevelDefinition spike_room() {
     return room;
 }
 
-// Swipes round the room in Hard mode until the move limit ends the try.
-void die_at_hard_limit(ClassicHarness& h) {
-    const IntVec turns[] = {vellomar::UP, vellomar::LEFT, vellomar::DOWN, vellomar::UP};
-    for (int i = 0; i < 80 && h.modal() != vc::Modal::Dead; ++i) {
-        h.move(turns[i % 4]);
-    }
-}
-
 // The readout's number is gold while the moves stay within the target, ink past it; a counted move
 // rolls the old number up and out while the new one rises in, 18 below it, their opacities
 // summing to one.
@@ -411,7 +403,7 @@ TEST(ClassicPlayDrawing, NoTextLeavesItsPlateWithLargerText) {
     h.act("close_play_modal");
     h.choose_hard();
     h.play_level(3);
-    die_at_hard_limit(h);
+    h.die_at_hard_limit();
     ASSERT_EQ(h.modal(), vc::Modal::Dead);
     check("dead at the hard limit");
 }
@@ -485,7 +477,7 @@ void play_pictures(int part, const std::string& prefix, int width, int height, b
             if (h.rules().shape_shift_query(vc::RUNG_FORMS[i]).reason == "space") struck = i;
         ASSERT_GE(struck, 0);
         h.act("shape_select_" + std::to_string(struck));
-        EXPECT_EQ(h.game->copy().shape_helper_text, "This shape does not fit here.");
+        EXPECT_TRUE(h.shows("This shape does not fit here."));
         h.step(10);
         shoot(h, "shape_modal_struck_option");
         h.act("shape_cancel");
@@ -563,7 +555,7 @@ void play_pictures(int part, const std::string& prefix, int width, int height, b
         setup(h, true);
         h.play_level(7);
         ASSERT_TRUE(h.selection().hard_mode);
-        die_at_hard_limit(h);
+        h.die_at_hard_limit();
         ASSERT_EQ(h.modal(), vc::Modal::Dead);
         h.settle();
         shoot(h, "dead_hard_limit");

@@ -53,12 +53,6 @@ void wait(H& h, int frames) {
     h.step(frames);
 }
 
-// Swipes round the room in Hard until the move limit ends the try.
-void die_at_hard_limit(H& h) {
-    const IntVec turns[] = {vellomar::UP, vellomar::LEFT, vellomar::DOWN, vellomar::UP};
-    for (int i = 0; i < 80 && h.modal() != vc::Modal::Dead; ++i) h.move(turns[i % 4]);
-}
-
 const std::vector<State>& states() {
     const auto none = [](H&) {};
     static const std::vector<State> all = {
@@ -204,7 +198,7 @@ const std::vector<State>& states() {
          [](H& h) {
              h.play_level(12);
              ASSERT_TRUE(h.rules().hard_mode);
-             die_at_hard_limit(h);
+             h.die_at_hard_limit();
              ASSERT_EQ(h.modal(), vc::Modal::Dead);
              wait(h, 2);
          }},

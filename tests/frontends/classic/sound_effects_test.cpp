@@ -245,9 +245,9 @@ TEST(ClassicSound, AShapeShiftMorphsWithItsImpactAndARouteHintRequestsNothing) {
     mixer.clear();
     vp::system_services().clear_vibrations();
     h.game->perform("hint_stars");
-    ASSERT_TRUE(h.game->route_preview().hint_preview_active);
-    for (int i = 0; i < 2400 && h.game->route_preview().hint_preview_active; ++i) h.step();
-    EXPECT_FALSE(h.game->route_preview().hint_preview_active);
+    ASSERT_TRUE(h.pose().ghost);
+    for (int i = 0; i < 2400 && h.pose().ghost; ++i) h.step();
+    EXPECT_FALSE(h.pose().ghost);
     EXPECT_TRUE(h.feedback.empty()) << h.feedback.front();
     EXPECT_TRUE(mixer.empty());
     EXPECT_TRUE(vp::system_services().vibrations().empty());

@@ -57,10 +57,6 @@ Rect2 bounds_of(const CommandList& list, const vp::DrawCommand& c) {
     return {lo, hi - lo};
 }
 
-bool inside(const Rect2& outer, const Rect2& inner) {
-    return inner.position.x >= outer.position.x && inner.position.y >= outer.position.y &&
-           inner.end().x <= outer.end().x && inner.end().y <= outer.end().y;
-}
 double area(const Rect2& r) {
     return r.size.x * r.size.y;
 }
@@ -233,7 +229,7 @@ TEST(ClassicWorldPainting, WallCellsBevelOnlyTheirOpenSides) {
         for (const vp::DrawCommand& c : board.commands) {
             if (c.op != vp::DrawOp::POLYGON || c.count != 4) continue;
             const Rect2 box = bounds_of(board, c);
-            if (!inside(r.grow(1.0), box)) continue;
+            if (!inside(box, r.grow(1.0), 0.0)) continue;
             const bool across = box.size.x > 0.8 * cell, down = box.size.y > 0.8 * cell;
             if (across && box.size.y < 0.25 * cell) {
                 if (std::fabs(box.position.y - r.position.y) < 1.0) sides.insert("top");
@@ -280,7 +276,7 @@ TEST(ClassicWorldPainting, SpikesPointTheirWay) {
         for (const vp::DrawCommand& c : entities.commands) {
             if (c.op != vp::DrawOp::POLYGON || c.count != 4) continue;
             const Rect2 box = bounds_of(entities, c);
-            if (!inside(r.grow(0.5), box)) continue;
+            if (!inside(box, r.grow(0.5), 0.0)) continue;
             const double along = toward.x != 0 ? box.size.y : box.size.x;
             if (along > 0.9 * cell && area(box) > area(plate)) plate = box;
         }
