@@ -159,7 +159,7 @@ TEST(ClassicSaveResume, ContinueResumesTheStoredAttemptPaused) {
     ASSERT_TRUE(h.press("resume"));
     EXPECT_TRUE(h.modal() == vc::Modal::None);
     // Resuming writes nothing; the next move saves the attempt at two moves.
-    EXPECT_EQ(read_file(h.user_dir.path() / "vellomar.cfg"), bytes);
+    EXPECT_EQ(h.save_text(), bytes);
     h.swipe_touch(safe_move_from(h.rules()));
     h.settle();
     EXPECT_EQ(h.rules().moves, 2);
