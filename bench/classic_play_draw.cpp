@@ -27,9 +27,14 @@ struct Scene {
     Scene(State state, bool larger) : app(platform::AppConfig{}) {
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
-        auto made = std::make_unique<VellomarGame>(dir);
-        made->larger_text_enabled = larger;
-        game = app.set_root(std::move(made));
+        if (larger) {
+            // Larger text is the player's saved setting, found at start-up.
+            vellomar::ClassicSaveFile save;
+            save.larger_text = true;
+            platform::UserFiles files(dir);
+            save.save(files);
+        }
+        game = app.set_root(std::make_unique<VellomarGame>(dir));
         app.step();
         for (int i_ = 0; i_ < game->progress().level_count(); ++i_)
             game->progress().set_cleared(i_, false, true);

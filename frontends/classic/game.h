@@ -359,7 +359,6 @@ class VellomarGame : public platform::Control {
     void _begin_screen_shift();
     // Rules engines.
     std::unique_ptr<VellomarPuzzle> puzzle;
-    bool larger_text_enabled = false;
     double hud_move_elapsed = UI_CHANGE_SECONDS;
     // ---- Shape Shift, Route Hint and store: what these controls read, and the entry points
     // their actions reach.
@@ -371,7 +370,7 @@ class VellomarGame : public platform::Control {
 
   private:
     void _on_action(const std::string& action);
-    std::vector<uint8_t> wall_cell_mask;
+    bool larger_text_enabled = false;
     // The easing curves (each clamps to 0..1 first).
     static double _ease_out_cubic(double value);
     static double _ease_back_out(double value);
