@@ -124,7 +124,7 @@ struct FriendsGame {
 };
 
 Friends& service(AdventureHarness& h) {
-    Friends* f = h.game->friends_service.get();
+    Friends* f = h.game->friends().service();
     EXPECT_NE(f, nullptr);
     return *f;
 }
@@ -135,7 +135,7 @@ void settle(AdventureHarness& h) {
     int idle = 0;
     for (int i = 0; i < 400 && idle < 4; ++i) {
         h.step();
-        Friends* f = h.game->friends_service.get();
+        Friends* f = h.game->friends().service();
         idle = f && f->busy() ? 0 : idle + 1;
     }
 }
@@ -268,7 +268,7 @@ TEST(FriendsSwitchedOff, NoNodeNoRequestNoMarkerNoScreen) {
         try_every_friends_road(h);
 
         EXPECT_EQ(made, c.service ? 1 : 0);
-        EXPECT_EQ(bool(g.friends_service), c.service);
+        EXPECT_EQ(g.friends().service() != nullptr, c.service);
         bool node = false;
         for (const auto& child : g.children())
             node |= dynamic_cast<Friends*>(child.get()) != nullptr;
@@ -278,7 +278,7 @@ TEST(FriendsSwitchedOff, NoNodeNoRequestNoMarkerNoScreen) {
         SagaMap* map = h.saga_map();
         ASSERT_NE(map, nullptr);
         // Markers are drawn from this list alone.
-        EXPECT_TRUE(map->friends.empty());
+        EXPECT_TRUE(map->friends().empty());
         if (!c.service) {
             EXPECT_TRUE(keychain->empty());
             EXPECT_TRUE(h.device->clipboard.empty());
@@ -293,13 +293,13 @@ TEST(FriendsSwitchedOff, TheFriendsScreenOpensOnlyOverAnAvailableService) {
         return std::make_unique<Friends>(nullptr, nullptr, FriendsFakeCloud::settings(9));
     };
     AdventureHarness h("friends_unavailable", o);
-    ASSERT_TRUE(h.game->friends_service);
+    ASSERT_TRUE(h.game->friends().service());
     EXPECT_FALSE(service(h).available());
     h.act("friends");
     h.step();
     EXPECT_EQ(h.game->screen, Screen::Home);
     // A malformed code is still answered, whatever the state.
-    h.game->friend_code_draft = "123";
+    h.game->friends().set_draft("123");
     h.act("friends_follow");
     EXPECT_EQ(h.game->notice, Friends::BAD_CODE);
 }
@@ -323,12 +323,12 @@ TEST(FriendsGlue, MarkersFollowTheServiceOntoTheMap) {
     SagaMap* map = h.saga_map();
     ASSERT_NE(map, nullptr);
     ASSERT_TRUE(service(h).busy());
-    ASSERT_EQ(map->friends.size(), 2u);
-    EXPECT_EQ(map->friends[0].level, 12);
+    ASSERT_EQ(map->friends().size(), 2u);
+    EXPECT_EQ(map->friends()[0].level, 12);
     settle(h);
     ASSERT_EQ(h.saga_map(), map);
-    EXPECT_EQ(map->friends, service(h).friends());
-    EXPECT_EQ(map->friends[0].level, 14);
+    EXPECT_EQ(map->friends(), service(h).friends());
+    EXPECT_EQ(map->friends()[0].level, 14);
     h.step();
     EXPECT_TRUE(drew(*map->canvas(), "3F2A"));
     EXPECT_TRUE(drew(*map->canvas(), "0B1E"));
@@ -337,7 +337,7 @@ TEST(FriendsGlue, MarkersFollowTheServiceOntoTheMap) {
     service(h).unfollow(BRAM);
     settle(h);
     h.step();
-    EXPECT_EQ(map->friends.size(), 1u);
+    EXPECT_EQ(map->friends().size(), 1u);
     EXPECT_FALSE(drew(*map->canvas(), "0B1E"));
     // The classic map has no markers to update.
     h.act("classic_map");
@@ -394,7 +394,7 @@ TEST(FriendsGlue, MapVisitsPublishThePositionAndRefresh) {
         EXPECT_EQ(service(h).status(), Friends::PUBLISHED);
     }
     // A new colour in use goes out at once.
-    g.preview_skin = "default";
+    h.act("skin:default");
     h.act("equip_skin");
     settle(h);
     EXPECT_EQ(published("skin"), "0");
@@ -485,7 +485,7 @@ TEST(FriendsGlue, TheFriendCodeField) {
     ASSERT_TRUE(h.tap("friend_code"));
     h.app.inject_text("0123 4567-89ab cdef 3f2a ++++++");
     h.step();
-    EXPECT_EQ(g.friend_code_draft, "0123 4567-89ab cdef 3f2a +++");
+    EXPECT_EQ(g.friends().draft(), "0123 4567-89ab cdef 3f2a +++");
     // A malformed code is refused with its notice and nothing is sent.
     size_t sent = world.net->routes.size();
     h.key(vp::Key::ENTER);
@@ -512,7 +512,7 @@ TEST(FriendsGlue, TheFriendCodeField) {
     EXPECT_EQ(g.notice, Friends::FOLLOWED);
     EXPECT_TRUE(field(h)->has_focus());
     EXPECT_EQ(field(h)->text(), "0123 4567-89ab cdef 3f2a");
-    EXPECT_EQ(g.friend_code_draft, "0123 4567-89ab cdef 3f2a");
+    EXPECT_EQ(g.friends().draft(), "0123 4567-89ab cdef 3f2a");
 
     // The row reads as the list shows it; its Remove button unfollows that code.
     std::vector<GameButton*> removes = remove_buttons(h);
@@ -679,7 +679,7 @@ TEST_P(FriendsPictures, AtEveryWindow) {
             ASSERT_EQ(service(h).friends().size(), 3u);
         }
         if (state == "busy") {
-            g.friend_code_draft = "0123-4567";
+            g.friends().set_draft("0123-4567");
             world.net->hold = true;
             h.act("friends_refresh");
         } else if (state == "delete_profile") {
@@ -691,7 +691,7 @@ TEST_P(FriendsPictures, AtEveryWindow) {
             h.saga_map()->focus_room(11);
         } else if (state == "larger_text") {
             g.larger_text = true;
-            g.friend_code_draft = "0123 4567 89AB CDEF 3F2A";
+            g.friends().set_draft("0123 4567 89AB CDEF 3F2A");
             g._rebuild_ui();
         }
         // One picture keeps the last operation's notice, to show it between the list and the

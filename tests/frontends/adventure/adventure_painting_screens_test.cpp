@@ -105,10 +105,10 @@ TEST(AdventurePaintingScreens, EffectsTideTrailSlimeSplashesParticlesHints) {
                                   i % 3 ? AdventureArt::GOLD : AdventureArt::LIME,
                                   i % 2 == 0});
     }
-    g.visual_anchor = {60, 28};
-    g.hint_direction = RIGHT;
+    g.body().set_anchor({60, 28});
+    g.hints().point(RIGHT);
     g._show_switch_mask(4);  // group 2 latched: its setting bursts
-    g.light_pulses[4] = 0.2;
+    g.body().pulse(4, 0.2);
     shot(h, "effects_tide_trail_slime_splashes_particles_hint");
     g.high_contrast = true;
     shot(h, "effects_contrast");
@@ -153,9 +153,9 @@ TEST(AdventurePaintingScreens, TheHeroTravellingPanningStrikingAndAtTheEnd) {
 
     // The end states, drawn from the result as the countdown stands.
     g.reduced_motion = false;
-    g.visual_anchor = {60, 28};
-    g.visual_size = {8, 8};
-    g.visual_section = 0;
+    g.body().set_anchor({60, 28});
+    g.body().set_size({8, 8});
+    g.body().set_section(0);
     g.section_offsets = {{0, {}}};
     g.world->set_position({});
     struct End {
@@ -180,19 +180,18 @@ TEST(AdventurePaintingScreens, TheHeroTravellingPanningStrikingAndAtTheEnd) {
     // A route preview: the preview body translucent ahead, the real one solid where it stands.
     g.puzzle.section = 0;
     g.puzzle.anchor = {28, 44};
-    g.preview_puzzle = std::make_unique<VellomarPuzzle>(g.puzzle);
-    g.preview_active = true;
-    g.visual_anchor = {76, 44};
+    g.hints().begin_preview(std::make_unique<VellomarPuzzle>(g.puzzle), {}, g.puzzle.section);
+    g.body().set_anchor({76, 44});
     shot(h, "hero_route_preview");
-    g.preview_active = false;
+    g.hints().end_preview();
     // Each colour and form on the board.
-    g.visual_anchor = {60, 28};
+    g.body().set_anchor({60, 28});
     const char* skins[] = {"default", "peach", "moon", "berry"};
     for (int i = 0; i < 4; ++i) {
         g.selected_skin = skins[i];
-        g.mood = i == 1 ? "happy" : i == 2 ? "surprised" : i == 3 ? "squish" : "idle";
-        g.visual_size = {double(FORM_SIZES[i - 2 + (i > 1 ? 1 : 0)].x),
-                         double(FORM_SIZES[i - 2 + (i > 1 ? 1 : 0)].y)};
+        g.body().set_mood(i == 1 ? "happy" : i == 2 ? "surprised" : i == 3 ? "squish" : "idle");
+        g.body().set_size({double(FORM_SIZES[i - 2 + (i > 1 ? 1 : 0)].x),
+                           double(FORM_SIZES[i - 2 + (i > 1 ? 1 : 0)].y)});
         shot(h, std::string("hero_on_board_") + skins[i]);
     }
 }

@@ -116,11 +116,11 @@ TEST(AdventurePainting, BreathingFollowsWhatHoldsTheBody) {
         g.motion().stop();
         g.modal = Modal::None;
         g.puzzle.switch_mask = 0;
-        g.impact_wobble = 0.0;
+        g.body().set_wobble(0.0);
         g.time = 0.5;
-        g.visual_section = 0;
-        g.visual_anchor = k.anchor;
-        g.visual_size = k.size;
+        g.body().set_section(0);
+        g.body().set_anchor(k.anchor);
+        g.body().set_size(k.size);
         if (k.setup) k.setup(g);
         const Rect2 rest{k.anchor - k.size * 0.5, k.size};
         const Rect2 drawn = g._visual_body_bounds();
@@ -141,9 +141,9 @@ TEST(AdventurePainting, BreathingFollowsWhatHoldsTheBody) {
     g.motion().stop();
     g.modal = Modal::None;
     // The wobble's jiggle adds to the breath while it lasts.
-    g.visual_anchor = units_of_cell(7, 6);
-    g.visual_size = {8, 8};
-    g.impact_wobble = 0.5;
+    g.body().set_anchor(units_of_cell(7, 6));
+    g.body().set_size({8, 8});
+    g.body().set_wobble(0.5);
     const double jiggle = f + 0.023 * 0.5 * std::sin(7.5);
     EXPECT_NEAR(g._visual_body_bounds().size.x, 8 * jiggle, 1e-9);
 }
@@ -203,15 +203,18 @@ TEST(AdventurePainting, WaterLevelAndWhenItIsDrawn) {
         std::function<void(AdventureGame&)> setup;
     } none[] = {
         {"level 0.001", [](AdventureGame& g) { g.water_level = 0.001; }},
-        {"route preview", [](AdventureGame& g) { g.preview_active = true; }},
+        {"route preview",
+         [](AdventureGame& g) {
+             g.hints().begin_preview(std::make_unique<VellomarPuzzle>(g.puzzle), {},
+                                     g.puzzle.section);
+         }},
         {"outside tide rules", [](AdventureGame& g) { g.mastery = false; }},
     };
     for (const Case& k : none) {
         g.water_level = 0.5;
-        g.preview_active = false;
+        g.hints().end_preview();
         g.mastery = true;
         k.setup(g);
-        if (g.preview_active) g.preview_puzzle = std::make_unique<VellomarPuzzle>(g.puzzle);
         EXPECT_TRUE(water_polygons(paint(g, &AdventureGame::_paint_actors)).empty()) << k.name;
     }
 }
@@ -228,7 +231,7 @@ TEST(AdventurePainting, SlimeOnDoorsFollowsTheirGroupAndTheEdgeLeavesNone) {
     AdventureHarness h("painting_slime");
     load_fixture(h);
     AdventureGame& g = *h.game;
-    g.visual_section = 0;
+    g.body().set_section(0);
     // Against the closed door (9, 6) of group 0, moving left from (10, 6)... the door cells
     // (9,5), (9,6), (10,6) are a group; hit (9,5) from the right moving left.
     g._stamp_wall_slime({{80, 40}, {8, 8}}, LEFT);
@@ -291,9 +294,9 @@ TEST(AdventurePainting, WinsFadeDrowningGathersDeathsSplat) {
     AdventureGame& g = *h.game;
     ASSERT_TRUE(g.body_texture);
     g.reduced_motion = true;  // no breathing, so sizes are exact
-    g.visual_anchor = units_of_cell(4, 2);
-    g.visual_size = {8, 8};
-    const Vector2 c = g._world_point(g.visual_anchor);
+    g.body().set_anchor(units_of_cell(4, 2));
+    g.body().set_size({8, 8});
+    const Vector2 c = g._world_point(g.body().anchor());
     const double s = g.cell_size;
     struct Case {
         const char* name;
@@ -336,10 +339,9 @@ TEST(AdventurePainting, RoutePreviewShowsBothBodiesAndStaysQuiet) {
     AdventureHarness h("painting_preview");
     load_fixture(h);
     AdventureGame& g = *h.game;
-    g.preview_puzzle = std::make_unique<VellomarPuzzle>(g.puzzle);
-    g.preview_active = true;
+    g.hints().begin_preview(std::make_unique<VellomarPuzzle>(g.puzzle), {}, g.puzzle.section);
     g.reduced_motion = true;
-    g.visual_anchor = units_of_cell(8, 2);
+    g.body().set_anchor(units_of_cell(8, 2));
     CommandList l = paint(g, &AdventureGame::_paint_actors);
     std::vector<const DrawCommand*> bodies;
     for (const DrawCommand& c : l.commands) {
@@ -354,8 +356,8 @@ TEST(AdventurePainting, RoutePreviewShowsBothBodiesAndStaysQuiet) {
     const int crystals = h.sounds("crystal");
     g._show_switch_mask(1);
     EXPECT_EQ(h.sounds("crystal"), crystals);
-    EXPECT_EQ(g.light_pulses.count(1), 1u);
-    g.preview_active = false;
+    EXPECT_EQ(g.body().light_pulses().count(1), 1u);
+    g.hints().end_preview();
     g._show_switch_mask(3);
     EXPECT_EQ(h.sounds("crystal"), crystals + 1);
     // Showing the same mask again changes nothing.

@@ -187,7 +187,7 @@ inline std::vector<ScreenState> screen_states() {
         {"hint_used",
          [](AdventureHarness& h) {
              play_modal(h, 6, false, false, Modal::Hint, [](AdventureGame& g) {
-                 g.hint_free_used = true;
+                 g.hints().take_free();
                  g.attempt_shift_spent = true;
              });
          }},
