@@ -259,8 +259,8 @@ TEST(AdventureFrame, DecaysNoticeHintParticlesAndSplashes) {
     h.start_room(0);
     g._notice("first");
     g._notice("second", 1.0);
-    EXPECT_EQ(g.notice, "second");
-    EXPECT_EQ(g.notice_elapsed, 1.0);
+    EXPECT_EQ(g.captions().notice(), "second");
+    EXPECT_EQ(g.captions().notice_left(), 1.0);
     g.hints().point(UP);
     g._burst({100, 100}, 24, {1, 1, 1, 1});
     ASSERT_EQ(g.effects().particles().size(), 24u);
@@ -276,7 +276,7 @@ TEST(AdventureFrame, DecaysNoticeHintParticlesAndSplashes) {
     EXPECT_TRUE(g.effects().particles().empty());
     EXPECT_TRUE(g.effects().splashes().empty());
     h.step_seconds(0.5);
-    EXPECT_EQ(g.notice_elapsed, 0.0);
+    EXPECT_EQ(g.captions().notice_left(), 0.0);
     EXPECT_EQ(g.hints().direction(), UP);
     h.step_seconds(4.0);
     EXPECT_EQ(g.hints().direction(), IntVec{});

@@ -212,7 +212,7 @@ TEST(AdventureHints, FreeHintThenSecondRequests) {
         h.act("next_hint");
         EXPECT_TRUE(g.hints().free_used());
         EXPECT_NE(g.hints().direction(), IntVec{});
-        EXPECT_EQ(g.notice.rfind("Try swiping ", 0), 0u) << g.notice;
+        EXPECT_EQ(g.captions().notice().rfind("Try swiping ", 0), 0u) << g.captions().notice();
         g.hints().clear_arrow();
         h.act("next_hint");
         EXPECT_EQ(g.hints().reward().in_progress(), c.in_progress);
@@ -221,8 +221,8 @@ TEST(AdventureHints, FreeHintThenSecondRequests) {
             // The hint waits for the video to close: nothing under the video.
             EXPECT_EQ(g.hints().direction(), IntVec{});
         } else {
-            EXPECT_EQ(g.notice, c.notice);
-            EXPECT_DOUBLE_EQ(g.notice_elapsed, 4.0);
+            EXPECT_EQ(g.captions().notice(), c.notice);
+            EXPECT_DOUBLE_EQ(g.captions().notice_left(), 4.0);
         }
         EXPECT_EQ(g.ads.get() != nullptr, c.manager);
         // The system is checked on the very environment the manager was made with: one is
@@ -267,10 +267,10 @@ TEST(AdventureHints, EarnedHintShowsAfterTheVideoClosesAndStartsTheCooldown) {
     EXPECT_FALSE(g.sound->is_paused());
     EXPECT_FALSE(g.sound->music_player()->paused());
     ASSERT_NE(g.hints().direction(), IntVec{});
-    EXPECT_EQ(g.notice.rfind("Try swiping ", 0), 0u);
+    EXPECT_EQ(g.captions().notice().rfind("Try swiping ", 0), 0u);
     // The notice counts its full 4 s and the arrow its 5 s from the close.
     h.step_seconds(3.9);
-    EXPECT_FALSE(g.notice.empty());
+    EXPECT_FALSE(g.captions().notice().empty());
     EXPECT_NE(g.hints().direction(), IntVec{});
     h.step_seconds(1.0);
     EXPECT_NE(g.hints().direction(), IntVec{});
@@ -281,7 +281,7 @@ TEST(AdventureHints, EarnedHintShowsAfterTheVideoClosesAndStartsTheCooldown) {
     ads.load_hint_video();
     EXPECT_GT(wait_shown(hint_detail(h)), 3500);
     h.act("next_hint");
-    EXPECT_EQ(g.notice, NO_VIDEO);
+    EXPECT_EQ(g.captions().notice(), NO_VIDEO);
     // A clock set back cannot stretch the wait past an hour.
     double earned = double(g.hints().video_at());
     h.clock->set_unix_time(earned - 86400.0);
@@ -326,7 +326,7 @@ TEST(AdventureHints, CooldownOutlivesARestart) {
     EXPECT_EQ(wait_shown(hint_detail(h)), 3000);
     h.act("next_hint");
     EXPECT_FALSE(g.hints().reward().in_progress());
-    EXPECT_EQ(g.notice, NO_VIDEO);
+    EXPECT_EQ(g.captions().notice(), NO_VIDEO);
 }
 
 TEST(AdventureHints, CloseWithoutEarnAndRefusedShow) {
@@ -544,7 +544,7 @@ TEST(AdventureHints, AdvertsThatEndInsideTheShowCallReleaseTheAudio) {
         } else {
             h.act("next_hint");  // the free one
             g.hints().clear_arrow();
-            g.notice.clear();
+            g.captions().clear_notice();
             h.act("next_hint");
         }
         EXPECT_EQ(ad->shows, 1);
@@ -592,18 +592,18 @@ TEST(AdventureHints, DeadEndUsesTheFreeHintAndShowsOnlyTheUndoNotice) {
     ASSERT_TRUE(h.tap("next_move"));
     EXPECT_TRUE(g.hints().free_used());
     EXPECT_TRUE(g.modal == Modal::None);
-    EXPECT_EQ(g.notice, DEAD_END);
-    EXPECT_NEAR(g.notice_elapsed, 4.0, 2 * FRAME);
+    EXPECT_EQ(g.captions().notice(), DEAD_END);
+    EXPECT_NEAR(g.captions().notice_left(), 4.0, 2 * FRAME);
     EXPECT_EQ(g.hints().direction(), IntVec{});
     // A cleared room's preview finds no route either, and starts nothing.
     g.best[h.room_key()] = 9;
-    g.notice.clear();
+    g.captions().clear_notice();
     h.act("preview");
     EXPECT_FALSE(g.hints().previewing());
-    EXPECT_EQ(g.notice, DEAD_END);
+    EXPECT_EQ(g.captions().notice(), DEAD_END);
     // The free hint is spent: without adverts the next request only explains.
     h.act("next_hint");
-    EXPECT_EQ(g.notice, NO_VIDEO);
+    EXPECT_EQ(g.captions().notice(), NO_VIDEO);
     EXPECT_EQ(g.hints().direction(), IntVec{});
 }
 
@@ -629,7 +629,7 @@ TEST(AdventureHints, FreeHintReturnsWithEveryCommittedStartButNotWithUndo) {
         EXPECT_EQ(g.puzzle.moves, 0);
         EXPECT_TRUE(g.hints().free_used());
         h.act("next_hint");
-        EXPECT_EQ(g.notice, NO_VIDEO);
+        EXPECT_EQ(g.captions().notice(), NO_VIDEO);
         // A restart and a new room each begin a try with its own free hint.
         h.act("retry");
         h.step();
@@ -670,7 +670,7 @@ TEST(AdventureHints, UpwardHintAndItsArrow) {
     ASSERT_TRUE(up);
     h.start_room(up->room, false);
     h.act("next_hint");
-    EXPECT_EQ(g.notice, "Try swiping up.");
+    EXPECT_EQ(g.captions().notice(), "Try swiping up.");
     EXPECT_EQ(g.hints().direction(), UP);
     h.step(10);
     picture(h, "arrow");
@@ -706,13 +706,13 @@ TEST(AdventureHints, TideNoticeWhenTheRouteIsTooLong) {
         h.act("next_hint");
         if (c.arrow) {
             EXPECT_NE(g.hints().direction(), IntVec{});
-            EXPECT_EQ(g.notice.rfind("Try swiping ", 0), 0u);
+            EXPECT_EQ(g.captions().notice().rfind("Try swiping ", 0), 0u);
         } else {
             EXPECT_EQ(g.hints().direction(), IntVec{});
             EXPECT_EQ(
-                g.notice,
+                g.captions().notice(),
                 "This route needs 6 moves; you have 4 left. Restart for a fresh move budget.");
-            EXPECT_DOUBLE_EQ(g.notice_elapsed, 5.0);
+            EXPECT_DOUBLE_EQ(g.captions().notice_left(), 5.0);
         }
     }
 }
@@ -732,8 +732,7 @@ TEST(AdventurePreview, StopsAfterTheCrossingAndYourTurnRestores) {
     EXPECT_NE(g.hints().direction(), IntVec{});
     EXPECT_FALSE(g.hints().free_used());
     g.hints().clear_arrow();
-    g.notice.clear();
-    g.notice_elapsed = 0.0;
+    g.captions().clear_notice();
 
     g.best[h.room_key()] = 9;
     ASSERT_TRUE(g._save_progress());
@@ -913,7 +912,7 @@ TEST(AdventureShift, ChamberShiftsPerSection) {
         const MoveState before = h.state();
         h.act("shift:" + std::to_string(h.engine().form));
         EXPECT_EQ(h.state(), before);
-        EXPECT_EQ(g.notice, "Glomby needs more room for that shape.");
+        EXPECT_EQ(g.captions().notice(), "Glomby needs more room for that shape.");
         // The refusal left the section's shift unused.
         h.act("shift:" + std::to_string(form));
         EXPECT_EQ(h.engine().form, form);

@@ -216,7 +216,7 @@ TEST(AdventurePaintingScreens, NoticeLinesAreCentredInTheirBox) {
           Case{"This route needs 6 moves; you have 4 left.\nRestart for a fresh move budget.",
                2}}) {
         SCOPED_TRACE(k.text);
-        g.notice = k.text;
+        g.captions().notify(k.text, 2.5);
         CommandList list = record([&](platform::Canvas& c) { g._paint_notice_box(c); });
         std::vector<double> baselines;
         for (const DrawCommand& c : list.commands)
