@@ -178,6 +178,13 @@ vp::TextField* field(AdventureHarness& h) {
     return dynamic_cast<vp::TextField*>(h.widget("friend_code"));
 }
 
+// Types a code into the friend-code field, as a player does.
+void type_code(AdventureHarness& h, const std::string& code) {
+    ASSERT_TRUE(h.tap("friend_code"));
+    h.app.inject_text(code);
+    h.step();
+}
+
 std::vector<GameButton*> remove_buttons(AdventureHarness& h) {
     std::vector<GameButton*> out;
     auto* list = dynamic_cast<vp::ScrollContainer*>(h.widget("friends_list"));
@@ -298,8 +305,7 @@ TEST(FriendsSwitchedOff, TheFriendsScreenOpensOnlyOverAnAvailableService) {
     h.act("friends");
     h.step();
     EXPECT_EQ(h.game->screen, Screen::Home);
-    // A malformed code is still answered, whatever the state.
-    h.game->friend_code_draft = "123";
+    // A code is still answered, whatever the state: none typed is a malformed one.
     h.act("friends_follow");
     EXPECT_EQ(h.game->notice, Friends::BAD_CODE);
 }
@@ -667,7 +673,6 @@ TEST_P(FriendsPictures, AtEveryWindow) {
         HarnessOptions o = window.make(world);
         if (state == "map_markers") o.saving([](AdventureSave& s) { give_stars(s, 30); });
         AdventureHarness h("friends_pictures_" + state, o);
-        AdventureGame& g = *h.game;
         h.act("friends");
         if (state != "no_profile") make_profile(h);
         if (state == "three_friends" || state == "busy" || state == "map_markers" ||
@@ -679,7 +684,7 @@ TEST_P(FriendsPictures, AtEveryWindow) {
             ASSERT_EQ(service(h).friends().size(), 3u);
         }
         if (state == "busy") {
-            g.friend_code_draft = "0123-4567";
+            type_code(h, "0123-4567");
             world.net->hold = true;
             h.act("friends_refresh");
         } else if (state == "delete_profile") {
@@ -690,16 +695,12 @@ TEST_P(FriendsPictures, AtEveryWindow) {
             ASSERT_NE(h.saga_map(), nullptr);
             h.saga_map()->focus_room(11);
         } else if (state == "larger_text") {
-            g.larger_text = true;
-            g.friend_code_draft = "0123 4567 89AB CDEF 3F2A";
-            g._rebuild_ui();
+            h.act("setting:larger_text");
+            type_code(h, "0123 4567 89AB CDEF 3F2A");
         }
         // One picture keeps the last operation's notice, to show it between the list and the
-        // bottom row; the others leave it out.
-        if (state != "three_friends") {
-            g.notice.clear();
-            g.notice_elapsed = 0;
-        }
+        // bottom row; the others wait until it has gone.
+        if (state != "three_friends") h.step_seconds(5.0);
         shoot(h, state + "_" + window.tag);
         if (state == "busy") {
             EXPECT_TRUE(service(h).busy());

@@ -18,8 +18,7 @@ using namespace vellomar::testing;
 
 void load(AdventureHarness& h, bool mastery = false) {
     h.start_room(0, false, mastery);
-    ASSERT_TRUE(h.game->puzzle.load_definition(board_fixture_room(), 0));
-    h.game->_sync_visual(true);
+    ASSERT_TRUE(h.game->lay_board(board_fixture_room()));
     h.step();
 }
 
@@ -95,7 +94,7 @@ TEST(AdventurePaintingScreens, EffectsTideTrailSlimeSplashesParticlesHints) {
         g.effects().add_trail_point({{20.0 + i * 2.5, 36.0 - i * 0.5}, 0, 0.02 * i});
     }
     for (int i = 0; i < 42; ++i) {
-        platform::Vector2 at = g._world_point({70, 30});
+        platform::Vector2 at = h.board_point({70, 30});
         double a = i * 0.61;
         g.effects().add_particle({at + platform::Vector2{std::cos(a), std::sin(a)} * (10.0 + i),
                                   {0, 0},
