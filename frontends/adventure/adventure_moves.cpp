@@ -79,13 +79,12 @@ void AdventureGame::_commit_room_start(int index, int layout_revision, bool save
     current_result = {};
     current_flooded = false;
     queued_direction = {};
-    hint_direction = {};
-    hint_free_used = false;
+    hints_.new_try();
     terminal_elapsed = -1.0;
     result_elapsed = 0.0;
     result_stars_played = 0;
-    look = {};
-    mood = "idle";
+    body_.set_look({});
+    body_.set_mood("idle");
 
     _sync_visual();
     tutorial.enter_room(room_index, puzzle, classic, mastery,
@@ -96,12 +95,12 @@ void AdventureGame::_commit_room_start(int index, int layout_revision, bool save
 
 void AdventureGame::_sync_visual(bool clear_lights) {
     const VellomarPuzzle& engine = _engine();
-    visual_anchor = real(engine.anchor);
-    visual_size = real(engine.body_size());
-    visual_section = engine.section;
+    body_.set_anchor(real(engine.anchor));
+    body_.set_size(real(engine.body_size()));
+    body_.set_section(engine.section);
     visual_switch_mask = engine.switch_mask;
-    if (clear_lights) light_pulses.clear();
-    section_offsets = {{visual_section, Vector2{}}};
+    if (clear_lights) body_.clear_pulses();
+    section_offsets = {{body_.section(), Vector2{}}};
     if (world) world->set_position({});
     if (board) board->queue_redraw();
 }
@@ -109,11 +108,11 @@ void AdventureGame::_sync_visual(bool clear_lights) {
 void AdventureGame::_move(IntVec direction) {
     if (_tutorial_visible() && !tutorial.allows_move(direction)) return;
     if (screen != Screen::Play || modal != Modal::None || puzzle.complete ||
-        (puzzle.dead && !preview_active))
+        (puzzle.dead && !hints_.previewing()))
         return;
     if (_animating()) {
         // Only the first swipe made during an animation waits for it.
-        if (queued_direction == IntVec{} && !preview_active && !_tutorial_visible()) {
+        if (queued_direction == IntVec{} && !hints_.previewing() && !_tutorial_visible()) {
             queued_direction = direction;
         }
         return;
@@ -122,13 +121,13 @@ void AdventureGame::_move(IntVec direction) {
     VellomarPuzzle& engine = _engine();
     const MoveState before = _state(engine);
     SwipeResult result = engine.swipe(direction);
-    look = real(direction);
+    body_.set_look(real(direction));
 
     if (!result.changed) {
         impact_direction = direction;
-        impact_wobble = 0.75;
-        mood = "squish";
-        _emit_splash(centred(visual_anchor, visual_size), direction, 0.35);
+        body_.set_wobble(0.75);
+        body_.set_mood("squish");
+        _emit_splash(centred(body_.anchor(), body_.size()), direction, 0.35);
         _feedback("blocked", 0.4);
         // A swipe that would loop through the gates forever is refused like a wall, but saying
         // a wall is in the way would be false.
@@ -137,7 +136,7 @@ void AdventureGame::_move(IntVec direction) {
     }
 
     bool flooded = false;
-    if (!preview_active) {
+    if (!hints_.previewing()) {
         undo_stack.push_back(before);
         if (undo_stack.size() > MAX_UNDO) {
             undo_stack.erase(undo_stack.begin(), undo_stack.end() - MAX_UNDO);
@@ -164,18 +163,18 @@ void AdventureGame::_move(IntVec direction) {
         }
     }
 
-    hint_direction = {};
+    hints_.clear_arrow();
     current_result = result;
     current_flooded = flooded;
     visual_switch_mask = before.switch_mask;
-    visual_anchor = real(before.anchor);
-    visual_size = size_of(before.form);
-    visual_section = before.section;
+    body_.set_anchor(real(before.anchor));
+    body_.set_size(size_of(before.form));
+    body_.set_section(before.section);
     impact_direction = direction;
 
     motion_.plan(real(before.anchor), before.section, result, direction, size_of(before.form),
                  real(engine.body_size()), reduced_motion);
-    mood = "surprised";
+    body_.set_mood("surprised");
     _begin_step();
     _rebuild_ui();
 }
@@ -187,23 +186,23 @@ void AdventureGame::_append_travel(Vector2 from, Vector2 to, int section_index, 
 void AdventureGame::_begin_step() {
     MotionStep& step = motion_.current();
     motion_.begin_step();
-    visual_section = step.section;
+    body_.set_section(step.section);
     _engine().set_view_section(step.section);
     section_offsets = {{step.section, Vector2{}}};
     if (world) world->set_position({});
     switch (step.kind) {
         case MotionStep::Kind::TRAVEL:
-            if (!preview_active) _feedback("swipe", 0.5);
+            if (!hints_.previewing()) _feedback("swipe", 0.5);
             break;
         case MotionStep::Kind::PAN:
             step.shift = real(step.direction) * (board_rect.size + Vector2{26, 26});
             section_offsets[step.next_section] = step.shift;
-            if (!preview_active) _feedback("door", 0.65);
+            if (!hints_.previewing()) _feedback("door", 0.65);
             break;
         case MotionStep::Kind::IMPACT: {
-            impact_wobble = 1.0;
-            mood = "squish";
-            if (!preview_active) {
+            body_.set_wobble(1.0);
+            body_.set_mood("squish");
+            if (!hints_.previewing()) {
                 bool reshaped = current_result.reshaped;
                 _feedback(reshaped ? "impact" : "blocked", reshaped ? 0.8 : 0.4);
                 _emit_splash(centred(step.from, step.from_size), impact_direction,
@@ -222,44 +221,46 @@ void AdventureGame::_advance_motion(double delta) {
     switch (step.kind) {
         case MotionStep::Kind::TRAVEL: {
             double s = p * p * (2.0 - p);
-            visual_anchor = step.from + (step.to - step.from) * s;
+            body_.set_anchor(step.from + (step.to - step.from) * s);
             break;
         }
         case MotionStep::Kind::PAN: {
             double e = p * p * (3.0 - 2.0 * p);
             if (world) world->set_position(-step.shift * e);
             Vector2 shift_units = step.shift * (8.0 / cell_size);
-            visual_anchor = step.from + (step.to + shift_units - step.from) * e;
+            body_.set_anchor(step.from + (step.to + shift_units - step.from) * e);
             break;
         }
         case MotionStep::Kind::IMPACT: {
             double e = 1.0 - std::pow(1.0 - p, 3.0);
             double width = step.from_size.x + (step.to_size.x - step.from_size.x) * e;
-            visual_size = {width, 64.0 / width};
-            visual_anchor = step.from + (step.to - step.from) * e;
+            const Vector2 size{width, 64.0 / width};
+            Vector2 anchor = step.from + (step.to - step.from) * e;
             // The face against the obstacle stays where it struck.
             Rect2 contact = centred(step.from, step.from_size);
             Rect2 dest = centred(step.to, step.to_size);
-            Vector2 half = visual_size * 0.5;
+            Vector2 half = size * 0.5;
             IntVec d = impact_direction;
-            if (d.x < 0) visual_anchor.x = contact.position.x + half.x;
-            if (d.x > 0) visual_anchor.x = contact.end().x - half.x;
-            if (d.y < 0) visual_anchor.y = contact.position.y + half.y;
-            if (d.y > 0) visual_anchor.y = contact.end().y - half.y;
+            if (d.x < 0) anchor.x = contact.position.x + half.x;
+            if (d.x > 0) anchor.x = contact.end().x - half.x;
+            if (d.y < 0) anchor.y = contact.position.y + half.y;
+            if (d.y > 0) anchor.y = contact.end().y - half.y;
             // Across the motion, an edge that the start and end shapes share stays put.
             if (d.x != 0) {
                 if (contact.position.y == dest.position.y) {
-                    visual_anchor.y = contact.position.y + half.y;
+                    anchor.y = contact.position.y + half.y;
                 } else if (contact.end().y == dest.end().y) {
-                    visual_anchor.y = contact.end().y - half.y;
+                    anchor.y = contact.end().y - half.y;
                 }
             } else {
                 if (contact.position.x == dest.position.x) {
-                    visual_anchor.x = contact.position.x + half.x;
+                    anchor.x = contact.position.x + half.x;
                 } else if (contact.end().x == dest.end().x) {
-                    visual_anchor.x = contact.end().x - half.x;
+                    anchor.x = contact.end().x - half.x;
                 }
             }
+            body_.set_size(size);
+            body_.set_anchor(anchor);
             break;
         }
     }
@@ -274,8 +275,8 @@ void AdventureGame::_advance_motion(double delta) {
             _stamp_wall_slime(centred(step.to, step.to_size), impact_direction);
             break;
         case MotionStep::Kind::PAN:
-            visual_section = step.next_section;
-            visual_anchor = step.to;
+            body_.set_section(step.next_section);
+            body_.set_anchor(step.to);
             if (world) world->set_position({});
             break;
     }
@@ -289,17 +290,14 @@ void AdventureGame::_advance_motion(double delta) {
 void AdventureGame::_finish_move() {
     motion_.stop();
     _sync_visual(false);
-    mood = "idle";
+    body_.set_mood("idle");
 
-    if (preview_active && preview_puzzle) {
-        ++preview_cursor;
-        const VellomarPuzzle& p = *preview_puzzle;
-        if (preview_cursor >= int(preview_path.size()) || p.complete ||
-            p.section != preview_origin_section) {
+    if (hints_.previewing()) {
+        if (std::optional<IntVec> next = hints_.next_preview_step()) {
+            _move(*next);
+        } else {
             modal = Modal::PreviewDone;
             _rebuild_ui();
-        } else {
-            _move(preview_path[size_t(preview_cursor)]);
         }
         return;
     }
@@ -316,12 +314,12 @@ void AdventureGame::_finish_move() {
         queued_direction = {};
         terminal_elapsed = 0.0;
         if (puzzle.complete) {
-            mood = "happy";
+            body_.set_mood("happy");
             _feedback("complete", 1.0);
             bool shower = celebration_enabled && progression.total_stars() >= 60;
-            _burst(_world_point(visual_anchor), shower ? 42 : 24, AdventureArt::GOLD, shower);
+            _burst(_world_point(body_.anchor()), shower ? 42 : 24, AdventureArt::GOLD, shower);
         } else {
-            mood = "squish";
+            body_.set_mood("squish");
             _feedback("death", 0.7);
         }
         return;

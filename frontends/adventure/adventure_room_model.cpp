@@ -43,11 +43,11 @@ const char* MotionStep::kind_name(Kind kind) {
 }
 
 VellomarPuzzle& AdventureGame::_engine() {
-    return preview_active && preview_puzzle ? *preview_puzzle : puzzle;
+    return hints_.previewing() ? *hints_.preview_engine() : puzzle;
 }
 
 const VellomarPuzzle& AdventureGame::_engine() const {
-    return preview_active && preview_puzzle ? *preview_puzzle : puzzle;
+    return hints_.previewing() ? *hints_.preview_engine() : puzzle;
 }
 
 int AdventureGame::_room_count() const {

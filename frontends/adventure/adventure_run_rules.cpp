@@ -25,7 +25,7 @@ int AdventureGame::_chamber_stars(int64_t count, int64_t target) {
 
 void AdventureGame::_undo() {
     if (_tutorial_visible() && !tutorial.allows_action({ActionKind::Undo, {}})) return;
-    if (preview_active) _stop_preview();
+    if (hints_.previewing()) _stop_preview();
     if (undo_stack.empty() || puzzle.complete || (puzzle.dead && _saga_rules())) return;
     // The entry is checked before anything else changes: a refused one must not stop a slide
     // half-way, drop the queued swipe or keep the dead modal of the move from opening.
@@ -46,9 +46,9 @@ void AdventureGame::_undo() {
     terminal_elapsed = -1.0;
     current_result = {};
     current_flooded = false;
-    mood = "idle";
+    body_.set_mood("idle");
     _sync_visual();
-    _burst(_world_point(visual_anchor), 6, AdventureArt::MUTED);
+    _burst(_world_point(body_.anchor()), 6, AdventureArt::MUTED);
     _feedback("undo", 0.5);
     tutorial.enter_room(room_index, puzzle, classic, mastery,
                         _saga_rules() ? _move_cap() - attempt_spent : -1);

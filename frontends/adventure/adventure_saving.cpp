@@ -58,7 +58,7 @@ AdventureSave AdventureGame::_save_record() const {
     save.mastered = mastered;
     save.active_attempt = active_attempt;
     save.journey = progression.snapshot();
-    save.hint_video_at = hint_video_at;
+    save.hint_video_at = hints_.video_at();
     save.legacy_skins = legacy_skins;
     save.trail_enabled = trail_enabled;
     save.celebration_enabled = celebration_enabled;
@@ -101,7 +101,7 @@ bool AdventureGame::_load_progress() {
     // The reader ran the migration already; this load only takes its outcome.
     progression.load_data(SavedProgression::of(save.journey), best, SAVE_VERSION, _now());
     legacy_skins = save.legacy_skins;
-    hint_video_at = save.hint_video_at;
+    hints_.restore_video_at(save.hint_video_at);
     trail_enabled = save.trail_enabled;
     celebration_enabled = save.celebration_enabled;
     return true;

@@ -38,7 +38,7 @@ TEST(AdventureInput, DragLengthAndDominantAxis) {
         h.start_room(room);
         h.drag_design(c.delta, c.touch);
         vp::Vector2 look{double(c.expected.x), double(c.expected.y)};
-        EXPECT_EQ(h.game->look, look);
+        EXPECT_EQ(h.game->body().look(), look);
         EXPECT_EQ(h.game->puzzle.moves, c.expected == IntVec{} ? 0 : 1);
     }
 }
@@ -57,7 +57,7 @@ TEST(AdventureInput, SecondFingerNeitherStartsNorEndsASwipe) {
     // Lifting the first finger swipes from its own start.
     h.app.inject_touch(0, a + vp::Vector2{-60 * s, 10 * s}, false);
     h.step();
-    EXPECT_EQ(h.game->look, vp::Vector2(-1, 0));
+    EXPECT_EQ(h.game->body().look(), vp::Vector2(-1, 0));
     EXPECT_EQ(h.game->puzzle.moves, 1);
 }
 
@@ -66,7 +66,7 @@ TEST(AdventureInput, KeysMoveUndoAndPause) {
     AdventureGame& g = *h.game;
     h.start_room(open_room());
     h.key(vp::Key::D);
-    EXPECT_EQ(g.look, vp::Vector2(1, 0));
+    EXPECT_EQ(g.body().look(), vp::Vector2(1, 0));
     ASSERT_TRUE(h.wait_idle());
     // An auto-repeated key does nothing.
     int64_t moves = g.puzzle.moves;
@@ -120,7 +120,7 @@ TEST(AdventureInput, HomePressSquashesTheHero) {
         h.app.inject_mouse_button(empty, true);
         h.app.inject_mouse_button(empty, false);
         h.step();
-        EXPECT_NEAR(h.game->hero_press, 1.0 - 2.7 * FRAME, 1e-9);
+        EXPECT_NEAR(h.game->body().press(), 1.0 - 2.7 * FRAME, 1e-9);
         EXPECT_EQ(h.sounds("impact"), 1);
         ASSERT_EQ(vp::system_services().vibrations().size(), c.vibrations);
         if (c.vibrations) {
@@ -304,14 +304,14 @@ TEST(AdventureFrame, DecaysNoticeHintParticlesAndSplashes) {
     EXPECT_EQ(g.notice_elapsed, 0.0);
     // A hint's arrow outlasts its notice, and goes after five seconds.
     h.act("next_hint");
-    const IntVec hinted = g.hint_direction;
+    const IntVec hinted = g.hints().direction();
     ASSERT_NE(hinted, IntVec{});
     EXPECT_DOUBLE_EQ(g.notice_elapsed, 4.0);
     h.step_seconds(4.1);
     EXPECT_EQ(g.notice_elapsed, 0.0);
-    EXPECT_EQ(g.hint_direction, hinted);
+    EXPECT_EQ(g.hints().direction(), hinted);
     h.step_seconds(1.0);
-    EXPECT_EQ(g.hint_direction, IntVec{});
+    EXPECT_EQ(g.hints().direction(), IntVec{});
     // A win's burst falls under gravity and is gone within its life.
     const SolveResult route = h.engine().solve_current();
     ASSERT_TRUE(route.solved);

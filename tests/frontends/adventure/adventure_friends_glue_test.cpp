@@ -124,7 +124,7 @@ struct FriendsGame {
 };
 
 Friends& service(AdventureHarness& h) {
-    Friends* f = h.game->friends_service.get();
+    Friends* f = h.game->friends().service();
     EXPECT_NE(f, nullptr);
     return *f;
 }
@@ -135,7 +135,7 @@ void settle(AdventureHarness& h) {
     int idle = 0;
     for (int i = 0; i < 400 && idle < 4; ++i) {
         h.step();
-        Friends* f = h.game->friends_service.get();
+        Friends* f = h.game->friends().service();
         idle = f && f->busy() ? 0 : idle + 1;
     }
 }
@@ -275,7 +275,7 @@ TEST(FriendsSwitchedOff, NoNodeNoRequestNoMarkerNoScreen) {
         try_every_friends_road(h);
 
         EXPECT_EQ(made, c.service ? 1 : 0);
-        EXPECT_EQ(bool(g.friends_service), c.service);
+        EXPECT_EQ(g.friends().service() != nullptr, c.service);
         bool node = false;
         for (const auto& child : g.children())
             node |= dynamic_cast<Friends*>(child.get()) != nullptr;
@@ -285,7 +285,7 @@ TEST(FriendsSwitchedOff, NoNodeNoRequestNoMarkerNoScreen) {
         SagaMap* map = h.saga_map();
         ASSERT_NE(map, nullptr);
         // Markers are drawn from this list alone.
-        EXPECT_TRUE(map->friends.empty());
+        EXPECT_TRUE(map->friends().empty());
         if (!c.service) {
             EXPECT_TRUE(keychain->empty());
             EXPECT_TRUE(h.device->clipboard.empty());
@@ -300,7 +300,7 @@ TEST(FriendsSwitchedOff, TheFriendsScreenOpensOnlyOverAnAvailableService) {
         return std::make_unique<Friends>(nullptr, nullptr, FriendsFakeCloud::settings(9));
     };
     AdventureHarness h("friends_unavailable", o);
-    ASSERT_TRUE(h.game->friends_service);
+    ASSERT_TRUE(h.game->friends().service());
     EXPECT_FALSE(service(h).available());
     h.act("friends");
     h.step();
@@ -329,12 +329,12 @@ TEST(FriendsGlue, MarkersFollowTheServiceOntoTheMap) {
     SagaMap* map = h.saga_map();
     ASSERT_NE(map, nullptr);
     ASSERT_TRUE(service(h).busy());
-    ASSERT_EQ(map->friends.size(), 2u);
-    EXPECT_EQ(map->friends[0].level, 12);
+    ASSERT_EQ(map->friends().size(), 2u);
+    EXPECT_EQ(map->friends()[0].level, 12);
     settle(h);
     ASSERT_EQ(h.saga_map(), map);
-    EXPECT_EQ(map->friends, service(h).friends());
-    EXPECT_EQ(map->friends[0].level, 14);
+    EXPECT_EQ(map->friends(), service(h).friends());
+    EXPECT_EQ(map->friends()[0].level, 14);
     h.step();
     EXPECT_TRUE(drew(*map->canvas(), "3F2A"));
     EXPECT_TRUE(drew(*map->canvas(), "0B1E"));
@@ -343,7 +343,7 @@ TEST(FriendsGlue, MarkersFollowTheServiceOntoTheMap) {
     service(h).unfollow(BRAM);
     settle(h);
     h.step();
-    EXPECT_EQ(map->friends.size(), 1u);
+    EXPECT_EQ(map->friends().size(), 1u);
     EXPECT_FALSE(drew(*map->canvas(), "0B1E"));
     // The classic map has no markers to update.
     h.act("classic_map");
@@ -354,7 +354,6 @@ TEST(FriendsGlue, MarkersFollowTheServiceOntoTheMap) {
 TEST(FriendsGlue, MapVisitsPublishThePositionAndRefresh) {
     FriendsGame world;
     AdventureHarness h("friends_visits", world.options());
-    AdventureGame& g = *h.game;
     // Without a profile a visit sends nothing.
     h.act("adventure_map");
     settle(h);
@@ -373,15 +372,11 @@ TEST(FriendsGlue, MapVisitsPublishThePositionAndRefresh) {
     EXPECT_EQ(published("level"), "0");
     EXPECT_EQ(published("skin"), "0");
 
-    // Rooms cleared out of order count: the furthest one is the level.
-    AdventureProgress& progress = g.progression;
-    for (int i = 0; i < 3; ++i) {
-        const int64_t target = AdventureCampaign::ROOMS[size_t(i)].target;
-        progress.record_clear(i, target, false, target);
-        g.best[attempt_room_key(false, i)] = target;
-    }
-    g.best["gardens:" + AdventureCampaign::ROOMS[9].id] = 7;
-    g.selected_skin = "mint";
+    // Rooms cleared out of order count: the furthest one is the level. Three rooms in order
+    // open Peach (skin 1), which goes out with the position.
+    h.clear_rooms(3);
+    h.act("skin:peach");
+    h.act("equip_skin");
     struct Visit {
         const char* action;
         std::string level;
@@ -389,18 +384,19 @@ TEST(FriendsGlue, MapVisitsPublishThePositionAndRefresh) {
     for (Visit v :
          {Visit{"adventure_map", "10"}, Visit{"classic_map", "11"}, Visit{"friends", "12"}}) {
         SCOPED_TRACE(v.action);
-        g.best["gardens:" + AdventureCampaign::ROOMS[size_t(std::stoi(v.level) - 1)].id] = 7;
+        h.start_room(std::stoi(v.level) - 1);
+        ASSERT_TRUE(h.play_solution());
         int gets = world.net->count("get"), commits = world.net->count("commit");
         h.act(v.action);
         settle(h);
         EXPECT_EQ(published("level"), v.level);
-        EXPECT_EQ(published("skin"), "2");
+        EXPECT_EQ(published("skin"), "1");
         EXPECT_EQ(world.net->count("get"), gets + 1);        // the account document, reloaded
         EXPECT_EQ(world.net->count("commit"), commits + 1);  // one write for the position
         EXPECT_EQ(service(h).status(), Friends::PUBLISHED);
     }
     // A new colour in use goes out at once.
-    g.preview_skin = "default";
+    h.act("skin:default");
     h.act("equip_skin");
     settle(h);
     EXPECT_EQ(published("skin"), "0");
@@ -491,7 +487,7 @@ TEST(FriendsGlue, TheFriendCodeField) {
     ASSERT_TRUE(h.tap("friend_code"));
     h.app.inject_text("0123 4567-89ab cdef 3f2a ++++++");
     h.step();
-    EXPECT_EQ(g.friend_code_draft, "0123 4567-89ab cdef 3f2a +++");
+    EXPECT_EQ(g.friends().draft(), "0123 4567-89ab cdef 3f2a +++");
     // A malformed code is refused with its notice and nothing is sent.
     size_t sent = world.net->routes.size();
     h.key(vp::Key::ENTER);
@@ -518,7 +514,7 @@ TEST(FriendsGlue, TheFriendCodeField) {
     EXPECT_EQ(g.notice, Friends::FOLLOWED);
     EXPECT_TRUE(field(h)->has_focus());
     EXPECT_EQ(field(h)->text(), "0123 4567-89ab cdef 3f2a");
-    EXPECT_EQ(g.friend_code_draft, "0123 4567-89ab cdef 3f2a");
+    EXPECT_EQ(g.friends().draft(), "0123 4567-89ab cdef 3f2a");
 
     // The row reads as the list shows it; its Remove button unfollows that code.
     std::vector<GameButton*> removes = remove_buttons(h);

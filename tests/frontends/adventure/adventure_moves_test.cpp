@@ -59,7 +59,7 @@ TEST(AdventureStart, CommitResetsThePlayState) {
     // No tide outside Mastery; the hero stands at the room's start, drawn in the new world.
     EXPECT_FALSE(h.shows("Water is rising"));
     EXPECT_EQ(g.world_index, 1);
-    EXPECT_EQ(g.visual_anchor, vp::Vector2(h.engine().anchor.x, h.engine().anchor.y));
+    EXPECT_EQ(g.body().anchor(), vp::Vector2(h.engine().anchor.x, h.engine().anchor.y));
     // The start closed the old run and stored the new one.
     EXPECT_EQ(h.saves(), saves + 2);
     ASSERT_TRUE(g.active_attempt);
@@ -153,8 +153,8 @@ TEST(AdventureMoves, RefusedSwipeAgainstAdjacentWall) {
     h.swipe_key(route->moves.back());
     EXPECT_EQ(g.notice, ADVENTURE_WALL_NOTICE);
     EXPECT_NEAR(g.notice_elapsed, 1.8 - FRAME, 1e-9);
-    EXPECT_NEAR(g.impact_wobble, 0.75 - 3.7 * FRAME, 1e-9);
-    EXPECT_EQ(g.mood, "squish");
+    EXPECT_NEAR(g.body().wobble(), 0.75 - 3.7 * FRAME, 1e-9);
+    EXPECT_EQ(g.body().mood(), "squish");
     EXPECT_EQ(h.sounds("blocked"), 1);
     EXPECT_EQ(g.effects().splashes().size(), 1u);
     EXPECT_DOUBLE_EQ(g.effects().splashes()[0].energy, 0.35);
@@ -168,7 +168,7 @@ TEST(AdventureMoves, RefusedSwipeAgainstAdjacentWall) {
     h.step_seconds(1.8);
     EXPECT_EQ(g.notice_elapsed, 0.0);
     h.step_seconds(0.3);
-    EXPECT_EQ(g.mood, "idle");
+    EXPECT_EQ(g.body().mood(), "idle");
 }
 
 TEST(AdventureMoves, GateLoopIsRefusedWithItsOwnNotice) {
@@ -187,7 +187,7 @@ TEST(AdventureMoves, GateLoopIsRefusedWithItsOwnNotice) {
     EXPECT_EQ(g.puzzle.moves, 0);
     EXPECT_TRUE(g.undo_stack.empty());
     EXPECT_TRUE(g.motion().steps().empty());
-    EXPECT_EQ(g.mood, "squish");
+    EXPECT_EQ(g.body().mood(), "squish");
 }
 
 TEST(AdventureMoves, RecordsAtOnceThenAnimates) {
@@ -208,13 +208,13 @@ TEST(AdventureMoves, RecordsAtOnceThenAnimates) {
     EXPECT_EQ(g.journal.count("swipes"), 1);
     EXPECT_TRUE(g.guide_seen.count(h.room_key()));
     EXPECT_EQ(h.saves(), saves + 1);
-    EXPECT_EQ(g.visual_anchor, vp::Vector2(before.anchor.x, before.anchor.y));
-    EXPECT_EQ(g.mood, "surprised");
+    EXPECT_EQ(g.body().anchor(), vp::Vector2(before.anchor.x, before.anchor.y));
+    EXPECT_EQ(g.body().mood(), "surprised");
     EXPECT_EQ(g.motion().steps()[0].kind, Kind::TRAVEL);
     ASSERT_TRUE(h.wait_idle());
-    EXPECT_EQ(g.visual_anchor, vp::Vector2(g.puzzle.anchor.x, g.puzzle.anchor.y));
-    EXPECT_EQ(g.visual_size, vp::Vector2(g.puzzle.body_size().x, g.puzzle.body_size().y));
-    EXPECT_EQ(g.mood, "idle");
+    EXPECT_EQ(g.body().anchor(), vp::Vector2(g.puzzle.anchor.x, g.puzzle.anchor.y));
+    EXPECT_EQ(g.body().size(), vp::Vector2(g.puzzle.body_size().x, g.puzzle.body_size().y));
+    EXPECT_EQ(g.body().mood(), "idle");
 }
 
 // Saves counted as the files the game opens for writing, through a file system that logs
@@ -389,11 +389,11 @@ TEST(AdventureMoves, ImpactWithoutReshapeAndWithReshape) {
         EXPECT_DOUBLE_EQ(g.sound->requests().back().energy, c.reshaped ? 0.8 : 0.4);
         ASSERT_FALSE(g.effects().splashes().empty());
         EXPECT_DOUBLE_EQ(g.effects().splashes().back().energy, c.reshaped ? 1.0 : 0.55);
-        EXPECT_DOUBLE_EQ(g.impact_wobble, 1.0);
+        EXPECT_DOUBLE_EQ(g.body().wobble(), 1.0);
         if (c.reshaped) {
             // Mid-impact the drawn body keeps its area and its face on the obstacle.
             h.step(3);
-            EXPECT_NEAR(g.visual_size.x * g.visual_size.y, 64.0, 1e-9);
+            EXPECT_NEAR(g.body().size().x * g.body().size().y, 64.0, 1e-9);
             h.screenshot("impact_squash");
         }
         ASSERT_TRUE(h.wait_idle());
@@ -431,7 +431,7 @@ TEST(AdventureMoves, SwitchHalfwaySplitsTheTravel) {
     EXPECT_EQ(g.visual_switch_mask, first.mask);
     EXPECT_EQ(h.sounds("crystal"), 1);
     EXPECT_EQ(h.sounds("swipe"), 2);
-    EXPECT_FALSE(g.light_pulses.empty());
+    EXPECT_FALSE(g.body().light_pulses().empty());
 }
 
 TEST(AdventureMoves, OnlyTheFirstSwipeDuringAnAnimationWaits) {
@@ -461,7 +461,7 @@ TEST(AdventureMoves, OnlyTheFirstSwipeDuringAnAnimationWaits) {
     // During a route preview nothing waits: the preview plays its own moves.
     h.start_room(0, true);
     h.act("preview");
-    ASSERT_TRUE(g.preview_active);
+    ASSERT_TRUE(g.hints().previewing());
     ASSERT_TRUE(h.animating());
     h.move(first);
     EXPECT_EQ(g.queued_direction, IntVec{});
@@ -505,7 +505,7 @@ TEST(AdventureMoves, WinningOrKillingMoveDropsTheQueue) {
         EXPECT_EQ(h.sounds(c.sound), 1);
         EXPECT_GE(g.terminal_elapsed, 0.0);
         if (std::string(c.name) == "win") {
-            EXPECT_EQ(g.mood, "happy");
+            EXPECT_EQ(g.body().mood(), "happy");
             EXPECT_EQ(g.effects().particles().size(), 24u);
             h.step(6);
             h.screenshot("win_burst");

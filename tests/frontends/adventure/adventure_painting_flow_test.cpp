@@ -54,12 +54,12 @@ void expect_body_at_anchor(const AdventureGame& g) {
         hi = {std::max(hi.x, list.points[i].x), std::max(hi.y, list.points[i].y)};
     }
     vp::Vector2 offset;
-    if (auto it = g.section_offsets.find(g.visual_section); it != g.section_offsets.end()) {
+    if (auto it = g.section_offsets.find(g.body().section()); it != g.section_offsets.end()) {
         offset = it->second;
     }
     const AdventureLayout laid = g.layout();
     const vp::Vector2 expected =
-        laid.board_rect.position + offset + g.visual_anchor * (laid.cell_size / 8.0);
+        laid.board_rect.position + offset + g.body().anchor() * (laid.cell_size / 8.0);
     EXPECT_NEAR((lo.x + hi.x) / 2, expected.x, 1.0);
     EXPECT_NEAR((lo.y + hi.y) / 2, expected.y, 1.0);
 }
@@ -140,7 +140,7 @@ TEST(AdventurePainting, PanDrawsBothSectionsAndMovesTheWorld) {
     ASSERT_TRUE(h.wait_idle());
     EXPECT_EQ(g.world->position(), vp::Vector2());
     EXPECT_EQ(g.section_offsets.size(), 1u);
-    EXPECT_EQ(g.visual_section, g.puzzle.section);
+    EXPECT_EQ(g.body().section(), g.puzzle.section);
 }
 
 TEST(AdventurePainting, PicturesOfRoomsAtOtherSizes) {
@@ -160,7 +160,7 @@ TEST(AdventurePainting, PicturesOfRoomsAtOtherSizes) {
         h.screenshot("room_spikes_switch_1280x720");
         EXPECT_GT(polygons_of(*h.game->board, AdventureArt::CORAL), 0);
         int exits = 0;
-        for (const GateRecord& gate : h.game->puzzle.section_gates(h.game->visual_section)) {
+        for (const GateRecord& gate : h.game->puzzle.section_gates(h.game->body().section())) {
             exits += gate.to < 0 ? 1 : 0;
         }
         // Each exit's two lips carry the exit tint.

@@ -171,8 +171,8 @@ TEST(AdventurePainting, NoBreathDuringAMoveOrUnderAModal) {
     h.swipe_key(DOWN);
     h.step(2);
     ASSERT_TRUE(h.animating());
-    const Rect2 moving{h.board_point(g.visual_anchor - g.visual_size * 0.5),
-                       g.visual_size * (g.layout().cell_size / 8.0)};
+    const Rect2 moving{h.board_point(g.body().anchor() - g.body().size() * 0.5),
+                       g.body().size() * (g.layout().cell_size / 8.0)};
     std::optional<Rect2> drawn = hero_rect(actors(h));
     ASSERT_TRUE(drawn);
     EXPECT_NEAR(drawn->size.x, moving.size.x, 1e-9);
@@ -470,7 +470,7 @@ TEST(AdventurePainting, RoutePreviewShowsBothBodiesAndStaysQuiet) {
     const Rect2 real = resting_body(h);
     const int crystals = h.sounds("crystal");
     h.act("preview");
-    ASSERT_TRUE(g.preview_active);
+    ASSERT_TRUE(g.hints().previewing());
     h.step(2);
     std::vector<const DrawCommand*> bodies;
     const CommandList& l = actors(h);
@@ -486,7 +486,7 @@ TEST(AdventurePainting, RoutePreviewShowsBothBodiesAndStaysQuiet) {
     bool lit = false;
     for (int i = 0; i < 60 * 20 && h.modal() != Modal::PreviewDone; ++i) {
         h.step();
-        lit |= !g.light_pulses.empty();
+        lit |= !g.body().light_pulses().empty();
     }
     ASSERT_EQ(h.modal(), Modal::PreviewDone);
     EXPECT_TRUE(lit) << "the preview lights the switches it crosses";

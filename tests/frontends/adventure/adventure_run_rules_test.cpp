@@ -203,7 +203,7 @@ TEST(AdventureRunRules, UndoWhileAMoveAnimates) {
     EXPECT_FALSE(h.animating()) << "the slide stops";
     EXPECT_EQ(g.queued_direction, IntVec{});
     EXPECT_EQ(h.state(), start);
-    EXPECT_EQ(g.visual_anchor, vp::Vector2(start.anchor.x, start.anchor.y));
+    EXPECT_EQ(g.body().anchor(), vp::Vector2(start.anchor.x, start.anchor.y));
     EXPECT_EQ(g.undo_stack.size(), 0u);
     EXPECT_EQ(g.attempt_spent, 1) << "undo never gives back spent moves";
     EXPECT_EQ(g.journal.count("undo"), 1);
