@@ -361,6 +361,10 @@ class AdventureGame : public platform::Control {
     // Starts a room of a set at once, as the map's play button does, open or not: the one way
     // to reach a late room without playing every room before it.
     void enter_room(int index, bool classic = false, bool mastery = false);
+    // Lays a board of the caller's making over the room in play (its set, rules and run stay)
+    // and shows it at rest: the one way to put a fixture board that holds every kind of tile
+    // under the real game. False, with the room as it was, when the engine refuses the board.
+    bool lay_board(const LevelDefinition& board);
 
     // Reached by the save reader's fuzz target, which loads a save into a game that never
     // enters the tree, and resumes its run, without the start-up around them.

@@ -431,6 +431,8 @@ TEST(AdventureActions, WinBurstIsItsOwnListPaintedOverTheVeil) {
     }
     AdventureGame& g = *h.game;
     ASSERT_EQ(g.modal, Modal::Win);
+    h.step_seconds(1.0);  // the win's own burst on the board is over
+    ASSERT_TRUE(g.effects().particles().empty());
     ASSERT_TRUE(h.tap("result_glomby"));
     EXPECT_TRUE(g.effects().particles().empty());
     ASSERT_EQ(g.effects().modal_particles().size(), 20u);

@@ -178,6 +178,13 @@ vp::TextField* field(AdventureHarness& h) {
     return dynamic_cast<vp::TextField*>(h.widget("friend_code"));
 }
 
+// Types a code into the friend-code field, as a player does.
+void type_code(AdventureHarness& h, const std::string& code) {
+    ASSERT_TRUE(h.tap("friend_code"));
+    h.app.inject_text(code);
+    h.step();
+}
+
 std::vector<GameButton*> remove_buttons(AdventureHarness& h) {
     std::vector<GameButton*> out;
     auto* list = dynamic_cast<vp::ScrollContainer*>(h.widget("friends_list"));
@@ -298,8 +305,7 @@ TEST(FriendsSwitchedOff, TheFriendsScreenOpensOnlyOverAnAvailableService) {
     h.act("friends");
     h.step();
     EXPECT_EQ(h.game->screen, Screen::Home);
-    // A malformed code is still answered, whatever the state.
-    h.game->friends().set_draft("123");
+    // A code is still answered, whatever the state: none typed is a malformed one.
     h.act("friends_follow");
     EXPECT_EQ(h.game->captions().notice(), Friends::BAD_CODE);
 }
@@ -348,7 +354,6 @@ TEST(FriendsGlue, MarkersFollowTheServiceOntoTheMap) {
 TEST(FriendsGlue, MapVisitsPublishThePositionAndRefresh) {
     FriendsGame world;
     AdventureHarness h("friends_visits", world.options());
-    AdventureGame& g = *h.game;
     // Without a profile a visit sends nothing.
     h.act("adventure_map");
     settle(h);
@@ -367,15 +372,11 @@ TEST(FriendsGlue, MapVisitsPublishThePositionAndRefresh) {
     EXPECT_EQ(published("level"), "0");
     EXPECT_EQ(published("skin"), "0");
 
-    // Rooms cleared out of order count: the furthest one is the level.
-    AdventureProgress& progress = g.progression;
-    for (int i = 0; i < 3; ++i) {
-        const int64_t target = AdventureCampaign::ROOMS[size_t(i)].target;
-        progress.record_clear(i, target, false, target);
-        g.best[attempt_room_key(false, i)] = target;
-    }
-    g.best["gardens:" + AdventureCampaign::ROOMS[9].id] = 7;
-    g.selected_skin = "mint";
+    // Rooms cleared out of order count: the furthest one is the level. Three rooms in order
+    // open Peach (skin 1), which goes out with the position.
+    h.clear_rooms(3);
+    h.act("skin:peach");
+    h.act("equip_skin");
     struct Visit {
         const char* action;
         std::string level;
@@ -383,12 +384,13 @@ TEST(FriendsGlue, MapVisitsPublishThePositionAndRefresh) {
     for (Visit v :
          {Visit{"adventure_map", "10"}, Visit{"classic_map", "11"}, Visit{"friends", "12"}}) {
         SCOPED_TRACE(v.action);
-        g.best["gardens:" + AdventureCampaign::ROOMS[size_t(std::stoi(v.level) - 1)].id] = 7;
+        h.start_room(std::stoi(v.level) - 1);
+        ASSERT_TRUE(h.play_solution());
         int gets = world.net->count("get"), commits = world.net->count("commit");
         h.act(v.action);
         settle(h);
         EXPECT_EQ(published("level"), v.level);
-        EXPECT_EQ(published("skin"), "2");
+        EXPECT_EQ(published("skin"), "1");
         EXPECT_EQ(world.net->count("get"), gets + 1);        // the account document, reloaded
         EXPECT_EQ(world.net->count("commit"), commits + 1);  // one write for the position
         EXPECT_EQ(service(h).status(), Friends::PUBLISHED);
@@ -667,7 +669,6 @@ TEST_P(FriendsPictures, AtEveryWindow) {
         HarnessOptions o = window.make(world);
         if (state == "map_markers") o.saving([](AdventureSave& s) { give_stars(s, 30); });
         AdventureHarness h("friends_pictures_" + state, o);
-        AdventureGame& g = *h.game;
         h.act("friends");
         if (state != "no_profile") make_profile(h);
         if (state == "three_friends" || state == "busy" || state == "map_markers" ||
@@ -679,7 +680,7 @@ TEST_P(FriendsPictures, AtEveryWindow) {
             ASSERT_EQ(service(h).friends().size(), 3u);
         }
         if (state == "busy") {
-            g.friends().set_draft("0123-4567");
+            type_code(h, "0123-4567");
             world.net->hold = true;
             h.act("friends_refresh");
         } else if (state == "delete_profile") {
@@ -690,15 +691,12 @@ TEST_P(FriendsPictures, AtEveryWindow) {
             ASSERT_NE(h.saga_map(), nullptr);
             h.saga_map()->focus_room(11);
         } else if (state == "larger_text") {
-            g.larger_text = true;
-            g.friends().set_draft("0123 4567 89AB CDEF 3F2A");
-            g._rebuild_ui();
+            h.act("setting:larger_text");
+            type_code(h, "0123 4567 89AB CDEF 3F2A");
         }
         // One picture keeps the last operation's notice, to show it between the list and the
-        // bottom row; the others leave it out.
-        if (state != "three_friends") {
-            g.captions().clear_notice();
-        }
+        // bottom row; the others wait until it has gone.
+        if (state != "three_friends") h.step_seconds(5.0);
         shoot(h, state + "_" + window.tag);
         if (state == "busy") {
             EXPECT_TRUE(service(h).busy());

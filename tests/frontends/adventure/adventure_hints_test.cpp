@@ -142,7 +142,8 @@ struct AdsWorld {
     void start_and_load(AdventureHarness& h, std::shared_ptr<RewardedAd> hint_ad = nullptr) {
         env->tree = &h.app.tree();
         backend->consent = ConsentStatus::NOT_REQUIRED;
-        h.game->_prepare_ads();
+        // The privacy control readies the adverts on its way.
+        h.act("privacy");
         ASSERT_TRUE(h.game->ads);
         ASSERT_FALSE(backend->consent_updates.empty());
         backend->consent_updates.back().succeed();
@@ -173,6 +174,14 @@ struct AdsWorld {
     VellomarAdManager::BackendFactory old_backend;
     VellomarAdManager::EnvironmentFactory old_environment;
 };
+
+// As a player who lost a heart a moment ago.
+HarnessOptions one_heart_short() {
+    return HarnessOptions::listening().saving([](AdventureSave& s) {
+        s.journey.lives = AdventureProgress::MAX_LIVES - 1;
+        s.journey.life_at = int64_t(HARNESS_START_UNIX);
+    });
+}
 
 // A room whose start has a route, started as a player.
 void start_first_room(AdventureHarness& h) {
@@ -205,7 +214,7 @@ TEST(AdventureHints, FreeHintThenSecondRequests) {
             if (c.loaded) {
                 ads.start_and_load(h);
             } else {
-                g._prepare_ads();
+                h.act("privacy");
             }
         }
         start_first_room(h);
@@ -213,7 +222,7 @@ TEST(AdventureHints, FreeHintThenSecondRequests) {
         EXPECT_TRUE(g.hints().free_used());
         EXPECT_NE(g.hints().direction(), IntVec{});
         EXPECT_EQ(g.captions().notice().rfind("Try swiping ", 0), 0u) << g.captions().notice();
-        g.hints().clear_arrow();
+        h.step_seconds(5.1);  // the arrow has gone
         h.act("next_hint");
         EXPECT_EQ(g.hints().reward().in_progress(), c.in_progress);
         if (c.in_progress) {
@@ -239,8 +248,8 @@ TEST(AdventureHints, EarnedHintShowsAfterTheVideoClosesAndStartsTheCooldown) {
     AdventureGame& g = *h.game;
     ads.start_and_load(h);
     start_first_room(h);
-    h.act("next_hint");  // the free one
-    g.hints().clear_arrow();
+    h.act("next_hint");   // the free one
+    h.step_seconds(5.1);  // the arrow has gone
     ASSERT_EQ(hint_detail(h), "Watch a short video");
     h.act("next_hint");
     ASSERT_TRUE(g.hints().reward().in_progress());
@@ -336,7 +345,7 @@ TEST(AdventureHints, CloseWithoutEarnAndRefusedShow) {
     ads.start_and_load(h);
     start_first_room(h);
     h.act("next_hint");
-    g.hints().clear_arrow();
+    h.step_seconds(5.1);  // the arrow has gone
     h.act("next_hint");
     auto video = ads.shown_video();
     ASSERT_TRUE(video);
@@ -366,22 +375,23 @@ TEST(AdventureHints, CloseWithoutEarnAndRefusedShow) {
 }
 
 TEST(AdventureHints, HeartVideoHoldsTheAudioUntilItCloses) {
+    if (!ADVENTURE_LIVES_ENABLED) GTEST_SKIP() << "hearts are off in this build";
     AdsWorld ads;
-    AdventureHarness h("hints_heart", HarnessOptions::listening());
+    AdventureHarness h("hints_heart", one_heart_short());
     AdventureGame& g = *h.game;
     ads.start_and_load(h);
     ads.backend->rewarded_loads[2].succeed();  // the heart video
-    ASSERT_TRUE(g.progression.lose_life(h.now()));
     int64_t lives = g.progression.lives();
-    g._reward_life();
+    ASSERT_LT(lives, AdventureProgress::MAX_LIVES);
+    h.act("reward_life");
     ASSERT_TRUE(g.hints().reward().in_progress());
     EXPECT_EQ(g.hints().reward().kind(), "life");
     EXPECT_TRUE(g.sound->music_player()->paused());
     h.app.notify_app_paused();
     h.app.notify_app_resumed();
     EXPECT_TRUE(g.sound->music_player()->paused());
-    // A hint's grant does not pay out for a heart video.
-    g._grant_hint("route_hint");
+    // A hint asked for under a heart video is no grant of it.
+    h.act("next_hint");
     EXPECT_FALSE(g.hints().reward().granted());
     EXPECT_EQ(g.hints().video_at(), 0);
     auto video = ads.shown_video();
@@ -399,12 +409,10 @@ TEST(AdventureHints, HeartVideoHoldsTheAudioUntilItCloses) {
 TEST(AdventureHints, TheLivesScreenFollowsTheHeartVideosReadiness) {
     if (!ADVENTURE_LIVES_ENABLED) GTEST_SKIP() << "hearts are off in this build";
     AdsWorld ads;
-    AdventureHarness h("hints_lives_screen", HarnessOptions::listening());
+    AdventureHarness h("hints_lives_screen", one_heart_short());
     AdventureGame& g = *h.game;
     ads.start_and_load(h);
-    ASSERT_TRUE(g.progression.lose_life(h.now()));
-    g._open_aux(Screen::Lives);
-    h.step(2);
+    ASSERT_TRUE(h.open(Screen::Lives));
     auto video_button = [&] { return g.router().buttons().at("reward_life"); };
     EXPECT_EQ(video_button()->label(), "Video unavailable");
     EXPECT_TRUE(video_button()->is_disabled());
@@ -500,16 +508,23 @@ TEST(AdventureHints, HintModalVideoStatesOnAPhone) {
     o.height = 1170;
     o.safe_area({141, 0, 2250, 1107});
     AdventureHarness h("hints_modal_phone", o);
-    AdventureGame& g = *h.game;
     ads.start_and_load(h);
     h.start_room(6);
     h.act("next_hint");
     ASSERT_TRUE(h.tap("hint"));
     ASSERT_EQ(button(h, "next_move")->detail(), "Watch a short video");
     settled_picture(h, "hint_video_ready_phone");
-    ASSERT_TRUE(h.tap("hint_close"));
-    // A video earned a quarter of an hour ago.
-    g.hints().restore_video_at(h.now() - 900);
+    // A video earned, and a quarter of an hour gone by since.
+    ASSERT_TRUE(h.tap("next_move"));
+    auto video = ads.shown_video();
+    ASSERT_TRUE(video);
+    video->earn();
+    const int64_t earned = h.now();
+    video->dismiss();
+    ads.load_hint_video();
+    h.step_seconds(6.0);  // the hint it paid for has gone
+    h.clock->set_unix_time(double(earned + 900));
+    h.step();
     ASSERT_TRUE(h.tap("hint"));
     EXPECT_EQ(button(h, "next_move")->detail(), "Next video in 45:00");
     settled_picture(h, "hint_cooldown_phone");
@@ -529,8 +544,11 @@ TEST(AdventureHints, AdvertsThatEndInsideTheShowCallReleaseTheAudio) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // A heart video is offered only where hearts are on.
+        if (c.heart && !ADVENTURE_LIVES_ENABLED) continue;
         AdsWorld ads;
-        AdventureHarness h(std::string("hints_instant_") + c.name, HarnessOptions::listening());
+        AdventureHarness h(std::string("hints_instant_") + c.name,
+                           c.heart ? one_heart_short() : HarnessOptions::listening());
         AdventureGame& g = *h.game;
         auto ad = std::make_shared<InstantRewardedAd>(c.earns);
         ads.start_and_load(h, c.heart ? nullptr : ad);
@@ -538,13 +556,11 @@ TEST(AdventureHints, AdvertsThatEndInsideTheShowCallReleaseTheAudio) {
         int64_t lives = 0;
         if (c.heart) {
             ads.backend->rewarded_loads[2].callback.on_ad_loaded(ad);
-            ASSERT_TRUE(g.progression.lose_life(h.now()));
             lives = g.progression.lives();
-            g._reward_life();
+            h.act("reward_life");
         } else {
-            h.act("next_hint");  // the free one
-            g.hints().clear_arrow();
-            g.captions().clear_notice();
+            h.act("next_hint");   // the free one
+            h.step_seconds(5.1);  // its arrow and notice have gone
             h.act("next_hint");
         }
         EXPECT_EQ(ad->shows, 1);
@@ -562,32 +578,38 @@ TEST(AdventureHints, AdvertsThatEndInsideTheShowCallReleaseTheAudio) {
 }
 
 TEST(AdventureHints, DeadEndUsesTheFreeHintAndShowsOnlyTheUndoNotice) {
-    AdventureHarness h("hints_dead_end", HarnessOptions::player());
-    AdventureGame& g = *h.game;
     // Every position swipes reach in the shipped rooms still has a route, so the dead end is a
     // valid resting place a stored run can hold: a pocket of a room, on the start's grid, from
     // which the exit cannot be reached.
     std::optional<std::pair<int, MoveState>> dead_end;
     for (int room = 0; room < int(AdventureCampaign::ROOMS.size()) && !dead_end; ++room) {
+        const RoomDefinition& row = AdventureCampaign::ROOMS[size_t(room)];
         VellomarPuzzle start;
-        if (!start.load_definition(AdventureCampaign::ROOMS[size_t(room)], room)) continue;
+        if (!start.load_definition(row, room)) continue;
         const IntVec size = start.section_size(start.section) * 8;
         for (int x = start.anchor.x % 8; x <= size.x && !dead_end; x += 8) {
             for (int y = start.anchor.y % 8; y <= size.y && !dead_end; y += 8) {
-                MoveState s = g._state(start);
-                s.anchor = {x, y};
-                VellomarPuzzle e = start;
-                if (!g._restore_state(e, s) || e.solve_current().solved) continue;
-                dead_end = {room, s};
+                PuzzleSnapshot at = start.snapshot();
+                at.anchor = IntVec{x, y};
+                VellomarPuzzle e;
+                if (!e.restore(at, row) || e.solve_current().solved) continue;
+                dead_end = {room, AdventureHarness::state_of(e)};
             }
         }
     }
     ASSERT_TRUE(dead_end);
-    h.start_room(dead_end->first);
-    ASSERT_TRUE(g._restore_state(g.puzzle, dead_end->second));
-    g._sync_visual();
-    g._rebuild_ui();
+    // A run a previous session left there, in a room it had cleared.
+    const int room = dead_end->first;
+    AdventureHarness h("hints_dead_end", HarnessOptions::player().saving([&](AdventureSave& s) {
+        s.best[attempt_room_key(false, room)] = 9;
+        s.active_attempt = stored_run(room);
+        s.active_attempt->state = dead_end->second.to_variant();
+    }));
+    AdventureGame& g = *h.game;
+    h.act("continue");
     h.step();
+    ASSERT_EQ(h.place().room, room);
+    ASSERT_EQ(h.state(), dead_end->second);
     ASSERT_TRUE(h.tap("hint"));
     ASSERT_TRUE(h.tap("next_move"));
     EXPECT_TRUE(g.hints().free_used());
@@ -595,12 +617,13 @@ TEST(AdventureHints, DeadEndUsesTheFreeHintAndShowsOnlyTheUndoNotice) {
     EXPECT_EQ(g.captions().notice(), DEAD_END);
     EXPECT_NEAR(g.captions().notice_left(), 4.0, 2 * FRAME);
     EXPECT_EQ(g.hints().direction(), IntVec{});
-    // A cleared room's preview finds no route either, and starts nothing.
-    g.best[h.room_key()] = 9;
-    g.captions().clear_notice();
+    // The cleared room's preview finds no route either, and starts nothing.
+    h.step_seconds(4.1);
+    ASSERT_EQ(g.captions().notice_left(), 0.0);
     h.act("preview");
     EXPECT_FALSE(g.hints().previewing());
     EXPECT_EQ(g.captions().notice(), DEAD_END);
+    EXPECT_NEAR(g.captions().notice_left(), 4.0, 1e-9);
     // The free hint is spent: without adverts the next request only explains.
     h.act("next_hint");
     EXPECT_EQ(g.captions().notice(), NO_VIDEO);
@@ -701,8 +724,9 @@ TEST(AdventureHints, TideNoticeWhenTheRouteIsTooLong) {
         int room = room_needing(c.needed);
         ASSERT_GE(room, 0);
         h.start_room(room, false, true);
-        ASSERT_TRUE(g._saga_rules());
-        g.attempt_spent = g._move_cap() - 4;
+        const int64_t cap =
+            AdventureProgress::move_cap(room, AdventureCampaign::ROOMS[size_t(room)].target);
+        ASSERT_TRUE(spend(h, cap - 4));
         h.act("next_hint");
         if (c.arrow) {
             EXPECT_NE(g.hints().direction(), IntVec{});
@@ -717,26 +741,36 @@ TEST(AdventureHints, TideNoticeWhenTheRouteIsTooLong) {
     }
 }
 
-TEST(AdventurePreview, StopsAfterTheCrossingAndYourTurnRestores) {
-    auto gate = find_room_route([](const SwipeResult& r) { return r.changed; }, 1,
-                                [](const VellomarPuzzle& p, const RoomDefinition&) {
-                                    return p.section_count() >= 2 && p.solve_current().solved;
-                                });
+// A room of two sections or more whose first section a route leaves.
+std::optional<RoomRoute> two_section_room() {
+    return find_room_route([](const SwipeResult& r) { return r.changed; }, 1,
+                           [](const VellomarPuzzle& p, const RoomDefinition&) {
+                               return p.section_count() >= 2 && p.solve_current().solved;
+                           });
+}
+
+TEST(AdventurePreview, AnUnclearedRoomPointsTheWayInstead) {
+    const auto gate = two_section_room();
     ASSERT_TRUE(gate);
-    AdventureHarness h("preview_two_sections", HarnessOptions::listening());
+    AdventureHarness h("preview_uncleared", HarnessOptions::listening());
     AdventureGame& g = *h.game;
     h.start_room(gate->room);
-    // Uncleared: the preview points the way instead, keeping the free hint.
     h.act("preview");
     EXPECT_FALSE(g.hints().previewing());
     EXPECT_NE(g.hints().direction(), IntVec{});
-    EXPECT_FALSE(g.hints().free_used());
-    g.hints().clear_arrow();
-    g.captions().clear_notice();
+    EXPECT_FALSE(g.hints().free_used()) << "the free hint is kept";
+}
 
-    g.best[h.room_key()] = 9;
-    ASSERT_TRUE(g._save_progress());
-    g._save_attempt();
+TEST(AdventurePreview, StopsAfterTheCrossingAndYourTurnRestores) {
+    const auto gate = two_section_room();
+    ASSERT_TRUE(gate);
+    // The room was cleared in an earlier session.
+    AdventureHarness h("preview_two_sections",
+                       HarnessOptions::listening().saving([&](AdventureSave& s) {
+                           s.best[attempt_room_key(false, gate->room)] = 9;
+                       }));
+    AdventureGame& g = *h.game;
+    h.start_room(gate->room);
     MoveState before = h.state();
     const vp::Vector2 anchor = g.body().anchor(), size = g.body().size();
     const int mask = g.visual_switch_mask;
@@ -759,14 +793,14 @@ TEST(AdventurePreview, StopsAfterTheCrossingAndYourTurnRestores) {
     EXPECT_TRUE(g.hints().preview_engine()->section != g.hints().preview_origin_section() ||
                 g.hints().preview_engine()->complete);
     // "Watch again" plays the route anew from the real position, to the same stop.
-    const MoveState stop = g._state(*g.hints().preview_engine());
+    const MoveState stop = AdventureHarness::state_of(*g.hints().preview_engine());
     ASSERT_TRUE(h.tap("preview_again"));
     EXPECT_TRUE(g.hints().previewing());
     EXPECT_TRUE(g.modal == Modal::None);
     EXPECT_EQ(g.hints().preview_cursor(), 0);
     for (int i = 0; i < 600 && g.modal != Modal::PreviewDone; ++i) h.step();
     ASSERT_EQ(g.modal, Modal::PreviewDone);
-    EXPECT_EQ(g._state(*g.hints().preview_engine()), stop);
+    EXPECT_EQ(AdventureHarness::state_of(*g.hints().preview_engine()), stop);
     h.step_seconds(0.6, 1.0 / 15.0);
     // The main engine never moved, and nothing was counted, saved or heard.
     EXPECT_EQ(h.state(), before);
@@ -862,7 +896,7 @@ TEST(AdventureShift, ShapesModalQueriesOncePerOpening) {
     EXPECT_EQ(g.hints().shape_queries().size(), 5u);
     EXPECT_EQ(g.hints().searches(), searches + 5);
     // Rebuilds follow every change; none of them searches again.
-    for (int i = 0; i < 4; ++i) g._rebuild_ui();
+    for (int i = 0; i < 4; ++i) h.act("setting:high_contrast");
     h.step(10);
     EXPECT_EQ(g.hints().searches(), searches + 5);
     settled_picture(h, "shapes");

@@ -958,7 +958,8 @@ TEST(SagaMapPictures, MidProgressCrossFadeMasteryLargerTextAndFriends) {
         h.step();
         map_of(h).focus_room(16);
         shot(h, std::string("larger_text_") + w.name);
-        g.larger_text = false;
+        h.act("setting:larger_text");
+        h.step();
 
         auto friend_at = [](const char* code, int level, int skin) {
             FriendEntry e;

@@ -123,8 +123,8 @@ TEST(AdventureStart, InterstitialKeepsTheScreenUntilTheAdvertCloses) {
     // Two starts only count; the third waits for the advert.
     h.start_room(0);
     h.start_room(1);
-    g.modal = Modal::Win;
-    g._rebuild_ui();
+    ASSERT_TRUE(h.play_solution());
+    ASSERT_EQ(h.modal(), Modal::Win);
     h.step_seconds(0.3);
     h.enter(2);
     h.step();
@@ -181,8 +181,7 @@ TEST(AdventureMoves, GateLoopIsRefusedWithItsOwnNotice) {
     AdventureHarness h("moves_gate_loop");
     AdventureGame& g = *h.game;
     h.start_room(0);
-    ASSERT_TRUE(g.puzzle.load_definition(loop, 0)) << g.puzzle.load_error();
-    g._sync_visual();
+    ASSERT_TRUE(g.lay_board(loop));
     h.swipe_key(RIGHT);
     EXPECT_EQ(g.captions().notice(), ADVENTURE_GATE_LOOP_NOTICE);
     EXPECT_EQ(g.puzzle.moves, 0);
@@ -302,39 +301,36 @@ TEST(AdventureMoves, ATutorialMoveWritesAgainWhenItTeachesALesson) {
             EXPECT_EQ(saves.writes(), learned ? 2 : 1) << "room " << room << " move " << i;
             ++(learned ? taught : plain);
         }
-        g.modal = Modal::None;
     }
     EXPECT_GT(taught, 0);
     EXPECT_GT(plain, 0);
 }
 
 TEST(AdventureMoves, TravelDurationsAndLessMotion) {
-    AdventureHarness h("moves_durations");
-    AdventureGame& g = *h.game;
-    h.start_room(0);
     const std::pair<double, double> table[] = {{1, 0.11},  {2, 0.118}, {3, 0.132}, {5, 0.16},
                                                {8, 0.202}, {10, 0.23}, {12, 0.23}, {0, 0.0}};
     for (auto [cells, seconds] : table) {
-        g.motion().stop();
-        g._append_travel({4, 4}, {4 + cells * 8, 4}, 0);
-        EXPECT_NEAR(g.motion().steps()[0].duration, seconds, 1e-9) << cells;
+        MotionPlayer m;
+        m.append_travel({4, 4}, {4 + cells * 8, 4}, 0, -1, false);
+        EXPECT_NEAR(m.steps()[0].duration, seconds, 1e-9) << cells;
     }
-    g.reduced_motion = true;
-    g.motion().stop();
-    g._append_travel({4, 4}, {4, 4}, 0);
-    g._append_travel({4, 4}, {100, 4}, 0);
-    EXPECT_DOUBLE_EQ(g.motion().steps()[0].duration, 0.07);
-    EXPECT_DOUBLE_EQ(g.motion().steps()[1].duration, 0.07);
-    g.motion().stop();
+    MotionPlayer still;
+    still.append_travel({4, 4}, {4, 4}, 0, -1, true);
+    still.append_travel({4, 4}, {100, 4}, 0, -1, true);
+    EXPECT_DOUBLE_EQ(still.steps()[0].duration, 0.07);
+    EXPECT_DOUBLE_EQ(still.steps()[1].duration, 0.07);
 
     // Through the real cut: a pan lasts nothing and an impact 0.045 s under less motion.
     auto gate = find_room_route([](const SwipeResult& r) { return !r.crossings.empty(); }, 3);
     ASSERT_TRUE(gate);
+    AdventureHarness h("moves_durations", HarnessOptions().settings([](AdventureSettings& s) {
+        s.reduced_motion = true;
+    }));
+    AdventureGame& g = *h.game;
     h.start_room(gate->room);
-    g.reduced_motion = true;
     for (size_t i = 0; i + 1 < gate->moves.size(); ++i) {
         h.move(gate->moves[i]);
-        g._finish_move();
+        ASSERT_TRUE(h.wait_idle());
     }
     h.move(gate->moves.back());
     bool saw_pan = false;
@@ -525,7 +521,6 @@ TEST(AdventureMoves, WinningOrKillingMoveDropsTheQueue) {
         h.step(30);
         h.screenshot(std::string(c.name) == "win" ? "win_modal" : "dead_modal");
         int64_t moves = g.puzzle.moves;
-        g.modal = Modal::None;
         h.swipe_key(LEFT);
         EXPECT_EQ(g.puzzle.moves, moves);
     }
@@ -608,7 +603,10 @@ TEST(AdventureMoves, UndoStackKeepsTheLast512) {
     auto route = find_room_route(
         [](const SwipeResult& r) { return r.changed && !r.dead && !r.complete; }, 1);
     ASSERT_TRUE(route);
-    AdventureHarness h("moves_undo_cap");
+    // Under less motion each move plays out in a few frames.
+    AdventureHarness h("moves_undo_cap", HarnessOptions().settings([](AdventureSettings& s) {
+        s.reduced_motion = true;
+    }));
     AdventureGame& g = *h.game;
     h.start_room(route->room);
     std::vector<MoveState> states;
@@ -618,7 +616,7 @@ TEST(AdventureMoves, UndoStackKeepsTheLast512) {
         ASSERT_TRUE(d);
         states.push_back(h.state());
         h.move(*d);
-        g._finish_move();
+        ASSERT_TRUE(h.wait_idle());
     }
     ASSERT_EQ(g.undo_stack.size(), 512u);
     EXPECT_EQ(g.undo_stack.front(), states[600 - 512]);

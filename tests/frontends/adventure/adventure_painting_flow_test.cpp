@@ -53,7 +53,13 @@ void expect_body_at_anchor(const AdventureGame& g) {
         lo = {std::min(lo.x, list.points[i].x), std::min(lo.y, list.points[i].y)};
         hi = {std::max(hi.x, list.points[i].x), std::max(hi.y, list.points[i].y)};
     }
-    vp::Vector2 expected = g._world_point(g.body().anchor());
+    vp::Vector2 offset;
+    if (auto it = g.section_offsets.find(g.body().section()); it != g.section_offsets.end()) {
+        offset = it->second;
+    }
+    const AdventureLayout laid = g.layout();
+    const vp::Vector2 expected =
+        laid.board_rect.position + offset + g.body().anchor() * (laid.cell_size / 8.0);
     EXPECT_NEAR((lo.x + hi.x) / 2, expected.x, 1.0);
     EXPECT_NEAR((lo.y + hi.y) / 2, expected.y, 1.0);
 }
