@@ -102,8 +102,9 @@ void BM_ShapesQueriesOnOpening(benchmark::State& state) {
     bool midway = state.range(1) != 0;
     Scene scene(room, midway);
     for (auto _ : state) {
-        auto queries = scene.game->_shift_queries();
-        benchmark::DoNotOptimize(queries.data());
+        vellomar::HintController& hints = scene.game->hints();
+        hints.ask_shapes(scene.game->room_engine());
+        benchmark::DoNotOptimize(hints.shape_queries().data());
     }
     label(state, room, midway);
 }
