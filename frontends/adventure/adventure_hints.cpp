@@ -134,7 +134,7 @@ void AdventureGame::_grant_life(const std::string& /*purpose*/) {
 
 std::optional<SolveResult> AdventureGame::_hint_solution() {
     ++hint_searches;
-    SolveResult answer = puzzle.solve_current();
+    SolveResult answer = session_.puzzle().solve_current();
     if (!answer.solved) {
         modal = Modal::None;
         _notice("Undo a move to get back on a perfect route.", 4.0);
@@ -149,7 +149,7 @@ void AdventureGame::_next_hint() {
     std::optional<SolveResult> answer = _hint_solution();
     modal = Modal::None;
     if (answer && _saga_rules()) {
-        int64_t left = _move_cap() - attempt_spent;
+        int64_t left = _move_cap() - session_.attempt_spent();
         if (answer->moves > left) {
             char text[160];
             std::snprintf(text, sizeof text, "This route needs %d moves; you have %lld left. ",
@@ -170,7 +170,7 @@ void AdventureGame::_next_hint() {
 }
 
 void AdventureGame::_start_preview() {
-    if (!classic && (mastery || !best.count(_room_key()))) {
+    if (!session_.classic() && (session_.mastery() || !session_.best().count(_room_key()))) {
         _next_hint();
         return;
     }
@@ -179,9 +179,9 @@ void AdventureGame::_start_preview() {
     std::optional<SolveResult> answer = _hint_solution();
     if (!answer) return;
     auto engine = std::make_unique<VellomarPuzzle>();
-    _load_definition(*engine, room_index);
-    if (engine->section_count() == 0 || !_restore_state(*engine, _state(puzzle)) ||
-        answer->path.empty()) {
+    session_.load_definition(*engine, session_.room_index());
+    if (engine->section_count() == 0 ||
+        !RoomSession::restore_state(*engine, _state(session_.puzzle())) || answer->path.empty()) {
         // The position could not be replayed on a second engine: point the way instead.
         _next_hint();
         return;
@@ -189,7 +189,7 @@ void AdventureGame::_start_preview() {
     preview_puzzle = std::move(engine);
     preview_path = answer->path;
     preview_cursor = 0;
-    preview_origin_section = puzzle.section;
+    preview_origin_section = session_.puzzle().section;
     preview_active = true;
     modal = Modal::None;
     _sync_visual();
@@ -204,7 +204,7 @@ void AdventureGame::_stop_preview() {
     preview_path.clear();
     preview_cursor = 0;
     motion_.stop();
-    queued_direction = {};
+    session_.take_queued();
     modal = Modal::None;
     mood = "idle";
     impact_wobble = 0.0;
@@ -213,18 +213,14 @@ void AdventureGame::_stop_preview() {
 }
 
 bool AdventureGame::_shift_available() const {
-    if (mastery) return false;
-    if (_chamber_shifts()) {
-        return std::find(shift_used.begin(), shift_used.end(), puzzle.section) == shift_used.end();
-    }
-    return !attempt_shift_spent && room_index >= 5;
+    return session_.shift_available();
 }
 
 std::vector<ShapeShiftQuery> AdventureGame::_shift_queries() {
     std::vector<ShapeShiftQuery> out;
     for (int form = -2; form <= 2; ++form) {
         ++hint_searches;
-        out.push_back(puzzle.shape_shift_query(form));
+        out.push_back(session_.puzzle().shape_shift_query(form));
     }
     return out;
 }
@@ -232,25 +228,15 @@ std::vector<ShapeShiftQuery> AdventureGame::_shift_queries() {
 void AdventureGame::_shift(int form) {
     if (_tutorial_visible() && !tutorial.allows_action(numbered_action(ActionKind::Shift, form)))
         return;
-    if (mastery || puzzle.dead || puzzle.complete || !_shift_available() || preview_active ||
-        _animating()) {
+    if (session_.mastery() || session_.puzzle().dead || session_.puzzle().complete ||
+        !_shift_available() || preview_active || _animating()) {
         return;
     }
-    MoveState before = _state(puzzle);
     ++hint_searches;
-    ShapeShiftResult result = puzzle.apply_shape_shift(form);
+    ShapeShiftResult result = session_.shape_shift(form);
     if (!result.changed) {
         _notice("Glomby needs more room for that shape.", 2.5);
         return;
-    }
-    undo_stack.push_back(before);
-    if (undo_stack.size() > MAX_UNDO) {
-        undo_stack.erase(undo_stack.begin(), undo_stack.end() - std::ptrdiff_t(MAX_UNDO));
-    }
-    shift_used.push_back(puzzle.section);
-    if (!classic) {
-        attempt_shift_spent = true;
-        attempt_spent += 1;
     }
     modal = Modal::None;
     _sync_visual();
@@ -258,8 +244,7 @@ void AdventureGame::_shift(int form) {
     // The engine refuses a shift onto a spike and none is allowed under the tide, so the hero is
     // always alive after one: it lands with an impact.
     _feedback("impact", 0.7);
-    tutorial.enter_room(room_index, puzzle, classic, mastery,
-                        _saga_rules() ? _move_cap() - attempt_spent : -1);
+    _enter_tutorial_room();
     _save_attempt();
     _rebuild_ui();
 }

@@ -16,6 +16,7 @@
 #include "frontends/adventure/adventure_map.h"
 #include "memory_credential_store.h"
 #include "platform/http.h"
+#include "tests/frontends/adventure/room_session_fixture.h"
 #include "tests/support/fake_http_transport.h"
 
 namespace vellomar::testing {
@@ -372,9 +373,9 @@ TEST(FriendsGlue, MapVisitsPublishThePositionAndRefresh) {
     for (int i = 0; i < 3; ++i) {
         const int64_t target = AdventureCampaign::ROOMS[size_t(i)].target;
         progress.record_clear(i, target, false, target);
-        g.best[attempt_room_key(false, i)] = target;
+        RoomSessionFixture::best(g)[attempt_room_key(false, i)] = target;
     }
-    g.best["gardens:" + AdventureCampaign::ROOMS[9].id] = 7;
+    RoomSessionFixture::best(g)["gardens:" + AdventureCampaign::ROOMS[9].id] = 7;
     g.selected_skin = "mint";
     struct Visit {
         const char* action;
@@ -383,7 +384,8 @@ TEST(FriendsGlue, MapVisitsPublishThePositionAndRefresh) {
     for (Visit v :
          {Visit{"adventure_map", "10"}, Visit{"classic_map", "11"}, Visit{"friends", "12"}}) {
         SCOPED_TRACE(v.action);
-        g.best["gardens:" + AdventureCampaign::ROOMS[size_t(std::stoi(v.level) - 1)].id] = 7;
+        RoomSessionFixture::best(
+            g)["gardens:" + AdventureCampaign::ROOMS[size_t(std::stoi(v.level) - 1)].id] = 7;
         int gets = world.net->count("get"), commits = world.net->count("commit");
         h.act(v.action);
         settle(h);

@@ -182,7 +182,7 @@ class AdventureHarness {
     // The position of the engine in play, as a saved run or an undo entry holds it.
     MoveState state() const {
         const VellomarPuzzle& e = engine();
-        return {e.section, e.anchor, e.form, e.moves, e.switch_mask, game->shift_used};
+        return {e.section, e.anchor, e.form, e.moves, e.switch_mask, game->session().shift_used()};
     }
     int room_count() const {
         return place().classic ? int(VellomarPuzzle::LEVELS.size())

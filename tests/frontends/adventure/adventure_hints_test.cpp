@@ -13,6 +13,7 @@
 #include "ads/simulated_ads_backend.h"
 #include "adventure_harness.h"
 #include "tests/ads/fake_ads_environment.h"
+#include "tests/frontends/adventure/room_session_fixture.h"
 
 namespace vellomar::testing {
 namespace {
@@ -177,7 +178,7 @@ struct AdsWorld {
 // A room whose start has a route, started as a player.
 void start_first_room(AdventureHarness& h) {
     h.start_room(0);
-    ASSERT_TRUE(h.game->puzzle.solve_current().solved);
+    ASSERT_TRUE(h.game->session().puzzle().solve_current().solved);
 }
 
 TEST(AdventureHints, FreeHintThenSecondRequests) {
@@ -574,17 +575,17 @@ TEST(AdventureHints, DeadEndUsesTheFreeHintAndShowsOnlyTheUndoNotice) {
         const IntVec size = start.section_size(start.section) * 8;
         for (int x = start.anchor.x % 8; x <= size.x && !dead_end; x += 8) {
             for (int y = start.anchor.y % 8; y <= size.y && !dead_end; y += 8) {
-                MoveState s = g._state(start);
+                MoveState s = g.session().state(start);
                 s.anchor = {x, y};
                 VellomarPuzzle e = start;
-                if (!g._restore_state(e, s) || e.solve_current().solved) continue;
+                if (!g.session().restore_state(e, s) || e.solve_current().solved) continue;
                 dead_end = {room, s};
             }
         }
     }
     ASSERT_TRUE(dead_end);
     h.start_room(dead_end->first);
-    ASSERT_TRUE(g._restore_state(g.puzzle, dead_end->second));
+    ASSERT_TRUE(g.session().restore_state(RoomSessionFixture::puzzle(g), dead_end->second));
     g._sync_visual();
     g._rebuild_ui();
     h.step();
@@ -596,7 +597,7 @@ TEST(AdventureHints, DeadEndUsesTheFreeHintAndShowsOnlyTheUndoNotice) {
     EXPECT_NEAR(g.notice_elapsed, 4.0, 2 * FRAME);
     EXPECT_EQ(g.hint_direction, IntVec{});
     // A cleared room's preview finds no route either, and starts nothing.
-    g.best[h.room_key()] = 9;
+    RoomSessionFixture::best(g)[h.room_key()] = 9;
     g.notice.clear();
     h.act("preview");
     EXPECT_FALSE(g.preview_active);
@@ -609,7 +610,7 @@ TEST(AdventureHints, DeadEndUsesTheFreeHintAndShowsOnlyTheUndoNotice) {
 
 TEST(AdventureHints, FreeHintReturnsWithEveryCommittedStartButNotWithUndo) {
     auto play_safe_move = [](AdventureHarness& h) {
-        auto d = find_direction(h.game->puzzle, [](const SwipeResult& r) {
+        auto d = find_direction(h.game->session().puzzle(), [](const SwipeResult& r) {
             return r.changed && !r.dead && !r.complete;
         });
         ASSERT_TRUE(d);
@@ -626,14 +627,14 @@ TEST(AdventureHints, FreeHintReturnsWithEveryCommittedStartButNotWithUndo) {
         // Undo gives back the position, not the hint.
         h.key(vp::Key::Z);
         ASSERT_TRUE(h.wait_idle());
-        EXPECT_EQ(g.puzzle.moves, 0);
+        EXPECT_EQ(g.session().puzzle().moves, 0);
         EXPECT_TRUE(g.hint_free_used);
         h.act("next_hint");
         EXPECT_EQ(g.notice, NO_VIDEO);
         // A restart and a new room each begin a try with its own free hint.
         h.act("retry");
         h.step();
-        EXPECT_EQ(g.room_index, 0);
+        EXPECT_EQ(g.session().room_index(), 0);
         EXPECT_FALSE(g.hint_free_used);
         h.act("next_hint");
         ASSERT_TRUE(g.hint_free_used);
@@ -653,8 +654,8 @@ TEST(AdventureHints, FreeHintReturnsWithEveryCommittedStartButNotWithUndo) {
     again.keep_folder = true;
     AdventureHarness h("hints_free_again", again);
     ASSERT_TRUE(h.tap("continue"));
-    EXPECT_EQ(h.game->room_index, 0);
-    EXPECT_EQ(h.game->puzzle.moves, 1);
+    EXPECT_EQ(h.game->session().room_index(), 0);
+    EXPECT_EQ(h.game->session().puzzle().moves, 1);
     EXPECT_FALSE(h.game->hint_free_used);
 }
 
@@ -701,8 +702,8 @@ TEST(AdventureHints, TideNoticeWhenTheRouteIsTooLong) {
         int room = room_needing(c.needed);
         ASSERT_GE(room, 0);
         h.start_room(room, false, true);
-        ASSERT_TRUE(g._saga_rules());
-        g.attempt_spent = g._move_cap() - 4;
+        ASSERT_TRUE(g.session().saga_rules());
+        RoomSessionFixture::attempt_spent(g) = g.session().move_cap() - 4;
         h.act("next_hint");
         if (c.arrow) {
             EXPECT_NE(g.hint_direction, IntVec{});
@@ -735,12 +736,12 @@ TEST(AdventurePreview, StopsAfterTheCrossingAndYourTurnRestores) {
     g.notice.clear();
     g.notice_elapsed = 0.0;
 
-    g.best[h.room_key()] = 9;
+    RoomSessionFixture::best(g)[h.room_key()] = 9;
     ASSERT_TRUE(g._save_progress());
     g._save_attempt();
     MoveState before = h.state();
     const vp::Vector2 anchor = g.visual_anchor, size = g.visual_size;
-    const int mask = g.visual_switch_mask;
+    const int mask = g.session().visual_switch_mask();
     const auto files = folder_bytes(h.folder);
     ASSERT_FALSE(files.empty());
     const int saves = h.saves();
@@ -760,14 +761,14 @@ TEST(AdventurePreview, StopsAfterTheCrossingAndYourTurnRestores) {
     EXPECT_TRUE(g.preview_puzzle->section != g.preview_origin_section ||
                 g.preview_puzzle->complete);
     // "Watch again" plays the route anew from the real position, to the same stop.
-    const MoveState stop = g._state(*g.preview_puzzle);
+    const MoveState stop = g.session().state(*g.preview_puzzle);
     ASSERT_TRUE(h.tap("preview_again"));
     EXPECT_TRUE(g.preview_active);
     EXPECT_TRUE(g.modal == Modal::None);
     EXPECT_EQ(g.preview_cursor, 0);
     for (int i = 0; i < 600 && g.modal != Modal::PreviewDone; ++i) h.step();
     ASSERT_EQ(g.modal, Modal::PreviewDone);
-    EXPECT_EQ(g._state(*g.preview_puzzle), stop);
+    EXPECT_EQ(g.session().state(*g.preview_puzzle), stop);
     h.step_seconds(0.6, 1.0 / 15.0);
     // The main engine never moved, and nothing was counted, saved or heard.
     EXPECT_EQ(h.state(), before);
@@ -787,10 +788,10 @@ TEST(AdventurePreview, StopsAfterTheCrossingAndYourTurnRestores) {
     EXPECT_FALSE(g.preview_puzzle);
     EXPECT_TRUE(g.modal == Modal::None);
     EXPECT_EQ(h.state(), before);
-    EXPECT_EQ(g.visual_section, g.puzzle.section);
+    EXPECT_EQ(g.visual_section, g.session().puzzle().section);
     EXPECT_EQ(g.visual_anchor, anchor);
     EXPECT_EQ(g.visual_size, size);
-    EXPECT_EQ(g.visual_switch_mask, mask);
+    EXPECT_EQ(g.session().visual_switch_mask(), mask);
     EXPECT_FALSE(g.hint_free_used);
     EXPECT_EQ(folder_bytes(h.folder), files);
 
@@ -818,7 +819,7 @@ TEST(AdventureShift, AvailabilityAndCost) {
     // Find an adventure room from the sixth on with a form the engine allows at the start.
     for (int room = 5; room < 60; ++room) {
         h.start_room(room);
-        int64_t spent = g.attempt_spent;
+        int64_t spent = g.session().attempt_spent();
         int moves = h.engine().moves;
         // As a player: the hint modal's "Shape shift", then that form's button.
         ASSERT_TRUE(h.tap("hint"));
@@ -833,9 +834,9 @@ TEST(AdventureShift, AvailabilityAndCost) {
         EXPECT_TRUE(h.modal() == Modal::None);
         EXPECT_EQ(h.engine().form, form);
         EXPECT_EQ(h.engine().moves, moves + 1);
-        EXPECT_EQ(g.attempt_spent, spent + 1);
-        EXPECT_TRUE(g.attempt_shift_spent);
-        EXPECT_EQ(g.undo_stack.size(), 1u);
+        EXPECT_EQ(g.session().attempt_spent(), spent + 1);
+        EXPECT_TRUE(g.session().attempt_shift_spent());
+        EXPECT_EQ(g.session().undo_stack().size(), 1u);
         EXPECT_EQ(g.sound->requests().back().kind, "impact");
         EXPECT_DOUBLE_EQ(g.sound->requests().back().energy, 0.7);
         h.step_seconds(0.6);
@@ -845,8 +846,8 @@ TEST(AdventureShift, AvailabilityAndCost) {
         h.act("undo");
         EXPECT_NE(h.engine().form, form);
         EXPECT_EQ(h.engine().moves, moves);
-        EXPECT_EQ(g.attempt_spent, spent + 1);
-        EXPECT_TRUE(g.attempt_shift_spent);
+        EXPECT_EQ(g.session().attempt_spent(), spent + 1);
+        EXPECT_TRUE(g.session().attempt_shift_spent());
         EXPECT_FALSE(shift_offer(h).offered);
         return;
     }
@@ -902,7 +903,7 @@ TEST(AdventureShift, ChamberShiftsPerSection) {
         EXPECT_EQ(h.engine().form, form);
         EXPECT_EQ(h.state().shift_used, std::vector<int>{section});
         EXPECT_FALSE(shift_offer(h).offered);
-        EXPECT_FALSE(g.attempt_shift_spent);
+        EXPECT_FALSE(g.session().attempt_shift_spent());
         // A second shift in the section is refused; undo gives the shift back.
         h.act(std::string("shift:") + (form == 0 ? "1" : "0"));
         EXPECT_EQ(h.engine().form, form);

@@ -13,6 +13,7 @@
 #include "frontends/adventure/adventure_button.h"
 #include "frontends/adventure/adventure_crystal_art.h"
 #include "platform/tessellator.h"
+#include "tests/frontends/adventure/room_session_fixture.h"
 
 namespace vellomar {
 namespace {
@@ -24,7 +25,7 @@ using Art = AdventureArt;
 // Starts a room, then swaps the fixture into the main engine and shows it.
 void load_fixture(AdventureHarness& h, bool mastery = false) {
     h.start_room(0, false, mastery);
-    ASSERT_TRUE(h.game->puzzle.load_definition(board_fixture_room(), 0));
+    ASSERT_TRUE(RoomSessionFixture::puzzle(*h.game).load_definition(board_fixture_room(), 0));
     h.game->_sync_visual(true);
     h.step();
 }
@@ -68,7 +69,7 @@ TEST(AdventurePainting, BreathingFollowsWhatHoldsTheBody) {
     AdventureHarness h("painting_breathing");
     h.start_room(0);
     AdventureGame& g = *h.game;
-    ASSERT_TRUE(g.puzzle.load_definition(breathing_room(), 0));
+    ASSERT_TRUE(RoomSessionFixture::puzzle(g).load_definition(breathing_room(), 0));
     g._sync_visual(true);
     const double f = 1.0 + 0.017 * std::sin(2.4 * 0.5);
     enum Want { REST, FLOOR, LEFT_WALL };
@@ -93,7 +94,7 @@ TEST(AdventurePainting, BreathingFollowsWhatHoldsTheBody) {
         {"beside an open door",
          {32 + 4 + 0.03, 52},
          {8, 8},
-         [](AdventureGame& g) { g.puzzle.switch_mask = 1; },
+         [](AdventureGame& g) { RoomSessionFixture::puzzle(g).switch_mask = 1; },
          FLOOR},
         {"less motion",
          units_of_cell(7, 6),
@@ -115,7 +116,7 @@ TEST(AdventurePainting, BreathingFollowsWhatHoldsTheBody) {
         g.reduced_motion = false;
         g.motion().stop();
         g.modal = Modal::None;
-        g.puzzle.switch_mask = 0;
+        RoomSessionFixture::puzzle(g).switch_mask = 0;
         g.impact_wobble = 0.0;
         g.time = 0.5;
         g.visual_section = 0;
@@ -163,15 +164,15 @@ TEST(AdventurePainting, WaterStaysInsideEachSectionDuringAPan) {
     AdventureHarness h("painting_water_pan");
     load_fixture(h, true);
     AdventureGame& g = *h.game;
-    ASSERT_TRUE(g._saga_rules());
-    g.water_level = 0.5;
+    ASSERT_TRUE(g.session().saga_rules());
+    RoomSessionFixture::water_level(g) = 0.5;
     const double w = 12 * g.cell_size, hgt = 8 * g.cell_size;
-    g.section_offsets = {{0, {0, 0}}, {1, {w + 26, 0}}};
+    RoomSessionFixture::section_offsets(g) = {{0, {0, 0}}, {1, {w + 26, 0}}};
     CommandList l = paint(g, &AdventureGame::_paint_actors);
     auto polys = water_polygons(l);
     ASSERT_EQ(polys.size(), 2u);
     for (int s = 0; s < 2; ++s) {
-        Rect2 r{g.board_rect.position + g.section_offsets[s], {w, hgt}};
+        Rect2 r{g.board_rect.position + g.session().section_offsets().at(s), {w, hgt}};
         for (const Vector2& p : points_of(l, *polys[size_t(s)])) {
             EXPECT_GE(p.x, r.position.x - 1e-9) << s;
             EXPECT_LE(p.x, r.end().x + 1e-9) << s;
@@ -190,7 +191,7 @@ TEST(AdventurePainting, WaterLevelAndWhenItIsDrawn) {
     load_fixture(h, true);
     AdventureGame& g = *h.game;
     g.reduced_motion = true;  // a flat surface
-    g.water_level = 0.37;
+    RoomSessionFixture::water_level(g) = 0.37;
     CommandList l = paint(g, &AdventureGame::_paint_actors);
     auto polys = water_polygons(l);
     ASSERT_EQ(polys.size(), 1u);
@@ -202,16 +203,17 @@ TEST(AdventurePainting, WaterLevelAndWhenItIsDrawn) {
         const char* name;
         std::function<void(AdventureGame&)> setup;
     } none[] = {
-        {"level 0.001", [](AdventureGame& g) { g.water_level = 0.001; }},
+        {"level 0.001", [](AdventureGame& g) { RoomSessionFixture::water_level(g) = 0.001; }},
         {"route preview", [](AdventureGame& g) { g.preview_active = true; }},
-        {"outside tide rules", [](AdventureGame& g) { g.mastery = false; }},
+        {"outside tide rules", [](AdventureGame& g) { RoomSessionFixture::mastery(g) = false; }},
     };
     for (const Case& k : none) {
-        g.water_level = 0.5;
+        RoomSessionFixture::water_level(g) = 0.5;
         g.preview_active = false;
-        g.mastery = true;
+        RoomSessionFixture::mastery(g) = true;
         k.setup(g);
-        if (g.preview_active) g.preview_puzzle = std::make_unique<VellomarPuzzle>(g.puzzle);
+        if (g.preview_active)
+            g.preview_puzzle = std::make_unique<VellomarPuzzle>(g.session().puzzle());
         EXPECT_TRUE(water_polygons(paint(g, &AdventureGame::_paint_actors)).empty()) << k.name;
     }
 }
@@ -236,17 +238,17 @@ TEST(AdventurePainting, SlimeOnDoorsFollowsTheirGroupAndTheEdgeLeavesNone) {
     ASSERT_FALSE(g.effects().wall_smears()[0].geometry.empty());
     EXPECT_EQ(g.effects().wall_smears()[0].geometry[0].bit, 1);
     EXPECT_EQ(g.effects().smear_serial(), 1);
-    g.visual_switch_mask = 0;
+    RoomSessionFixture::visual_switch_mask(g) = 0;
     EXPECT_GT(slime_patches(paint(g, &AdventureGame::_paint_actors), Art::LIME), 0);
-    g.visual_switch_mask = 1;  // latched: the door and its slime are gone
+    RoomSessionFixture::visual_switch_mask(g) = 1;  // latched: the door and its slime are gone
     EXPECT_EQ(slime_patches(paint(g, &AdventureGame::_paint_actors), Art::LIME), 0);
-    g.visual_switch_mask = 0;  // closed again, as after an undo
+    RoomSessionFixture::visual_switch_mask(g) = 0;  // closed again, as after an undo
     EXPECT_GT(slime_patches(paint(g, &AdventureGame::_paint_actors), Art::LIME), 0);
     // A latched group's door is no candidate: no slime is made against it.
-    g.visual_switch_mask = 1;
+    RoomSessionFixture::visual_switch_mask(g) = 1;
     g._stamp_wall_slime({{80, 40}, {8, 8}}, LEFT);
     EXPECT_EQ(g.effects().wall_smears().size(), 1u);
-    g.visual_switch_mask = 0;
+    RoomSessionFixture::visual_switch_mask(g) = 0;
     // An impact against the section's outer edge (the right exit opening's wall-less edge of
     // section 0 at rows 1-2) leaves none; nor a preview or a zero direction.
     g._stamp_wall_slime({{88, 8}, {8, 8}}, RIGHT);
@@ -310,11 +312,11 @@ TEST(AdventurePainting, WinsFadeDrowningGathersDeathsSplat) {
         {"spiked at 1 s", false, false, true, 1.0, 1.0, {s * 1.2, s * 0.5}, c},
     };
     for (const Case& k : cases) {
-        g.current_result = {};
-        g.current_result.complete = k.complete;
-        g.current_result.dead = k.dead;
-        g.current_flooded = k.flooded;
-        g.terminal_elapsed = k.elapsed;
+        RoomSessionFixture::current_result(g) = {};
+        RoomSessionFixture::current_result(g).complete = k.complete;
+        RoomSessionFixture::current_result(g).dead = k.dead;
+        RoomSessionFixture::current_flooded(g) = k.flooded;
+        RoomSessionFixture::terminal_elapsed(g) = k.elapsed;
         CommandList l = paint(g, &AdventureGame::_paint_actors);
         const DrawCommand* body = hero_body(l, g.body_texture);
         SCOPED_TRACE(k.name);
@@ -336,7 +338,7 @@ TEST(AdventurePainting, RoutePreviewShowsBothBodiesAndStaysQuiet) {
     AdventureHarness h("painting_preview");
     load_fixture(h);
     AdventureGame& g = *h.game;
-    g.preview_puzzle = std::make_unique<VellomarPuzzle>(g.puzzle);
+    g.preview_puzzle = std::make_unique<VellomarPuzzle>(g.session().puzzle());
     g.preview_active = true;
     g.reduced_motion = true;
     g.visual_anchor = units_of_cell(8, 2);
@@ -348,9 +350,10 @@ TEST(AdventurePainting, RoutePreviewShowsBothBodiesAndStaysQuiet) {
     ASSERT_EQ(bodies.size(), 2u);
     EXPECT_NEAR(bodies[0]->color.a, 0.56, 1e-9);  // the preview body, translucent
     EXPECT_NEAR(bodies[1]->color.a, 1.0, 1e-9);   // the real body, solid where it stands
-    EXPECT_EQ(
-        bounds(points_of(l, *bodies[1])).center(),
-        g._world_point({double(g.puzzle.anchor.x), double(g.puzzle.anchor.y)}, g.puzzle.section));
+    EXPECT_EQ(bounds(points_of(l, *bodies[1])).center(),
+              g._world_point(
+                  {double(g.session().puzzle().anchor.x), double(g.session().puzzle().anchor.y)},
+                  g.session().puzzle().section));
     const int crystals = h.sounds("crystal");
     g._show_switch_mask(1);
     EXPECT_EQ(h.sounds("crystal"), crystals);
@@ -371,7 +374,7 @@ TEST(AdventurePainting, OrderFlagsAndRepeatability) {
     load_fixture(h, true);
     AdventureGame& g = *h.game;
     g.selected_skin = "berry";
-    g.water_level = 0.4;
+    RoomSessionFixture::water_level(g) = 0.4;
     g._stamp_wall_slime({{8, 8}, {8, 8}}, UP);
     g.effects().add_splash({{12, 8}, UP, 1.0, 0, 0.1});
     g.time = 2.0;
@@ -425,10 +428,10 @@ TEST(AdventurePainting, TheBoardRecordsOnlyOnItsEvents) {
     h.step(30);
     EXPECT_EQ(g.board->record_count(), board);
     EXPECT_GE(g.actors->record_count(), actors + 30);
-    g._show_switch_mask(g.visual_switch_mask);  // no change, no redraw
+    g._show_switch_mask(g.session().visual_switch_mask());  // no change, no redraw
     h.step();
     EXPECT_EQ(g.board->record_count(), board);
-    g._show_switch_mask(g.visual_switch_mask | 2);
+    g._show_switch_mask(g.session().visual_switch_mask() | 2);
     h.step();
     EXPECT_EQ(g.board->record_count(), board + 1);
     // A move: its steps begin and the drawn state is synchronised at its end.
@@ -460,7 +463,7 @@ TEST(AdventurePainting, LessMotionStandsStill) {
     AdventureHarness h("painting_less_motion");
     load_fixture(h, true);
     AdventureGame& g = *h.game;
-    g.water_level = 0.5;
+    RoomSessionFixture::water_level(g) = 0.5;
     g.reduced_motion = true;
     g.effects().add_trail_point({{20, 12}, 0, 0.1});
     g.effects().add_splash({{12, 8}, UP, 1.0, 0, 0.1});
@@ -487,10 +490,10 @@ TEST(AdventurePainting, HalfTheMoveCapSpentRaisesTheTideTo37Percent) {
     AdventureHarness h("painting_tide_level");
     load_fixture(h, true);
     AdventureGame& g = *h.game;
-    g.attempt_spent = g._move_cap() / 2;
-    ASSERT_EQ(g._move_cap() % 2, 0);
+    RoomSessionFixture::attempt_spent(g) = g.session().move_cap() / 2;
+    ASSERT_EQ(g.session().move_cap() % 2, 0);
     h.step_seconds(6.0);
-    EXPECT_NEAR(g.water_level, 0.37, 1e-6);
+    EXPECT_NEAR(g.session().water_level(), 0.37, 1e-6);
     g.reduced_motion = true;
     CommandList l = paint(g, &AdventureGame::_paint_actors);
     auto polys = water_polygons(l);

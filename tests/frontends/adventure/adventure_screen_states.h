@@ -9,6 +9,7 @@
 #include "adventure_harness.h"
 #include "campaign/adventure_campaign.h"
 #include "frontends/adventure/adventure_attempt.h"
+#include "tests/frontends/adventure/room_session_fixture.h"
 
 namespace vellomar::testing {
 
@@ -140,47 +141,47 @@ inline std::vector<ScreenState> screen_states() {
         {"dead",
          [](AdventureHarness& h) {
              play_modal(h, 2, false, false, Modal::Dead,
-                        [](AdventureGame& g) { g.puzzle.dead = true; });
+                        [](AdventureGame& g) { RoomSessionFixture::puzzle(g).dead = true; });
          }},
         {"dead_tide",
          [](AdventureHarness& h) {
              play_modal(h, 2, false, true, Modal::Dead, [](AdventureGame& g) {
-                 g.puzzle.dead = true;
-                 g.current_flooded = true;
+                 RoomSessionFixture::puzzle(g).dead = true;
+                 RoomSessionFixture::current_flooded(g) = true;
              });
          }},
         {"win_three_stars",
          [](AdventureHarness& h) {
              play_modal(h, 1, false, false, Modal::Win, [](AdventureGame& g) {
-                 g.puzzle.complete = true;
-                 g.result_rating = 3;
-                 g.attempt_spent = 5;
+                 RoomSessionFixture::puzzle(g).complete = true;
+                 RoomSessionFixture::result_rating(g) = 3;
+                 RoomSessionFixture::attempt_spent(g) = 5;
              });
          }},
         {"win_new_best",
          [](AdventureHarness& h) {
              play_modal(h, 1, false, false, Modal::Win, [](AdventureGame& g) {
-                 g.puzzle.complete = true;
-                 g.result_rating = 2;
-                 g.result_new_best = true;
-                 g.attempt_spent = 1;
+                 RoomSessionFixture::puzzle(g).complete = true;
+                 RoomSessionFixture::result_rating(g) = 2;
+                 RoomSessionFixture::result_new_best(g) = true;
+                 RoomSessionFixture::attempt_spent(g) = 1;
              });
          }},
         {"win_world_end",
          [](AdventureHarness& h) {
              play_modal(h, AdventureCampaign::WORLDS[0].count - 1, false, false, Modal::Win,
                         [](AdventureGame& g) {
-                            g.puzzle.complete = true;
-                            g.result_rating = 1;
+                            RoomSessionFixture::puzzle(g).complete = true;
+                            RoomSessionFixture::result_rating(g) = 1;
                         });
          }},
         {"win_classic",
          [](AdventureHarness& h) {
              play_modal(h, 4, true, true, Modal::Win, [](AdventureGame& g) {
-                 g.puzzle.complete = true;
-                 g.result_rating = 2;
-                 g.puzzle.moves = 9;
-                 g.best["classic:004"] = 9;
+                 RoomSessionFixture::puzzle(g).complete = true;
+                 RoomSessionFixture::result_rating(g) = 2;
+                 RoomSessionFixture::puzzle(g).moves = 9;
+                 RoomSessionFixture::best(g)["classic:004"] = 9;
              });
          }},
         {"hint_free", [](AdventureHarness& h) { play_modal(h, 6, false, false, Modal::Hint); }},
@@ -188,7 +189,7 @@ inline std::vector<ScreenState> screen_states() {
          [](AdventureHarness& h) {
              play_modal(h, 6, false, false, Modal::Hint, [](AdventureGame& g) {
                  g.hint_free_used = true;
-                 g.attempt_shift_spent = true;
+                 RoomSessionFixture::attempt_shift_spent(g) = true;
              });
          }},
         {"hint_mastery", [](AdventureHarness& h) { play_modal(h, 6, false, true, Modal::Hint); }},
