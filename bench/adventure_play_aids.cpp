@@ -15,6 +15,7 @@
 #include "engine/classic_levels.h"
 #include "frontends/adventure/adventure.h"
 #include "platform/app.h"
+#include "tests/frontends/adventure/room_session_fixture.h"
 
 namespace vp = vellomar::platform;
 using vellomar::AdventureGame;
@@ -73,13 +74,13 @@ struct Scene {
         game->set_up(quiet);
         app.set_root(std::move(owned));
         app.step(1);
-        game->classic = room.set == "chambers";
+        vellomar::RoomSessionFixture::classic(*game) = room.set == "chambers";
         game->_start_room(room.index, false,
                           room.set == "earlier" ? 1 : vellomar::ADVENTURE_LAYOUT_REVISION);
-        game->best[game->_room_key()] = 1;
+        vellomar::RoomSessionFixture::best(*game)[game->session().room_key()] = 1;
         app.step(1);
         if (midway) {
-            auto route = game->puzzle.solve_current();
+            auto route = game->session().puzzle().solve_current();
             for (size_t i = 0; i < route.path.size() / 2; ++i) {
                 game->_move(route.path[i]);
                 game->_finish_move();

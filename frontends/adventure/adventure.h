@@ -31,6 +31,7 @@
 #include "frontends/adventure/adventure_map.h"
 #include "frontends/adventure/adventure_motion.h"
 #include "frontends/adventure/adventure_reward_video.h"
+#include "frontends/adventure/adventure_room_session.h"
 #include "frontends/adventure/adventure_save.h"
 #include "frontends/adventure/adventure_saving.h"
 #include "frontends/adventure/adventure_screen_router.h"
@@ -90,12 +91,6 @@ class AdventureGame : public platform::Control {
     // With an area it replaces the display's safe area (viewport pixels).
     platform::Rect2 safe_area_override;
 
-    // ---- Mode and room.
-    bool classic = false;
-    bool mastery = false;
-    int room_index = 0;
-    int world_index = 0;
-
     // ---- Layout.
     platform::Vector2 design_size{960, 540};
     double layout_scale = 1.0;
@@ -115,14 +110,8 @@ class AdventureGame : public platform::Control {
     platform::TextureRef floor_texture, body_texture;
 
     // ---- Engines.
-    VellomarPuzzle puzzle;
 
     // ---- Saved progress.
-    BestMoves best;
-    // Room keys cleared in Mastery within their target.
-    std::set<std::string> mastered;
-    // The saved run, as the save file keeps it.
-    std::optional<AdventureAttempt> active_attempt;
     // Whether the save file may be written: a folder the load refused keeps it read-only.
     bool save_writes_allowed() const { return saving_.writes_allowed(); }
     // Room keys whose first move has been made.
@@ -143,16 +132,6 @@ class AdventureGame : public platform::Control {
     bool trail_enabled = false;
     bool celebration_enabled = false;
 
-    // ---- The run.
-    int64_t attempt_spent = 0;
-    bool attempt_charged = false;
-    bool attempt_legacy = false;
-    int attempt_layout_revision = ADVENTURE_LAYOUT_REVISION;
-    bool attempt_shift_spent = false;
-    std::vector<MoveState> undo_stack;
-    std::vector<int> shift_used;
-    double water_level = 0.0;
-
     // ---- Screens.
     Screen screen = Screen::Home;
     Modal modal = Modal::None;
@@ -162,18 +141,12 @@ class AdventureGame : public platform::Control {
     const MapBrowser& map_browser() const { return browser_; }
 
     // ---- Motion and drawn state.
-    IntVec queued_direction;
-    SwipeResult current_result;
-    // Set on current_result's behalf when the tide flooded the room.
-    bool current_flooded = false;
     // The move being animated.
     MotionPlayer& motion() { return motion_; }
     const MotionPlayer& motion() const { return motion_; }
     // Glomby as drawn: where it stands, its face, its give and the crystal pulses.
     HeroBody& body() { return body_; }
     const HeroBody& body() const { return body_; }
-    int visual_switch_mask = 0;
-    std::map<int, platform::Vector2> section_offsets;
 
     // ---- Effects: the play picture's particles, splashes, slime and trail.
     Effects& effects() { return effects_; }
@@ -185,12 +158,7 @@ class AdventureGame : public platform::Control {
     // The ad manager child, when there is one (on a phone); empties when the node goes.
     platform::NodeRef<VellomarAdManager> ads;
 
-    // ---- Results, notice and clock.
-    double terminal_elapsed = -1.0;
-    int result_rating = 0;
-    bool result_new_best = false;
-    double result_elapsed = 0.0;
-    int result_stars_played = 0;
+    // ---- Clock.
     double time = 0.0;
 
     // ---- Input.
@@ -209,16 +177,6 @@ class AdventureGame : public platform::Control {
 
     // ---- Engine callbacks.
     void notification(platform::Notification what) override;
-
-    // ---- Room model (adventure_room_model.cpp). An index of -1 stands for the current room.
-    std::string _room_key(int index = -1) const;
-    int64_t _move_cap() const;
-    MoveState _state(const VellomarPuzzle& engine) const;
-    bool _restore_state(VellomarPuzzle& engine, const platform::Variant& state);
-    bool _restore_state(VellomarPuzzle& engine, const MoveState& state);
-    // Run rules: the rising tide, and Shape Shifts counted per section.
-    bool _saga_rules() const;
-    bool _chamber_shifts() const;
 
     // ---- Room start and moves (adventure_moves.cpp).
     void _start_room(int index, bool save = true, int layout_revision = ADVENTURE_LAYOUT_REVISION);
@@ -295,6 +253,8 @@ class AdventureGame : public platform::Control {
     void _start_preview();
 
     // ---- Doors
+    // The room in play, its history and run, and the progress it is played against.
+    const RoomSession& session() const { return session_; }
     // What a test, a tool or a benchmark may read of the running game, and the few ways in that
     // input alone cannot reach, or reaches too slowly. Views are values or const references; they
     // change nothing.
@@ -383,8 +343,6 @@ class AdventureGame : public platform::Control {
     void _layout();
     // The safe area the layout uses, in viewport pixels.
     platform::Rect2 _safe_area() const;
-    int _room_count() const;
-    bool _unlocked(int index);
     bool _animating() const { return motion_.playing(); }
     void _undo();
     // Keyboard: the control that had focus gets it back after a rebuild; a screen or modal
@@ -398,7 +356,6 @@ class AdventureGame : public platform::Control {
 
     static constexpr double BASE_HEIGHT = AdventureLayout::BASE_HEIGHT;
     static constexpr double BUTTON_SIZE = 66.0;
-    static constexpr size_t MAX_UNDO = 512;
     // Asset paths (fonts by family, textures by their resource paths).
     static constexpr const char* TITLE_FONT_PATH = "assets/fonts/Fredoka";
     static constexpr const char* BODY_FONT_PATH = "assets/fonts/NunitoSans";
@@ -447,29 +404,33 @@ class AdventureGame : public platform::Control {
     bool _first_frame_done = false;
     void _build_tree();
 
-    // ---- Room model (adventure_room_model.cpp). An index of -1 stands for the current room.
-    int _target() const;
-    int _rating(int index) const;
-    std::string _room_title(int index = -1) const;
-    std::string _lesson() const;
-    int _world_for(int index) const;
-    int _world_last() const;
-    int _cleared(int world = -1) const;
-    int _first_open();
+    // ---- The room in play and its rules (adventure_room_model.cpp, adventure_run_rules.cpp),
+    // as the root's files ask them. An index of -1 stands for the current room.
+    RoomSession session_;
+    friend struct RoomSessionFixture;
+    std::string _room_key(int index = -1) const { return session_.room_key(index); }
+    int64_t _move_cap() const { return session_.move_cap(); }
+    MoveState _state(const VellomarPuzzle& engine) const { return session_.state(engine); }
+    bool _saga_rules() const { return session_.saga_rules(); }
+    bool _chamber_shifts() const { return session_.chamber_shifts(); }
+    int _target() const { return session_.target(); }
+    int _rating(int index) const { return session_.rating(index, progression); }
+    std::string _room_title(int index = -1) const { return session_.room_title(index); }
+    std::string _lesson() const { return session_.lesson(); }
+    int _world_for(int index) const { return RoomSession::world_for(index); }
+    int _world_last() const { return session_.world_last(); }
+    const WorldRow& _world_info() const { return session_.world_info(); }
+    int _cleared(int world = -1) const { return session_.cleared(world); }
+    int _first_open() { return session_.first_open(progression); }
+    int _room_count() const { return session_.room_count(); }
+    bool _unlocked(int index) { return session_.unlocked(index, progression); }
+    std::vector<bool> _unlocked_rooms() { return session_.unlocked_rooms(progression); }
+    // The tutorial's view of the room just started, restored or reshaped.
+    void _enter_tutorial_room();
     bool _skin_owned(std::string_view id) const;
     platform::Color _skin_color(std::string_view id = {}) const;
-    static const RoomDefinition& _adventure_definition(int index, int layout_revision);
-    void _load_definition(VellomarPuzzle& engine, int index);
-    bool _valid_state(const VellomarPuzzle& engine, const platform::Variant& state) const;
-    bool _valid_state(const VellomarPuzzle& engine, const MoveState& state) const;
-    VellomarPuzzle& _engine();
+    // The engine drawn: the route preview's while it plays, else the room's.
     const VellomarPuzzle& _engine() const;
-    const WorldRow& _world_info() const;
-    // _unlocked of every room of the current set, in one pass where the rules allow it.
-    std::vector<bool> _unlocked_rooms();
-    // The typed position of a stored one, or nothing when a field is missing, of the wrong type
-    // or outside what the engine can hold; the engine's own rules are checked by _valid_state.
-    static std::optional<MoveState> _parse_state(const platform::Variant& state, int section_count);
 
     // ---- Room start and moves (adventure_moves.cpp).
     void _commit_room_start(int index, int layout_revision, bool save);
@@ -526,8 +487,6 @@ class AdventureGame : public platform::Control {
     void _charge_failure();
     void _abandon_attempt();
     void _refresh_life_ui();
-    // Stars of a count against a target: 3 up to the target, 2 up to a quarter more, else 1.
-    static int _chamber_stars(int64_t count, int64_t target);
 
     // ---- The saved run and the screen history (adventure_saved_run.cpp).
     void _request_start(int index, bool restart = false);

@@ -43,8 +43,7 @@ struct AdventureGame::Handlers {
     }
 
     static void to_adventure_map(Game& g) {
-        g.classic = false;
-        g.mastery = false;
+        g.session_.choose(false, false);
         g._show_screen(Screen::Map);
     }
 
@@ -54,7 +53,7 @@ struct AdventureGame::Handlers {
         g.modal = name;
         if (name == Modal::Shapes) {
             // One solver question per form, asked once per opening.
-            g.hints_.ask_shapes(g.puzzle);
+            g.hints_.ask_shapes(g.session_.puzzle());
         }
         g._rebuild_ui();
     }
@@ -71,7 +70,7 @@ struct AdventureGame::Handlers {
 
     static void act_world(Game& g, const Action& a) {
         int world = std::clamp(a.number, 0, int(AdventureCampaign::WORLDS.size()) - 1);
-        g.world_index = world;
+        g.session_.set_world(world);
         g.browser_.select(AdventureCampaign::WORLDS[size_t(world)].start);
         g.browser_.forget_scroll();
         to_adventure_map(g);
@@ -93,7 +92,7 @@ struct AdventureGame::Handlers {
 
     static void act_room(Game& g, const Action& a) {
         const int n = a.number;
-        if (g.classic) {
+        if (g.session_.classic()) {
             if (n >= 0 && n < g._room_count() && g._unlocked(n)) g._request_start(n);
         } else {
             g._select_saga_room(n);
@@ -130,8 +129,7 @@ struct AdventureGame::Handlers {
         g.guidance_enabled = true;
         g.tutorial.set_enabled(true);
         g.tutorial.replay();
-        g.classic = false;
-        g.mastery = false;
+        g.session_.choose(false, false);
         // Level 1 of the lessons is the first room, index 0.
         g.browser_.select(0);
         g.browser_.forget_scroll();
@@ -243,18 +241,17 @@ struct AdventureGame::Handlers {
     }
 
     static void act_classic_map(Game& g, const Action&) {
-        g.classic = true;
-        g.mastery = false;
+        g.session_.choose(true, false);
         g.browser_.show_page(g._first_open() / 10);
         g._show_screen(Screen::Map);
     }
 
     static void act_map(Game& g, const Action&) {
         g._save_attempt();
-        if (g.classic) {
-            g.browser_.show_page(g.room_index / 10);
+        if (g.session_.classic()) {
+            g.browser_.show_page(g.session_.room_index() / 10);
         } else {
-            g.browser_.select(g.room_index);
+            g.browser_.select(g.session_.room_index());
         }
         g._show_screen(Screen::Map);
     }
@@ -266,7 +263,7 @@ struct AdventureGame::Handlers {
     }
 
     static void act_mode(Game& g, const Action&) {
-        g.mastery = !g.mastery;
+        g.session_.choose(g.session_.classic(), !g.session_.mastery());
         g._rebuild_ui();
         // The Mastery veil lies on the background, which redraws only when asked.
         g._redraw_all();
@@ -304,7 +301,9 @@ struct AdventureGame::Handlers {
 
     static void act_undo(Game& g, const Action&) { g._undo(); }
 
-    static void act_retry(Game& g, const Action&) { g._request_start(g.room_index, true); }
+    static void act_retry(Game& g, const Action&) {
+        g._request_start(g.session_.room_index(), true);
+    }
 
     static void act_play_selected(Game& g, const Action&) {
         if (g.browser_.selected() >= 0) g._request_start(g.browser_.selected());
@@ -332,21 +331,21 @@ struct AdventureGame::Handlers {
     }
 
     static void act_next(Game& g, const Action&) {
-        int last = g.classic ? g._room_count() - 1 : g._world_last();
-        if (g.room_index >= last) {
-            if (g.classic) {
-                g.browser_.show_page(g.room_index / 10);
+        int last = g.session_.classic() ? g._room_count() - 1 : g._world_last();
+        if (g.session_.room_index() >= last) {
+            if (g.session_.classic()) {
+                g.browser_.show_page(g.session_.room_index() / 10);
                 g._show_screen(Screen::Map);
             } else {
-                g.browser_.select(std::min(g.room_index + 1, g._room_count() - 1));
+                g.browser_.select(std::min(g.session_.room_index() + 1, g._room_count() - 1));
                 g.browser_.forget_scroll();
                 g._show_screen(Screen::Ending);
             }
             return;
         }
-        int next = g.room_index + 1;
+        int next = g.session_.room_index() + 1;
         if (!g._unlocked(next)) {
-            if (g.classic) {
+            if (g.session_.classic()) {
                 g.browser_.show_page(next / 10);
             } else {
                 g.browser_.select(next);

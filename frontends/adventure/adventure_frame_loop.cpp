@@ -118,12 +118,11 @@ void AdventureGame::process(double delta) {
     time += delta;
 
     if (modal == Modal::Win || modal == Modal::Dead) {
-        result_elapsed += delta;
+        session_.advance_result(delta);
         if (modal == Modal::Win) {
-            while (result_stars_played < result_rating &&
-                   result_elapsed >= 0.12 + result_stars_played * 0.23) {
-                _feedback("star", 0.45 + result_stars_played * 0.1);
-                ++result_stars_played;
+            while (session_.star_due()) {
+                _feedback("star", 0.45 + session_.result_stars_played() * 0.1);
+                session_.count_star();
             }
         }
     }
@@ -155,16 +154,10 @@ void AdventureGame::process(double delta) {
     }
 
     if (screen == Screen::Play && _saga_rules()) {
-        double cap = double(std::max<int64_t>(1, _move_cap()));
-        double target = (puzzle.dead && current_flooded) ? 1.0 : double(attempt_spent) / cap * 0.74;
-        if (reduced_motion) {
-            water_level = target;
-        } else {
-            double step = 1.7 * delta;
-            water_level += std::clamp(target - water_level, -step, step);
-        }
-        if (!puzzle.dead && !puzzle.complete && cap - double(attempt_spent) <= 3.0 &&
-            !_animating()) {
+        const double cap = double(std::max<int64_t>(1, _move_cap()));
+        session_.advance_tide(delta, reduced_motion);
+        if (!session_.puzzle().dead && !session_.puzzle().complete &&
+            cap - double(session_.attempt_spent()) <= 3.0 && !_animating()) {
             body_.set_mood("surprised");
         }
     }
@@ -175,20 +168,16 @@ void AdventureGame::process(double delta) {
         effects_.age_trail(delta);
     }
 
-    body_.settle(delta, !_animating() && !puzzle.dead);
+    body_.settle(delta, !_animating() && !session_.puzzle().dead);
     captions_.age(delta);
     hints_.age(delta);
     _refresh_hint_modal();
 
     if (playing) {
         _advance_motion(delta);
-        if (terminal_elapsed >= 0.0 && modal == Modal::None) {
-            terminal_elapsed += delta;
-            double wait = reduced_motion ? 0.12 : (current_flooded ? 0.75 : 0.32);
-            if (terminal_elapsed >= wait) {
-                modal = puzzle.complete ? Modal::Win : Modal::Dead;
-                result_elapsed = 0.0;
-                result_stars_played = 0;
+        if (session_.terminal_elapsed() >= 0.0 && modal == Modal::None) {
+            if (session_.advance_terminal(delta, reduced_motion)) {
+                modal = session_.puzzle().complete ? Modal::Win : Modal::Dead;
                 _rebuild_ui();
             }
         }
@@ -262,7 +251,7 @@ std::string AdventureGame::_hearts_spoken_name() const {
 void AdventureGame::_drop_pointer_and_queue() {
     touch_id = -1;
     mouse_down = false;
-    queued_direction = {};
+    session_.take_queued();
 }
 
 void AdventureGame::_feedback(const std::string& kind, double energy) {

@@ -68,7 +68,7 @@ void AdventureGame::_publish_position() {
     int level = 0;
     const auto& rooms = AdventureCampaign::ROOMS;
     for (size_t i = rooms.size(); i-- > 0;) {
-        if (best.count("gardens:" + rooms[i].id)) {
+        if (session_.best().count("gardens:" + rooms[i].id)) {
             level = int(i) + 1;
             break;
         }
@@ -114,7 +114,7 @@ void AdventureGame::_friends_changed() {
             auto* button = dynamic_cast<GameButton*>(again);
             if (again && !(button && button->is_disabled())) again->grab_focus();
         }
-    } else if (screen == Screen::Map && !classic && service) {
+    } else if (screen == Screen::Map && !session_.classic() && service) {
         if (SagaMap* map = _saga_map()) {
             map->set_friends(service->friends());
             map->refresh_friends();

@@ -75,11 +75,6 @@ bool HintController::shape_offered(int form) const {
     return _shape_offered[size_t(form + 2)];
 }
 
-ShapeShiftResult HintController::apply_shift(VellomarPuzzle& engine, int form) {
-    ++_searches;
-    return engine.apply_shape_shift(form);
-}
-
 IntVec HintController::begin_preview(std::unique_ptr<VellomarPuzzle> engine,
                                      std::vector<IntVec> path, int origin_section) {
     _preview = std::move(engine);
@@ -223,7 +218,7 @@ void AdventureGame::_grant_life(const std::string& /*purpose*/) {
 }
 
 std::optional<SolveResult> AdventureGame::_hint_solution() {
-    std::optional<SolveResult> answer = hints_.solve(puzzle);
+    std::optional<SolveResult> answer = hints_.solve(session_.puzzle());
     if (!answer) {
         modal = Modal::None;
         _notice("Undo a move to get back on a perfect route.", 4.0);
@@ -238,7 +233,7 @@ void AdventureGame::_next_hint() {
     std::optional<SolveResult> answer = _hint_solution();
     modal = Modal::None;
     if (answer && _saga_rules()) {
-        int64_t left = _move_cap() - attempt_spent;
+        int64_t left = _move_cap() - session_.attempt_spent();
         if (answer->moves > left) {
             char text[160];
             std::snprintf(text, sizeof text, "This route needs %d moves; you have %lld left. ",
@@ -258,7 +253,7 @@ void AdventureGame::_next_hint() {
 }
 
 void AdventureGame::_start_preview() {
-    if (!classic && (mastery || !best.count(_room_key()))) {
+    if (!session_.classic() && (session_.mastery() || !session_.best().count(_room_key()))) {
         _next_hint();
         return;
     }
@@ -267,14 +262,15 @@ void AdventureGame::_start_preview() {
     std::optional<SolveResult> answer = _hint_solution();
     if (!answer) return;
     auto engine = std::make_unique<VellomarPuzzle>();
-    _load_definition(*engine, room_index);
-    if (engine->section_count() == 0 || !_restore_state(*engine, _state(puzzle)) ||
-        answer->path.empty()) {
+    session_.load_definition(*engine, session_.room_index());
+    if (engine->section_count() == 0 ||
+        !RoomSession::restore_state(*engine, _state(session_.puzzle())) || answer->path.empty()) {
         // The position could not be replayed on a second engine: point the way instead.
         _next_hint();
         return;
     }
-    const IntVec first = hints_.begin_preview(std::move(engine), answer->path, puzzle.section);
+    const IntVec first =
+        hints_.begin_preview(std::move(engine), answer->path, session_.puzzle().section);
     modal = Modal::None;
     _sync_visual();
     _move(first);
@@ -284,7 +280,7 @@ void AdventureGame::_start_preview() {
 void AdventureGame::_stop_preview() {
     if (!hints_.end_preview()) return;
     motion_.stop();
-    queued_direction = {};
+    session_.take_queued();
     modal = Modal::None;
     body_.set_mood("idle");
     body_.set_wobble(0.0);
@@ -293,34 +289,21 @@ void AdventureGame::_stop_preview() {
 }
 
 bool AdventureGame::_shift_available() const {
-    if (mastery) return false;
-    if (_chamber_shifts()) {
-        return std::find(shift_used.begin(), shift_used.end(), puzzle.section) == shift_used.end();
-    }
-    return !attempt_shift_spent && room_index >= 5;
+    return session_.shift_available();
 }
 
 void AdventureGame::_shift(int form) {
     if (_tutorial_visible() && !tutorial.allows_action(numbered_action(ActionKind::Shift, form)))
         return;
-    if (mastery || puzzle.dead || puzzle.complete || !_shift_available() || hints_.previewing() ||
-        _animating()) {
+    if (session_.mastery() || session_.puzzle().dead || session_.puzzle().complete ||
+        !_shift_available() || hints_.previewing() || _animating()) {
         return;
     }
-    MoveState before = _state(puzzle);
-    ShapeShiftResult result = hints_.apply_shift(puzzle, form);
+    hints_.count_search();
+    ShapeShiftResult result = session_.shape_shift(form);
     if (!result.changed) {
         _notice("Glomby needs more room for that shape.", 2.5);
         return;
-    }
-    undo_stack.push_back(before);
-    if (undo_stack.size() > MAX_UNDO) {
-        undo_stack.erase(undo_stack.begin(), undo_stack.end() - std::ptrdiff_t(MAX_UNDO));
-    }
-    shift_used.push_back(puzzle.section);
-    if (!classic) {
-        attempt_shift_spent = true;
-        attempt_spent += 1;
     }
     modal = Modal::None;
     _sync_visual();
@@ -328,8 +311,7 @@ void AdventureGame::_shift(int form) {
     // The engine refuses a shift onto a spike and none is allowed under the tide, so the hero is
     // always alive after one: it lands with an impact.
     _feedback("impact", 0.7);
-    tutorial.enter_room(room_index, puzzle, classic, mastery,
-                        _saga_rules() ? _move_cap() - attempt_spent : -1);
+    _enter_tutorial_room();
     _save_attempt();
     _rebuild_ui();
 }

@@ -33,8 +33,8 @@ void AdventureGame::_start_room(int index, bool save, int layout_revision) {
     if (index < 0 || index >= _room_count()) return;
     if (save) {
         _refresh_lives();
-        if (ADVENTURE_LIVES_ENABLED && !classic && !mastery &&
-            !progression.free_attempt(index, mastery) &&
+        if (ADVENTURE_LIVES_ENABLED && !session_.classic() && !session_.mastery() &&
+            !progression.free_attempt(index, session_.mastery()) &&
             progression.lives() <= _replacement_cost()) {
             _open_aux(Screen::Lives);
             return;
@@ -56,19 +56,8 @@ void AdventureGame::_start_room(int index, bool save, int layout_revision) {
 }
 
 void AdventureGame::_commit_room_start(int index, int layout_revision, bool save) {
-    room_index = index;
-    if (!classic) world_index = _world_for(room_index);
+    session_.start(index, layout_revision);
     _note("room_start:" + _room_key());
-    attempt_layout_revision = layout_revision;
-    _load_definition(puzzle, room_index);
-
-    undo_stack.clear();
-    shift_used.clear();
-    attempt_spent = 0;
-    attempt_charged = false;
-    attempt_legacy = false;
-    attempt_shift_spent = false;
-    water_level = 0.0;
     effects_.clear_room();
     screen = Screen::Play;
     // The board's textures, when the room comes before the frames that read them.
@@ -76,19 +65,12 @@ void AdventureGame::_commit_room_start(int index, int layout_revision, bool save
     }
     modal = Modal::None;
     motion_.reset();
-    current_result = {};
-    current_flooded = false;
-    queued_direction = {};
     hints_.new_try();
-    terminal_elapsed = -1.0;
-    result_elapsed = 0.0;
-    result_stars_played = 0;
     body_.set_look({});
     body_.set_mood("idle");
 
     _sync_visual();
-    tutorial.enter_room(room_index, puzzle, classic, mastery,
-                        _saga_rules() ? _move_cap() - attempt_spent : -1);
+    _enter_tutorial_room();
     _layout();
     if (save) _save_attempt();
 }
@@ -98,29 +80,33 @@ void AdventureGame::_sync_visual(bool clear_lights) {
     body_.set_anchor(real(engine.anchor));
     body_.set_size(real(engine.body_size()));
     body_.set_section(engine.section);
-    visual_switch_mask = engine.switch_mask;
+    session_.show_switch_mask(engine.switch_mask);
     if (clear_lights) body_.clear_pulses();
-    section_offsets = {{body_.section(), Vector2{}}};
+    session_.reset_offsets(body_.section());
     if (world) world->set_position({});
     if (board) board->queue_redraw();
 }
 
 void AdventureGame::_move(IntVec direction) {
     if (_tutorial_visible() && !tutorial.allows_move(direction)) return;
+    const VellomarPuzzle& puzzle = session_.puzzle();
     if (screen != Screen::Play || modal != Modal::None || puzzle.complete ||
         (puzzle.dead && !hints_.previewing()))
         return;
     if (_animating()) {
         // Only the first swipe made during an animation waits for it.
-        if (queued_direction == IntVec{} && !hints_.previewing() && !_tutorial_visible()) {
-            queued_direction = direction;
+        if (session_.queued_direction() == IntVec{} && !hints_.previewing() &&
+            !_tutorial_visible()) {
+            session_.queue(direction);
         }
         return;
     }
 
-    VellomarPuzzle& engine = _engine();
-    const MoveState before = _state(engine);
-    SwipeResult result = engine.swipe(direction);
+    const bool previewing = hints_.previewing();
+    const MoveState before = _state(_engine());
+    SwipeResult result =
+        previewing ? hints_.preview_engine()->swipe(direction) : session_.swipe(direction);
+    const VellomarPuzzle& engine = _engine();
     body_.set_look(real(direction));
 
     if (!result.changed) {
@@ -137,19 +123,8 @@ void AdventureGame::_move(IntVec direction) {
 
     bool flooded = false;
     if (!hints_.previewing()) {
-        undo_stack.push_back(before);
-        if (undo_stack.size() > MAX_UNDO) {
-            undo_stack.erase(undo_stack.begin(), undo_stack.end() - MAX_UNDO);
-        }
-        if (!classic) {
-            attempt_spent += 1;
-            if (_saga_rules() && !puzzle.complete && attempt_spent >= _move_cap()) {
-                puzzle.dead = true;
-                result.dead = true;
-                flooded = true;
-            }
-            if (puzzle.dead) _charge_failure();
-        }
+        flooded = session_.record_move(before, result);
+        if (!session_.classic() && puzzle.dead) _charge_failure();
         const std::string key = _room_key();
         _note("swipes");
         if (puzzle.dead) _note("death:" + key);
@@ -164,9 +139,8 @@ void AdventureGame::_move(IntVec direction) {
     }
 
     hints_.clear_arrow();
-    current_result = result;
-    current_flooded = flooded;
-    visual_switch_mask = before.switch_mask;
+    session_.show_result(result, flooded);
+    session_.show_switch_mask(before.switch_mask);
     body_.set_anchor(real(before.anchor));
     body_.set_size(size_of(before.form));
     body_.set_section(before.section);
@@ -187,8 +161,12 @@ void AdventureGame::_begin_step() {
     MotionStep& step = motion_.current();
     motion_.begin_step();
     body_.set_section(step.section);
-    _engine().set_view_section(step.section);
-    section_offsets = {{step.section, Vector2{}}};
+    if (hints_.previewing()) {
+        hints_.preview_engine()->set_view_section(step.section);
+    } else {
+        session_.set_view_section(step.section);
+    }
+    session_.reset_offsets(step.section);
     if (world) world->set_position({});
     switch (step.kind) {
         case MotionStep::Kind::TRAVEL:
@@ -196,14 +174,14 @@ void AdventureGame::_begin_step() {
             break;
         case MotionStep::Kind::PAN:
             step.shift = real(step.direction) * (board_rect.size + Vector2{26, 26});
-            section_offsets[step.next_section] = step.shift;
+            session_.set_offset(step.next_section, step.shift);
             if (!hints_.previewing()) _feedback("door", 0.65);
             break;
         case MotionStep::Kind::IMPACT: {
             body_.set_wobble(1.0);
             body_.set_mood("squish");
             if (!hints_.previewing()) {
-                bool reshaped = current_result.reshaped;
+                bool reshaped = session_.current_result().reshaped;
                 _feedback(reshaped ? "impact" : "blocked", reshaped ? 0.8 : 0.4);
                 _emit_splash(centred(step.from, step.from_size), impact_direction,
                              reshaped ? 1.0 : 0.55);
@@ -303,16 +281,17 @@ void AdventureGame::_finish_move() {
     }
 
     const std::string taught = tutorial.step().id;
-    if (tutorial.move_finished(impact_direction, current_result, puzzle)) {
+    const VellomarPuzzle& puzzle = session_.puzzle();
+    if (tutorial.move_finished(impact_direction, session_.current_result(), puzzle)) {
         if (!taught.empty() && tutorial.seen().count(taught)) _feedback("tutorial_confirm", 0.55);
-        if (tutorial.active()) queued_direction = {};
+        if (tutorial.active()) session_.take_queued();
         _save_progress();
         _rebuild_ui();
     }
 
     if (puzzle.complete || puzzle.dead) {
-        queued_direction = {};
-        terminal_elapsed = 0.0;
+        session_.take_queued();
+        session_.begin_terminal();
         if (puzzle.complete) {
             body_.set_mood("happy");
             _feedback("complete", 1.0);
@@ -325,8 +304,7 @@ void AdventureGame::_finish_move() {
         return;
     }
 
-    IntVec next = queued_direction;
-    queued_direction = {};
+    IntVec next = session_.take_queued();
     _rebuild_ui();
     if (next != IntVec{}) _move(next);
 }

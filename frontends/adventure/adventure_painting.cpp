@@ -75,8 +75,8 @@ Vector2 AdventureGame::_hint_arrow_point(Vector2 centre, Vector2 size) const {
     const Vector2 d{double(hints_.direction().x), double(hints_.direction().y)};
     const double half = std::max(size.x, size.y) / 2;
     const Vector2 behind = centre - d * (half + 35);
-    auto it = section_offsets.find(body_.section());
-    if (it == section_offsets.end()) return behind;
+    auto it = session_.section_offsets().find(body_.section());
+    if (it == session_.section_offsets().end()) return behind;
     const IntVec cells = _engine().section_size(body_.section());
     const Rect2 room{board_rect.position + it->second,
                      Vector2{double(cells.x), double(cells.y)} * cell_size};
@@ -105,7 +105,8 @@ Rect2 AdventureGame::_notice_box_rect() const {
     const double w = design_size.x;
     const double bw = std::min(w - 230, 650.0);
     const Rect2 box{{(w - bw) / 2, 540 - 148}, {bw, 70}};
-    if (screen != Screen::Play || section_offsets.find(body_.section()) == section_offsets.end())
+    if (screen != Screen::Play ||
+        session_.section_offsets().find(body_.section()) == session_.section_offsets().end())
         return box;
     // The notice never hides the hero or the hint's arrow: over the bottom rows where they stand,
     // it moves to the top of the board.
@@ -133,7 +134,7 @@ void AdventureGame::_paint_tutorial(PaintLayer& layer, Canvas& c) {
     const TutorialStep& step = captions_.caption();
     if (captions_.opacity() <= 0.0 || step.empty() || modal != Modal::None || screen != step.screen)
         return;
-    if (screen == Screen::Play && captions_.caption_room() != room_index) return;
+    if (screen == Screen::Play && captions_.caption_room() != session_.room_index()) return;
     const double w = design_size.x;
     const double h = design_size.y;
     if (screen == Screen::Play) {
@@ -333,8 +334,8 @@ struct WallCells {
 Vector2 AdventureGame::_world_point(Vector2 units, int section) const {
     if (section < 0) section = body_.section();
     Vector2 offset;
-    auto it = section_offsets.find(section);
-    if (it != section_offsets.end()) offset = it->second;
+    auto it = session_.section_offsets().find(section);
+    if (it != session_.section_offsets().end()) offset = it->second;
     return frontend::grid_point(units, board_rect.position + offset,
                                 frontend::points_per_unit(cell_size));
 }
@@ -360,8 +361,9 @@ void AdventureGame::_paint_background(PaintLayer& layer, Canvas& c) {
     platform::TextureRef image = background_texture;
     const bool world_screen =
         screen == Screen::Map || screen == Screen::Play || screen == Screen::Ending;
-    if (!classic && world_screen) {
-        int world = screen == Screen::Play ? _world_for(room_index) : world_index;
+    if (!session_.classic() && world_screen) {
+        int world =
+            screen == Screen::Play ? _world_for(session_.room_index()) : session_.world_index();
         if (world >= 0 && size_t(world) < world_textures.size() && world_textures[size_t(world)]) {
             image = world_textures[size_t(world)];
         }
@@ -373,7 +375,7 @@ void AdventureGame::_paint_background(PaintLayer& layer, Canvas& c) {
         c.draw_texture_rect(image, {(v - drawn) * 0.5, drawn});
     }
     const bool play = screen == Screen::Play;
-    if (mastery) {
+    if (session_.mastery()) {
         c.draw_rect({{0, 0}, v}, VEIL_VIOLET.with_alpha(play ? 0.7 : 0.64));
         c.draw_rect({{0, 0}, v}, WASH_VIOLET.with_alpha(0.2));
     } else {
@@ -394,7 +396,7 @@ void AdventureGame::_paint_board(PaintLayer& layer, Canvas& c) {
     if (screen != Screen::Play || !(cell_size >= 1.0)) return;
     const VellomarPuzzle& engine = _engine();
     const double k = frontend::points_per_unit(cell_size);
-    for (const auto& [section, offset] : section_offsets) {
+    for (const auto& [section, offset] : session_.section_offsets()) {
         if (section < 0 || section >= engine.section_count()) continue;
         const Vector2 origin = board_rect.position + offset;
         const IntVec cells = engine.section_size(section);
@@ -413,7 +415,7 @@ void AdventureGame::_paint_board(PaintLayer& layer, Canvas& c) {
                 Rect2 r{origin + Vector2{x * cell_size, y * cell_size}, {cell_size, cell_size}};
                 if (walls.has(x, y)) {
                     // Seeds differ from room to room and stay put for a room.
-                    AdventureArt::stone(c, r, wall_texture, 19 * x + 11 * y + room_index,
+                    AdventureArt::stone(c, r, wall_texture, 19 * x + 11 * y + session_.room_index(),
                                         {!walls.has(x, y - 1), !walls.has(x - 1, y),
                                          !walls.has(x + 1, y), !walls.has(x, y + 1)});
                 } else if (walls.has(x, y - 1)) {
@@ -489,11 +491,11 @@ Rect2 AdventureGame::_visual_body_bounds() const {
 }
 
 void AdventureGame::_paint_water(PaintLayer& layer, Canvas& c) {
-    const double level = water_level;
+    const double level = session_.water_level();
     if (!_saga_rules() || hints_.previewing() || !(level > 0.001)) return;
     const double t = reduced_motion ? 0.0 : time;
     const VellomarPuzzle& engine = _engine();
-    for (const auto& [section, offset] : section_offsets) {
+    for (const auto& [section, offset] : session_.section_offsets()) {
         if (section < 0 || section >= engine.section_count()) continue;
         const IntVec cells = engine.section_size(section);
         const Rect2 r{board_rect.position + offset,
@@ -537,15 +539,15 @@ void AdventureGame::_paint_actors(PaintLayer& layer, Canvas& c) {
     const Color effect_tint = default_skin ? AdventureArt::LIME : skin;
 
     // 1. Crystals and seals under everything else, then the sparks drifting in from the exits.
-    for (const auto& [section, offset] : section_offsets) {
+    for (const auto& [section, offset] : session_.section_offsets()) {
         if (section < 0 || section >= engine.section_count()) continue;
         const Vector2 origin = board_rect.position + offset;
         AdventureCrystalArt::switches(c, engine.section_switches(section), origin, unit,
-                                      visual_switch_mask, body_.light_pulses(), t, reduced_motion,
-                                      high_contrast);
+                                      session_.visual_switch_mask(), body_.light_pulses(), t,
+                                      reduced_motion, high_contrast);
         AdventureCrystalArt::barriers(c, engine.section_doors(section), origin, unit,
-                                      visual_switch_mask, body_.light_pulses(), t, reduced_motion,
-                                      high_contrast);
+                                      session_.visual_switch_mask(), body_.light_pulses(), t,
+                                      reduced_motion, high_contrast);
         for (const GateRecord& gate : engine.section_gates(section)) {
             if (gate.to != -1) continue;
             const Vector2 a = _gate_point(gate, section) + offset;
@@ -567,7 +569,7 @@ void AdventureGame::_paint_actors(PaintLayer& layer, Canvas& c) {
     // 3. The Firefly trail.
     if (trail_enabled && !reduced_motion) {
         for (const TrailPoint& p : effects_.trail()) {
-            if (!section_offsets.count(p.section)) continue;
+            if (!session_.section_offsets().count(p.section)) continue;
             double a = std::max(0.0, 1.0 - p.age / 0.48);
             if (a <= 0.0) continue;
             AdventureArt::ellipse(c, _world_point(p.point, p.section), {2.3 * a, 2.3 * a},
@@ -576,15 +578,15 @@ void AdventureGame::_paint_actors(PaintLayer& layer, Canvas& c) {
     }
     // 4. Wall slime; slime on a door vanishes while its group is latched.
     for (const WallSmear& smear : effects_.wall_smears()) {
-        auto it = section_offsets.find(smear.section);
-        if (it == section_offsets.end()) continue;
+        auto it = session_.section_offsets().find(smear.section);
+        if (it == session_.section_offsets().end()) continue;
         AdventureArt::wall_slime(c, smear, board_rect.position + it->second, unit,
-                                 visual_switch_mask, reduced_motion);
+                                 session_.visual_switch_mask(), reduced_motion);
     }
     // 5. Splashes.
     if (!reduced_motion) {
         for (const SplashMark& s : effects_.splashes()) {
-            if (!section_offsets.count(s.section)) continue;
+            if (!session_.section_offsets().count(s.section)) continue;
             AdventureArt::splash(c, _world_point(s.point, s.section),
                                  {s.direction.x, s.direction.y}, s.age, s.energy, effect_tint);
         }
@@ -594,15 +596,15 @@ void AdventureGame::_paint_actors(PaintLayer& layer, Canvas& c) {
     Vector2 centre = _world_point(body.center());
     Vector2 size = body.size * unit;
     double alpha = hints_.previewing() ? 0.56 : 1.0;
-    if (!hints_.previewing() && terminal_elapsed >= 0.0) {
-        const double e = terminal_elapsed;
-        if (current_result.complete) {
+    if (!hints_.previewing() && session_.terminal_elapsed() >= 0.0) {
+        const double e = session_.terminal_elapsed();
+        if (session_.current_result().complete) {
             alpha *= std::max(0.0, 1.0 - e / 0.32);
-        } else if (current_flooded) {
+        } else if (session_.current_flooded()) {
             double g = reduced_motion ? 1.0 : std::min(1.0, 4.0 * e);
             size = size.lerp({38, 38}, g);
             centre.y -= 12.0 * g;
-        } else if (current_result.dead) {
+        } else if (session_.current_result().dead) {
             size = {size.x * (1.0 + std::min(e, 0.2)), size.y * (1.0 - std::min(2.0 * e, 0.5))};
         }
     }
@@ -616,11 +618,12 @@ void AdventureGame::_paint_actors(PaintLayer& layer, Canvas& c) {
         c.mark(platform::OwnerKind::ACTOR, "hero", {centre - size * 0.5, size});
     }
     // 7. During a route preview the real body stands solid where it is.
-    if (hints_.previewing() && section_offsets.count(puzzle.section)) {
-        const IntVec real_size = VellomarPuzzle::body_size(puzzle.form);
+    if (hints_.previewing() && session_.section_offsets().count(session_.puzzle().section)) {
+        const IntVec real_size = VellomarPuzzle::body_size(session_.puzzle().form);
         const Vector2 s{real_size.x * unit, real_size.y * unit};
         const Vector2 at =
-            _world_point({double(puzzle.anchor.x), double(puzzle.anchor.y)}, puzzle.section);
+            _world_point({double(session_.puzzle().anchor.x), double(session_.puzzle().anchor.y)},
+                         session_.puzzle().section);
         AdventureArt::jelly(c, {at - s * 0.5, s}, body_texture, 0.0, "idle", {}, 1.0, 0.0, tint);
     }
     // 8. The hint arrow, behind the hero, pointing through it the way to swipe.
@@ -649,13 +652,13 @@ void AdventureGame::_paint_actors(PaintLayer& layer, Canvas& c) {
 // ------------------------------------------------------------------
 
 void AdventureGame::_show_switch_mask(int mask) {
-    if (mask == visual_switch_mask) return;
-    const int fresh = mask & ~visual_switch_mask;
+    if (mask == session_.visual_switch_mask()) return;
+    const int fresh = mask & ~session_.visual_switch_mask();
     for (int group = 0; group < 8; ++group) {
         const int bit = 1 << group;
         if (fresh & bit) body_.pulse(bit);
     }
-    visual_switch_mask = mask;
+    session_.show_switch_mask(mask);
     if (fresh != 0 && !hints_.previewing()) _feedback("crystal", 0.7);
     if (board) board->queue_redraw();
 }
@@ -663,8 +666,8 @@ void AdventureGame::_show_switch_mask(int mask) {
 void AdventureGame::_stamp_wall_slime(const Rect2& body, IntVec direction) {
     if (hints_.previewing()) return;
     const Color tint = selected_skin == "default" ? AdventureArt::LIME : _skin_color();
-    effects_.stamp_wall_slime(_engine(), body_.section(), visual_switch_mask, body, direction,
-                              tint);
+    effects_.stamp_wall_slime(_engine(), body_.section(), session_.visual_switch_mask(), body,
+                              direction, tint);
 }
 
 }  // namespace vellomar

@@ -54,9 +54,9 @@ AdventureAttempt AdventureSaving::run_record(const Run& run) {
 
 AdventureSave AdventureGame::_save_record() const {
     AdventureSave save;
-    save.best = best;
-    save.mastered = mastered;
-    save.active_attempt = active_attempt;
+    save.best = session_.best();
+    save.mastered = session_.mastered();
+    save.active_attempt = session_.active_attempt();
     save.journey = progression.snapshot();
     save.hint_video_at = hints_.video_at();
     save.legacy_skins = legacy_skins;
@@ -77,8 +77,7 @@ bool AdventureGame::_load_progress() {
     if (!load.notice.empty()) _notice(load.notice, load.notice_seconds);
     using Outcome = AdventureSaveLoad::Outcome;
     if (load.outcome == Outcome::IMPORTED) {
-        best = load.save.best;
-        mastered = load.save.mastered;
+        session_.load_progress(load.save.best, load.save.mastered);
         _save_progress();
         return true;
     }
@@ -86,11 +85,10 @@ bool AdventureGame::_load_progress() {
     const AdventureSave& save = load.save;
     selected_skin = save.selected_skin;
     journal = save.journal;
-    best = save.best;
-    mastered = save.mastered;
-    active_attempt = save.active_attempt;
+    session_.load_progress(save.best, save.mastered);
+    session_.set_saved_run(save.active_attempt);
     guide_seen = save.guide_seen;
-    tutorial.load_data(save.interactive_tutorial, best);
+    tutorial.load_data(save.interactive_tutorial, session_.best());
     sound_enabled = save.settings.sound_enabled;
     music_enabled = save.settings.music_enabled;
     haptics_enabled = save.settings.haptics_enabled;
@@ -99,7 +97,8 @@ bool AdventureGame::_load_progress() {
     high_contrast = save.settings.high_contrast;
     guidance_enabled = save.settings.guidance_enabled;
     // The reader ran the migration already; this load only takes its outcome.
-    progression.load_data(SavedProgression::of(save.journey), best, SAVE_VERSION, _now());
+    progression.load_data(SavedProgression::of(save.journey), session_.best(), SAVE_VERSION,
+                          _now());
     legacy_skins = save.legacy_skins;
     hints_.restore_video_at(save.hint_video_at);
     trail_enabled = save.trail_enabled;

@@ -66,14 +66,15 @@ void AdventureGame::_paint_overlay(PaintLayer& layer, Canvas& c) {
     }
     if (screen == Screen::Home) {
         _paint_home(c);
-    } else if (screen == Screen::Map && !classic) {
+    } else if (screen == Screen::Map && !session_.classic()) {
         _paint_saga_hud(c);
         return;
     } else if (screen == Screen::Map) {
-        _text(c, mastery ? "Classic Mastery" : "Classic puzzles", {96, 52}, 36, Art::INK, false,
-              true);
+        _text(c, session_.mastery() ? "Classic Mastery" : "Classic puzzles", {96, 52}, 36, Art::INK,
+              false, true);
         _text(c,
-              mastery ? "Find the shortest route. Undo is always free." : "180 handmade puzzles.",
+              session_.mastery() ? "Find the shortest route. Undo is always free."
+                                 : "180 handmade puzzles.",
               {98, 80}, 18, Art::MUTED);
         _paint_map(c);
         _text(c, fmt("CHAPTER %02lld / 18", browser_.page() + 1), {w / 2, 512}, 18, Art::MUTED,
@@ -159,7 +160,7 @@ void AdventureGame::_paint_map(Canvas& c) {
         Vector2 p = _chamber_point(place);
         _paragraph(c, _room_title(index), {{p.x - tw / 2, p.y + 51}, {tw, 62}}, 16,
                    _unlocked(index) ? Art::INK : Art::MUTED);
-        if (mastered.count("classic:" + fmt("%03lld", index))) {
+        if (session_.mastered().count("classic:" + fmt("%03lld", index))) {
             Art::star(c, p + Vector2{35, -35}, 10, Art::GOLD);
         }
     }
@@ -180,11 +181,11 @@ double heart_meter_left(const Rect2& rect) {
 
 void AdventureGame::_paint_saga_hud(Canvas& c) {
     double w = design_size.x;
-    std::string heading = mastery ? "Mastery map" : "Adventure map";
+    std::string heading = session_.mastery() ? "Mastery map" : "Adventure map";
     _text(c, heading, {180, 52}, 33, Art::INK, false, true);
     _text(c,
-          mastery ? std::string("Move limit · rising tide")
-                  : fmt("%lld Adventure stars", progression.total_stars()),
+          session_.mastery() ? std::string("Move limit · rising tide")
+                             : fmt("%lld Adventure stars", progression.total_stars()),
           {232, 104}, 23, Art::GOLD);
     int region = 0;
     if (SagaMap* map = _saga_map()) region = map->region_at_view_center();
@@ -267,7 +268,7 @@ void AdventureGame::_paint_guide(PaintLayer& layer, Canvas& c) {
 void AdventureGame::_paint_play_hud(Canvas& c) {
     double w = design_size.x;
     const VellomarPuzzle& engine = _engine();
-    std::string title = fmt("%02lld  ", room_index + 1) + _room_title();
+    std::string title = fmt("%02lld  ", session_.room_index() + 1) + _room_title();
     int sections = engine.section_count();
     double limit = sections > 1 ? w / 2 - 8.0 * (sections - 1) - 40 : w - 282;
     auto painted = [this](int s) {
@@ -287,11 +288,11 @@ void AdventureGame::_paint_play_hud(Canvas& c) {
     std::string counter;
     bool urgent = false;
     if (_saga_rules()) {
-        int64_t left = std::max<int64_t>(0, _move_cap() - attempt_spent);
+        int64_t left = std::max<int64_t>(0, _move_cap() - session_.attempt_spent());
         counter = fmt(left == 1 ? "%lld moves left" : "%lld moves left", left);
-        urgent = left <= 3 && !puzzle.complete;
+        urgent = left <= 3 && !session_.puzzle().complete;
     } else {
-        counter = fmt("%lld moves", puzzle.moves);
+        counter = fmt("%lld moves", session_.puzzle().moves);
     }
     c.begin_owner("move counter plate", {w - 246, 10, 234, 42});
     _text(c, counter, {w - 129, 39}, 24, urgent ? Art::CORAL : Art::INK, true);
@@ -352,16 +353,16 @@ void AdventureGame::_paint_modal(PaintLayer& layer, Canvas& c) {
             Art::star(c, q.position, q.radius * 1.6, q.color.with_alpha(fade));
         }
         if (win) {
-            std::string title = result_rating >= 3 ? "Beautifully done!"
-                                : result_new_best  ? "A new best!"
-                                                   : "You found a way!";
+            std::string title = session_.result_rating() >= 3 ? "Beautifully done!"
+                                : session_.result_new_best()  ? "A new best!"
+                                                              : "You found a way!";
             _text(c, title, {w / 2, top + 82}, 36, Art::INK, true, true);
-            double seconds = result_elapsed;
+            double seconds = session_.result_elapsed();
             for (int i = 0; i < 3; ++i) {
                 double radius = i == 1 ? 31 : 26;
                 Vector2 at{w / 2 + (i - 1) * 74.0, top + 128 + (i == 1 ? -4 : 0)};
                 Art::star(c, at, radius, Art::INK.with_alpha(0.18));
-                if (i >= result_rating) continue;
+                if (i >= session_.result_rating()) continue;
                 double r =
                     reduced_motion ? 1.0 : std::clamp((seconds - 0.12 - 0.23 * i) / 0.3, 0.0, 1.0);
                 if (r <= 0) continue;
@@ -369,27 +370,29 @@ void AdventureGame::_paint_modal(PaintLayer& layer, Canvas& c) {
                           radius * r * (1 + std::sin(PI * r) * 0.17), Art::GOLD);
             }
             std::string moves;
-            if (classic) {
-                moves = fmt(puzzle.moves == 1 ? "%lld move" : "%lld moves", puzzle.moves);
-                auto it = best.find(_room_key());
-                if (it != best.end()) moves += fmt("  ·  Best %lld", it->second);
+            if (session_.classic()) {
+                moves = fmt(session_.puzzle().moves == 1 ? "%lld move" : "%lld moves",
+                            session_.puzzle().moves);
+                auto it = session_.best().find(_room_key());
+                if (it != session_.best().end()) moves += fmt("  ·  Best %lld", it->second);
             } else {
-                moves = fmt(attempt_spent == 1 ? "%lld move" : "%lld moves", attempt_spent) +
+                moves = fmt(session_.attempt_spent() == 1 ? "%lld move" : "%lld moves",
+                            session_.attempt_spent()) +
                         " this run";
             }
             _text(c, moves, {w / 2, top + 186}, 23, Art::INK, true);
-            std::string last = (!classic && !mastery)
+            std::string last = (!session_.classic() && !session_.mastery())
                                    ? fmt("%lld Adventure stars earned", progression.total_stars())
-                               : result_rating >= 3
+                               : session_.result_rating() >= 3
                                    ? std::string("Perfect route")
                                    : fmt("A perfect route takes %lld moves", _target());
             _text(c, last, {w / 2, top + 216}, 20, Art::GOLD, true);
         } else {
             bool tide = _saga_rules();
-            _text(c, current_flooded ? "The tide caught up" : "A prickly landing",
+            _text(c, session_.current_flooded() ? "The tide caught up" : "A prickly landing",
                   {w / 2, top + 82}, 36, Art::INK, true, true);
             std::string message =
-                tide ? (current_flooded
+                tide ? (session_.current_flooded()
                             ? "The move limit ran out.\nTry a shorter route to the exit."
                             : "Glomby touched the thorns.\nTry a different route to the exit.")
                      : "Glomby touched the thorns.\nUndo and try a different route.";

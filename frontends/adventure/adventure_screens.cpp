@@ -78,7 +78,7 @@ constexpr const char* SETTING_CAPTIONS[6] = {"Sound effects", "Music",       "Vi
 
 void AdventureGame::_show_screen(Screen next, Modal next_modal) {
     if (screen == Screen::Play && !hints_.previewing() && _animating()) {
-        queued_direction = {};
+        session_.take_queued();
         _finish_move();
     }
     _stop_preview();
@@ -88,11 +88,10 @@ void AdventureGame::_show_screen(Screen next, Modal next_modal) {
     modal = next_modal;
     if (screen == Screen::Home) {
         tutorial.enter_home();
-    } else if (screen == Screen::Map && !classic && !mastery) {
+    } else if (screen == Screen::Map && !session_.classic() && !session_.mastery()) {
         tutorial.enter_map();
     } else if (screen == Screen::Play) {
-        tutorial.enter_room(room_index, puzzle, classic, mastery,
-                            _saga_rules() ? _move_cap() - attempt_spent : -1);
+        _enter_tutorial_room();
     }
     motion_.stop();
     _sync_visual();
@@ -134,7 +133,7 @@ void AdventureGame::_rebuild_ui() {
                screen == Screen::Lives || screen == Screen::Friends) {
         _build_extra_ui();
     } else if (screen == Screen::Map) {
-        if (classic) {
+        if (session_.classic()) {
             _build_chamber_map_ui();
         } else {
             _build_saga_map();
@@ -164,7 +163,7 @@ void AdventureGame::_rebuild_ui() {
     }
 
     if (_tutorial_visible()) {
-        captions_.hold(tutorial.step(), room_index);
+        captions_.hold(tutorial.step(), session_.room_index());
         double w = design_size.x;
         // Below the title plate on the play screen, in the top right corner elsewhere.
         Rect2 at = screen == Screen::Play ? Rect2{6, 56, 76, 64} : Rect2{w - 177, 4, 155, 64};
@@ -174,7 +173,7 @@ void AdventureGame::_rebuild_ui() {
     }
     // A caption taken elsewhere must not fade out over this screen.
     if (modal != Modal::None || screen != captions_.caption().screen ||
-        (screen == Screen::Play && captions_.caption_room() != room_index)) {
+        (screen == Screen::Play && captions_.caption_room() != session_.room_index())) {
         captions_.set_opacity(0.0);
     }
     if (reduced_motion) captions_.set_opacity(_tutorial_visible() ? 1.0 : 0.0);
@@ -263,7 +262,7 @@ SagaMap* AdventureGame::_saga_map() const {
 }
 
 std::optional<AdventureAttempt> AdventureGame::_saved_run() const {
-    return active_attempt;
+    return session_.active_attempt();
 }
 
 // ---- Home -----------------------------------------------------------------------------------
@@ -328,7 +327,7 @@ void AdventureGame::_build_saga_map() {
     Vector2 viewport = tree() ? tree()->viewport_size() : design_size * k;
     SagaMap::Options options;
     options.larger_text = larger_text;
-    options.mastery = mastery;
+    options.mastery = session_.mastery();
     _friends_to_map(*map);
     options.stone_texture = wall_texture;
     options.hero_texture = body_texture;
@@ -344,8 +343,8 @@ void AdventureGame::_build_saga_map() {
 
     double w = design_size.x;
     _button(ButtonId::Home, "Home", {16, 14, 150, 52}, "home", "link", "home");
-    _button(ButtonId::Mode, mastery ? "Exit Mastery" : "Try Mastery", {16, 70, 200, 52}, "mode",
-            "link");
+    _button(ButtonId::Mode, session_.mastery() ? "Exit Mastery" : "Try Mastery", {16, 70, 200, 52},
+            "mode", "link");
     _button(ButtonId::FindGlomby, "Current level", {w - 216, 70, 200, 52}, "find_glomby", "link");
     // While a tutorial step holds the map, its Skip takes the top right corner and the step allows
     // no trip to the hearts: the meter waits until the step is done.
@@ -409,20 +408,20 @@ void AdventureGame::_build_selected_level_ui() {
     if (index < 0 || index > 199) return;
     bool available = _unlocked(index);
     bool saved = _same_attempt(index);
-    bool cleared = best.count(_room_key(index)) > 0;
+    bool cleared = session_.best().count(_room_key(index)) > 0;
     int64_t required = AdventureProgress::gate_stars(index);
     int64_t total = progression.total_stars();
     auto run = _saved_run();
     int revision = ADVENTURE_LAYOUT_REVISION;
     if (saved && run) revision = int(run->layout_revision.value_or(1));
-    int64_t target = _adventure_definition(index, revision).target;
+    int64_t target = RoomSession::adventure_definition(index, revision).target;
     int64_t cap = AdventureProgress::move_cap(index, target);
     int64_t spent = (saved && run) ? run->spent.value_or(0) : 0;
 
     std::string details;
-    if (mastery && saved) {
+    if (session_.mastery() && saved) {
         details = format_int("%d moves left in your saved run.", std::max<int64_t>(0, cap - spent));
-    } else if (mastery) {
+    } else if (session_.mastery()) {
         details = format_int("Move limit: %d.\nNo Shape Shift in Mastery.", cap);
     } else if (saved) {
         details = (run && run->legacy_rules.value_or(false))
@@ -435,7 +434,7 @@ void AdventureGame::_build_selected_level_ui() {
         details = "Reach the exit.\nFewer moves, more stars.";
     }
     if (!available) {
-        if (mastery) {
+        if (session_.mastery()) {
             details = "Complete this level in Adventure first.";
         } else if (total < required) {
             details = format_int2("%d stars required.\nEarn %d more to unlock.", required,
@@ -445,14 +444,16 @@ void AdventureGame::_build_selected_level_ui() {
         }
     }
 
-    std::string rule = mastery ? "Beat the rising tide." : "Fewer moves, more stars.";
+    std::string rule = session_.mastery() ? "Beat the rising tide." : "Fewer moves, more stars.";
     int cost = _replacement_cost();
-    bool needs_heart = ADVENTURE_LIVES_ENABLED && !progression.free_attempt(index, mastery) &&
+    bool needs_heart = ADVENTURE_LIVES_ENABLED &&
+                       !progression.free_attempt(index, session_.mastery()) &&
                        progression.lives() <= cost;
     if (saved) {
         rule = "Continue where you left off.";
     } else if (!available) {
-        rule = (!mastery && total < required) ? "Fewer moves, more stars." : "Level locked";
+        rule =
+            (!session_.mastery() && total < required) ? "Fewer moves, more stars." : "Level locked";
     } else if (needs_heart) {
         rule = "A heart is needed to start.";
     } else if (cost > 0) {
@@ -506,7 +507,7 @@ void AdventureGame::_select_saga_room(int index) {
     bool advanced = tutorial.selected_room(index);
     browser_.select(index);
     if (SagaMap* map = _saga_map()) map->select_room(index);
-    if (screen == Screen::Map && !classic) {
+    if (screen == Screen::Map && !session_.classic()) {
         _build_selected_level_ui();
         _redraw_all();
     }
@@ -530,8 +531,8 @@ std::string AdventureGame::_duration_text(int64_t seconds) {
 void AdventureGame::_build_chamber_map_ui() {
     double w = design_size.x;
     _button(ButtonId::Home, "", {16, 16, BUTTON_SIZE, BUTTON_SIZE}, "home", "circle", "left");
-    _button(ButtonId::Mode, mastery ? "Normal mode" : "Try Mastery", {w - 236, 20, 220, 58},
-            "mode");
+    _button(ButtonId::Mode, session_.mastery() ? "Normal mode" : "Try Mastery",
+            {w - 236, 20, 220, 58}, "mode");
     int first = _first_open();
     std::vector<GameButton*> grid;
     for (int place = 0; place < 10; ++place) {
@@ -544,7 +545,7 @@ void AdventureGame::_build_chamber_map_ui() {
                                 "room", "", !open);
         int stars = _rating(index);
         b->set_rating(stars);
-        b->set_completed(best.count(_room_key(index)) > 0);
+        b->set_completed(session_.best().count(_room_key(index)) > 0);
         b->set_selected(index == first);
         b->set_accessibility_name(_room_title(index) + ", " + std::to_string(stars) + " stars" +
                                   (b->is_disabled() ? ", locked" : ""));
@@ -634,18 +635,18 @@ void AdventureGame::_build_play_ui() {
                 "stop_preview", "primary");
         return;
     }
-    bool complete = puzzle.complete;
+    bool complete = session_.puzzle().complete;
     // Restart stands above Undo where the board leaves room at its side, else beside it.
     double bw = 130, gap = 8;
     bool beside = board_rect.position.x < 16 + bw + gap;
     Rect2 undo{16, 540 - 76, bw, 60};
     Rect2 restart = beside ? Rect2{16 + bw + gap, 540 - 76, bw, 60} : Rect2{16, 540 - 144, bw, 60};
     _button(ButtonId::Undo, "Undo", undo, "undo", "hud", "",
-            undo_stack.empty() || complete || (_saga_rules() && puzzle.dead));
+            session_.undo_stack().empty() || complete || (_saga_rules() && session_.puzzle().dead));
     _button(ButtonId::RestartRoom, "Restart", restart, "restart_room", "hud", "",
             complete || _animating());
     _button(ButtonId::Hint, "Hints", {w - 16 - 2 * bw - gap, 540 - 76, bw, 60}, "hint", "hud", "",
-            puzzle.dead || complete || _animating());
+            session_.puzzle().dead || complete || _animating());
     _button(ButtonId::Pause, "Pause", {w - 16 - bw, 540 - 76, bw, 60}, "pause", "hud");
 }
 
@@ -832,8 +833,9 @@ void AdventureGame::_build_modal() {
     if (modal == Modal::Win || modal == Modal::Dead) {
         double y = panel.position.y + 232;
         if (modal == Modal::Win) {
-            bool last = classic ? room_index >= _room_count() - 1 : room_index >= _world_last();
-            _button(ButtonId::Next, !classic && last ? "Region complete" : "Next level",
+            bool last = session_.classic() ? session_.room_index() >= _room_count() - 1
+                                           : session_.room_index() >= _world_last();
+            _button(ButtonId::Next, !session_.classic() && last ? "Region complete" : "Next level",
                     {x, y, bw, 64}, "next", "primary", "right");
             _button(ButtonId::Retry, "Play again", {w / 2 - 230, y + 80, 220, 56}, "retry", "link");
             _button(ButtonId::Leave, "Level map", {w / 2 + 10, y + 80, 220, 56}, "map", "link");
@@ -842,7 +844,7 @@ void AdventureGame::_build_modal() {
             _button(ButtonId::Leave, "Adventure map", {x, y + 80, bw, 56}, "map", "link");
         } else {
             _button(ButtonId::UndoDeath, "Undo that move", {x, y, bw, 64}, "undo", "primary",
-                    "undo", undo_stack.empty());
+                    "undo", session_.undo_stack().empty());
             _button(ButtonId::Retry, "Try again", {w / 2 - 230, y + 80, 220, 56}, "retry");
             _button(ButtonId::Leave, "Level map", {w / 2 + 10, y + 80, 220, 56}, "map");
         }
@@ -868,12 +870,14 @@ void AdventureGame::_build_modal() {
             next->set_detail(detail);
             next->set_accessibility_name(caption + ". " + detail);
         }
-        bool cleared = best.count(_room_key()) > 0;
-        std::string route = classic || (cleared && !mastery) ? "Watch the route"
-                            : mastery                        ? "No replay in Mastery"
-                                                             : "Clear level to unlock replay";
-        GameButton* watch = _button(ButtonId::WatchRoute, route, {x - 20, y + 76, bw + 40, 56},
-                                    "preview", "link", "", !classic && (mastery || !cleared));
+        bool cleared = session_.best().count(_room_key()) > 0;
+        std::string route = session_.classic() || (cleared && !session_.mastery())
+                                ? "Watch the route"
+                            : session_.mastery() ? "No replay in Mastery"
+                                                 : "Clear level to unlock replay";
+        GameButton* watch =
+            _button(ButtonId::WatchRoute, route, {x - 20, y + 76, bw + 40, 56}, "preview", "link",
+                    "", !session_.classic() && (session_.mastery() || !cleared));
         // A long caption (larger text) shrinks to its one line before it would be cut short.
         if (body_font) {
             const double full = watch->font_size(), room = bw + 40 - 28;
@@ -885,9 +889,10 @@ void AdventureGame::_build_modal() {
         GameButton* s = _button(ButtonId::Shift, "Shape shift", {x - 20, y + 142, bw + 40, 60},
                                 "shapes", "quiet", "", !shift);
         if (!shift) {
-            std::string detail = mastery                        ? "Not in Mastery"
-                                 : (!classic && room_index < 5) ? "From level 6"
-                                                                : "Already used";
+            std::string detail = session_.mastery() ? "Not in Mastery"
+                                 : (!session_.classic() && session_.room_index() < 5)
+                                     ? "From level 6"
+                                     : "Already used";
             s->set_detail(detail);
             s->set_accessibility_name("Shape shift. " + detail);
         }

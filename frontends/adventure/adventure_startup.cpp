@@ -97,7 +97,7 @@ void AdventureGame::ready() {
     _load_progress();
 
     // 5. The tutorial.
-    if (active_attempt) tutorial.mark_seen("begin");
+    if (session_.active_attempt()) tutorial.mark_seen("begin");
     tutorial.set_enabled(guidance_enabled && !test_mode);
 
     // 6. The journal's start.
@@ -169,7 +169,7 @@ platform::Rect2 AdventureGame::_safe_area() const {
 void AdventureGame::_layout() {
     if (!stage) return;
     // A minimised window has no area: keep the last layout until it comes back.
-    auto laid = adventure_layout(_safe_area(), puzzle.section_size(body_.section()));
+    auto laid = adventure_layout(_safe_area(), session_.puzzle().section_size(body_.section()));
     if (!laid) return;
     layout_scale = laid->layout_scale;
     design_size = laid->design_size;

@@ -11,6 +11,7 @@
 #include "frontends/adventure/adventure_action.h"
 #include "frontends/adventure/adventure_map.h"
 #include "platform/scene_tree.h"
+#include "room_session_fixture.h"
 
 namespace vellomar::testing {
 namespace {
@@ -46,12 +47,12 @@ Before snapshot(AdventureHarness& h) {
     Before b;
     b.screen = g.screen;
     b.modal = g.modal;
-    b.classic = g.classic;
-    b.mastery = g.mastery;
+    b.classic = g.session().classic();
+    b.mastery = g.session().mastery();
     b.saved = g.progress().active_attempt.has_value();
     b.page = g.map_browser().page();
     b.selected = g.map_browser().selected();
-    b.room = g.room_index;
+    b.room = g.session().room_index();
     b.first_open = h.first_open();
     b.tab = g.map_browser().tab();
     b.preview =
@@ -66,9 +67,10 @@ Before snapshot(AdventureHarness& h) {
                   {"haptics_enabled", g.haptics_enabled},  {"reduced_motion", g.reduced_motion},
                   {"larger_text", g.larger_text},          {"high_contrast", g.high_contrast},
                   {"guidance_enabled", g.guidance_enabled}};
-    b.last = g.classic ? g.room_index >= h.room_count() - 1
-                       : g.room_index >= AdventureHarness::last_of_world(g.room_index);
-    b.next_open = !b.last && h.unlocked(g.room_index + 1);
+    b.last = g.session().classic() ? g.session().room_index() >= h.room_count() - 1
+                                   : g.session().room_index() >=
+                                         AdventureHarness::last_of_world(g.session().room_index());
+    b.next_open = !b.last && h.unlocked(g.session().room_index() + 1);
     return b;
 }
 
@@ -82,17 +84,17 @@ void expect_led(const std::string& action, const Before& b, AdventureHarness& h)
             EXPECT_EQ(g.screen, Screen::Play);
         } else {
             EXPECT_EQ(g.screen, Screen::Map);
-            EXPECT_FALSE(g.classic);
-            EXPECT_FALSE(g.mastery);
+            EXPECT_FALSE(g.session().classic());
+            EXPECT_FALSE(g.session().mastery());
         }
     } else if (action == "adventure_map") {
         EXPECT_EQ(g.screen, Screen::Map);
-        EXPECT_FALSE(g.classic);
-        EXPECT_FALSE(g.mastery);
+        EXPECT_FALSE(g.session().classic());
+        EXPECT_FALSE(g.session().mastery());
     } else if (action == "classic_map") {
         EXPECT_EQ(g.screen, Screen::Map);
-        EXPECT_TRUE(g.classic);
-        EXPECT_FALSE(g.mastery);
+        EXPECT_TRUE(RoomSessionFixture::classic(g));
+        EXPECT_FALSE(RoomSessionFixture::mastery(g));
         EXPECT_EQ(g.map_browser().page(), h.first_open() / 10);
     } else if (action == "collection" || action == "settings" || action == "report" ||
                action == "lives") {
@@ -110,7 +112,7 @@ void expect_led(const std::string& action, const Before& b, AdventureHarness& h)
         EXPECT_TRUE(g.router().history().empty());
     } else if (action == "mode") {
         EXPECT_EQ(g.screen, b.screen);
-        EXPECT_NE(g.mastery, b.mastery);
+        EXPECT_NE(g.session().mastery(), b.mastery);
     } else if (action == "previous") {
         EXPECT_EQ(g.map_browser().page(), std::max(0, b.page - 1));
     } else if (action == "next_page") {
@@ -119,14 +121,14 @@ void expect_led(const std::string& action, const Before& b, AdventureHarness& h)
         int n = std::stoi(arg());
         if (b.classic) {
             EXPECT_EQ(g.screen, Screen::Play);
-            EXPECT_EQ(g.room_index, n);
+            EXPECT_EQ(g.session().room_index(), n);
         } else {
             EXPECT_EQ(g.map_browser().selected(), n);
             EXPECT_EQ(g.screen, Screen::Map);
         }
     } else if (action == "play_selected") {
         EXPECT_EQ(g.screen, Screen::Play);
-        EXPECT_EQ(g.room_index, b.selected);
+        EXPECT_EQ(g.session().room_index(), b.selected);
     } else if (action == "find_glomby") {
         EXPECT_EQ(g.map_browser().selected(), b.first_open);
     } else if (action == "guide") {
@@ -139,7 +141,7 @@ void expect_led(const std::string& action, const Before& b, AdventureHarness& h)
         EXPECT_EQ(g.modal, Modal::None);
         EXPECT_EQ(g.map_browser().selected(), 0);
         EXPECT_TRUE(g.guidance_enabled);
-        EXPECT_FALSE(g.classic || g.mastery);
+        EXPECT_FALSE(g.session().classic() || g.session().mastery());
     } else if (action.rfind("setting:", 0) == 0) {
         std::string name = arg();
         bool now = name == "sound_enabled"     ? g.sound_enabled
@@ -166,8 +168,8 @@ void expect_led(const std::string& action, const Before& b, AdventureHarness& h)
     } else if (action == "retry" || action == "restart_room") {
         EXPECT_EQ(g.screen, Screen::Play);
         EXPECT_EQ(g.modal, Modal::None);
-        EXPECT_EQ(g.room_index, b.room);
-        EXPECT_EQ(g.puzzle.moves, 0);
+        EXPECT_EQ(g.session().room_index(), b.room);
+        EXPECT_EQ(g.session().puzzle().moves, 0);
     } else if (action == "colors" || action == "effects") {
         EXPECT_EQ(g.map_browser().tab(), action);
     } else if (action.rfind("skin:", 0) == 0) {
@@ -184,7 +186,7 @@ void expect_led(const std::string& action, const Before& b, AdventureHarness& h)
             EXPECT_EQ(g.screen, b.classic ? Screen::Map : Screen::Ending);
         } else if (b.next_open) {
             EXPECT_EQ(g.screen, Screen::Play);
-            EXPECT_EQ(g.room_index, b.room + 1);
+            EXPECT_EQ(g.session().room_index(), b.room + 1);
         } else {
             EXPECT_EQ(g.screen, Screen::Map);
         }
@@ -214,7 +216,7 @@ void expect_led(const std::string& action, const Before& b, AdventureHarness& h)
 std::vector<std::pair<std::string, std::string>> controls_of(AdventureGame& g) {
     std::vector<std::pair<std::string, std::string>> out;
     for (const auto& [id, b] : g.router().buttons()) {
-        if (id.rfind("room_", 0) == 0 && !g.classic) {
+        if (id.rfind("room_", 0) == 0 && !g.session().classic()) {
             int n = std::stoi(id.substr(5));
             if (n != 0 && n != 9 && n != 150) continue;
         }
@@ -465,7 +467,7 @@ TEST(AdventureActions, ModeRedrawsEveryLayerAndDormantFeaturesOnlySound) {
     ASSERT_TRUE(h.open(Screen::Map, true));
     ASSERT_FALSE(g.background->redraw_pending());
     h.act("mode");
-    EXPECT_TRUE(g.mastery);
+    EXPECT_TRUE(g.session().mastery());
     EXPECT_TRUE(g.background->redraw_pending());
     EXPECT_TRUE(g.board->redraw_pending());
     for (const char* name : {"friends", "friends_enable", "friends_copy", "friends_delete",

@@ -3,6 +3,7 @@
 
 #include "adventure_harness.h"
 #include "platform/json.h"
+#include "tests/frontends/adventure/room_session_fixture.h"
 
 namespace vellomar::testing {
 namespace {
@@ -39,7 +40,7 @@ TEST(AdventureInput, DragLengthAndDominantAxis) {
         h.drag_design(c.delta, c.touch);
         vp::Vector2 look{double(c.expected.x), double(c.expected.y)};
         EXPECT_EQ(h.game->body().look(), look);
-        EXPECT_EQ(h.game->puzzle.moves, c.expected == IntVec{} ? 0 : 1);
+        EXPECT_EQ(RoomSessionFixture::puzzle(*h.game).moves, c.expected == IntVec{} ? 0 : 1);
     }
 }
 
@@ -52,13 +53,13 @@ TEST(AdventureInput, SecondFingerNeitherStartsNorEndsASwipe) {
     h.app.inject_touch(1, a + vp::Vector2{0, 50 * s}, true);
     h.app.inject_touch(1, a + vp::Vector2{0, 150 * s}, false);
     h.step();
-    EXPECT_EQ(h.game->puzzle.moves, 0);
+    EXPECT_EQ(h.game->session().puzzle().moves, 0);
     EXPECT_EQ(h.game->touch_id, 0);
     // Lifting the first finger swipes from its own start.
     h.app.inject_touch(0, a + vp::Vector2{-60 * s, 10 * s}, false);
     h.step();
     EXPECT_EQ(h.game->body().look(), vp::Vector2(-1, 0));
-    EXPECT_EQ(h.game->puzzle.moves, 1);
+    EXPECT_EQ(RoomSessionFixture::puzzle(*h.game).moves, 1);
 }
 
 TEST(AdventureInput, KeysMoveUndoAndPause) {
@@ -69,21 +70,21 @@ TEST(AdventureInput, KeysMoveUndoAndPause) {
     EXPECT_EQ(g.body().look(), vp::Vector2(1, 0));
     ASSERT_TRUE(h.wait_idle());
     // An auto-repeated key does nothing.
-    int64_t moves = g.puzzle.moves;
+    int64_t moves = g.session().puzzle().moves;
     h.app.inject_key(vp::Key::A, true, true);
     h.step();
-    EXPECT_EQ(g.puzzle.moves, moves);
+    EXPECT_EQ(g.session().puzzle().moves, moves);
     // Z undoes the one move; so does Backspace after the same move again.
     h.key(vp::Key::Z);
-    EXPECT_EQ(g.puzzle.moves, moves - 1);
-    EXPECT_TRUE(g.undo_stack.empty());
+    EXPECT_EQ(g.session().puzzle().moves, moves - 1);
+    EXPECT_TRUE(g.session().undo_stack().empty());
     h.key(vp::Key::D);
     ASSERT_TRUE(h.wait_idle());
-    ASSERT_EQ(g.puzzle.moves, moves);
+    ASSERT_EQ(g.session().puzzle().moves, moves);
     h.key(vp::Key::BACKSPACE);
-    EXPECT_EQ(g.puzzle.moves, moves - 1);
-    EXPECT_TRUE(g.undo_stack.empty());
-    moves = g.puzzle.moves;
+    EXPECT_EQ(g.session().puzzle().moves, moves - 1);
+    EXPECT_TRUE(g.session().undo_stack().empty());
+    moves = g.session().puzzle().moves;
     h.key(vp::Key::ESCAPE);
     EXPECT_EQ(g.modal, Modal::Pause);
     EXPECT_EQ(h.sounds("button"), 1);
@@ -91,7 +92,7 @@ TEST(AdventureInput, KeysMoveUndoAndPause) {
     h.key(vp::Key::ESCAPE);
     h.key(vp::Key::A);
     EXPECT_EQ(g.modal, Modal::Pause);
-    EXPECT_EQ(g.puzzle.moves, moves);
+    EXPECT_EQ(g.session().puzzle().moves, moves);
     EXPECT_EQ(h.sounds("button"), 1);
     h.screenshot("pause_modal");
     ASSERT_TRUE(h.tap("resume"));
@@ -144,7 +145,7 @@ TEST(AdventureFrame, WinModalStarsSoundInStep) {
         h.step();
         for (size_t k = before; k < g.sound->requests().size(); ++k) {
             if (g.sound->requests()[k].kind == "star") {
-                heard.push_back({g.result_elapsed, g.sound->requests()[k].energy});
+                heard.push_back({g.session().result_elapsed(), g.sound->requests()[k].energy});
             }
         }
     }
@@ -169,11 +170,11 @@ TEST(AdventureFrame, LessMotionOpensTheResultSooner) {
         h.swipe_key(d);
         while (!g.motion().steps().empty()) h.step();
     }
-    ASSERT_TRUE(g.puzzle.complete);
+    ASSERT_TRUE(g.session().puzzle().complete);
     double opened = -1;
     for (int i = 0; i < 60 && opened < 0; ++i) {
         h.step();
-        if (g.modal == Modal::Win) opened = g.terminal_elapsed;
+        if (g.modal == Modal::Win) opened = g.session().terminal_elapsed();
     }
     EXPECT_GE(opened, 0.12);
     EXPECT_LT(opened, 0.12 + 2 * FRAME);
@@ -211,7 +212,7 @@ TEST(AdventureFrame, PauseSavesOpensThePauseModalAndFreezesTime) {
         while (!g.motion().steps().empty()) h.step();
     }
     h.step(3);
-    double countdown = g.terminal_elapsed;
+    double countdown = g.session().terminal_elapsed();
     ASSERT_GT(countdown, 0.0);
     int saves = h.saves();
     h.app.notify_app_paused();
@@ -221,12 +222,12 @@ TEST(AdventureFrame, PauseSavesOpensThePauseModalAndFreezesTime) {
     double t = g.time;
     h.step(30);
     EXPECT_EQ(g.time, t);
-    EXPECT_EQ(g.terminal_elapsed, countdown);
+    EXPECT_EQ(g.session().terminal_elapsed(), countdown);
     h.app.notify_app_resumed();
     EXPECT_FALSE(g.sound->is_paused());
     h.step(30);
     EXPECT_EQ(g.modal, Modal::Pause);  // resuming does not close it
-    EXPECT_EQ(g.terminal_elapsed, countdown);
+    EXPECT_EQ(g.session().terminal_elapsed(), countdown);
     // Closing the pause modal lets the countdown finish.
     ASSERT_TRUE(h.tap("resume"));
     h.step(30);

@@ -182,7 +182,7 @@ class AdventureHarness {
         return attempt_room_key(p.classic, index < 0 ? p.room : index);
     }
     // The position of the engine in play, as a saved run or an undo entry holds it.
-    MoveState state() const { return state_of(engine(), game->shift_used); }
+    MoveState state() const { return state_of(engine(), game->session().shift_used()); }
     // The position an engine holds, with the sections whose Shape Shift is spent.
     static MoveState state_of(const VellomarPuzzle& e, std::vector<int> shift_used = {}) {
         return {e.section, e.anchor, e.form, e.moves, e.switch_mask, std::move(shift_used)};
@@ -445,8 +445,13 @@ class AdventureHarness {
         const std::string via = target == Screen::Map ? (classic ? "classic_map" : "adventure_map")
                                 : own_control         ? std::string(screen_name(target))
                                                       : "";
+        // Without a saved run, Home's Continue is the way to the adventure map.
+        const bool home_to_map = target == Screen::Map && !classic && screen() == Screen::Home &&
+                                 !game->session().active_attempt();
         if (target == Screen::Home) {
             press("home");
+        } else if (home_to_map && !find_control(via)) {
+            press("continue");
         } else if (!press(via)) {
             if (target == Screen::Report)
                 open(Screen::Settings);

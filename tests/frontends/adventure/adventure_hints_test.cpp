@@ -13,6 +13,7 @@
 #include "ads/simulated_ads_backend.h"
 #include "adventure_harness.h"
 #include "tests/ads/fake_ads_environment.h"
+#include "tests/frontends/adventure/room_session_fixture.h"
 
 namespace vellomar::testing {
 namespace {
@@ -186,7 +187,7 @@ HarnessOptions one_heart_short() {
 // A room whose start has a route, started as a player.
 void start_first_room(AdventureHarness& h) {
     h.start_room(0);
-    ASSERT_TRUE(h.game->puzzle.solve_current().solved);
+    ASSERT_TRUE(h.game->session().puzzle().solve_current().solved);
 }
 
 TEST(AdventureHints, FreeHintThenSecondRequests) {
@@ -632,7 +633,7 @@ TEST(AdventureHints, DeadEndUsesTheFreeHintAndShowsOnlyTheUndoNotice) {
 
 TEST(AdventureHints, FreeHintReturnsWithEveryCommittedStartButNotWithUndo) {
     auto play_safe_move = [](AdventureHarness& h) {
-        auto d = find_direction(h.game->puzzle, [](const SwipeResult& r) {
+        auto d = find_direction(h.game->session().puzzle(), [](const SwipeResult& r) {
             return r.changed && !r.dead && !r.complete;
         });
         ASSERT_TRUE(d);
@@ -649,14 +650,14 @@ TEST(AdventureHints, FreeHintReturnsWithEveryCommittedStartButNotWithUndo) {
         // Undo gives back the position, not the hint.
         h.key(vp::Key::Z);
         ASSERT_TRUE(h.wait_idle());
-        EXPECT_EQ(g.puzzle.moves, 0);
+        EXPECT_EQ(RoomSessionFixture::puzzle(g).moves, 0);
         EXPECT_TRUE(g.hints().free_used());
         h.act("next_hint");
         EXPECT_EQ(g.captions().notice(), NO_VIDEO);
         // A restart and a new room each begin a try with its own free hint.
         h.act("retry");
         h.step();
-        EXPECT_EQ(g.room_index, 0);
+        EXPECT_EQ(g.session().room_index(), 0);
         EXPECT_FALSE(g.hints().free_used());
         h.act("next_hint");
         ASSERT_TRUE(g.hints().free_used());
@@ -676,8 +677,8 @@ TEST(AdventureHints, FreeHintReturnsWithEveryCommittedStartButNotWithUndo) {
     again.keep_folder = true;
     AdventureHarness h("hints_free_again", again);
     ASSERT_TRUE(h.tap("continue"));
-    EXPECT_EQ(h.game->room_index, 0);
-    EXPECT_EQ(h.game->puzzle.moves, 1);
+    EXPECT_EQ(h.game->session().room_index(), 0);
+    EXPECT_EQ(RoomSessionFixture::puzzle(*h.game).moves, 1);
     EXPECT_FALSE(h.game->hints().free_used());
 }
 
@@ -773,7 +774,7 @@ TEST(AdventurePreview, StopsAfterTheCrossingAndYourTurnRestores) {
     h.start_room(gate->room);
     MoveState before = h.state();
     const vp::Vector2 anchor = g.body().anchor(), size = g.body().size();
-    const int mask = g.visual_switch_mask;
+    const int mask = RoomSessionFixture::visual_switch_mask(g);
     const auto files = folder_bytes(h.folder);
     ASSERT_FALSE(files.empty());
     const int saves = h.saves();
@@ -820,10 +821,10 @@ TEST(AdventurePreview, StopsAfterTheCrossingAndYourTurnRestores) {
     EXPECT_FALSE(g.hints().preview_engine());
     EXPECT_TRUE(g.modal == Modal::None);
     EXPECT_EQ(h.state(), before);
-    EXPECT_EQ(g.body().section(), g.puzzle.section);
+    EXPECT_EQ(g.body().section(), RoomSessionFixture::puzzle(g).section);
     EXPECT_EQ(g.body().anchor(), anchor);
     EXPECT_EQ(g.body().size(), size);
-    EXPECT_EQ(g.visual_switch_mask, mask);
+    EXPECT_EQ(RoomSessionFixture::visual_switch_mask(g), mask);
     EXPECT_FALSE(g.hints().free_used());
     EXPECT_EQ(folder_bytes(h.folder), files);
 
@@ -851,7 +852,7 @@ TEST(AdventureShift, AvailabilityAndCost) {
     // Find an adventure room from the sixth on with a form the engine allows at the start.
     for (int room = 5; room < 60; ++room) {
         h.start_room(room);
-        int64_t spent = g.attempt_spent;
+        int64_t spent = g.session().attempt_spent();
         int moves = h.engine().moves;
         // As a player: the hint modal's "Shape shift", then that form's button.
         ASSERT_TRUE(h.tap("hint"));
@@ -866,9 +867,9 @@ TEST(AdventureShift, AvailabilityAndCost) {
         EXPECT_TRUE(h.modal() == Modal::None);
         EXPECT_EQ(h.engine().form, form);
         EXPECT_EQ(h.engine().moves, moves + 1);
-        EXPECT_EQ(g.attempt_spent, spent + 1);
-        EXPECT_TRUE(g.attempt_shift_spent);
-        EXPECT_EQ(g.undo_stack.size(), 1u);
+        EXPECT_EQ(g.session().attempt_spent(), spent + 1);
+        EXPECT_TRUE(g.session().attempt_shift_spent());
+        EXPECT_EQ(g.session().undo_stack().size(), 1u);
         EXPECT_EQ(g.sound->requests().back().kind, "impact");
         EXPECT_DOUBLE_EQ(g.sound->requests().back().energy, 0.7);
         h.step_seconds(0.6);
@@ -878,8 +879,8 @@ TEST(AdventureShift, AvailabilityAndCost) {
         h.act("undo");
         EXPECT_NE(h.engine().form, form);
         EXPECT_EQ(h.engine().moves, moves);
-        EXPECT_EQ(g.attempt_spent, spent + 1);
-        EXPECT_TRUE(g.attempt_shift_spent);
+        EXPECT_EQ(g.session().attempt_spent(), spent + 1);
+        EXPECT_TRUE(g.session().attempt_shift_spent());
         EXPECT_FALSE(shift_offer(h).offered);
         return;
     }
@@ -935,7 +936,7 @@ TEST(AdventureShift, ChamberShiftsPerSection) {
         EXPECT_EQ(h.engine().form, form);
         EXPECT_EQ(h.state().shift_used, std::vector<int>{section});
         EXPECT_FALSE(shift_offer(h).offered);
-        EXPECT_FALSE(g.attempt_shift_spent);
+        EXPECT_FALSE(g.session().attempt_shift_spent());
         // A second shift in the section is refused; undo gives the shift back.
         h.act(std::string("shift:") + (form == 0 ? "1" : "0"));
         EXPECT_EQ(h.engine().form, form);

@@ -94,7 +94,7 @@ TEST(AdventureHostileFolder, EveryKindAtEveryName) {
                 EXPECT_EQ(game.captions().notice(), expected);
                 EXPECT_EQ(game.save_writes_allowed(), !refused);
                 if (place.beside_good) {
-                    EXPECT_EQ(game.best.size(), 1u) << "the good save was loaded";
+                    EXPECT_EQ(game.session().best().size(), 1u) << "the good save was loaded";
                 }
             });
             EXPECT_EQ(listing(outside), outside_before) << "nothing outside the folder changes";

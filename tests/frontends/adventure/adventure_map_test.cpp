@@ -979,7 +979,7 @@ TEST(SagaMapPictures, MidProgressCrossFadeMasteryLargerTextAndFriends) {
 
         h.act("mode");
         h.step(20);
-        ASSERT_TRUE(g.mastery);
+        ASSERT_TRUE(g.session().mastery());
         shot(h, std::string("mastery_") + w.name);
         // In Mastery rooms never cleared show as locked.
         EXPECT_TRUE(map_of(h).room_button(5)->slab().available);

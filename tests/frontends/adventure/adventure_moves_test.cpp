@@ -10,6 +10,7 @@
 #include "ads/simulated_ads_backend.h"
 #include "adventure_harness.h"
 #include "tests/ads/fake_ads_environment.h"
+#include "tests/frontends/adventure/room_session_fixture.h"
 
 namespace vellomar::testing {
 namespace {
@@ -58,16 +59,16 @@ TEST(AdventureStart, CommitResetsThePlayState) {
     EXPECT_EQ(g.journal.count("room_start:" + h.room_key(13)), 1);
     // No tide outside Mastery; the hero stands at the room's start, drawn in the new world.
     EXPECT_FALSE(h.shows("Water is rising"));
-    EXPECT_EQ(g.world_index, 1);
+    EXPECT_EQ(g.session().world_index(), 1);
     EXPECT_EQ(g.body().anchor(), vp::Vector2(h.engine().anchor.x, h.engine().anchor.y));
     // The start closed the old run and stored the new one.
     EXPECT_EQ(h.saves(), saves + 2);
-    ASSERT_TRUE(g.active_attempt);
-    EXPECT_EQ(g.active_attempt->room, 13);
+    ASSERT_TRUE(g.session().active_attempt());
+    EXPECT_EQ(g.session().active_attempt()->room, 13);
     // An index outside the set starts nothing.
     h.enter(200);
     h.enter(-1);
-    EXPECT_EQ(g.room_index, 13);
+    EXPECT_EQ(g.session().room_index(), 13);
     EXPECT_EQ(h.saves(), saves + 2);
 }
 
@@ -97,7 +98,7 @@ TEST(AdventureStart, GoesThroughTheAdManagerWhenThereIsOne) {
     h.step();
     EXPECT_FALSE(h.game->ads);
     h.enter(2);
-    EXPECT_EQ(h.game->room_index, 2);
+    EXPECT_EQ(h.game->session().room_index(), 2);
 }
 
 TEST(AdventureStart, InterstitialKeepsTheScreenUntilTheAdvertCloses) {
@@ -130,11 +131,11 @@ TEST(AdventureStart, InterstitialKeepsTheScreenUntilTheAdvertCloses) {
     h.step();
     ASSERT_FALSE(backend->interstitial_ads.empty());
     EXPECT_EQ(backend->interstitial_ads.back()->shows, 1);
-    EXPECT_EQ(g.room_index, 1);
+    EXPECT_EQ(g.session().room_index(), 1);
     EXPECT_EQ(g.modal, Modal::Win);
-    EXPECT_FALSE(g.active_attempt);  // the run ended before the advert
+    EXPECT_FALSE(g.session().active_attempt());  // the run ended before the advert
     backend->interstitial_ads.back()->dismiss();
-    EXPECT_EQ(g.room_index, 2);
+    EXPECT_EQ(g.session().room_index(), 2);
     EXPECT_EQ(g.screen, Screen::Play);
     EXPECT_TRUE(g.modal == Modal::None);
     EXPECT_NEAR(g.ui->opacity(), 1.0, 1e-9);  // no fade into play
@@ -158,9 +159,9 @@ TEST(AdventureMoves, RefusedSwipeAgainstAdjacentWall) {
     EXPECT_EQ(h.sounds("blocked"), 1);
     EXPECT_EQ(g.effects().splashes().size(), 1u);
     EXPECT_DOUBLE_EQ(g.effects().splashes()[0].energy, 0.35);
-    EXPECT_TRUE(g.undo_stack.empty());
-    EXPECT_EQ(g.puzzle.moves, 0);
-    EXPECT_EQ(g.attempt_spent, 0);
+    EXPECT_TRUE(g.session().undo_stack().empty());
+    EXPECT_EQ(g.session().puzzle().moves, 0);
+    EXPECT_EQ(g.session().attempt_spent(), 0);
     EXPECT_EQ(h.saves(), saves);
     EXPECT_EQ(g.journal.count("swipes"), swipes);
     EXPECT_TRUE(g.motion().steps().empty());
@@ -184,8 +185,8 @@ TEST(AdventureMoves, GateLoopIsRefusedWithItsOwnNotice) {
     ASSERT_TRUE(g.lay_board(loop));
     h.swipe_key(RIGHT);
     EXPECT_EQ(g.captions().notice(), ADVENTURE_GATE_LOOP_NOTICE);
-    EXPECT_EQ(g.puzzle.moves, 0);
-    EXPECT_TRUE(g.undo_stack.empty());
+    EXPECT_EQ(RoomSessionFixture::puzzle(g).moves, 0);
+    EXPECT_TRUE(RoomSessionFixture::undo_stack(g).empty());
     EXPECT_TRUE(g.motion().steps().empty());
     EXPECT_EQ(g.body().mood(), "squish");
 }
@@ -202,9 +203,9 @@ TEST(AdventureMoves, RecordsAtOnceThenAnimates) {
     h.move(route->moves.back());
     // Recorded before anything has moved on screen.
     ASSERT_FALSE(g.motion().steps().empty());
-    EXPECT_EQ(g.undo_stack.size(), 1u);
-    EXPECT_EQ(g.undo_stack[0], before);
-    EXPECT_EQ(g.attempt_spent, 1);
+    EXPECT_EQ(g.session().undo_stack().size(), 1u);
+    EXPECT_EQ(g.session().undo_stack()[0], before);
+    EXPECT_EQ(g.session().attempt_spent(), 1);
     EXPECT_EQ(g.journal.count("swipes"), 1);
     EXPECT_TRUE(g.guide_seen.count(h.room_key()));
     EXPECT_EQ(h.saves(), saves + 1);
@@ -212,8 +213,10 @@ TEST(AdventureMoves, RecordsAtOnceThenAnimates) {
     EXPECT_EQ(g.body().mood(), "surprised");
     EXPECT_EQ(g.motion().steps()[0].kind, Kind::TRAVEL);
     ASSERT_TRUE(h.wait_idle());
-    EXPECT_EQ(g.body().anchor(), vp::Vector2(g.puzzle.anchor.x, g.puzzle.anchor.y));
-    EXPECT_EQ(g.body().size(), vp::Vector2(g.puzzle.body_size().x, g.puzzle.body_size().y));
+    EXPECT_EQ(g.body().anchor(), vp::Vector2(RoomSessionFixture::puzzle(g).anchor.x,
+                                             RoomSessionFixture::puzzle(g).anchor.y));
+    EXPECT_EQ(g.body().size(), vp::Vector2(RoomSessionFixture::puzzle(g).body_size().x,
+                                           RoomSessionFixture::puzzle(g).body_size().y));
     EXPECT_EQ(g.body().mood(), "idle");
 }
 
@@ -265,7 +268,7 @@ TEST(AdventureMoves, EachMoveWritesTheSaveOnce) {
         // That one write holds the outcome: a won room's run is over, a best count stored.
         if (std::string(c.name) == "win") {
             EXPECT_EQ(live.get_value("session", "active"), vp::Variant(vp::Dictionary{}));
-            EXPECT_EQ(g.best.count(h.room_key()), 1u);
+            EXPECT_EQ(g.session().best().count(h.room_key()), 1u);
         }
     }
 }
@@ -283,14 +286,16 @@ TEST(AdventureMoves, ATutorialMoveWritesAgainWhenItTeachesALesson) {
     // first winning one when there is none).
     for (int room = 0; room < 6; ++room) {
         h.start_room(room);
-        for (int i = 0; i < 40 && !g.puzzle.complete && !g.puzzle.dead; ++i) {
+        for (int i = 0; i < 40 && !g.session().puzzle().complete && !g.session().puzzle().dead;
+             ++i) {
             std::optional<IntVec> d = g.tutorial.step().direction;
             if (!g.tutorial.active()) {
-                d = find_direction(g.puzzle, [](const SwipeResult& r) {
+                d = find_direction(g.session().puzzle(), [](const SwipeResult& r) {
                     return r.changed && !r.dead && !r.complete;
                 });
                 if (!d)
-                    d = find_direction(g.puzzle, [](const SwipeResult& r) { return r.complete; });
+                    d = find_direction(g.session().puzzle(),
+                                       [](const SwipeResult& r) { return r.complete; });
             }
             if (!d) break;
             const size_t seen = g.tutorial.seen().size();
@@ -418,7 +423,7 @@ TEST(AdventureMoves, SwitchHalfwaySplitsTheTravel) {
     h.start_room(route->room);
     play(h, std::vector<IntVec>(route->moves.begin(), route->moves.end() - 1));
     g.sound->clear_requests();
-    int mask_before = g.visual_switch_mask;
+    int mask_before = g.session().visual_switch_mask();
     h.move(route->moves.back());
     ASSERT_GE(g.motion().steps().size(), 2u);
     const MotionStep first = g.motion().steps()[0];
@@ -426,9 +431,9 @@ TEST(AdventureMoves, SwitchHalfwaySplitsTheTravel) {
     ASSERT_GE(first.mask, 0);
     EXPECT_EQ(g.motion().steps()[1].kind, Kind::TRAVEL);
     EXPECT_EQ(g.motion().steps()[1].from, first.to);
-    EXPECT_EQ(g.visual_switch_mask, mask_before);  // not lit before the body gets there
+    EXPECT_EQ(g.session().visual_switch_mask(), mask_before);  // not lit before the body gets there
     while (g.motion().index() == 0) h.step();
-    EXPECT_EQ(g.visual_switch_mask, first.mask);
+    EXPECT_EQ(g.session().visual_switch_mask(), first.mask);
     EXPECT_EQ(h.sounds("crystal"), 1);
     EXPECT_EQ(h.sounds("swipe"), 2);
     EXPECT_FALSE(g.body().light_pulses().empty());
@@ -443,20 +448,20 @@ TEST(AdventureMoves, OnlyTheFirstSwipeDuringAnAnimationWaits) {
     h.start_room(route->room);
     IntVec first = route->moves.back();
     h.move(first);
-    VellomarPuzzle after = g.puzzle;
+    VellomarPuzzle after = g.session().puzzle();
     // Three swipes while it animates: the first waits, the other two are lost.
     IntVec back{-first.x, -first.y};
     h.move(back);
     h.move(first);
     h.move(first);
-    EXPECT_EQ(g.queued_direction, back);
-    EXPECT_EQ(g.puzzle.moves, 1);
+    EXPECT_EQ(g.session().queued_direction(), back);
+    EXPECT_EQ(g.session().puzzle().moves, 1);
     ASSERT_TRUE(h.wait_idle());
     VellomarPuzzle expected = after;
     expected.swipe(back);
-    EXPECT_EQ(g.puzzle.moves, expected.moves);
-    EXPECT_EQ(g.puzzle.anchor, expected.anchor);
-    EXPECT_EQ(g.queued_direction, IntVec{});
+    EXPECT_EQ(g.session().puzzle().moves, expected.moves);
+    EXPECT_EQ(g.session().puzzle().anchor, expected.anchor);
+    EXPECT_EQ(g.session().queued_direction(), IntVec{});
 
     // During a route preview nothing waits: the preview plays its own moves.
     h.start_room(0, true);
@@ -464,7 +469,7 @@ TEST(AdventureMoves, OnlyTheFirstSwipeDuringAnAnimationWaits) {
     ASSERT_TRUE(g.hints().previewing());
     ASSERT_TRUE(h.animating());
     h.move(first);
-    EXPECT_EQ(g.queued_direction, IntVec{});
+    EXPECT_EQ(g.session().queued_direction(), IntVec{});
 }
 
 TEST(AdventureMoves, WinningOrKillingMoveDropsTheQueue) {
@@ -490,7 +495,7 @@ TEST(AdventureMoves, WinningOrKillingMoveDropsTheQueue) {
         // Recorded at once, before the animation.
         if (std::string(c.name) == "win") {
             EXPECT_EQ(g.journal.count("clear:" + h.room_key()), 1);
-            EXPECT_EQ(g.best.at(h.room_key()), g.attempt_spent);
+            EXPECT_EQ(g.session().best().at(h.room_key()), g.session().attempt_spent());
         } else {
             EXPECT_EQ(g.journal.count("death:" + h.room_key()), 1);
             // A normal run is never charged: no heart goes.
@@ -499,11 +504,11 @@ TEST(AdventureMoves, WinningOrKillingMoveDropsTheQueue) {
         }
         // The outcome is final at once: no swipe waits behind a won or lost move.
         h.move(UP);
-        EXPECT_EQ(g.queued_direction, IntVec{});
+        EXPECT_EQ(g.session().queued_direction(), IntVec{});
         while (!g.motion().steps().empty()) h.step();
-        EXPECT_EQ(g.queued_direction, IntVec{});
+        EXPECT_EQ(g.session().queued_direction(), IntVec{});
         EXPECT_EQ(h.sounds(c.sound), 1);
-        EXPECT_GE(g.terminal_elapsed, 0.0);
+        EXPECT_GE(g.session().terminal_elapsed(), 0.0);
         if (std::string(c.name) == "win") {
             EXPECT_EQ(g.body().mood(), "happy");
             EXPECT_EQ(g.effects().particles().size(), 24u);
@@ -514,15 +519,15 @@ TEST(AdventureMoves, WinningOrKillingMoveDropsTheQueue) {
         double opened = -1;
         for (double t = 0; t < 1.0 && opened < 0; t += FRAME) {
             h.step();
-            if (g.modal == c.modal) opened = g.terminal_elapsed;
+            if (g.modal == c.modal) opened = g.session().terminal_elapsed();
         }
         EXPECT_GE(opened, 0.32);
         EXPECT_LT(opened, 0.32 + 2 * FRAME);
         h.step(30);
         h.screenshot(std::string(c.name) == "win" ? "win_modal" : "dead_modal");
-        int64_t moves = g.puzzle.moves;
+        int64_t moves = RoomSessionFixture::puzzle(g).moves;
         h.swipe_key(LEFT);
-        EXPECT_EQ(g.puzzle.moves, moves);
+        EXPECT_EQ(g.session().puzzle().moves, moves);
     }
 }
 
@@ -532,35 +537,37 @@ TEST(AdventureMoves, MasteryTideFloodsAtTheCap) {
     ASSERT_TRUE(room);
     AdventureHarness h("moves_tide", HarnessOptions::player());
     AdventureGame& g = *h.game;
-    g.best[std::string("gardens:") + AdventureCampaign::ROOMS[size_t(*room)].id] = 4;
+    RoomSessionFixture::best(
+        g)[std::string("gardens:") + AdventureCampaign::ROOMS[size_t(*room)].id] = 4;
     h.start_room(*room, false, true);
     // Eight safe moves, then a ninth that does not finish the room: the ninth reaches the cap.
     for (int i = 0; i < 9; ++i) {
-        auto d = find_direction(
-            g.puzzle, [](const SwipeResult& r) { return r.changed && !r.dead && !r.complete; });
+        auto d = find_direction(g.session().puzzle(), [](const SwipeResult& r) {
+            return r.changed && !r.dead && !r.complete;
+        });
         ASSERT_TRUE(d) << i;
         h.move(*d);
         if (i < 8) {
-            EXPECT_FALSE(g.puzzle.dead) << i;
+            EXPECT_FALSE(g.session().puzzle().dead) << i;
             ASSERT_TRUE(h.wait_idle());
         }
     }
-    EXPECT_TRUE(g.puzzle.dead);
-    EXPECT_TRUE(g.current_flooded);
-    EXPECT_TRUE(g.current_result.dead);
-    EXPECT_EQ(g.attempt_spent, 9);
-    EXPECT_TRUE(g.attempt_charged);
-    EXPECT_FALSE(g.active_attempt);
+    EXPECT_TRUE(g.session().puzzle().dead);
+    EXPECT_TRUE(g.session().current_flooded());
+    EXPECT_TRUE(g.session().current_result().dead);
+    EXPECT_EQ(g.session().attempt_spent(), 9);
+    EXPECT_TRUE(g.session().attempt_charged());
+    EXPECT_FALSE(g.session().active_attempt());
     EXPECT_EQ(g.journal.count("death:" + h.room_key()), 1);
     while (!g.motion().steps().empty()) h.step();
     double opened = -1;
     for (double t = 0; t < 2.0 && opened < 0; t += FRAME) {
         h.step();
-        if (g.modal == Modal::Dead) opened = g.terminal_elapsed;
+        if (g.modal == Modal::Dead) opened = g.session().terminal_elapsed();
     }
     EXPECT_GE(opened, 0.75);
     EXPECT_LT(opened, 0.75 + 2 * FRAME);
-    EXPECT_NEAR(g.water_level, 1.0, 1e-9);
+    EXPECT_NEAR(g.session().water_level(), 1.0, 1e-9);
 }
 
 TEST(AdventureMoves, ClassicChamberNeverFloodsNorSpends) {
@@ -569,15 +576,16 @@ TEST(AdventureMoves, ClassicChamberNeverFloodsNorSpends) {
     AdventureGame& g = *h.game;
     h.start_room(0, true, true);
     for (int i = 0; i < 30; ++i) {
-        auto d = find_direction(
-            g.puzzle, [](const SwipeResult& r) { return r.changed && !r.dead && !r.complete; });
+        auto d = find_direction(g.session().puzzle(), [](const SwipeResult& r) {
+            return r.changed && !r.dead && !r.complete;
+        });
         if (!d) break;
         h.move(*d);
         ASSERT_TRUE(h.wait_idle()) << i;
     }
-    EXPECT_GT(g.puzzle.moves, 9);
-    EXPECT_FALSE(g.puzzle.dead);
-    EXPECT_EQ(g.attempt_spent, 0);
+    EXPECT_GT(g.session().puzzle().moves, 9);
+    EXPECT_FALSE(g.session().puzzle().dead);
+    EXPECT_EQ(g.session().attempt_spent(), 0);
 }
 
 TEST(AdventureMoves, LeavingPlayFinishesAWinningMoveAtOnce) {
@@ -594,7 +602,7 @@ TEST(AdventureMoves, LeavingPlayFinishesAWinningMoveAtOnce) {
     h.act("home");
     EXPECT_EQ(h.screen(), Screen::Home);
     EXPECT_TRUE(g.motion().steps().empty());
-    EXPECT_EQ(g.terminal_elapsed, 0.0);
+    EXPECT_EQ(g.session().terminal_elapsed(), 0.0);
     EXPECT_EQ(h.sounds("complete"), 1);
     EXPECT_EQ(g.journal.count(cleared), 1);
 }
@@ -611,16 +619,17 @@ TEST(AdventureMoves, UndoStackKeepsTheLast512) {
     h.start_room(route->room);
     std::vector<MoveState> states;
     for (int i = 0; i < 600; ++i) {
-        auto d = find_direction(
-            g.puzzle, [](const SwipeResult& r) { return r.changed && !r.dead && !r.complete; });
+        auto d = find_direction(g.session().puzzle(), [](const SwipeResult& r) {
+            return r.changed && !r.dead && !r.complete;
+        });
         ASSERT_TRUE(d);
         states.push_back(h.state());
         h.move(*d);
         ASSERT_TRUE(h.wait_idle());
     }
-    ASSERT_EQ(g.undo_stack.size(), 512u);
-    EXPECT_EQ(g.undo_stack.front(), states[600 - 512]);
-    EXPECT_EQ(g.undo_stack.back(), states.back());
+    ASSERT_EQ(g.session().undo_stack().size(), 512u);
+    EXPECT_EQ(g.session().undo_stack().front(), states[600 - 512]);
+    EXPECT_EQ(g.session().undo_stack().back(), states.back());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "adventure_harness.h"
 #include "frontends/adventure/adventure_art.h"
+#include "room_session_fixture.h"
 
 namespace vellomar::testing {
 namespace {
@@ -54,7 +55,8 @@ void expect_body_at_anchor(const AdventureGame& g) {
         hi = {std::max(hi.x, list.points[i].x), std::max(hi.y, list.points[i].y)};
     }
     vp::Vector2 offset;
-    if (auto it = g.section_offsets.find(g.body().section()); it != g.section_offsets.end()) {
+    if (auto it = g.session().section_offsets().find(g.body().section());
+        it != g.session().section_offsets().end()) {
         offset = it->second;
     }
     const AdventureLayout laid = g.layout();
@@ -126,8 +128,8 @@ TEST(AdventurePainting, PanDrawsBothSectionsAndMovesTheWorld) {
     h.step(8);  // part way through the 0.28 s pan
     const MotionStep& pan = g.motion().steps()[size_t(g.motion().index())];
     ASSERT_EQ(pan.kind, MotionStep::Kind::PAN);
-    EXPECT_EQ(g.section_offsets.size(), 2u);
-    EXPECT_EQ(g.section_offsets.at(pan.next_section), pan.shift);
+    EXPECT_EQ(g.session().section_offsets().size(), 2u);
+    EXPECT_EQ(g.session().section_offsets().at(pan.next_section), pan.shift);
     EXPECT_EQ(textured_of(*g.board, g.floor_texture), 2);
     double p = std::min(1.0, g.motion().elapsed() / pan.duration);
     double e = p * p * (3 - 2 * p);
@@ -139,8 +141,8 @@ TEST(AdventurePainting, PanDrawsBothSectionsAndMovesTheWorld) {
     h.screenshot("mid_pan");
     ASSERT_TRUE(h.wait_idle());
     EXPECT_EQ(g.world->position(), vp::Vector2());
-    EXPECT_EQ(g.section_offsets.size(), 1u);
-    EXPECT_EQ(g.body().section(), g.puzzle.section);
+    EXPECT_EQ(RoomSessionFixture::section_offsets(g).size(), 1u);
+    EXPECT_EQ(g.body().section(), RoomSessionFixture::puzzle(g).section);
 }
 
 TEST(AdventurePainting, PicturesOfRoomsAtOtherSizes) {
@@ -160,7 +162,8 @@ TEST(AdventurePainting, PicturesOfRoomsAtOtherSizes) {
         h.screenshot("room_spikes_switch_1280x720");
         EXPECT_GT(polygons_of(*h.game->board, AdventureArt::CORAL), 0);
         int exits = 0;
-        for (const GateRecord& gate : h.game->puzzle.section_gates(h.game->body().section())) {
+        for (const GateRecord& gate :
+             RoomSessionFixture::puzzle(*h.game).section_gates(h.game->body().section())) {
             exits += gate.to < 0 ? 1 : 0;
         }
         // Each exit's two lips carry the exit tint.

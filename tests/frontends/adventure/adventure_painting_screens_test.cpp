@@ -10,6 +10,7 @@
 #include "draw_recording.h"
 #include "frontends/adventure/adventure.h"
 #include "frontends/adventure/adventure_art.h"
+#include "tests/frontends/adventure/room_session_fixture.h"
 
 namespace vellomar {
 namespace {
@@ -87,7 +88,7 @@ TEST(AdventurePaintingScreens, EffectsTideTrailSlimeSplashesParticlesHints) {
     AdventureHarness h("screens_effects");
     load(h, true);
     AdventureGame& g = *h.game;
-    g.water_level = 0.42;
+    RoomSessionFixture::water_level(g) = 0.42;
     g.time = 2.3;
     // Smears along the top row of stones, fresh to dry, and one on the door of group 0.
     for (int i = 0; i < 6; ++i) {
@@ -145,7 +146,7 @@ TEST(AdventurePaintingScreens, TheHeroTravellingPanningStrikingAndAtTheEnd) {
     load(h, true);
     AdventureGame& g = *h.game;
     // From (10, 1) a swipe right leaves through the inner gate into the second screen.
-    g.puzzle.anchor = {84, 12};
+    RoomSessionFixture::puzzle(g).anchor = {84, 12};
     g._sync_visual(true);
     h.step();
     shot(h, "hero_at_rest");
@@ -164,7 +165,7 @@ TEST(AdventurePaintingScreens, TheHeroTravellingPanningStrikingAndAtTheEnd) {
     g.body().set_anchor({60, 28});
     g.body().set_size({8, 8});
     g.body().set_section(0);
-    g.section_offsets = {{0, {}}};
+    RoomSessionFixture::section_offsets(g) = {{0, {}}};
     g.world->set_position({});
     struct End {
         const char* name;
@@ -174,21 +175,22 @@ TEST(AdventurePaintingScreens, TheHeroTravellingPanningStrikingAndAtTheEnd) {
                 {"hero_drowned", false, true, true, 0.3},
                 {"hero_splatted", false, true, false, 0.15}};
     for (const End& e : ends) {
-        g.current_result = {};
-        g.current_result.complete = e.complete;
-        g.current_result.dead = e.dead;
-        g.current_flooded = e.flooded;
-        g.terminal_elapsed = e.elapsed;
-        g.water_level = e.flooded ? 1.0 : 0.2;
+        RoomSessionFixture::current_result(g) = {};
+        RoomSessionFixture::current_result(g).complete = e.complete;
+        RoomSessionFixture::current_result(g).dead = e.dead;
+        RoomSessionFixture::current_flooded(g) = e.flooded;
+        RoomSessionFixture::terminal_elapsed(g) = e.elapsed;
+        RoomSessionFixture::water_level(g) = e.flooded ? 1.0 : 0.2;
         shot(h, e.name);
     }
-    g.current_result = {};
-    g.current_flooded = false;
-    g.terminal_elapsed = -1;
+    RoomSessionFixture::current_result(g) = {};
+    RoomSessionFixture::current_flooded(g) = false;
+    RoomSessionFixture::terminal_elapsed(g) = -1;
     // A route preview: the preview body translucent ahead, the real one solid where it stands.
-    g.puzzle.section = 0;
-    g.puzzle.anchor = {28, 44};
-    g.hints().begin_preview(std::make_unique<VellomarPuzzle>(g.puzzle), {}, g.puzzle.section);
+    RoomSessionFixture::puzzle(g).section = 0;
+    RoomSessionFixture::puzzle(g).anchor = {28, 44};
+    g.hints().begin_preview(std::make_unique<VellomarPuzzle>(RoomSessionFixture::puzzle(g)), {},
+                            RoomSessionFixture::puzzle(g).section);
     g.body().set_anchor({76, 44});
     shot(h, "hero_route_preview");
     g.hints().end_preview();

@@ -13,6 +13,7 @@
 #include "frontends/adventure/adventure_art.h"
 #include "frontends/adventure/adventure_crystal_art.h"
 #include "frontends/adventure/adventure_effects.h"
+#include "room_session_fixture.h"
 
 namespace vellomar {
 namespace {
@@ -396,7 +397,7 @@ TEST(AdventurePainting, AWinFadesTheHero) {
     while (h.animating()) h.step();
     int faded = 0;
     for (int i = 0; i < 60 && h.modal() == Modal::None; ++i) {
-        const double e = g.terminal_elapsed;
+        const double e = RoomSessionFixture::terminal_elapsed(g);
         const CommandList& l = actors(h);
         const DrawCommand* body = hero_body(l, g.body_texture);
         if (e < 0.32 - 1e-9) {

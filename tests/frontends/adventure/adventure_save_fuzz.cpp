@@ -76,12 +76,13 @@ void resume(const std::string& bytes) {
     // The journal the bytes hold counts on as a start and a frame of play would.
     game.journal.note("sessions");
     game.journal.count_frame(1.0);
-    if (!game.active_attempt) return;
+    if (!game.session().active_attempt()) return;
     game._resume();
     if (!game.save_writes_allowed()) return;
     AdventureSaveLoad reread = AdventureSaveFiles(game.user_files).load(NOW);
     if (reread.outcome != AdventureSaveLoad::Outcome::LOADED) __builtin_trap();
-    if (stored(reread.save.active_attempt) != stored(game.active_attempt)) __builtin_trap();
+    if (stored(reread.save.active_attempt) != stored(game.session().active_attempt()))
+        __builtin_trap();
 }
 
 }  // namespace

@@ -152,10 +152,10 @@ TEST(AdventureTutorialPlay, ANewPlayerMeetsEachLessonInItsOwnRoom) {
     for (int index = 0; index <= 28; ++index) {
         SCOPED_TRACE("room " + std::to_string(index));
         ASSERT_EQ(g.screen, Screen::Play);
-        ASSERT_EQ(g.room_index, index);
+        ASSERT_EQ(g.session().room_index(), index);
         bool tried_refusals = false;
-        for (int guard = 0; guard < 200 && !g.puzzle.complete; ++guard) {
-            ASSERT_FALSE(g.puzzle.dead);
+        for (int guard = 0; guard < 200 && !g.session().puzzle().complete; ++guard) {
+            ASSERT_FALSE(g.session().puzzle().dead);
             IntVec d;
             if (h.lesson_shown()) {
                 const TutorialStep step = g.tutorial.step();
@@ -185,7 +185,7 @@ TEST(AdventureTutorialPlay, ANewPlayerMeetsEachLessonInItsOwnRoom) {
                     // Hints: nothing happens and nothing sounds.
                     g.sound->clear_requests();
                     heard.started.clear();
-                    const int moves = g.puzzle.moves;
+                    const int moves = g.session().puzzle().moves;
                     for (IntVec other : DIRECTIONS) {
                         if (other == d) continue;
                         h.swipe_key(other);
@@ -199,7 +199,7 @@ TEST(AdventureTutorialPlay, ANewPlayerMeetsEachLessonInItsOwnRoom) {
                         h.tap(id);
                     }
                     h.step();
-                    EXPECT_EQ(g.puzzle.moves, moves);
+                    EXPECT_EQ(g.session().puzzle().moves, moves);
                     EXPECT_TRUE(g.motion().steps().empty());
                     EXPECT_TRUE(g.modal == Modal::None);
                     EXPECT_TRUE(g.sound->requests().empty());
@@ -218,13 +218,13 @@ TEST(AdventureTutorialPlay, ANewPlayerMeetsEachLessonInItsOwnRoom) {
                 EXPECT_NEAR(confirmed[0], effect_volume_db(0.55), 1e-9) << step.id;
                 if (energy > 0) ++confirms;
             } else {
-                SolveResult solution = g.puzzle.solve_current();
+                SolveResult solution = g.session().puzzle().solve_current();
                 ASSERT_FALSE(solution.path.empty());
                 h.swipe_key(solution.path.front());
                 ASSERT_TRUE(h.wait_idle());
             }
         }
-        ASSERT_TRUE(g.puzzle.complete);
+        ASSERT_TRUE(g.session().puzzle().complete);
         h.step_seconds(0.5);
         ASSERT_EQ(g.modal, Modal::Win);
         ASSERT_TRUE(h.tap("next"));

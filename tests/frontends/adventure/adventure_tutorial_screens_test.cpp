@@ -148,7 +148,7 @@ TEST(AdventureTutorialScreens, MapStepsHoldLevelOneInView) {
         ASSERT_TRUE(h.tap("play_level"));
         ASSERT_TRUE(h.wait_idle());
         ASSERT_EQ(g.screen, Screen::Play);
-        EXPECT_EQ(g.room_index, 0);
+        EXPECT_EQ(g.session().room_index(), 0);
         EXPECT_TRUE(g.tutorial.seen().count("play_level"));
         EXPECT_EQ(g.tutorial.step().id, "swipe");
         EXPECT_NE(save_text(h).find("\"play_level\": true"), std::string::npos);
@@ -195,7 +195,7 @@ TEST(AdventureTutorialScreens, HomeStepNeverShowsOverASavedRun) {
     o.keep_folder = true;
     AdventureHarness h(name, o);
     AdventureGame& g = *h.game;
-    ASSERT_TRUE(g.active_attempt);
+    ASSERT_TRUE(g.session().active_attempt());
     EXPECT_EQ(g.screen, Screen::Home);
     EXPECT_FALSE(g.tutorial.active());
     EXPECT_FALSE(h.control("tutorial_skip"));
@@ -240,7 +240,7 @@ TEST(AdventureTutorialScreens, SkipOnANavigationStepAndOnABoardStep) {
     ASSERT_TRUE(h.tap("next"));
     ASSERT_TRUE(h.wait_idle());
     ASSERT_EQ(g.screen, Screen::Play);
-    ASSERT_EQ(g.room_index, 1);
+    ASSERT_EQ(g.session().room_index(), 1);
     ASSERT_TRUE(h.lesson_shown());
     ASSERT_EQ(g.tutorial.step().id, "tall");
     const vp::Rect2 play_skip = h.widget("tutorial_skip")->rect();
@@ -251,14 +251,14 @@ TEST(AdventureTutorialScreens, SkipOnANavigationStepAndOnABoardStep) {
     EXPECT_FALSE(g.tutorial.active());
     EXPECT_FALSE(h.control("tutorial_skip"));
     // Every swipe answers again once the step is gone.
-    const IntVec taught = g.puzzle.solve_current().path.front();
+    const IntVec taught = g.session().puzzle().solve_current().path.front();
     for (IntVec d : DIRECTIONS) {
         if (d == taught) continue;
-        VellomarPuzzle probe = g.puzzle;
+        VellomarPuzzle probe = g.session().puzzle();
         if (!probe.swipe(d).changed) continue;
         h.swipe_key(d);
         ASSERT_TRUE(h.wait_idle());
-        EXPECT_EQ(g.puzzle.moves, 1);
+        EXPECT_EQ(g.session().puzzle().moves, 1);
         break;
     }
     // The Skip button of the play screen sits below the title plate at the left edge.
@@ -426,19 +426,19 @@ TEST(AdventureTutorialScreens, ABoardStepRefusesShapeShiftsAndQueuesNoSwipe) {
     EXPECT_TRUE(button(h, "hint")->is_disabled());
 
     g.sound->clear_requests();
-    const int form = g.puzzle.form;
-    const int moves = g.puzzle.moves;
-    const int64_t spent = g.attempt_spent;
+    const int form = g.session().puzzle().form;
+    const int moves = g.session().puzzle().moves;
+    const int64_t spent = g.session().attempt_spent();
     for (int to = -2; to <= 2; ++to) {
         if (to == form) continue;
         h.act("shift:" + std::to_string(to));
     }
     h.act("shapes");
     h.step();
-    EXPECT_EQ(g.puzzle.form, form);
-    EXPECT_EQ(g.puzzle.moves, moves);
-    EXPECT_EQ(g.attempt_spent, spent);
-    EXPECT_FALSE(g.attempt_shift_spent);
+    EXPECT_EQ(g.session().puzzle().form, form);
+    EXPECT_EQ(g.session().puzzle().moves, moves);
+    EXPECT_EQ(g.session().attempt_spent(), spent);
+    EXPECT_FALSE(g.session().attempt_shift_spent());
     EXPECT_TRUE(g.modal == Modal::None);
     EXPECT_TRUE(g.sound->requests().empty());
     EXPECT_EQ(g.tutorial.step().id, "moves");
@@ -448,9 +448,9 @@ TEST(AdventureTutorialScreens, ABoardStepRefusesShapeShiftsAndQueuesNoSwipe) {
     h.swipe_key(d);
     ASSERT_TRUE(h.animating());
     h.swipe_key(d);
-    EXPECT_EQ(g.queued_direction, IntVec{});
+    EXPECT_EQ(g.session().queued_direction(), IntVec{});
     ASSERT_TRUE(h.wait_idle());
-    EXPECT_EQ(g.puzzle.moves, moves + 1);
+    EXPECT_EQ(g.session().puzzle().moves, moves + 1);
     EXPECT_TRUE(g.tutorial.seen().count("moves"));
 }
 
