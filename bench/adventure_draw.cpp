@@ -90,11 +90,11 @@ struct BusyFrame {
         const double w = 12 * g.cell_size;
         RoomSessionFixture::section_offsets(g) = {{0, {0, 0}}, {1, {w + 26, 0}}};
         g.world->set_position({-(w + 26) * 0.4, 0});
-        g.visual_anchor = {60, 12};
-        g.visual_size = {8, 8};
+        g.body().set_anchor({60, 12});
+        g.body().set_size({8, 8});
         RoomSessionFixture::water_level(g) = 0.45;
         RoomSessionFixture::visual_switch_mask(g) = 0b01010101;
-        for (int bit = 1; bit < 256; bit <<= 1) g.light_pulses[bit] = 0.1;
+        for (int bit = 1; bit < 256; bit <<= 1) g.body().pulse(bit, 0.1);
         // 24 smears on the walls of both sections.
         for (int i = 0; i < 24; ++i) {
             WallSmear s;

@@ -103,8 +103,9 @@ void BM_ShapesQueriesOnOpening(benchmark::State& state) {
     bool midway = state.range(1) != 0;
     Scene scene(room, midway);
     for (auto _ : state) {
-        auto queries = scene.game->_shift_queries();
-        benchmark::DoNotOptimize(queries.data());
+        vellomar::HintController& hints = scene.game->hints();
+        hints.ask_shapes(scene.game->room_engine());
+        benchmark::DoNotOptimize(hints.shape_queries().data());
     }
     label(state, room, midway);
 }
@@ -126,7 +127,8 @@ void BM_ShapesModalColdBuild(benchmark::State& state) {
         scene.app.step(1);
         state.ResumeTiming();
     }
-    if (scene.game->shape_queries.size() != 5) state.SkipWithError("the modal did not open");
+    if (scene.game->hints().shape_queries().size() != 5)
+        state.SkipWithError("the modal did not open");
     label(state, room, midway);
 }
 BENCHMARK(BM_ShapesModalColdBuild)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
@@ -137,7 +139,7 @@ void BM_StartPreview(benchmark::State& state) {
     Scene scene(room, midway);
     for (auto _ : state) {
         scene.game->_start_preview();
-        benchmark::DoNotOptimize(scene.game->preview_active);
+        benchmark::DoNotOptimize(scene.game->hints().previewing());
         state.PauseTiming();
         scene.game->_stop_preview();
         state.ResumeTiming();

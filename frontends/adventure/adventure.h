@@ -19,11 +19,15 @@
 #include "frontends/adventure/adventure_art.h"
 #include "frontends/adventure/adventure_attempt.h"
 #include "frontends/adventure/adventure_audio.h"
+#include "frontends/adventure/adventure_body.h"
 #include "frontends/adventure/adventure_button.h"
 #include "frontends/adventure/adventure_button_id.h"
 #include "frontends/adventure/adventure_effects.h"
+#include "frontends/adventure/adventure_friends_screen.h"
+#include "frontends/adventure/adventure_hints.h"
 #include "frontends/adventure/adventure_journal.h"
 #include "frontends/adventure/adventure_layout.h"
+#include "frontends/adventure/adventure_map.h"
 #include "frontends/adventure/adventure_motion.h"
 #include "frontends/adventure/adventure_reward_video.h"
 #include "frontends/adventure/adventure_room_session.h"
@@ -72,7 +76,7 @@ class AdventureGame : public platform::Control {
   public:
     // Makes the friends service when the game starts one (its credential store, transport and
     // settings).
-    using FriendsMaker = std::function<std::unique_ptr<Friends>()>;
+    using FriendsMaker = FriendsScreen::Maker;
 
     // The save file goes into `files`; there is deliberately no default, so nothing can write
     // into the player's own folder by accident. A friends maker switches the friends feature on
@@ -105,10 +109,6 @@ class AdventureGame : public platform::Control {
     platform::TextureRef floor_texture, body_texture;
 
     // ---- Engines.
-    std::unique_ptr<VellomarPuzzle> preview_puzzle;
-    bool preview_active = false;
-    int preview_cursor = 0;
-    int preview_origin_section = 0;
 
     // ---- Saved progress.
     // Whether the save file may be written: a folder the load refused keeps it read-only.
@@ -128,8 +128,6 @@ class AdventureGame : public platform::Control {
 
     // ---- Colours and effects.
     std::string selected_skin = "default";
-    std::string preview_skin;
-    std::string collection_tab = "colors";
     bool trail_enabled = false;
     bool celebration_enabled = false;
 
@@ -138,31 +136,24 @@ class AdventureGame : public platform::Control {
     Modal modal = Modal::None;
     // The controls of the current build, focus over them, the fade and Back's history.
     const ScreenRouter& router() const { return router_; }
-    int map_selected = -1;
-    int chapter_page = 0;
+    // The selected room, the chapter page, the collection's tab and previewed colour.
+    const MapBrowser& map_browser() const { return browser_; }
 
     // ---- Motion and drawn state.
     // The move being animated.
     MotionPlayer& motion() { return motion_; }
     const MotionPlayer& motion() const { return motion_; }
-    platform::Vector2 visual_anchor;
-    platform::Vector2 visual_size{8, 8};
-    int visual_section = 0;
-    std::map<int, double> light_pulses;
-    platform::Vector2 look;
-    double impact_wobble = 0.0;
-    std::string mood = "idle";
+    // Glomby as drawn: where it stands, its face, its give and the crystal pulses.
+    HeroBody& body() { return body_; }
+    const HeroBody& body() const { return body_; }
 
     // ---- Effects: the play picture's particles, splashes, slime and trail.
     Effects& effects() { return effects_; }
     const Effects& effects() const { return effects_; }
 
-    // ---- Hints and adverts.
-    IntVec hint_direction;
-    double hint_elapsed = 0.0;
-    bool hint_free_used = false;
-    // The rewarded video showing, if any.
-    const RewardVideo& reward() const { return reward_; }
+    // ---- Hints and adverts: the free hint, hint videos, the route preview and Shape Shift.
+    HintController& hints() { return hints_; }
+    const HintController& hints() const { return hints_; }
     // The ad manager child, when there is one (on a phone); empties when the node goes.
     platform::NodeRef<VellomarAdManager> ads;
 
@@ -170,7 +161,6 @@ class AdventureGame : public platform::Control {
     std::string notice;
     double notice_elapsed = 0.0;
     double time = 0.0;
-    double hero_press = 0.0;
 
     // ---- Input.
     int touch_id = -1;
@@ -252,25 +242,16 @@ class AdventureGame : public platform::Control {
 
     // ---- Friends (adventure_friends_glue.cpp). The service exists only while the feature is
     // live and the game is not quiet; every friends path does nothing without it.
-    platform::NodeRef<Friends> friends_service;
-    // The friend-code field's text; it outlives rebuilds and is never cleared.
-    std::string friend_code_draft;
+    FriendsScreen& friends() { return friends_; }
+    const FriendsScreen& friends() const { return friends_; }
 
     // ---- Sound and play aids (adventure_audio.cpp, adventure_hints.cpp).
     // The mixer the sound node's players go on.
     std::shared_ptr<platform::AudioMixer> audio_mixer = std::make_shared<platform::AudioMixer>();
-    // When the last hint video was earned (Unix seconds; 0 for never): the next one waits an hour.
-    int64_t hint_video_at = 0;
-    // Solver searches run for hints, previews and Shape Shifts (one per query).
-    int64_t hint_searches = 0;
     void _grant_hint(const std::string& purpose);
     // A heart video, offered by the hearts screen only when hearts are switched on.
     void _reward_life();
     void _start_preview();
-    // The five forms' queries, -2 to 2, for the modal that offers them: taken once per opening.
-    std::vector<ShapeShiftQuery> _shift_queries();
-    // The queries of the open "shapes" modal, forms -2 to 2.
-    std::vector<ShapeShiftQuery> shape_queries;
 
     // ---- Doors
     // The room in play, its history and run, and the progress it is played against.
@@ -341,6 +322,10 @@ class AdventureGame : public platform::Control {
     // Starts a room of a set at once, as the map's play button does, open or not: the one way
     // to reach a late room without playing every room before it.
     void enter_room(int index, bool classic = false, bool mastery = false);
+    // Lays a board of the caller's making over the room in play (its set, rules and run stay)
+    // and shows it at rest: the one way to put a fixture board that holds every kind of tile
+    // under the real game. False, with the room as it was, when the engine refuses the board.
+    bool lay_board(const LevelDefinition& board);
 
     // Reached by the save reader's fuzz target, which loads a save into a game that never
     // enters the tree, and resumes its run, without the start-up around them.
@@ -377,16 +362,12 @@ class AdventureGame : public platform::Control {
     static constexpr const char* BODY_FONT_PATH = "assets/fonts/NunitoSans";
     static constexpr int SAVE_VERSION = int(AdventureSave::SAVE_VERSION);
 
-    // ---- Engines.
-    std::vector<IntVec> preview_path;
-
     // ---- Saved progress.
     // The save file in user_files, and the saved run's record.
     AdventureSaving saving_{user_files};
 
     // ---- Screens.
-    platform::NodeRef<platform::Control> map_view;
-    double map_scroll = -1.0;
+    MapBrowser browser_;
 
     // ---- Motion and drawn state.
     IntVec impact_direction;
@@ -541,8 +522,6 @@ class AdventureGame : public platform::Control {
     double _toggle_pitch() const;
     platform::Rect2 _toggle_panel_rect() const;
     platform::Rect2 _modal_panel_rect() const;
-    // The five shape_shift_query answers of the open shapes modal, forms -2..2.
-    std::array<bool, 5> shape_choices{};
     // The privacy-policy link from the deployment file beside the executable; empty when none.
     std::string privacy_policy_url;
     bool privacy_policy_loaded = false;
@@ -558,17 +537,16 @@ class AdventureGame : public platform::Control {
     void _paint_home(platform::Canvas& c);
     void _paint_settings(platform::Canvas& c);
     void _paint_ending(platform::Canvas& c);
-    // Where the hint arrow stands (its point, along hint_direction) for a hero drawn at centre
-    // with size, and the rectangle it covers; and where the play screen's notice box goes.
+    // Where the hint arrow stands (its point, along the hint's direction) for a hero drawn at
+    // centre with size, and the rectangle it covers; and where the play screen's notice box goes.
     platform::Vector2 _hint_arrow_point(platform::Vector2 centre, platform::Vector2 size) const;
     platform::Rect2 _notice_box_rect() const;
     platform::Rect2 _effect_card_rect(int index) const;
 
     // ---- Friends (adventure_friends_glue.cpp). The service exists only while the feature is
     // live and the game is not quiet; every friends path does nothing without it.
-    // The maker handed to the constructor, or none.
-    FriendsMaker friends_maker;
-    bool _friends_live() const { return ADVENTURE_FRIENDS_LIVE || bool(friends_maker); }
+    // The service, the field's draft and whether the feature is live for this game.
+    FriendsScreen friends_;
     void _start_friends();
     void _publish_position();
     void _friends_changed();
@@ -622,7 +600,8 @@ class AdventureGame : public platform::Control {
     Effects effects_;
     ScreenRouter router_;
     MotionPlayer motion_;
-    RewardVideo reward_;
+    HintController hints_;
+    HeroBody body_;
 };
 
 }  // namespace vellomar

@@ -53,10 +53,7 @@ struct AdventureGame::Handlers {
         g.modal = name;
         if (name == Modal::Shapes) {
             // One solver question per form, asked once per opening.
-            g.shape_queries = g._shift_queries();
-            for (size_t i = 0; i < g.shape_choices.size(); ++i) {
-                g.shape_choices[i] = i < g.shape_queries.size() && g.shape_queries[i].available;
-            }
+            g.hints_.ask_shapes(g.session_.puzzle());
         }
         g._rebuild_ui();
     }
@@ -74,18 +71,18 @@ struct AdventureGame::Handlers {
     static void act_world(Game& g, const Action& a) {
         int world = std::clamp(a.number, 0, int(AdventureCampaign::WORLDS.size()) - 1);
         g.session_.set_world(world);
-        g.map_selected = AdventureCampaign::WORLDS[size_t(world)].start;
-        g.map_scroll = -1;
+        g.browser_.select(AdventureCampaign::WORLDS[size_t(world)].start);
+        g.browser_.forget_scroll();
         to_adventure_map(g);
         g.call_deferred([&g] {
-            if (SagaMap* map = g._saga_map()) map->focus_room(g.map_selected);
+            if (SagaMap* map = g._saga_map()) map->focus_room(g.browser_.selected());
         });
     }
 
     static void act_skin(Game& g, const Action& a) {
         const SkinRow& row = Cosmetics::skin(a.argument);
         if (row.id != a.argument) return;
-        g.preview_skin = a.argument;
+        g.browser_.preview(a.argument);
         g._rebuild_ui();
     }
 
@@ -134,15 +131,15 @@ struct AdventureGame::Handlers {
         g.tutorial.replay();
         g.session_.choose(false, false);
         // Level 1 of the lessons is the first room, index 0.
-        g.map_selected = 0;
-        g.map_scroll = -1;
+        g.browser_.select(0);
+        g.browser_.forget_scroll();
         g._show_screen(Screen::Map);
         g._save_progress();
     }
 
     static void act_result_glomby(Game& g, const Action&) {
         if (g.modal != Modal::Win && g.modal != Modal::Dead) return;
-        g.hero_press = 1.0;
+        g.body_.set_press(1.0);
         g._feedback("impact", 0.45);
         if (g.modal == Modal::Win && !g.reduced_motion) {
             g.effects().modal_burst(g._result_hero_center());
@@ -185,7 +182,7 @@ struct AdventureGame::Handlers {
 
     // Like the report's copy: confirmed only when the clipboard took the text.
     static void act_friends_copy(Game& g, const Action&) {
-        Friends* service = g.friends_service.get();
+        Friends* service = g.friends_.service();
         if (!service || service->code().empty()) return;
         copy_text(g, Friends::display_code(service->code()),
                   "Friend code copied. Share it with someone you choose.");
@@ -245,16 +242,16 @@ struct AdventureGame::Handlers {
 
     static void act_classic_map(Game& g, const Action&) {
         g.session_.choose(true, false);
-        g.chapter_page = std::clamp(g._first_open() / 10, 0, 17);
+        g.browser_.show_page(g._first_open() / 10);
         g._show_screen(Screen::Map);
     }
 
     static void act_map(Game& g, const Action&) {
         g._save_attempt();
         if (g.session_.classic()) {
-            g.chapter_page = std::clamp(g.session_.room_index() / 10, 0, 17);
+            g.browser_.show_page(g.session_.room_index() / 10);
         } else {
-            g.map_selected = g.session_.room_index();
+            g.browser_.select(g.session_.room_index());
         }
         g._show_screen(Screen::Map);
     }
@@ -273,12 +270,12 @@ struct AdventureGame::Handlers {
     }
 
     static void act_previous(Game& g, const Action&) {
-        g.chapter_page = std::clamp(g.chapter_page - 1, 0, 17);
+        g.browser_.show_page(g.browser_.page() - 1);
         g._rebuild_ui();
     }
 
     static void act_next_page(Game& g, const Action&) {
-        g.chapter_page = std::clamp(g.chapter_page + 1, 0, 17);
+        g.browser_.show_page(g.browser_.page() + 1);
         g._rebuild_ui();
     }
 
@@ -309,21 +306,22 @@ struct AdventureGame::Handlers {
     }
 
     static void act_play_selected(Game& g, const Action&) {
-        if (g.map_selected >= 0) g._request_start(g.map_selected);
+        if (g.browser_.selected() >= 0) g._request_start(g.browser_.selected());
     }
 
     static void act_colors(Game& g, const Action&) {
-        g.collection_tab = "colors";
+        g.browser_.show_tab("colors");
         g._rebuild_ui();
     }
 
     static void act_effects(Game& g, const Action&) {
-        g.collection_tab = "effects";
+        g.browser_.show_tab("effects");
         g._rebuild_ui();
     }
 
     static void act_equip_skin(Game& g, const Action&) {
-        std::string id = g.preview_skin.empty() ? g.selected_skin : g.preview_skin;
+        std::string id =
+            g.browser_.preview_skin().empty() ? g.selected_skin : g.browser_.preview_skin();
         if (!g._skin_owned(id) || Cosmetics::skin(id).id != id) return;
         g.selected_skin = id;
         g._save_progress();
@@ -336,11 +334,11 @@ struct AdventureGame::Handlers {
         int last = g.session_.classic() ? g._room_count() - 1 : g._world_last();
         if (g.session_.room_index() >= last) {
             if (g.session_.classic()) {
-                g.chapter_page = std::clamp(g.session_.room_index() / 10, 0, 17);
+                g.browser_.show_page(g.session_.room_index() / 10);
                 g._show_screen(Screen::Map);
             } else {
-                g.map_selected = std::min(g.session_.room_index() + 1, g._room_count() - 1);
-                g.map_scroll = -1;
+                g.browser_.select(std::min(g.session_.room_index() + 1, g._room_count() - 1));
+                g.browser_.forget_scroll();
                 g._show_screen(Screen::Ending);
             }
             return;
@@ -348,9 +346,9 @@ struct AdventureGame::Handlers {
         int next = g.session_.room_index() + 1;
         if (!g._unlocked(next)) {
             if (g.session_.classic()) {
-                g.chapter_page = std::clamp(next / 10, 0, 17);
+                g.browser_.show_page(next / 10);
             } else {
-                g.map_selected = next;
+                g.browser_.select(next);
             }
             g._show_screen(Screen::Map);
             return;
@@ -470,7 +468,7 @@ void AdventureGame::input(InputEvent& event) {
         return;
     }
     // In play the arrows are swipes, never focus moves, whichever HUD button has focus.
-    if (screen == Screen::Play && modal == Modal::None && !preview_active) {
+    if (screen == Screen::Play && modal == Modal::None && !hints_.previewing()) {
         switch (event.key) {
             case Key::LEFT:
             case Key::RIGHT:

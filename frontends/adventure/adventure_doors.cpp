@@ -89,4 +89,10 @@ void AdventureGame::enter_room(int index, bool classic_set, bool mastery_set) {
     _start_room(index);
 }
 
+bool AdventureGame::lay_board(const LevelDefinition& board) {
+    if (!session_.lay_board(board)) return false;
+    _sync_visual(true);
+    return true;
+}
+
 }  // namespace vellomar

@@ -21,10 +21,6 @@ using platform::Vector2;
 
 namespace {
 
-double toward_zero(double value, double step) {
-    return value > 0.0 ? std::max(0.0, value - step) : std::min(0.0, value + step);
-}
-
 constexpr double PULSE_DURATION = 0.55;
 
 // A drag counts by its straight length, at least 18 design units.
@@ -40,12 +36,12 @@ void AdventureGame::unhandled_input(InputEvent& event) {
     if (screen == Screen::Home) {
         if (_tutorial_visible()) return;
         if (press) {
-            hero_press = 1.0;
+            body_.set_press(1.0);
             _feedback("impact", 0.5);
         }
         return;
     }
-    if (screen != Screen::Play || modal != Modal::None || preview_active) return;
+    if (screen != Screen::Play || modal != Modal::None || hints_.previewing()) return;
 
     if (event.kind == InputKind::KEY) {
         if (!event.pressed || event.echo) return;
@@ -131,7 +127,7 @@ void AdventureGame::process(double delta) {
         }
     }
 
-    for (auto& [bit, age] : light_pulses) age = std::min(PULSE_DURATION, age + delta);
+    body_.age_pulses(delta, PULSE_DURATION);
 
     bool playing = screen == Screen::Play && modal == Modal::None;
     if (playing && !test_mode) journal.count_frame(delta);
@@ -162,23 +158,19 @@ void AdventureGame::process(double delta) {
         session_.advance_tide(delta, reduced_motion);
         if (!session_.puzzle().dead && !session_.puzzle().complete &&
             cap - double(session_.attempt_spent()) <= 3.0 && !_animating()) {
-            mood = "surprised";
+            body_.set_mood("surprised");
         }
     }
 
     if (screen == Screen::Play && trail_enabled && progression.total_stars() >= 8 &&
-        !preview_active && !reduced_motion) {
-        if (_animating()) effects_.sample_trail(time, visual_anchor, visual_section);
+        !hints_.previewing() && !reduced_motion) {
+        if (_animating()) effects_.sample_trail(time, body_.anchor(), body_.section());
         effects_.age_trail(delta);
     }
 
-    hero_press = toward_zero(hero_press, 2.7 * delta);
-    impact_wobble = toward_zero(impact_wobble, 3.7 * delta);
-    if (mood == "squish" && impact_wobble == 0.0 && !_animating() && !session_.puzzle().dead)
-        mood = "idle";
+    body_.settle(delta, !_animating() && !session_.puzzle().dead);
     notice_elapsed = std::max(0.0, notice_elapsed - delta);
-    hint_elapsed += delta;
-    if (hint_elapsed > 5.0) hint_direction = {};
+    hints_.age(delta);
     _refresh_hint_modal();
 
     if (playing) {
@@ -228,7 +220,7 @@ void AdventureGame::notification(platform::Notification what) {
             _refresh_lives();
             if (!_skin_owned(selected_skin)) selected_skin = "default";
             // A rewarded video still showing keeps the game's audio held.
-            if (sound) sound->set_paused(reward_.in_progress());
+            if (sound) sound->set_paused(hints_.reward().in_progress());
             break;
         case platform::Notification::CLOSE_REQUEST:
             // Closing the window ends the loop: save as a pause would.
@@ -284,8 +276,8 @@ void AdventureGame::_burst(Vector2 at, int count, platform::Color color, bool st
 }
 
 void AdventureGame::_emit_splash(const platform::Rect2& body, IntVec direction, double energy) {
-    if (preview_active || reduced_motion) return;
-    effects_.splash(body, direction, energy, visual_section);
+    if (hints_.previewing() || reduced_motion) return;
+    effects_.splash(body, direction, energy, body_.section());
 }
 
 void AdventureGame::_apply_audio_settings() {

@@ -72,12 +72,12 @@ void AdventureGame::_centred_paragraph(Canvas& c, const std::string& value, cons
 }
 
 Vector2 AdventureGame::_hint_arrow_point(Vector2 centre, Vector2 size) const {
-    const Vector2 d{double(hint_direction.x), double(hint_direction.y)};
+    const Vector2 d{double(hints_.direction().x), double(hints_.direction().y)};
     const double half = std::max(size.x, size.y) / 2;
     const Vector2 behind = centre - d * (half + 35);
-    auto it = session_.section_offsets().find(visual_section);
+    auto it = session_.section_offsets().find(body_.section());
     if (it == session_.section_offsets().end()) return behind;
-    const IntVec cells = _engine().section_size(visual_section);
+    const IntVec cells = _engine().section_size(body_.section());
     const Rect2 room{board_rect.position + it->second,
                      Vector2{double(cells.x), double(cells.y)} * cell_size};
     const auto on_board = [&](Vector2 at) {
@@ -106,7 +106,7 @@ Rect2 AdventureGame::_notice_box_rect() const {
     const double bw = std::min(w - 230, 650.0);
     const Rect2 box{{(w - bw) / 2, 540 - 148}, {bw, 70}};
     if (screen != Screen::Play ||
-        session_.section_offsets().find(visual_section) == session_.section_offsets().end())
+        session_.section_offsets().find(body_.section()) == session_.section_offsets().end())
         return box;
     // The notice never hides the hero or the hint's arrow: over the bottom rows where they stand,
     // it moves to the top of the board.
@@ -114,8 +114,8 @@ Rect2 AdventureGame::_notice_box_rect() const {
     const Vector2 centre = _world_point(body.center());
     const Vector2 size = body.size * (cell_size / 8.0);
     Rect2 keep{centre - size * 0.5, size};
-    if (hint_direction.x != 0 || hint_direction.y != 0) {
-        const Vector2 d{double(hint_direction.x), double(hint_direction.y)};
+    if (hints_.direction().x != 0 || hints_.direction().y != 0) {
+        const Vector2 d{double(hints_.direction().x), double(hints_.direction().y)};
         const Rect2 arrow = hint_arrow_bounds(_hint_arrow_point(centre, size), d);
         const Vector2 lo{std::min(keep.position.x, arrow.position.x),
                          std::min(keep.position.y, arrow.position.y)};
@@ -332,7 +332,7 @@ struct WallCells {
 // ---------------------------------------------------------------------------------
 
 Vector2 AdventureGame::_world_point(Vector2 units, int section) const {
-    if (section < 0) section = visual_section;
+    if (section < 0) section = body_.section();
     Vector2 offset;
     auto it = session_.section_offsets().find(section);
     if (it != session_.section_offsets().end()) offset = it->second;
@@ -441,16 +441,16 @@ void AdventureGame::_paint_board(PaintLayer& layer, Canvas& c) {
 // -------------------------------------------------------------------------------------------
 
 Rect2 AdventureGame::_visual_body_bounds() const {
-    const Rect2 rest{visual_anchor - visual_size * 0.5, visual_size};
+    const Rect2 rest{body_.anchor() - body_.size() * 0.5, body_.size()};
     if (reduced_motion || _animating() || modal != Modal::None) return rest;
     const double t = time;
     double f = 1.0 + 0.017 * std::sin(2.4 * t);
-    if (impact_wobble > 0.02) f += 0.023 * impact_wobble * std::sin(15.0 * impact_wobble);
+    if (body_.wobble() > 0.02) f += 0.023 * body_.wobble() * std::sin(15.0 * body_.wobble());
     Rect2 drawn{{}, {rest.size.x * f, rest.size.y / f}};
     drawn.position = rest.center() - drawn.size * 0.5;
 
     const VellomarPuzzle& engine = _engine();
-    const int section = visual_section;
+    const int section = body_.section();
     if (section < 0 || section >= engine.section_count()) return rest;
     std::vector<Rect2> supports;
     for (const IntRect& w : engine.section_walls(section)) supports.push_back(real(w));
@@ -492,7 +492,7 @@ Rect2 AdventureGame::_visual_body_bounds() const {
 
 void AdventureGame::_paint_water(PaintLayer& layer, Canvas& c) {
     const double level = session_.water_level();
-    if (!_saga_rules() || preview_active || !(level > 0.001)) return;
+    if (!_saga_rules() || hints_.previewing() || !(level > 0.001)) return;
     const double t = reduced_motion ? 0.0 : time;
     const VellomarPuzzle& engine = _engine();
     for (const auto& [section, offset] : session_.section_offsets()) {
@@ -543,10 +543,10 @@ void AdventureGame::_paint_actors(PaintLayer& layer, Canvas& c) {
         if (section < 0 || section >= engine.section_count()) continue;
         const Vector2 origin = board_rect.position + offset;
         AdventureCrystalArt::switches(c, engine.section_switches(section), origin, unit,
-                                      session_.visual_switch_mask(), light_pulses, t,
+                                      session_.visual_switch_mask(), body_.light_pulses(), t,
                                       reduced_motion, high_contrast);
         AdventureCrystalArt::barriers(c, engine.section_doors(section), origin, unit,
-                                      session_.visual_switch_mask(), light_pulses, t,
+                                      session_.visual_switch_mask(), body_.light_pulses(), t,
                                       reduced_motion, high_contrast);
         for (const GateRecord& gate : engine.section_gates(section)) {
             if (gate.to != -1) continue;
@@ -595,8 +595,8 @@ void AdventureGame::_paint_actors(PaintLayer& layer, Canvas& c) {
     const Rect2 body = _visual_body_bounds();
     Vector2 centre = _world_point(body.center());
     Vector2 size = body.size * unit;
-    double alpha = preview_active ? 0.56 : 1.0;
-    if (!preview_active && session_.terminal_elapsed() >= 0.0) {
+    double alpha = hints_.previewing() ? 0.56 : 1.0;
+    if (!hints_.previewing() && session_.terminal_elapsed() >= 0.0) {
         const double e = session_.terminal_elapsed();
         if (session_.current_result().complete) {
             alpha *= std::max(0.0, 1.0 - e / 0.32);
@@ -613,12 +613,12 @@ void AdventureGame::_paint_actors(PaintLayer& layer, Canvas& c) {
         AdventureArt::ellipse(c, centre + Vector2{1, 0.4 * size.y + 3},
                               {0.5 * size.x, std::max(3.0, 0.1 * size.y)},
                               AdventureArt::SHADOW.with_alpha(0.4 * alpha));
-        AdventureArt::jelly(c, {centre - size * 0.5, size}, body_texture, t, mood, look, alpha,
-                            impact_wobble, tint);
+        AdventureArt::jelly(c, {centre - size * 0.5, size}, body_texture, t, body_.mood(),
+                            body_.look(), alpha, body_.wobble(), tint);
         c.mark(platform::OwnerKind::ACTOR, "hero", {centre - size * 0.5, size});
     }
     // 7. During a route preview the real body stands solid where it is.
-    if (preview_active && session_.section_offsets().count(session_.puzzle().section)) {
+    if (hints_.previewing() && session_.section_offsets().count(session_.puzzle().section)) {
         const IntVec real_size = VellomarPuzzle::body_size(session_.puzzle().form);
         const Vector2 s{real_size.x * unit, real_size.y * unit};
         const Vector2 at =
@@ -627,8 +627,8 @@ void AdventureGame::_paint_actors(PaintLayer& layer, Canvas& c) {
         AdventureArt::jelly(c, {at - s * 0.5, s}, body_texture, 0.0, "idle", {}, 1.0, 0.0, tint);
     }
     // 8. The hint arrow, behind the hero, pointing through it the way to swipe.
-    if ((hint_direction.x != 0 || hint_direction.y != 0) && !preview_active) {
-        const Vector2 d{double(hint_direction.x), double(hint_direction.y)};
+    if ((hints_.direction().x != 0 || hints_.direction().y != 0) && !hints_.previewing()) {
+        const Vector2 d{double(hints_.direction().x), double(hints_.direction().y)};
         const Vector2 at = _hint_arrow_point(centre, size);
         AdventureArt::arrow(c, at, d, AdventureArt::GOLD, HINT_ARROW_LENGTH);
         c.mark(platform::OwnerKind::ACTOR, "hint arrow", hint_arrow_bounds(at, d));
@@ -656,17 +656,17 @@ void AdventureGame::_show_switch_mask(int mask) {
     const int fresh = mask & ~session_.visual_switch_mask();
     for (int group = 0; group < 8; ++group) {
         const int bit = 1 << group;
-        if (fresh & bit) light_pulses[bit] = 0.0;
+        if (fresh & bit) body_.pulse(bit);
     }
     session_.show_switch_mask(mask);
-    if (fresh != 0 && !preview_active) _feedback("crystal", 0.7);
+    if (fresh != 0 && !hints_.previewing()) _feedback("crystal", 0.7);
     if (board) board->queue_redraw();
 }
 
 void AdventureGame::_stamp_wall_slime(const Rect2& body, IntVec direction) {
-    if (preview_active) return;
+    if (hints_.previewing()) return;
     const Color tint = selected_skin == "default" ? AdventureArt::LIME : _skin_color();
-    effects_.stamp_wall_slime(_engine(), visual_section, session_.visual_switch_mask(), body,
+    effects_.stamp_wall_slime(_engine(), body_.section(), session_.visual_switch_mask(), body,
                               direction, tint);
 }
 

@@ -43,7 +43,7 @@ const char* MotionStep::kind_name(Kind kind) {
 }
 
 const VellomarPuzzle& AdventureGame::_engine() const {
-    return preview_active && preview_puzzle ? *preview_puzzle : session_.puzzle();
+    return hints_.previewing() ? *hints_.preview_engine() : session_.puzzle();
 }
 
 int RoomSession::room_count() const {

@@ -80,17 +80,13 @@ bool RoomSession::shift_available() const {
     return !attempt_shift_spent_ && room_index_ >= 5;
 }
 
-ShapeShiftResult RoomSession::shape_shift(int form) {
-    const MoveState before = state(puzzle_);
-    ShapeShiftResult result = puzzle_.apply_shape_shift(form);
-    if (!result.changed) return result;
+void RoomSession::record_shift(const MoveState& before) {
     push_undo(before);
     shift_used_.push_back(puzzle_.section);
     if (!classic_) {
         attempt_shift_spent_ = true;
         attempt_spent_ += 1;
     }
-    return result;
 }
 
 bool RoomSession::charge_failure() {
@@ -199,7 +195,7 @@ void RoomSession::advance_tide(double delta, bool reduced_motion) {
 
 void AdventureGame::_undo() {
     if (_tutorial_visible() && !tutorial.allows_action({ActionKind::Undo, {}})) return;
-    if (preview_active) _stop_preview();
+    if (hints_.previewing()) _stop_preview();
     const VellomarPuzzle& puzzle = session_.puzzle();
     if (session_.undo_stack().empty() || puzzle.complete || (puzzle.dead && _saga_rules())) return;
     // The entry is checked before anything else changes: a refused one must not stop a slide
@@ -214,9 +210,9 @@ void AdventureGame::_undo() {
     session_.undo();
 
     modal = Modal::None;
-    mood = "idle";
+    body_.set_mood("idle");
     _sync_visual();
-    _burst(_world_point(visual_anchor), 6, AdventureArt::MUTED);
+    _burst(_world_point(body_.anchor()), 6, AdventureArt::MUTED);
     _feedback("undo", 0.5);
     _enter_tutorial_room();
     _save_attempt();

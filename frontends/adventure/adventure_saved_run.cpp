@@ -67,10 +67,10 @@ void AdventureGame::_request_start(int index, bool restart) {
 
 void AdventureGame::_open_aux(Screen next) {
     if (screen == next) return;
-    router_.push_return({screen, modal, preview_skin, collection_tab});
+    router_.push_return({screen, modal, browser_.preview_skin(), browser_.tab()});
     if (next == Screen::Collection) {
-        preview_skin = selected_skin;
-        collection_tab = "colors";
+        browser_.preview(selected_skin);
+        browser_.show_tab("colors");
     }
     _show_screen(next);
 }
@@ -81,8 +81,8 @@ void AdventureGame::_go_back() {
         _show_screen(Screen::Home);
         return;
     }
-    preview_skin = entry->preview_skin;
-    collection_tab = entry->collection_tab;
+    browser_.preview(entry->preview_skin);
+    browser_.show_tab(entry->collection_tab);
     _show_screen(entry->screen, entry->modal);
 }
 

@@ -58,7 +58,7 @@ AdventureSave AdventureGame::_save_record() const {
     save.mastered = session_.mastered();
     save.active_attempt = session_.active_attempt();
     save.journey = progression.snapshot();
-    save.hint_video_at = hint_video_at;
+    save.hint_video_at = hints_.video_at();
     save.legacy_skins = legacy_skins;
     save.trail_enabled = trail_enabled;
     save.celebration_enabled = celebration_enabled;
@@ -100,7 +100,7 @@ bool AdventureGame::_load_progress() {
     progression.load_data(SavedProgression::of(save.journey), session_.best(), SAVE_VERSION,
                           _now());
     legacy_skins = save.legacy_skins;
-    hint_video_at = save.hint_video_at;
+    hints_.restore_video_at(save.hint_video_at);
     trail_enabled = save.trail_enabled;
     celebration_enabled = save.celebration_enabled;
     return true;

@@ -77,7 +77,8 @@ void AdventureGame::_paint_overlay(PaintLayer& layer, Canvas& c) {
                                  : "180 handmade puzzles.",
               {98, 80}, 18, Art::MUTED);
         _paint_map(c);
-        _text(c, fmt("CHAPTER %02lld / 18", chapter_page + 1), {w / 2, 512}, 18, Art::MUTED, true);
+        _text(c, fmt("CHAPTER %02lld / 18", browser_.page() + 1), {w / 2, 512}, 18, Art::MUTED,
+              true);
     } else if (screen == Screen::Settings) {
         _paint_settings(c);
     } else if (screen == Screen::Play) {
@@ -118,13 +119,13 @@ void AdventureGame::_paint_home(Canvas& c) {
     Art::ellipse(c, centre + Vector2{0, 86}, {150, 20}, Art::SHADOW.with_alpha(0.45));
     Art::round_rect(c, ledge, Art::STONE_BASE, 10);
     Art::round_rect(c, {ledge.position, {ledge.size.x, 6}}, Art::STONE_TOP_BEVEL, 4);
-    double s = 1.0 + 0.24 * hero_press + 0.02 * std::sin(2.4 * t);
+    double s = 1.0 + 0.24 * body_.press() + 0.02 * std::sin(2.4 * t);
     Vector2 body{180 * s, 174 / s};
     double bob = 5.0 * std::sin(2 * t);
     Vector2 foot = centre + Vector2{0, 80 + bob};
     Art::jelly(c, {foot - Vector2{body.x / 2, body.y}, body}, body_texture, t,
-               hero_press > 0.3 ? "squish" : "idle", {std::sin(0.8 * t), -0.1}, 1.0, hero_press,
-               _skin_color());
+               body_.press() > 0.3 ? "squish" : "idle", {std::sin(0.8 * t), -0.1}, 1.0,
+               body_.press(), _skin_color());
     _text(c, "Tap Glomby to squish", {centre.x, 430}, 18, Art::MUTED, true);
     std::string context = fmt("%lld levels to explore", 200);
     if (auto run = _saved_run()) {
@@ -154,7 +155,7 @@ void AdventureGame::_paint_map(Canvas& c) {
     }
     double tw = std::min(132.0, (w - 176.0) / 4.0 - 12.0);
     for (int place = 0; place < 10; ++place) {
-        int index = 10 * chapter_page + place;
+        int index = 10 * browser_.page() + place;
         if (index >= _room_count()) break;
         Vector2 p = _chamber_point(place);
         _paragraph(c, _room_title(index), {{p.x - tw / 2, p.y + 51}, {tw, 62}}, 16,
@@ -301,11 +302,11 @@ void AdventureGame::_paint_play_hud(Canvas& c) {
         double left = w / 2 - 8.0 * (sections - 1);
         for (int s = 0; s < sections; ++s) {
             c.draw_circle({left + 16.0 * s, 30}, 4,
-                          s == visual_section ? Art::GOLD : Art::INK.with_alpha(0.3));
+                          s == body_.section() ? Art::GOLD : Art::INK.with_alpha(0.3));
         }
     }
     if (modal != Modal::None) return;
-    if (preview_active) {
+    if (hints_.previewing()) {
         // Beside "Your turn", on the strip under the board.
         _text(c, "ROUTE PREVIEW", {w / 2 - 210, 540 - 33}, 19, Art::GOLD, true);
         return;
@@ -340,7 +341,7 @@ void AdventureGame::_paint_modal(PaintLayer& layer, Canvas& c) {
     }
     if (modal == Modal::Win || modal == Modal::Dead) {
         bool win = modal == Modal::Win;
-        double p = hero_press;
+        double p = body_.press();
         Vector2 size{76 * (1 + 0.2 * p), 74 / (1 + 0.2 * p)};
         Vector2 centre = _result_hero_center();
         Art::ellipse(c, centre + Vector2{0, 38}, {40, 8}, Art::SHADOW.with_alpha(0.4));
@@ -444,7 +445,7 @@ void AdventureGame::_paint_extra(Canvas& c) {
         double lc = std::max(250.0, 0.3 * w);
         double ax = lc + 12, aw = w - ax - 20;
         _text(c, "Customize Glomby", {172, 52}, 32, Art::INK, false, true);
-        if (collection_tab == "effects") {
+        if (browser_.tab() == "effects") {
             for (int i = 0; i < 2; ++i) {
                 const Rect2 card = _effect_card_rect(i);
                 const double x = card.position.x, cw = card.size.x;
@@ -466,7 +467,8 @@ void AdventureGame::_paint_extra(Canvas& c) {
         } else {
             Art::round_rect(c, {ax - 8, 140, aw + 16, 540 - 140 - 20}, Art::SHADOW.with_alpha(0.35),
                             12);
-            std::string preview = preview_skin.empty() ? selected_skin : preview_skin;
+            std::string preview =
+                browser_.preview_skin().empty() ? selected_skin : browser_.preview_skin();
             Vector2 centre{lc / 2, 196};
             Art::ellipse(c, centre + Vector2{0, 56}, {52, 10}, Art::SHADOW.with_alpha(0.45));
             Art::jelly(c, {centre - Vector2{56, 56}, {112, 112}}, body_texture, t, "happy", {}, 1.0,

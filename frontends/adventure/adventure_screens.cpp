@@ -77,7 +77,7 @@ constexpr const char* SETTING_CAPTIONS[6] = {"Sound effects", "Music",       "Vi
 // ---- Changing screen and rebuilding ---------------------------------------------------------
 
 void AdventureGame::_show_screen(Screen next, Modal next_modal) {
-    if (screen == Screen::Play && !preview_active && _animating()) {
+    if (screen == Screen::Play && !hints_.previewing() && _animating()) {
         session_.take_queued();
         _finish_move();
     }
@@ -116,12 +116,11 @@ void AdventureGame::_rebuild_ui() {
     const ScreenRouter::Rebuild before =
         router_.begin_rebuild(tree() ? tree()->focus_owner() : nullptr);
 
-    if (SagaMap* map = _saga_map()) {
-        if (map->scroll_settled()) map_scroll = map->scroll_offset();
-        // The map may be rebuilding from its own signal: it goes at the end of the frame.
-        map->queue_free();
-    }
-    map_view.reset();
+    SagaMap* map = browser_.view();
+    // A scroll the map has settled is kept for the next build.
+    browser_.detach();
+    // The map may be rebuilding from its own signal: it goes at the end of the frame.
+    if (map) map->queue_free();
     // queue_free takes a control out at once and deletes it after the frame, so a button may
     // rebuild the screen from its own press.
     std::vector<platform::Node*> old;
@@ -260,7 +259,7 @@ Vector2 AdventureGame::_chamber_point(int place) const {
 }
 
 SagaMap* AdventureGame::_saga_map() const {
-    return dynamic_cast<SagaMap*>(map_view.get());
+    return browser_.view();
 }
 
 std::optional<AdventureAttempt> AdventureGame::_saved_run() const {
@@ -306,7 +305,7 @@ void AdventureGame::_hold_map_for_tutorial(SagaMap& map) {
     map.set_tutorial_lock(true);
     const std::string& step = tutorial.step().id;
     if (step == "choose_level" || step == "play_level") {
-        map_selected = 0;
+        browser_.select(0);
         map.set_tutorial_room(0);
     }
     for (int i = 0; i < SagaMap::ROOMS; ++i) {
@@ -317,29 +316,31 @@ void AdventureGame::_hold_map_for_tutorial(SagaMap& map) {
 }
 
 void AdventureGame::_build_saga_map() {
-    if (map_selected == -1) {
+    if (browser_.selected() == -1) {
         auto saved = _saved_run();
-        map_selected = (saved && !saved->classic) ? int(saved->room) : _first_open();
+        browser_.select((saved && !saved->classic) ? int(saved->room) : _first_open());
     }
-    map_selected = std::clamp(map_selected, 0, 199);
+    browser_.select(std::clamp(browser_.selected(), 0, 199));
 
     auto owned = std::make_unique<SagaMap>("map_view");
     SagaMap* map = owned.get();
     double k = std::max(layout_scale, 1e-6);
     Vector2 viewport = tree() ? tree()->viewport_size() : design_size * k;
-    map->larger_text = larger_text;
-    map->mastery = session_.mastery();
+    SagaMap::Options options;
+    options.larger_text = larger_text;
+    options.mastery = session_.mastery();
     _friends_to_map(*map);
-    map->stone_texture = wall_texture;
-    map->hero_texture = body_texture;
-    map->hero_tint = _skin_color();
+    options.stone_texture = wall_texture;
+    options.hero_texture = body_texture;
+    options.hero_tint = _skin_color();
     map->set_backgrounds(world_textures);
-    map->safe_rect = {design_origin / k, design_size};
+    options.safe_rect = {design_origin / k, design_size};
+    map->set_options(std::move(options));
     map->set_position(-design_origin / k);
     map->set_size(viewport / k);
     stage->add_child(std::move(owned));
     stage->move_child(map, overlay->index_in_parent());
-    map_view = map;
+    browser_.attach(map);
 
     double w = design_size.x;
     _button(ButtonId::Home, "Home", {16, 14, 150, 52}, "home", "link", "home");
@@ -367,15 +368,15 @@ void AdventureGame::_build_saga_map() {
     // other control; its "room:" entry selects the room.
     map->room_selected.connect(
         life(), [this](int index) { _run_action(numbered_action(ActionKind::Room, index)); });
-    map->select_room(map_selected);
+    map->select_room(browser_.selected());
     _hold_map_for_tutorial(*map);
     // After this frame's work; skipped when the map is freed first.
-    double scroll = map_scroll;
+    double scroll = browser_.scroll();
     map->call_deferred([map, scroll, this] {
         if (scroll >= 0) {
             map->restore_scroll(scroll);
         } else {
-            map->focus_room(map_selected, false);
+            map->focus_room(browser_.selected(), false);
         }
     });
 
@@ -404,7 +405,7 @@ void AdventureGame::_build_selected_level_ui() {
     for (platform::Node* n : old) n->queue_free();
     router_.remove("play_level");
 
-    int index = map_selected;
+    int index = browser_.selected();
     if (index < 0 || index > 199) return;
     bool available = _unlocked(index);
     bool saved = _same_attempt(index);
@@ -505,7 +506,7 @@ void AdventureGame::_select_saga_room(int index) {
         return;
     if (modal != Modal::None || index < 0 || index > 199) return;
     bool advanced = tutorial.selected_room(index);
-    map_selected = index;
+    browser_.select(index);
     if (SagaMap* map = _saga_map()) map->select_room(index);
     if (screen == Screen::Map && !session_.classic()) {
         _build_selected_level_ui();
@@ -536,7 +537,7 @@ void AdventureGame::_build_chamber_map_ui() {
     int first = _first_open();
     std::vector<GameButton*> grid;
     for (int place = 0; place < 10; ++place) {
-        int index = 10 * chapter_page + place;
+        int index = 10 * browser_.page() + place;
         if (index >= _room_count()) break;
         Vector2 p = _chamber_point(place);
         bool open = _unlocked(index);
@@ -560,9 +561,9 @@ void AdventureGame::_build_chamber_map_ui() {
         if (r == 0 && i + 5 < grid.size()) grid[i]->set_focus_neighbor(Side::BOTTOM, grid[i + 5]);
     }
     _button(ButtonId::Previous, "", {16, 540 - 78, BUTTON_SIZE, BUTTON_SIZE}, "previous", "circle",
-            "left", chapter_page <= 0);
+            "left", browser_.page() <= 0);
     _button(ButtonId::NextPage, "", {w - 16 - BUTTON_SIZE, 540 - 78, BUTTON_SIZE, BUTTON_SIZE},
-            "next_page", "circle", "right", chapter_page >= 17);
+            "next_page", "circle", "right", browser_.page() >= 17);
 }
 
 // ---- Settings and the guide -----------------------------------------------------------------
@@ -628,7 +629,7 @@ void AdventureGame::_build_guide_ui() {
 
 void AdventureGame::_build_play_ui() {
     double w = design_size.x;
-    if (preview_active) {
+    if (hints_.previewing()) {
         // In the strip under the board, where the play controls stand: a board of full height
         // reaches down to it, so anything higher would cover the room's bottom row.
         _button(ButtonId::PreviewClose, "Your turn", {w / 2 - 110, 540 - 68, 220, 56},
@@ -676,7 +677,7 @@ void AdventureGame::_build_lives_ui() {
     if (cooldown > 0) caption = "Video on cooldown";
     if (full) caption = "Lives are full";
     _button(ButtonId::RewardLife, caption, {w / 2 - 180, 380, 360, 64}, "reward_life", "primary",
-            "", !ready || full || cooldown > 0 || reward_.in_progress());
+            "", !ready || full || cooldown > 0 || hints_.reward().in_progress());
     _button(ButtonId::AdventureMap, "Back", {w / 2 - 100, 452, 200, 52}, "back", "link");
 }
 
@@ -699,10 +700,10 @@ void AdventureGame::_build_collection_ui() {
     GameButton* tabs[2];
     tabs[0] = _button(ButtonId::Colors, "Colors", {ax, 76, 170, 52}, "colors", "tab");
     tabs[1] = _button(ButtonId::Effects, "Effects", {ax + 182, 76, 170, 52}, "effects", "tab");
-    tabs[0]->set_selected(collection_tab == "colors");
-    tabs[1]->set_selected(collection_tab == "effects");
+    tabs[0]->set_selected(browser_.tab() == "colors");
+    tabs[1]->set_selected(browser_.tab() == "effects");
 
-    if (collection_tab == "effects") {
+    if (browser_.tab() == "effects") {
         double cw = _effect_card_rect(0).size.x;
         for (int i = 0; i < 2; ++i) {
             double x = _effect_card_rect(i).position.x;
@@ -733,7 +734,7 @@ void AdventureGame::_build_collection_ui() {
         return;
     }
 
-    std::string preview = preview_skin.empty() ? selected_skin : preview_skin;
+    std::string preview = browser_.preview_skin().empty() ? selected_skin : browser_.preview_skin();
     const SkinRow& shown = Cosmetics::skin(preview);
     double cw = (aw - 24) / 3.0, ch = (540.0 - 148.0 - 30.0 - 24.0) / 3.0;
     GameButton* grid[9];
@@ -848,7 +849,7 @@ void AdventureGame::_build_modal() {
             _button(ButtonId::Retry, "Try again", {w / 2 - 230, y + 80, 220, 56}, "retry");
             _button(ButtonId::Leave, "Level map", {w / 2 + 10, y + 80, 220, 56}, "map");
         }
-        double p = hero_press;
+        double p = body_.press();
         Vector2 size{76 * (1 + 0.2 * p), 74 / (1 + 0.2 * p)};
         GameButton* hero =
             _button(ButtonId::ResultGlomby, "", {_result_hero_center() - size * 0.5, size},
@@ -860,12 +861,12 @@ void AdventureGame::_build_modal() {
     if (modal == Modal::Hint) {
         double y = panel.position.y + 176;
         bool ad = _hint_ad_ready();
-        std::string caption = !hint_free_used ? "Show next move"
-                              : ad            ? "Watch to see next move"
-                                              : "Free hint used";
+        std::string caption = !hints_.free_used() ? "Show next move"
+                              : ad                ? "Watch to see next move"
+                                                  : "Free hint used";
         GameButton* next = _button(ButtonId::NextMove, caption, {x - 20, y, bw + 40, 64},
-                                   "next_hint", "primary", "", hint_free_used && !ad);
-        if (hint_free_used) {
+                                   "next_hint", "primary", "", hints_.free_used() && !ad);
+        if (hints_.free_used()) {
             std::string detail = _hint_button_detail();
             next->set_detail(detail);
             next->set_accessibility_name(caption + ". " + detail);
@@ -905,7 +906,7 @@ void AdventureGame::_build_modal() {
         for (int form = -2; form <= 2; ++form) {
             int i = form + 2;
             std::string n = std::to_string(form);
-            bool ok = shape_choices[size_t(i)];
+            bool ok = hints_.shape_offered(form);
             Rect2 r{left + i * (sw + gap), panel.position.y + 150, sw, 100};
             GameButton* b = _button({ButtonId::Shape, n}, "", r, "shift:" + n, "room", "", !ok);
             IntVec body = VellomarPuzzle::body_size(form);

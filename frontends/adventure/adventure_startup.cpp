@@ -14,7 +14,7 @@ using platform::Vector2;
 AdventureGame::AdventureGame(platform::UserFiles files, FriendsMaker friends)
     : platform::Control("AdventureGame"),
       user_files(std::move(files)),
-      friends_maker(std::move(friends)) {}
+      friends_(ADVENTURE_FRIENDS_LIVE, std::move(friends)) {}
 
 AdventureGame::~AdventureGame() = default;
 
@@ -169,7 +169,7 @@ platform::Rect2 AdventureGame::_safe_area() const {
 void AdventureGame::_layout() {
     if (!stage) return;
     // A minimised window has no area: keep the last layout until it comes back.
-    auto laid = adventure_layout(_safe_area(), session_.puzzle().section_size(visual_section));
+    auto laid = adventure_layout(_safe_area(), session_.puzzle().section_size(body_.section()));
     if (!laid) return;
     layout_scale = laid->layout_scale;
     design_size = laid->design_size;

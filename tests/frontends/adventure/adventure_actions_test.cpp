@@ -49,12 +49,13 @@ Before snapshot(AdventureHarness& h) {
     b.classic = g.session().classic();
     b.mastery = g.session().mastery();
     b.saved = g.progress().active_attempt.has_value();
-    b.page = g.chapter_page;
-    b.selected = g.map_selected;
+    b.page = g.map_browser().page();
+    b.selected = g.map_browser().selected();
     b.room = g.session().room_index();
     b.first_open = h.first_open();
-    b.tab = g.collection_tab;
-    b.preview = g.preview_skin.empty() ? g.selected_skin : g.preview_skin;
+    b.tab = g.map_browser().tab();
+    b.preview =
+        g.map_browser().preview_skin().empty() ? g.selected_skin : g.map_browser().preview_skin();
     b.skin = g.selected_skin;
     if (!g.router().history().empty()) {
         b.back_screen = g.router().history().top()->screen;
@@ -93,13 +94,13 @@ void expect_led(const std::string& action, const Before& b, AdventureHarness& h)
         EXPECT_EQ(g.screen, Screen::Map);
         EXPECT_TRUE(g.session().classic());
         EXPECT_FALSE(g.session().mastery());
-        EXPECT_EQ(g.chapter_page, h.first_open() / 10);
+        EXPECT_EQ(g.map_browser().page(), h.first_open() / 10);
     } else if (action == "collection" || action == "settings" || action == "report" ||
                action == "lives") {
         EXPECT_EQ(screen_name(g.screen), action);
         if (action == "collection") {
-            EXPECT_EQ(g.collection_tab, "colors");
-            EXPECT_EQ(g.preview_skin, g.selected_skin);
+            EXPECT_EQ(g.map_browser().tab(), "colors");
+            EXPECT_EQ(g.map_browser().preview_skin(), g.selected_skin);
         }
         ASSERT_FALSE(g.router().history().empty());
         EXPECT_EQ(g.router().history().top()->modal, b.modal);
@@ -112,23 +113,23 @@ void expect_led(const std::string& action, const Before& b, AdventureHarness& h)
         EXPECT_EQ(g.screen, b.screen);
         EXPECT_NE(g.session().mastery(), b.mastery);
     } else if (action == "previous") {
-        EXPECT_EQ(g.chapter_page, std::max(0, b.page - 1));
+        EXPECT_EQ(g.map_browser().page(), std::max(0, b.page - 1));
     } else if (action == "next_page") {
-        EXPECT_EQ(g.chapter_page, std::min(17, b.page + 1));
+        EXPECT_EQ(g.map_browser().page(), std::min(17, b.page + 1));
     } else if (action.rfind("room:", 0) == 0) {
         int n = std::stoi(arg());
         if (b.classic) {
             EXPECT_EQ(g.screen, Screen::Play);
             EXPECT_EQ(g.session().room_index(), n);
         } else {
-            EXPECT_EQ(g.map_selected, n);
+            EXPECT_EQ(g.map_browser().selected(), n);
             EXPECT_EQ(g.screen, Screen::Map);
         }
     } else if (action == "play_selected") {
         EXPECT_EQ(g.screen, Screen::Play);
         EXPECT_EQ(g.session().room_index(), b.selected);
     } else if (action == "find_glomby") {
-        EXPECT_EQ(g.map_selected, b.first_open);
+        EXPECT_EQ(g.map_browser().selected(), b.first_open);
     } else if (action == "guide") {
         EXPECT_EQ(g.modal, Modal::Guide);
     } else if (action == "guide_close") {
@@ -137,7 +138,7 @@ void expect_led(const std::string& action, const Before& b, AdventureHarness& h)
     } else if (action == "tutorial_replay") {
         EXPECT_EQ(g.screen, Screen::Map);
         EXPECT_EQ(g.modal, Modal::None);
-        EXPECT_EQ(g.map_selected, 0);
+        EXPECT_EQ(g.map_browser().selected(), 0);
         EXPECT_TRUE(g.guidance_enabled);
         EXPECT_FALSE(g.session().classic() || g.session().mastery());
     } else if (action.rfind("setting:", 0) == 0) {
@@ -168,9 +169,9 @@ void expect_led(const std::string& action, const Before& b, AdventureHarness& h)
         EXPECT_EQ(g.session().room_index(), b.room);
         EXPECT_EQ(g.session().puzzle().moves, 0);
     } else if (action == "colors" || action == "effects") {
-        EXPECT_EQ(g.collection_tab, action);
+        EXPECT_EQ(g.map_browser().tab(), action);
     } else if (action.rfind("skin:", 0) == 0) {
-        EXPECT_EQ(g.preview_skin, arg());
+        EXPECT_EQ(g.map_browser().preview_skin(), arg());
         EXPECT_EQ(g.selected_skin, b.skin);
     } else if (action == "equip_skin") {
         EXPECT_EQ(g.selected_skin, b.preview);
@@ -190,14 +191,14 @@ void expect_led(const std::string& action, const Before& b, AdventureHarness& h)
     } else if (action == "map") {
         EXPECT_EQ(g.screen, Screen::Map);
         if (b.classic) {
-            EXPECT_EQ(g.chapter_page, b.room / 10);
+            EXPECT_EQ(g.map_browser().page(), b.room / 10);
         } else {
-            EXPECT_EQ(g.map_selected, b.room);
+            EXPECT_EQ(g.map_browser().selected(), b.room);
         }
     } else if (action == "stop_preview") {
         EXPECT_EQ(g.modal, Modal::None);
     } else if (action == "result_glomby") {
-        EXPECT_GT(g.hero_press, 0.5);
+        EXPECT_GT(g.body().press(), 0.5);
         if (b.modal == Modal::Win) {
             EXPECT_FALSE(g.effects().modal_particles().empty());
         }
@@ -385,7 +386,7 @@ TEST(AdventureActions, ArgumentsAreWholeNumbersOrNothingHappens) {
     h.act("adventure_map");
     h.step();
     ASSERT_EQ(h.screen(), Screen::Map);
-    int selected = g.map_selected;
+    int selected = g.map_browser().selected();
     for (const char* bad : {"room:5x", "room:", "room:+3", "world:x", "world:", "skin:nope",
                             "setting:volume", "shift:3", "shift:x", "no_such_action"}) {
         SCOPED_TRACE(bad);
@@ -393,18 +394,18 @@ TEST(AdventureActions, ArgumentsAreWholeNumbersOrNothingHappens) {
         h.act(bad);
         EXPECT_EQ(h.sounds("button"), sounds + 1);
         EXPECT_EQ(g.screen, Screen::Map);
-        EXPECT_EQ(g.map_selected, selected);
+        EXPECT_EQ(g.map_browser().selected(), selected);
     }
     h.act("room:7");
-    EXPECT_EQ(g.map_selected, 7);
+    EXPECT_EQ(g.map_browser().selected(), 7);
     // "world:" selects the world's first room and drops the remembered scroll.
     h.act("world:1");
-    EXPECT_EQ(g.map_selected, AdventureCampaign::WORLDS[1].start);
+    EXPECT_EQ(g.map_browser().selected(), AdventureCampaign::WORLDS[1].start);
     h.act("world:99");
-    EXPECT_EQ(g.map_selected, AdventureCampaign::WORLDS.back().start);
+    EXPECT_EQ(g.map_browser().selected(), AdventureCampaign::WORLDS.back().start);
     // Replaying the lessons selects the first room.
     h.act("tutorial_replay");
-    EXPECT_EQ(g.map_selected, 0);
+    EXPECT_EQ(g.map_browser().selected(), 0);
 }
 
 TEST(AdventureActions, CopyConfirmsOnlyWhenTheClipboardTookIt) {
@@ -430,6 +431,8 @@ TEST(AdventureActions, WinBurstIsItsOwnListPaintedOverTheVeil) {
     }
     AdventureGame& g = *h.game;
     ASSERT_EQ(g.modal, Modal::Win);
+    h.step_seconds(1.0);  // the win's own burst on the board is over
+    ASSERT_TRUE(g.effects().particles().empty());
     ASSERT_TRUE(h.tap("result_glomby"));
     EXPECT_TRUE(g.effects().particles().empty());
     ASSERT_EQ(g.effects().modal_particles().size(), 20u);
@@ -510,7 +513,7 @@ TEST(AdventureActions, RebuildsQueueTheOldMapAndControlsForTheFrameEnd) {
     // A room button of the map selects the room; the map stays.
     ASSERT_TRUE(g.router().buttons().count("room_3"));
     click(h, g.router().buttons().at("room_3"));
-    EXPECT_EQ(g.map_selected, 3);
+    EXPECT_EQ(g.map_browser().selected(), 3);
 }
 
 TEST(AdventureActions, FadesDrawEachLayerAsOnePictureOnlyWhileTheyRun) {

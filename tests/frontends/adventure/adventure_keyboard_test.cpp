@@ -111,10 +111,10 @@ TEST(AdventureKeyboard, EveryScreenAndModalByKeysAndBack) {
     press(h, "collection");
     EXPECT_EQ(g.screen, Screen::Collection);
     press(h, "skin_peach");
-    EXPECT_EQ(g.preview_skin, "peach");
+    EXPECT_EQ(g.map_browser().preview_skin(), "peach");
     EXPECT_EQ(focused(h), "skin_peach");
     press(h, "effects");
-    EXPECT_EQ(g.collection_tab, "effects");
+    EXPECT_EQ(g.map_browser().tab(), "effects");
     press(h, "back");
     EXPECT_EQ(g.screen, Screen::Home);
 
@@ -159,7 +159,7 @@ TEST(AdventureKeyboard, EveryScreenAndModalByKeysAndBack) {
     for (int i = 0; i < spike->room; ++i) h.key(vp::Key::RIGHT);
     EXPECT_EQ(focused(h), "room_" + std::to_string(spike->room));
     h.key(vp::Key::ENTER);
-    EXPECT_EQ(g.map_selected, spike->room);
+    EXPECT_EQ(g.map_browser().selected(), spike->room);
     press(h, "play_level");
     ASSERT_EQ(g.screen, Screen::Play);
     ASSERT_EQ(g.session().room_index(), spike->room);
@@ -182,7 +182,7 @@ TEST(AdventureKeyboard, EveryScreenAndModalByKeysAndBack) {
     ASSERT_TRUE(tab_to(h, "room_0"));
     for (int i = 0; i < last; ++i) h.key(vp::Key::RIGHT);
     h.key(vp::Key::ENTER);
-    ASSERT_EQ(g.map_selected, last);
+    ASSERT_EQ(g.map_browser().selected(), last);
     press(h, "play_level");
     ASSERT_EQ(g.session().room_index(), last);
     SolveResult route = g.session().puzzle().solve_current();
@@ -357,13 +357,13 @@ TEST(AdventureKeyboard, AModalOpenedByKeysOffersItsPrimaryButton) {
     ASSERT_EQ(g.modal, Modal::Hint);
     EXPECT_EQ(focused(h), "next_move");
     press(h, "watch_route");
-    ASSERT_TRUE(g.preview_active);
+    ASSERT_TRUE(g.hints().previewing());
     for (int i = 0; i < 60 * 30 && g.modal != Modal::PreviewDone; ++i) h.step();
     ASSERT_EQ(g.modal, Modal::PreviewDone);
     EXPECT_EQ(focused(h), "preview_back");
     h.key(vp::Key::ENTER);
     EXPECT_EQ(g.modal, Modal::None);
-    EXPECT_FALSE(g.preview_active);
+    EXPECT_FALSE(g.hints().previewing());
     EXPECT_EQ(focused(h), "");
 }
 

@@ -60,7 +60,7 @@ TEST(AdventureStart, CommitResetsThePlayState) {
     // No tide outside Mastery; the hero stands at the room's start, drawn in the new world.
     EXPECT_FALSE(h.shows("Water is rising"));
     EXPECT_EQ(g.session().world_index(), 1);
-    EXPECT_EQ(g.visual_anchor, vp::Vector2(h.engine().anchor.x, h.engine().anchor.y));
+    EXPECT_EQ(g.body().anchor(), vp::Vector2(h.engine().anchor.x, h.engine().anchor.y));
     // The start closed the old run and stored the new one.
     EXPECT_EQ(h.saves(), saves + 2);
     ASSERT_TRUE(g.session().active_attempt());
@@ -124,8 +124,8 @@ TEST(AdventureStart, InterstitialKeepsTheScreenUntilTheAdvertCloses) {
     // Two starts only count; the third waits for the advert.
     h.start_room(0);
     h.start_room(1);
-    g.modal = Modal::Win;
-    g._rebuild_ui();
+    ASSERT_TRUE(h.play_solution());
+    ASSERT_EQ(h.modal(), Modal::Win);
     h.step_seconds(0.3);
     h.enter(2);
     h.step();
@@ -154,8 +154,8 @@ TEST(AdventureMoves, RefusedSwipeAgainstAdjacentWall) {
     h.swipe_key(route->moves.back());
     EXPECT_EQ(g.notice, ADVENTURE_WALL_NOTICE);
     EXPECT_NEAR(g.notice_elapsed, 1.8 - FRAME, 1e-9);
-    EXPECT_NEAR(g.impact_wobble, 0.75 - 3.7 * FRAME, 1e-9);
-    EXPECT_EQ(g.mood, "squish");
+    EXPECT_NEAR(g.body().wobble(), 0.75 - 3.7 * FRAME, 1e-9);
+    EXPECT_EQ(g.body().mood(), "squish");
     EXPECT_EQ(h.sounds("blocked"), 1);
     EXPECT_EQ(g.effects().splashes().size(), 1u);
     EXPECT_DOUBLE_EQ(g.effects().splashes()[0].energy, 0.35);
@@ -169,7 +169,7 @@ TEST(AdventureMoves, RefusedSwipeAgainstAdjacentWall) {
     h.step_seconds(1.8);
     EXPECT_EQ(g.notice_elapsed, 0.0);
     h.step_seconds(0.3);
-    EXPECT_EQ(g.mood, "idle");
+    EXPECT_EQ(g.body().mood(), "idle");
 }
 
 TEST(AdventureMoves, GateLoopIsRefusedWithItsOwnNotice) {
@@ -182,15 +182,13 @@ TEST(AdventureMoves, GateLoopIsRefusedWithItsOwnNotice) {
     AdventureHarness h("moves_gate_loop");
     AdventureGame& g = *h.game;
     h.start_room(0);
-    ASSERT_TRUE(RoomSessionFixture::puzzle(g).load_definition(loop, 0))
-        << RoomSessionFixture::puzzle(g).load_error();
-    g._sync_visual();
+    ASSERT_TRUE(g.lay_board(loop));
     h.swipe_key(RIGHT);
     EXPECT_EQ(g.notice, ADVENTURE_GATE_LOOP_NOTICE);
     EXPECT_EQ(g.session().puzzle().moves, 0);
     EXPECT_TRUE(g.session().undo_stack().empty());
     EXPECT_TRUE(g.motion().steps().empty());
-    EXPECT_EQ(g.mood, "squish");
+    EXPECT_EQ(g.body().mood(), "squish");
 }
 
 TEST(AdventureMoves, RecordsAtOnceThenAnimates) {
@@ -211,15 +209,15 @@ TEST(AdventureMoves, RecordsAtOnceThenAnimates) {
     EXPECT_EQ(g.journal.count("swipes"), 1);
     EXPECT_TRUE(g.guide_seen.count(h.room_key()));
     EXPECT_EQ(h.saves(), saves + 1);
-    EXPECT_EQ(g.visual_anchor, vp::Vector2(before.anchor.x, before.anchor.y));
-    EXPECT_EQ(g.mood, "surprised");
+    EXPECT_EQ(g.body().anchor(), vp::Vector2(before.anchor.x, before.anchor.y));
+    EXPECT_EQ(g.body().mood(), "surprised");
     EXPECT_EQ(g.motion().steps()[0].kind, Kind::TRAVEL);
     ASSERT_TRUE(h.wait_idle());
-    EXPECT_EQ(g.visual_anchor,
+    EXPECT_EQ(g.body().anchor(),
               vp::Vector2(g.session().puzzle().anchor.x, g.session().puzzle().anchor.y));
-    EXPECT_EQ(g.visual_size,
+    EXPECT_EQ(g.body().size(),
               vp::Vector2(g.session().puzzle().body_size().x, g.session().puzzle().body_size().y));
-    EXPECT_EQ(g.mood, "idle");
+    EXPECT_EQ(g.body().mood(), "idle");
 }
 
 // Saves counted as the files the game opens for writing, through a file system that logs
@@ -308,39 +306,36 @@ TEST(AdventureMoves, ATutorialMoveWritesAgainWhenItTeachesALesson) {
             EXPECT_EQ(saves.writes(), learned ? 2 : 1) << "room " << room << " move " << i;
             ++(learned ? taught : plain);
         }
-        g.modal = Modal::None;
     }
     EXPECT_GT(taught, 0);
     EXPECT_GT(plain, 0);
 }
 
 TEST(AdventureMoves, TravelDurationsAndLessMotion) {
-    AdventureHarness h("moves_durations");
-    AdventureGame& g = *h.game;
-    h.start_room(0);
     const std::pair<double, double> table[] = {{1, 0.11},  {2, 0.118}, {3, 0.132}, {5, 0.16},
                                                {8, 0.202}, {10, 0.23}, {12, 0.23}, {0, 0.0}};
     for (auto [cells, seconds] : table) {
-        g.motion().stop();
-        g._append_travel({4, 4}, {4 + cells * 8, 4}, 0);
-        EXPECT_NEAR(g.motion().steps()[0].duration, seconds, 1e-9) << cells;
+        MotionPlayer m;
+        m.append_travel({4, 4}, {4 + cells * 8, 4}, 0, -1, false);
+        EXPECT_NEAR(m.steps()[0].duration, seconds, 1e-9) << cells;
     }
-    g.reduced_motion = true;
-    g.motion().stop();
-    g._append_travel({4, 4}, {4, 4}, 0);
-    g._append_travel({4, 4}, {100, 4}, 0);
-    EXPECT_DOUBLE_EQ(g.motion().steps()[0].duration, 0.07);
-    EXPECT_DOUBLE_EQ(g.motion().steps()[1].duration, 0.07);
-    g.motion().stop();
+    MotionPlayer still;
+    still.append_travel({4, 4}, {4, 4}, 0, -1, true);
+    still.append_travel({4, 4}, {100, 4}, 0, -1, true);
+    EXPECT_DOUBLE_EQ(still.steps()[0].duration, 0.07);
+    EXPECT_DOUBLE_EQ(still.steps()[1].duration, 0.07);
 
     // Through the real cut: a pan lasts nothing and an impact 0.045 s under less motion.
     auto gate = find_room_route([](const SwipeResult& r) { return !r.crossings.empty(); }, 3);
     ASSERT_TRUE(gate);
+    AdventureHarness h("moves_durations", HarnessOptions().settings([](AdventureSettings& s) {
+        s.reduced_motion = true;
+    }));
+    AdventureGame& g = *h.game;
     h.start_room(gate->room);
-    g.reduced_motion = true;
     for (size_t i = 0; i + 1 < gate->moves.size(); ++i) {
         h.move(gate->moves[i]);
-        g._finish_move();
+        ASSERT_TRUE(h.wait_idle());
     }
     h.move(gate->moves.back());
     bool saw_pan = false;
@@ -399,11 +394,11 @@ TEST(AdventureMoves, ImpactWithoutReshapeAndWithReshape) {
         EXPECT_DOUBLE_EQ(g.sound->requests().back().energy, c.reshaped ? 0.8 : 0.4);
         ASSERT_FALSE(g.effects().splashes().empty());
         EXPECT_DOUBLE_EQ(g.effects().splashes().back().energy, c.reshaped ? 1.0 : 0.55);
-        EXPECT_DOUBLE_EQ(g.impact_wobble, 1.0);
+        EXPECT_DOUBLE_EQ(g.body().wobble(), 1.0);
         if (c.reshaped) {
             // Mid-impact the drawn body keeps its area and its face on the obstacle.
             h.step(3);
-            EXPECT_NEAR(g.visual_size.x * g.visual_size.y, 64.0, 1e-9);
+            EXPECT_NEAR(g.body().size().x * g.body().size().y, 64.0, 1e-9);
             h.screenshot("impact_squash");
         }
         ASSERT_TRUE(h.wait_idle());
@@ -441,7 +436,7 @@ TEST(AdventureMoves, SwitchHalfwaySplitsTheTravel) {
     EXPECT_EQ(g.session().visual_switch_mask(), first.mask);
     EXPECT_EQ(h.sounds("crystal"), 1);
     EXPECT_EQ(h.sounds("swipe"), 2);
-    EXPECT_FALSE(g.light_pulses.empty());
+    EXPECT_FALSE(g.body().light_pulses().empty());
 }
 
 TEST(AdventureMoves, OnlyTheFirstSwipeDuringAnAnimationWaits) {
@@ -471,7 +466,7 @@ TEST(AdventureMoves, OnlyTheFirstSwipeDuringAnAnimationWaits) {
     // During a route preview nothing waits: the preview plays its own moves.
     h.start_room(0, true);
     h.act("preview");
-    ASSERT_TRUE(g.preview_active);
+    ASSERT_TRUE(g.hints().previewing());
     ASSERT_TRUE(h.animating());
     h.move(first);
     EXPECT_EQ(g.session().queued_direction(), IntVec{});
@@ -515,7 +510,7 @@ TEST(AdventureMoves, WinningOrKillingMoveDropsTheQueue) {
         EXPECT_EQ(h.sounds(c.sound), 1);
         EXPECT_GE(g.session().terminal_elapsed(), 0.0);
         if (std::string(c.name) == "win") {
-            EXPECT_EQ(g.mood, "happy");
+            EXPECT_EQ(g.body().mood(), "happy");
             EXPECT_EQ(g.effects().particles().size(), 24u);
             h.step(6);
             h.screenshot("win_burst");
@@ -531,7 +526,6 @@ TEST(AdventureMoves, WinningOrKillingMoveDropsTheQueue) {
         h.step(30);
         h.screenshot(std::string(c.name) == "win" ? "win_modal" : "dead_modal");
         int64_t moves = g.session().puzzle().moves;
-        g.modal = Modal::None;
         h.swipe_key(LEFT);
         EXPECT_EQ(g.session().puzzle().moves, moves);
     }
@@ -617,7 +611,10 @@ TEST(AdventureMoves, UndoStackKeepsTheLast512) {
     auto route = find_room_route(
         [](const SwipeResult& r) { return r.changed && !r.dead && !r.complete; }, 1);
     ASSERT_TRUE(route);
-    AdventureHarness h("moves_undo_cap");
+    // Under less motion each move plays out in a few frames.
+    AdventureHarness h("moves_undo_cap", HarnessOptions().settings([](AdventureSettings& s) {
+        s.reduced_motion = true;
+    }));
     AdventureGame& g = *h.game;
     h.start_room(route->room);
     std::vector<MoveState> states;
@@ -628,7 +625,7 @@ TEST(AdventureMoves, UndoStackKeepsTheLast512) {
         ASSERT_TRUE(d);
         states.push_back(h.state());
         h.move(*d);
-        g._finish_move();
+        ASSERT_TRUE(h.wait_idle());
     }
     ASSERT_EQ(g.session().undo_stack().size(), 512u);
     EXPECT_EQ(g.session().undo_stack().front(), states[600 - 512]);

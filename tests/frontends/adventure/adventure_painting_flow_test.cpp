@@ -53,7 +53,14 @@ void expect_body_at_anchor(const AdventureGame& g) {
         lo = {std::min(lo.x, list.points[i].x), std::min(lo.y, list.points[i].y)};
         hi = {std::max(hi.x, list.points[i].x), std::max(hi.y, list.points[i].y)};
     }
-    vp::Vector2 expected = g._world_point(g.visual_anchor);
+    vp::Vector2 offset;
+    if (auto it = g.session().section_offsets().find(g.body().section());
+        it != g.session().section_offsets().end()) {
+        offset = it->second;
+    }
+    const AdventureLayout laid = g.layout();
+    const vp::Vector2 expected =
+        laid.board_rect.position + offset + g.body().anchor() * (laid.cell_size / 8.0);
     EXPECT_NEAR((lo.x + hi.x) / 2, expected.x, 1.0);
     EXPECT_NEAR((lo.y + hi.y) / 2, expected.y, 1.0);
 }
@@ -134,7 +141,7 @@ TEST(AdventurePainting, PanDrawsBothSectionsAndMovesTheWorld) {
     ASSERT_TRUE(h.wait_idle());
     EXPECT_EQ(g.world->position(), vp::Vector2());
     EXPECT_EQ(g.session().section_offsets().size(), 1u);
-    EXPECT_EQ(g.visual_section, g.session().puzzle().section);
+    EXPECT_EQ(g.body().section(), g.session().puzzle().section);
 }
 
 TEST(AdventurePainting, PicturesOfRoomsAtOtherSizes) {
@@ -155,7 +162,7 @@ TEST(AdventurePainting, PicturesOfRoomsAtOtherSizes) {
         EXPECT_GT(polygons_of(*h.game->board, AdventureArt::CORAL), 0);
         int exits = 0;
         for (const GateRecord& gate :
-             h.game->session().puzzle().section_gates(h.game->visual_section)) {
+             h.game->session().puzzle().section_gates(h.game->body().section())) {
             exits += gate.to < 0 ? 1 : 0;
         }
         // Each exit's two lips carry the exit tint.

@@ -17,10 +17,9 @@ namespace {
 
 using namespace vellomar::testing;
 
-void load(AdventureHarness& h, bool mastery = false) {
+void load(AdventureHarness& h, bool mastery = false, IntVec start = {2, 5}) {
     h.start_room(0, false, mastery);
-    ASSERT_TRUE(RoomSessionFixture::puzzle(*h.game).load_definition(board_fixture_room(), 0));
-    h.game->_sync_visual(true);
+    ASSERT_TRUE(h.game->lay_board(board_fixture_room(start)));
     h.step();
 }
 
@@ -38,16 +37,25 @@ void shot(AdventureHarness& h, const std::string& name) {
 TEST(AdventurePaintingScreens, FixtureRoomAtTwoSizesAndContrasts) {
     for (auto [w, hgt] : {std::pair{1920, 1080}, std::pair{1024, 768}}) {
         for (bool contrast : {false, true}) {
-            AdventureHarness h("screens_fixture", HarnessOptions::sized(w, hgt));
-            load(h);
-            h.game->high_contrast = contrast;
+            HarnessOptions o = HarnessOptions::sized(w, hgt);
+            o.settings([contrast](AdventureSettings& s) { s.high_contrast = contrast; });
+            AdventureHarness h("screens_fixture", o);
+            // From (10, 1) a swipe right leaves through the inner gate into the second screen.
+            load(h, false, {10, 1});
             std::string size = std::to_string(w) + "x" + std::to_string(hgt);
             shot(h, "room_fixture_" + size + (contrast ? "_contrast" : ""));
-            // Both screens side by side, as a pan shows them halfway.
+            // Both screens side by side, as the pan shows them halfway.
             AdventureGame& g = *h.game;
-            const double pan = 12 * g.cell_size + 26;
-            RoomSessionFixture::section_offsets(g) = {{0, {0, 0}}, {1, {pan, 0}}};
-            g.world->set_position({-pan * 0.5, 0});
+            h.swipe_key(RIGHT);
+            for (int i = 0; i < 240 && h.animating(); ++i) {
+                const MotionStep& step = g.motion().steps()[size_t(g.motion().index())];
+                if (step.kind == MotionStep::Kind::PAN &&
+                    g.motion().elapsed() >= step.duration / 2) {
+                    break;
+                }
+                h.step();
+            }
+            ASSERT_TRUE(h.animating());
             shot(h, "room_fixture_both_" + size + (contrast ? "_contrast" : ""));
         }
     }
@@ -96,7 +104,7 @@ TEST(AdventurePaintingScreens, EffectsTideTrailSlimeSplashesParticlesHints) {
         g.effects().add_trail_point({{20.0 + i * 2.5, 36.0 - i * 0.5}, 0, 0.02 * i});
     }
     for (int i = 0; i < 42; ++i) {
-        platform::Vector2 at = g._world_point({70, 30});
+        platform::Vector2 at = h.board_point({70, 30});
         double a = i * 0.61;
         g.effects().add_particle({at + platform::Vector2{std::cos(a), std::sin(a)} * (10.0 + i),
                                   {0, 0},
@@ -106,10 +114,10 @@ TEST(AdventurePaintingScreens, EffectsTideTrailSlimeSplashesParticlesHints) {
                                   i % 3 ? AdventureArt::GOLD : AdventureArt::LIME,
                                   i % 2 == 0});
     }
-    g.visual_anchor = {60, 28};
-    g.hint_direction = RIGHT;
+    g.body().set_anchor({60, 28});
+    g.hints().point(RIGHT);
     g._show_switch_mask(4);  // group 2 latched: its setting bursts
-    g.light_pulses[4] = 0.2;
+    g.body().pulse(4, 0.2);
     shot(h, "effects_tide_trail_slime_splashes_particles_hint");
     g.high_contrast = true;
     shot(h, "effects_contrast");
@@ -154,9 +162,9 @@ TEST(AdventurePaintingScreens, TheHeroTravellingPanningStrikingAndAtTheEnd) {
 
     // The end states, drawn from the result as the countdown stands.
     g.reduced_motion = false;
-    g.visual_anchor = {60, 28};
-    g.visual_size = {8, 8};
-    g.visual_section = 0;
+    g.body().set_anchor({60, 28});
+    g.body().set_size({8, 8});
+    g.body().set_section(0);
     RoomSessionFixture::section_offsets(g) = {{0, {}}};
     g.world->set_position({});
     struct End {
@@ -181,53 +189,75 @@ TEST(AdventurePaintingScreens, TheHeroTravellingPanningStrikingAndAtTheEnd) {
     // A route preview: the preview body translucent ahead, the real one solid where it stands.
     RoomSessionFixture::puzzle(g).section = 0;
     RoomSessionFixture::puzzle(g).anchor = {28, 44};
-    g.preview_puzzle = std::make_unique<VellomarPuzzle>(g.session().puzzle());
-    g.preview_active = true;
-    g.visual_anchor = {76, 44};
+    g.hints().begin_preview(std::make_unique<VellomarPuzzle>(g.session().puzzle()), {},
+                            g.session().puzzle().section);
+    g.body().set_anchor({76, 44});
     shot(h, "hero_route_preview");
-    g.preview_active = false;
+    g.hints().end_preview();
     // Each colour and form on the board.
-    g.visual_anchor = {60, 28};
+    g.body().set_anchor({60, 28});
     const char* skins[] = {"default", "peach", "moon", "berry"};
     for (int i = 0; i < 4; ++i) {
         g.selected_skin = skins[i];
-        g.mood = i == 1 ? "happy" : i == 2 ? "surprised" : i == 3 ? "squish" : "idle";
-        g.visual_size = {double(FORM_SIZES[i - 2 + (i > 1 ? 1 : 0)].x),
-                         double(FORM_SIZES[i - 2 + (i > 1 ? 1 : 0)].y)};
+        g.body().set_mood(i == 1 ? "happy" : i == 2 ? "surprised" : i == 3 ? "squish" : "idle");
+        g.body().set_size({double(FORM_SIZES[i - 2 + (i > 1 ? 1 : 0)].x),
+                           double(FORM_SIZES[i - 2 + (i > 1 ? 1 : 0)].y)});
         shot(h, std::string("hero_on_board_") + skins[i]);
     }
 }
 
-// A notice's lines stand in the middle of their box, whatever their count; a notice too long for
-// the box starts at its inset top.
+// A notice's lines stand in the middle of their box, whatever their count: a refused move's
+// one line, and the two of the tide's notice (when the route is longer than the moves left) in
+// larger text.
 TEST(AdventurePaintingScreens, NoticeLinesAreCentredInTheirBox) {
-    AdventureHarness h("notice_box");
-    AdventureGame& g = *h.game;
-    h.start_room(5);
-    const double w = g.design_size.x;
-    const double bw = std::min(w - 230, 650.0);
-    const Rect2 box{{(w - bw) / 2, 540 - 148}, {bw, 70}};
-    const platform::FontRef& font = g.body_font;
-    ASSERT_TRUE(font);
+    // A room whose start needs six moves, run in Mastery.
+    const std::optional<int> room = find_room([](const VellomarPuzzle& p, const RoomDefinition&) {
+        return p.solve_current().moves == 6 &&
+               find_direction(p, [](const SwipeResult& r) { return !r.changed && !r.dead; });
+    });
+    ASSERT_TRUE(room);
     struct Case {
-        const char* text;
+        const char* name;
         int lines;
     };
-    for (const Case& k :
-         {Case{"Try swiping up.", 1},
-          Case{"This route needs 6 moves; you have 4 left.\nRestart for a fresh move budget.",
-               2}}) {
-        SCOPED_TRACE(k.text);
-        g.notice = k.text;
-        CommandList list = record([&](platform::Canvas& c) { g._paint_notice_box(c); });
+    for (const Case& k : {Case{"refused move", 1}, Case{"tide", 2}}) {
+        SCOPED_TRACE(k.name);
+        const bool larger = k.lines == 2;
+        AdventureHarness h("notice_box", HarnessOptions().settings([larger](AdventureSettings& s) {
+            s.larger_text = larger;
+        }));
+        AdventureGame& g = *h.game;
+        h.start_room(*room, false, true);
+        if (k.lines == 1) {
+            h.move(*find_direction(h.engine(),
+                                   [](const SwipeResult& r) { return !r.changed && !r.dead; }));
+        } else {
+            const int64_t cap =
+                AdventureProgress::move_cap(*room, AdventureCampaign::ROOMS[size_t(*room)].target);
+            ASSERT_TRUE(spend(h, cap - 4));
+            h.act("next_hint");
+        }
+        h.step();
+        const CommandList& list = h.layers().overlay->commands();
         std::vector<double> baselines;
-        for (const DrawCommand& c : list.commands)
-            if (c.op == DrawOp::TEXT) baselines.push_back(list.points[c.first].y);
-        ASSERT_EQ(int(baselines.size()), k.lines);
-        const double line = font->line_height(18), ascent = font->ascent(18);
+        for (const DrawCommand& c : list.commands) {
+            if (c.op == DrawOp::TEXT && c.text.size() > 3 &&
+                g.notice.find(c.text) != std::string::npos) {
+                baselines.push_back(list.points[c.first].y);
+            }
+        }
+        ASSERT_EQ(int(baselines.size()), k.lines) << g.notice;
+        const platform::FontRef& font = g.body_font;
+        ASSERT_TRUE(font);
+        const double px = larger ? std::floor(18 * 1.12) : 18.0;
+        const double line = font->line_height(px), ascent = font->ascent(px);
         const double top = baselines.front() - ascent;
         const double bottom = baselines.back() - ascent + line;
-        EXPECT_NEAR((top + bottom) / 2, box.position.y + box.size.y / 2, 1.0);
+        // The box stands above the bottom row, or at the board's top when the hero is in the way.
+        const AdventureLayout laid = g.layout();
+        const double low = 540 - 148 + 35, high = laid.board_rect.position.y + 8 + 35;
+        const double middle = (top + bottom) / 2;
+        EXPECT_LT(std::min(std::abs(middle - low), std::abs(middle - high)), 1.0) << middle;
     }
 }
 

@@ -60,23 +60,62 @@ void play(AdventureHarness& h, IntVec d) {
     ASSERT_TRUE(h.wait_idle());
 }
 
-TEST(AdventureRunRules, SwitchesOfTheFourWaysToPlay) {
-    AdventureHarness h("rules_switches");
-    AdventureGame& g = *h.game;
+// Which rules each way to play runs under, seen in play: the tide rises with the moves spent
+// only in an adventure room's Mastery under the current rules, and undo gives back a Shape Shift
+// only where shifts are counted per section (a chamber, or a run saved under the older rules).
+// Mastery offers no Shape Shift at all.
+TEST(AdventureRunRules, TheFourWaysToPlay) {
     struct Case {
+        const char* name;
         bool classic, mastery, legacy;
-        bool saga, shifts;
+        bool tide;
+        // -1: no shift offered; else whether one is offered again after undoing it.
+        int shift_back;
     };
-    for (const Case& c : std::vector<Case>{{true, false, false, false, true},
-                                           {true, true, false, false, true},
-                                           {false, false, false, false, false},
-                                           {false, false, true, false, true},
-                                           {false, true, false, true, false}}) {
-        RoomSessionFixture::classic(g) = c.classic;
-        RoomSessionFixture::mastery(g) = c.mastery;
-        RoomSessionFixture::attempt_legacy(g) = c.legacy;
-        EXPECT_EQ(g.session().saga_rules(), c.saga) << c.classic << c.mastery << c.legacy;
-        EXPECT_EQ(g.session().chamber_shifts(), c.shifts) << c.classic << c.mastery << c.legacy;
+    const Case cases[] = {
+        {"chamber", true, false, false, false, 1},
+        {"chamber Mastery", true, true, false, false, -1},
+        {"adventure", false, false, false, false, 0},
+        {"adventure, older rules", false, false, true, false, 1},
+        {"adventure Mastery", false, true, false, true, -1},
+    };
+    // An adventure room that offers Shape Shifts.
+    const int room = 6;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int index = c.classic ? 0 : room;
+        AdventureHarness h("rules_ways", HarnessOptions().saving([&](AdventureSave& s) {
+            s.best[attempt_room_key(c.classic, index)] = 30;
+            if (!c.classic) give_stars(s, 3 * (index + 1));
+            if (c.legacy) {
+                s.active_attempt = stored_run(index);
+                s.active_attempt->legacy_rules = true;
+            }
+        }));
+        if (c.legacy) {
+            h.act("continue");
+        } else {
+            h.start_room(index, c.classic, c.mastery);
+        }
+        ASSERT_EQ(h.screen(), Screen::Play);
+        if (c.shift_back < 0) {
+            h.act("hint");
+            ASSERT_EQ(h.modal(), Modal::Hint);
+            EXPECT_TRUE(h.control("shift")->disabled);
+            h.act("resume");
+        } else {
+            ASSERT_TRUE(take_shape_shift(h));
+            h.wait_idle();
+            h.act("undo");
+            h.step();
+            EXPECT_EQ(take_shape_shift(h), c.shift_back == 1);
+        }
+        h.wait_idle();
+        const std::optional<IntVec> d = find_direction(h.engine(), plain_move);
+        ASSERT_TRUE(d);
+        h.swipe(*d);
+        h.step_seconds(2.0);
+        EXPECT_EQ(h.game->session().water_level() > 0.0, c.tide);
     }
 }
 
@@ -166,7 +205,7 @@ TEST(AdventureRunRules, UndoWhileAMoveAnimates) {
     EXPECT_FALSE(h.animating()) << "the slide stops";
     EXPECT_EQ(g.session().queued_direction(), IntVec{});
     EXPECT_EQ(h.state(), start);
-    EXPECT_EQ(g.visual_anchor, vp::Vector2(start.anchor.x, start.anchor.y));
+    EXPECT_EQ(g.body().anchor(), vp::Vector2(start.anchor.x, start.anchor.y));
     EXPECT_EQ(g.session().undo_stack().size(), 0u);
     EXPECT_EQ(g.session().attempt_spent(), 1) << "undo never gives back spent moves";
     EXPECT_EQ(g.journal.count("undo"), 1);
@@ -250,23 +289,6 @@ TEST(AdventureRunRules, UndoAfterASpikeDeath) {
     }
 }
 
-TEST(AdventureRunRules, UndoGivesBackChamberShiftsOnly) {
-    for (bool classic : {true, false}) {
-        AdventureHarness h("rules_undo_shift");
-        AdventureGame& g = *h.game;
-        h.start_room(classic ? 0 : 6, classic);
-        MoveState before = h.state();
-        before.shift_used = {};
-        RoomSessionFixture::undo_stack(g).push_back(before);
-        RoomSessionFixture::shift_used(g) = {0};
-        RoomSessionFixture::attempt_shift_spent(g) = true;
-        h.act("undo");
-        EXPECT_EQ(g.session().shift_used(), classic ? std::vector<int>{} : std::vector<int>{0})
-            << classic;
-        EXPECT_TRUE(g.session().attempt_shift_spent()) << "the run's one Shape Shift stays used";
-    }
-}
-
 TEST(AdventureRunRules, UndoStackHolds512) {
     AdventureHarness h("rules_undo_512");
     AdventureGame& g = *h.game;
@@ -304,26 +326,32 @@ TEST(AdventureRunRules, UndoRefusedAfterAWinAndHeartsStayFull) {
     EXPECT_EQ(g.session().undo_stack().size(), entries);
     // Hearts on or off, none is ever taken, and a replaced run costs nothing.
     EXPECT_EQ(g.progression.lives(), 5);
-    EXPECT_EQ(g._replacement_cost(), 0);
+    h.start_room(1);
+    EXPECT_EQ(g.progression.lives(), 5);
 }
 
+// The hearts are looked at once a second; the save is written only when a heart came back.
 TEST(AdventureRunRules, RefreshLivesSavesOnlyWhenHeartsChange) {
-    AdventureHarness h("rules_refresh_lives");
+    const int64_t start = int64_t(HARNESS_START_UNIX);
+    {
+        AdventureHarness h("rules_refresh_lives");
+        const int before = h.saves();
+        h.step_seconds(2.0);
+        EXPECT_EQ(h.saves(), before) << "full hearts";
+    }
+    AdventureHarness h("rules_refresh_lives", HarnessOptions().saving([&](AdventureSave& s) {
+        s.journey.lives = 3;
+        s.journey.life_at = start;
+    }));
     AdventureGame& g = *h.game;
+    ASSERT_EQ(g.progression.lives(), 3);
     const int before = h.saves();
-    g._refresh_lives();
-    EXPECT_EQ(h.saves(), before);
-    ProgressionSnapshot low = g.progression.snapshot();
-    low.lives = 3;
-    low.life_at = h.now();
-    g.progression.load_data(SavedProgression::of(low), g.session().best(), 3, h.now());
-    g._refresh_lives();
+    h.step_seconds(2.0);
     EXPECT_EQ(h.saves(), before) << "no heart refilled yet";
     h.clock->advance(2 * AdventureProgress::LIFE_SECONDS + 1);
-    g._refresh_lives();
+    h.step_seconds(1.0);
     EXPECT_EQ(g.progression.lives(), 5);
     EXPECT_EQ(h.saves(), before + 1);
-    EXPECT_EQ(h.now(), int64_t(vp::system_services().unix_seconds()));
 }
 
 }  // namespace

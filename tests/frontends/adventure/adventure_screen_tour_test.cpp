@@ -172,8 +172,7 @@ TEST(AdventureScreenTourHints, ArrowAndNoticeWithTheHeroAtEachEdge) {
                     RoomSessionFixture::puzzle(g).form = form;
                     RoomSessionFixture::puzzle(g).anchor = edges[e];
                     g._sync_visual(false);
-                    g.hint_direction = d;
-                    g.hint_elapsed = 0.0;
+                    g.hints().point(d);
                     g._notice("Try swiping " + std::string(direction_word(d)) + ".", 4.0);
                     h.step(2);
                     const std::string name = std::string("hint_") + std::string(FORM_NAMES[form]) +

@@ -87,10 +87,10 @@ void play_from_map(AdventureHarness& h) {
         ASSERT_TRUE(h.wait_idle());
     }
     if (g.screen != Screen::Map) return;
-    const int index = g.map_selected < 0 ? 0 : g.map_selected;
+    const int index = g.map_browser().selected() < 0 ? 0 : g.map_browser().selected();
     h.saga_map()->focus_room(index);
     ASSERT_TRUE(click(h, "room_" + std::to_string(index)));
-    ASSERT_EQ(g.map_selected, index);
+    ASSERT_EQ(g.map_browser().selected(), index);
     ASSERT_TRUE(h.tap("play_level"));
     ASSERT_TRUE(h.wait_idle());
 }

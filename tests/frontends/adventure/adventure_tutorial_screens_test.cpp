@@ -92,7 +92,7 @@ TEST(AdventureTutorialScreens, MapStepsHoldLevelOneInView) {
         EXPECT_GT(browsed, 1000.0);
         h.act("room:" + std::to_string(c.browse_to));
         h.step();
-        ASSERT_EQ(g.map_selected, c.browse_to);
+        ASSERT_EQ(g.map_browser().selected(), c.browse_to);
         ASSERT_TRUE(h.tap("home"));
         set_guidance(h, true);
         ASSERT_TRUE(h.tap("continue"));
@@ -105,7 +105,7 @@ TEST(AdventureTutorialScreens, MapStepsHoldLevelOneInView) {
         EXPECT_EQ(g.tutorial_caption.title, c.title);
         map = h.saga_map();
         ASSERT_TRUE(map);
-        EXPECT_EQ(g.map_selected, 0);
+        EXPECT_EQ(g.map_browser().selected(), 0);
         EXPECT_EQ(map->selected(), 0);
         EXPECT_DOUBLE_EQ(map->scroll_offset(), 0.0);  // level 1 centred: the start of the route
         EXPECT_EQ(map->scroll()->mouse_filter(), vp::MouseFilter::IGNORE);
@@ -123,7 +123,7 @@ TEST(AdventureTutorialScreens, MapStepsHoldLevelOneInView) {
         // A drag does not move the held map.
         browse_map_far(h);
         EXPECT_DOUBLE_EQ(h.saga_map()->scroll_offset(), 0.0);
-        EXPECT_EQ(g.map_selected, 0);
+        EXPECT_EQ(g.map_browser().selected(), 0);
 
         if (std::string(c.step) == "choose_level") {
             g.sound->clear_requests();
@@ -171,13 +171,13 @@ TEST(AdventureTutorialScreens, HomeStepNeverShowsOverASavedRun) {
         AdventureGame& g = *h.game;
         ASSERT_TRUE(h.lesson_shown());
         g.sound->clear_requests();
-        const double press = g.hero_press;
+        const double press = g.body().press();
         const vp::Vector2 hero = h.to_viewport({g.design_size.x * 0.28, 300});
         h.app.inject_mouse_button(hero, true);
         h.app.inject_mouse_button(hero, false);
         h.step();
         EXPECT_TRUE(g.sound->requests().empty());
-        EXPECT_EQ(g.hero_press, press);
+        EXPECT_EQ(g.body().press(), press);
         EXPECT_EQ(g.tutorial.step().id, "begin");
     }
     const std::string name = "tutorial_home_saved_run";
@@ -285,7 +285,7 @@ TEST(AdventureTutorialScreens, ReplayLessonsOpensTheMapOnLevelOne) {
     EXPECT_EQ(g.screen, Screen::Map);
     EXPECT_EQ(g.tutorial.step().id, "choose_level");
     EXPECT_EQ(g.tutorial.seen(), (TutorialSeen{"begin"}));
-    EXPECT_EQ(g.map_selected, 0);
+    EXPECT_EQ(g.map_browser().selected(), 0);
     EXPECT_DOUBLE_EQ(h.saga_map()->scroll_offset(), 0.0);
     EXPECT_TRUE(h.lesson_shown());
     EXPECT_NE(save_text(h).find("guidance_enabled=true"), std::string::npos);

@@ -104,11 +104,11 @@ TEST(AdventureWholeRoad, ANewPlayerClearsEveryRoomAcrossRestarts) {
         }
         if (g->screen == Screen::Map) {
             // The map opens on the next room; a tap selects it and the panel's Play starts it.
-            ASSERT_EQ(g->map_selected, index);
+            ASSERT_EQ(g->map_browser().selected(), index);
             expect_gates_follow_the_total(*h, earned, index);
             h->saga_map()->focus_room(index);
             ASSERT_TRUE(click(*h, "room_" + std::to_string(index)));
-            ASSERT_EQ(g->map_selected, index);
+            ASSERT_EQ(g->map_browser().selected(), index);
             GameButton* play = g->router().buttons().at("play_level");
             ASSERT_FALSE(play->is_disabled()) << play->label();
             ASSERT_TRUE(h->tap("play_level"));
@@ -153,7 +153,7 @@ TEST(AdventureWholeRoad, ANewPlayerClearsEveryRoomAcrossRestarts) {
         EXPECT_EQ(map->room_button(index)->rating(), earned[size_t(index)]);
         auto* slab = dynamic_cast<LevelButton*>(map->room_button(index));
         ASSERT_TRUE(slab);
-        EXPECT_TRUE(slab->available);
+        EXPECT_TRUE(slab->slab().available);
         total += earned[size_t(index)];
     }
     EXPECT_EQ(g->progression.total_stars(), total);
