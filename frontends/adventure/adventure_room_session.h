@@ -22,7 +22,7 @@
 
 namespace vellomar {
 
-struct RoomSessionFixture;
+struct AdventureFixture;
 
 class RoomSession {
   public:
@@ -195,8 +195,8 @@ class RoomSession {
     void set_offset(int section, platform::Vector2 offset) { section_offsets_[section] = offset; }
 
   private:
-    // Test fixtures' staging access (tests/frontends/adventure/room_session_fixture.h).
-    friend struct RoomSessionFixture;
+    // Test fixtures' staging access (tests/frontends/adventure/adventure_fixture.h).
+    friend struct AdventureFixture;
 
     bool classic_ = false;
     bool mastery_ = false;

@@ -10,7 +10,7 @@
 #include "draw_recording.h"
 #include "frontends/adventure/adventure.h"
 #include "frontends/adventure/adventure_art.h"
-#include "tests/frontends/adventure/room_session_fixture.h"
+#include "tests/frontends/adventure/adventure_fixture.h"
 
 namespace vellomar {
 namespace {
@@ -88,7 +88,7 @@ TEST(AdventurePaintingScreens, EffectsTideTrailSlimeSplashesParticlesHints) {
     AdventureHarness h("screens_effects");
     load(h, true);
     AdventureGame& g = *h.game;
-    RoomSessionFixture::water_level(g) = 0.42;
+    AdventureFixture::water_level(g) = 0.42;
     g.time = 2.3;
     // Smears along the top row of stones, fresh to dry, and one on the door of group 0.
     for (int i = 0; i < 6; ++i) {
@@ -96,9 +96,9 @@ TEST(AdventurePaintingScreens, EffectsTideTrailSlimeSplashesParticlesHints) {
         g.effects().set_newest_smear_age(i * 6.0);
     }
     g._stamp_wall_slime({{80, 40}, {8, 8}}, LEFT);
-    g.selected_skin = "berry";
+    AdventureFixture::settings(g).selected_skin = "berry";
     g._stamp_wall_slime({{8, 48}, {8, 8}}, LEFT);
-    g.selected_skin = "default";
+    AdventureFixture::settings(g).selected_skin = "default";
     for (int i = 0; i < 6; ++i) g.effects().add_splash({{8.0 + i * 8, 8}, UP, 1.0, 0, 0.04 * i});
     for (int i = 0; i < 24; ++i) {
         g.effects().add_trail_point({{20.0 + i * 2.5, 36.0 - i * 0.5}, 0, 0.02 * i});
@@ -119,10 +119,10 @@ TEST(AdventurePaintingScreens, EffectsTideTrailSlimeSplashesParticlesHints) {
     g._show_switch_mask(4);  // group 2 latched: its setting bursts
     g.body().pulse(4, 0.2);
     shot(h, "effects_tide_trail_slime_splashes_particles_hint");
-    g.high_contrast = true;
+    AdventureFixture::settings(g).high_contrast = true;
     shot(h, "effects_contrast");
-    g.high_contrast = false;
-    g.reduced_motion = true;
+    AdventureFixture::settings(g).high_contrast = false;
+    AdventureFixture::settings(g).reduced_motion = true;
     shot(h, "effects_less_motion");
 }
 
@@ -146,7 +146,7 @@ TEST(AdventurePaintingScreens, TheHeroTravellingPanningStrikingAndAtTheEnd) {
     load(h, true);
     AdventureGame& g = *h.game;
     // From (10, 1) a swipe right leaves through the inner gate into the second screen.
-    RoomSessionFixture::puzzle(g).anchor = {84, 12};
+    AdventureFixture::puzzle(g).anchor = {84, 12};
     g._sync_visual(true);
     h.step();
     shot(h, "hero_at_rest");
@@ -161,11 +161,11 @@ TEST(AdventurePaintingScreens, TheHeroTravellingPanningStrikingAndAtTheEnd) {
     shot(h, "hero_after_the_move");
 
     // The end states, drawn from the result as the countdown stands.
-    g.reduced_motion = false;
+    AdventureFixture::settings(g).reduced_motion = false;
     g.body().set_anchor({60, 28});
     g.body().set_size({8, 8});
     g.body().set_section(0);
-    RoomSessionFixture::section_offsets(g) = {{0, {}}};
+    AdventureFixture::section_offsets(g) = {{0, {}}};
     g.world->set_position({});
     struct End {
         const char* name;
@@ -175,20 +175,20 @@ TEST(AdventurePaintingScreens, TheHeroTravellingPanningStrikingAndAtTheEnd) {
                 {"hero_drowned", false, true, true, 0.3},
                 {"hero_splatted", false, true, false, 0.15}};
     for (const End& e : ends) {
-        RoomSessionFixture::current_result(g) = {};
-        RoomSessionFixture::current_result(g).complete = e.complete;
-        RoomSessionFixture::current_result(g).dead = e.dead;
-        RoomSessionFixture::current_flooded(g) = e.flooded;
-        RoomSessionFixture::terminal_elapsed(g) = e.elapsed;
-        RoomSessionFixture::water_level(g) = e.flooded ? 1.0 : 0.2;
+        AdventureFixture::current_result(g) = {};
+        AdventureFixture::current_result(g).complete = e.complete;
+        AdventureFixture::current_result(g).dead = e.dead;
+        AdventureFixture::current_flooded(g) = e.flooded;
+        AdventureFixture::terminal_elapsed(g) = e.elapsed;
+        AdventureFixture::water_level(g) = e.flooded ? 1.0 : 0.2;
         shot(h, e.name);
     }
-    RoomSessionFixture::current_result(g) = {};
-    RoomSessionFixture::current_flooded(g) = false;
-    RoomSessionFixture::terminal_elapsed(g) = -1;
+    AdventureFixture::current_result(g) = {};
+    AdventureFixture::current_flooded(g) = false;
+    AdventureFixture::terminal_elapsed(g) = -1;
     // A route preview: the preview body translucent ahead, the real one solid where it stands.
-    RoomSessionFixture::puzzle(g).section = 0;
-    RoomSessionFixture::puzzle(g).anchor = {28, 44};
+    AdventureFixture::puzzle(g).section = 0;
+    AdventureFixture::puzzle(g).anchor = {28, 44};
     g.hints().begin_preview(std::make_unique<VellomarPuzzle>(g.session().puzzle()), {},
                             g.session().puzzle().section);
     g.body().set_anchor({76, 44});
@@ -198,7 +198,7 @@ TEST(AdventurePaintingScreens, TheHeroTravellingPanningStrikingAndAtTheEnd) {
     g.body().set_anchor({60, 28});
     const char* skins[] = {"default", "peach", "moon", "berry"};
     for (int i = 0; i < 4; ++i) {
-        g.selected_skin = skins[i];
+        AdventureFixture::settings(g).selected_skin = skins[i];
         g.body().set_mood(i == 1 ? "happy" : i == 2 ? "surprised" : i == 3 ? "squish" : "idle");
         g.body().set_size({double(FORM_SIZES[i - 2 + (i > 1 ? 1 : 0)].x),
                            double(FORM_SIZES[i - 2 + (i > 1 ? 1 : 0)].y)});

@@ -442,7 +442,7 @@ TEST(AdventureSavedRun, StartPauseAndReportWriteTheSave) {
     // Two starts on one UTC day: two sessions, one date.
     AdventureHarness h(name, restart(HarnessOptions::player()));
     AdventureGame& g = *h.game;
-    EXPECT_FALSE(g.sound_enabled);
+    EXPECT_FALSE(g.settings().sound_enabled);
     EXPECT_EQ(g.journal.count("sessions"), 2);
     ASSERT_TRUE(g.journal.dates);
     EXPECT_EQ(*g.journal.dates,
