@@ -151,8 +151,8 @@ TEST(AdventureMoves, RefusedSwipeAgainstAdjacentWall) {
     int saves = h.saves();
     int64_t swipes = g.journal.count("swipes");
     h.swipe_key(route->moves.back());
-    EXPECT_EQ(g.notice, ADVENTURE_WALL_NOTICE);
-    EXPECT_NEAR(g.notice_elapsed, 1.8 - FRAME, 1e-9);
+    EXPECT_EQ(g.captions().notice(), ADVENTURE_WALL_NOTICE);
+    EXPECT_NEAR(g.captions().notice_left(), 1.8 - FRAME, 1e-9);
     EXPECT_NEAR(g.body().wobble(), 0.75 - 3.7 * FRAME, 1e-9);
     EXPECT_EQ(g.body().mood(), "squish");
     EXPECT_EQ(h.sounds("blocked"), 1);
@@ -166,7 +166,7 @@ TEST(AdventureMoves, RefusedSwipeAgainstAdjacentWall) {
     EXPECT_TRUE(g.motion().steps().empty());
     h.screenshot("wall_notice");
     h.step_seconds(1.8);
-    EXPECT_EQ(g.notice_elapsed, 0.0);
+    EXPECT_EQ(g.captions().notice_left(), 0.0);
     h.step_seconds(0.3);
     EXPECT_EQ(g.body().mood(), "idle");
 }
@@ -183,7 +183,7 @@ TEST(AdventureMoves, GateLoopIsRefusedWithItsOwnNotice) {
     h.start_room(0);
     ASSERT_TRUE(g.lay_board(loop));
     h.swipe_key(RIGHT);
-    EXPECT_EQ(g.notice, ADVENTURE_GATE_LOOP_NOTICE);
+    EXPECT_EQ(g.captions().notice(), ADVENTURE_GATE_LOOP_NOTICE);
     EXPECT_EQ(g.puzzle.moves, 0);
     EXPECT_TRUE(g.undo_stack.empty());
     EXPECT_TRUE(g.motion().steps().empty());

@@ -243,11 +243,11 @@ TEST(AdventurePaintingScreens, NoticeLinesAreCentredInTheirBox) {
         std::vector<double> baselines;
         for (const DrawCommand& c : list.commands) {
             if (c.op == DrawOp::TEXT && c.text.size() > 3 &&
-                g.notice.find(c.text) != std::string::npos) {
+                g.captions().notice().find(c.text) != std::string::npos) {
                 baselines.push_back(list.points[c.first].y);
             }
         }
-        ASSERT_EQ(int(baselines.size()), k.lines) << g.notice;
+        ASSERT_EQ(int(baselines.size()), k.lines) << g.captions().notice();
         const platform::FontRef& font = g.body_font;
         ASSERT_TRUE(font);
         const double px = larger ? std::floor(18 * 1.12) : 18.0;
