@@ -22,6 +22,7 @@
 #include "frontends/adventure/adventure_body.h"
 #include "frontends/adventure/adventure_button.h"
 #include "frontends/adventure/adventure_button_id.h"
+#include "frontends/adventure/adventure_captions.h"
 #include "frontends/adventure/adventure_effects.h"
 #include "frontends/adventure/adventure_friends_screen.h"
 #include "frontends/adventure/adventure_hints.h"
@@ -151,9 +152,6 @@ class AdventureGame : public platform::Control {
     // The ad manager child, when there is one (on a phone); empties when the node goes.
     platform::NodeRef<VellomarAdManager> ads;
 
-    // ---- Notice and clock.
-    std::string notice;
-    double notice_elapsed = 0.0;
     double time = 0.0;
 
     // ---- Input.
@@ -162,9 +160,9 @@ class AdventureGame : public platform::Control {
     // ---- Journal.
     PlaytestJournal journal;
 
-    // ---- Tutorial drawing.
-    TutorialStep tutorial_caption;
-    double tutorial_opacity = 0.0;
+    // ---- The notice and the lesson's caption.
+    Captions& captions() { return captions_; }
+    const Captions& captions() const { return captions_; }
 
     // ---- Owned objects.
     AdventureProgress progression;
@@ -386,9 +384,6 @@ class AdventureGame : public platform::Control {
     // The spoken name of the map's hearts button, renewed once a second.
     std::string _hearts_spoken_name() const;
 
-    // ---- Tutorial drawing.
-    int tutorial_caption_room = -1;
-
     // ---- Start-up and layout (adventure_startup.cpp, adventure_room_model.cpp).
     platform::FontRef title_font;
     platform::TextureRef background_texture, wall_texture;
@@ -602,6 +597,7 @@ class AdventureGame : public platform::Control {
     MotionPlayer motion_;
     HintController hints_;
     HeroBody body_;
+    Captions captions_;
 };
 
 }  // namespace vellomar

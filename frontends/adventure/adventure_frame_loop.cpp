@@ -169,7 +169,7 @@ void AdventureGame::process(double delta) {
     }
 
     body_.settle(delta, !_animating() && !session_.puzzle().dead);
-    notice_elapsed = std::max(0.0, notice_elapsed - delta);
+    captions_.age(delta);
     hints_.age(delta);
     _refresh_hint_modal();
 
@@ -191,12 +191,11 @@ void AdventureGame::process(double delta) {
     if (tutorial_layer) {
         double goal = _tutorial_visible() ? 1.0 : 0.0;
         if (settings_.reduced_motion) {
-            tutorial_opacity = goal;
+            captions_.set_opacity(goal);
         } else {
-            double step = 7.0 * delta;
-            tutorial_opacity += std::clamp(goal - tutorial_opacity, -step, step);
+            captions_.fade(goal, 7.0 * delta);
         }
-        tutorial_layer->set_opacity(tutorial_opacity);
+        tutorial_layer->set_opacity(captions_.opacity());
         tutorial_layer->queue_redraw();
     }
 }
@@ -266,8 +265,7 @@ void AdventureGame::_feedback(const std::string& kind, double energy) {
 }
 
 void AdventureGame::_notice(const std::string& value, double duration) {
-    notice = value;
-    notice_elapsed = duration;
+    captions_.notify(value, duration);
 }
 
 void AdventureGame::_burst(Vector2 at, int count, platform::Color color, bool stars) {

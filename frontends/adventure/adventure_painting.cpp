@@ -132,10 +132,10 @@ Rect2 AdventureGame::_notice_box_rect() const {
 }
 
 void AdventureGame::_paint_tutorial(PaintLayer& layer, Canvas& c) {
-    const TutorialStep& step = tutorial_caption;
-    if (tutorial_opacity <= 0.0 || step.empty() || modal != Modal::None || screen != step.screen)
+    const TutorialStep& step = captions_.caption();
+    if (captions_.opacity() <= 0.0 || step.empty() || modal != Modal::None || screen != step.screen)
         return;
-    if (screen == Screen::Play && tutorial_caption_room != session_.room_index()) return;
+    if (screen == Screen::Play && captions_.caption_room() != session_.room_index()) return;
     const double w = design_size.x;
     const double h = design_size.y;
     if (screen == Screen::Play) {

@@ -97,14 +97,14 @@ void AdventureGame::_paint_overlay(PaintLayer& layer, Canvas& c) {
     } else {
         _paint_extra(c);
     }
-    if (notice_elapsed > 0.0 && modal == Modal::None) _paint_notice_box(c);
+    if (captions_.notice_left() > 0.0 && modal == Modal::None) _paint_notice_box(c);
 }
 
 void AdventureGame::_paint_notice_box(Canvas& c) {
     const Rect2 box = _notice_box_rect();
     Art::round_rect(c, box, Art::SHADOW.with_alpha(0.9), 15);
     c.begin_owner("notice", box);
-    _centred_paragraph(c, notice, box.grow(-8), 18, Art::INK);
+    _centred_paragraph(c, captions_.notice(), box.grow(-8), 18, Art::INK);
     c.end_owner();
 }
 
@@ -136,8 +136,8 @@ void AdventureGame::_paint_home(Canvas& c) {
     double x = w * 0.75 - bw / 2.0;
     if (x + bw > w - 24) x = w - 24 - bw;
     // The first lesson's panel stands over this line; it shows again once the lesson is done.
-    const bool lesson = tutorial_opacity > 0.0 && !tutorial_caption.empty() &&
-                        tutorial_caption.screen == Screen::Home && modal == Modal::None;
+    const bool lesson = captions_.opacity() > 0.0 && !captions_.caption().empty() &&
+                        captions_.caption().screen == Screen::Home && modal == Modal::None;
     if (!lesson) _text(c, context, {x + bw / 2, 222}, 23, Art::GOLD, true);
     c.draw_line({64, 540 - 84}, {w - 64, 540 - 84}, Art::INK.with_alpha(0.14), 1.0);
 }
@@ -222,11 +222,11 @@ void AdventureGame::_paint_saga_hud(Canvas& c) {
     Art::relic_panel(c, _level_panel_rect(), 0.89);
     c.begin_owner("level panel", _level_panel_rect());
     c.end_owner();
-    if (notice_elapsed > 0.0 && modal == Modal::None) {
+    if (captions_.notice_left() > 0.0 && modal == Modal::None) {
         Rect2 box{48, 183, w - 96, 86};
         Art::round_rect(c, box, Art::SHADOW.with_alpha(0.9), 15);
         c.begin_owner("notice", box);
-        _centred_paragraph(c, notice, box.grow(-12), 22, Art::INK);
+        _centred_paragraph(c, captions_.notice(), box.grow(-12), 22, Art::INK);
         c.end_owner();
     }
 }
@@ -311,7 +311,7 @@ void AdventureGame::_paint_play_hud(Canvas& c) {
         _text(c, "ROUTE PREVIEW", {w / 2 - 210, 540 - 33}, 19, Art::GOLD, true);
         return;
     }
-    if (!_tutorial_visible() && tutorial_opacity <= 0.0) {
+    if (!_tutorial_visible() && captions_.opacity() <= 0.0) {
         IntVec body = engine.body_size();
         double k = 30.0 / std::max(body.x, body.y);
         Vector2 size{body.x * k, body.y * k};

@@ -163,8 +163,7 @@ void AdventureGame::_rebuild_ui() {
     }
 
     if (_tutorial_visible()) {
-        tutorial_caption = tutorial.step();
-        tutorial_caption_room = session_.room_index();
+        captions_.hold(tutorial.step(), session_.room_index());
         double w = design_size.x;
         // Below the title plate on the play screen, in the top right corner elsewhere.
         Rect2 at = screen == Screen::Play ? Rect2{6, 56, 76, 64} : Rect2{w - 177, 4, 155, 64};
@@ -173,13 +172,13 @@ void AdventureGame::_rebuild_ui() {
         skip->set_z_index(30);
     }
     // A caption taken elsewhere must not fade out over this screen.
-    if (modal != Modal::None || screen != tutorial_caption.screen ||
-        (screen == Screen::Play && tutorial_caption_room != session_.room_index())) {
-        tutorial_opacity = 0.0;
+    if (modal != Modal::None || screen != captions_.caption().screen ||
+        (screen == Screen::Play && captions_.caption_room() != session_.room_index())) {
+        captions_.set_opacity(0.0);
     }
-    if (settings_.reduced_motion) tutorial_opacity = _tutorial_visible() ? 1.0 : 0.0;
+    if (settings_.reduced_motion) captions_.set_opacity(_tutorial_visible() ? 1.0 : 0.0);
     if (tutorial_layer) {
-        tutorial_layer->set_opacity(tutorial_opacity);
+        tutorial_layer->set_opacity(captions_.opacity());
         tutorial_layer->queue_redraw();
     }
     if (overlay) overlay->queue_redraw();

@@ -155,12 +155,13 @@ void expect_led(const std::string& action, const Before& b, AdventureHarness& h)
                                                : g.settings().guidance_enabled;
         EXPECT_NE(now, b.settings.at(name));
     } else if (action == "privacy") {
-        EXPECT_EQ(g.notice, "No additional ad privacy choices are currently required.");
+        EXPECT_EQ(g.captions().notice(),
+                  "No additional ad privacy choices are currently required.");
     } else if (action == "privacy_policy") {
-        EXPECT_TRUE(!h.device->links.empty() || !g.notice.empty());
+        EXPECT_TRUE(!h.device->links.empty() || !g.captions().notice().empty());
     } else if (action == "copy_report") {
         EXPECT_FALSE(h.device->clipboard.empty());
-        EXPECT_EQ(g.notice, "Game report copied. Share it when you choose.");
+        EXPECT_EQ(g.captions().notice(), "Game report copied. Share it when you choose.");
     } else if (action == "pause" || action == "hint" || action == "shapes") {
         EXPECT_EQ(modal_name(g.modal), action);
     } else if (action == "resume") {
@@ -417,12 +418,12 @@ TEST(AdventureActions, CopyConfirmsOnlyWhenTheClipboardTookIt) {
     ASSERT_TRUE(h.open(Screen::Report));
     h.device->clipboard_works = false;
     h.act("copy_report");
-    EXPECT_EQ(g.notice, "Copying did not work on this device. Please try again.");
-    EXPECT_DOUBLE_EQ(g.notice_elapsed, 4.0);
+    EXPECT_EQ(g.captions().notice(), "Copying did not work on this device. Please try again.");
+    EXPECT_DOUBLE_EQ(g.captions().notice_left(), 4.0);
     EXPECT_TRUE(h.device->clipboard.empty());
     h.device->clipboard_works = true;
     h.act("copy_report");
-    EXPECT_EQ(g.notice, "Game report copied. Share it when you choose.");
+    EXPECT_EQ(g.captions().notice(), "Game report copied. Share it when you choose.");
     EXPECT_NE(h.device->clipboard.find("Adventure rooms explored: 0 / 200"), std::string::npos)
         << h.device->clipboard;
 }
@@ -486,7 +487,7 @@ TEST(AdventureActions, ModeRedrawsEveryLayerAndDormantFeaturesOnlySound) {
     // Without a deployment file the privacy policy says so instead of opening anything.
     h.act("privacy_policy");
     EXPECT_TRUE(h.device->links.empty());
-    EXPECT_EQ(g.notice, "The privacy policy link is not set up in this build.");
+    EXPECT_EQ(g.captions().notice(), "The privacy policy link is not set up in this build.");
 }
 
 TEST(AdventureActions, RebuildsQueueTheOldMapAndControlsForTheFrameEnd) {

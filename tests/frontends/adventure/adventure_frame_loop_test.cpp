@@ -291,8 +291,8 @@ TEST(AdventureFrame, DecaysNoticeHintParticlesAndSplashes) {
     const IntVec wall = *refused_move(h.engine());
     // Each refused move splashes on the body's leading face and says why; six splashes at most.
     for (int i = 0; i < 8; ++i) h.move(wall);
-    EXPECT_EQ(g.notice, ADVENTURE_WALL_NOTICE);
-    EXPECT_DOUBLE_EQ(g.notice_elapsed, 1.8);
+    EXPECT_EQ(g.captions().notice(), ADVENTURE_WALL_NOTICE);
+    EXPECT_DOUBLE_EQ(g.captions().notice_left(), 1.8);
     ASSERT_EQ(g.effects().splashes().size(), 6u);
     const IntVec body = VellomarPuzzle::body_size(h.engine().form);
     const vp::Vector2 face{h.engine().anchor.x + wall.x * body.x * 0.5,
@@ -301,14 +301,14 @@ TEST(AdventureFrame, DecaysNoticeHintParticlesAndSplashes) {
     h.step_seconds(0.6);
     EXPECT_TRUE(g.effects().splashes().empty());
     h.step_seconds(1.3);
-    EXPECT_EQ(g.notice_elapsed, 0.0);
+    EXPECT_EQ(g.captions().notice_left(), 0.0);
     // A hint's arrow outlasts its notice, and goes after five seconds.
     h.act("next_hint");
     const IntVec hinted = g.hints().direction();
     ASSERT_NE(hinted, IntVec{});
-    EXPECT_DOUBLE_EQ(g.notice_elapsed, 4.0);
+    EXPECT_DOUBLE_EQ(g.captions().notice_left(), 4.0);
     h.step_seconds(4.1);
-    EXPECT_EQ(g.notice_elapsed, 0.0);
+    EXPECT_EQ(g.captions().notice_left(), 0.0);
     EXPECT_EQ(g.hints().direction(), hinted);
     h.step_seconds(1.0);
     EXPECT_EQ(g.hints().direction(), IntVec{});
@@ -335,7 +335,7 @@ TEST(AdventureFrame, LessMotionMakesNoSplash) {
     AdventureGame& g = *h.game;
     h.start_room(room);
     h.move(*refused_move(h.engine()));
-    EXPECT_EQ(g.notice, ADVENTURE_WALL_NOTICE);
+    EXPECT_EQ(g.captions().notice(), ADVENTURE_WALL_NOTICE);
     EXPECT_TRUE(g.effects().splashes().empty());
 }
 

@@ -307,7 +307,7 @@ TEST(FriendsSwitchedOff, TheFriendsScreenOpensOnlyOverAnAvailableService) {
     EXPECT_EQ(h.game->screen, Screen::Home);
     // A code is still answered, whatever the state: none typed is a malformed one.
     h.act("friends_follow");
-    EXPECT_EQ(h.game->notice, Friends::BAD_CODE);
+    EXPECT_EQ(h.game->captions().notice(), Friends::BAD_CODE);
 }
 
 // ---- Switched on ----------------------------------------------------------------------------
@@ -491,7 +491,7 @@ TEST(FriendsGlue, TheFriendCodeField) {
     // A malformed code is refused with its notice and nothing is sent.
     size_t sent = world.net->routes.size();
     h.key(vp::Key::ENTER);
-    EXPECT_EQ(g.notice, Friends::BAD_CODE);
+    EXPECT_EQ(g.captions().notice(), Friends::BAD_CODE);
     EXPECT_EQ(world.net->routes.size(), sent);
 
     // The draft outlives rebuilds, and submitting follows the code however it was typed.
@@ -511,7 +511,7 @@ TEST(FriendsGlue, TheFriendCodeField) {
     settle(h);
     ASSERT_EQ(service(h).friends().size(), 1u);
     EXPECT_EQ(service(h).friends()[0].code, ANNA);
-    EXPECT_EQ(g.notice, Friends::FOLLOWED);
+    EXPECT_EQ(g.captions().notice(), Friends::FOLLOWED);
     EXPECT_TRUE(field(h)->has_focus());
     EXPECT_EQ(field(h)->text(), "0123 4567-89ab cdef 3f2a");
     EXPECT_EQ(g.friends().draft(), "0123 4567-89ab cdef 3f2a");
@@ -532,7 +532,7 @@ TEST(FriendsGlue, TheFriendCodeField) {
     h.step();
     settle(h);
     EXPECT_TRUE(service(h).friends().empty());
-    EXPECT_EQ(g.notice, Friends::UNFOLLOWED);
+    EXPECT_EQ(g.captions().notice(), Friends::UNFOLLOWED);
 }
 
 TEST(FriendsGlue, TheListScrollsToTheFocusedRemoveButton) {
@@ -577,11 +577,11 @@ TEST(FriendsGlue, CopyAndTheDeletionQuestion) {
     h.device->clipboard_works = false;
     ASSERT_TRUE(h.tap("friends_copy"));
     EXPECT_TRUE(h.device->clipboard.empty());
-    EXPECT_EQ(g.notice, "Copying did not work on this device. Please try again.");
+    EXPECT_EQ(g.captions().notice(), "Copying did not work on this device. Please try again.");
     h.device->clipboard_works = true;
     ASSERT_TRUE(h.tap("friends_copy"));
     EXPECT_EQ(h.device->clipboard, Friends::display_code(code));
-    EXPECT_EQ(g.notice, "Friend code copied. Share it with someone you choose.");
+    EXPECT_EQ(g.captions().notice(), "Friend code copied. Share it with someone you choose.");
 
     // Kept, then deleted.
     ASSERT_TRUE(h.tap("friends_delete"));
@@ -594,7 +594,7 @@ TEST(FriendsGlue, CopyAndTheDeletionQuestion) {
     EXPECT_EQ(g.modal, Modal::None);
     settle(h);
     EXPECT_FALSE(service(h).enabled());
-    EXPECT_EQ(g.notice, Friends::DELETED);
+    EXPECT_EQ(g.captions().notice(), Friends::DELETED);
     EXPECT_TRUE(world.keychain->empty());
     EXPECT_EQ(world.net->cloud.documents.count("vellomar_shared/" + code), 0u);
     EXPECT_NE(button(h, "friends_enable"), nullptr);
@@ -634,13 +634,13 @@ TEST(FriendsGlue, ReconnectingAfterARestartWithoutTheCode) {
     // Refresh without a code reconnects the whole profile; with one it refreshes.
     ASSERT_TRUE(h.tap("friends_refresh"));
     settle(h);
-    EXPECT_EQ(g.notice, Friends::ENABLED);
+    EXPECT_EQ(g.captions().notice(), Friends::ENABLED);
     EXPECT_EQ(service(h).code(), code);
     EXPECT_FALSE(button(h, "friends_copy")->is_disabled());
     ASSERT_TRUE(h.tap("friends_refresh"));
     settle(h);
     EXPECT_EQ(service(h).status(), Friends::REFRESHED);
-    EXPECT_EQ(g.notice, Friends::REFRESHED);
+    EXPECT_EQ(g.captions().notice(), Friends::REFRESHED);
 }
 
 // ---- Pictures -------------------------------------------------------------------------------

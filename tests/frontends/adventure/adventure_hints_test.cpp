@@ -221,7 +221,7 @@ TEST(AdventureHints, FreeHintThenSecondRequests) {
         h.act("next_hint");
         EXPECT_TRUE(g.hints().free_used());
         EXPECT_NE(g.hints().direction(), IntVec{});
-        EXPECT_EQ(g.notice.rfind("Try swiping ", 0), 0u) << g.notice;
+        EXPECT_EQ(g.captions().notice().rfind("Try swiping ", 0), 0u) << g.captions().notice();
         h.step_seconds(5.1);  // the arrow has gone
         h.act("next_hint");
         EXPECT_EQ(g.hints().reward().in_progress(), c.in_progress);
@@ -230,8 +230,8 @@ TEST(AdventureHints, FreeHintThenSecondRequests) {
             // The hint waits for the video to close: nothing under the video.
             EXPECT_EQ(g.hints().direction(), IntVec{});
         } else {
-            EXPECT_EQ(g.notice, c.notice);
-            EXPECT_DOUBLE_EQ(g.notice_elapsed, 4.0);
+            EXPECT_EQ(g.captions().notice(), c.notice);
+            EXPECT_DOUBLE_EQ(g.captions().notice_left(), 4.0);
         }
         EXPECT_EQ(g.ads.get() != nullptr, c.manager);
         // The system is checked on the very environment the manager was made with: one is
@@ -276,10 +276,10 @@ TEST(AdventureHints, EarnedHintShowsAfterTheVideoClosesAndStartsTheCooldown) {
     EXPECT_FALSE(g.sound->is_paused());
     EXPECT_FALSE(g.sound->music_player()->paused());
     ASSERT_NE(g.hints().direction(), IntVec{});
-    EXPECT_EQ(g.notice.rfind("Try swiping ", 0), 0u);
+    EXPECT_EQ(g.captions().notice().rfind("Try swiping ", 0), 0u);
     // The notice counts its full 4 s and the arrow its 5 s from the close.
     h.step_seconds(3.9);
-    EXPECT_FALSE(g.notice.empty());
+    EXPECT_FALSE(g.captions().notice().empty());
     EXPECT_NE(g.hints().direction(), IntVec{});
     h.step_seconds(1.0);
     EXPECT_NE(g.hints().direction(), IntVec{});
@@ -290,7 +290,7 @@ TEST(AdventureHints, EarnedHintShowsAfterTheVideoClosesAndStartsTheCooldown) {
     ads.load_hint_video();
     EXPECT_GT(wait_shown(hint_detail(h)), 3500);
     h.act("next_hint");
-    EXPECT_EQ(g.notice, NO_VIDEO);
+    EXPECT_EQ(g.captions().notice(), NO_VIDEO);
     // A clock set back cannot stretch the wait past an hour.
     double earned = double(g.hints().video_at());
     h.clock->set_unix_time(earned - 86400.0);
@@ -335,7 +335,7 @@ TEST(AdventureHints, CooldownOutlivesARestart) {
     EXPECT_EQ(wait_shown(hint_detail(h)), 3000);
     h.act("next_hint");
     EXPECT_FALSE(g.hints().reward().in_progress());
-    EXPECT_EQ(g.notice, NO_VIDEO);
+    EXPECT_EQ(g.captions().notice(), NO_VIDEO);
 }
 
 TEST(AdventureHints, CloseWithoutEarnAndRefusedShow) {
@@ -614,19 +614,19 @@ TEST(AdventureHints, DeadEndUsesTheFreeHintAndShowsOnlyTheUndoNotice) {
     ASSERT_TRUE(h.tap("next_move"));
     EXPECT_TRUE(g.hints().free_used());
     EXPECT_TRUE(g.modal == Modal::None);
-    EXPECT_EQ(g.notice, DEAD_END);
-    EXPECT_NEAR(g.notice_elapsed, 4.0, 2 * FRAME);
+    EXPECT_EQ(g.captions().notice(), DEAD_END);
+    EXPECT_NEAR(g.captions().notice_left(), 4.0, 2 * FRAME);
     EXPECT_EQ(g.hints().direction(), IntVec{});
     // The cleared room's preview finds no route either, and starts nothing.
     h.step_seconds(4.1);
-    ASSERT_EQ(g.notice_elapsed, 0.0);
+    ASSERT_EQ(g.captions().notice_left(), 0.0);
     h.act("preview");
     EXPECT_FALSE(g.hints().previewing());
-    EXPECT_EQ(g.notice, DEAD_END);
-    EXPECT_NEAR(g.notice_elapsed, 4.0, 1e-9);
+    EXPECT_EQ(g.captions().notice(), DEAD_END);
+    EXPECT_NEAR(g.captions().notice_left(), 4.0, 1e-9);
     // The free hint is spent: without adverts the next request only explains.
     h.act("next_hint");
-    EXPECT_EQ(g.notice, NO_VIDEO);
+    EXPECT_EQ(g.captions().notice(), NO_VIDEO);
     EXPECT_EQ(g.hints().direction(), IntVec{});
 }
 
@@ -652,7 +652,7 @@ TEST(AdventureHints, FreeHintReturnsWithEveryCommittedStartButNotWithUndo) {
         EXPECT_EQ(g.session().puzzle().moves, 0);
         EXPECT_TRUE(g.hints().free_used());
         h.act("next_hint");
-        EXPECT_EQ(g.notice, NO_VIDEO);
+        EXPECT_EQ(g.captions().notice(), NO_VIDEO);
         // A restart and a new room each begin a try with its own free hint.
         h.act("retry");
         h.step();
@@ -693,7 +693,7 @@ TEST(AdventureHints, UpwardHintAndItsArrow) {
     ASSERT_TRUE(up);
     h.start_room(up->room, false);
     h.act("next_hint");
-    EXPECT_EQ(g.notice, "Try swiping up.");
+    EXPECT_EQ(g.captions().notice(), "Try swiping up.");
     EXPECT_EQ(g.hints().direction(), UP);
     h.step(10);
     picture(h, "arrow");
@@ -730,13 +730,13 @@ TEST(AdventureHints, TideNoticeWhenTheRouteIsTooLong) {
         h.act("next_hint");
         if (c.arrow) {
             EXPECT_NE(g.hints().direction(), IntVec{});
-            EXPECT_EQ(g.notice.rfind("Try swiping ", 0), 0u);
+            EXPECT_EQ(g.captions().notice().rfind("Try swiping ", 0), 0u);
         } else {
             EXPECT_EQ(g.hints().direction(), IntVec{});
             EXPECT_EQ(
-                g.notice,
+                g.captions().notice(),
                 "This route needs 6 moves; you have 4 left. Restart for a fresh move budget.");
-            EXPECT_DOUBLE_EQ(g.notice_elapsed, 5.0);
+            EXPECT_DOUBLE_EQ(g.captions().notice_left(), 5.0);
         }
     }
 }
@@ -946,7 +946,7 @@ TEST(AdventureShift, ChamberShiftsPerSection) {
         const MoveState before = h.state();
         h.act("shift:" + std::to_string(h.engine().form));
         EXPECT_EQ(h.state(), before);
-        EXPECT_EQ(g.notice, "Glomby needs more room for that shape.");
+        EXPECT_EQ(g.captions().notice(), "Glomby needs more room for that shape.");
         // The refusal left the section's shift unused.
         h.act("shift:" + std::to_string(form));
         EXPECT_EQ(h.engine().form, form);

@@ -10,7 +10,6 @@
 #include "ads/simulated_ads_backend.h"
 #include "adventure_harness.h"
 #include "tests/ads/fake_ads_environment.h"
-#include "tests/frontends/adventure/adventure_fixture.h"
 
 namespace vellomar::testing {
 namespace {
@@ -152,8 +151,8 @@ TEST(AdventureMoves, RefusedSwipeAgainstAdjacentWall) {
     int saves = h.saves();
     int64_t swipes = g.journal.count("swipes");
     h.swipe_key(route->moves.back());
-    EXPECT_EQ(g.notice, ADVENTURE_WALL_NOTICE);
-    EXPECT_NEAR(g.notice_elapsed, 1.8 - FRAME, 1e-9);
+    EXPECT_EQ(g.captions().notice(), ADVENTURE_WALL_NOTICE);
+    EXPECT_NEAR(g.captions().notice_left(), 1.8 - FRAME, 1e-9);
     EXPECT_NEAR(g.body().wobble(), 0.75 - 3.7 * FRAME, 1e-9);
     EXPECT_EQ(g.body().mood(), "squish");
     EXPECT_EQ(h.sounds("blocked"), 1);
@@ -167,7 +166,7 @@ TEST(AdventureMoves, RefusedSwipeAgainstAdjacentWall) {
     EXPECT_TRUE(g.motion().steps().empty());
     h.screenshot("wall_notice");
     h.step_seconds(1.8);
-    EXPECT_EQ(g.notice_elapsed, 0.0);
+    EXPECT_EQ(g.captions().notice_left(), 0.0);
     h.step_seconds(0.3);
     EXPECT_EQ(g.body().mood(), "idle");
 }
@@ -184,7 +183,7 @@ TEST(AdventureMoves, GateLoopIsRefusedWithItsOwnNotice) {
     h.start_room(0);
     ASSERT_TRUE(g.lay_board(loop));
     h.swipe_key(RIGHT);
-    EXPECT_EQ(g.notice, ADVENTURE_GATE_LOOP_NOTICE);
+    EXPECT_EQ(g.captions().notice(), ADVENTURE_GATE_LOOP_NOTICE);
     EXPECT_EQ(g.session().puzzle().moves, 0);
     EXPECT_TRUE(g.session().undo_stack().empty());
     EXPECT_TRUE(g.motion().steps().empty());
@@ -537,8 +536,7 @@ TEST(AdventureMoves, MasteryTideFloodsAtTheCap) {
     ASSERT_TRUE(room);
     AdventureHarness h("moves_tide", HarnessOptions::player());
     AdventureGame& g = *h.game;
-    AdventureFixture::best(
-        g)[std::string("gardens:") + AdventureCampaign::ROOMS[size_t(*room)].id] = 4;
+    g.session().best()[std::string("gardens:") + AdventureCampaign::ROOMS[size_t(*room)].id] = 4;
     h.start_room(*room, false, true);
     // Eight safe moves, then a ninth that does not finish the room: the ninth reaches the cap.
     for (int i = 0; i < 9; ++i) {

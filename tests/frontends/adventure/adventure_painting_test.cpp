@@ -58,35 +58,6 @@ Rect2 resting_body(const AdventureHarness& h) {
     return {lo, hi - lo};
 }
 
-// A route from the engine's position (at most max_depth swipes, breadth first) after whose last
-// swipe `reached` holds of the engine; earlier swipes change the position and neither win nor
-// kill.
-std::optional<std::vector<IntVec>> route_to(
-    const VellomarPuzzle& start, const std::function<bool(const VellomarPuzzle&)>& reached,
-    int max_depth = 5) {
-    struct Node {
-        VellomarPuzzle engine;
-        std::vector<IntVec> path;
-    };
-    std::vector<Node> frontier{{start, {}}};
-    for (int depth = 0; depth < max_depth; ++depth) {
-        std::vector<Node> next;
-        for (const Node& n : frontier) {
-            for (IntVec d : DIRECTIONS) {
-                Node m = n;
-                const SwipeResult r = m.engine.swipe(d);
-                if (!r.changed || r.complete || r.dead) continue;
-                m.path.push_back(d);
-                if (reached(m.engine)) return m.path;
-                next.push_back(std::move(m));
-            }
-        }
-        frontier = std::move(next);
-        if (frontier.size() > 2048) frontier.resize(2048);
-    }
-    return std::nullopt;
-}
-
 HarnessOptions less_motion() {
     return HarnessOptions().settings([](AdventureSettings& s) { s.reduced_motion = true; });
 }

@@ -499,7 +499,7 @@ TEST(AdventureSavedRun, FailingStepsDuringPlay) {
         const std::string live_before = g.user_files.read_text(ADVENTURE_SAVE_FILE).data;
         faulty->fail_step(c.step);
         h.swipe_key(*safe_move(g.session().puzzle()));
-        EXPECT_EQ(g.notice, c.notice);
+        EXPECT_EQ(g.captions().notice(), c.notice);
         const std::string live_after = g.user_files.read_text(ADVENTURE_SAVE_FILE).data;
         EXPECT_EQ(live_after != live_before, c.live_updated);
         EXPECT_EQ(g.user_files.exists(ADVENTURE_SAVE_FILE + std::string(".tmp")),
@@ -550,7 +550,7 @@ TEST(AdventureSavedRun, CrashDuringAMoveThenANewStart) {
         AdventureHarness h(name, restart());
         AdventureGame& g = *h.game;
         EXPECT_TRUE(g.save_writes_allowed());
-        EXPECT_EQ(g.notice, "");
+        EXPECT_EQ(g.captions().notice(), "");
         ASSERT_TRUE(g.session().active_attempt());
         h.act("continue");
         EXPECT_EQ(h.state(), c.newest ? second : first);
@@ -575,7 +575,7 @@ TEST(AdventureSavedRun, CrashDuringAMoveThenANewStart) {
         AdventureHarness h(name, restart());
         AdventureGame& g = *h.game;
         EXPECT_TRUE(g.save_writes_allowed());
-        EXPECT_EQ(g.notice, "");
+        EXPECT_EQ(g.captions().notice(), "");
         h.act("setting:high_contrast");
         EXPECT_TRUE(g.user_files.exists(ADVENTURE_SAVE_FILE));
     }
@@ -600,17 +600,17 @@ TEST(AdventureSavedRun, RefusedSavesShowTheirNotices) {
         ASSERT_TRUE(vp::UserFiles(folder).write_text(ADVENTURE_SAVE_FILE, c.text));
         AdventureHarness h(c.name, restart(HarnessOptions::player()));
         AdventureGame& g = *h.game;
-        EXPECT_EQ(g.notice, c.notice);
+        EXPECT_EQ(g.captions().notice(), c.notice);
         EXPECT_FALSE(g.save_writes_allowed());
         h.step(30);
         h.screenshot(c.name);
         // The notice lasts 10 seconds: it still shows once play has begun.
         h.start_room(0);
         h.step(30);
-        EXPECT_EQ(g.notice, c.notice);
+        EXPECT_EQ(g.captions().notice(), c.notice);
         h.screenshot(std::string(c.name) + "_play");
         h.step_seconds(10);
-        EXPECT_LE(g.notice_elapsed, 0.0);
+        EXPECT_LE(g.captions().notice_left(), 0.0);
         play(h, *safe_move(g.session().puzzle()));
         h.act("setting:high_contrast");
         EXPECT_EQ(vp::UserFiles(folder).read_text(ADVENTURE_SAVE_FILE).data, c.text);

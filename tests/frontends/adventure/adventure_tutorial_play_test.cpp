@@ -105,10 +105,10 @@ TEST(AdventureTutorialPlay, ANewPlayerMeetsEachLessonInItsOwnRoom) {
     // Home: "Meet Glomby" points at Play Adventure; the hero and the other buttons do nothing.
     ASSERT_EQ(g.screen, Screen::Home);
     ASSERT_TRUE(h.lesson_shown());
-    EXPECT_EQ(g.tutorial_caption.title, "Meet Glomby");
-    EXPECT_EQ(g.tutorial_caption.target, "continue");
+    EXPECT_EQ(g.captions().caption().title, "Meet Glomby");
+    EXPECT_EQ(g.captions().caption().target, "continue");
     h.step_seconds(0.5);
-    EXPECT_DOUBLE_EQ(g.tutorial_opacity, 1.0);
+    EXPECT_DOUBLE_EQ(g.captions().opacity(), 1.0);
     picture(h, "meet_glomby");
     EXPECT_TRUE(static_cast<GameButton*>(h.widget("classic"))->is_disabled());
     EXPECT_FALSE(static_cast<GameButton*>(h.widget("continue"))->is_disabled());
@@ -125,7 +125,7 @@ TEST(AdventureTutorialPlay, ANewPlayerMeetsEachLessonInItsOwnRoom) {
     // The map: "Follow the lights" on level 1, whose tap confirms at 0.5 and points at Play.
     ASSERT_EQ(g.screen, Screen::Map);
     ASSERT_TRUE(h.lesson_shown());
-    EXPECT_EQ(g.tutorial_caption.title, "Follow the lights");
+    EXPECT_EQ(g.captions().caption().title, "Follow the lights");
     picture(h, "follow_the_lights");
     g.sound->clear_requests();
     heard.started.clear();
@@ -140,8 +140,8 @@ TEST(AdventureTutorialPlay, ANewPlayerMeetsEachLessonInItsOwnRoom) {
     EXPECT_NEAR(heard.volumes("tutorial_confirm")[0], effect_volume_db(0.5), 1e-9);
     h.step_seconds(0.5);
     ASSERT_TRUE(h.lesson_shown());
-    EXPECT_EQ(g.tutorial_caption.title, "Your first room");
-    EXPECT_EQ(g.tutorial_caption.target, "play_level");
+    EXPECT_EQ(g.captions().caption().title, "Your first room");
+    EXPECT_EQ(g.captions().caption().target, "play_level");
     picture(h, "your_first_room");
     ASSERT_TRUE(h.tap("play_level"));
     ASSERT_TRUE(h.wait_idle());
@@ -160,7 +160,7 @@ TEST(AdventureTutorialPlay, ANewPlayerMeetsEachLessonInItsOwnRoom) {
             if (h.lesson_shown()) {
                 const TutorialStep step = g.tutorial.step();
                 d = step.direction;
-                EXPECT_EQ(g.tutorial_caption, step);
+                EXPECT_EQ(g.captions().caption(), step);
                 EXPECT_NE(step.text.find(" " + std::string(direction_word(d))), std::string::npos)
                     << step.text;
                 if (shown.empty()) first_caption = step.text;
@@ -176,7 +176,7 @@ TEST(AdventureTutorialPlay, ANewPlayerMeetsEachLessonInItsOwnRoom) {
                     step_to_phase(h, 0.9);
                     picture(h, slug(step.id, index) + "_end");
                     h.act("setting:reduced_motion");
-                    EXPECT_DOUBLE_EQ(g.tutorial_opacity, 1.0);
+                    EXPECT_DOUBLE_EQ(g.captions().opacity(), 1.0);
                     picture(h, slug(step.id, index) + "_less_motion");
                     h.act("setting:reduced_motion");
                     ASSERT_FALSE(g.settings().reduced_motion);

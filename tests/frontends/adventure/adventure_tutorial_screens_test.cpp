@@ -102,7 +102,7 @@ TEST(AdventureTutorialScreens, MapStepsHoldLevelOneInView) {
         ASSERT_EQ(g.screen, Screen::Map);
         ASSERT_TRUE(h.lesson_shown());
         EXPECT_EQ(g.tutorial.step().id, c.step);
-        EXPECT_EQ(g.tutorial_caption.title, c.title);
+        EXPECT_EQ(g.captions().caption().title, c.title);
         map = h.saga_map();
         ASSERT_TRUE(map);
         EXPECT_EQ(g.map_browser().selected(), 0);
@@ -136,7 +136,7 @@ TEST(AdventureTutorialScreens, MapStepsHoldLevelOneInView) {
                 }
             }
             EXPECT_NE(save_text(h).find("\"choose_level\": true"), std::string::npos);
-            EXPECT_EQ(g.tutorial_caption.target, "play_level");
+            EXPECT_EQ(g.captions().caption().target, "play_level");
             ASSERT_TRUE(h.tap("home"));  // leave with only the first step done
             continue;
         }
@@ -300,19 +300,19 @@ TEST(AdventureTutorialScreens, TheCaptionHidesUnderThePauseModalAndFadesBack) {
     ASSERT_TRUE(h.tap("play_level"));
     h.step_seconds(0.5);
     ASSERT_EQ(g.tutorial.step().id, "swipe");
-    EXPECT_DOUBLE_EQ(g.tutorial_opacity, 1.0);
+    EXPECT_DOUBLE_EQ(g.captions().opacity(), 1.0);
     ASSERT_TRUE(h.tap("pause"));
     EXPECT_EQ(g.modal, Modal::Pause);
     EXPECT_FALSE(h.lesson_shown());
-    EXPECT_DOUBLE_EQ(g.tutorial_opacity, 0.0);
+    EXPECT_DOUBLE_EQ(g.captions().opacity(), 0.0);
     ASSERT_TRUE(h.tap("resume"));
     EXPECT_TRUE(h.lesson_shown());
     // 7 a second: about a seventh of a second to full.
     h.step(4);
-    EXPECT_GT(g.tutorial_opacity, 0.3);
-    EXPECT_LT(g.tutorial_opacity, 0.6);
+    EXPECT_GT(g.captions().opacity(), 0.3);
+    EXPECT_LT(g.captions().opacity(), 0.6);
     h.step_seconds(0.2);
-    EXPECT_DOUBLE_EQ(g.tutorial_opacity, 1.0);
+    EXPECT_DOUBLE_EQ(g.captions().opacity(), 1.0);
     EXPECT_DOUBLE_EQ(g.tutorial_layer->opacity(), 1.0);
     EXPECT_EQ(g.tutorial_layer->z_index(), 20);
 }
