@@ -10,6 +10,7 @@
 #include "ads/simulated_ads_backend.h"
 #include "adventure_harness.h"
 #include "tests/ads/fake_ads_environment.h"
+#include "tests/frontends/adventure/adventure_fixture.h"
 
 namespace vellomar::testing {
 namespace {
@@ -536,7 +537,8 @@ TEST(AdventureMoves, MasteryTideFloodsAtTheCap) {
     ASSERT_TRUE(room);
     AdventureHarness h("moves_tide", HarnessOptions::player());
     AdventureGame& g = *h.game;
-    g.session().best()[std::string("gardens:") + AdventureCampaign::ROOMS[size_t(*room)].id] = 4;
+    AdventureFixture::best(
+        g)[std::string("gardens:") + AdventureCampaign::ROOMS[size_t(*room)].id] = 4;
     h.start_room(*room, false, true);
     // Eight safe moves, then a ninth that does not finish the room: the ninth reaches the cap.
     for (int i = 0; i < 9; ++i) {

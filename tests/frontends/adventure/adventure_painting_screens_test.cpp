@@ -105,7 +105,7 @@ TEST(AdventurePaintingScreens, EffectsTideTrailSlimeSplashesParticlesHints) {
     h.step_seconds(2.0);
     ASSERT_TRUE(spend(h, 1));
     h.act("next_hint");
-    ASSERT_NE(h.game->hints().direction(), IntVec{}) << h.game->notice;
+    ASSERT_NE(h.game->hints().direction(), IntVec{}) << h.game->captions().notice();
     h.step(3);
     shot(h, "effects_tide_trail_slime_splashes_particles_hint");
     h.act("setting:high_contrast");
