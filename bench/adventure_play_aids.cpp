@@ -15,7 +15,7 @@
 #include "engine/classic_levels.h"
 #include "frontends/adventure/adventure.h"
 #include "platform/app.h"
-#include "tests/frontends/adventure/room_session_fixture.h"
+#include "tests/frontends/adventure/adventure_fixture.h"
 
 namespace vp = vellomar::platform;
 using vellomar::AdventureGame;
@@ -74,10 +74,10 @@ struct Scene {
         game->set_up(quiet);
         app.set_root(std::move(owned));
         app.step(1);
-        vellomar::RoomSessionFixture::classic(*game) = room.set == "chambers";
+        vellomar::AdventureFixture::classic(*game) = room.set == "chambers";
         game->_start_room(room.index, false,
                           room.set == "earlier" ? 1 : vellomar::ADVENTURE_LAYOUT_REVISION);
-        vellomar::RoomSessionFixture::best(*game)[game->session().room_key()] = 1;
+        vellomar::AdventureFixture::best(*game)[game->session().room_key()] = 1;
         app.step(1);
         if (midway) {
             auto route = game->session().puzzle().solve_current();

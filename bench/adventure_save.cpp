@@ -10,8 +10,8 @@
 
 #include "campaign/adventure_campaign.h"
 #include "frontends/adventure/adventure.h"
+#include "tests/frontends/adventure/adventure_fixture.h"
 #include "tests/frontends/adventure/memory_file_system.h"
-#include "tests/frontends/adventure/room_session_fixture.h"
 
 namespace {
 
@@ -124,11 +124,11 @@ void BM_GameSaveProgressLargest(benchmark::State& state) {
     auto memory = std::make_shared<testing::MemoryFileSystem>();
     AdventureGame game(platform::UserFiles("/user", memory));
     AdventureSave save = largest_save();
-    RoomSessionFixture::best(game) = save.best;
-    RoomSessionFixture::mastered(game) = save.mastered;
+    AdventureFixture::best(game) = save.best;
+    AdventureFixture::mastered(game) = save.mastered;
     game.guide_seen = save.guide_seen;
     game.journal = save.journal;
-    RoomSessionFixture::active_attempt(game) = save.active_attempt;
+    AdventureFixture::active_attempt(game) = save.active_attempt;
     game.progression.load_data(SavedProgression::of(save.journey), game.session().best(), 3, NOW);
     for (auto _ : state) {
         if (!game._save_progress()) state.SkipWithError("not written");
@@ -141,14 +141,14 @@ void BM_GameSaveAttemptLargest(benchmark::State& state) {
     auto memory = std::make_shared<testing::MemoryFileSystem>();
     AdventureGame game(platform::UserFiles("/user", memory));
     AdventureSave save = largest_save();
-    RoomSessionFixture::best(game) = save.best;
+    AdventureFixture::best(game) = save.best;
     game.journal = save.journal;
     for (int i = 0; i < 512; ++i) {
         MoveState entry;
         entry.anchor = {4 + i % 80, 36};
         entry.moves = i;
         entry.shift_used = {0};
-        RoomSessionFixture::undo_stack(game).push_back(entry);
+        AdventureFixture::undo_stack(game).push_back(entry);
     }
     for (auto _ : state) {
         if (!game._save_attempt()) state.SkipWithError("not written");

@@ -12,6 +12,7 @@
 #include "campaign/adventure_campaign.h"
 #include "frontends/adventure/adventure.h"
 #include "platform/app.h"
+#include "tests/frontends/adventure/adventure_fixture.h"
 
 namespace vp = vellomar::platform;
 using vellomar::AdventureGame;
@@ -52,7 +53,7 @@ struct Scene {
         game->set_up(quiet);
         app.set_root(std::move(owned));
         app.step(1);
-        game->guidance_enabled = true;
+        vellomar::AdventureFixture::settings(*game).guidance_enabled = true;
         game->tutorial.set_enabled(true);
         game->_start_room(index, false);
         app.step(1);

@@ -73,6 +73,14 @@ inline constexpr const char* ADVENTURE_WALL_NOTICE = "A wall is in the way. Try 
 inline constexpr const char* ADVENTURE_GATE_LOOP_NOTICE =
     "Glomby would loop through the gates forever. Try another direction.";
 
+// The player's choices as the game applies them: the seven settings, the colour worn and the
+// two effects that stars unlock.
+struct PlayerSettings : AdventureSettings {
+    std::string selected_skin = "default";
+    bool trail_enabled = false;
+    bool celebration_enabled = false;
+};
+
 class AdventureGame : public platform::Control {
   public:
     // Makes the friends service when the game starts one (its credential store, transport and
@@ -118,20 +126,6 @@ class AdventureGame : public platform::Control {
     std::set<std::string> guide_seen;
     platform::UserFiles user_files;
 
-    // ---- Settings.
-    bool sound_enabled = true;
-    bool music_enabled = true;
-    bool haptics_enabled = true;
-    bool reduced_motion = false;
-    bool larger_text = false;
-    bool high_contrast = false;
-    bool guidance_enabled = true;
-
-    // ---- Colours and effects.
-    std::string selected_skin = "default";
-    bool trail_enabled = false;
-    bool celebration_enabled = false;
-
     // ---- Screens.
     Screen screen = Screen::Home;
     Modal modal = Modal::None;
@@ -158,7 +152,6 @@ class AdventureGame : public platform::Control {
     // The ad manager child, when there is one (on a phone); empties when the node goes.
     platform::NodeRef<VellomarAdManager> ads;
 
-    // ---- Clock.
     double time = 0.0;
 
     // ---- Input.
@@ -190,7 +183,6 @@ class AdventureGame : public platform::Control {
     void _notice(const std::string& value, double duration = 2.5);
     void _burst(platform::Vector2 at, int count, platform::Color color, bool stars = false);
     void _emit_splash(const platform::Rect2& body, IntVec direction, double energy);
-    std::string _report_text();
 
     // ---- Screens, controls and actions (adventure_screens.cpp).
     void _show_screen(Screen next, Modal next_modal = Modal::None);
@@ -201,9 +193,6 @@ class AdventureGame : public platform::Control {
                         bool disabled = false);
 
     // ---- Painting of the play picture's layers, and the text primitives every painter uses.
-    void _paint_background(PaintLayer& layer, platform::Canvas& c);
-    void _paint_board(PaintLayer& layer, platform::Canvas& c);
-    void _paint_actors(PaintLayer& layer, platform::Canvas& c);
     // A point of the engine (units, in the drawn section at its offset) in design units.
     platform::Vector2 _world_point(platform::Vector2 units, int section = -1) const;
     // The body's drawn rectangle in engine units of the drawn section: the resting one, or the
@@ -230,10 +219,6 @@ class AdventureGame : public platform::Control {
 
     // ---- Screens, modals, dispatcher, map and screen painting (adventure_screens.cpp,
     // adventure_actions.cpp, adventure_screen_painting.cpp).
-    // One action handler, for one kind.
-    using ActionHandler = void (*)(AdventureGame& game, const Action& action);
-    // Kind to handler, one for each kind.
-    static const std::map<ActionKind, ActionHandler>& action_handlers();
 
     SagaMap* _saga_map() const;
 
@@ -253,8 +238,14 @@ class AdventureGame : public platform::Control {
     void _start_preview();
 
     // ---- Doors
+    // One action handler, for one kind.
+    using ActionHandler = void (*)(AdventureGame& game, const Action& action);
+    // Kind to handler, one for each kind.
+    static const std::map<ActionKind, ActionHandler>& action_handlers();
     // The room in play, its history and run, and the progress it is played against.
     const RoomSession& session() const { return session_; }
+    // The settings, the colour worn and the effects chosen.
+    const PlayerSettings& settings() const { return settings_; }
     // What a test, a tool or a benchmark may read of the running game, and the few ways in that
     // input alone cannot reach, or reaches too slowly. Views are values or const references; they
     // change nothing.
@@ -326,12 +317,19 @@ class AdventureGame : public platform::Control {
     // under the real game. False, with the room as it was, when the engine refuses the board.
     bool lay_board(const LevelDefinition& board);
 
-    // Reached by the save reader's fuzz target, which loads a save into a game that never
-    // enters the tree, and resumes its run, without the start-up around them.
-    bool _load_progress();
-    void _resume();
+    // Loads the save in the folder into a game that never enters the tree, as start-up does
+    // (from a blank progression, counting the start and a frame of play), and resumes the run
+    // it holds: how the save reader's fuzz target drives a real front-end. False when the save
+    // holds no run.
+    bool resume_from_save();
 
   private:
+    void _paint_background(PaintLayer& layer, platform::Canvas& c);
+    void _paint_board(PaintLayer& layer, platform::Canvas& c);
+    void _paint_actors(PaintLayer& layer, platform::Canvas& c);
+    std::string _report_text();
+    bool _load_progress();
+    void _resume();
     // Quiet mode (set_up's quiet): no journal, sound, vibration, adverts, fades, tutorial,
     // start-up save.
     bool test_mode = false;
@@ -407,7 +405,8 @@ class AdventureGame : public platform::Control {
     // ---- The room in play and its rules (adventure_room_model.cpp, adventure_run_rules.cpp),
     // as the root's files ask them. An index of -1 stands for the current room.
     RoomSession session_;
-    friend struct RoomSessionFixture;
+    PlayerSettings settings_;
+    friend struct AdventureFixture;
     std::string _room_key(int index = -1) const { return session_.room_key(index); }
     int64_t _move_cap() const { return session_.move_cap(); }
     MoveState _state(const VellomarPuzzle& engine) const { return session_.state(engine); }

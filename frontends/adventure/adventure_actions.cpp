@@ -32,13 +32,13 @@ struct AdventureGame::Handlers {
         "The privacy policy link is not set up in this build.";
 
     static bool* setting_field(Game& g, const std::string& name) {
-        if (name == "sound_enabled") return &g.sound_enabled;
-        if (name == "music_enabled") return &g.music_enabled;
-        if (name == "haptics_enabled") return &g.haptics_enabled;
-        if (name == "reduced_motion") return &g.reduced_motion;
-        if (name == "larger_text") return &g.larger_text;
-        if (name == "high_contrast") return &g.high_contrast;
-        if (name == "guidance_enabled") return &g.guidance_enabled;
+        if (name == "sound_enabled") return &g.settings_.sound_enabled;
+        if (name == "music_enabled") return &g.settings_.music_enabled;
+        if (name == "haptics_enabled") return &g.settings_.haptics_enabled;
+        if (name == "reduced_motion") return &g.settings_.reduced_motion;
+        if (name == "larger_text") return &g.settings_.larger_text;
+        if (name == "high_contrast") return &g.settings_.high_contrast;
+        if (name == "guidance_enabled") return &g.settings_.guidance_enabled;
         return nullptr;
     }
 
@@ -104,7 +104,7 @@ struct AdventureGame::Handlers {
         if (!field) return;
         *field = !*field;
         if (a.argument == "guidance_enabled")
-            g.tutorial.set_enabled(g.guidance_enabled && !g.test_mode);
+            g.tutorial.set_enabled(g.settings_.guidance_enabled && !g.test_mode);
         g._apply_audio_settings();
         g._save_progress();
         g._rebuild_ui();
@@ -126,7 +126,7 @@ struct AdventureGame::Handlers {
     }
 
     static void act_tutorial_replay(Game& g, const Action&) {
-        g.guidance_enabled = true;
+        g.settings_.guidance_enabled = true;
         g.tutorial.set_enabled(true);
         g.tutorial.replay();
         g.session_.choose(false, false);
@@ -141,7 +141,7 @@ struct AdventureGame::Handlers {
         if (g.modal != Modal::Win && g.modal != Modal::Dead) return;
         g.body_.set_press(1.0);
         g._feedback("impact", 0.45);
-        if (g.modal == Modal::Win && !g.reduced_motion) {
+        if (g.modal == Modal::Win && !g.settings_.reduced_motion) {
             g.effects().modal_burst(g._result_hero_center());
         }
     }
@@ -198,14 +198,14 @@ struct AdventureGame::Handlers {
 
     static void act_trail(Game& g, const Action&) {
         if (g.progression.total_stars() < 8) return;
-        g.trail_enabled = !g.trail_enabled;
+        g.settings_.trail_enabled = !g.settings_.trail_enabled;
         g._save_progress();
         g._rebuild_ui();
     }
 
     static void act_celebration(Game& g, const Action&) {
         if (g.progression.total_stars() < 60) return;
-        g.celebration_enabled = !g.celebration_enabled;
+        g.settings_.celebration_enabled = !g.settings_.celebration_enabled;
         g._save_progress();
         g._rebuild_ui();
     }
@@ -213,7 +213,7 @@ struct AdventureGame::Handlers {
     static void act_find_glomby(Game& g, const Action&) {
         int index = g._first_open();
         g._select_saga_room(index);
-        if (SagaMap* map = g._saga_map()) map->focus_room(index, !g.reduced_motion);
+        if (SagaMap* map = g._saga_map()) map->focus_room(index, !g.settings_.reduced_motion);
     }
 
     static void act_privacy(Game& g, const Action&) {
@@ -320,10 +320,10 @@ struct AdventureGame::Handlers {
     }
 
     static void act_equip_skin(Game& g, const Action&) {
-        std::string id =
-            g.browser_.preview_skin().empty() ? g.selected_skin : g.browser_.preview_skin();
+        std::string id = g.browser_.preview_skin().empty() ? g.settings_.selected_skin
+                                                           : g.browser_.preview_skin();
         if (!g._skin_owned(id) || Cosmetics::skin(id).id != id) return;
-        g.selected_skin = id;
+        g.settings_.selected_skin = id;
         g._save_progress();
         g._publish_position();
         g._rebuild_ui();

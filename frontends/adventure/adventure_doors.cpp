@@ -95,4 +95,14 @@ bool AdventureGame::lay_board(const LevelDefinition& board) {
     return true;
 }
 
+bool AdventureGame::resume_from_save() {
+    progression.load_data(SavedProgression{}, BestMoves{}, SAVE_VERSION, _now());
+    _load_progress();
+    journal.note("sessions");
+    journal.count_frame(1.0);
+    if (!session_.active_attempt()) return false;
+    _resume();
+    return true;
+}
+
 }  // namespace vellomar

@@ -155,15 +155,15 @@ void AdventureGame::process(double delta) {
 
     if (screen == Screen::Play && _saga_rules()) {
         const double cap = double(std::max<int64_t>(1, _move_cap()));
-        session_.advance_tide(delta, reduced_motion);
+        session_.advance_tide(delta, settings_.reduced_motion);
         if (!session_.puzzle().dead && !session_.puzzle().complete &&
             cap - double(session_.attempt_spent()) <= 3.0 && !_animating()) {
             body_.set_mood("surprised");
         }
     }
 
-    if (screen == Screen::Play && trail_enabled && progression.total_stars() >= 8 &&
-        !hints_.previewing() && !reduced_motion) {
+    if (screen == Screen::Play && settings_.trail_enabled && progression.total_stars() >= 8 &&
+        !hints_.previewing() && !settings_.reduced_motion) {
         if (_animating()) effects_.sample_trail(time, body_.anchor(), body_.section());
         effects_.age_trail(delta);
     }
@@ -176,7 +176,7 @@ void AdventureGame::process(double delta) {
     if (playing) {
         _advance_motion(delta);
         if (session_.terminal_elapsed() >= 0.0 && modal == Modal::None) {
-            if (session_.advance_terminal(delta, reduced_motion)) {
+            if (session_.advance_terminal(delta, settings_.reduced_motion)) {
                 modal = session_.puzzle().complete ? Modal::Win : Modal::Dead;
                 _rebuild_ui();
             }
@@ -190,7 +190,7 @@ void AdventureGame::process(double delta) {
 
     if (tutorial_layer) {
         double goal = _tutorial_visible() ? 1.0 : 0.0;
-        if (reduced_motion) {
+        if (settings_.reduced_motion) {
             captions_.set_opacity(goal);
         } else {
             captions_.fade(goal, 7.0 * delta);
@@ -217,7 +217,7 @@ void AdventureGame::notification(platform::Notification what) {
         case platform::Notification::APP_RESUMED:
             app_paused = false;
             _refresh_lives();
-            if (!_skin_owned(selected_skin)) selected_skin = "default";
+            if (!_skin_owned(settings_.selected_skin)) settings_.selected_skin = "default";
             // A rewarded video still showing keeps the game's audio held.
             if (sound) sound->set_paused(hints_.reward().in_progress());
             break;
@@ -258,7 +258,7 @@ void AdventureGame::_feedback(const std::string& kind, double energy) {
     if (sound) sound->play(kind, energy);
     bool pulse = kind == "impact" || kind == "complete" || kind == "death" || kind == "undo";
     bool headless = !tree() || tree()->is_headless();
-    if (pulse && haptics_enabled && !test_mode && !headless) {
+    if (pulse && settings_.haptics_enabled && !test_mode && !headless) {
         platform::system_services().vibrate(kind == "impact" ? 18 : 12,
                                             std::clamp(energy * 0.5, 0.0, 1.0));
     }
@@ -269,19 +269,19 @@ void AdventureGame::_notice(const std::string& value, double duration) {
 }
 
 void AdventureGame::_burst(Vector2 at, int count, platform::Color color, bool stars) {
-    if (reduced_motion) return;
+    if (settings_.reduced_motion) return;
     effects_.burst(at, count, color, stars);
 }
 
 void AdventureGame::_emit_splash(const platform::Rect2& body, IntVec direction, double energy) {
-    if (hints_.previewing() || reduced_motion) return;
+    if (hints_.previewing() || settings_.reduced_motion) return;
     effects_.splash(body, direction, energy, body_.section());
 }
 
 void AdventureGame::_apply_audio_settings() {
     if (!sound) return;
-    sound->set_sound_enabled(sound_enabled && !test_mode);
-    sound->set_music_enabled(music_enabled && !test_mode);
+    sound->set_sound_enabled(settings_.sound_enabled && !test_mode);
+    sound->set_music_enabled(settings_.music_enabled && !test_mode);
 }
 
 void AdventureGame::_redraw_all() {
@@ -302,7 +302,7 @@ std::string AdventureGame::_report_text() {
     out += system.utc_datetime() + "\n";
     out += "Adventure rooms explored: " + std::to_string(_cleared()) + " / " +
            std::to_string(AdventureCampaign::ROOMS.size()) + "\n";
-    out += "Selected Glomby: " + selected_skin + "\n";
+    out += "Selected Glomby: " + settings_.selected_skin + "\n";
     out += platform::to_json_indented(journal.to_variant());
     return out;
 }

@@ -73,7 +73,7 @@ void AdventureGame::_publish_position() {
             break;
         }
     }
-    service->publish(level, int(Cosmetics::skin_number(selected_skin)));
+    service->publish(level, int(Cosmetics::skin_number(settings_.selected_skin)));
 }
 
 void AdventureGame::_friends_visit() {
@@ -146,7 +146,7 @@ void AdventureGame::_build_friends_ui() {
         return;
     }
 
-    const int body = larger_text ? 25 : 23;
+    const int body = settings_.larger_text ? 25 : 23;
     _button(ButtonId::FriendsCopy, "Copy code", {w - MARGIN - 190, 88, 190, 52}, "friends_copy",
             "quiet", "", busy || service->code().empty());
 
@@ -209,9 +209,9 @@ void AdventureGame::_build_friends_ui() {
         b->set_rect({list_width - 154 - 8, (ROW_HEIGHT - 60) / 2, 154, 60});
         b->set_label("Remove");
         b->set_kind("quiet");
-        b->set_font(body_font, larger_text ? 23 : 21);
+        b->set_font(body_font, settings_.larger_text ? 23 : 21);
         b->set_shape_texture(body_texture);
-        b->set_reduced_motion(reduced_motion);
+        b->set_reduced_motion(settings_.reduced_motion);
         b->set_disabled(busy);
         b->set_accessibility_name("Remove " + entry.label);
         b->set_focus_mode(platform::FocusMode::ALL);
@@ -244,7 +244,7 @@ void AdventureGame::_paint_friends(platform::Canvas& c) {
         return;
     }
     if (!service->enabled()) {
-        const double t = reduced_motion ? 0.0 : time;
+        const double t = settings_.reduced_motion ? 0.0 : time;
         const Vector2 centre{w / 2, 136};
         Art::ellipse(c, centre + Vector2{0, 40}, {40, 8}, Art::SHADOW.with_alpha(0.45));
         Art::jelly(c, {centre - Vector2{42, 42}, {84, 84}}, body_texture, t, "happy", {}, 1.0, 0.0,

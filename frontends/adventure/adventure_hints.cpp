@@ -75,6 +75,11 @@ bool HintController::shape_offered(int form) const {
     return _shape_offered[size_t(form + 2)];
 }
 
+ShapeShiftResult HintController::apply_shift(VellomarPuzzle& engine, int form) {
+    ++_searches;
+    return engine.apply_shape_shift(form);
+}
+
 IntVec HintController::begin_preview(std::unique_ptr<VellomarPuzzle> engine,
                                      std::vector<IntVec> path, int origin_section) {
     _preview = std::move(engine);
@@ -299,8 +304,8 @@ void AdventureGame::_shift(int form) {
         !_shift_available() || hints_.previewing() || _animating()) {
         return;
     }
-    hints_.count_search();
-    ShapeShiftResult result = session_.shape_shift(form);
+    ShapeShiftResult result = session_.shape_shift(
+        [this, form](VellomarPuzzle& engine) { return hints_.apply_shift(engine, form); });
     if (!result.changed) {
         _notice("Glomby needs more room for that shape.", 2.5);
         return;

@@ -67,8 +67,7 @@ class HintController {
     const std::vector<ShapeShiftQuery>& shape_queries() const { return _shape_queries; }
     // Whether form (-2 to 2) was offered when the modal opened.
     bool shape_offered(int form) const;
-    // A Shape Shift is being applied: its search counts like the others.
-    void count_search() { ++_searches; }
+    ShapeShiftResult apply_shift(VellomarPuzzle& engine, int form);
     // Searches asked so far (one per query).
     int64_t searches() const { return _searches; }
 

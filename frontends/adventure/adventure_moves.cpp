@@ -102,10 +102,9 @@ void AdventureGame::_move(IntVec direction) {
         return;
     }
 
-    const bool previewing = hints_.previewing();
     const MoveState before = _state(_engine());
     SwipeResult result =
-        previewing ? hints_.preview_engine()->swipe(direction) : session_.swipe(direction);
+        hints_.previewing() ? hints_.preview_engine()->swipe(direction) : session_.swipe(direction);
     const VellomarPuzzle& engine = _engine();
     body_.set_look(real(direction));
 
@@ -147,14 +146,14 @@ void AdventureGame::_move(IntVec direction) {
     impact_direction = direction;
 
     motion_.plan(real(before.anchor), before.section, result, direction, size_of(before.form),
-                 real(engine.body_size()), reduced_motion);
+                 real(engine.body_size()), settings_.reduced_motion);
     body_.set_mood("surprised");
     _begin_step();
     _rebuild_ui();
 }
 
 void AdventureGame::_append_travel(Vector2 from, Vector2 to, int section_index, int mask) {
-    motion_.append_travel(from, to, section_index, mask, reduced_motion);
+    motion_.append_travel(from, to, section_index, mask, settings_.reduced_motion);
 }
 
 void AdventureGame::_begin_step() {
@@ -295,7 +294,7 @@ void AdventureGame::_finish_move() {
         if (puzzle.complete) {
             body_.set_mood("happy");
             _feedback("complete", 1.0);
-            bool shower = celebration_enabled && progression.total_stars() >= 60;
+            bool shower = settings_.celebration_enabled && progression.total_stars() >= 60;
             _burst(_world_point(body_.anchor()), shower ? 42 : 24, AdventureArt::GOLD, shower);
         } else {
             body_.set_mood("squish");

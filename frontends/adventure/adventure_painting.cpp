@@ -42,7 +42,8 @@ void AdventureGame::_text(Canvas& c, const std::string& value, Vector2 at, int p
                           bool center, bool heading) {
     const platform::FontRef& font = heading ? title_font : body_font;
     if (!font) return;
-    double size = (larger_text && pixels < 36) ? std::floor(pixels * 1.12) : double(pixels);
+    double size =
+        (settings_.larger_text && pixels < 36) ? std::floor(pixels * 1.12) : double(pixels);
     if (center) at.x -= font->string_width(value, size) / 2.0;
     c.draw_string(font, at + Vector2{0, 2}, value, size, SHADOW.with_alpha(0.6 * color.a));
     c.draw_string(font, at, value, size, color);
@@ -51,7 +52,7 @@ void AdventureGame::_text(Canvas& c, const std::string& value, Vector2 at, int p
 void AdventureGame::_paragraph(Canvas& c, const std::string& value, const Rect2& rect, int pixels,
                                Color color) {
     if (!body_font) return;
-    double size = larger_text ? std::floor(pixels * 1.12) : double(pixels);
+    double size = settings_.larger_text ? std::floor(pixels * 1.12) : double(pixels);
     // The first baseline sits one size below the top.
     double top = rect.position.y + size - body_font->ascent(size);
     c.draw_multiline_string(body_font, {rect.position.x, top}, value, size, rect.size.x, color,
@@ -61,7 +62,7 @@ void AdventureGame::_paragraph(Canvas& c, const std::string& value, const Rect2&
 void AdventureGame::_centred_paragraph(Canvas& c, const std::string& value, const Rect2& rect,
                                        int pixels, Color color) {
     if (!body_font) return;
-    double size = larger_text ? std::floor(pixels * 1.12) : double(pixels);
+    double size = settings_.larger_text ? std::floor(pixels * 1.12) : double(pixels);
     double height = body_font->layout(value, size, rect.size.x).height();
     Rect2 r = rect;
     if (height < r.size.y) {
@@ -146,7 +147,7 @@ void AdventureGame::_paint_tutorial(PaintLayer& layer, Canvas& c) {
         const Vector2 centre = _world_point(_visual_body_bounds().center());
         const Vector2 along{double(step.direction.x), double(step.direction.y)};
         const double distance = std::min(48.0, 0.8 * cell_size);
-        const double phase = reduced_motion ? 0.55 : std::fmod(time * 0.65, 1.0);
+        const double phase = settings_.reduced_motion ? 0.55 : std::fmod(time * 0.65, 1.0);
         const double e = std::clamp((phase - 0.12) / (0.8 - 0.12), 0.0, 1.0);
         const double eased = e * e * (3.0 - 2.0 * e);
         Vector2 hand = centre + along * (-distance + 2.0 * distance * eased);
@@ -170,7 +171,7 @@ void AdventureGame::_paint_tutorial(PaintLayer& layer, Canvas& c) {
     const Vector2 to{std::min(w, target.end().x), std::min(h, target.end().y)};
     if (to.x <= from.x || to.y <= from.y) return;
     target = {from, to - from};
-    const double pulse = reduced_motion ? 0.6 : 0.56 + 0.12 * std::sin(3.0 * time);
+    const double pulse = settings_.reduced_motion ? 0.6 : 0.56 + 0.12 * std::sin(3.0 * time);
     c.draw_rounded_rect_outline(target, 14, AdventureArt::GOLD.with_alpha(pulse), 2.0);
     Rect2 panel{{38, 84}, {w - 76, 124}};
     double title_y = 33, text_y = 45;
@@ -181,7 +182,7 @@ void AdventureGame::_paint_tutorial(PaintLayer& layer, Canvas& c) {
         // under the subtitle and ends above the button it points at, tighter when that leaves
         // it less than its height.
         const double title_px = std::min(76, int(w * 0.092));
-        const double subtitle = larger_text ? std::floor(23 * 1.12) : 23.0;
+        const double subtitle = settings_.larger_text ? std::floor(23 * 1.12) : 23.0;
         const double top = 76.0 + title_px + 0.3 * subtitle + 8.0;
         const double bottom = std::min(top + 124.0, target.position.y - 6.0);
         panel = {{38, top}, {w - 76, std::max(56.0, bottom - top)}};
@@ -196,7 +197,7 @@ void AdventureGame::_paint_tutorial(PaintLayer& layer, Canvas& c) {
           true);
     if (body_font) {
         // The text shrinks to the panel's room rather than running out of it.
-        double size = larger_text ? 24.0 : 22.0;
+        double size = settings_.larger_text ? 24.0 : 22.0;
         const double room = panel.size.y - text_y - 6.0;
         while (size > 15.0 && body_font->layout(step.text, size, panel.size.x - 44).height() > room)
             size -= 1.0;
@@ -205,7 +206,7 @@ void AdventureGame::_paint_tutorial(PaintLayer& layer, Canvas& c) {
                                 size, panel.size.x - 44, AdventureArt::INK, platform::HAlign::LEFT);
     }
     c.end_owner();
-    const double bob = reduced_motion ? 0.0 : 4.0 * std::sin(4.0 * time);
+    const double bob = settings_.reduced_motion ? 0.0 : 4.0 * std::sin(4.0 * time);
     _paint_guide_hand(c, target.center() + Vector2{20, 0.3 * target.size.y + bob});
 }
 
@@ -213,7 +214,7 @@ void AdventureGame::_paint_tutorial_caption(Canvas& c, const std::string& text) 
     if (!body_font) return;
     const double w = design_size.x;
     const double h = design_size.y;
-    const double size = larger_text ? 22.0 : 20.0;
+    const double size = settings_.larger_text ? 22.0 : 20.0;
     const double row_top = h - 87.0;
     // Between Undo and Hints. Where the board leaves no room above Undo, Restart stands beside
     // it in this row, and the caption's span starts after Restart.
@@ -406,8 +407,9 @@ void AdventureGame::_paint_board(PaintLayer& layer, Canvas& c) {
                                  AdventureArt::SHADOW.with_alpha(0.58), 8);
         c.draw_rect(room, FLOOR_FILL);
         if (floor_texture) {
-            c.draw_texture_rect(floor_texture, room,
-                                high_contrast ? FLOOR_CONTRAST_TINT : AdventureArt::WHITE);
+            c.draw_texture_rect(
+                floor_texture, room,
+                settings_.high_contrast ? FLOOR_CONTRAST_TINT : AdventureArt::WHITE);
         }
         const WallCells walls(engine.section_walls(section));
         for (int y = 0; y < cells.y; ++y) {
@@ -442,7 +444,7 @@ void AdventureGame::_paint_board(PaintLayer& layer, Canvas& c) {
 
 Rect2 AdventureGame::_visual_body_bounds() const {
     const Rect2 rest{body_.anchor() - body_.size() * 0.5, body_.size()};
-    if (reduced_motion || _animating() || modal != Modal::None) return rest;
+    if (settings_.reduced_motion || _animating() || modal != Modal::None) return rest;
     const double t = time;
     double f = 1.0 + 0.017 * std::sin(2.4 * t);
     if (body_.wobble() > 0.02) f += 0.023 * body_.wobble() * std::sin(15.0 * body_.wobble());
@@ -493,7 +495,7 @@ Rect2 AdventureGame::_visual_body_bounds() const {
 void AdventureGame::_paint_water(PaintLayer& layer, Canvas& c) {
     const double level = session_.water_level();
     if (!_saga_rules() || hints_.previewing() || !(level > 0.001)) return;
-    const double t = reduced_motion ? 0.0 : time;
+    const double t = settings_.reduced_motion ? 0.0 : time;
     const VellomarPuzzle& engine = _engine();
     for (const auto& [section, offset] : session_.section_offsets()) {
         if (section < 0 || section >= engine.section_count()) continue;
@@ -504,7 +506,7 @@ void AdventureGame::_paint_water(PaintLayer& layer, Canvas& c) {
         const double top = bottom - r.size.y * level;
         std::vector<Vector2> surface(49);
         for (int i = 0; i <= 48; ++i) {
-            double ripple = reduced_motion
+            double ripple = settings_.reduced_motion
                                 ? 0.0
                                 : 2.1 * std::sin(0.48 * i + 2.6 * t) + std::sin(0.22 * i - 1.7 * t);
             surface[size_t(i)] = {r.position.x + r.size.x * i / 48.0,
@@ -515,9 +517,9 @@ void AdventureGame::_paint_water(PaintLayer& layer, Canvas& c) {
         std::vector<Vector2> water = surface;
         water.push_back(r.end());
         water.push_back({r.position.x, bottom});
-        c.draw_polygon(water, WATER.with_alpha(high_contrast ? 0.16 : 0.3));
+        c.draw_polygon(water, WATER.with_alpha(settings_.high_contrast ? 0.16 : 0.3));
         c.draw_polyline(surface, WATER_LINE.with_alpha(0.68), 1.6);
-        if (reduced_motion || !(r.size.x >= 1.0)) continue;
+        if (settings_.reduced_motion || !(r.size.x >= 1.0)) continue;
         for (int i = 0; i < 8; ++i) {
             double phase = std::fmod(0.16 * t + 0.13 * i, 1.0);
             double x = r.position.x + std::fmod(83.0 * i + 33.0, r.size.x);
@@ -532,9 +534,9 @@ void AdventureGame::_paint_water(PaintLayer& layer, Canvas& c) {
 void AdventureGame::_paint_actors(PaintLayer& layer, Canvas& c) {
     if (screen != Screen::Play || !(cell_size >= 1.0)) return;
     const VellomarPuzzle& engine = _engine();
-    const double t = reduced_motion ? 0.0 : time;
+    const double t = settings_.reduced_motion ? 0.0 : time;
     const double unit = frontend::points_per_unit(cell_size);
-    const bool default_skin = selected_skin == "default";
+    const bool default_skin = settings_.selected_skin == "default";
     const Color skin = _skin_color();
     const Color effect_tint = default_skin ? AdventureArt::LIME : skin;
 
@@ -544,10 +546,10 @@ void AdventureGame::_paint_actors(PaintLayer& layer, Canvas& c) {
         const Vector2 origin = board_rect.position + offset;
         AdventureCrystalArt::switches(c, engine.section_switches(section), origin, unit,
                                       session_.visual_switch_mask(), body_.light_pulses(), t,
-                                      reduced_motion, high_contrast);
+                                      settings_.reduced_motion, settings_.high_contrast);
         AdventureCrystalArt::barriers(c, engine.section_doors(section), origin, unit,
                                       session_.visual_switch_mask(), body_.light_pulses(), t,
-                                      reduced_motion, high_contrast);
+                                      settings_.reduced_motion, settings_.high_contrast);
         for (const GateRecord& gate : engine.section_gates(section)) {
             if (gate.to != -1) continue;
             const Vector2 a = _gate_point(gate, section) + offset;
@@ -567,7 +569,7 @@ void AdventureGame::_paint_actors(PaintLayer& layer, Canvas& c) {
     // 2. The tide.
     _paint_water(layer, c);
     // 3. The Firefly trail.
-    if (trail_enabled && !reduced_motion) {
+    if (settings_.trail_enabled && !settings_.reduced_motion) {
         for (const TrailPoint& p : effects_.trail()) {
             if (!session_.section_offsets().count(p.section)) continue;
             double a = std::max(0.0, 1.0 - p.age / 0.48);
@@ -581,10 +583,10 @@ void AdventureGame::_paint_actors(PaintLayer& layer, Canvas& c) {
         auto it = session_.section_offsets().find(smear.section);
         if (it == session_.section_offsets().end()) continue;
         AdventureArt::wall_slime(c, smear, board_rect.position + it->second, unit,
-                                 session_.visual_switch_mask(), reduced_motion);
+                                 session_.visual_switch_mask(), settings_.reduced_motion);
     }
     // 5. Splashes.
-    if (!reduced_motion) {
+    if (!settings_.reduced_motion) {
         for (const SplashMark& s : effects_.splashes()) {
             if (!session_.section_offsets().count(s.section)) continue;
             AdventureArt::splash(c, _world_point(s.point, s.section),
@@ -601,7 +603,7 @@ void AdventureGame::_paint_actors(PaintLayer& layer, Canvas& c) {
         if (session_.current_result().complete) {
             alpha *= std::max(0.0, 1.0 - e / 0.32);
         } else if (session_.current_flooded()) {
-            double g = reduced_motion ? 1.0 : std::min(1.0, 4.0 * e);
+            double g = settings_.reduced_motion ? 1.0 : std::min(1.0, 4.0 * e);
             size = size.lerp({38, 38}, g);
             centre.y -= 12.0 * g;
         } else if (session_.current_result().dead) {
@@ -634,7 +636,7 @@ void AdventureGame::_paint_actors(PaintLayer& layer, Canvas& c) {
         c.mark(platform::OwnerKind::ACTOR, "hint arrow", hint_arrow_bounds(at, d));
     }
     // 9. Particles.
-    if (!reduced_motion) {
+    if (!settings_.reduced_motion) {
         for (const Particle& p : effects_.particles()) {
             double f = p.life > 0.0 ? 1.0 - p.age / p.life : 0.0;
             if (f <= 0.0) continue;
@@ -665,7 +667,7 @@ void AdventureGame::_show_switch_mask(int mask) {
 
 void AdventureGame::_stamp_wall_slime(const Rect2& body, IntVec direction) {
     if (hints_.previewing()) return;
-    const Color tint = selected_skin == "default" ? AdventureArt::LIME : _skin_color();
+    const Color tint = settings_.selected_skin == "default" ? AdventureArt::LIME : _skin_color();
     effects_.stamp_wall_slime(_engine(), body_.section(), session_.visual_switch_mask(), body,
                               direction, tint);
 }

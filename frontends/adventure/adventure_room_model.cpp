@@ -142,7 +142,7 @@ bool AdventureGame::_skin_owned(std::string_view id) const {
 }
 
 platform::Color AdventureGame::_skin_color(std::string_view id) const {
-    if (id.empty()) id = selected_skin;
+    if (id.empty()) id = settings_.selected_skin;
     if (id == "default") return {1, 1, 1, 1};
     return platform::Color::hex(Cosmetics::skin(id).color);
 }

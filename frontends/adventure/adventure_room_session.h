@@ -22,7 +22,7 @@
 
 namespace vellomar {
 
-struct RoomSessionFixture;
+struct AdventureFixture;
 
 class RoomSession {
   public:
@@ -85,12 +85,12 @@ class RoomSession {
     const std::vector<int>& shift_used() const { return shift_used_; }
     // Resets the play state for room index of the current set and loads it.
     void start(int index, int layout_revision);
+    // Lays a board of the caller's making over the room in play (its set, rules and run stay);
+    // false, with the room as it was, when the engine refuses it.
+    bool lay_board(const LevelDefinition& board) { return puzzle_.load_definition(board, 0); }
     // The engine's swipe; the caller records it with record_move when it changed the position.
     SwipeResult swipe(IntVec direction) { return puzzle_.swipe(direction); }
     void set_view_section(int section) { puzzle_.set_view_section(section); }
-    // Lays a board of the caller's making under the room in play; false, with the engine as it
-    // was, when the engine refuses it.
-    bool lay_board(const LevelDefinition& board) { return puzzle_.load_definition(board, 0); }
     // Records a swipe that changed the position from before: its undo entry, and outside the
     // chambers the move against the run's count, where the tide may flood the room (the result
     // and the engine turn dead). True when it flooded.
@@ -106,9 +106,16 @@ class RoomSession {
     void drop_undo() { undo_stack_.pop_back(); }
     // Goes back to undo's top entry and clears the result of the move undone.
     void undo();
-    // A Shape Shift into form: on success it is recorded like a move.
     bool shift_available() const;
-    ShapeShiftResult shape_shift(int form);
+    // A Shape Shift, made on the room's engine by apply (which may count the solver search it
+    // costs); on success it is recorded like a move.
+    template <class Apply>
+    ShapeShiftResult shape_shift(Apply&& apply) {
+        const MoveState before = state(puzzle_);
+        ShapeShiftResult result = apply(puzzle_);
+        if (result.changed) record_shift(before);
+        return result;
+    }
 
     // ---- The run: moves spent against the tide, and how it started.
     int64_t attempt_spent() const { return attempt_spent_; }
@@ -188,8 +195,8 @@ class RoomSession {
     void set_offset(int section, platform::Vector2 offset) { section_offsets_[section] = offset; }
 
   private:
-    // Test fixtures' staging access (tests/frontends/adventure/room_session_fixture.h).
-    friend struct RoomSessionFixture;
+    // Test fixtures' staging access (tests/frontends/adventure/adventure_fixture.h).
+    friend struct AdventureFixture;
 
     bool classic_ = false;
     bool mastery_ = false;
@@ -224,6 +231,7 @@ class RoomSession {
     std::map<int, platform::Vector2> section_offsets_;
 
     void push_undo(const MoveState& before);
+    void record_shift(const MoveState& before);
 };
 
 }  // namespace vellomar

@@ -80,17 +80,13 @@ bool RoomSession::shift_available() const {
     return !attempt_shift_spent_ && room_index_ >= 5;
 }
 
-ShapeShiftResult RoomSession::shape_shift(int form) {
-    const MoveState before = state(puzzle_);
-    ShapeShiftResult result = puzzle_.apply_shape_shift(form);
-    if (!result.changed) return result;
+void RoomSession::record_shift(const MoveState& before) {
     push_undo(before);
     shift_used_.push_back(puzzle_.section);
     if (!classic_) {
         attempt_shift_spent_ = true;
         attempt_spent_ += 1;
     }
-    return result;
 }
 
 bool RoomSession::charge_failure() {

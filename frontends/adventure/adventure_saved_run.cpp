@@ -69,7 +69,7 @@ void AdventureGame::_open_aux(Screen next) {
     if (screen == next) return;
     router_.push_return({screen, modal, browser_.preview_skin(), browser_.tab()});
     if (next == Screen::Collection) {
-        browser_.preview(selected_skin);
+        browser_.preview(settings_.selected_skin);
         browser_.show_tab("colors");
     }
     _show_screen(next);

@@ -55,7 +55,7 @@ std::string capitalised(std::string_view name) {
 
 void AdventureGame::_paint_overlay(PaintLayer& layer, Canvas& c) {
     double w = design_size.x;
-    double t = reduced_motion ? 0.0 : time;
+    double t = settings_.reduced_motion ? 0.0 : time;
     if (screen != Screen::Play) {
         for (int i = 0; i < 12; ++i) {
             double phi = 0.14 * t + 1.73 * i;
@@ -110,7 +110,7 @@ void AdventureGame::_paint_notice_box(Canvas& c) {
 
 void AdventureGame::_paint_home(Canvas& c) {
     double w = design_size.x;
-    double t = reduced_motion ? 0.0 : time;
+    double t = settings_.reduced_motion ? 0.0 : time;
     int title = std::min(76, int(w * 0.092));
     _text(c, "VELLOMAR", {40, 40.0 + title}, title, Art::INK, false, true);
     _text(c, "A little light in forgotten places.", {44, 76.0 + title}, 23, Art::MUTED);
@@ -193,7 +193,7 @@ void AdventureGame::_paint_saga_hud(Canvas& c) {
     const std::string& world_title = AdventureCampaign::WORLDS[size_t(region)].title;
     // Top middle, moved right only as far as a narrow window needs to keep it off the heading.
     auto painted = [this](int s) {
-        return larger_text && s < 36 ? std::floor(s * 1.12) : double(s);
+        return settings_.larger_text && s < 36 ? std::floor(s * 1.12) : double(s);
     };
     double heading_end = 180 + (title_font ? title_font->string_width(heading, 36) : 240);
     double title_w = title_font ? title_font->string_width(world_title, painted(24)) : 200;
@@ -204,7 +204,7 @@ void AdventureGame::_paint_saga_hud(Canvas& c) {
     if (const GameButton* skip_button = router_.button(ButtonId::TutorialSkip);
         skip_button && body_font) {
         const Rect2 skip = skip_button->rect();
-        double label_w = body_font->string_width("Skip", larger_text ? 21 : 19);
+        double label_w = body_font->string_width("Skip", settings_.larger_text ? 21 : 19);
         double line_w = std::max(title_w, body_font->string_width("Swipe to explore", painted(18)));
         under_skip = cx + line_w / 2 + 8 > skip.center().x - label_w / 2;
     }
@@ -272,7 +272,7 @@ void AdventureGame::_paint_play_hud(Canvas& c) {
     int sections = engine.section_count();
     double limit = sections > 1 ? w / 2 - 8.0 * (sections - 1) - 40 : w - 282;
     auto painted = [this](int s) {
-        return larger_text && s < 36 ? std::floor(s * 1.12) : double(s);
+        return settings_.larger_text && s < 36 ? std::floor(s * 1.12) : double(s);
     };
     // Down a point at a time, to seven tenths of the size, until the title fits its plate.
     constexpr frontend::TextShrink TITLE_SHRINK{0.7, 1.0, frontend::TextShrink::Step::POINTS};
@@ -325,7 +325,7 @@ void AdventureGame::_paint_play_hud(Canvas& c) {
 void AdventureGame::_paint_modal(PaintLayer& layer, Canvas& c) {
     double w = design_size.x;
     double k = std::max(layout_scale, 1e-6);
-    double t = reduced_motion ? 0.0 : time;
+    double t = settings_.reduced_motion ? 0.0 : time;
     Vector2 viewport = tree() ? tree()->viewport_size() : design_size * k;
     // The veil covers the whole window, the parts beyond the safe area too.
     c.draw_rect({-design_origin / k, viewport / k}, Art::SHADOW.with_alpha(0.6));
@@ -363,8 +363,9 @@ void AdventureGame::_paint_modal(PaintLayer& layer, Canvas& c) {
                 Vector2 at{w / 2 + (i - 1) * 74.0, top + 128 + (i == 1 ? -4 : 0)};
                 Art::star(c, at, radius, Art::INK.with_alpha(0.18));
                 if (i >= session_.result_rating()) continue;
-                double r =
-                    reduced_motion ? 1.0 : std::clamp((seconds - 0.12 - 0.23 * i) / 0.3, 0.0, 1.0);
+                double r = settings_.reduced_motion
+                               ? 1.0
+                               : std::clamp((seconds - 0.12 - 0.23 * i) / 0.3, 0.0, 1.0);
                 if (r <= 0) continue;
                 Art::star(c, at + Vector2{0, (1 - r) * 14},
                           radius * r * (1 + std::sin(PI * r) * 0.17), Art::GOLD);
@@ -440,7 +441,7 @@ void AdventureGame::_paint_modal(PaintLayer& layer, Canvas& c) {
 
 void AdventureGame::_paint_extra(Canvas& c) {
     double w = design_size.x;
-    double t = reduced_motion ? 0.0 : time;
+    double t = settings_.reduced_motion ? 0.0 : time;
     if (screen == Screen::Collection) {
         double lc = std::max(250.0, 0.3 * w);
         double ax = lc + 12, aw = w - ax - 20;
@@ -468,7 +469,7 @@ void AdventureGame::_paint_extra(Canvas& c) {
             Art::round_rect(c, {ax - 8, 140, aw + 16, 540 - 140 - 20}, Art::SHADOW.with_alpha(0.35),
                             12);
             std::string preview =
-                browser_.preview_skin().empty() ? selected_skin : browser_.preview_skin();
+                browser_.preview_skin().empty() ? settings_.selected_skin : browser_.preview_skin();
             Vector2 centre{lc / 2, 196};
             Art::ellipse(c, centre + Vector2{0, 56}, {52, 10}, Art::SHADOW.with_alpha(0.45));
             Art::jelly(c, {centre - Vector2{56, 56}, {112, 112}}, body_texture, t, "happy", {}, 1.0,
@@ -512,7 +513,7 @@ void AdventureGame::_paint_extra(Canvas& c) {
 
 void AdventureGame::_paint_lives(Canvas& c) {
     double w = design_size.x;
-    double t = reduced_motion ? 0.0 : time;
+    double t = settings_.reduced_motion ? 0.0 : time;
     int64_t now = _now();
     int64_t lives = progression.lives();
     _text(c, "Lives", {w / 2, 70}, 39, Art::INK, true, true);
@@ -536,7 +537,7 @@ void AdventureGame::_paint_lives(Canvas& c) {
 }
 
 void AdventureGame::_paint_heart_meter(Canvas& c, const Rect2& rect) {
-    double t = reduced_motion ? 0.0 : time;
+    double t = settings_.reduced_motion ? 0.0 : time;
     int64_t now = _now();
     int64_t lives = progression.lives();
     double r = meter_heart_radius(rect);
@@ -556,7 +557,7 @@ void AdventureGame::_paint_heart_meter(Canvas& c, const Rect2& rect) {
 
 void AdventureGame::_paint_ending(Canvas& c) {
     double w = design_size.x;
-    double t = reduced_motion ? 0.0 : time;
+    double t = settings_.reduced_motion ? 0.0 : time;
     const WorldRow& row = _world_info();
     _text(c, row.title + " complete!", {w / 2, 128}, 46, Art::INK, true, true);
     _paragraph(c, row.ending,

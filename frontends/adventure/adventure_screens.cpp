@@ -105,7 +105,7 @@ void AdventureGame::_show_screen(Screen next, Modal next_modal) {
     }
 
     router_.stop_fade(ui, overlay);
-    if (!reduced_motion && !test_mode && tree() && ui && overlay) {
+    if (!settings_.reduced_motion && !test_mode && tree() && ui && overlay) {
         router_.fade_in(*tree(), life(), *ui, *overlay);
     }
 }
@@ -168,7 +168,7 @@ void AdventureGame::_rebuild_ui() {
         // Below the title plate on the play screen, in the top right corner elsewhere.
         Rect2 at = screen == Screen::Play ? Rect2{6, 56, 76, 64} : Rect2{w - 177, 4, 155, 64};
         GameButton* skip = _button(ButtonId::TutorialSkip, "Skip", at, "tutorial_skip", "text");
-        skip->set_font_size(larger_text ? 21 : 19);
+        skip->set_font_size(settings_.larger_text ? 21 : 19);
         skip->set_z_index(30);
     }
     // A caption taken elsewhere must not fade out over this screen.
@@ -176,7 +176,7 @@ void AdventureGame::_rebuild_ui() {
         (screen == Screen::Play && captions_.caption_room() != session_.room_index())) {
         captions_.set_opacity(0.0);
     }
-    if (reduced_motion) captions_.set_opacity(_tutorial_visible() ? 1.0 : 0.0);
+    if (settings_.reduced_motion) captions_.set_opacity(_tutorial_visible() ? 1.0 : 0.0);
     if (tutorial_layer) {
         tutorial_layer->set_opacity(captions_.opacity());
         tutorial_layer->queue_redraw();
@@ -201,9 +201,9 @@ GameButton* AdventureGame::_button(const ButtonName& name, const std::string& la
     b->set_label(label);
     b->set_kind(kind);
     b->set_glyph(glyph);
-    b->set_font(body_font, larger_text ? 26 : 24);
+    b->set_font(body_font, settings_.larger_text ? 26 : 24);
     b->set_shape_texture(body_texture);
-    b->set_reduced_motion(reduced_motion);
+    b->set_reduced_motion(settings_.reduced_motion);
     // The action string is read once, here; a press runs the typed action.
     std::optional<Action> parsed = parse_action(action);
     b->set_disabled(disabled ||
@@ -225,7 +225,7 @@ platform::Label* AdventureGame::_label(const std::string& id, const std::string&
     l->autowrap = true;
     l->set_mouse_filter(platform::MouseFilter::IGNORE);
     l->h_align = centered ? platform::HAlign::CENTER : platform::HAlign::LEFT;
-    int size = (larger_text && pixels < 36) ? int(pixels * 1.1) : pixels;
+    int size = (settings_.larger_text && pixels < 36) ? int(pixels * 1.1) : pixels;
     l->set_font(heading ? title_font : body_font, size);
     l->color = color;
     l->shadow_color = Art::SHADOW.with_alpha(0.6);
@@ -276,7 +276,7 @@ void AdventureGame::_build_home_ui() {
     std::string caption =
         saved ? format_int("Resume level %d", saved->room + 1) : std::string("Play Adventure");
     GameButton* go = _button(ButtonId::Continue, caption, {x, 238, bw, 80}, "continue", "primary");
-    go->set_font(title_font, larger_text ? 32 : 30);
+    go->set_font(title_font, settings_.larger_text ? 32 : 30);
     double y = 332;
     if (saved) {
         _button(ButtonId::Rooms, "Adventure map", {x, y, bw, 58}, "adventure_map", "link");
@@ -289,7 +289,7 @@ void AdventureGame::_build_home_ui() {
         GameButton* b = _button(id, i == 0 ? "Customize Glomby" : "Settings",
                                 {64.0 + i * (fw + 16.0), 540.0 - 74.0, fw, 58},
                                 std::string(button_id_text(id)), "link");
-        b->set_font_size(larger_text ? 24 : 22);
+        b->set_font_size(settings_.larger_text ? 24 : 22);
     }
 }
 
@@ -326,7 +326,7 @@ void AdventureGame::_build_saga_map() {
     double k = std::max(layout_scale, 1e-6);
     Vector2 viewport = tree() ? tree()->viewport_size() : design_size * k;
     SagaMap::Options options;
-    options.larger_text = larger_text;
+    options.larger_text = settings_.larger_text;
     options.mastery = session_.mastery();
     _friends_to_map(*map);
     options.stone_texture = wall_texture;
@@ -362,7 +362,7 @@ void AdventureGame::_build_saga_map() {
         open[size_t(i)] = size_t(i) < unlocked.size() && unlocked[size_t(i)];
     }
     // The gates open on the same total that opens the rooms.
-    map->setup(ratings, open, _first_open(), reduced_motion, progression.total_stars());
+    map->setup(ratings, open, _first_open(), settings_.reduced_motion, progression.total_stars());
     // Through the dispatcher, so a room press sounds and passes the tutorial's guard like any
     // other control; its "room:" entry selects the room.
     map->room_selected.connect(
@@ -574,8 +574,8 @@ void AdventureGame::_build_settings_ui() {
     Rect2 panel = _toggle_panel_rect();
     double pitch = _toggle_pitch();
     double cw = (panel.size.x - 24.0) / 2.0;
-    bool values[6] = {sound_enabled,  music_enabled, haptics_enabled,
-                      reduced_motion, larger_text,   high_contrast};
+    bool values[6] = {settings_.sound_enabled,  settings_.music_enabled, settings_.haptics_enabled,
+                      settings_.reduced_motion, settings_.larger_text,   settings_.high_contrast};
     GameButton* grid[6];
     for (int i = 0; i < 6; ++i) {
         int col = i / 3, row = i % 3;
@@ -584,7 +584,7 @@ void AdventureGame::_build_settings_ui() {
         GameButton* b = _button(SETTING_IDS[i], SETTING_CAPTIONS[i], r,
                                 "setting:" + std::string(button_id_text(SETTING_IDS[i])), "toggle");
         b->set_selected(values[i]);
-        b->set_font_size(larger_text ? 23 : 21);
+        b->set_font_size(settings_.larger_text ? 23 : 21);
         b->set_accessibility_name(std::string(SETTING_CAPTIONS[i]) + ", " +
                                   (values[i] ? "On" : "Off"));
         grid[i] = b;
@@ -604,21 +604,21 @@ void AdventureGame::_build_settings_ui() {
         GameButton* b =
             _button(ids[i], captions[i], {panel.position.x + i * lw + 6, y, lw - 12, 50},
                     std::string(button_id_text(ids[i])), "link");
-        b->set_font_size(larger_text ? 23 : 21);
+        b->set_font_size(settings_.larger_text ? 23 : 21);
     }
     GameButton* policy = _button(ButtonId::PrivacyPolicy, "Privacy policy",
                                  {w / 2 - 110, y + 56, 220, 44}, "privacy_policy", "text");
-    policy->set_font_size(larger_text ? 19 : 17);
+    policy->set_font_size(settings_.larger_text ? 19 : 17);
 }
 
 void AdventureGame::_build_guide_ui() {
     double w = design_size.x;
     GameButton* toggle = _button(ButtonId::GuidanceEnabled, "Guided lessons",
                                  {w / 2 - 170, 392, 340, 56}, "setting:guidance_enabled", "toggle");
-    toggle->set_selected(guidance_enabled);
-    toggle->set_font_size(larger_text ? 23 : 21);
+    toggle->set_selected(settings_.guidance_enabled);
+    toggle->set_font_size(settings_.larger_text ? 23 : 21);
     toggle->set_accessibility_name(std::string("Guided lessons, ") +
-                                   (guidance_enabled ? "On" : "Off"));
+                                   (settings_.guidance_enabled ? "On" : "Off"));
     _button(ButtonId::TutorialReplay, "Replay lessons", {w / 2 - 250, 462, 240, 60},
             "tutorial_replay", "primary");
     _button(ButtonId::GuideClose, "Back", {w / 2 + 10, 462, 240, 60}, "guide_close", "link");
@@ -707,7 +707,7 @@ void AdventureGame::_build_collection_ui() {
         for (int i = 0; i < 2; ++i) {
             double x = _effect_card_rect(i).position.x;
             int64_t need = i == 0 ? 8 : 60;
-            bool on = i == 0 ? trail_enabled : celebration_enabled;
+            bool on = i == 0 ? settings_.trail_enabled : settings_.celebration_enabled;
             bool earned = total >= need;
             std::string n = std::to_string(i);
             _label("effect_title_" + n, i == 0 ? "Firefly trail" : "Star shower",
@@ -733,7 +733,8 @@ void AdventureGame::_build_collection_ui() {
         return;
     }
 
-    std::string preview = browser_.preview_skin().empty() ? selected_skin : browser_.preview_skin();
+    std::string preview =
+        browser_.preview_skin().empty() ? settings_.selected_skin : browser_.preview_skin();
     const SkinRow& shown = Cosmetics::skin(preview);
     double cw = (aw - 24) / 3.0, ch = (540.0 - 148.0 - 30.0 - 24.0) / 3.0;
     GameButton* grid[9];
@@ -741,7 +742,7 @@ void AdventureGame::_build_collection_ui() {
         const SkinRow& row = Cosmetics::SKINS[i];
         std::string id(row.id);
         bool owned = _skin_owned(row.id);
-        bool used = id == selected_skin;
+        bool used = id == settings_.selected_skin;
         Rect2 r{ax + (i % 3) * (cw + 12), 148 + (i / 3) * (ch + 12), cw, ch};
         GameButton* b =
             _button({ButtonId::Skin, id}, std::string(row.title), r, "skin:" + id, "portrait");
@@ -765,7 +766,7 @@ void AdventureGame::_build_collection_ui() {
     }
 
     bool owned = _skin_owned(shown.id);
-    bool used = std::string(shown.id) == selected_skin;
+    bool used = std::string(shown.id) == settings_.selected_skin;
     _label("color_name", std::string(shown.title) + " Glomby", {16, 262, lc - 32, 42}, 30, Art::INK,
            true, true);
     std::string status;

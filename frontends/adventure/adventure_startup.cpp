@@ -98,7 +98,7 @@ void AdventureGame::ready() {
 
     // 5. The tutorial.
     if (session_.active_attempt()) tutorial.mark_seen("begin");
-    tutorial.set_enabled(guidance_enabled && !test_mode);
+    tutorial.set_enabled(settings_.guidance_enabled && !test_mode);
 
     // 6. The journal's start.
     if (!test_mode) {
@@ -108,8 +108,8 @@ void AdventureGame::ready() {
 
     // 7. The sound node.
     auto owned_sound = std::make_unique<Sound>(audio_mixer, sound_silent_override);
-    owned_sound->set_sound_enabled(sound_enabled && !test_mode);
-    owned_sound->set_music_enabled(music_enabled && !test_mode);
+    owned_sound->set_sound_enabled(settings_.sound_enabled && !test_mode);
+    owned_sound->set_music_enabled(settings_.music_enabled && !test_mode);
     sound = add_child(std::move(owned_sound));
     _apply_audio_settings();
 

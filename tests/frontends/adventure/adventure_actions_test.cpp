@@ -11,7 +11,6 @@
 #include "frontends/adventure/adventure_action.h"
 #include "frontends/adventure/adventure_map.h"
 #include "platform/scene_tree.h"
-#include "room_session_fixture.h"
 
 namespace vellomar::testing {
 namespace {
@@ -55,18 +54,21 @@ Before snapshot(AdventureHarness& h) {
     b.room = g.session().room_index();
     b.first_open = h.first_open();
     b.tab = g.map_browser().tab();
-    b.preview =
-        g.map_browser().preview_skin().empty() ? g.selected_skin : g.map_browser().preview_skin();
-    b.skin = g.selected_skin;
+    b.preview = g.map_browser().preview_skin().empty() ? g.settings().selected_skin
+                                                       : g.map_browser().preview_skin();
+    b.skin = g.settings().selected_skin;
     if (!g.router().history().empty()) {
         b.back_screen = g.router().history().top()->screen;
     }
-    b.trail = g.trail_enabled;
-    b.celebration = g.celebration_enabled;
-    b.settings = {{"sound_enabled", g.sound_enabled},      {"music_enabled", g.music_enabled},
-                  {"haptics_enabled", g.haptics_enabled},  {"reduced_motion", g.reduced_motion},
-                  {"larger_text", g.larger_text},          {"high_contrast", g.high_contrast},
-                  {"guidance_enabled", g.guidance_enabled}};
+    b.trail = g.settings().trail_enabled;
+    b.celebration = g.settings().celebration_enabled;
+    b.settings = {{"sound_enabled", g.settings().sound_enabled},
+                  {"music_enabled", g.settings().music_enabled},
+                  {"haptics_enabled", g.settings().haptics_enabled},
+                  {"reduced_motion", g.settings().reduced_motion},
+                  {"larger_text", g.settings().larger_text},
+                  {"high_contrast", g.settings().high_contrast},
+                  {"guidance_enabled", g.settings().guidance_enabled}};
     b.last = g.session().classic() ? g.session().room_index() >= h.room_count() - 1
                                    : g.session().room_index() >=
                                          AdventureHarness::last_of_world(g.session().room_index());
@@ -93,15 +95,15 @@ void expect_led(const std::string& action, const Before& b, AdventureHarness& h)
         EXPECT_FALSE(g.session().mastery());
     } else if (action == "classic_map") {
         EXPECT_EQ(g.screen, Screen::Map);
-        EXPECT_TRUE(RoomSessionFixture::classic(g));
-        EXPECT_FALSE(RoomSessionFixture::mastery(g));
+        EXPECT_TRUE(g.session().classic());
+        EXPECT_FALSE(g.session().mastery());
         EXPECT_EQ(g.map_browser().page(), h.first_open() / 10);
     } else if (action == "collection" || action == "settings" || action == "report" ||
                action == "lives") {
         EXPECT_EQ(screen_name(g.screen), action);
         if (action == "collection") {
             EXPECT_EQ(g.map_browser().tab(), "colors");
-            EXPECT_EQ(g.map_browser().preview_skin(), g.selected_skin);
+            EXPECT_EQ(g.map_browser().preview_skin(), g.settings().selected_skin);
         }
         ASSERT_FALSE(g.router().history().empty());
         EXPECT_EQ(g.router().history().top()->modal, b.modal);
@@ -140,17 +142,17 @@ void expect_led(const std::string& action, const Before& b, AdventureHarness& h)
         EXPECT_EQ(g.screen, Screen::Map);
         EXPECT_EQ(g.modal, Modal::None);
         EXPECT_EQ(g.map_browser().selected(), 0);
-        EXPECT_TRUE(g.guidance_enabled);
+        EXPECT_TRUE(g.settings().guidance_enabled);
         EXPECT_FALSE(g.session().classic() || g.session().mastery());
     } else if (action.rfind("setting:", 0) == 0) {
         std::string name = arg();
-        bool now = name == "sound_enabled"     ? g.sound_enabled
-                   : name == "music_enabled"   ? g.music_enabled
-                   : name == "haptics_enabled" ? g.haptics_enabled
-                   : name == "reduced_motion"  ? g.reduced_motion
-                   : name == "larger_text"     ? g.larger_text
-                   : name == "high_contrast"   ? g.high_contrast
-                                               : g.guidance_enabled;
+        bool now = name == "sound_enabled"     ? g.settings().sound_enabled
+                   : name == "music_enabled"   ? g.settings().music_enabled
+                   : name == "haptics_enabled" ? g.settings().haptics_enabled
+                   : name == "reduced_motion"  ? g.settings().reduced_motion
+                   : name == "larger_text"     ? g.settings().larger_text
+                   : name == "high_contrast"   ? g.settings().high_contrast
+                                               : g.settings().guidance_enabled;
         EXPECT_NE(now, b.settings.at(name));
     } else if (action == "privacy") {
         EXPECT_EQ(g.captions().notice(),
@@ -174,13 +176,13 @@ void expect_led(const std::string& action, const Before& b, AdventureHarness& h)
         EXPECT_EQ(g.map_browser().tab(), action);
     } else if (action.rfind("skin:", 0) == 0) {
         EXPECT_EQ(g.map_browser().preview_skin(), arg());
-        EXPECT_EQ(g.selected_skin, b.skin);
+        EXPECT_EQ(g.settings().selected_skin, b.skin);
     } else if (action == "equip_skin") {
-        EXPECT_EQ(g.selected_skin, b.preview);
+        EXPECT_EQ(g.settings().selected_skin, b.preview);
     } else if (action == "trail") {
-        EXPECT_NE(g.trail_enabled, b.trail);
+        EXPECT_NE(g.settings().trail_enabled, b.trail);
     } else if (action == "celebration") {
-        EXPECT_NE(g.celebration_enabled, b.celebration);
+        EXPECT_NE(g.settings().celebration_enabled, b.celebration);
     } else if (action == "next") {
         if (b.last) {
             EXPECT_EQ(g.screen, b.classic ? Screen::Map : Screen::Ending);

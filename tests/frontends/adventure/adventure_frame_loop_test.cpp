@@ -3,7 +3,6 @@
 
 #include "adventure_harness.h"
 #include "platform/json.h"
-#include "tests/frontends/adventure/room_session_fixture.h"
 
 namespace vellomar::testing {
 namespace {
@@ -40,7 +39,7 @@ TEST(AdventureInput, DragLengthAndDominantAxis) {
         h.drag_design(c.delta, c.touch);
         vp::Vector2 look{double(c.expected.x), double(c.expected.y)};
         EXPECT_EQ(h.game->body().look(), look);
-        EXPECT_EQ(RoomSessionFixture::puzzle(*h.game).moves, c.expected == IntVec{} ? 0 : 1);
+        EXPECT_EQ(h.game->session().puzzle().moves, c.expected == IntVec{} ? 0 : 1);
     }
 }
 
@@ -59,7 +58,7 @@ TEST(AdventureInput, SecondFingerNeitherStartsNorEndsASwipe) {
     h.app.inject_touch(0, a + vp::Vector2{-60 * s, 10 * s}, false);
     h.step();
     EXPECT_EQ(h.game->body().look(), vp::Vector2(-1, 0));
-    EXPECT_EQ(RoomSessionFixture::puzzle(*h.game).moves, 1);
+    EXPECT_EQ(h.game->session().puzzle().moves, 1);
 }
 
 TEST(AdventureInput, KeysMoveUndoAndPause) {

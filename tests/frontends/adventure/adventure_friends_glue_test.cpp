@@ -16,7 +16,6 @@
 #include "frontends/adventure/adventure_map.h"
 #include "memory_credential_store.h"
 #include "platform/http.h"
-#include "tests/frontends/adventure/room_session_fixture.h"
 #include "tests/support/fake_http_transport.h"
 
 namespace vellomar::testing {

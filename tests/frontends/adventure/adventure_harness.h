@@ -445,13 +445,8 @@ class AdventureHarness {
         const std::string via = target == Screen::Map ? (classic ? "classic_map" : "adventure_map")
                                 : own_control         ? std::string(screen_name(target))
                                                       : "";
-        // Without a saved run, Home's Continue is the way to the adventure map.
-        const bool home_to_map = target == Screen::Map && !classic && screen() == Screen::Home &&
-                                 !game->session().active_attempt();
         if (target == Screen::Home) {
             press("home");
-        } else if (home_to_map && !find_control(via)) {
-            press("continue");
         } else if (!press(via)) {
             if (target == Screen::Report)
                 open(Screen::Settings);
@@ -644,6 +639,35 @@ inline std::optional<std::vector<IntVec>> find_moves(
         }
         frontier = std::move(next);
         if (frontier.size() > 4096) frontier.resize(4096);
+    }
+    return std::nullopt;
+}
+
+// A route from the engine's position (at most max_depth swipes, breadth first) after whose last
+// swipe `reached` holds of the engine; earlier swipes change the position and neither win nor
+// kill.
+inline std::optional<std::vector<IntVec>> route_to(
+    const VellomarPuzzle& start, const std::function<bool(const VellomarPuzzle&)>& reached,
+    int max_depth = 5) {
+    struct Node {
+        VellomarPuzzle engine;
+        std::vector<IntVec> path;
+    };
+    std::vector<Node> frontier{{start, {}}};
+    for (int depth = 0; depth < max_depth; ++depth) {
+        std::vector<Node> next;
+        for (const Node& n : frontier) {
+            for (IntVec d : DIRECTIONS) {
+                Node m = n;
+                const SwipeResult r = m.engine.swipe(d);
+                if (!r.changed || r.complete || r.dead) continue;
+                m.path.push_back(d);
+                if (reached(m.engine)) return m.path;
+                next.push_back(std::move(m));
+            }
+        }
+        frontier = std::move(next);
+        if (frontier.size() > 2048) frontier.resize(2048);
     }
     return std::nullopt;
 }

@@ -13,7 +13,6 @@
 #include "ads/simulated_ads_backend.h"
 #include "adventure_harness.h"
 #include "tests/ads/fake_ads_environment.h"
-#include "tests/frontends/adventure/room_session_fixture.h"
 
 namespace vellomar::testing {
 namespace {
@@ -413,7 +412,11 @@ TEST(AdventureHints, TheLivesScreenFollowsTheHeartVideosReadiness) {
     AdventureHarness h("hints_lives_screen", one_heart_short());
     AdventureGame& g = *h.game;
     ads.start_and_load(h);
-    ASSERT_TRUE(h.open(Screen::Lives));
+    // A new player's home leads to play, not to the map that holds the hearts: the hearts'
+    // control is run as the map's would run it.
+    h.act("lives");
+    h.step(2);
+    ASSERT_EQ(g.place().screen, Screen::Lives);
     auto video_button = [&] { return g.router().buttons().at("reward_life"); };
     EXPECT_EQ(video_button()->label(), "Video unavailable");
     EXPECT_TRUE(video_button()->is_disabled());
@@ -650,7 +653,7 @@ TEST(AdventureHints, FreeHintReturnsWithEveryCommittedStartButNotWithUndo) {
         // Undo gives back the position, not the hint.
         h.key(vp::Key::Z);
         ASSERT_TRUE(h.wait_idle());
-        EXPECT_EQ(RoomSessionFixture::puzzle(g).moves, 0);
+        EXPECT_EQ(g.session().puzzle().moves, 0);
         EXPECT_TRUE(g.hints().free_used());
         h.act("next_hint");
         EXPECT_EQ(g.captions().notice(), NO_VIDEO);
@@ -678,7 +681,7 @@ TEST(AdventureHints, FreeHintReturnsWithEveryCommittedStartButNotWithUndo) {
     AdventureHarness h("hints_free_again", again);
     ASSERT_TRUE(h.tap("continue"));
     EXPECT_EQ(h.game->session().room_index(), 0);
-    EXPECT_EQ(RoomSessionFixture::puzzle(*h.game).moves, 1);
+    EXPECT_EQ(h.game->session().puzzle().moves, 1);
     EXPECT_FALSE(h.game->hints().free_used());
 }
 
@@ -774,7 +777,7 @@ TEST(AdventurePreview, StopsAfterTheCrossingAndYourTurnRestores) {
     h.start_room(gate->room);
     MoveState before = h.state();
     const vp::Vector2 anchor = g.body().anchor(), size = g.body().size();
-    const int mask = RoomSessionFixture::visual_switch_mask(g);
+    const int mask = g.session().visual_switch_mask();
     const auto files = folder_bytes(h.folder);
     ASSERT_FALSE(files.empty());
     const int saves = h.saves();
@@ -821,10 +824,10 @@ TEST(AdventurePreview, StopsAfterTheCrossingAndYourTurnRestores) {
     EXPECT_FALSE(g.hints().preview_engine());
     EXPECT_TRUE(g.modal == Modal::None);
     EXPECT_EQ(h.state(), before);
-    EXPECT_EQ(g.body().section(), RoomSessionFixture::puzzle(g).section);
+    EXPECT_EQ(g.body().section(), g.session().puzzle().section);
     EXPECT_EQ(g.body().anchor(), anchor);
     EXPECT_EQ(g.body().size(), size);
-    EXPECT_EQ(RoomSessionFixture::visual_switch_mask(g), mask);
+    EXPECT_EQ(g.session().visual_switch_mask(), mask);
     EXPECT_FALSE(g.hints().free_used());
     EXPECT_EQ(folder_bytes(h.folder), files);
 

@@ -10,7 +10,7 @@
 #include "ads/simulated_ads_backend.h"
 #include "adventure_harness.h"
 #include "tests/ads/fake_ads_environment.h"
-#include "tests/frontends/adventure/room_session_fixture.h"
+#include "tests/frontends/adventure/adventure_fixture.h"
 
 namespace vellomar::testing {
 namespace {
@@ -185,8 +185,8 @@ TEST(AdventureMoves, GateLoopIsRefusedWithItsOwnNotice) {
     ASSERT_TRUE(g.lay_board(loop));
     h.swipe_key(RIGHT);
     EXPECT_EQ(g.captions().notice(), ADVENTURE_GATE_LOOP_NOTICE);
-    EXPECT_EQ(RoomSessionFixture::puzzle(g).moves, 0);
-    EXPECT_TRUE(RoomSessionFixture::undo_stack(g).empty());
+    EXPECT_EQ(g.session().puzzle().moves, 0);
+    EXPECT_TRUE(g.session().undo_stack().empty());
     EXPECT_TRUE(g.motion().steps().empty());
     EXPECT_EQ(g.body().mood(), "squish");
 }
@@ -213,10 +213,10 @@ TEST(AdventureMoves, RecordsAtOnceThenAnimates) {
     EXPECT_EQ(g.body().mood(), "surprised");
     EXPECT_EQ(g.motion().steps()[0].kind, Kind::TRAVEL);
     ASSERT_TRUE(h.wait_idle());
-    EXPECT_EQ(g.body().anchor(), vp::Vector2(RoomSessionFixture::puzzle(g).anchor.x,
-                                             RoomSessionFixture::puzzle(g).anchor.y));
-    EXPECT_EQ(g.body().size(), vp::Vector2(RoomSessionFixture::puzzle(g).body_size().x,
-                                           RoomSessionFixture::puzzle(g).body_size().y));
+    EXPECT_EQ(g.body().anchor(),
+              vp::Vector2(g.session().puzzle().anchor.x, g.session().puzzle().anchor.y));
+    EXPECT_EQ(g.body().size(),
+              vp::Vector2(g.session().puzzle().body_size().x, g.session().puzzle().body_size().y));
     EXPECT_EQ(g.body().mood(), "idle");
 }
 
@@ -525,7 +525,7 @@ TEST(AdventureMoves, WinningOrKillingMoveDropsTheQueue) {
         EXPECT_LT(opened, 0.32 + 2 * FRAME);
         h.step(30);
         h.screenshot(std::string(c.name) == "win" ? "win_modal" : "dead_modal");
-        int64_t moves = RoomSessionFixture::puzzle(g).moves;
+        int64_t moves = g.session().puzzle().moves;
         h.swipe_key(LEFT);
         EXPECT_EQ(g.session().puzzle().moves, moves);
     }
@@ -537,7 +537,7 @@ TEST(AdventureMoves, MasteryTideFloodsAtTheCap) {
     ASSERT_TRUE(room);
     AdventureHarness h("moves_tide", HarnessOptions::player());
     AdventureGame& g = *h.game;
-    RoomSessionFixture::best(
+    AdventureFixture::best(
         g)[std::string("gardens:") + AdventureCampaign::ROOMS[size_t(*room)].id] = 4;
     h.start_room(*room, false, true);
     // Eight safe moves, then a ninth that does not finish the room: the ninth reaches the cap.

@@ -6,7 +6,6 @@
 
 #include "adventure_harness.h"
 #include "frontends/adventure/adventure_art.h"
-#include "room_session_fixture.h"
 
 namespace vellomar::testing {
 namespace {
@@ -141,8 +140,8 @@ TEST(AdventurePainting, PanDrawsBothSectionsAndMovesTheWorld) {
     h.screenshot("mid_pan");
     ASSERT_TRUE(h.wait_idle());
     EXPECT_EQ(g.world->position(), vp::Vector2());
-    EXPECT_EQ(RoomSessionFixture::section_offsets(g).size(), 1u);
-    EXPECT_EQ(g.body().section(), RoomSessionFixture::puzzle(g).section);
+    EXPECT_EQ(g.session().section_offsets().size(), 1u);
+    EXPECT_EQ(g.body().section(), g.session().puzzle().section);
 }
 
 TEST(AdventurePainting, PicturesOfRoomsAtOtherSizes) {
@@ -163,7 +162,7 @@ TEST(AdventurePainting, PicturesOfRoomsAtOtherSizes) {
         EXPECT_GT(polygons_of(*h.game->board, AdventureArt::CORAL), 0);
         int exits = 0;
         for (const GateRecord& gate :
-             RoomSessionFixture::puzzle(*h.game).section_gates(h.game->body().section())) {
+             h.game->session().puzzle().section_gates(h.game->body().section())) {
             exits += gate.to < 0 ? 1 : 0;
         }
         // Each exit's two lips carry the exit tint.

@@ -10,15 +10,15 @@
 #include "draw_recording.h"
 #include "frontends/adventure/adventure.h"
 #include "frontends/adventure/adventure_art.h"
-#include "tests/frontends/adventure/room_session_fixture.h"
+#include "tests/frontends/adventure/adventure_fixture.h"
 
 namespace vellomar {
 namespace {
 
 using namespace vellomar::testing;
 
-void load(AdventureHarness& h, bool mastery = false, IntVec start = {2, 5}) {
-    h.start_room(0, false, mastery);
+void load(AdventureHarness& h, bool mastery = false, IntVec start = {2, 5}, int room = 0) {
+    h.start_room(room, false, mastery);
     ASSERT_TRUE(h.game->lay_board(board_fixture_room(start)));
     h.step();
 }
@@ -84,45 +84,34 @@ TEST(AdventurePaintingScreens, EveryBackdropUnderBothVeils) {
     }
 }
 
+// A Mastery run in the fixture a few moves in, as a player with the trail on: the tide up,
+// slime on the door of group 0 and on the walls struck since, group 2's crystals lit, the
+// splash and trail of the last move, the burst of its undo and the hint's arrow.
 TEST(AdventurePaintingScreens, EffectsTideTrailSlimeSplashesParticlesHints) {
-    AdventureHarness h("screens_effects");
-    load(h, true);
-    AdventureGame& g = *h.game;
-    RoomSessionFixture::water_level(g) = 0.42;
-    g.time = 2.3;
-    // Smears along the top row of stones, fresh to dry, and one on the door of group 0.
-    for (int i = 0; i < 6; ++i) {
-        g._stamp_wall_slime({{8.0 + i * 8, 8}, {8, 8}}, UP);
-        g.effects().set_newest_smear_age(i * 6.0);
-    }
-    g._stamp_wall_slime({{80, 40}, {8, 8}}, LEFT);
-    g.selected_skin = "berry";
-    g._stamp_wall_slime({{8, 48}, {8, 8}}, LEFT);
-    g.selected_skin = "default";
-    for (int i = 0; i < 6; ++i) g.effects().add_splash({{8.0 + i * 8, 8}, UP, 1.0, 0, 0.04 * i});
-    for (int i = 0; i < 24; ++i) {
-        g.effects().add_trail_point({{20.0 + i * 2.5, 36.0 - i * 0.5}, 0, 0.02 * i});
-    }
-    for (int i = 0; i < 42; ++i) {
-        platform::Vector2 at = h.board_point({70, 30});
-        double a = i * 0.61;
-        g.effects().add_particle({at + platform::Vector2{std::cos(a), std::sin(a)} * (10.0 + i),
-                                  {0, 0},
-                                  0.02 * i,
-                                  1.0,
-                                  3.0,
-                                  i % 3 ? AdventureArt::GOLD : AdventureArt::LIME,
-                                  i % 2 == 0});
-    }
-    g.body().set_anchor({60, 28});
-    g.hints().point(RIGHT);
-    g._show_switch_mask(4);  // group 2 latched: its setting bursts
-    g.body().pulse(4, 0.2);
+    AdventureHarness h("screens_effects", HarnessOptions().saving([](AdventureSave& s) {
+        give_stars(s, 8);
+        s.trail_enabled = true;
+    }));
+    // Laid over a room whose move budget leaves the hint its route.
+    const std::optional<int> room = find_room(
+        [](const VellomarPuzzle&, const RoomDefinition& row) { return row.target >= 10; });
+    ASSERT_TRUE(room);
+    load(h, true, {10, 2}, *room);
+    h.swipe(DOWN);  // onto the door at (10, 6)
+    const auto lit =
+        route_to(h.engine(), [](const VellomarPuzzle& e) { return (e.switch_mask & 4) != 0; });
+    ASSERT_TRUE(lit);
+    for (IntVec d : *lit) h.swipe(d);
+    h.step_seconds(2.0);
+    ASSERT_TRUE(spend(h, 1));
+    h.act("next_hint");
+    ASSERT_NE(h.game->hints().direction(), IntVec{}) << h.game->captions().notice();
+    h.step(3);
     shot(h, "effects_tide_trail_slime_splashes_particles_hint");
-    g.high_contrast = true;
+    h.act("setting:high_contrast");
     shot(h, "effects_contrast");
-    g.high_contrast = false;
-    g.reduced_motion = true;
+    h.act("setting:high_contrast");
+    h.act("setting:reduced_motion");
     shot(h, "effects_less_motion");
 }
 
@@ -146,7 +135,7 @@ TEST(AdventurePaintingScreens, TheHeroTravellingPanningStrikingAndAtTheEnd) {
     load(h, true);
     AdventureGame& g = *h.game;
     // From (10, 1) a swipe right leaves through the inner gate into the second screen.
-    RoomSessionFixture::puzzle(g).anchor = {84, 12};
+    AdventureFixture::puzzle(g).anchor = {84, 12};
     g._sync_visual(true);
     h.step();
     shot(h, "hero_at_rest");
@@ -159,46 +148,59 @@ TEST(AdventurePaintingScreens, TheHeroTravellingPanningStrikingAndAtTheEnd) {
     shot(h, "hero_mid_impact");
     ASSERT_TRUE(h.wait_idle());
     shot(h, "hero_after_the_move");
+}
 
-    // The end states, drawn from the result as the countdown stands.
-    g.reduced_motion = false;
-    g.body().set_anchor({60, 28});
-    g.body().set_size({8, 8});
-    g.body().set_section(0);
-    RoomSessionFixture::section_offsets(g) = {{0, {}}};
-    g.world->set_position({});
+// The end states by play, each as its countdown stands: a win's fade, a drowning at the move cap,
+// a spike's splat; and a cleared room's route preview on its way.
+TEST(AdventurePaintingScreens, TheHeroAtTheEndAndInAPreview) {
     struct End {
         const char* name;
-        bool complete, dead, flooded;
-        double elapsed;
-    } ends[] = {{"hero_fading_after_a_win", true, false, false, 0.16},
-                {"hero_drowned", false, true, true, 0.3},
-                {"hero_splatted", false, true, false, 0.15}};
+        bool mastery;
+        double at;
+    } ends[] = {{"hero_fading_after_a_win", false, 0.16},
+                {"hero_drowned", true, 0.3},
+                {"hero_splatted", false, 0.15}};
     for (const End& e : ends) {
-        RoomSessionFixture::current_result(g) = {};
-        RoomSessionFixture::current_result(g).complete = e.complete;
-        RoomSessionFixture::current_result(g).dead = e.dead;
-        RoomSessionFixture::current_flooded(g) = e.flooded;
-        RoomSessionFixture::terminal_elapsed(g) = e.elapsed;
-        RoomSessionFixture::water_level(g) = e.flooded ? 1.0 : 0.2;
+        SCOPED_TRACE(e.name);
+        AdventureHarness h("screens_hero_end", HarnessOptions::sized(1024, 768));
+        load(h, e.mastery);
+        IntVec last;
+        if (e.mastery) {
+            ASSERT_TRUE(
+                spend(h, AdventureProgress::move_cap(0, AdventureCampaign::ROOMS[0].target) - 1));
+            last = *find_direction(h.engine(), plain_move);
+        } else if (std::string(e.name) == "hero_splatted") {
+            last = RIGHT;  // from (2, 5) onto the spike at (5, 5)
+        } else {
+            const SolveResult route = h.engine().solve_current();
+            ASSERT_TRUE(route.solved);
+            for (size_t i = 0; i + 1 < route.path.size(); ++i) h.swipe(route.path[i]);
+            last = route.path.back();
+        }
+        h.swipe_key(last);
+        while (h.animating()) h.step();
+        ASSERT_TRUE(h.engine().complete || h.engine().dead);
+        for (int i = 0; i < 120 && h.game->session().terminal_elapsed() < e.at; ++i) h.step();
         shot(h, e.name);
     }
-    RoomSessionFixture::current_result(g) = {};
-    RoomSessionFixture::current_flooded(g) = false;
-    RoomSessionFixture::terminal_elapsed(g) = -1;
-    // A route preview: the preview body translucent ahead, the real one solid where it stands.
-    RoomSessionFixture::puzzle(g).section = 0;
-    RoomSessionFixture::puzzle(g).anchor = {28, 44};
-    g.hints().begin_preview(std::make_unique<VellomarPuzzle>(RoomSessionFixture::puzzle(g)), {},
-                            RoomSessionFixture::puzzle(g).section);
-    g.body().set_anchor({76, 44});
+    AdventureHarness h("screens_hero_preview", HarnessOptions::sized(1024, 768).saving(
+                                                   [](AdventureSave& s) { give_stars(s, 3); }));
+    h.start_room(0);
+    h.act("preview");
+    ASSERT_TRUE(h.game->hints().previewing());
+    h.step(8);
     shot(h, "hero_route_preview");
-    g.hints().end_preview();
+}
+
+TEST(AdventurePaintingScreens, EachColourAndFormOnTheBoard) {
+    AdventureHarness h("screens_hero_colours", HarnessOptions::sized(1024, 768));
+    load(h, true);
+    AdventureGame& g = *h.game;
     // Each colour and form on the board.
     g.body().set_anchor({60, 28});
     const char* skins[] = {"default", "peach", "moon", "berry"};
     for (int i = 0; i < 4; ++i) {
-        g.selected_skin = skins[i];
+        AdventureFixture::settings(g).selected_skin = skins[i];
         g.body().set_mood(i == 1 ? "happy" : i == 2 ? "surprised" : i == 3 ? "squish" : "idle");
         g.body().set_size({double(FORM_SIZES[i - 2 + (i > 1 ? 1 : 0)].x),
                            double(FORM_SIZES[i - 2 + (i > 1 ? 1 : 0)].y)});

@@ -13,7 +13,6 @@
 #include "frontends/adventure/adventure_art.h"
 #include "frontends/adventure/adventure_crystal_art.h"
 #include "frontends/adventure/adventure_effects.h"
-#include "room_session_fixture.h"
 
 namespace vellomar {
 namespace {
@@ -57,35 +56,6 @@ Rect2 resting_body(const AdventureHarness& h) {
     const Vector2 anchor{double(e.anchor.x), double(e.anchor.y)};
     const Vector2 lo = h.board_point(anchor - half), hi = h.board_point(anchor + half);
     return {lo, hi - lo};
-}
-
-// A route from the engine's position (at most max_depth swipes, breadth first) after whose last
-// swipe `reached` holds of the engine; earlier swipes change the position and neither win nor
-// kill.
-std::optional<std::vector<IntVec>> route_to(
-    const VellomarPuzzle& start, const std::function<bool(const VellomarPuzzle&)>& reached,
-    int max_depth = 5) {
-    struct Node {
-        VellomarPuzzle engine;
-        std::vector<IntVec> path;
-    };
-    std::vector<Node> frontier{{start, {}}};
-    for (int depth = 0; depth < max_depth; ++depth) {
-        std::vector<Node> next;
-        for (const Node& n : frontier) {
-            for (IntVec d : DIRECTIONS) {
-                Node m = n;
-                const SwipeResult r = m.engine.swipe(d);
-                if (!r.changed || r.complete || r.dead) continue;
-                m.path.push_back(d);
-                if (reached(m.engine)) return m.path;
-                next.push_back(std::move(m));
-            }
-        }
-        frontier = std::move(next);
-        if (frontier.size() > 2048) frontier.resize(2048);
-    }
-    return std::nullopt;
 }
 
 HarnessOptions less_motion() {
@@ -397,7 +367,7 @@ TEST(AdventurePainting, AWinFadesTheHero) {
     while (h.animating()) h.step();
     int faded = 0;
     for (int i = 0; i < 60 && h.modal() == Modal::None; ++i) {
-        const double e = RoomSessionFixture::terminal_elapsed(g);
+        const double e = g.session().terminal_elapsed();
         const CommandList& l = actors(h);
         const DrawCommand* body = hero_body(l, g.body_texture);
         if (e < 0.32 - 1e-9) {

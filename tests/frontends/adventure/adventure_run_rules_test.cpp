@@ -5,7 +5,7 @@
 #include "adventure_harness.h"
 #include "frontends/adventure/adventure_save.h"
 #include "platform/config_file.h"
-#include "tests/frontends/adventure/room_session_fixture.h"
+#include "tests/frontends/adventure/adventure_fixture.h"
 
 namespace vellomar::testing {
 namespace {
@@ -115,7 +115,7 @@ TEST(AdventureRunRules, TheFourWaysToPlay) {
         ASSERT_TRUE(d);
         h.swipe(*d);
         h.step_seconds(2.0);
-        EXPECT_EQ(RoomSessionFixture::water_level(*h.game) > 0.0, c.tide);
+        EXPECT_EQ(h.game->session().water_level() > 0.0, c.tide);
     }
 }
 
@@ -162,14 +162,14 @@ TEST(AdventureRunRules, WinsInTheFourWaysToPlay) {
         AdventureHarness h("rules_wins");
         AdventureGame& g = *h.game;
         const int index = c.classic ? chamber : room;
-        RoomSessionFixture::classic(g) = c.classic;
+        AdventureFixture::classic(g) = c.classic;
         const std::string key = h.room_key(index);
-        if (c.earlier) RoomSessionFixture::best(g)[key] = *c.earlier;
+        if (c.earlier) AdventureFixture::best(g)[key] = *c.earlier;
         h.start_room(index, c.classic, c.mastery);
         ASSERT_EQ(g.screen, Screen::Play);
-        RoomSessionFixture::attempt_legacy(g) = c.legacy;
-        RoomSessionFixture::puzzle(g).moves = c.engine_moves;
-        RoomSessionFixture::attempt_spent(g) = c.spent;
+        AdventureFixture::attempt_legacy(g) = c.legacy;
+        AdventureFixture::puzzle(g).moves = c.engine_moves;
+        AdventureFixture::attempt_spent(g) = c.spent;
         ASSERT_TRUE(g.session().active_attempt());
         g._record_win();
         EXPECT_EQ(g.session().result_rating(), c.rating);
@@ -206,8 +206,8 @@ TEST(AdventureRunRules, UndoWhileAMoveAnimates) {
     EXPECT_EQ(g.session().queued_direction(), IntVec{});
     EXPECT_EQ(h.state(), start);
     EXPECT_EQ(g.body().anchor(), vp::Vector2(start.anchor.x, start.anchor.y));
-    EXPECT_EQ(RoomSessionFixture::undo_stack(g).size(), 0u);
-    EXPECT_EQ(RoomSessionFixture::attempt_spent(g), 1) << "undo never gives back spent moves";
+    EXPECT_EQ(g.session().undo_stack().size(), 0u);
+    EXPECT_EQ(g.session().attempt_spent(), 1) << "undo never gives back spent moves";
     EXPECT_EQ(g.journal.count("undo"), 1);
     EXPECT_EQ(h.sounds("undo"), 1);
     ASSERT_TRUE(g.session().active_attempt());
@@ -233,7 +233,7 @@ TEST(AdventureRunRules, RefusedUndoEntryChangesNothingElse) {
     const MoveState good = g.session().undo_stack().back();
     MoveState broken = good;
     broken.section = 7;  // no such section
-    RoomSessionFixture::undo_stack(g).push_back(broken);
+    AdventureFixture::undo_stack(g).push_back(broken);
     const size_t steps = g.motion().steps().size();
     const int index = g.motion().index();
     h.key(vp::Key::Z);
@@ -276,7 +276,7 @@ TEST(AdventureRunRules, UndoAfterASpikeDeath) {
         // Under tide rules the death ends the run: undo does nothing.
         AdventureHarness h("rules_spike_tide");
         AdventureGame& g = *h.game;
-        RoomSessionFixture::best(g)[h.room_key(deadly.room)] = 9;
+        AdventureFixture::best(g)[h.room_key(deadly.room)] = 9;
         h.start_room(deadly.room, false, true);
         ASSERT_TRUE(g.session().saga_rules());
         play(h, deadly.direction);

@@ -7,7 +7,6 @@
 #include "campaign/adventure_legacy_campaign.h"
 #include "frontends/adventure/adventure_save.h"
 #include "platform/config_file.h"
-#include "room_session_fixture.h"
 
 namespace vellomar::testing {
 namespace {
@@ -443,7 +442,7 @@ TEST(AdventureSavedRun, StartPauseAndReportWriteTheSave) {
     // Two starts on one UTC day: two sessions, one date.
     AdventureHarness h(name, restart(HarnessOptions::player()));
     AdventureGame& g = *h.game;
-    EXPECT_FALSE(g.sound_enabled);
+    EXPECT_FALSE(g.settings().sound_enabled);
     EXPECT_EQ(g.journal.count("sessions"), 2);
     ASSERT_TRUE(g.journal.dates);
     EXPECT_EQ(*g.journal.dates,
@@ -499,7 +498,7 @@ TEST(AdventureSavedRun, FailingStepsDuringPlay) {
         play(h, *safe_move(g.session().puzzle()));
         const std::string live_before = g.user_files.read_text(ADVENTURE_SAVE_FILE).data;
         faulty->fail_step(c.step);
-        h.swipe_key(*safe_move(RoomSessionFixture::puzzle(g)));
+        h.swipe_key(*safe_move(g.session().puzzle()));
         EXPECT_EQ(g.captions().notice(), c.notice);
         const std::string live_after = g.user_files.read_text(ADVENTURE_SAVE_FILE).data;
         EXPECT_EQ(live_after != live_before, c.live_updated);
@@ -552,7 +551,7 @@ TEST(AdventureSavedRun, CrashDuringAMoveThenANewStart) {
         AdventureGame& g = *h.game;
         EXPECT_TRUE(g.save_writes_allowed());
         EXPECT_EQ(g.captions().notice(), "");
-        ASSERT_TRUE(RoomSessionFixture::active_attempt(g));
+        ASSERT_TRUE(g.session().active_attempt());
         h.act("continue");
         EXPECT_EQ(h.state(), c.newest ? second : first);
         play(h, *safe_move(g.session().puzzle()));
@@ -612,7 +611,7 @@ TEST(AdventureSavedRun, RefusedSavesShowTheirNotices) {
         h.screenshot(std::string(c.name) + "_play");
         h.step_seconds(10);
         EXPECT_LE(g.captions().notice_left(), 0.0);
-        play(h, *safe_move(RoomSessionFixture::puzzle(g)));
+        play(h, *safe_move(g.session().puzzle()));
         h.act("setting:high_contrast");
         EXPECT_EQ(vp::UserFiles(folder).read_text(ADVENTURE_SAVE_FILE).data, c.text);
         EXPECT_FALSE(std::filesystem::exists(folder / (ADVENTURE_SAVE_FILE + std::string(".tmp"))));

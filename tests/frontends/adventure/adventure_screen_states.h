@@ -9,7 +9,6 @@
 #include "adventure_harness.h"
 #include "campaign/adventure_campaign.h"
 #include "frontends/adventure/adventure_attempt.h"
-#include "tests/frontends/adventure/room_session_fixture.h"
 
 namespace vellomar::testing {
 

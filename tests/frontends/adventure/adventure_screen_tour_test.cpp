@@ -7,7 +7,7 @@
 #include "adventure_screen_states.h"
 #include "frontends/adventure/adventure_map.h"
 #include "frontends/adventure/adventure_tutorial.h"
-#include "tests/frontends/adventure/room_session_fixture.h"
+#include "tests/frontends/adventure/adventure_fixture.h"
 #include "tests/support/layout_check.h"
 
 namespace vellomar::testing {
@@ -169,8 +169,8 @@ TEST(AdventureScreenTourHints, ArrowAndNoticeWithTheHeroAtEachEdge) {
             const char* edge_names[4] = {"left", "right", "top", "bottom"};
             for (int e = 0; e < 4; ++e) {
                 for (IntVec d : DIRECTIONS) {
-                    RoomSessionFixture::puzzle(g).form = form;
-                    RoomSessionFixture::puzzle(g).anchor = edges[e];
+                    AdventureFixture::puzzle(g).form = form;
+                    AdventureFixture::puzzle(g).anchor = edges[e];
                     g._sync_visual(false);
                     g.hints().point(d);
                     g._notice("Try swiping " + std::string(direction_word(d)) + ".", 4.0);

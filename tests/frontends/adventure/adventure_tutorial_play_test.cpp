@@ -179,7 +179,7 @@ TEST(AdventureTutorialPlay, ANewPlayerMeetsEachLessonInItsOwnRoom) {
                     EXPECT_DOUBLE_EQ(g.captions().opacity(), 1.0);
                     picture(h, slug(step.id, index) + "_less_motion");
                     h.act("setting:reduced_motion");
-                    ASSERT_FALSE(g.reduced_motion);
+                    ASSERT_FALSE(g.settings().reduced_motion);
                     EXPECT_EQ(g.tutorial.step(), step);
                     // Other swipes (keys and drags), the Undo keys and button, Restart and
                     // Hints: nothing happens and nothing sounds.

@@ -32,10 +32,10 @@ void set_guidance(AdventureHarness& h, bool on) {
     const Screen back_to = h.game->screen;
     ASSERT_TRUE(h.tap("settings"));
     ASSERT_TRUE(h.tap("guide"));
-    if (h.game->guidance_enabled != on) {
+    if (h.game->settings().guidance_enabled != on) {
         ASSERT_TRUE(h.tap("guidance_enabled"));
     }
-    ASSERT_EQ(h.game->guidance_enabled, on);
+    ASSERT_EQ(h.game->settings().guidance_enabled, on);
     ASSERT_TRUE(h.tap("guide_close"));
     ASSERT_TRUE(h.tap("settings_back"));
     ASSERT_EQ(h.game->screen, back_to);
@@ -281,7 +281,7 @@ TEST(AdventureTutorialScreens, ReplayLessonsOpensTheMapOnLevelOne) {
     ASSERT_TRUE(h.tap("guide"));
     ASSERT_TRUE(h.tap("tutorial_replay"));
     h.step_seconds(0.5);
-    EXPECT_TRUE(g.guidance_enabled);
+    EXPECT_TRUE(g.settings().guidance_enabled);
     EXPECT_EQ(g.screen, Screen::Map);
     EXPECT_EQ(g.tutorial.step().id, "choose_level");
     EXPECT_EQ(g.tutorial.seen(), (TutorialSeen{"begin"}));

@@ -1,5 +1,6 @@
-// Staging access to the room session of a game under test, for fixtures that set up a state play
-// reaches only slowly (a picture's mid-move frame, a tide at a chosen height, a saved count).
+// Staging access to the room session and the settings of a game under test, for fixtures that set
+// up a state play reaches only slowly (a picture's mid-move frame, a tide at a chosen height, a
+// saved count, a setting switched without its screen).
 // Each use is a state written behind the game's back: prefer reaching it by play.
 #pragma once
 
@@ -7,8 +8,9 @@
 
 namespace vellomar {
 
-struct RoomSessionFixture {
+struct AdventureFixture {
     static RoomSession& of(AdventureGame& game) { return game.session_; }
+    static PlayerSettings& settings(AdventureGame& game) { return game.settings_; }
     static VellomarPuzzle& puzzle(AdventureGame& g) { return of(g).puzzle_; }
     static bool& classic(AdventureGame& g) { return of(g).classic_; }
     static bool& mastery(AdventureGame& g) { return of(g).mastery_; }
