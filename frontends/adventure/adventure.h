@@ -175,17 +175,12 @@ class AdventureGame : public platform::Control {
     void _start_room(int index, bool save = true, int layout_revision = ADVENTURE_LAYOUT_REVISION);
     void _sync_visual(bool clear_lights = true);
     void _move(IntVec direction);
-    void _append_travel(platform::Vector2 from, platform::Vector2 to, int section_index,
-                        int mask = -1);
     void _finish_move();
 
     // ---- Input, frame loop, feedback, journal and report (adventure_frame_loop.cpp).
     void _notice(const std::string& value, double duration = 2.5);
-    void _burst(platform::Vector2 at, int count, platform::Color color, bool stars = false);
-    void _emit_splash(const platform::Rect2& body, IntVec direction, double energy);
 
     // ---- Screens, controls and actions (adventure_screens.cpp).
-    void _show_screen(Screen next, Modal next_modal = Modal::None);
     void _rebuild_ui();
     GameButton* _button(const ButtonName& name, const std::string& label,
                         const platform::Rect2& rect, const std::string& action,
@@ -195,34 +190,23 @@ class AdventureGame : public platform::Control {
     // ---- Painting of the play picture's layers, and the text primitives every painter uses.
     // A point of the engine (units, in the drawn section at its offset) in design units.
     platform::Vector2 _world_point(platform::Vector2 units, int section = -1) const;
-    // The body's drawn rectangle in engine units of the drawn section: the resting one, or the
-    // breathing one where nothing pinches or blocks it.
-    platform::Rect2 _visual_body_bounds() const;
-    void _show_switch_mask(int mask);
-    void _stamp_wall_slime(const platform::Rect2& body, IntVec direction);
 
     // ---- The save file (adventure_saving.cpp).
     bool _save_progress();
 
     // ---- Undo, wins and run rules (adventure_run_rules.cpp).
     void _record_win();
-    void _refresh_lives();
 
     // ---- The saved run and the screen history (adventure_saved_run.cpp).
     bool _save_attempt();
-    int _replacement_cost() const;
-    void _open_aux(Screen next);
 
     // ---- Stopping the route preview, preparing the adverts, and whether a tutorial step shows.
     void _stop_preview();
-    void _prepare_ads();
 
     // ---- Screens, modals, dispatcher, map and screen painting (adventure_screens.cpp,
     // adventure_actions.cpp, adventure_screen_painting.cpp).
 
     SagaMap* _saga_map() const;
-
-    void _paint_notice_box(platform::Canvas& c);
 
     // ---- Friends (adventure_friends_glue.cpp). The service exists only while the feature is
     // live and the game is not quiet; every friends path does nothing without it.
@@ -232,9 +216,6 @@ class AdventureGame : public platform::Control {
     // ---- Sound and play aids (adventure_audio.cpp, adventure_hints.cpp).
     // The mixer the sound node's players go on.
     std::shared_ptr<platform::AudioMixer> audio_mixer = std::make_shared<platform::AudioMixer>();
-    void _grant_hint(const std::string& purpose);
-    // A heart video, offered by the hearts screen only when hearts are switched on.
-    void _reward_life();
     void _start_preview();
 
     // ---- Doors
@@ -324,6 +305,25 @@ class AdventureGame : public platform::Control {
     bool resume_from_save();
 
   private:
+    // ---- Used only by the root's own files: moves, feedback, screens, painting, saving, hints.
+    void _append_travel(platform::Vector2 from, platform::Vector2 to, int section_index,
+                        int mask = -1);
+    void _burst(platform::Vector2 at, int count, platform::Color color, bool stars = false);
+    void _emit_splash(const platform::Rect2& body, IntVec direction, double energy);
+    void _show_screen(Screen next, Modal next_modal = Modal::None);
+    // The body's drawn rectangle in engine units of the drawn section: the resting one, or the
+    // breathing one where nothing pinches or blocks it.
+    platform::Rect2 _visual_body_bounds() const;
+    void _show_switch_mask(int mask);
+    void _stamp_wall_slime(const platform::Rect2& body, IntVec direction);
+    void _refresh_lives();
+    int _replacement_cost() const;
+    void _open_aux(Screen next);
+    void _prepare_ads();
+    void _paint_notice_box(platform::Canvas& c);
+    void _grant_hint(const std::string& purpose);
+    // A heart video, offered by the hearts screen only when hearts are switched on.
+    void _reward_life();
     void _paint_background(PaintLayer& layer, platform::Canvas& c);
     void _paint_board(PaintLayer& layer, platform::Canvas& c);
     void _paint_actors(PaintLayer& layer, platform::Canvas& c);
