@@ -13,6 +13,7 @@
 #include "platform/app.h"
 #include "platform/renderer.h"
 #include "platform/user_files.h"
+#include "tests/frontends/adventure/adventure_fixture.h"
 
 namespace {
 
@@ -80,20 +81,20 @@ struct BusyFrame {
         game->set_up(quiet);
         app.set_root(std::move(owned));
         app.step(1);
-        game->mastery = true;
+        AdventureFixture::mastery(*game) = true;
         game->_start_room(0);
-        loaded = game->puzzle.load_definition(busy_room(), 0);
+        loaded = AdventureFixture::puzzle(*game).load_definition(busy_room(), 0);
         game->_sync_visual(true);
         app.step(1);
         AdventureGame& g = *game;
         const double w = 12 * g.cell_size;
-        g.section_offsets = {{0, {0, 0}}, {1, {w + 26, 0}}};
+        AdventureFixture::section_offsets(g) = {{0, {0, 0}}, {1, {w + 26, 0}}};
         g.world->set_position({-(w + 26) * 0.4, 0});
-        g.visual_anchor = {60, 12};
-        g.visual_size = {8, 8};
-        g.water_level = 0.45;
-        g.visual_switch_mask = 0b01010101;
-        for (int bit = 1; bit < 256; bit <<= 1) g.light_pulses[bit] = 0.1;
+        g.body().set_anchor({60, 12});
+        g.body().set_size({8, 8});
+        AdventureFixture::water_level(g) = 0.45;
+        AdventureFixture::visual_switch_mask(g) = 0b01010101;
+        for (int bit = 1; bit < 256; bit <<= 1) g.body().pulse(bit, 0.1);
         // 24 smears on the walls of both sections.
         for (int i = 0; i < 24; ++i) {
             WallSmear s;

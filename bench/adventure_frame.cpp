@@ -38,7 +38,8 @@ void BM_AdventurePlayFrameWhileMoving(benchmark::State& state) {
     for (auto _ : state) {
         if (game->motion().steps().empty()) {
             state.PauseTiming();
-            if (game->puzzle.complete || game->puzzle.dead) game->_start_room(0);
+            if (game->session().puzzle().complete || game->session().puzzle().dead)
+                game->_start_room(0);
             for (int tries = 0; tries < 4 && game->motion().steps().empty(); ++tries) {
                 game->_move(directions[next++ % 4]);
             }

@@ -12,6 +12,7 @@
 #include "frontends/adventure/adventure.h"
 #include "platform/app.h"
 #include "platform/renderer.h"
+#include "tests/frontends/adventure/adventure_fixture.h"
 
 namespace vp = vellomar::platform;
 
@@ -37,7 +38,7 @@ struct MapScreen {
         for (int i = 0; i < 30; ++i) {
             int64_t spent = vellomar::AdventureProgress::star_limits(i).x;
             game->progression.record_clear(i, spent);
-            game->best[game->_room_key(i)] = spent;
+            vellomar::AdventureFixture::best(*game)[game->session().room_key(i)] = spent;
         }
         game->perform("adventure_map");
         app.step(20);

@@ -15,6 +15,7 @@
 #include "engine/classic_levels.h"
 #include "frontends/adventure/adventure.h"
 #include "platform/app.h"
+#include "tests/frontends/adventure/adventure_fixture.h"
 
 namespace vp = vellomar::platform;
 using vellomar::AdventureGame;
@@ -73,13 +74,13 @@ struct Scene {
         game->set_up(quiet);
         app.set_root(std::move(owned));
         app.step(1);
-        game->classic = room.set == "chambers";
+        vellomar::AdventureFixture::classic(*game) = room.set == "chambers";
         game->_start_room(room.index, false,
                           room.set == "earlier" ? 1 : vellomar::ADVENTURE_LAYOUT_REVISION);
-        game->best[game->_room_key()] = 1;
+        vellomar::AdventureFixture::best(*game)[game->session().room_key()] = 1;
         app.step(1);
         if (midway) {
-            auto route = game->puzzle.solve_current();
+            auto route = game->session().puzzle().solve_current();
             for (size_t i = 0; i < route.path.size() / 2; ++i) {
                 game->_move(route.path[i]);
                 game->_finish_move();
@@ -102,8 +103,9 @@ void BM_ShapesQueriesOnOpening(benchmark::State& state) {
     bool midway = state.range(1) != 0;
     Scene scene(room, midway);
     for (auto _ : state) {
-        auto queries = scene.game->_shift_queries();
-        benchmark::DoNotOptimize(queries.data());
+        vellomar::HintController& hints = scene.game->hints();
+        hints.ask_shapes(scene.game->room_engine());
+        benchmark::DoNotOptimize(hints.shape_queries().data());
     }
     label(state, room, midway);
 }
@@ -125,7 +127,8 @@ void BM_ShapesModalColdBuild(benchmark::State& state) {
         scene.app.step(1);
         state.ResumeTiming();
     }
-    if (scene.game->shape_queries.size() != 5) state.SkipWithError("the modal did not open");
+    if (scene.game->hints().shape_queries().size() != 5)
+        state.SkipWithError("the modal did not open");
     label(state, room, midway);
 }
 BENCHMARK(BM_ShapesModalColdBuild)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
@@ -136,7 +139,7 @@ void BM_StartPreview(benchmark::State& state) {
     Scene scene(room, midway);
     for (auto _ : state) {
         scene.game->_start_preview();
-        benchmark::DoNotOptimize(scene.game->preview_active);
+        benchmark::DoNotOptimize(scene.game->hints().previewing());
         state.PauseTiming();
         scene.game->_stop_preview();
         state.ResumeTiming();

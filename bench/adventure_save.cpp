@@ -10,6 +10,7 @@
 
 #include "campaign/adventure_campaign.h"
 #include "frontends/adventure/adventure.h"
+#include "tests/frontends/adventure/adventure_fixture.h"
 #include "tests/frontends/adventure/memory_file_system.h"
 
 namespace {
@@ -123,12 +124,12 @@ void BM_GameSaveProgressLargest(benchmark::State& state) {
     auto memory = std::make_shared<testing::MemoryFileSystem>();
     AdventureGame game(platform::UserFiles("/user", memory));
     AdventureSave save = largest_save();
-    game.best = save.best;
-    game.mastered = save.mastered;
+    AdventureFixture::best(game) = save.best;
+    AdventureFixture::mastered(game) = save.mastered;
     game.guide_seen = save.guide_seen;
     game.journal = save.journal;
-    game.active_attempt = save.active_attempt;
-    game.progression.load_data(SavedProgression::of(save.journey), game.best, 3, NOW);
+    AdventureFixture::active_attempt(game) = save.active_attempt;
+    game.progression.load_data(SavedProgression::of(save.journey), game.session().best(), 3, NOW);
     for (auto _ : state) {
         if (!game._save_progress()) state.SkipWithError("not written");
     }
@@ -140,14 +141,14 @@ void BM_GameSaveAttemptLargest(benchmark::State& state) {
     auto memory = std::make_shared<testing::MemoryFileSystem>();
     AdventureGame game(platform::UserFiles("/user", memory));
     AdventureSave save = largest_save();
-    game.best = save.best;
+    AdventureFixture::best(game) = save.best;
     game.journal = save.journal;
     for (int i = 0; i < 512; ++i) {
         MoveState entry;
         entry.anchor = {4 + i % 80, 36};
         entry.moves = i;
         entry.shift_used = {0};
-        game.undo_stack.push_back(entry);
+        AdventureFixture::undo_stack(game).push_back(entry);
     }
     for (auto _ : state) {
         if (!game._save_attempt()) state.SkipWithError("not written");

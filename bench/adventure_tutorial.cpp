@@ -12,6 +12,7 @@
 #include "campaign/adventure_campaign.h"
 #include "frontends/adventure/adventure.h"
 #include "platform/app.h"
+#include "tests/frontends/adventure/adventure_fixture.h"
 
 namespace vp = vellomar::platform;
 using vellomar::AdventureGame;
@@ -52,7 +53,7 @@ struct Scene {
         game->set_up(quiet);
         app.set_root(std::move(owned));
         app.step(1);
-        game->guidance_enabled = true;
+        vellomar::AdventureFixture::settings(*game).guidance_enabled = true;
         game->tutorial.set_enabled(true);
         game->_start_room(index, false);
         app.step(1);
@@ -60,13 +61,13 @@ struct Scene {
     // Back to the position after `moves` moves of the route, with the seen-set of a player who
     // replayed the lessons, and the next move started (its animation not yet ended).
     void prepare(const std::vector<IntVec>& route, size_t moves) {
-        game->_start_room(game->room_index, false);
+        game->_start_room(game->session().room_index(), false);
         for (size_t i = 0; i < moves; ++i) {
             game->_move(route[i]);
             game->_finish_move();
         }
         game->tutorial.set_seen({"begin", "choose_level", "play_level"});
-        game->tutorial.enter_room(game->room_index, game->puzzle);
+        game->tutorial.enter_room(game->session().room_index(), game->session().puzzle());
         // A showing step allows only its own swipe, which is a shortest route's next move.
         game->_move(game->tutorial.active() ? game->tutorial.step().direction : route[moves]);
     }
@@ -78,7 +79,7 @@ struct Scene {
 void BM_FinishedMoveWithLessonPending(benchmark::State& state) {
     const Heaviest& room = heaviest_room();
     Scene scene(room.index);
-    const std::vector<IntVec> route = scene.game->puzzle.solve_current().path;
+    const std::vector<IntVec> route = scene.game->session().puzzle().solve_current().path;
     if (route.size() < 2) {
         state.SkipWithError("route too short");
         return;

@@ -19,13 +19,19 @@
 #include "frontends/adventure/adventure_art.h"
 #include "frontends/adventure/adventure_attempt.h"
 #include "frontends/adventure/adventure_audio.h"
+#include "frontends/adventure/adventure_body.h"
 #include "frontends/adventure/adventure_button.h"
 #include "frontends/adventure/adventure_button_id.h"
+#include "frontends/adventure/adventure_captions.h"
 #include "frontends/adventure/adventure_effects.h"
+#include "frontends/adventure/adventure_friends_screen.h"
+#include "frontends/adventure/adventure_hints.h"
 #include "frontends/adventure/adventure_journal.h"
 #include "frontends/adventure/adventure_layout.h"
+#include "frontends/adventure/adventure_map.h"
 #include "frontends/adventure/adventure_motion.h"
 #include "frontends/adventure/adventure_reward_video.h"
+#include "frontends/adventure/adventure_room_session.h"
 #include "frontends/adventure/adventure_save.h"
 #include "frontends/adventure/adventure_saving.h"
 #include "frontends/adventure/adventure_screen_router.h"
@@ -67,11 +73,19 @@ inline constexpr const char* ADVENTURE_WALL_NOTICE = "A wall is in the way. Try 
 inline constexpr const char* ADVENTURE_GATE_LOOP_NOTICE =
     "Glomby would loop through the gates forever. Try another direction.";
 
+// The player's choices as the game applies them: the seven settings, the colour worn and the
+// two effects that stars unlock.
+struct PlayerSettings : AdventureSettings {
+    std::string selected_skin = "default";
+    bool trail_enabled = false;
+    bool celebration_enabled = false;
+};
+
 class AdventureGame : public platform::Control {
   public:
     // Makes the friends service when the game starts one (its credential store, transport and
     // settings).
-    using FriendsMaker = std::function<std::unique_ptr<Friends>()>;
+    using FriendsMaker = FriendsScreen::Maker;
 
     // The save file goes into `files`; there is deliberately no default, so nothing can write
     // into the player's own folder by accident. A friends maker switches the friends feature on
@@ -84,12 +98,6 @@ class AdventureGame : public platform::Control {
     // ---- Set before the node enters the tree.
     // With an area it replaces the display's safe area (viewport pixels).
     platform::Rect2 safe_area_override;
-
-    // ---- Mode and room.
-    bool classic = false;
-    bool mastery = false;
-    int room_index = 0;
-    int world_index = 0;
 
     // ---- Layout.
     platform::Vector2 design_size{960, 540};
@@ -110,99 +118,41 @@ class AdventureGame : public platform::Control {
     platform::TextureRef floor_texture, body_texture;
 
     // ---- Engines.
-    VellomarPuzzle puzzle;
-    std::unique_ptr<VellomarPuzzle> preview_puzzle;
-    bool preview_active = false;
-    int preview_cursor = 0;
-    int preview_origin_section = 0;
 
     // ---- Saved progress.
-    BestMoves best;
-    // Room keys cleared in Mastery within their target.
-    std::set<std::string> mastered;
-    // The saved run, as the save file keeps it.
-    std::optional<AdventureAttempt> active_attempt;
     // Whether the save file may be written: a folder the load refused keeps it read-only.
     bool save_writes_allowed() const { return saving_.writes_allowed(); }
     // Room keys whose first move has been made.
     std::set<std::string> guide_seen;
     platform::UserFiles user_files;
 
-    // ---- Settings.
-    bool sound_enabled = true;
-    bool music_enabled = true;
-    bool haptics_enabled = true;
-    bool reduced_motion = false;
-    bool larger_text = false;
-    bool high_contrast = false;
-    bool guidance_enabled = true;
-
-    // ---- Colours and effects.
-    std::string selected_skin = "default";
-    std::string preview_skin;
-    std::string collection_tab = "colors";
-    bool trail_enabled = false;
-    bool celebration_enabled = false;
-
-    // ---- The run.
-    int64_t attempt_spent = 0;
-    bool attempt_charged = false;
-    bool attempt_legacy = false;
-    int attempt_layout_revision = ADVENTURE_LAYOUT_REVISION;
-    bool attempt_shift_spent = false;
-    std::vector<MoveState> undo_stack;
-    std::vector<int> shift_used;
-    double water_level = 0.0;
-
     // ---- Screens.
     Screen screen = Screen::Home;
     Modal modal = Modal::None;
     // The controls of the current build, focus over them, the fade and Back's history.
     const ScreenRouter& router() const { return router_; }
-    int map_selected = -1;
-    int chapter_page = 0;
+    // The selected room, the chapter page, the collection's tab and previewed colour.
+    const MapBrowser& map_browser() const { return browser_; }
 
     // ---- Motion and drawn state.
-    IntVec queued_direction;
-    SwipeResult current_result;
-    // Set on current_result's behalf when the tide flooded the room.
-    bool current_flooded = false;
     // The move being animated.
     MotionPlayer& motion() { return motion_; }
     const MotionPlayer& motion() const { return motion_; }
-    platform::Vector2 visual_anchor;
-    platform::Vector2 visual_size{8, 8};
-    int visual_section = 0;
-    int visual_switch_mask = 0;
-    std::map<int, double> light_pulses;
-    std::map<int, platform::Vector2> section_offsets;
-    platform::Vector2 look;
-    double impact_wobble = 0.0;
-    std::string mood = "idle";
+    // Glomby as drawn: where it stands, its face, its give and the crystal pulses.
+    HeroBody& body() { return body_; }
+    const HeroBody& body() const { return body_; }
 
     // ---- Effects: the play picture's particles, splashes, slime and trail.
     Effects& effects() { return effects_; }
     const Effects& effects() const { return effects_; }
 
-    // ---- Hints and adverts.
-    IntVec hint_direction;
-    double hint_elapsed = 0.0;
-    bool hint_free_used = false;
-    // The rewarded video showing, if any.
-    const RewardVideo& reward() const { return reward_; }
+    // ---- Hints and adverts: the free hint, hint videos, the route preview and Shape Shift.
+    HintController& hints() { return hints_; }
+    const HintController& hints() const { return hints_; }
     // The ad manager child, when there is one (on a phone); empties when the node goes.
     platform::NodeRef<VellomarAdManager> ads;
 
-    // ---- Results, notice and clock.
-    double terminal_elapsed = -1.0;
-    int result_rating = 0;
-    bool result_new_best = false;
-    double result_elapsed = 0.0;
-    int result_stars_played = 0;
-    std::string notice;
-    double notice_elapsed = 0.0;
     double time = 0.0;
-    double hero_press = 0.0;
 
     // ---- Input.
     int touch_id = -1;
@@ -210,9 +160,9 @@ class AdventureGame : public platform::Control {
     // ---- Journal.
     PlaytestJournal journal;
 
-    // ---- Tutorial drawing.
-    TutorialStep tutorial_caption;
-    double tutorial_opacity = 0.0;
+    // ---- The notice and the lesson's caption.
+    Captions& captions() { return captions_; }
+    const Captions& captions() const { return captions_; }
 
     // ---- Owned objects.
     AdventureProgress progression;
@@ -221,32 +171,16 @@ class AdventureGame : public platform::Control {
     // ---- Engine callbacks.
     void notification(platform::Notification what) override;
 
-    // ---- Room model (adventure_room_model.cpp). An index of -1 stands for the current room.
-    std::string _room_key(int index = -1) const;
-    int64_t _move_cap() const;
-    MoveState _state(const VellomarPuzzle& engine) const;
-    bool _restore_state(VellomarPuzzle& engine, const platform::Variant& state);
-    bool _restore_state(VellomarPuzzle& engine, const MoveState& state);
-    // Run rules: the rising tide, and Shape Shifts counted per section.
-    bool _saga_rules() const;
-    bool _chamber_shifts() const;
-
     // ---- Room start and moves (adventure_moves.cpp).
     void _start_room(int index, bool save = true, int layout_revision = ADVENTURE_LAYOUT_REVISION);
     void _sync_visual(bool clear_lights = true);
     void _move(IntVec direction);
-    void _append_travel(platform::Vector2 from, platform::Vector2 to, int section_index,
-                        int mask = -1);
     void _finish_move();
 
     // ---- Input, frame loop, feedback, journal and report (adventure_frame_loop.cpp).
     void _notice(const std::string& value, double duration = 2.5);
-    void _burst(platform::Vector2 at, int count, platform::Color color, bool stars = false);
-    void _emit_splash(const platform::Rect2& body, IntVec direction, double energy);
-    std::string _report_text();
 
     // ---- Screens, controls and actions (adventure_screens.cpp).
-    void _show_screen(Screen next, Modal next_modal = Modal::None);
     void _rebuild_ui();
     GameButton* _button(const ButtonName& name, const std::string& label,
                         const platform::Rect2& rect, const std::string& action,
@@ -254,67 +188,45 @@ class AdventureGame : public platform::Control {
                         bool disabled = false);
 
     // ---- Painting of the play picture's layers, and the text primitives every painter uses.
-    void _paint_background(PaintLayer& layer, platform::Canvas& c);
-    void _paint_board(PaintLayer& layer, platform::Canvas& c);
-    void _paint_actors(PaintLayer& layer, platform::Canvas& c);
     // A point of the engine (units, in the drawn section at its offset) in design units.
     platform::Vector2 _world_point(platform::Vector2 units, int section = -1) const;
-    // The body's drawn rectangle in engine units of the drawn section: the resting one, or the
-    // breathing one where nothing pinches or blocks it.
-    platform::Rect2 _visual_body_bounds() const;
-    void _show_switch_mask(int mask);
-    void _stamp_wall_slime(const platform::Rect2& body, IntVec direction);
 
     // ---- The save file (adventure_saving.cpp).
     bool _save_progress();
 
     // ---- Undo, wins and run rules (adventure_run_rules.cpp).
     void _record_win();
-    void _refresh_lives();
 
     // ---- The saved run and the screen history (adventure_saved_run.cpp).
     bool _save_attempt();
-    int _replacement_cost() const;
-    void _open_aux(Screen next);
 
     // ---- Stopping the route preview, preparing the adverts, and whether a tutorial step shows.
     void _stop_preview();
-    void _prepare_ads();
 
     // ---- Screens, modals, dispatcher, map and screen painting (adventure_screens.cpp,
     // adventure_actions.cpp, adventure_screen_painting.cpp).
-    // One action handler, for one kind.
-    using ActionHandler = void (*)(AdventureGame& game, const Action& action);
-    // Kind to handler, one for each kind.
-    static const std::map<ActionKind, ActionHandler>& action_handlers();
 
     SagaMap* _saga_map() const;
 
-    void _paint_notice_box(platform::Canvas& c);
-
     // ---- Friends (adventure_friends_glue.cpp). The service exists only while the feature is
     // live and the game is not quiet; every friends path does nothing without it.
-    platform::NodeRef<Friends> friends_service;
-    // The friend-code field's text; it outlives rebuilds and is never cleared.
-    std::string friend_code_draft;
+    FriendsScreen& friends() { return friends_; }
+    const FriendsScreen& friends() const { return friends_; }
 
     // ---- Sound and play aids (adventure_audio.cpp, adventure_hints.cpp).
     // The mixer the sound node's players go on.
     std::shared_ptr<platform::AudioMixer> audio_mixer = std::make_shared<platform::AudioMixer>();
-    // When the last hint video was earned (Unix seconds; 0 for never): the next one waits an hour.
-    int64_t hint_video_at = 0;
-    // Solver searches run for hints, previews and Shape Shifts (one per query).
-    int64_t hint_searches = 0;
-    void _grant_hint(const std::string& purpose);
-    // A heart video, offered by the hearts screen only when hearts are switched on.
-    void _reward_life();
     void _start_preview();
-    // The five forms' queries, -2 to 2, for the modal that offers them: taken once per opening.
-    std::vector<ShapeShiftQuery> _shift_queries();
-    // The queries of the open "shapes" modal, forms -2 to 2.
-    std::vector<ShapeShiftQuery> shape_queries;
 
     // ---- Doors
+    // One action handler, for one kind.
+    using ActionHandler = void (*)(AdventureGame& game, const Action& action);
+    // Kind to handler, one for each kind.
+    static const std::map<ActionKind, ActionHandler>& action_handlers();
+    // The room in play, its history and run, and the progress it is played against.
+    const RoomSession& session() const { return session_; }
+    // The settings, the colour worn and the effects chosen.
+    const PlayerSettings& settings() const { return settings_; }
     // What a test, a tool or a benchmark may read of the running game, and the few ways in that
     // input alone cannot reach, or reaches too slowly. Views are values or const references; they
     // change nothing.
@@ -381,13 +293,43 @@ class AdventureGame : public platform::Control {
     // Starts a room of a set at once, as the map's play button does, open or not: the one way
     // to reach a late room without playing every room before it.
     void enter_room(int index, bool classic = false, bool mastery = false);
+    // Lays a board of the caller's making over the room in play (its set, rules and run stay)
+    // and shows it at rest: the one way to put a fixture board that holds every kind of tile
+    // under the real game. False, with the room as it was, when the engine refuses the board.
+    bool lay_board(const LevelDefinition& board);
 
-    // Reached by the save reader's fuzz target, which loads a save into a game that never
-    // enters the tree, and resumes its run, without the start-up around them.
-    bool _load_progress();
-    void _resume();
+    // Loads the save in the folder into a game that never enters the tree, as start-up does
+    // (from a blank progression, counting the start and a frame of play), and resumes the run
+    // it holds: how the save reader's fuzz target drives a real front-end. False when the save
+    // holds no run.
+    bool resume_from_save();
 
   private:
+    // ---- Used only by the root's own files: moves, feedback, screens, painting, saving, hints.
+    void _append_travel(platform::Vector2 from, platform::Vector2 to, int section_index,
+                        int mask = -1);
+    void _burst(platform::Vector2 at, int count, platform::Color color, bool stars = false);
+    void _emit_splash(const platform::Rect2& body, IntVec direction, double energy);
+    void _show_screen(Screen next, Modal next_modal = Modal::None);
+    // The body's drawn rectangle in engine units of the drawn section: the resting one, or the
+    // breathing one where nothing pinches or blocks it.
+    platform::Rect2 _visual_body_bounds() const;
+    void _show_switch_mask(int mask);
+    void _stamp_wall_slime(const platform::Rect2& body, IntVec direction);
+    void _refresh_lives();
+    int _replacement_cost() const;
+    void _open_aux(Screen next);
+    void _prepare_ads();
+    void _paint_notice_box(platform::Canvas& c);
+    void _grant_hint(const std::string& purpose);
+    // A heart video, offered by the hearts screen only when hearts are switched on.
+    void _reward_life();
+    void _paint_background(PaintLayer& layer, platform::Canvas& c);
+    void _paint_board(PaintLayer& layer, platform::Canvas& c);
+    void _paint_actors(PaintLayer& layer, platform::Canvas& c);
+    std::string _report_text();
+    bool _load_progress();
+    void _resume();
     // Quiet mode (set_up's quiet): no journal, sound, vibration, adverts, fades, tutorial,
     // start-up save.
     bool test_mode = false;
@@ -399,8 +341,6 @@ class AdventureGame : public platform::Control {
     void _layout();
     // The safe area the layout uses, in viewport pixels.
     platform::Rect2 _safe_area() const;
-    int _room_count() const;
-    bool _unlocked(int index);
     bool _animating() const { return motion_.playing(); }
     void _undo();
     // Keyboard: the control that had focus gets it back after a rebuild; a screen or modal
@@ -414,22 +354,17 @@ class AdventureGame : public platform::Control {
 
     static constexpr double BASE_HEIGHT = AdventureLayout::BASE_HEIGHT;
     static constexpr double BUTTON_SIZE = 66.0;
-    static constexpr size_t MAX_UNDO = 512;
     // Asset paths (fonts by family, textures by their resource paths).
     static constexpr const char* TITLE_FONT_PATH = "assets/fonts/Fredoka";
     static constexpr const char* BODY_FONT_PATH = "assets/fonts/NunitoSans";
     static constexpr int SAVE_VERSION = int(AdventureSave::SAVE_VERSION);
-
-    // ---- Engines.
-    std::vector<IntVec> preview_path;
 
     // ---- Saved progress.
     // The save file in user_files, and the saved run's record.
     AdventureSaving saving_{user_files};
 
     // ---- Screens.
-    platform::NodeRef<platform::Control> map_view;
-    double map_scroll = -1.0;
+    MapBrowser browser_;
 
     // ---- Motion and drawn state.
     IntVec impact_direction;
@@ -449,9 +384,6 @@ class AdventureGame : public platform::Control {
     // The spoken name of the map's hearts button, renewed once a second.
     std::string _hearts_spoken_name() const;
 
-    // ---- Tutorial drawing.
-    int tutorial_caption_room = -1;
-
     // ---- Start-up and layout (adventure_startup.cpp, adventure_room_model.cpp).
     platform::FontRef title_font;
     platform::TextureRef background_texture, wall_texture;
@@ -470,29 +402,34 @@ class AdventureGame : public platform::Control {
     bool _first_frame_done = false;
     void _build_tree();
 
-    // ---- Room model (adventure_room_model.cpp). An index of -1 stands for the current room.
-    int _target() const;
-    int _rating(int index) const;
-    std::string _room_title(int index = -1) const;
-    std::string _lesson() const;
-    int _world_for(int index) const;
-    int _world_last() const;
-    int _cleared(int world = -1) const;
-    int _first_open();
+    // ---- The room in play and its rules (adventure_room_model.cpp, adventure_run_rules.cpp),
+    // as the root's files ask them. An index of -1 stands for the current room.
+    RoomSession session_;
+    PlayerSettings settings_;
+    friend struct AdventureFixture;
+    std::string _room_key(int index = -1) const { return session_.room_key(index); }
+    int64_t _move_cap() const { return session_.move_cap(); }
+    MoveState _state(const VellomarPuzzle& engine) const { return session_.state(engine); }
+    bool _saga_rules() const { return session_.saga_rules(); }
+    bool _chamber_shifts() const { return session_.chamber_shifts(); }
+    int _target() const { return session_.target(); }
+    int _rating(int index) const { return session_.rating(index, progression); }
+    std::string _room_title(int index = -1) const { return session_.room_title(index); }
+    std::string _lesson() const { return session_.lesson(); }
+    int _world_for(int index) const { return RoomSession::world_for(index); }
+    int _world_last() const { return session_.world_last(); }
+    const WorldRow& _world_info() const { return session_.world_info(); }
+    int _cleared(int world = -1) const { return session_.cleared(world); }
+    int _first_open() { return session_.first_open(progression); }
+    int _room_count() const { return session_.room_count(); }
+    bool _unlocked(int index) { return session_.unlocked(index, progression); }
+    std::vector<bool> _unlocked_rooms() { return session_.unlocked_rooms(progression); }
+    // The tutorial's view of the room just started, restored or reshaped.
+    void _enter_tutorial_room();
     bool _skin_owned(std::string_view id) const;
     platform::Color _skin_color(std::string_view id = {}) const;
-    static const RoomDefinition& _adventure_definition(int index, int layout_revision);
-    void _load_definition(VellomarPuzzle& engine, int index);
-    bool _valid_state(const VellomarPuzzle& engine, const platform::Variant& state) const;
-    bool _valid_state(const VellomarPuzzle& engine, const MoveState& state) const;
-    VellomarPuzzle& _engine();
+    // The engine drawn: the route preview's while it plays, else the room's.
     const VellomarPuzzle& _engine() const;
-    const WorldRow& _world_info() const;
-    // _unlocked of every room of the current set, in one pass where the rules allow it.
-    std::vector<bool> _unlocked_rooms();
-    // The typed position of a stored one, or nothing when a field is missing, of the wrong type
-    // or outside what the engine can hold; the engine's own rules are checked by _valid_state.
-    static std::optional<MoveState> _parse_state(const platform::Variant& state, int section_count);
 
     // ---- Room start and moves (adventure_moves.cpp).
     void _commit_room_start(int index, int layout_revision, bool save);
@@ -549,8 +486,6 @@ class AdventureGame : public platform::Control {
     void _charge_failure();
     void _abandon_attempt();
     void _refresh_life_ui();
-    // Stars of a count against a target: 3 up to the target, 2 up to a quarter more, else 1.
-    static int _chamber_stars(int64_t count, int64_t target);
 
     // ---- The saved run and the screen history (adventure_saved_run.cpp).
     void _request_start(int index, bool restart = false);
@@ -582,8 +517,6 @@ class AdventureGame : public platform::Control {
     double _toggle_pitch() const;
     platform::Rect2 _toggle_panel_rect() const;
     platform::Rect2 _modal_panel_rect() const;
-    // The five shape_shift_query answers of the open shapes modal, forms -2..2.
-    std::array<bool, 5> shape_choices{};
     // The privacy-policy link from the deployment file beside the executable; empty when none.
     std::string privacy_policy_url;
     bool privacy_policy_loaded = false;
@@ -599,17 +532,16 @@ class AdventureGame : public platform::Control {
     void _paint_home(platform::Canvas& c);
     void _paint_settings(platform::Canvas& c);
     void _paint_ending(platform::Canvas& c);
-    // Where the hint arrow stands (its point, along hint_direction) for a hero drawn at centre
-    // with size, and the rectangle it covers; and where the play screen's notice box goes.
+    // Where the hint arrow stands (its point, along the hint's direction) for a hero drawn at
+    // centre with size, and the rectangle it covers; and where the play screen's notice box goes.
     platform::Vector2 _hint_arrow_point(platform::Vector2 centre, platform::Vector2 size) const;
     platform::Rect2 _notice_box_rect() const;
     platform::Rect2 _effect_card_rect(int index) const;
 
     // ---- Friends (adventure_friends_glue.cpp). The service exists only while the feature is
     // live and the game is not quiet; every friends path does nothing without it.
-    // The maker handed to the constructor, or none.
-    FriendsMaker friends_maker;
-    bool _friends_live() const { return ADVENTURE_FRIENDS_LIVE || bool(friends_maker); }
+    // The service, the field's draft and whether the feature is live for this game.
+    FriendsScreen friends_;
     void _start_friends();
     void _publish_position();
     void _friends_changed();
@@ -663,7 +595,9 @@ class AdventureGame : public platform::Control {
     Effects effects_;
     ScreenRouter router_;
     MotionPlayer motion_;
-    RewardVideo reward_;
+    HintController hints_;
+    HeroBody body_;
+    Captions captions_;
 };
 
 }  // namespace vellomar

@@ -32,19 +32,18 @@ struct AdventureGame::Handlers {
         "The privacy policy link is not set up in this build.";
 
     static bool* setting_field(Game& g, const std::string& name) {
-        if (name == "sound_enabled") return &g.sound_enabled;
-        if (name == "music_enabled") return &g.music_enabled;
-        if (name == "haptics_enabled") return &g.haptics_enabled;
-        if (name == "reduced_motion") return &g.reduced_motion;
-        if (name == "larger_text") return &g.larger_text;
-        if (name == "high_contrast") return &g.high_contrast;
-        if (name == "guidance_enabled") return &g.guidance_enabled;
+        if (name == "sound_enabled") return &g.settings_.sound_enabled;
+        if (name == "music_enabled") return &g.settings_.music_enabled;
+        if (name == "haptics_enabled") return &g.settings_.haptics_enabled;
+        if (name == "reduced_motion") return &g.settings_.reduced_motion;
+        if (name == "larger_text") return &g.settings_.larger_text;
+        if (name == "high_contrast") return &g.settings_.high_contrast;
+        if (name == "guidance_enabled") return &g.settings_.guidance_enabled;
         return nullptr;
     }
 
     static void to_adventure_map(Game& g) {
-        g.classic = false;
-        g.mastery = false;
+        g.session_.choose(false, false);
         g._show_screen(Screen::Map);
     }
 
@@ -54,10 +53,7 @@ struct AdventureGame::Handlers {
         g.modal = name;
         if (name == Modal::Shapes) {
             // One solver question per form, asked once per opening.
-            g.shape_queries = g._shift_queries();
-            for (size_t i = 0; i < g.shape_choices.size(); ++i) {
-                g.shape_choices[i] = i < g.shape_queries.size() && g.shape_queries[i].available;
-            }
+            g.hints_.ask_shapes(g.session_.puzzle());
         }
         g._rebuild_ui();
     }
@@ -74,19 +70,19 @@ struct AdventureGame::Handlers {
 
     static void act_world(Game& g, const Action& a) {
         int world = std::clamp(a.number, 0, int(AdventureCampaign::WORLDS.size()) - 1);
-        g.world_index = world;
-        g.map_selected = AdventureCampaign::WORLDS[size_t(world)].start;
-        g.map_scroll = -1;
+        g.session_.set_world(world);
+        g.browser_.select(AdventureCampaign::WORLDS[size_t(world)].start);
+        g.browser_.forget_scroll();
         to_adventure_map(g);
         g.call_deferred([&g] {
-            if (SagaMap* map = g._saga_map()) map->focus_room(g.map_selected);
+            if (SagaMap* map = g._saga_map()) map->focus_room(g.browser_.selected());
         });
     }
 
     static void act_skin(Game& g, const Action& a) {
         const SkinRow& row = Cosmetics::skin(a.argument);
         if (row.id != a.argument) return;
-        g.preview_skin = a.argument;
+        g.browser_.preview(a.argument);
         g._rebuild_ui();
     }
 
@@ -96,7 +92,7 @@ struct AdventureGame::Handlers {
 
     static void act_room(Game& g, const Action& a) {
         const int n = a.number;
-        if (g.classic) {
+        if (g.session_.classic()) {
             if (n >= 0 && n < g._room_count() && g._unlocked(n)) g._request_start(n);
         } else {
             g._select_saga_room(n);
@@ -108,7 +104,7 @@ struct AdventureGame::Handlers {
         if (!field) return;
         *field = !*field;
         if (a.argument == "guidance_enabled")
-            g.tutorial.set_enabled(g.guidance_enabled && !g.test_mode);
+            g.tutorial.set_enabled(g.settings_.guidance_enabled && !g.test_mode);
         g._apply_audio_settings();
         g._save_progress();
         g._rebuild_ui();
@@ -130,23 +126,22 @@ struct AdventureGame::Handlers {
     }
 
     static void act_tutorial_replay(Game& g, const Action&) {
-        g.guidance_enabled = true;
+        g.settings_.guidance_enabled = true;
         g.tutorial.set_enabled(true);
         g.tutorial.replay();
-        g.classic = false;
-        g.mastery = false;
+        g.session_.choose(false, false);
         // Level 1 of the lessons is the first room, index 0.
-        g.map_selected = 0;
-        g.map_scroll = -1;
+        g.browser_.select(0);
+        g.browser_.forget_scroll();
         g._show_screen(Screen::Map);
         g._save_progress();
     }
 
     static void act_result_glomby(Game& g, const Action&) {
         if (g.modal != Modal::Win && g.modal != Modal::Dead) return;
-        g.hero_press = 1.0;
+        g.body_.set_press(1.0);
         g._feedback("impact", 0.45);
-        if (g.modal == Modal::Win && !g.reduced_motion) {
+        if (g.modal == Modal::Win && !g.settings_.reduced_motion) {
             g.effects().modal_burst(g._result_hero_center());
         }
     }
@@ -187,7 +182,7 @@ struct AdventureGame::Handlers {
 
     // Like the report's copy: confirmed only when the clipboard took the text.
     static void act_friends_copy(Game& g, const Action&) {
-        Friends* service = g.friends_service.get();
+        Friends* service = g.friends_.service();
         if (!service || service->code().empty()) return;
         copy_text(g, Friends::display_code(service->code()),
                   "Friend code copied. Share it with someone you choose.");
@@ -203,14 +198,14 @@ struct AdventureGame::Handlers {
 
     static void act_trail(Game& g, const Action&) {
         if (g.progression.total_stars() < 8) return;
-        g.trail_enabled = !g.trail_enabled;
+        g.settings_.trail_enabled = !g.settings_.trail_enabled;
         g._save_progress();
         g._rebuild_ui();
     }
 
     static void act_celebration(Game& g, const Action&) {
         if (g.progression.total_stars() < 60) return;
-        g.celebration_enabled = !g.celebration_enabled;
+        g.settings_.celebration_enabled = !g.settings_.celebration_enabled;
         g._save_progress();
         g._rebuild_ui();
     }
@@ -218,7 +213,7 @@ struct AdventureGame::Handlers {
     static void act_find_glomby(Game& g, const Action&) {
         int index = g._first_open();
         g._select_saga_room(index);
-        if (SagaMap* map = g._saga_map()) map->focus_room(index, !g.reduced_motion);
+        if (SagaMap* map = g._saga_map()) map->focus_room(index, !g.settings_.reduced_motion);
     }
 
     static void act_privacy(Game& g, const Action&) {
@@ -246,18 +241,17 @@ struct AdventureGame::Handlers {
     }
 
     static void act_classic_map(Game& g, const Action&) {
-        g.classic = true;
-        g.mastery = false;
-        g.chapter_page = std::clamp(g._first_open() / 10, 0, 17);
+        g.session_.choose(true, false);
+        g.browser_.show_page(g._first_open() / 10);
         g._show_screen(Screen::Map);
     }
 
     static void act_map(Game& g, const Action&) {
         g._save_attempt();
-        if (g.classic) {
-            g.chapter_page = std::clamp(g.room_index / 10, 0, 17);
+        if (g.session_.classic()) {
+            g.browser_.show_page(g.session_.room_index() / 10);
         } else {
-            g.map_selected = g.room_index;
+            g.browser_.select(g.session_.room_index());
         }
         g._show_screen(Screen::Map);
     }
@@ -269,19 +263,19 @@ struct AdventureGame::Handlers {
     }
 
     static void act_mode(Game& g, const Action&) {
-        g.mastery = !g.mastery;
+        g.session_.choose(g.session_.classic(), !g.session_.mastery());
         g._rebuild_ui();
         // The Mastery veil lies on the background, which redraws only when asked.
         g._redraw_all();
     }
 
     static void act_previous(Game& g, const Action&) {
-        g.chapter_page = std::clamp(g.chapter_page - 1, 0, 17);
+        g.browser_.show_page(g.browser_.page() - 1);
         g._rebuild_ui();
     }
 
     static void act_next_page(Game& g, const Action&) {
-        g.chapter_page = std::clamp(g.chapter_page + 1, 0, 17);
+        g.browser_.show_page(g.browser_.page() + 1);
         g._rebuild_ui();
     }
 
@@ -307,26 +301,29 @@ struct AdventureGame::Handlers {
 
     static void act_undo(Game& g, const Action&) { g._undo(); }
 
-    static void act_retry(Game& g, const Action&) { g._request_start(g.room_index, true); }
+    static void act_retry(Game& g, const Action&) {
+        g._request_start(g.session_.room_index(), true);
+    }
 
     static void act_play_selected(Game& g, const Action&) {
-        if (g.map_selected >= 0) g._request_start(g.map_selected);
+        if (g.browser_.selected() >= 0) g._request_start(g.browser_.selected());
     }
 
     static void act_colors(Game& g, const Action&) {
-        g.collection_tab = "colors";
+        g.browser_.show_tab("colors");
         g._rebuild_ui();
     }
 
     static void act_effects(Game& g, const Action&) {
-        g.collection_tab = "effects";
+        g.browser_.show_tab("effects");
         g._rebuild_ui();
     }
 
     static void act_equip_skin(Game& g, const Action&) {
-        std::string id = g.preview_skin.empty() ? g.selected_skin : g.preview_skin;
+        std::string id = g.browser_.preview_skin().empty() ? g.settings_.selected_skin
+                                                           : g.browser_.preview_skin();
         if (!g._skin_owned(id) || Cosmetics::skin(id).id != id) return;
-        g.selected_skin = id;
+        g.settings_.selected_skin = id;
         g._save_progress();
         g._publish_position();
         g._rebuild_ui();
@@ -334,24 +331,24 @@ struct AdventureGame::Handlers {
     }
 
     static void act_next(Game& g, const Action&) {
-        int last = g.classic ? g._room_count() - 1 : g._world_last();
-        if (g.room_index >= last) {
-            if (g.classic) {
-                g.chapter_page = std::clamp(g.room_index / 10, 0, 17);
+        int last = g.session_.classic() ? g._room_count() - 1 : g._world_last();
+        if (g.session_.room_index() >= last) {
+            if (g.session_.classic()) {
+                g.browser_.show_page(g.session_.room_index() / 10);
                 g._show_screen(Screen::Map);
             } else {
-                g.map_selected = std::min(g.room_index + 1, g._room_count() - 1);
-                g.map_scroll = -1;
+                g.browser_.select(std::min(g.session_.room_index() + 1, g._room_count() - 1));
+                g.browser_.forget_scroll();
                 g._show_screen(Screen::Ending);
             }
             return;
         }
-        int next = g.room_index + 1;
+        int next = g.session_.room_index() + 1;
         if (!g._unlocked(next)) {
-            if (g.classic) {
-                g.chapter_page = std::clamp(next / 10, 0, 17);
+            if (g.session_.classic()) {
+                g.browser_.show_page(next / 10);
             } else {
-                g.map_selected = next;
+                g.browser_.select(next);
             }
             g._show_screen(Screen::Map);
             return;
@@ -471,7 +468,7 @@ void AdventureGame::input(InputEvent& event) {
         return;
     }
     // In play the arrows are swipes, never focus moves, whichever HUD button has focus.
-    if (screen == Screen::Play && modal == Modal::None && !preview_active) {
+    if (screen == Screen::Play && modal == Modal::None && !hints_.previewing()) {
         switch (event.key) {
             case Key::LEFT:
             case Key::RIGHT:

@@ -40,11 +40,11 @@ std::vector<std::string> AdventureGame::control_ids() const {
 }
 
 AdventureGame::Place AdventureGame::place() const {
-    return Place{screen, modal, classic, mastery, room_index};
+    return Place{screen, modal, session_.classic(), session_.mastery(), session_.room_index()};
 }
 
 const VellomarPuzzle& AdventureGame::room_engine() const {
-    return puzzle;
+    return session_.puzzle();
 }
 
 AdventureLayout AdventureGame::layout() const {
@@ -76,7 +76,7 @@ void AdventureGame::allow_lessons(bool on) {
 
 bool AdventureGame::settled() const {
     const bool countdown =
-        terminal_elapsed >= 0.0 && modal == Modal::None && screen == Screen::Play;
+        session_.terminal_elapsed() >= 0.0 && modal == Modal::None && screen == Screen::Play;
     return motion_.steps().empty() && !countdown;
 }
 
@@ -85,9 +85,24 @@ void AdventureGame::perform(std::string_view action) {
 }
 
 void AdventureGame::enter_room(int index, bool classic_set, bool mastery_set) {
-    classic = classic_set;
-    mastery = mastery_set;
+    session_.choose(classic_set, mastery_set);
     _start_room(index);
+}
+
+bool AdventureGame::lay_board(const LevelDefinition& board) {
+    if (!session_.lay_board(board)) return false;
+    _sync_visual(true);
+    return true;
+}
+
+bool AdventureGame::resume_from_save() {
+    progression.load_data(SavedProgression{}, BestMoves{}, SAVE_VERSION, _now());
+    _load_progress();
+    journal.note("sessions");
+    journal.count_frame(1.0);
+    if (!session_.active_attempt()) return false;
+    _resume();
+    return true;
 }
 
 }  // namespace vellomar

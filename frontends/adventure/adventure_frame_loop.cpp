@@ -21,10 +21,6 @@ using platform::Vector2;
 
 namespace {
 
-double toward_zero(double value, double step) {
-    return value > 0.0 ? std::max(0.0, value - step) : std::min(0.0, value + step);
-}
-
 constexpr double PULSE_DURATION = 0.55;
 
 // A drag counts by its straight length, at least 18 design units.
@@ -40,12 +36,12 @@ void AdventureGame::unhandled_input(InputEvent& event) {
     if (screen == Screen::Home) {
         if (_tutorial_visible()) return;
         if (press) {
-            hero_press = 1.0;
+            body_.set_press(1.0);
             _feedback("impact", 0.5);
         }
         return;
     }
-    if (screen != Screen::Play || modal != Modal::None || preview_active) return;
+    if (screen != Screen::Play || modal != Modal::None || hints_.previewing()) return;
 
     if (event.kind == InputKind::KEY) {
         if (!event.pressed || event.echo) return;
@@ -122,17 +118,16 @@ void AdventureGame::process(double delta) {
     time += delta;
 
     if (modal == Modal::Win || modal == Modal::Dead) {
-        result_elapsed += delta;
+        session_.advance_result(delta);
         if (modal == Modal::Win) {
-            while (result_stars_played < result_rating &&
-                   result_elapsed >= 0.12 + result_stars_played * 0.23) {
-                _feedback("star", 0.45 + result_stars_played * 0.1);
-                ++result_stars_played;
+            while (session_.star_due()) {
+                _feedback("star", 0.45 + session_.result_stars_played() * 0.1);
+                session_.count_star();
             }
         }
     }
 
-    for (auto& [bit, age] : light_pulses) age = std::min(PULSE_DURATION, age + delta);
+    body_.age_pulses(delta, PULSE_DURATION);
 
     bool playing = screen == Screen::Play && modal == Modal::None;
     if (playing && !test_mode) journal.count_frame(delta);
@@ -159,43 +154,30 @@ void AdventureGame::process(double delta) {
     }
 
     if (screen == Screen::Play && _saga_rules()) {
-        double cap = double(std::max<int64_t>(1, _move_cap()));
-        double target = (puzzle.dead && current_flooded) ? 1.0 : double(attempt_spent) / cap * 0.74;
-        if (reduced_motion) {
-            water_level = target;
-        } else {
-            double step = 1.7 * delta;
-            water_level += std::clamp(target - water_level, -step, step);
-        }
-        if (!puzzle.dead && !puzzle.complete && cap - double(attempt_spent) <= 3.0 &&
-            !_animating()) {
-            mood = "surprised";
+        const double cap = double(std::max<int64_t>(1, _move_cap()));
+        session_.advance_tide(delta, settings_.reduced_motion);
+        if (!session_.puzzle().dead && !session_.puzzle().complete &&
+            cap - double(session_.attempt_spent()) <= 3.0 && !_animating()) {
+            body_.set_mood("surprised");
         }
     }
 
-    if (screen == Screen::Play && trail_enabled && progression.total_stars() >= 8 &&
-        !preview_active && !reduced_motion) {
-        if (_animating()) effects_.sample_trail(time, visual_anchor, visual_section);
+    if (screen == Screen::Play && settings_.trail_enabled && progression.total_stars() >= 8 &&
+        !hints_.previewing() && !settings_.reduced_motion) {
+        if (_animating()) effects_.sample_trail(time, body_.anchor(), body_.section());
         effects_.age_trail(delta);
     }
 
-    hero_press = toward_zero(hero_press, 2.7 * delta);
-    impact_wobble = toward_zero(impact_wobble, 3.7 * delta);
-    if (mood == "squish" && impact_wobble == 0.0 && !_animating() && !puzzle.dead) mood = "idle";
-    notice_elapsed = std::max(0.0, notice_elapsed - delta);
-    hint_elapsed += delta;
-    if (hint_elapsed > 5.0) hint_direction = {};
+    body_.settle(delta, !_animating() && !session_.puzzle().dead);
+    captions_.age(delta);
+    hints_.age(delta);
     _refresh_hint_modal();
 
     if (playing) {
         _advance_motion(delta);
-        if (terminal_elapsed >= 0.0 && modal == Modal::None) {
-            terminal_elapsed += delta;
-            double wait = reduced_motion ? 0.12 : (current_flooded ? 0.75 : 0.32);
-            if (terminal_elapsed >= wait) {
-                modal = puzzle.complete ? Modal::Win : Modal::Dead;
-                result_elapsed = 0.0;
-                result_stars_played = 0;
+        if (session_.terminal_elapsed() >= 0.0 && modal == Modal::None) {
+            if (session_.advance_terminal(delta, settings_.reduced_motion)) {
+                modal = session_.puzzle().complete ? Modal::Win : Modal::Dead;
                 _rebuild_ui();
             }
         }
@@ -208,13 +190,12 @@ void AdventureGame::process(double delta) {
 
     if (tutorial_layer) {
         double goal = _tutorial_visible() ? 1.0 : 0.0;
-        if (reduced_motion) {
-            tutorial_opacity = goal;
+        if (settings_.reduced_motion) {
+            captions_.set_opacity(goal);
         } else {
-            double step = 7.0 * delta;
-            tutorial_opacity += std::clamp(goal - tutorial_opacity, -step, step);
+            captions_.fade(goal, 7.0 * delta);
         }
-        tutorial_layer->set_opacity(tutorial_opacity);
+        tutorial_layer->set_opacity(captions_.opacity());
         tutorial_layer->queue_redraw();
     }
 }
@@ -236,9 +217,9 @@ void AdventureGame::notification(platform::Notification what) {
         case platform::Notification::APP_RESUMED:
             app_paused = false;
             _refresh_lives();
-            if (!_skin_owned(selected_skin)) selected_skin = "default";
+            if (!_skin_owned(settings_.selected_skin)) settings_.selected_skin = "default";
             // A rewarded video still showing keeps the game's audio held.
-            if (sound) sound->set_paused(reward_.in_progress());
+            if (sound) sound->set_paused(hints_.reward().in_progress());
             break;
         case platform::Notification::CLOSE_REQUEST:
             // Closing the window ends the loop: save as a pause would.
@@ -270,38 +251,37 @@ std::string AdventureGame::_hearts_spoken_name() const {
 void AdventureGame::_drop_pointer_and_queue() {
     touch_id = -1;
     mouse_down = false;
-    queued_direction = {};
+    session_.take_queued();
 }
 
 void AdventureGame::_feedback(const std::string& kind, double energy) {
     if (sound) sound->play(kind, energy);
     bool pulse = kind == "impact" || kind == "complete" || kind == "death" || kind == "undo";
     bool headless = !tree() || tree()->is_headless();
-    if (pulse && haptics_enabled && !test_mode && !headless) {
+    if (pulse && settings_.haptics_enabled && !test_mode && !headless) {
         platform::system_services().vibrate(kind == "impact" ? 18 : 12,
                                             std::clamp(energy * 0.5, 0.0, 1.0));
     }
 }
 
 void AdventureGame::_notice(const std::string& value, double duration) {
-    notice = value;
-    notice_elapsed = duration;
+    captions_.notify(value, duration);
 }
 
 void AdventureGame::_burst(Vector2 at, int count, platform::Color color, bool stars) {
-    if (reduced_motion) return;
+    if (settings_.reduced_motion) return;
     effects_.burst(at, count, color, stars);
 }
 
 void AdventureGame::_emit_splash(const platform::Rect2& body, IntVec direction, double energy) {
-    if (preview_active || reduced_motion) return;
-    effects_.splash(body, direction, energy, visual_section);
+    if (hints_.previewing() || settings_.reduced_motion) return;
+    effects_.splash(body, direction, energy, body_.section());
 }
 
 void AdventureGame::_apply_audio_settings() {
     if (!sound) return;
-    sound->set_sound_enabled(sound_enabled && !test_mode);
-    sound->set_music_enabled(music_enabled && !test_mode);
+    sound->set_sound_enabled(settings_.sound_enabled && !test_mode);
+    sound->set_music_enabled(settings_.music_enabled && !test_mode);
 }
 
 void AdventureGame::_redraw_all() {
@@ -322,7 +302,7 @@ std::string AdventureGame::_report_text() {
     out += system.utc_datetime() + "\n";
     out += "Adventure rooms explored: " + std::to_string(_cleared()) + " / " +
            std::to_string(AdventureCampaign::ROOMS.size()) + "\n";
-    out += "Selected Glomby: " + selected_skin + "\n";
+    out += "Selected Glomby: " + settings_.selected_skin + "\n";
     out += platform::to_json_indented(journal.to_variant());
     return out;
 }

@@ -52,44 +52,44 @@ class FriendRow : public platform::Control {
 // ---- The service and the position it shares ------------------------------------------------
 
 void AdventureGame::_start_friends() {
-    if (!_friends_live() || test_mode) return;
-    std::unique_ptr<Friends> owned = friends_maker ? friends_maker() : std::make_unique<Friends>();
+    if (!friends_.live() || test_mode) return;
+    std::unique_ptr<Friends> owned = friends_.make();
     if (!owned) return;
     owned->changed.connect(life(), [this] { _friends_changed(); });
     owned->notice.connect(life(), [this](const std::string& message) { _notice(message); });
-    friends_service = add_child(std::move(owned));
+    friends_.attach(add_child(std::move(owned)));
     _publish_position();
 }
 
 void AdventureGame::_publish_position() {
-    Friends* service = friends_service.get();
+    Friends* service = friends_.service();
     if (!service) return;
     // The furthest adventure room cleared, in campaign order, whichever order it was cleared in.
     int level = 0;
     const auto& rooms = AdventureCampaign::ROOMS;
     for (size_t i = rooms.size(); i-- > 0;) {
-        if (best.count("gardens:" + rooms[i].id)) {
+        if (session_.best().count("gardens:" + rooms[i].id)) {
             level = int(i) + 1;
             break;
         }
     }
-    service->publish(level, int(Cosmetics::skin_number(selected_skin)));
+    service->publish(level, int(Cosmetics::skin_number(settings_.selected_skin)));
 }
 
 void AdventureGame::_friends_visit() {
-    Friends* service = friends_service.get();
+    Friends* service = friends_.service();
     if (!service || !service->enabled()) return;
     _publish_position();
     service->refresh();
 }
 
 void AdventureGame::_friends_to_map(SagaMap& map) const {
-    Friends* service = friends_service.get();
-    if (service && service->enabled()) map.friends = service->friends();
+    Friends* service = friends_.service();
+    if (service && service->enabled()) map.set_friends(service->friends());
 }
 
 void AdventureGame::_friends_changed() {
-    Friends* service = friends_service.get();
+    Friends* service = friends_.service();
     if (screen == Screen::Friends) {
         // The field and the list's Remove buttons are not in the button register, so their
         // focus is carried over the rebuild here.
@@ -114,9 +114,9 @@ void AdventureGame::_friends_changed() {
             auto* button = dynamic_cast<GameButton*>(again);
             if (again && !(button && button->is_disabled())) again->grab_focus();
         }
-    } else if (screen == Screen::Map && !classic && service) {
+    } else if (screen == Screen::Map && !session_.classic() && service) {
         if (SagaMap* map = _saga_map()) {
-            map->friends = service->friends();
+            map->set_friends(service->friends());
             map->refresh_friends();
         }
     }
@@ -126,7 +126,7 @@ void AdventureGame::_friends_changed() {
 // ---- The friends screen --------------------------------------------------------------------
 
 void AdventureGame::_build_friends_ui() {
-    Friends* service = friends_service.get();
+    Friends* service = friends_.service();
     if (!service) return;
     const double w = design_size.x;
     const bool busy = service->busy();
@@ -146,7 +146,7 @@ void AdventureGame::_build_friends_ui() {
         return;
     }
 
-    const int body = larger_text ? 25 : 23;
+    const int body = settings_.larger_text ? 25 : 23;
     _button(ButtonId::FriendsCopy, "Copy code", {w - MARGIN - 190, 88, 190, 52}, "friends_copy",
             "quiet", "", busy || service->code().empty());
 
@@ -156,7 +156,7 @@ void AdventureGame::_build_friends_ui() {
     field->set_rect({MARGIN, FIELD_ROW.position.y, field_width, FIELD_ROW.size.y});
     field->placeholder = "Enter a friend's code";
     field->max_length = MAX_CODE_CHARACTERS;
-    field->set_text(friend_code_draft);
+    field->set_text(friends_.draft());
     field->editable = !busy;
     field->set_font(body_font, body);
     field->color = busy ? Art::MUTED : Art::INK;
@@ -165,7 +165,7 @@ void AdventureGame::_build_friends_ui() {
     field->style_focus = {Art::SHADOW.with_alpha(0.7), Art::GOLD.with_alpha(0.9), 2.5, 12};
     field->set_accessibility_name("Friend code");
     field->text_changed.connect(life(),
-                                [this](const std::string& text) { friend_code_draft = text; });
+                                [this](const std::string& text) { friends_.set_draft(text); });
     field->text_submitted.connect(life(), [this](const std::string&) {
         _run_action(Action{ActionKind::FriendsFollow, {}});
     });
@@ -209,9 +209,9 @@ void AdventureGame::_build_friends_ui() {
         b->set_rect({list_width - 154 - 8, (ROW_HEIGHT - 60) / 2, 154, 60});
         b->set_label("Remove");
         b->set_kind("quiet");
-        b->set_font(body_font, larger_text ? 23 : 21);
+        b->set_font(body_font, settings_.larger_text ? 23 : 21);
         b->set_shape_texture(body_texture);
-        b->set_reduced_motion(reduced_motion);
+        b->set_reduced_motion(settings_.reduced_motion);
         b->set_disabled(busy);
         b->set_accessibility_name("Remove " + entry.label);
         b->set_focus_mode(platform::FocusMode::ALL);
@@ -231,7 +231,7 @@ void AdventureGame::_build_friends_ui() {
 }
 
 void AdventureGame::_paint_friends(platform::Canvas& c) {
-    Friends* service = friends_service.get();
+    Friends* service = friends_.service();
     if (!service) return;
     const double w = design_size.x;
     _text(c, "A little company", {w / 2, 58}, 38, Art::INK, true, true);
@@ -244,7 +244,7 @@ void AdventureGame::_paint_friends(platform::Canvas& c) {
         return;
     }
     if (!service->enabled()) {
-        const double t = reduced_motion ? 0.0 : time;
+        const double t = settings_.reduced_motion ? 0.0 : time;
         const Vector2 centre{w / 2, 136};
         Art::ellipse(c, centre + Vector2{0, 40}, {40, 8}, Art::SHADOW.with_alpha(0.45));
         Art::jelly(c, {centre - Vector2{42, 42}, {84, 84}}, body_texture, t, "happy", {}, 1.0, 0.0,
@@ -271,7 +271,7 @@ void AdventureGame::_paint_friends(platform::Canvas& c) {
 // ---- The friends actions -------------------------------------------------------------------
 
 void AdventureGame::_friends_action(ActionKind kind, const std::string& argument) {
-    Friends* service = friends_service.get();
+    Friends* service = friends_.service();
     if (!service) return;
     if (kind == ActionKind::Friends) {
         if (service->available()) _show_screen(Screen::Friends);
@@ -285,7 +285,7 @@ void AdventureGame::_friends_action(ActionKind kind, const std::string& argument
             service->refresh();
         }
     } else if (kind == ActionKind::FriendsFollow) {
-        service->follow(friend_code_draft);
+        service->follow(friends_.draft());
     } else if (kind == ActionKind::Unfollow) {
         service->unfollow(argument);
     } else if (kind == ActionKind::FriendsDelete) {

@@ -12,16 +12,107 @@
 
 namespace vellomar {
 
-bool AdventureGame::_hint_ad_ready() const {
-    if (!ads || reward_.in_progress()) return false;
+HintController::HintController() = default;
+HintController::~HintController() = default;
+
+void HintController::new_try() {
+    _direction = {};
+    _free_used = false;
+}
+
+bool HintController::take_free() {
+    if (_free_used) return false;
+    _free_used = true;
+    return true;
+}
+
+void HintController::point(IntVec direction) {
+    _direction = direction;
+    _elapsed = 0.0;
+}
+
+void HintController::age(double delta) {
+    _elapsed += delta;
+    if (_elapsed > ARROW_SECONDS) _direction = {};
+}
+
+int64_t HintController::video_wait(int64_t now) const {
+    return VellomarAdPacing::reward_seconds_remaining(VellomarAdPacing::REWARD_ROUTE_HINT, now,
+                                                      _video_at);
+}
+
+bool HintController::video_ready(const VellomarAdManager* ads, int64_t now) const {
+    if (!ads || _reward.in_progress()) return false;
     // A hint video earned within the last hour is not offered again, however the clock moved.
-    if (_hint_video_wait() > 0) return false;
+    if (video_wait(now) > 0) return false;
     return ads->is_rewarded_ready(VellomarAdPacing::REWARD_ROUTE_HINT);
 }
 
+void HintController::earn_video(int64_t now) {
+    _video_at = std::max<int64_t>(0, now);
+}
+
+std::optional<SolveResult> HintController::solve(const VellomarPuzzle& engine) {
+    ++_searches;
+    SolveResult answer = engine.solve_current();
+    if (!answer.solved) return std::nullopt;
+    return answer;
+}
+
+void HintController::ask_shapes(const VellomarPuzzle& engine) {
+    _shape_queries.clear();
+    for (int form = -2; form <= 2; ++form) {
+        ++_searches;
+        _shape_queries.push_back(engine.shape_shift_query(form));
+    }
+    for (size_t i = 0; i < _shape_offered.size(); ++i) {
+        _shape_offered[i] = i < _shape_queries.size() && _shape_queries[i].available;
+    }
+}
+
+bool HintController::shape_offered(int form) const {
+    if (form < -2 || form > 2) return false;
+    return _shape_offered[size_t(form + 2)];
+}
+
+ShapeShiftResult HintController::apply_shift(VellomarPuzzle& engine, int form) {
+    ++_searches;
+    return engine.apply_shape_shift(form);
+}
+
+IntVec HintController::begin_preview(std::unique_ptr<VellomarPuzzle> engine,
+                                     std::vector<IntVec> path, int origin_section) {
+    _preview = std::move(engine);
+    _path = std::move(path);
+    _cursor = 0;
+    _origin_section = origin_section;
+    return _path.empty() ? IntVec{} : _path.front();
+}
+
+std::optional<IntVec> HintController::next_preview_step() {
+    if (!_preview) return std::nullopt;
+    ++_cursor;
+    if (_cursor >= int(_path.size()) || _preview->complete ||
+        _preview->section != _origin_section) {
+        return std::nullopt;
+    }
+    return _path[size_t(_cursor)];
+}
+
+bool HintController::end_preview() {
+    if (!_preview) return false;
+    _preview.reset();
+    _path.clear();
+    _cursor = 0;
+    return true;
+}
+
+bool AdventureGame::_hint_ad_ready() const {
+    return hints_.video_ready(ads.get(), _now());
+}
+
 int64_t AdventureGame::_hint_video_wait() const {
-    return VellomarAdPacing::reward_seconds_remaining(VellomarAdPacing::REWARD_ROUTE_HINT, _now(),
-                                                      hint_video_at);
+    return hints_.video_wait(_now());
 }
 
 std::string AdventureGame::_hint_button_detail() const {
@@ -32,7 +123,7 @@ std::string AdventureGame::_hint_button_detail() const {
 }
 
 void AdventureGame::_refresh_hint_modal() {
-    if (modal != Modal::Hint || !hint_free_used) return;
+    if (modal != Modal::Hint || !hints_.free_used()) return;
     const GameButton* next_move = router_.button(ButtonId::NextMove);
     if (!next_move) return;
     // The countdown ticks each second, and the button wakes when a video becomes ready.
@@ -40,13 +131,12 @@ void AdventureGame::_refresh_hint_modal() {
 }
 
 void AdventureGame::_request_hint() {
-    if (!hint_free_used) {
-        hint_free_used = true;
+    if (hints_.take_free()) {
         _next_hint();
         _rebuild_ui();
         return;
     }
-    if (reward_.in_progress()) return;
+    if (hints_.reward().in_progress()) return;
     _prepare_ads();
     if (!_hint_ad_ready()) {
         _notice("One free hint each try. Watch a video for another when one is ready.", 4.0);
@@ -66,7 +156,7 @@ void AdventureGame::_request_hint() {
 // refused, with everything put back.
 bool AdventureGame::_show_reward_video(const std::string& kind, std::string_view unit,
                                        std::function<void(const std::string&)> grant) {
-    reward_.begin(kind);
+    hints_.reward().begin(kind);
     if (sound) sound->set_paused(true);
     platform::WeakLife token = life();
     bool shown = ads->show_rewarded(
@@ -78,21 +168,21 @@ bool AdventureGame::_show_reward_video(const std::string& kind, std::string_view
             if (!token.expired()) _reward_closed(purpose, earned);
         });
     if (shown) return true;
-    reward_.cancel();
+    hints_.reward().cancel();
     if (sound) sound->set_paused(app_paused);
     return false;
 }
 
 void AdventureGame::_grant_hint(const std::string& /*purpose*/) {
-    if (!reward_.grant("hint")) return;
+    if (!hints_.reward().grant("hint")) return;
     // The cooldown runs from the earn; the hint itself waits for the video to close, so its
     // notice and arrow are not spent under the video.
-    hint_video_at = std::max<int64_t>(0, _now());
+    hints_.earn_video(_now());
     _save_progress();
 }
 
 void AdventureGame::_reward_closed(const std::string& /*purpose*/, bool /*earned*/) {
-    const RewardVideo::Closed closed = reward_.close();
+    const RewardVideo::Closed closed = hints_.reward().close();
     const bool show_hint = closed.kind == "hint" && closed.granted;
     if (sound) sound->set_paused(app_paused);
     if (show_hint) _next_hint();
@@ -103,7 +193,7 @@ void AdventureGame::_reward_closed(const std::string& /*purpose*/, bool /*earned
 void AdventureGame::_reward_life() {
     static constexpr const char* UNAVAILABLE =
         "An ad is not available right now. Your timer keeps running.";
-    if (!save_writes_allowed() || reward_.in_progress()) return;
+    if (!save_writes_allowed() || hints_.reward().in_progress()) return;
     _refresh_lives();
     if (progression.lives() >= 5 || progression.seconds_to_reward(_now()) > 0) return;
     _prepare_ads();
@@ -119,7 +209,7 @@ void AdventureGame::_reward_life() {
 }
 
 void AdventureGame::_grant_life(const std::string& /*purpose*/) {
-    if (!reward_.grant("life")) return;
+    if (!hints_.reward().grant("life")) return;
     _refresh_lives();
     if (progression.reward_life(_now())) {
         _note("reward_life_earned");
@@ -133,9 +223,8 @@ void AdventureGame::_grant_life(const std::string& /*purpose*/) {
 }
 
 std::optional<SolveResult> AdventureGame::_hint_solution() {
-    ++hint_searches;
-    SolveResult answer = puzzle.solve_current();
-    if (!answer.solved) {
+    std::optional<SolveResult> answer = hints_.solve(session_.puzzle());
+    if (!answer) {
         modal = Modal::None;
         _notice("Undo a move to get back on a perfect route.", 4.0);
         _rebuild_ui();
@@ -149,7 +238,7 @@ void AdventureGame::_next_hint() {
     std::optional<SolveResult> answer = _hint_solution();
     modal = Modal::None;
     if (answer && _saga_rules()) {
-        int64_t left = _move_cap() - attempt_spent;
+        int64_t left = _move_cap() - session_.attempt_spent();
         if (answer->moves > left) {
             char text[160];
             std::snprintf(text, sizeof text, "This route needs %d moves; you have %lld left. ",
@@ -160,9 +249,8 @@ void AdventureGame::_next_hint() {
         }
     }
     if (answer && !answer->path.empty()) {
-        hint_direction = answer->path.front();
-        hint_elapsed = 0.0;
-        _notice("Try swiping " + std::string(direction_word(hint_direction)) + ".", 4.0);
+        hints_.point(answer->path.front());
+        _notice("Try swiping " + std::string(direction_word(hints_.direction())) + ".", 4.0);
         if (overlay) overlay->queue_redraw();
         if (actors) actors->queue_redraw();
     }
@@ -170,7 +258,7 @@ void AdventureGame::_next_hint() {
 }
 
 void AdventureGame::_start_preview() {
-    if (!classic && (mastery || !best.count(_room_key()))) {
+    if (!session_.classic() && (session_.mastery() || !session_.best().count(_room_key()))) {
         _next_hint();
         return;
     }
@@ -179,87 +267,56 @@ void AdventureGame::_start_preview() {
     std::optional<SolveResult> answer = _hint_solution();
     if (!answer) return;
     auto engine = std::make_unique<VellomarPuzzle>();
-    _load_definition(*engine, room_index);
-    if (engine->section_count() == 0 || !_restore_state(*engine, _state(puzzle)) ||
-        answer->path.empty()) {
+    session_.load_definition(*engine, session_.room_index());
+    if (engine->section_count() == 0 ||
+        !RoomSession::restore_state(*engine, _state(session_.puzzle())) || answer->path.empty()) {
         // The position could not be replayed on a second engine: point the way instead.
         _next_hint();
         return;
     }
-    preview_puzzle = std::move(engine);
-    preview_path = answer->path;
-    preview_cursor = 0;
-    preview_origin_section = puzzle.section;
-    preview_active = true;
+    const IntVec first =
+        hints_.begin_preview(std::move(engine), answer->path, session_.puzzle().section);
     modal = Modal::None;
     _sync_visual();
-    _move(preview_path.front());
+    _move(first);
     _rebuild_ui();
 }
 
 void AdventureGame::_stop_preview() {
-    if (!preview_active) return;
-    preview_active = false;
-    preview_puzzle.reset();
-    preview_path.clear();
-    preview_cursor = 0;
+    if (!hints_.end_preview()) return;
     motion_.stop();
-    queued_direction = {};
+    session_.take_queued();
     modal = Modal::None;
-    mood = "idle";
-    impact_wobble = 0.0;
-    look = {};
+    body_.set_mood("idle");
+    body_.set_wobble(0.0);
+    body_.set_look({});
     _sync_visual();
 }
 
 bool AdventureGame::_shift_available() const {
-    if (mastery) return false;
-    if (_chamber_shifts()) {
-        return std::find(shift_used.begin(), shift_used.end(), puzzle.section) == shift_used.end();
-    }
-    return !attempt_shift_spent && room_index >= 5;
-}
-
-std::vector<ShapeShiftQuery> AdventureGame::_shift_queries() {
-    std::vector<ShapeShiftQuery> out;
-    for (int form = -2; form <= 2; ++form) {
-        ++hint_searches;
-        out.push_back(puzzle.shape_shift_query(form));
-    }
-    return out;
+    return session_.shift_available();
 }
 
 void AdventureGame::_shift(int form) {
     if (_tutorial_visible() && !tutorial.allows_action(numbered_action(ActionKind::Shift, form)))
         return;
-    if (mastery || puzzle.dead || puzzle.complete || !_shift_available() || preview_active ||
-        _animating()) {
+    if (session_.mastery() || session_.puzzle().dead || session_.puzzle().complete ||
+        !_shift_available() || hints_.previewing() || _animating()) {
         return;
     }
-    MoveState before = _state(puzzle);
-    ++hint_searches;
-    ShapeShiftResult result = puzzle.apply_shape_shift(form);
+    ShapeShiftResult result = session_.shape_shift(
+        [this, form](VellomarPuzzle& engine) { return hints_.apply_shift(engine, form); });
     if (!result.changed) {
         _notice("Glomby needs more room for that shape.", 2.5);
         return;
     }
-    undo_stack.push_back(before);
-    if (undo_stack.size() > MAX_UNDO) {
-        undo_stack.erase(undo_stack.begin(), undo_stack.end() - std::ptrdiff_t(MAX_UNDO));
-    }
-    shift_used.push_back(puzzle.section);
-    if (!classic) {
-        attempt_shift_spent = true;
-        attempt_spent += 1;
-    }
     modal = Modal::None;
     _sync_visual();
-    impact_wobble = 1.0;
+    body_.set_wobble(1.0);
     // The engine refuses a shift onto a spike and none is allowed under the tide, so the hero is
     // always alive after one: it lands with an impact.
     _feedback("impact", 0.7);
-    tutorial.enter_room(room_index, puzzle, classic, mastery,
-                        _saga_rules() ? _move_cap() - attempt_spent : -1);
+    _enter_tutorial_room();
     _save_attempt();
     _rebuild_ui();
 }

@@ -93,8 +93,8 @@ void centred_text(Canvas& c, const platform::FontRef& font, Vector2 at, const st
 // LevelButton -------------------------------------------------------------------------------------
 
 LevelButton::LevelButton(int index_) : GameButton("Room" + std::to_string(index_ + 1)) {
-    index = index_;
-    accent = Art::LIME;
+    _index = index_;
+    _slab.accent = Art::LIME;
     set_kind("room");
     style_normal = style_hover = style_pressed = style_disabled = StyleBox::empty();
     // The button draws its own outline for focus; the game button's ring would come back on
@@ -154,33 +154,35 @@ void LevelButton::draw_control(Canvas& c) {
     for (size_t i = 0; i < slab.size(); ++i) {
         uvs[i] = {slab[i].x / WIDTH, (slab[i].y - down.y) / (HEIGHT * 0.75)};
     }
-    c.draw_polygon(slab, available ? SLAB_OPEN : SLAB_LOCKED);
-    if (stone_texture) {
-        c.draw_textured_polygon(slab, uvs, stone_texture, available ? GRAIN_OPEN : GRAIN_LOCKED);
+    c.draw_polygon(slab, _slab.available ? SLAB_OPEN : SLAB_LOCKED);
+    if (_slab.stone_texture) {
+        c.draw_textured_polygon(slab, uvs, _slab.stone_texture,
+                                _slab.available ? GRAIN_OPEN : GRAIN_LOCKED);
     }
-    c.draw_polygon(slab, accent.with_alpha(current ? 0.18 : 0.03));
+    c.draw_polygon(slab, _slab.accent.with_alpha(_slab.current ? 0.18 : 0.03));
     std::vector<Vector2> top(slab.begin(), slab.begin() + 6);
     for (Vector2& p : top) p.y += 1.0;
-    c.draw_polyline(top, Art::INK.with_alpha(available ? 0.62 : 0.28), 2.0);
+    c.draw_polyline(top, Art::INK.with_alpha(_slab.available ? 0.62 : 0.28), 2.0);
     std::vector<Vector2> moss(slab.begin() + 5, slab.end());
     moss.push_back(slab.front());
     for (Vector2& p : moss) p.y += 8.5;
     c.draw_polyline(moss, Art::MOSS.with_alpha(0.8), 2.5);
 
-    const platform::FontRef& face = font ? font : SagaMap::title_font();
-    const std::string number = std::to_string(index + 1);
+    const platform::FontRef& face = _slab.font ? _slab.font : SagaMap::title_font();
+    const std::string number = std::to_string(_index + 1);
     // A soft shadow keeps the light number clear of the stone's grain.
     centred_text(c, face, {middle.x, middle.y + 13.0}, number, 32.0,
-                 Art::SHADOW.with_alpha(available ? 0.55 : 0.35));
-    centred_text(c, face, {middle.x, middle.y + 11.0}, number, 32.0, available ? Art::INK : PALE);
+                 Art::SHADOW.with_alpha(_slab.available ? 0.55 : 0.35));
+    centred_text(c, face, {middle.x, middle.y + 11.0}, number, 32.0,
+                 _slab.available ? Art::INK : PALE);
     for (int i = 0; i < 3; ++i) {
         Art::star(c, Vector2{44.0 + 19.0 * (i - 1), 80.0} + down, 8.0,
                   i < rating() ? Art::GOLD : STAR_EMPTY);
     }
-    if (!available) Art::icon(c, "lock", Vector2{79.0, 55.0} + down, Art::GOLD, 0.5);
-    if (current) {
-        Art::jelly(c, {Vector2{23.0, -27.0} + down, {42.0, 42.0}}, hero_texture, 0.0, "idle", {},
-                   1.0, 0.0, hero_tint);
+    if (!_slab.available) Art::icon(c, "lock", Vector2{79.0, 55.0} + down, Art::GOLD, 0.5);
+    if (_slab.current) {
+        Art::jelly(c, {Vector2{23.0, -27.0} + down, {42.0, 42.0}}, _slab.hero_texture, 0.0, "idle",
+                   {}, 1.0, 0.0, _slab.hero_tint);
     }
     if (selected() || has_focus() || (is_hovered() && !is_disabled())) {
         c.draw_closed_polyline(slab, selected() ? Art::LIME : Art::INK, 3.0);
@@ -189,7 +191,7 @@ void LevelButton::draw_control(Canvas& c) {
 
 // RouteCanvas -------------------------------------------------------------------------------------
 
-RouteCanvas::RouteCanvas(SagaMap* owner) : platform::Control("route"), map(owner) {
+RouteCanvas::RouteCanvas(SagaMap* owner) : platform::Control("route"), _map(owner) {
     set_mouse_filter(platform::MouseFilter::PASS);
     set_material(platform::Material::palette());
 }
@@ -209,14 +211,14 @@ CubicCurve RouteCanvas::leg(Vector2 from, Vector2 to) {
 }
 
 void RouteCanvas::draw_control(Canvas& c) {
-    if (!map || !map->_laid_out) return;
-    const int rooms = int(map->_buttons.size());
+    if (!_map || !_map->_laid_out) return;
+    const int rooms = int(_map->_buttons.size());
     if (rooms < 2) return;
     for (int i = 0; i + 1 < rooms; ++i) {
-        const CubicCurve curve =
-            leg(map->node_position(i) + Vector2{0, 19}, map->node_position(i + 1) + Vector2{0, 19});
+        const CubicCurve curve = leg(_map->node_position(i) + Vector2{0, 19},
+                                     _map->node_position(i + 1) + Vector2{0, 19});
         const std::vector<Vector2> points = curve.sample_by_length(8.0);
-        const bool open = map->unlocked(i + 1);
+        const bool open = _map->unlocked(i + 1);
         c.draw_polyline(points, Art::SHADOW.with_alpha(0.35), 19.0);
         c.draw_polyline(points, ROUTE_STONE.with_alpha(open ? 0.78 : 0.40), 11.0);
         c.draw_polyline(points, ROUTE_LIGHT.with_alpha(open ? 0.30 : 0.08), 3.0);
@@ -225,7 +227,7 @@ void RouteCanvas::draw_control(Canvas& c) {
         if (SagaMap::region_of(i) != SagaMap::region_of(i + 1)) {
             for (int k = 5; k <= 14; ++k) {
                 Vector2 at = measured.point_at_length(length * k / 19.0) + Vector2{0, 1};
-                Art::stone(c, {at - Vector2{7, 17}, {14, 34}}, map->stone_texture, k,
+                Art::stone(c, {at - Vector2{7, 17}, {14, 34}}, _map->_options.stone_texture, k,
                            {true, true, true, true});
             }
             // The rails run along the planks only, so they stop short of the room slabs.
@@ -247,13 +249,13 @@ void RouteCanvas::draw_control(Canvas& c) {
 }
 
 void RouteCanvas::_star_gate(Canvas& c, Vector2 at, int room, int64_t required) {
-    const bool open = map->gate_open(room);
+    const bool open = _map->gate_open(room);
     const double base = at.y + 18.0;
     // Outer edge 50 by 54 and opening 36 by 46, both round-topped.
     const double outer = 25.0, inner = 18.0;
     const Vector2 outer_centre{at.x, base - 54.0 + outer};
     const Vector2 inner_centre{at.x, base - 46.0 + inner};
-    const platform::TextureRef& stone = map->stone_texture;
+    const platform::TextureRef& stone = _map->_options.stone_texture;
     auto segment = [&](const std::vector<Vector2>& quad) {
         std::vector<Vector2> uvs(quad.size());
         for (size_t i = 0; i < quad.size(); ++i) {
@@ -296,7 +298,7 @@ void RouteCanvas::_star_gate(Canvas& c, Vector2 at, int room, int64_t required) 
         Art::icon(c, "lock", {at.x, base - 17.0}, Art::GOLD, 0.5);
     }
     const Color ink = open ? Art::GOLD : PALE;
-    const double size = map->larger_text ? 21.0 : 19.0;
+    const double size = _map->_options.larger_text ? 21.0 : 19.0;
     const std::string label = std::to_string(required);
     const platform::FontRef& face = SagaMap::body_font();
     double width = face ? face->string_width(label, size) : 0.0;
@@ -308,14 +310,14 @@ void RouteCanvas::_star_gate(Canvas& c, Vector2 at, int room, int64_t required) 
 void RouteCanvas::_friend_markers(Canvas& c) {
     std::vector<int> marked(SagaMap::ROOMS, 0);
     const platform::FontRef& face = SagaMap::body_font();
-    for (const FriendEntry& entry : map->friends) {
+    for (const FriendEntry& entry : _map->_friends) {
         const int room = entry.room(SagaMap::ROOMS);
         const int n = marked[size_t(room)]++;
         if (n >= SagaMap::FRIENDS_PER_ROOM) continue;
-        const Vector2 at = map->node_position(room) + Vector2{44.0 + 36.0 * n, -62.0};
+        const Vector2 at = _map->node_position(room) + Vector2{44.0 + 36.0 * n, -62.0};
         const Color tint = Color::hex(Cosmetics::skin_at(entry.skin_row()).color);
-        Art::jelly(c, {at - Vector2{11, 13}, {22, 26}}, map->hero_texture, 0.0, "idle", {}, 1.0,
-                   0.0, tint);
+        Art::jelly(c, {at - Vector2{11, 13}, {22, 26}}, _map->_options.hero_texture, 0.0, "idle",
+                   {}, 1.0, 0.0, tint);
         centred_text(c, face, at + Vector2{0, 27}, FriendEntry::short_code(entry.code), 12.0,
                      Art::INK);
     }
@@ -365,12 +367,14 @@ int SagaMap::region_of(int index) {
 }
 
 Rect2 SagaMap::_safe_area() const {
-    return (safe_rect.size.x > 0 && safe_rect.size.y > 0) ? safe_rect : Rect2{{0, 0}, size()};
+    return (_options.safe_rect.size.x > 0 && _options.safe_rect.size.y > 0) ? _options.safe_rect
+                                                                            : Rect2{{0, 0}, size()};
 }
 
 Vector2 SagaMap::node_position(int index) const {
     const Rect2 area = _safe_area();
-    double x = safe_rect.position.x + FIRST_X + index * STEP + region_of(index) * CHAPTER_GAP;
+    double x =
+        _options.safe_rect.position.x + FIRST_X + index * STEP + region_of(index) * CHAPTER_GAP;
     double y =
         area.position.y + 0.49 * area.size.y + WAVE * std::sin(WAVE_FREQUENCY * double(index));
     return {x, y};
@@ -414,14 +418,16 @@ void SagaMap::_build() {
         LevelButton* b = owned.get();
         const bool open = _unlocked[size_t(i)];
         b->set_rating(_ratings[size_t(i)]);
-        b->available = open;
-        b->current = i == _current;
+        LevelButton::Slab slab;
+        slab.available = open;
+        slab.current = i == _current;
+        slab.font = title_font();
+        slab.accent = accent_of(region_of(i));
+        slab.stone_texture = _options.stone_texture;
+        slab.hero_texture = _options.hero_texture;
+        slab.hero_tint = _options.hero_tint;
+        b->set_slab(std::move(slab));
         b->set_selected(i == _selected);
-        b->font = title_font();
-        b->accent = accent_of(region_of(i));
-        b->stone_texture = stone_texture;
-        b->hero_texture = hero_texture;
-        b->hero_tint = hero_tint;
         b->set_reduced_motion(_reduced_motion);
         b->set_accessibility_name(
             "Level " + std::to_string(i + 1) + ", " + rooms[size_t(i)].title + ". " +
@@ -443,8 +449,8 @@ void SagaMap::_build() {
 }
 
 void SagaMap::_layout() {
-    const double right_inset = (safe_rect.size.x > 0 && safe_rect.size.y > 0)
-                                   ? std::max(0.0, size().x - safe_rect.end().x)
+    const double right_inset = (_options.safe_rect.size.x > 0 && _options.safe_rect.size.y > 0)
+                                   ? std::max(0.0, size().x - _options.safe_rect.end().x)
                                    : 0.0;
     const double width = node_position(ROOMS - 1).x + END_MARGIN + right_inset;
     _scroll->set_rect({{0, 0}, size()});
@@ -598,7 +604,7 @@ void SagaMap::draw_control(Canvas& c) {
     _draw_backdrop_layer(c, b.world, 1.0, centre);
     _draw_backdrop_layer(c, b.next, b.blend, centre);
     const Rect2 all{{0, 0}, view};
-    if (mastery) {
+    if (_options.mastery) {
         c.draw_rect(all, TINT_VIOLET_DARK.with_alpha(0.62));
         c.draw_rect(all, TINT_VIOLET.with_alpha(0.22));
     } else {
@@ -610,6 +616,15 @@ void SagaMap::draw_control(Canvas& c) {
                    false);
     c.draw_polygon({{0, view.y - band}, {view.x, view.y - band}, {view.x, view.y}, {0, view.y}},
                    {clear, clear, dark, dark}, false);
+}
+
+void MapBrowser::show_page(int page) {
+    _page = std::clamp(page, 0, LAST_PAGE);
+}
+
+void MapBrowser::detach() {
+    if (SagaMap* map = view(); map && map->scroll_settled()) _scroll = map->scroll_offset();
+    _view = {};
 }
 
 }  // namespace vellomar

@@ -4,12 +4,15 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "frontends/adventure/adventure_button.h"
 #include "frontends/adventure/friend_entry.h"
 #include "platform/canvas.h"
 #include "platform/control.h"
+#include "platform/node.h"
 #include "platform/signal.h"
 #include "platform/tween.h"
 
@@ -29,18 +32,25 @@ class LevelButton : public GameButton {
     // The slab's ten corners in the button's own units.
     static constexpr int SLAB_POINTS = 10;
 
+    // What the slab shows, handed in by the map as it builds its buttons.
+    struct Slab {
+        bool available = false;
+        bool current = false;
+        platform::FontRef font;
+        // The colour of the room's world.
+        platform::Color accent;
+        platform::TextureRef stone_texture;
+        platform::TextureRef hero_texture;
+        // The player's colour for the hero on the current room (white: the texture's own).
+        platform::Color hero_tint{1, 1, 1, 1};
+    };
+
     explicit LevelButton(int index);
 
-    int index = 0;
-    bool available = false;
-    bool current = false;
-    platform::FontRef font;
-    // The colour of the room's world.
-    platform::Color accent;
-    platform::TextureRef stone_texture;
-    platform::TextureRef hero_texture;
-    // The player's colour for the hero on the current room (white: the texture's own).
-    platform::Color hero_tint{1, 1, 1, 1};
+    // The room's index, 0 to 199.
+    int index() const { return _index; }
+    const Slab& slab() const { return _slab; }
+    void set_slab(Slab slab) { _slab = std::move(slab); }
 
     // 0 at rest, 1 fully pressed; hides the game button's spring, which this button never runs.
     double press() const { return _press; }
@@ -53,6 +63,8 @@ class LevelButton : public GameButton {
 
   private:
     void _animate_press();
+    int _index = 0;
+    Slab _slab;
     double _press = 0.0;
     std::shared_ptr<platform::Tween> _press_tween;
 };
@@ -63,7 +75,6 @@ class LevelButton : public GameButton {
 class RouteCanvas : public platform::Control {
   public:
     explicit RouteCanvas(SagaMap* owner);
-    SagaMap* map = nullptr;
     void draw_control(platform::Canvas& canvas) override;
     // The pointer passing over the route between rooms changes nothing drawn: the 199 curves
     // are not recorded again for it.
@@ -75,6 +86,8 @@ class RouteCanvas : public platform::Control {
   private:
     void _star_gate(platform::Canvas& canvas, platform::Vector2 at, int room, int64_t required);
     void _friend_markers(platform::Canvas& canvas);
+
+    SagaMap* _map = nullptr;
 };
 
 class SagaMap : public platform::Control {
@@ -93,20 +106,26 @@ class SagaMap : public platform::Control {
     static constexpr const char* TITLE_FONT_PATH = "assets/fonts/Fredoka";
     static constexpr const char* BODY_FONT_PATH = "assets/fonts/NunitoSans";
 
+    // How the map is dressed, set by the front-end before setup.
+    struct Options {
+        bool larger_text = false;
+        bool mastery = false;
+        // The display's safe area in the map's own coordinates.
+        platform::Rect2 safe_rect;
+        // The slab, bridge and arch stone and the hero's body.
+        platform::TextureRef stone_texture;
+        platform::TextureRef hero_texture;
+        // The player's colour, for the hero on the current room (white: the texture's own).
+        platform::Color hero_tint{1, 1, 1, 1};
+    };
+
     explicit SagaMap(std::string name = "SagaMap");
 
-    // Set by the front-end before setup.
-    bool larger_text = false;
-    bool mastery = false;
-    // The display's safe area in the map's own coordinates.
-    platform::Rect2 safe_rect;
+    const Options& options() const { return _options; }
+    void set_options(Options options) { _options = std::move(options); }
     // Friends to mark on the route; call refresh_friends after changing them.
-    std::vector<FriendEntry> friends;
-    // The slab, bridge and arch stone and the hero's body.
-    platform::TextureRef stone_texture;
-    platform::TextureRef hero_texture;
-    // The player's colour, for the hero on the current room (white: the texture's own).
-    platform::Color hero_tint{1, 1, 1, 1};
+    const std::vector<FriendEntry>& friends() const { return _friends; }
+    void set_friends(std::vector<FriendEntry> friends) { _friends = std::move(friends); }
 
     // A room button was pressed (locked rooms too).
     platform::Signal<int> room_selected;
@@ -186,6 +205,8 @@ class SagaMap : public platform::Control {
     void _draw_backdrop_layer(platform::Canvas& canvas, int world, double alpha,
                               double centre) const;
 
+    Options _options;
+    std::vector<FriendEntry> _friends;
     platform::ScrollContainer* _scroll = nullptr;
     RouteCanvas* _canvas = nullptr;
     std::vector<LevelButton*> _buttons;
@@ -202,6 +223,47 @@ class SagaMap : public platform::Control {
     bool _laid_out = false;
     bool _settled = false;
     std::shared_ptr<platform::Tween> _scroll_tween;
+};
+
+// What the map screens and the collection remember from one build to the next: the room selected
+// on the maps, the classic map's chapter page, the adventure map's view and where it was last
+// scrolled, and the collection's tab and the colour it previews.
+class MapBrowser {
+  public:
+    static constexpr int LAST_PAGE = 17;
+
+    // The selected room; -1 until one is chosen (the map then picks the saved run's room or the
+    // first open one).
+    int selected() const { return _selected; }
+    void select(int index) { _selected = index; }
+
+    // The classic map's page of ten chambers, 0 to LAST_PAGE.
+    int page() const { return _page; }
+    void show_page(int page);
+
+    // The adventure map on screen now, if any.
+    SagaMap* view() const { return _view.get(); }
+    void attach(SagaMap* view) { _view = platform::NodeRef<SagaMap>(view); }
+    // The map leaves the screen: a scroll it has settled is kept for the next one.
+    void detach();
+    // Where the next map opens: the kept scroll, or -1 to centre the selected room.
+    double scroll() const { return _scroll; }
+    void forget_scroll() { _scroll = -1.0; }
+
+    // The collection's tab ("colors" or "effects") and the colour it previews (empty for the
+    // player's own).
+    const std::string& tab() const { return _tab; }
+    void show_tab(std::string tab) { _tab = std::move(tab); }
+    const std::string& preview_skin() const { return _preview_skin; }
+    void preview(std::string skin) { _preview_skin = std::move(skin); }
+
+  private:
+    int _selected = -1;
+    int _page = 0;
+    platform::NodeRef<SagaMap> _view;
+    double _scroll = -1.0;
+    std::string _tab = "colors";
+    std::string _preview_skin;
 };
 
 }  // namespace vellomar

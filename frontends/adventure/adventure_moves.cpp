@@ -33,8 +33,8 @@ void AdventureGame::_start_room(int index, bool save, int layout_revision) {
     if (index < 0 || index >= _room_count()) return;
     if (save) {
         _refresh_lives();
-        if (ADVENTURE_LIVES_ENABLED && !classic && !mastery &&
-            !progression.free_attempt(index, mastery) &&
+        if (ADVENTURE_LIVES_ENABLED && !session_.classic() && !session_.mastery() &&
+            !progression.free_attempt(index, session_.mastery()) &&
             progression.lives() <= _replacement_cost()) {
             _open_aux(Screen::Lives);
             return;
@@ -56,19 +56,8 @@ void AdventureGame::_start_room(int index, bool save, int layout_revision) {
 }
 
 void AdventureGame::_commit_room_start(int index, int layout_revision, bool save) {
-    room_index = index;
-    if (!classic) world_index = _world_for(room_index);
+    session_.start(index, layout_revision);
     _note("room_start:" + _room_key());
-    attempt_layout_revision = layout_revision;
-    _load_definition(puzzle, room_index);
-
-    undo_stack.clear();
-    shift_used.clear();
-    attempt_spent = 0;
-    attempt_charged = false;
-    attempt_legacy = false;
-    attempt_shift_spent = false;
-    water_level = 0.0;
     effects_.clear_room();
     screen = Screen::Play;
     // The board's textures, when the room comes before the frames that read them.
@@ -76,59 +65,54 @@ void AdventureGame::_commit_room_start(int index, int layout_revision, bool save
     }
     modal = Modal::None;
     motion_.reset();
-    current_result = {};
-    current_flooded = false;
-    queued_direction = {};
-    hint_direction = {};
-    hint_free_used = false;
-    terminal_elapsed = -1.0;
-    result_elapsed = 0.0;
-    result_stars_played = 0;
-    look = {};
-    mood = "idle";
+    hints_.new_try();
+    body_.set_look({});
+    body_.set_mood("idle");
 
     _sync_visual();
-    tutorial.enter_room(room_index, puzzle, classic, mastery,
-                        _saga_rules() ? _move_cap() - attempt_spent : -1);
+    _enter_tutorial_room();
     _layout();
     if (save) _save_attempt();
 }
 
 void AdventureGame::_sync_visual(bool clear_lights) {
     const VellomarPuzzle& engine = _engine();
-    visual_anchor = real(engine.anchor);
-    visual_size = real(engine.body_size());
-    visual_section = engine.section;
-    visual_switch_mask = engine.switch_mask;
-    if (clear_lights) light_pulses.clear();
-    section_offsets = {{visual_section, Vector2{}}};
+    body_.set_anchor(real(engine.anchor));
+    body_.set_size(real(engine.body_size()));
+    body_.set_section(engine.section);
+    session_.show_switch_mask(engine.switch_mask);
+    if (clear_lights) body_.clear_pulses();
+    session_.reset_offsets(body_.section());
     if (world) world->set_position({});
     if (board) board->queue_redraw();
 }
 
 void AdventureGame::_move(IntVec direction) {
     if (_tutorial_visible() && !tutorial.allows_move(direction)) return;
+    const VellomarPuzzle& puzzle = session_.puzzle();
     if (screen != Screen::Play || modal != Modal::None || puzzle.complete ||
-        (puzzle.dead && !preview_active))
+        (puzzle.dead && !hints_.previewing()))
         return;
     if (_animating()) {
         // Only the first swipe made during an animation waits for it.
-        if (queued_direction == IntVec{} && !preview_active && !_tutorial_visible()) {
-            queued_direction = direction;
+        if (session_.queued_direction() == IntVec{} && !hints_.previewing() &&
+            !_tutorial_visible()) {
+            session_.queue(direction);
         }
         return;
     }
 
-    VellomarPuzzle& engine = _engine();
-    const MoveState before = _state(engine);
-    SwipeResult result = engine.swipe(direction);
-    look = real(direction);
+    const MoveState before = _state(_engine());
+    SwipeResult result =
+        hints_.previewing() ? hints_.preview_engine()->swipe(direction) : session_.swipe(direction);
+    const VellomarPuzzle& engine = _engine();
+    body_.set_look(real(direction));
 
     if (!result.changed) {
         impact_direction = direction;
-        impact_wobble = 0.75;
-        mood = "squish";
-        _emit_splash(centred(visual_anchor, visual_size), direction, 0.35);
+        body_.set_wobble(0.75);
+        body_.set_mood("squish");
+        _emit_splash(centred(body_.anchor(), body_.size()), direction, 0.35);
         _feedback("blocked", 0.4);
         // A swipe that would loop through the gates forever is refused like a wall, but saying
         // a wall is in the way would be false.
@@ -137,20 +121,9 @@ void AdventureGame::_move(IntVec direction) {
     }
 
     bool flooded = false;
-    if (!preview_active) {
-        undo_stack.push_back(before);
-        if (undo_stack.size() > MAX_UNDO) {
-            undo_stack.erase(undo_stack.begin(), undo_stack.end() - MAX_UNDO);
-        }
-        if (!classic) {
-            attempt_spent += 1;
-            if (_saga_rules() && !puzzle.complete && attempt_spent >= _move_cap()) {
-                puzzle.dead = true;
-                result.dead = true;
-                flooded = true;
-            }
-            if (puzzle.dead) _charge_failure();
-        }
+    if (!hints_.previewing()) {
+        flooded = session_.record_move(before, result);
+        if (!session_.classic() && puzzle.dead) _charge_failure();
         const std::string key = _room_key();
         _note("swipes");
         if (puzzle.dead) _note("death:" + key);
@@ -164,47 +137,50 @@ void AdventureGame::_move(IntVec direction) {
         }
     }
 
-    hint_direction = {};
-    current_result = result;
-    current_flooded = flooded;
-    visual_switch_mask = before.switch_mask;
-    visual_anchor = real(before.anchor);
-    visual_size = size_of(before.form);
-    visual_section = before.section;
+    hints_.clear_arrow();
+    session_.show_result(result, flooded);
+    session_.show_switch_mask(before.switch_mask);
+    body_.set_anchor(real(before.anchor));
+    body_.set_size(size_of(before.form));
+    body_.set_section(before.section);
     impact_direction = direction;
 
     motion_.plan(real(before.anchor), before.section, result, direction, size_of(before.form),
-                 real(engine.body_size()), reduced_motion);
-    mood = "surprised";
+                 real(engine.body_size()), settings_.reduced_motion);
+    body_.set_mood("surprised");
     _begin_step();
     _rebuild_ui();
 }
 
 void AdventureGame::_append_travel(Vector2 from, Vector2 to, int section_index, int mask) {
-    motion_.append_travel(from, to, section_index, mask, reduced_motion);
+    motion_.append_travel(from, to, section_index, mask, settings_.reduced_motion);
 }
 
 void AdventureGame::_begin_step() {
     MotionStep& step = motion_.current();
     motion_.begin_step();
-    visual_section = step.section;
-    _engine().set_view_section(step.section);
-    section_offsets = {{step.section, Vector2{}}};
+    body_.set_section(step.section);
+    if (hints_.previewing()) {
+        hints_.preview_engine()->set_view_section(step.section);
+    } else {
+        session_.set_view_section(step.section);
+    }
+    session_.reset_offsets(step.section);
     if (world) world->set_position({});
     switch (step.kind) {
         case MotionStep::Kind::TRAVEL:
-            if (!preview_active) _feedback("swipe", 0.5);
+            if (!hints_.previewing()) _feedback("swipe", 0.5);
             break;
         case MotionStep::Kind::PAN:
             step.shift = real(step.direction) * (board_rect.size + Vector2{26, 26});
-            section_offsets[step.next_section] = step.shift;
-            if (!preview_active) _feedback("door", 0.65);
+            session_.set_offset(step.next_section, step.shift);
+            if (!hints_.previewing()) _feedback("door", 0.65);
             break;
         case MotionStep::Kind::IMPACT: {
-            impact_wobble = 1.0;
-            mood = "squish";
-            if (!preview_active) {
-                bool reshaped = current_result.reshaped;
+            body_.set_wobble(1.0);
+            body_.set_mood("squish");
+            if (!hints_.previewing()) {
+                bool reshaped = session_.current_result().reshaped;
                 _feedback(reshaped ? "impact" : "blocked", reshaped ? 0.8 : 0.4);
                 _emit_splash(centred(step.from, step.from_size), impact_direction,
                              reshaped ? 1.0 : 0.55);
@@ -222,44 +198,46 @@ void AdventureGame::_advance_motion(double delta) {
     switch (step.kind) {
         case MotionStep::Kind::TRAVEL: {
             double s = p * p * (2.0 - p);
-            visual_anchor = step.from + (step.to - step.from) * s;
+            body_.set_anchor(step.from + (step.to - step.from) * s);
             break;
         }
         case MotionStep::Kind::PAN: {
             double e = p * p * (3.0 - 2.0 * p);
             if (world) world->set_position(-step.shift * e);
             Vector2 shift_units = step.shift * (8.0 / cell_size);
-            visual_anchor = step.from + (step.to + shift_units - step.from) * e;
+            body_.set_anchor(step.from + (step.to + shift_units - step.from) * e);
             break;
         }
         case MotionStep::Kind::IMPACT: {
             double e = 1.0 - std::pow(1.0 - p, 3.0);
             double width = step.from_size.x + (step.to_size.x - step.from_size.x) * e;
-            visual_size = {width, 64.0 / width};
-            visual_anchor = step.from + (step.to - step.from) * e;
+            const Vector2 size{width, 64.0 / width};
+            Vector2 anchor = step.from + (step.to - step.from) * e;
             // The face against the obstacle stays where it struck.
             Rect2 contact = centred(step.from, step.from_size);
             Rect2 dest = centred(step.to, step.to_size);
-            Vector2 half = visual_size * 0.5;
+            Vector2 half = size * 0.5;
             IntVec d = impact_direction;
-            if (d.x < 0) visual_anchor.x = contact.position.x + half.x;
-            if (d.x > 0) visual_anchor.x = contact.end().x - half.x;
-            if (d.y < 0) visual_anchor.y = contact.position.y + half.y;
-            if (d.y > 0) visual_anchor.y = contact.end().y - half.y;
+            if (d.x < 0) anchor.x = contact.position.x + half.x;
+            if (d.x > 0) anchor.x = contact.end().x - half.x;
+            if (d.y < 0) anchor.y = contact.position.y + half.y;
+            if (d.y > 0) anchor.y = contact.end().y - half.y;
             // Across the motion, an edge that the start and end shapes share stays put.
             if (d.x != 0) {
                 if (contact.position.y == dest.position.y) {
-                    visual_anchor.y = contact.position.y + half.y;
+                    anchor.y = contact.position.y + half.y;
                 } else if (contact.end().y == dest.end().y) {
-                    visual_anchor.y = contact.end().y - half.y;
+                    anchor.y = contact.end().y - half.y;
                 }
             } else {
                 if (contact.position.x == dest.position.x) {
-                    visual_anchor.x = contact.position.x + half.x;
+                    anchor.x = contact.position.x + half.x;
                 } else if (contact.end().x == dest.end().x) {
-                    visual_anchor.x = contact.end().x - half.x;
+                    anchor.x = contact.end().x - half.x;
                 }
             }
+            body_.set_size(size);
+            body_.set_anchor(anchor);
             break;
         }
     }
@@ -274,8 +252,8 @@ void AdventureGame::_advance_motion(double delta) {
             _stamp_wall_slime(centred(step.to, step.to_size), impact_direction);
             break;
         case MotionStep::Kind::PAN:
-            visual_section = step.next_section;
-            visual_anchor = step.to;
+            body_.set_section(step.next_section);
+            body_.set_anchor(step.to);
             if (world) world->set_position({});
             break;
     }
@@ -289,46 +267,43 @@ void AdventureGame::_advance_motion(double delta) {
 void AdventureGame::_finish_move() {
     motion_.stop();
     _sync_visual(false);
-    mood = "idle";
+    body_.set_mood("idle");
 
-    if (preview_active && preview_puzzle) {
-        ++preview_cursor;
-        const VellomarPuzzle& p = *preview_puzzle;
-        if (preview_cursor >= int(preview_path.size()) || p.complete ||
-            p.section != preview_origin_section) {
+    if (hints_.previewing()) {
+        if (std::optional<IntVec> next = hints_.next_preview_step()) {
+            _move(*next);
+        } else {
             modal = Modal::PreviewDone;
             _rebuild_ui();
-        } else {
-            _move(preview_path[size_t(preview_cursor)]);
         }
         return;
     }
 
     const std::string taught = tutorial.step().id;
-    if (tutorial.move_finished(impact_direction, current_result, puzzle)) {
+    const VellomarPuzzle& puzzle = session_.puzzle();
+    if (tutorial.move_finished(impact_direction, session_.current_result(), puzzle)) {
         if (!taught.empty() && tutorial.seen().count(taught)) _feedback("tutorial_confirm", 0.55);
-        if (tutorial.active()) queued_direction = {};
+        if (tutorial.active()) session_.take_queued();
         _save_progress();
         _rebuild_ui();
     }
 
     if (puzzle.complete || puzzle.dead) {
-        queued_direction = {};
-        terminal_elapsed = 0.0;
+        session_.take_queued();
+        session_.begin_terminal();
         if (puzzle.complete) {
-            mood = "happy";
+            body_.set_mood("happy");
             _feedback("complete", 1.0);
-            bool shower = celebration_enabled && progression.total_stars() >= 60;
-            _burst(_world_point(visual_anchor), shower ? 42 : 24, AdventureArt::GOLD, shower);
+            bool shower = settings_.celebration_enabled && progression.total_stars() >= 60;
+            _burst(_world_point(body_.anchor()), shower ? 42 : 24, AdventureArt::GOLD, shower);
         } else {
-            mood = "squish";
+            body_.set_mood("squish");
             _feedback("death", 0.7);
         }
         return;
     }
 
-    IntVec next = queued_direction;
-    queued_direction = {};
+    IntVec next = session_.take_queued();
     _rebuild_ui();
     if (next != IntVec{}) _move(next);
 }

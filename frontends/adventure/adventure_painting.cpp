@@ -42,7 +42,8 @@ void AdventureGame::_text(Canvas& c, const std::string& value, Vector2 at, int p
                           bool center, bool heading) {
     const platform::FontRef& font = heading ? title_font : body_font;
     if (!font) return;
-    double size = (larger_text && pixels < 36) ? std::floor(pixels * 1.12) : double(pixels);
+    double size =
+        (settings_.larger_text && pixels < 36) ? std::floor(pixels * 1.12) : double(pixels);
     if (center) at.x -= font->string_width(value, size) / 2.0;
     c.draw_string(font, at + Vector2{0, 2}, value, size, SHADOW.with_alpha(0.6 * color.a));
     c.draw_string(font, at, value, size, color);
@@ -51,7 +52,7 @@ void AdventureGame::_text(Canvas& c, const std::string& value, Vector2 at, int p
 void AdventureGame::_paragraph(Canvas& c, const std::string& value, const Rect2& rect, int pixels,
                                Color color) {
     if (!body_font) return;
-    double size = larger_text ? std::floor(pixels * 1.12) : double(pixels);
+    double size = settings_.larger_text ? std::floor(pixels * 1.12) : double(pixels);
     // The first baseline sits one size below the top.
     double top = rect.position.y + size - body_font->ascent(size);
     c.draw_multiline_string(body_font, {rect.position.x, top}, value, size, rect.size.x, color,
@@ -61,7 +62,7 @@ void AdventureGame::_paragraph(Canvas& c, const std::string& value, const Rect2&
 void AdventureGame::_centred_paragraph(Canvas& c, const std::string& value, const Rect2& rect,
                                        int pixels, Color color) {
     if (!body_font) return;
-    double size = larger_text ? std::floor(pixels * 1.12) : double(pixels);
+    double size = settings_.larger_text ? std::floor(pixels * 1.12) : double(pixels);
     double height = body_font->layout(value, size, rect.size.x).height();
     Rect2 r = rect;
     if (height < r.size.y) {
@@ -72,12 +73,12 @@ void AdventureGame::_centred_paragraph(Canvas& c, const std::string& value, cons
 }
 
 Vector2 AdventureGame::_hint_arrow_point(Vector2 centre, Vector2 size) const {
-    const Vector2 d{double(hint_direction.x), double(hint_direction.y)};
+    const Vector2 d{double(hints_.direction().x), double(hints_.direction().y)};
     const double half = std::max(size.x, size.y) / 2;
     const Vector2 behind = centre - d * (half + 35);
-    auto it = section_offsets.find(visual_section);
-    if (it == section_offsets.end()) return behind;
-    const IntVec cells = _engine().section_size(visual_section);
+    auto it = session_.section_offsets().find(body_.section());
+    if (it == session_.section_offsets().end()) return behind;
+    const IntVec cells = _engine().section_size(body_.section());
     const Rect2 room{board_rect.position + it->second,
                      Vector2{double(cells.x), double(cells.y)} * cell_size};
     const auto on_board = [&](Vector2 at) {
@@ -105,7 +106,8 @@ Rect2 AdventureGame::_notice_box_rect() const {
     const double w = design_size.x;
     const double bw = std::min(w - 230, 650.0);
     const Rect2 box{{(w - bw) / 2, 540 - 148}, {bw, 70}};
-    if (screen != Screen::Play || section_offsets.find(visual_section) == section_offsets.end())
+    if (screen != Screen::Play ||
+        session_.section_offsets().find(body_.section()) == session_.section_offsets().end())
         return box;
     // The notice never hides the hero or the hint's arrow: over the bottom rows where they stand,
     // it moves to the top of the board.
@@ -113,8 +115,8 @@ Rect2 AdventureGame::_notice_box_rect() const {
     const Vector2 centre = _world_point(body.center());
     const Vector2 size = body.size * (cell_size / 8.0);
     Rect2 keep{centre - size * 0.5, size};
-    if (hint_direction.x != 0 || hint_direction.y != 0) {
-        const Vector2 d{double(hint_direction.x), double(hint_direction.y)};
+    if (hints_.direction().x != 0 || hints_.direction().y != 0) {
+        const Vector2 d{double(hints_.direction().x), double(hints_.direction().y)};
         const Rect2 arrow = hint_arrow_bounds(_hint_arrow_point(centre, size), d);
         const Vector2 lo{std::min(keep.position.x, arrow.position.x),
                          std::min(keep.position.y, arrow.position.y)};
@@ -130,10 +132,10 @@ Rect2 AdventureGame::_notice_box_rect() const {
 }
 
 void AdventureGame::_paint_tutorial(PaintLayer& layer, Canvas& c) {
-    const TutorialStep& step = tutorial_caption;
-    if (tutorial_opacity <= 0.0 || step.empty() || modal != Modal::None || screen != step.screen)
+    const TutorialStep& step = captions_.caption();
+    if (captions_.opacity() <= 0.0 || step.empty() || modal != Modal::None || screen != step.screen)
         return;
-    if (screen == Screen::Play && tutorial_caption_room != room_index) return;
+    if (screen == Screen::Play && captions_.caption_room() != session_.room_index()) return;
     const double w = design_size.x;
     const double h = design_size.y;
     if (screen == Screen::Play) {
@@ -145,7 +147,7 @@ void AdventureGame::_paint_tutorial(PaintLayer& layer, Canvas& c) {
         const Vector2 centre = _world_point(_visual_body_bounds().center());
         const Vector2 along{double(step.direction.x), double(step.direction.y)};
         const double distance = std::min(48.0, 0.8 * cell_size);
-        const double phase = reduced_motion ? 0.55 : std::fmod(time * 0.65, 1.0);
+        const double phase = settings_.reduced_motion ? 0.55 : std::fmod(time * 0.65, 1.0);
         const double e = std::clamp((phase - 0.12) / (0.8 - 0.12), 0.0, 1.0);
         const double eased = e * e * (3.0 - 2.0 * e);
         Vector2 hand = centre + along * (-distance + 2.0 * distance * eased);
@@ -169,7 +171,7 @@ void AdventureGame::_paint_tutorial(PaintLayer& layer, Canvas& c) {
     const Vector2 to{std::min(w, target.end().x), std::min(h, target.end().y)};
     if (to.x <= from.x || to.y <= from.y) return;
     target = {from, to - from};
-    const double pulse = reduced_motion ? 0.6 : 0.56 + 0.12 * std::sin(3.0 * time);
+    const double pulse = settings_.reduced_motion ? 0.6 : 0.56 + 0.12 * std::sin(3.0 * time);
     c.draw_rounded_rect_outline(target, 14, AdventureArt::GOLD.with_alpha(pulse), 2.0);
     Rect2 panel{{38, 84}, {w - 76, 124}};
     double title_y = 33, text_y = 45;
@@ -180,7 +182,7 @@ void AdventureGame::_paint_tutorial(PaintLayer& layer, Canvas& c) {
         // under the subtitle and ends above the button it points at, tighter when that leaves
         // it less than its height.
         const double title_px = std::min(76, int(w * 0.092));
-        const double subtitle = larger_text ? std::floor(23 * 1.12) : 23.0;
+        const double subtitle = settings_.larger_text ? std::floor(23 * 1.12) : 23.0;
         const double top = 76.0 + title_px + 0.3 * subtitle + 8.0;
         const double bottom = std::min(top + 124.0, target.position.y - 6.0);
         panel = {{38, top}, {w - 76, std::max(56.0, bottom - top)}};
@@ -195,7 +197,7 @@ void AdventureGame::_paint_tutorial(PaintLayer& layer, Canvas& c) {
           true);
     if (body_font) {
         // The text shrinks to the panel's room rather than running out of it.
-        double size = larger_text ? 24.0 : 22.0;
+        double size = settings_.larger_text ? 24.0 : 22.0;
         const double room = panel.size.y - text_y - 6.0;
         while (size > 15.0 && body_font->layout(step.text, size, panel.size.x - 44).height() > room)
             size -= 1.0;
@@ -204,7 +206,7 @@ void AdventureGame::_paint_tutorial(PaintLayer& layer, Canvas& c) {
                                 size, panel.size.x - 44, AdventureArt::INK, platform::HAlign::LEFT);
     }
     c.end_owner();
-    const double bob = reduced_motion ? 0.0 : 4.0 * std::sin(4.0 * time);
+    const double bob = settings_.reduced_motion ? 0.0 : 4.0 * std::sin(4.0 * time);
     _paint_guide_hand(c, target.center() + Vector2{20, 0.3 * target.size.y + bob});
 }
 
@@ -212,7 +214,7 @@ void AdventureGame::_paint_tutorial_caption(Canvas& c, const std::string& text) 
     if (!body_font) return;
     const double w = design_size.x;
     const double h = design_size.y;
-    const double size = larger_text ? 22.0 : 20.0;
+    const double size = settings_.larger_text ? 22.0 : 20.0;
     const double row_top = h - 87.0;
     // Between Undo and Hints. Where the board leaves no room above Undo, Restart stands beside
     // it in this row, and the caption's span starts after Restart.
@@ -331,10 +333,10 @@ struct WallCells {
 // ---------------------------------------------------------------------------------
 
 Vector2 AdventureGame::_world_point(Vector2 units, int section) const {
-    if (section < 0) section = visual_section;
+    if (section < 0) section = body_.section();
     Vector2 offset;
-    auto it = section_offsets.find(section);
-    if (it != section_offsets.end()) offset = it->second;
+    auto it = session_.section_offsets().find(section);
+    if (it != session_.section_offsets().end()) offset = it->second;
     return frontend::grid_point(units, board_rect.position + offset,
                                 frontend::points_per_unit(cell_size));
 }
@@ -360,8 +362,9 @@ void AdventureGame::_paint_background(PaintLayer& layer, Canvas& c) {
     platform::TextureRef image = background_texture;
     const bool world_screen =
         screen == Screen::Map || screen == Screen::Play || screen == Screen::Ending;
-    if (!classic && world_screen) {
-        int world = screen == Screen::Play ? _world_for(room_index) : world_index;
+    if (!session_.classic() && world_screen) {
+        int world =
+            screen == Screen::Play ? _world_for(session_.room_index()) : session_.world_index();
         if (world >= 0 && size_t(world) < world_textures.size() && world_textures[size_t(world)]) {
             image = world_textures[size_t(world)];
         }
@@ -373,7 +376,7 @@ void AdventureGame::_paint_background(PaintLayer& layer, Canvas& c) {
         c.draw_texture_rect(image, {(v - drawn) * 0.5, drawn});
     }
     const bool play = screen == Screen::Play;
-    if (mastery) {
+    if (session_.mastery()) {
         c.draw_rect({{0, 0}, v}, VEIL_VIOLET.with_alpha(play ? 0.7 : 0.64));
         c.draw_rect({{0, 0}, v}, WASH_VIOLET.with_alpha(0.2));
     } else {
@@ -394,7 +397,7 @@ void AdventureGame::_paint_board(PaintLayer& layer, Canvas& c) {
     if (screen != Screen::Play || !(cell_size >= 1.0)) return;
     const VellomarPuzzle& engine = _engine();
     const double k = frontend::points_per_unit(cell_size);
-    for (const auto& [section, offset] : section_offsets) {
+    for (const auto& [section, offset] : session_.section_offsets()) {
         if (section < 0 || section >= engine.section_count()) continue;
         const Vector2 origin = board_rect.position + offset;
         const IntVec cells = engine.section_size(section);
@@ -404,8 +407,9 @@ void AdventureGame::_paint_board(PaintLayer& layer, Canvas& c) {
                                  AdventureArt::SHADOW.with_alpha(0.58), 8);
         c.draw_rect(room, FLOOR_FILL);
         if (floor_texture) {
-            c.draw_texture_rect(floor_texture, room,
-                                high_contrast ? FLOOR_CONTRAST_TINT : AdventureArt::WHITE);
+            c.draw_texture_rect(
+                floor_texture, room,
+                settings_.high_contrast ? FLOOR_CONTRAST_TINT : AdventureArt::WHITE);
         }
         const WallCells walls(engine.section_walls(section));
         for (int y = 0; y < cells.y; ++y) {
@@ -413,7 +417,7 @@ void AdventureGame::_paint_board(PaintLayer& layer, Canvas& c) {
                 Rect2 r{origin + Vector2{x * cell_size, y * cell_size}, {cell_size, cell_size}};
                 if (walls.has(x, y)) {
                     // Seeds differ from room to room and stay put for a room.
-                    AdventureArt::stone(c, r, wall_texture, 19 * x + 11 * y + room_index,
+                    AdventureArt::stone(c, r, wall_texture, 19 * x + 11 * y + session_.room_index(),
                                         {!walls.has(x, y - 1), !walls.has(x - 1, y),
                                          !walls.has(x + 1, y), !walls.has(x, y + 1)});
                 } else if (walls.has(x, y - 1)) {
@@ -439,16 +443,16 @@ void AdventureGame::_paint_board(PaintLayer& layer, Canvas& c) {
 // -------------------------------------------------------------------------------------------
 
 Rect2 AdventureGame::_visual_body_bounds() const {
-    const Rect2 rest{visual_anchor - visual_size * 0.5, visual_size};
-    if (reduced_motion || _animating() || modal != Modal::None) return rest;
+    const Rect2 rest{body_.anchor() - body_.size() * 0.5, body_.size()};
+    if (settings_.reduced_motion || _animating() || modal != Modal::None) return rest;
     const double t = time;
     double f = 1.0 + 0.017 * std::sin(2.4 * t);
-    if (impact_wobble > 0.02) f += 0.023 * impact_wobble * std::sin(15.0 * impact_wobble);
+    if (body_.wobble() > 0.02) f += 0.023 * body_.wobble() * std::sin(15.0 * body_.wobble());
     Rect2 drawn{{}, {rest.size.x * f, rest.size.y / f}};
     drawn.position = rest.center() - drawn.size * 0.5;
 
     const VellomarPuzzle& engine = _engine();
-    const int section = visual_section;
+    const int section = body_.section();
     if (section < 0 || section >= engine.section_count()) return rest;
     std::vector<Rect2> supports;
     for (const IntRect& w : engine.section_walls(section)) supports.push_back(real(w));
@@ -489,11 +493,11 @@ Rect2 AdventureGame::_visual_body_bounds() const {
 }
 
 void AdventureGame::_paint_water(PaintLayer& layer, Canvas& c) {
-    const double level = water_level;
-    if (!_saga_rules() || preview_active || !(level > 0.001)) return;
-    const double t = reduced_motion ? 0.0 : time;
+    const double level = session_.water_level();
+    if (!_saga_rules() || hints_.previewing() || !(level > 0.001)) return;
+    const double t = settings_.reduced_motion ? 0.0 : time;
     const VellomarPuzzle& engine = _engine();
-    for (const auto& [section, offset] : section_offsets) {
+    for (const auto& [section, offset] : session_.section_offsets()) {
         if (section < 0 || section >= engine.section_count()) continue;
         const IntVec cells = engine.section_size(section);
         const Rect2 r{board_rect.position + offset,
@@ -502,7 +506,7 @@ void AdventureGame::_paint_water(PaintLayer& layer, Canvas& c) {
         const double top = bottom - r.size.y * level;
         std::vector<Vector2> surface(49);
         for (int i = 0; i <= 48; ++i) {
-            double ripple = reduced_motion
+            double ripple = settings_.reduced_motion
                                 ? 0.0
                                 : 2.1 * std::sin(0.48 * i + 2.6 * t) + std::sin(0.22 * i - 1.7 * t);
             surface[size_t(i)] = {r.position.x + r.size.x * i / 48.0,
@@ -513,9 +517,9 @@ void AdventureGame::_paint_water(PaintLayer& layer, Canvas& c) {
         std::vector<Vector2> water = surface;
         water.push_back(r.end());
         water.push_back({r.position.x, bottom});
-        c.draw_polygon(water, WATER.with_alpha(high_contrast ? 0.16 : 0.3));
+        c.draw_polygon(water, WATER.with_alpha(settings_.high_contrast ? 0.16 : 0.3));
         c.draw_polyline(surface, WATER_LINE.with_alpha(0.68), 1.6);
-        if (reduced_motion || !(r.size.x >= 1.0)) continue;
+        if (settings_.reduced_motion || !(r.size.x >= 1.0)) continue;
         for (int i = 0; i < 8; ++i) {
             double phase = std::fmod(0.16 * t + 0.13 * i, 1.0);
             double x = r.position.x + std::fmod(83.0 * i + 33.0, r.size.x);
@@ -530,22 +534,22 @@ void AdventureGame::_paint_water(PaintLayer& layer, Canvas& c) {
 void AdventureGame::_paint_actors(PaintLayer& layer, Canvas& c) {
     if (screen != Screen::Play || !(cell_size >= 1.0)) return;
     const VellomarPuzzle& engine = _engine();
-    const double t = reduced_motion ? 0.0 : time;
+    const double t = settings_.reduced_motion ? 0.0 : time;
     const double unit = frontend::points_per_unit(cell_size);
-    const bool default_skin = selected_skin == "default";
+    const bool default_skin = settings_.selected_skin == "default";
     const Color skin = _skin_color();
     const Color effect_tint = default_skin ? AdventureArt::LIME : skin;
 
     // 1. Crystals and seals under everything else, then the sparks drifting in from the exits.
-    for (const auto& [section, offset] : section_offsets) {
+    for (const auto& [section, offset] : session_.section_offsets()) {
         if (section < 0 || section >= engine.section_count()) continue;
         const Vector2 origin = board_rect.position + offset;
         AdventureCrystalArt::switches(c, engine.section_switches(section), origin, unit,
-                                      visual_switch_mask, light_pulses, t, reduced_motion,
-                                      high_contrast);
+                                      session_.visual_switch_mask(), body_.light_pulses(), t,
+                                      settings_.reduced_motion, settings_.high_contrast);
         AdventureCrystalArt::barriers(c, engine.section_doors(section), origin, unit,
-                                      visual_switch_mask, light_pulses, t, reduced_motion,
-                                      high_contrast);
+                                      session_.visual_switch_mask(), body_.light_pulses(), t,
+                                      settings_.reduced_motion, settings_.high_contrast);
         for (const GateRecord& gate : engine.section_gates(section)) {
             if (gate.to != -1) continue;
             const Vector2 a = _gate_point(gate, section) + offset;
@@ -565,9 +569,9 @@ void AdventureGame::_paint_actors(PaintLayer& layer, Canvas& c) {
     // 2. The tide.
     _paint_water(layer, c);
     // 3. The Firefly trail.
-    if (trail_enabled && !reduced_motion) {
+    if (settings_.trail_enabled && !settings_.reduced_motion) {
         for (const TrailPoint& p : effects_.trail()) {
-            if (!section_offsets.count(p.section)) continue;
+            if (!session_.section_offsets().count(p.section)) continue;
             double a = std::max(0.0, 1.0 - p.age / 0.48);
             if (a <= 0.0) continue;
             AdventureArt::ellipse(c, _world_point(p.point, p.section), {2.3 * a, 2.3 * a},
@@ -576,15 +580,15 @@ void AdventureGame::_paint_actors(PaintLayer& layer, Canvas& c) {
     }
     // 4. Wall slime; slime on a door vanishes while its group is latched.
     for (const WallSmear& smear : effects_.wall_smears()) {
-        auto it = section_offsets.find(smear.section);
-        if (it == section_offsets.end()) continue;
+        auto it = session_.section_offsets().find(smear.section);
+        if (it == session_.section_offsets().end()) continue;
         AdventureArt::wall_slime(c, smear, board_rect.position + it->second, unit,
-                                 visual_switch_mask, reduced_motion);
+                                 session_.visual_switch_mask(), settings_.reduced_motion);
     }
     // 5. Splashes.
-    if (!reduced_motion) {
+    if (!settings_.reduced_motion) {
         for (const SplashMark& s : effects_.splashes()) {
-            if (!section_offsets.count(s.section)) continue;
+            if (!session_.section_offsets().count(s.section)) continue;
             AdventureArt::splash(c, _world_point(s.point, s.section),
                                  {s.direction.x, s.direction.y}, s.age, s.energy, effect_tint);
         }
@@ -593,16 +597,16 @@ void AdventureGame::_paint_actors(PaintLayer& layer, Canvas& c) {
     const Rect2 body = _visual_body_bounds();
     Vector2 centre = _world_point(body.center());
     Vector2 size = body.size * unit;
-    double alpha = preview_active ? 0.56 : 1.0;
-    if (!preview_active && terminal_elapsed >= 0.0) {
-        const double e = terminal_elapsed;
-        if (current_result.complete) {
+    double alpha = hints_.previewing() ? 0.56 : 1.0;
+    if (!hints_.previewing() && session_.terminal_elapsed() >= 0.0) {
+        const double e = session_.terminal_elapsed();
+        if (session_.current_result().complete) {
             alpha *= std::max(0.0, 1.0 - e / 0.32);
-        } else if (current_flooded) {
-            double g = reduced_motion ? 1.0 : std::min(1.0, 4.0 * e);
+        } else if (session_.current_flooded()) {
+            double g = settings_.reduced_motion ? 1.0 : std::min(1.0, 4.0 * e);
             size = size.lerp({38, 38}, g);
             centre.y -= 12.0 * g;
-        } else if (current_result.dead) {
+        } else if (session_.current_result().dead) {
             size = {size.x * (1.0 + std::min(e, 0.2)), size.y * (1.0 - std::min(2.0 * e, 0.5))};
         }
     }
@@ -611,27 +615,28 @@ void AdventureGame::_paint_actors(PaintLayer& layer, Canvas& c) {
         AdventureArt::ellipse(c, centre + Vector2{1, 0.4 * size.y + 3},
                               {0.5 * size.x, std::max(3.0, 0.1 * size.y)},
                               AdventureArt::SHADOW.with_alpha(0.4 * alpha));
-        AdventureArt::jelly(c, {centre - size * 0.5, size}, body_texture, t, mood, look, alpha,
-                            impact_wobble, tint);
+        AdventureArt::jelly(c, {centre - size * 0.5, size}, body_texture, t, body_.mood(),
+                            body_.look(), alpha, body_.wobble(), tint);
         c.mark(platform::OwnerKind::ACTOR, "hero", {centre - size * 0.5, size});
     }
     // 7. During a route preview the real body stands solid where it is.
-    if (preview_active && section_offsets.count(puzzle.section)) {
-        const IntVec real_size = VellomarPuzzle::body_size(puzzle.form);
+    if (hints_.previewing() && session_.section_offsets().count(session_.puzzle().section)) {
+        const IntVec real_size = VellomarPuzzle::body_size(session_.puzzle().form);
         const Vector2 s{real_size.x * unit, real_size.y * unit};
         const Vector2 at =
-            _world_point({double(puzzle.anchor.x), double(puzzle.anchor.y)}, puzzle.section);
+            _world_point({double(session_.puzzle().anchor.x), double(session_.puzzle().anchor.y)},
+                         session_.puzzle().section);
         AdventureArt::jelly(c, {at - s * 0.5, s}, body_texture, 0.0, "idle", {}, 1.0, 0.0, tint);
     }
     // 8. The hint arrow, behind the hero, pointing through it the way to swipe.
-    if ((hint_direction.x != 0 || hint_direction.y != 0) && !preview_active) {
-        const Vector2 d{double(hint_direction.x), double(hint_direction.y)};
+    if ((hints_.direction().x != 0 || hints_.direction().y != 0) && !hints_.previewing()) {
+        const Vector2 d{double(hints_.direction().x), double(hints_.direction().y)};
         const Vector2 at = _hint_arrow_point(centre, size);
         AdventureArt::arrow(c, at, d, AdventureArt::GOLD, HINT_ARROW_LENGTH);
         c.mark(platform::OwnerKind::ACTOR, "hint arrow", hint_arrow_bounds(at, d));
     }
     // 9. Particles.
-    if (!reduced_motion) {
+    if (!settings_.reduced_motion) {
         for (const Particle& p : effects_.particles()) {
             double f = p.life > 0.0 ? 1.0 - p.age / p.life : 0.0;
             if (f <= 0.0) continue;
@@ -649,21 +654,22 @@ void AdventureGame::_paint_actors(PaintLayer& layer, Canvas& c) {
 // ------------------------------------------------------------------
 
 void AdventureGame::_show_switch_mask(int mask) {
-    if (mask == visual_switch_mask) return;
-    const int fresh = mask & ~visual_switch_mask;
+    if (mask == session_.visual_switch_mask()) return;
+    const int fresh = mask & ~session_.visual_switch_mask();
     for (int group = 0; group < 8; ++group) {
         const int bit = 1 << group;
-        if (fresh & bit) light_pulses[bit] = 0.0;
+        if (fresh & bit) body_.pulse(bit);
     }
-    visual_switch_mask = mask;
-    if (fresh != 0 && !preview_active) _feedback("crystal", 0.7);
+    session_.show_switch_mask(mask);
+    if (fresh != 0 && !hints_.previewing()) _feedback("crystal", 0.7);
     if (board) board->queue_redraw();
 }
 
 void AdventureGame::_stamp_wall_slime(const Rect2& body, IntVec direction) {
-    if (preview_active) return;
-    const Color tint = selected_skin == "default" ? AdventureArt::LIME : _skin_color();
-    effects_.stamp_wall_slime(_engine(), visual_section, visual_switch_mask, body, direction, tint);
+    if (hints_.previewing()) return;
+    const Color tint = settings_.selected_skin == "default" ? AdventureArt::LIME : _skin_color();
+    effects_.stamp_wall_slime(_engine(), body_.section(), session_.visual_switch_mask(), body,
+                              direction, tint);
 }
 
 }  // namespace vellomar

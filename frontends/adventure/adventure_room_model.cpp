@@ -42,21 +42,17 @@ const char* MotionStep::kind_name(Kind kind) {
     return "travel";
 }
 
-VellomarPuzzle& AdventureGame::_engine() {
-    return preview_active && preview_puzzle ? *preview_puzzle : puzzle;
-}
-
 const VellomarPuzzle& AdventureGame::_engine() const {
-    return preview_active && preview_puzzle ? *preview_puzzle : puzzle;
+    return hints_.previewing() ? *hints_.preview_engine() : session_.puzzle();
 }
 
-int AdventureGame::_room_count() const {
-    return classic ? int(VellomarPuzzle::LEVELS.size()) : int(AdventureCampaign::ROOMS.size());
+int RoomSession::room_count() const {
+    return classic_ ? int(VellomarPuzzle::LEVELS.size()) : int(AdventureCampaign::ROOMS.size());
 }
 
-std::string AdventureGame::_room_key(int index) const {
-    if (index < 0) index = room_index;
-    if (classic) {
+std::string RoomSession::room_key(int index) const {
+    if (index < 0) index = room_index_;
+    if (classic_) {
         char buf[32];
         std::snprintf(buf, sizeof buf, "classic:%03d", index);
         return buf;
@@ -64,27 +60,27 @@ std::string AdventureGame::_room_key(int index) const {
     return "gardens:" + AdventureCampaign::ROOMS[clamp_room(index)].id;
 }
 
-int AdventureGame::_target() const {
-    if (classic) return VellomarPuzzle::level_par(room_index);
-    return _adventure_definition(room_index, attempt_layout_revision).target;
+int RoomSession::target() const {
+    if (classic_) return VellomarPuzzle::level_par(room_index_);
+    return adventure_definition(room_index_, attempt_layout_revision_).target;
 }
 
-int64_t AdventureGame::_move_cap() const {
-    return AdventureProgress::move_cap(room_index, _target());
+int64_t RoomSession::move_cap() const {
+    return AdventureProgress::move_cap(room_index_, target());
 }
 
-std::string AdventureGame::_room_title(int index) const {
-    if (index < 0) index = room_index;
-    if (classic) return "Chamber " + std::to_string(index + 1);
+std::string RoomSession::room_title(int index) const {
+    if (index < 0) index = room_index_;
+    if (classic_) return "Chamber " + std::to_string(index + 1);
     return AdventureCampaign::ROOMS[clamp_room(index)].title;
 }
 
-std::string AdventureGame::_lesson() const {
-    if (classic) return CLASSIC_LESSON;
-    return _adventure_definition(room_index, attempt_layout_revision).lesson;
+std::string RoomSession::lesson() const {
+    if (classic_) return CLASSIC_LESSON;
+    return adventure_definition(room_index_, attempt_layout_revision_).lesson;
 }
 
-int AdventureGame::_world_for(int index) const {
+int RoomSession::world_for(int index) {
     const auto& worlds = AdventureCampaign::WORLDS;
     for (size_t w = 0; w < worlds.size(); ++w) {
         if (index >= worlds[w].start && index < worlds[w].start + worlds[w].count) return int(w);
@@ -92,46 +88,46 @@ int AdventureGame::_world_for(int index) const {
     return 0;
 }
 
-const WorldRow& AdventureGame::_world_info() const {
+const WorldRow& RoomSession::world_info() const {
     const auto& worlds = AdventureCampaign::WORLDS;
-    return worlds[size_t(std::clamp(world_index, 0, int(worlds.size()) - 1))];
+    return worlds[size_t(std::clamp(world_index_, 0, int(worlds.size()) - 1))];
 }
 
-int AdventureGame::_world_last() const {
-    const WorldRow& row = _world_info();
+int RoomSession::world_last() const {
+    const WorldRow& row = world_info();
     return row.start + row.count - 1;
 }
 
-int AdventureGame::_cleared(int world) const {
+int RoomSession::cleared(int world) const {
     int n = 0;
     const auto& rooms = AdventureCampaign::ROOMS;
     for (size_t i = 0; i < rooms.size(); ++i) {
-        if (world >= 0 && _world_for(int(i)) != world) continue;
-        if (best.count("gardens:" + rooms[i].id)) ++n;
+        if (world >= 0 && world_for(int(i)) != world) continue;
+        if (best_.count("gardens:" + rooms[i].id)) ++n;
     }
     return n;
 }
 
-bool AdventureGame::_unlocked(int index) {
-    if (index < 0 || index >= _room_count()) return false;
-    if (mastery) return best.count(_room_key(index)) > 0;
-    if (!classic) return progression.unlocked(index, best);
-    return index == 0 || best.count(_room_key(index - 1)) > 0 || best.count(_room_key(index)) > 0;
+bool RoomSession::unlocked(int index, AdventureProgress& progression) const {
+    if (index < 0 || index >= room_count()) return false;
+    if (mastery_) return best_.count(room_key(index)) > 0;
+    if (!classic_) return progression.unlocked(index, best_);
+    return index == 0 || best_.count(room_key(index - 1)) > 0 || best_.count(room_key(index)) > 0;
 }
 
-std::vector<bool> AdventureGame::_unlocked_rooms() {
-    if (!classic && !mastery) return progression.unlocked_rooms(best);
-    std::vector<bool> open(static_cast<size_t>(_room_count()));
-    for (int i = 0; i < _room_count(); ++i) open[static_cast<size_t>(i)] = _unlocked(i);
+std::vector<bool> RoomSession::unlocked_rooms(AdventureProgress& progression) const {
+    if (!classic_ && !mastery_) return progression.unlocked_rooms(best_);
+    std::vector<bool> open(static_cast<size_t>(room_count()));
+    for (int i = 0; i < room_count(); ++i) open[static_cast<size_t>(i)] = unlocked(i, progression);
     return open;
 }
 
-int AdventureGame::_first_open() {
+int RoomSession::first_open(AdventureProgress& progression) const {
     int last_available = -1;
-    const std::vector<bool> open = _unlocked_rooms();
-    for (int i = 0; i < _room_count(); ++i) {
+    const std::vector<bool> open = unlocked_rooms(progression);
+    for (int i = 0; i < room_count(); ++i) {
         if (!open[static_cast<size_t>(i)]) continue;
-        if (!best.count(_room_key(i))) return i;
+        if (!best_.count(room_key(i))) return i;
         last_available = i;
     }
     return std::max(last_available, 0);
@@ -146,16 +142,16 @@ bool AdventureGame::_skin_owned(std::string_view id) const {
 }
 
 platform::Color AdventureGame::_skin_color(std::string_view id) const {
-    if (id.empty()) id = selected_skin;
+    if (id.empty()) id = settings_.selected_skin;
     if (id == "default") return {1, 1, 1, 1};
     return platform::Color::hex(Cosmetics::skin(id).color);
 }
 
-int AdventureGame::_rating(int index) const {
-    auto it = best.find(_room_key(index));
-    if (it == best.end()) return 0;
+int RoomSession::rating(int index, const AdventureProgress& progression) const {
+    auto it = best_.find(room_key(index));
+    if (it == best_.end()) return 0;
     int64_t count = it->second;
-    if (!classic) {
+    if (!classic_) {
         int64_t stars = progression.stars(index);
         if (stars > 0) return int(stars);
         return int(std::max<int64_t>(1, AdventureProgress::star_rating(index, count)));
@@ -167,28 +163,34 @@ int AdventureGame::_rating(int index) const {
     return 1;
 }
 
-const RoomDefinition& AdventureGame::_adventure_definition(int index, int layout_revision) {
+int RoomSession::chamber_stars(int64_t count, int64_t target) {
+    if (count <= target) return 3;
+    if (count <= target + int64_t(std::ceil(double(target) * 0.25))) return 2;
+    return 1;
+}
+
+const RoomDefinition& RoomSession::adventure_definition(int index, int layout_revision) {
     index = clamp_room(index);
     const auto& legacy = LegacyCampaign::ROOMS;
     if (layout_revision == 1 && index < int(legacy.size())) return legacy[size_t(index)];
     return AdventureCampaign::ROOMS[size_t(index)];
 }
 
-void AdventureGame::_load_definition(VellomarPuzzle& engine, int index) {
+void RoomSession::load_definition(VellomarPuzzle& engine, int index) const {
     engine.hard_mode = false;
-    if (classic) {
+    if (classic_) {
         engine.load_level(index);
     } else {
-        engine.load_definition(_adventure_definition(index, attempt_layout_revision), index);
+        engine.load_definition(adventure_definition(index, attempt_layout_revision_), index);
     }
 }
 
-MoveState AdventureGame::_state(const VellomarPuzzle& engine) const {
+MoveState RoomSession::state(const VellomarPuzzle& engine) const {
     return {engine.section, engine.anchor,      engine.form,
-            engine.moves,   engine.switch_mask, shift_used};
+            engine.moves,   engine.switch_mask, shift_used_};
 }
 
-std::optional<MoveState> AdventureGame::_parse_state(const Variant& state, int section_count) {
+std::optional<MoveState> RoomSession::parse_state(const Variant& state, int section_count) {
     const Dictionary* d = state.dictionary_if();
     if (!d) return std::nullopt;
     const Variant* section = d->find("section");
@@ -225,7 +227,7 @@ std::optional<MoveState> AdventureGame::_parse_state(const Variant& state, int s
     return out;
 }
 
-bool AdventureGame::_valid_state(const VellomarPuzzle& engine, const MoveState& state) const {
+bool RoomSession::valid_state(const VellomarPuzzle& engine, const MoveState& state) {
     if (state.section < 0 || state.section >= engine.section_count()) return false;
     if (!is_form(state.form)) return false;
     if (state.moves < 0 || state.moves > MAX_STORED_MOVES) return false;
@@ -242,13 +244,13 @@ bool AdventureGame::_valid_state(const VellomarPuzzle& engine, const MoveState& 
     return true;
 }
 
-bool AdventureGame::_valid_state(const VellomarPuzzle& engine, const Variant& state) const {
-    auto parsed = _parse_state(state, engine.section_count());
-    return parsed && _valid_state(engine, *parsed);
+bool RoomSession::valid_state(const VellomarPuzzle& engine, const Variant& state) {
+    auto parsed = parse_state(state, engine.section_count());
+    return parsed && valid_state(engine, *parsed);
 }
 
-bool AdventureGame::_restore_state(VellomarPuzzle& engine, const MoveState& state) {
-    if (!_valid_state(engine, state)) return false;
+bool RoomSession::restore_state(VellomarPuzzle& engine, const MoveState& state) {
+    if (!valid_state(engine, state)) return false;
     engine.switch_mask = state.switch_mask;
     engine.section = state.section;
     engine.set_view_section(state.section);
@@ -260,17 +262,9 @@ bool AdventureGame::_restore_state(VellomarPuzzle& engine, const MoveState& stat
     return true;
 }
 
-bool AdventureGame::_restore_state(VellomarPuzzle& engine, const Variant& state) {
-    auto parsed = _parse_state(state, engine.section_count());
-    return parsed && _restore_state(engine, *parsed);
-}
-
-bool AdventureGame::_saga_rules() const {
-    return !classic && mastery && !attempt_legacy;
-}
-
-bool AdventureGame::_chamber_shifts() const {
-    return classic || attempt_legacy;
+bool RoomSession::restore_state(VellomarPuzzle& engine, const Variant& state) {
+    auto parsed = parse_state(state, engine.section_count());
+    return parsed && restore_state(engine, *parsed);
 }
 
 }  // namespace vellomar

@@ -17,93 +17,244 @@ constexpr int64_t NO_COUNT = 100000;
 
 }  // namespace
 
-int AdventureGame::_chamber_stars(int64_t count, int64_t target) {
-    if (count <= target) return 3;
-    if (count <= target + int64_t(std::ceil(double(target) * 0.25))) return 2;
-    return 1;
+void RoomSession::start(int index, int layout_revision) {
+    room_index_ = index;
+    if (!classic_) world_index_ = world_for(room_index_);
+    attempt_layout_revision_ = layout_revision;
+    load_definition(puzzle_, room_index_);
+    undo_stack_.clear();
+    shift_used_.clear();
+    attempt_spent_ = 0;
+    attempt_charged_ = false;
+    attempt_legacy_ = false;
+    attempt_shift_spent_ = false;
+    water_level_ = 0.0;
+    current_result_ = {};
+    current_flooded_ = false;
+    queued_direction_ = {};
+    terminal_elapsed_ = -1.0;
+    result_elapsed_ = 0.0;
+    result_stars_played_ = 0;
+}
+
+void RoomSession::push_undo(const MoveState& before) {
+    undo_stack_.push_back(before);
+    if (undo_stack_.size() > MAX_UNDO) {
+        undo_stack_.erase(undo_stack_.begin(), undo_stack_.end() - std::ptrdiff_t(MAX_UNDO));
+    }
+}
+
+bool RoomSession::record_move(const MoveState& before, SwipeResult& result) {
+    push_undo(before);
+    if (classic_) return false;
+    attempt_spent_ += 1;
+    if (saga_rules() && !puzzle_.complete && attempt_spent_ >= move_cap()) {
+        puzzle_.dead = true;
+        result.dead = true;
+        return true;
+    }
+    return false;
+}
+
+bool RoomSession::undo_valid() const {
+    return !undo_stack_.empty() && valid_state(puzzle_, undo_stack_.back());
+}
+
+void RoomSession::undo() {
+    const MoveState entry = undo_stack_.back();
+    queued_direction_ = {};
+    undo_stack_.pop_back();
+    restore_state(puzzle_, entry);
+    if (chamber_shifts()) shift_used_ = entry.shift_used;
+    terminal_elapsed_ = -1.0;
+    current_result_ = {};
+    current_flooded_ = false;
+}
+
+bool RoomSession::shift_available() const {
+    if (mastery_) return false;
+    if (chamber_shifts()) {
+        return std::find(shift_used_.begin(), shift_used_.end(), puzzle_.section) ==
+               shift_used_.end();
+    }
+    return !attempt_shift_spent_ && room_index_ >= 5;
+}
+
+void RoomSession::record_shift(const MoveState& before) {
+    push_undo(before);
+    shift_used_.push_back(puzzle_.section);
+    if (!classic_) {
+        attempt_shift_spent_ = true;
+        attempt_spent_ += 1;
+    }
+}
+
+bool RoomSession::charge_failure() {
+    if (attempt_charged_ || !saga_rules()) return false;
+    attempt_charged_ = true;
+    active_attempt_.reset();
+    return true;
+}
+
+int64_t RoomSession::record_win() {
+    const std::string key = room_key();
+    auto found = best_.find(key);
+    const int64_t old = found == best_.end() || found->second == 0 ? NO_COUNT : found->second;
+    const int64_t spent = classic_ ? int64_t(puzzle_.moves) : attempt_spent_;
+    result_new_best_ = old < NO_COUNT && spent < old;
+    if (!classic_ && !mastery_) {
+        int64_t stars = AdventureProgress::star_rating(room_index_, spent, target());
+        // The older rules had no move cap: any finished run earns a star.
+        if (attempt_legacy_) stars = std::max<int64_t>(1, stars);
+        result_rating_ = int(stars);
+    } else {
+        result_rating_ = chamber_stars(spent, target());
+    }
+    if (!mastery_) {
+        best_[key] = std::min(old, spent);
+    } else if (puzzle_.moves <= target()) {
+        // The engine's count, which undo lowers: a route found with undos still masters the room.
+        mastered_.insert(key);
+    }
+    active_attempt_.reset();
+    return spent;
+}
+
+void RoomSession::keep_run() {
+    if (puzzle_.complete || (puzzle_.dead && saga_rules())) {
+        active_attempt_.reset();
+        return;
+    }
+    AdventureSaving::Run run;
+    run.classic = classic_;
+    run.mastery = mastery_;
+    run.room = room_index_;
+    run.key = room_key();
+    run.dead = puzzle_.dead;
+    if (!run.dead) run.position = state(puzzle_);
+    run.undo = undo_stack_;
+    run.layout_revision = attempt_layout_revision_;
+    run.spent = attempt_spent_;
+    run.shift_spent = attempt_shift_spent_;
+    run.legacy_rules = attempt_legacy_;
+    active_attempt_ = AdventureSaving::run_record(run);
+}
+
+bool RoomSession::same_attempt(int index) const {
+    return active_attempt_ && active_attempt_->room == index &&
+           active_attempt_->classic == classic_ && active_attempt_->mastery == mastery_;
+}
+
+bool RoomSession::resume(const AdventureAttempt& run) {
+    attempt_legacy_ = !classic_ && !mastery_ && run.legacy_rules.value_or(false);
+    attempt_spent_ = std::clamp<int64_t>(run.spent.value_or(0), 0, MAX_STORED_MOVES);
+    attempt_shift_spent_ = run.shift_spent.value_or(false);
+    if (run.state.is_dictionary() && restore_state(puzzle_, run.state)) {
+        attempt_spent_ = std::max<int64_t>(attempt_spent_, puzzle_.moves);
+        std::optional<MoveState> state = parse_state(run.state, puzzle_.section_count());
+        shift_used_ = state ? state->shift_used : std::vector<int>{};
+        if (const platform::Array* entries = run.undo.array_if()) {
+            for (const platform::Variant& stored : *entries) {
+                if (undo_stack_.size() >= MAX_UNDO) break;
+                if (!stored.is_dictionary() || !valid_state(puzzle_, stored)) continue;
+                if (std::optional<MoveState> entry = parse_state(stored, puzzle_.section_count())) {
+                    undo_stack_.push_back(std::move(*entry));
+                }
+            }
+        }
+    }
+    if (!saga_rules() || attempt_spent_ < move_cap()) return false;
+    // The tide reached its cap before the app closed: the run floods at once.
+    puzzle_.dead = true;
+    current_result_ = {};
+    current_result_.dead = true;
+    current_flooded_ = true;
+    return true;
+}
+
+bool RoomSession::advance_terminal(double delta, bool reduced_motion) {
+    terminal_elapsed_ += delta;
+    const double wait = reduced_motion ? 0.12 : (current_flooded_ ? 0.75 : 0.32);
+    if (terminal_elapsed_ < wait) return false;
+    result_elapsed_ = 0.0;
+    result_stars_played_ = 0;
+    return true;
+}
+
+void RoomSession::advance_tide(double delta, bool reduced_motion) {
+    const double cap = double(std::max<int64_t>(1, move_cap()));
+    const double target =
+        (puzzle_.dead && current_flooded_) ? 1.0 : double(attempt_spent_) / cap * 0.74;
+    if (reduced_motion) {
+        water_level_ = target;
+    } else {
+        const double step = 1.7 * delta;
+        water_level_ += std::clamp(target - water_level_, -step, step);
+    }
 }
 
 void AdventureGame::_undo() {
     if (_tutorial_visible() && !tutorial.allows_action({ActionKind::Undo, {}})) return;
-    if (preview_active) _stop_preview();
-    if (undo_stack.empty() || puzzle.complete || (puzzle.dead && _saga_rules())) return;
+    if (hints_.previewing()) _stop_preview();
+    const VellomarPuzzle& puzzle = session_.puzzle();
+    if (session_.undo_stack().empty() || puzzle.complete || (puzzle.dead && _saga_rules())) return;
     // The entry is checked before anything else changes: a refused one must not stop a slide
     // half-way, drop the queued swipe or keep the dead modal of the move from opening.
-    const MoveState entry = undo_stack.back();
-    if (!_valid_state(puzzle, entry)) {
-        undo_stack.pop_back();
+    if (!session_.undo_valid()) {
+        session_.drop_undo();
         _save_attempt();
         return;
     }
     motion_.reset();
-    queued_direction = {};
     _note("undo");
-    undo_stack.pop_back();
-    _restore_state(puzzle, entry);
-    if (_chamber_shifts()) shift_used = entry.shift_used;
+    session_.undo();
 
     modal = Modal::None;
-    terminal_elapsed = -1.0;
-    current_result = {};
-    current_flooded = false;
-    mood = "idle";
+    body_.set_mood("idle");
     _sync_visual();
-    _burst(_world_point(visual_anchor), 6, AdventureArt::MUTED);
+    _burst(_world_point(body_.anchor()), 6, AdventureArt::MUTED);
     _feedback("undo", 0.5);
-    tutorial.enter_room(room_index, puzzle, classic, mastery,
-                        _saga_rules() ? _move_cap() - attempt_spent : -1);
+    _enter_tutorial_room();
     _save_attempt();
     _rebuild_ui();
+}
+
+void AdventureGame::_enter_tutorial_room() {
+    tutorial.enter_room(session_.room_index(), session_.puzzle(), session_.classic(),
+                        session_.mastery(),
+                        _saga_rules() ? _move_cap() - session_.attempt_spent() : -1);
 }
 
 void AdventureGame::_record_win() {
     const std::string key = _room_key();
     _note("clear:" + key);
-    auto found = best.find(key);
-    const int64_t old = found == best.end() || found->second == 0 ? NO_COUNT : found->second;
-    const int64_t spent = classic ? int64_t(puzzle.moves) : attempt_spent;
-    result_new_best = old < NO_COUNT && spent < old;
-    if (!classic && !mastery) {
-        int64_t stars = AdventureProgress::star_rating(room_index, spent, _target());
-        // The older rules had no move cap: any finished run earns a star.
-        if (attempt_legacy) stars = std::max<int64_t>(1, stars);
-        result_rating = int(stars);
-    } else {
-        result_rating = _chamber_stars(spent, _target());
+    const int64_t spent = session_.record_win();
+    if (!session_.classic() && !session_.mastery()) {
+        progression.record_clear(session_.room_index(), spent, session_.attempt_legacy(),
+                                 _target());
     }
-    if (!mastery) {
-        best[key] = std::min(old, spent);
-        if (!classic) progression.record_clear(room_index, spent, attempt_legacy, _target());
-    } else if (puzzle.moves <= _target()) {
-        // The engine's count, which undo lowers: a route found with undos still masters the room.
-        mastered.insert(key);
-    }
-    active_attempt.reset();
     _save_progress();
 }
 
 void AdventureGame::_charge_failure() {
-    if (attempt_charged || !_saga_rules()) return;
-    attempt_charged = true;
+    if (!session_.charge_failure()) return;
     // Tide runs are Mastery runs, which are always free: no heart is taken in practice.
-    if (!progression.free_attempt(room_index, mastery)) {
+    if (!progression.free_attempt(session_.room_index(), session_.mastery())) {
         progression.lose_life(_now());
         _note("life_lost");
     }
-    active_attempt.reset();
 }
 
 void AdventureGame::_abandon_attempt() {
     _refresh_lives();
-    if (active_attempt && !active_attempt->classic && active_attempt->mastery &&
-        active_attempt->room >= 0 &&
-        active_attempt->room < int64_t(AdventureCampaign::ROOMS.size()) &&
-        active_attempt->spent.value_or(0) > 0 &&
-        !progression.free_attempt(int(active_attempt->room), true)) {
+    const std::optional<AdventureAttempt>& run = session_.active_attempt();
+    if (run && !run->classic && run->mastery && run->room >= 0 &&
+        run->room < int64_t(AdventureCampaign::ROOMS.size()) && run->spent.value_or(0) > 0 &&
+        !progression.free_attempt(int(run->room), true)) {
         progression.lose_life(_now());
         _note("life_lost:restart");
     }
-    active_attempt.reset();
+    session_.drop_saved_run();
     _save_progress();
 }
 
@@ -121,7 +272,7 @@ void AdventureGame::_refresh_life_ui() {
     }
     // On the map only the level panel shows hearts as controls (the meter is painted): the map
     // and its room buttons stay, so a scroll or a drag in progress goes on.
-    if (screen != Screen::Map || classic || modal != Modal::None || !_saga_map()) return;
+    if (screen != Screen::Map || session_.classic() || modal != Modal::None || !_saga_map()) return;
     bool play_focused = false;
     if (const GameButton* play = router_.button(ButtonId::PlayLevel))
         play_focused = play->has_focus();

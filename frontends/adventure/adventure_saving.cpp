@@ -54,20 +54,20 @@ AdventureAttempt AdventureSaving::run_record(const Run& run) {
 
 AdventureSave AdventureGame::_save_record() const {
     AdventureSave save;
-    save.best = best;
-    save.mastered = mastered;
-    save.active_attempt = active_attempt;
+    save.best = session_.best();
+    save.mastered = session_.mastered();
+    save.active_attempt = session_.active_attempt();
     save.journey = progression.snapshot();
-    save.hint_video_at = hint_video_at;
+    save.hint_video_at = hints_.video_at();
     save.legacy_skins = legacy_skins;
-    save.trail_enabled = trail_enabled;
-    save.celebration_enabled = celebration_enabled;
-    save.selected_skin = selected_skin;
+    save.trail_enabled = settings_.trail_enabled;
+    save.celebration_enabled = settings_.celebration_enabled;
+    save.selected_skin = settings_.selected_skin;
     save.guide_seen = guide_seen;
     const TutorialSeen seen = tutorial.snapshot();
     save.interactive_tutorial = std::vector<std::string>(seen.begin(), seen.end());
-    save.settings = {sound_enabled, music_enabled, haptics_enabled, reduced_motion,
-                     larger_text,   high_contrast, guidance_enabled};
+    // The seven settings, without the colour and the effects, which the save keeps apart.
+    save.settings = static_cast<const AdventureSettings&>(settings_);
     save.journal = journal;
     return save;
 }
@@ -77,33 +77,26 @@ bool AdventureGame::_load_progress() {
     if (!load.notice.empty()) _notice(load.notice, load.notice_seconds);
     using Outcome = AdventureSaveLoad::Outcome;
     if (load.outcome == Outcome::IMPORTED) {
-        best = load.save.best;
-        mastered = load.save.mastered;
+        session_.load_progress(load.save.best, load.save.mastered);
         _save_progress();
         return true;
     }
     if (load.outcome != Outcome::LOADED) return false;
     const AdventureSave& save = load.save;
-    selected_skin = save.selected_skin;
+    settings_.selected_skin = save.selected_skin;
     journal = save.journal;
-    best = save.best;
-    mastered = save.mastered;
-    active_attempt = save.active_attempt;
+    session_.load_progress(save.best, save.mastered);
+    session_.set_saved_run(save.active_attempt);
     guide_seen = save.guide_seen;
-    tutorial.load_data(save.interactive_tutorial, best);
-    sound_enabled = save.settings.sound_enabled;
-    music_enabled = save.settings.music_enabled;
-    haptics_enabled = save.settings.haptics_enabled;
-    reduced_motion = save.settings.reduced_motion;
-    larger_text = save.settings.larger_text;
-    high_contrast = save.settings.high_contrast;
-    guidance_enabled = save.settings.guidance_enabled;
+    tutorial.load_data(save.interactive_tutorial, session_.best());
+    static_cast<AdventureSettings&>(settings_) = save.settings;
     // The reader ran the migration already; this load only takes its outcome.
-    progression.load_data(SavedProgression::of(save.journey), best, SAVE_VERSION, _now());
+    progression.load_data(SavedProgression::of(save.journey), session_.best(), SAVE_VERSION,
+                          _now());
     legacy_skins = save.legacy_skins;
-    hint_video_at = save.hint_video_at;
-    trail_enabled = save.trail_enabled;
-    celebration_enabled = save.celebration_enabled;
+    hints_.restore_video_at(save.hint_video_at);
+    settings_.trail_enabled = save.trail_enabled;
+    settings_.celebration_enabled = save.celebration_enabled;
     return true;
 }
 

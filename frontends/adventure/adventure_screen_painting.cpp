@@ -55,7 +55,7 @@ std::string capitalised(std::string_view name) {
 
 void AdventureGame::_paint_overlay(PaintLayer& layer, Canvas& c) {
     double w = design_size.x;
-    double t = reduced_motion ? 0.0 : time;
+    double t = settings_.reduced_motion ? 0.0 : time;
     if (screen != Screen::Play) {
         for (int i = 0; i < 12; ++i) {
             double phi = 0.14 * t + 1.73 * i;
@@ -66,17 +66,19 @@ void AdventureGame::_paint_overlay(PaintLayer& layer, Canvas& c) {
     }
     if (screen == Screen::Home) {
         _paint_home(c);
-    } else if (screen == Screen::Map && !classic) {
+    } else if (screen == Screen::Map && !session_.classic()) {
         _paint_saga_hud(c);
         return;
     } else if (screen == Screen::Map) {
-        _text(c, mastery ? "Classic Mastery" : "Classic puzzles", {96, 52}, 36, Art::INK, false,
-              true);
+        _text(c, session_.mastery() ? "Classic Mastery" : "Classic puzzles", {96, 52}, 36, Art::INK,
+              false, true);
         _text(c,
-              mastery ? "Find the shortest route. Undo is always free." : "180 handmade puzzles.",
+              session_.mastery() ? "Find the shortest route. Undo is always free."
+                                 : "180 handmade puzzles.",
               {98, 80}, 18, Art::MUTED);
         _paint_map(c);
-        _text(c, fmt("CHAPTER %02lld / 18", chapter_page + 1), {w / 2, 512}, 18, Art::MUTED, true);
+        _text(c, fmt("CHAPTER %02lld / 18", browser_.page() + 1), {w / 2, 512}, 18, Art::MUTED,
+              true);
     } else if (screen == Screen::Settings) {
         _paint_settings(c);
     } else if (screen == Screen::Play) {
@@ -95,20 +97,20 @@ void AdventureGame::_paint_overlay(PaintLayer& layer, Canvas& c) {
     } else {
         _paint_extra(c);
     }
-    if (notice_elapsed > 0.0 && modal == Modal::None) _paint_notice_box(c);
+    if (captions_.notice_left() > 0.0 && modal == Modal::None) _paint_notice_box(c);
 }
 
 void AdventureGame::_paint_notice_box(Canvas& c) {
     const Rect2 box = _notice_box_rect();
     Art::round_rect(c, box, Art::SHADOW.with_alpha(0.9), 15);
     c.begin_owner("notice", box);
-    _centred_paragraph(c, notice, box.grow(-8), 18, Art::INK);
+    _centred_paragraph(c, captions_.notice(), box.grow(-8), 18, Art::INK);
     c.end_owner();
 }
 
 void AdventureGame::_paint_home(Canvas& c) {
     double w = design_size.x;
-    double t = reduced_motion ? 0.0 : time;
+    double t = settings_.reduced_motion ? 0.0 : time;
     int title = std::min(76, int(w * 0.092));
     _text(c, "VELLOMAR", {40, 40.0 + title}, title, Art::INK, false, true);
     _text(c, "A little light in forgotten places.", {44, 76.0 + title}, 23, Art::MUTED);
@@ -117,13 +119,13 @@ void AdventureGame::_paint_home(Canvas& c) {
     Art::ellipse(c, centre + Vector2{0, 86}, {150, 20}, Art::SHADOW.with_alpha(0.45));
     Art::round_rect(c, ledge, Art::STONE_BASE, 10);
     Art::round_rect(c, {ledge.position, {ledge.size.x, 6}}, Art::STONE_TOP_BEVEL, 4);
-    double s = 1.0 + 0.24 * hero_press + 0.02 * std::sin(2.4 * t);
+    double s = 1.0 + 0.24 * body_.press() + 0.02 * std::sin(2.4 * t);
     Vector2 body{180 * s, 174 / s};
     double bob = 5.0 * std::sin(2 * t);
     Vector2 foot = centre + Vector2{0, 80 + bob};
     Art::jelly(c, {foot - Vector2{body.x / 2, body.y}, body}, body_texture, t,
-               hero_press > 0.3 ? "squish" : "idle", {std::sin(0.8 * t), -0.1}, 1.0, hero_press,
-               _skin_color());
+               body_.press() > 0.3 ? "squish" : "idle", {std::sin(0.8 * t), -0.1}, 1.0,
+               body_.press(), _skin_color());
     _text(c, "Tap Glomby to squish", {centre.x, 430}, 18, Art::MUTED, true);
     std::string context = fmt("%lld levels to explore", 200);
     if (auto run = _saved_run()) {
@@ -134,8 +136,8 @@ void AdventureGame::_paint_home(Canvas& c) {
     double x = w * 0.75 - bw / 2.0;
     if (x + bw > w - 24) x = w - 24 - bw;
     // The first lesson's panel stands over this line; it shows again once the lesson is done.
-    const bool lesson = tutorial_opacity > 0.0 && !tutorial_caption.empty() &&
-                        tutorial_caption.screen == Screen::Home && modal == Modal::None;
+    const bool lesson = captions_.opacity() > 0.0 && !captions_.caption().empty() &&
+                        captions_.caption().screen == Screen::Home && modal == Modal::None;
     if (!lesson) _text(c, context, {x + bw / 2, 222}, 23, Art::GOLD, true);
     c.draw_line({64, 540 - 84}, {w - 64, 540 - 84}, Art::INK.with_alpha(0.14), 1.0);
 }
@@ -153,12 +155,12 @@ void AdventureGame::_paint_map(Canvas& c) {
     }
     double tw = std::min(132.0, (w - 176.0) / 4.0 - 12.0);
     for (int place = 0; place < 10; ++place) {
-        int index = 10 * chapter_page + place;
+        int index = 10 * browser_.page() + place;
         if (index >= _room_count()) break;
         Vector2 p = _chamber_point(place);
         _paragraph(c, _room_title(index), {{p.x - tw / 2, p.y + 51}, {tw, 62}}, 16,
                    _unlocked(index) ? Art::INK : Art::MUTED);
-        if (mastered.count("classic:" + fmt("%03lld", index))) {
+        if (session_.mastered().count("classic:" + fmt("%03lld", index))) {
             Art::star(c, p + Vector2{35, -35}, 10, Art::GOLD);
         }
     }
@@ -179,11 +181,11 @@ double heart_meter_left(const Rect2& rect) {
 
 void AdventureGame::_paint_saga_hud(Canvas& c) {
     double w = design_size.x;
-    std::string heading = mastery ? "Mastery map" : "Adventure map";
+    std::string heading = session_.mastery() ? "Mastery map" : "Adventure map";
     _text(c, heading, {180, 52}, 33, Art::INK, false, true);
     _text(c,
-          mastery ? std::string("Move limit · rising tide")
-                  : fmt("%lld Adventure stars", progression.total_stars()),
+          session_.mastery() ? std::string("Move limit · rising tide")
+                             : fmt("%lld Adventure stars", progression.total_stars()),
           {232, 104}, 23, Art::GOLD);
     int region = 0;
     if (SagaMap* map = _saga_map()) region = map->region_at_view_center();
@@ -191,7 +193,7 @@ void AdventureGame::_paint_saga_hud(Canvas& c) {
     const std::string& world_title = AdventureCampaign::WORLDS[size_t(region)].title;
     // Top middle, moved right only as far as a narrow window needs to keep it off the heading.
     auto painted = [this](int s) {
-        return larger_text && s < 36 ? std::floor(s * 1.12) : double(s);
+        return settings_.larger_text && s < 36 ? std::floor(s * 1.12) : double(s);
     };
     double heading_end = 180 + (title_font ? title_font->string_width(heading, 36) : 240);
     double title_w = title_font ? title_font->string_width(world_title, painted(24)) : 200;
@@ -202,7 +204,7 @@ void AdventureGame::_paint_saga_hud(Canvas& c) {
     if (const GameButton* skip_button = router_.button(ButtonId::TutorialSkip);
         skip_button && body_font) {
         const Rect2 skip = skip_button->rect();
-        double label_w = body_font->string_width("Skip", larger_text ? 21 : 19);
+        double label_w = body_font->string_width("Skip", settings_.larger_text ? 21 : 19);
         double line_w = std::max(title_w, body_font->string_width("Swipe to explore", painted(18)));
         under_skip = cx + line_w / 2 + 8 > skip.center().x - label_w / 2;
     }
@@ -220,11 +222,11 @@ void AdventureGame::_paint_saga_hud(Canvas& c) {
     Art::relic_panel(c, _level_panel_rect(), 0.89);
     c.begin_owner("level panel", _level_panel_rect());
     c.end_owner();
-    if (notice_elapsed > 0.0 && modal == Modal::None) {
+    if (captions_.notice_left() > 0.0 && modal == Modal::None) {
         Rect2 box{48, 183, w - 96, 86};
         Art::round_rect(c, box, Art::SHADOW.with_alpha(0.9), 15);
         c.begin_owner("notice", box);
-        _centred_paragraph(c, notice, box.grow(-12), 22, Art::INK);
+        _centred_paragraph(c, captions_.notice(), box.grow(-12), 22, Art::INK);
         c.end_owner();
     }
 }
@@ -266,11 +268,11 @@ void AdventureGame::_paint_guide(PaintLayer& layer, Canvas& c) {
 void AdventureGame::_paint_play_hud(Canvas& c) {
     double w = design_size.x;
     const VellomarPuzzle& engine = _engine();
-    std::string title = fmt("%02lld  ", room_index + 1) + _room_title();
+    std::string title = fmt("%02lld  ", session_.room_index() + 1) + _room_title();
     int sections = engine.section_count();
     double limit = sections > 1 ? w / 2 - 8.0 * (sections - 1) - 40 : w - 282;
     auto painted = [this](int s) {
-        return larger_text && s < 36 ? std::floor(s * 1.12) : double(s);
+        return settings_.larger_text && s < 36 ? std::floor(s * 1.12) : double(s);
     };
     // Down a point at a time, to seven tenths of the size, until the title fits its plate.
     constexpr frontend::TextShrink TITLE_SHRINK{0.7, 1.0, frontend::TextShrink::Step::POINTS};
@@ -286,11 +288,11 @@ void AdventureGame::_paint_play_hud(Canvas& c) {
     std::string counter;
     bool urgent = false;
     if (_saga_rules()) {
-        int64_t left = std::max<int64_t>(0, _move_cap() - attempt_spent);
+        int64_t left = std::max<int64_t>(0, _move_cap() - session_.attempt_spent());
         counter = fmt(left == 1 ? "%lld moves left" : "%lld moves left", left);
-        urgent = left <= 3 && !puzzle.complete;
+        urgent = left <= 3 && !session_.puzzle().complete;
     } else {
-        counter = fmt("%lld moves", puzzle.moves);
+        counter = fmt("%lld moves", session_.puzzle().moves);
     }
     c.begin_owner("move counter plate", {w - 246, 10, 234, 42});
     _text(c, counter, {w - 129, 39}, 24, urgent ? Art::CORAL : Art::INK, true);
@@ -300,16 +302,16 @@ void AdventureGame::_paint_play_hud(Canvas& c) {
         double left = w / 2 - 8.0 * (sections - 1);
         for (int s = 0; s < sections; ++s) {
             c.draw_circle({left + 16.0 * s, 30}, 4,
-                          s == visual_section ? Art::GOLD : Art::INK.with_alpha(0.3));
+                          s == body_.section() ? Art::GOLD : Art::INK.with_alpha(0.3));
         }
     }
     if (modal != Modal::None) return;
-    if (preview_active) {
+    if (hints_.previewing()) {
         // Beside "Your turn", on the strip under the board.
         _text(c, "ROUTE PREVIEW", {w / 2 - 210, 540 - 33}, 19, Art::GOLD, true);
         return;
     }
-    if (!_tutorial_visible() && tutorial_opacity <= 0.0) {
+    if (!_tutorial_visible() && captions_.opacity() <= 0.0) {
         IntVec body = engine.body_size();
         double k = 30.0 / std::max(body.x, body.y);
         Vector2 size{body.x * k, body.y * k};
@@ -323,7 +325,7 @@ void AdventureGame::_paint_play_hud(Canvas& c) {
 void AdventureGame::_paint_modal(PaintLayer& layer, Canvas& c) {
     double w = design_size.x;
     double k = std::max(layout_scale, 1e-6);
-    double t = reduced_motion ? 0.0 : time;
+    double t = settings_.reduced_motion ? 0.0 : time;
     Vector2 viewport = tree() ? tree()->viewport_size() : design_size * k;
     // The veil covers the whole window, the parts beyond the safe area too.
     c.draw_rect({-design_origin / k, viewport / k}, Art::SHADOW.with_alpha(0.6));
@@ -339,7 +341,7 @@ void AdventureGame::_paint_modal(PaintLayer& layer, Canvas& c) {
     }
     if (modal == Modal::Win || modal == Modal::Dead) {
         bool win = modal == Modal::Win;
-        double p = hero_press;
+        double p = body_.press();
         Vector2 size{76 * (1 + 0.2 * p), 74 / (1 + 0.2 * p)};
         Vector2 centre = _result_hero_center();
         Art::ellipse(c, centre + Vector2{0, 38}, {40, 8}, Art::SHADOW.with_alpha(0.4));
@@ -351,44 +353,47 @@ void AdventureGame::_paint_modal(PaintLayer& layer, Canvas& c) {
             Art::star(c, q.position, q.radius * 1.6, q.color.with_alpha(fade));
         }
         if (win) {
-            std::string title = result_rating >= 3 ? "Beautifully done!"
-                                : result_new_best  ? "A new best!"
-                                                   : "You found a way!";
+            std::string title = session_.result_rating() >= 3 ? "Beautifully done!"
+                                : session_.result_new_best()  ? "A new best!"
+                                                              : "You found a way!";
             _text(c, title, {w / 2, top + 82}, 36, Art::INK, true, true);
-            double seconds = result_elapsed;
+            double seconds = session_.result_elapsed();
             for (int i = 0; i < 3; ++i) {
                 double radius = i == 1 ? 31 : 26;
                 Vector2 at{w / 2 + (i - 1) * 74.0, top + 128 + (i == 1 ? -4 : 0)};
                 Art::star(c, at, radius, Art::INK.with_alpha(0.18));
-                if (i >= result_rating) continue;
-                double r =
-                    reduced_motion ? 1.0 : std::clamp((seconds - 0.12 - 0.23 * i) / 0.3, 0.0, 1.0);
+                if (i >= session_.result_rating()) continue;
+                double r = settings_.reduced_motion
+                               ? 1.0
+                               : std::clamp((seconds - 0.12 - 0.23 * i) / 0.3, 0.0, 1.0);
                 if (r <= 0) continue;
                 Art::star(c, at + Vector2{0, (1 - r) * 14},
                           radius * r * (1 + std::sin(PI * r) * 0.17), Art::GOLD);
             }
             std::string moves;
-            if (classic) {
-                moves = fmt(puzzle.moves == 1 ? "%lld move" : "%lld moves", puzzle.moves);
-                auto it = best.find(_room_key());
-                if (it != best.end()) moves += fmt("  ·  Best %lld", it->second);
+            if (session_.classic()) {
+                moves = fmt(session_.puzzle().moves == 1 ? "%lld move" : "%lld moves",
+                            session_.puzzle().moves);
+                auto it = session_.best().find(_room_key());
+                if (it != session_.best().end()) moves += fmt("  ·  Best %lld", it->second);
             } else {
-                moves = fmt(attempt_spent == 1 ? "%lld move" : "%lld moves", attempt_spent) +
+                moves = fmt(session_.attempt_spent() == 1 ? "%lld move" : "%lld moves",
+                            session_.attempt_spent()) +
                         " this run";
             }
             _text(c, moves, {w / 2, top + 186}, 23, Art::INK, true);
-            std::string last = (!classic && !mastery)
+            std::string last = (!session_.classic() && !session_.mastery())
                                    ? fmt("%lld Adventure stars earned", progression.total_stars())
-                               : result_rating >= 3
+                               : session_.result_rating() >= 3
                                    ? std::string("Perfect route")
                                    : fmt("A perfect route takes %lld moves", _target());
             _text(c, last, {w / 2, top + 216}, 20, Art::GOLD, true);
         } else {
             bool tide = _saga_rules();
-            _text(c, current_flooded ? "The tide caught up" : "A prickly landing",
+            _text(c, session_.current_flooded() ? "The tide caught up" : "A prickly landing",
                   {w / 2, top + 82}, 36, Art::INK, true, true);
             std::string message =
-                tide ? (current_flooded
+                tide ? (session_.current_flooded()
                             ? "The move limit ran out.\nTry a shorter route to the exit."
                             : "Glomby touched the thorns.\nTry a different route to the exit.")
                      : "Glomby touched the thorns.\nUndo and try a different route.";
@@ -436,12 +441,12 @@ void AdventureGame::_paint_modal(PaintLayer& layer, Canvas& c) {
 
 void AdventureGame::_paint_extra(Canvas& c) {
     double w = design_size.x;
-    double t = reduced_motion ? 0.0 : time;
+    double t = settings_.reduced_motion ? 0.0 : time;
     if (screen == Screen::Collection) {
         double lc = std::max(250.0, 0.3 * w);
         double ax = lc + 12, aw = w - ax - 20;
         _text(c, "Customize Glomby", {172, 52}, 32, Art::INK, false, true);
-        if (collection_tab == "effects") {
+        if (browser_.tab() == "effects") {
             for (int i = 0; i < 2; ++i) {
                 const Rect2 card = _effect_card_rect(i);
                 const double x = card.position.x, cw = card.size.x;
@@ -463,7 +468,8 @@ void AdventureGame::_paint_extra(Canvas& c) {
         } else {
             Art::round_rect(c, {ax - 8, 140, aw + 16, 540 - 140 - 20}, Art::SHADOW.with_alpha(0.35),
                             12);
-            std::string preview = preview_skin.empty() ? selected_skin : preview_skin;
+            std::string preview =
+                browser_.preview_skin().empty() ? settings_.selected_skin : browser_.preview_skin();
             Vector2 centre{lc / 2, 196};
             Art::ellipse(c, centre + Vector2{0, 56}, {52, 10}, Art::SHADOW.with_alpha(0.45));
             Art::jelly(c, {centre - Vector2{56, 56}, {112, 112}}, body_texture, t, "happy", {}, 1.0,
@@ -507,7 +513,7 @@ void AdventureGame::_paint_extra(Canvas& c) {
 
 void AdventureGame::_paint_lives(Canvas& c) {
     double w = design_size.x;
-    double t = reduced_motion ? 0.0 : time;
+    double t = settings_.reduced_motion ? 0.0 : time;
     int64_t now = _now();
     int64_t lives = progression.lives();
     _text(c, "Lives", {w / 2, 70}, 39, Art::INK, true, true);
@@ -531,7 +537,7 @@ void AdventureGame::_paint_lives(Canvas& c) {
 }
 
 void AdventureGame::_paint_heart_meter(Canvas& c, const Rect2& rect) {
-    double t = reduced_motion ? 0.0 : time;
+    double t = settings_.reduced_motion ? 0.0 : time;
     int64_t now = _now();
     int64_t lives = progression.lives();
     double r = meter_heart_radius(rect);
@@ -551,7 +557,7 @@ void AdventureGame::_paint_heart_meter(Canvas& c, const Rect2& rect) {
 
 void AdventureGame::_paint_ending(Canvas& c) {
     double w = design_size.x;
-    double t = reduced_motion ? 0.0 : time;
+    double t = settings_.reduced_motion ? 0.0 : time;
     const WorldRow& row = _world_info();
     _text(c, row.title + " complete!", {w / 2, 128}, 46, Art::INK, true, true);
     _paragraph(c, row.ending,

@@ -77,8 +77,8 @@ constexpr const char* SETTING_CAPTIONS[6] = {"Sound effects", "Music",       "Vi
 // ---- Changing screen and rebuilding ---------------------------------------------------------
 
 void AdventureGame::_show_screen(Screen next, Modal next_modal) {
-    if (screen == Screen::Play && !preview_active && _animating()) {
-        queued_direction = {};
+    if (screen == Screen::Play && !hints_.previewing() && _animating()) {
+        session_.take_queued();
         _finish_move();
     }
     _stop_preview();
@@ -88,11 +88,10 @@ void AdventureGame::_show_screen(Screen next, Modal next_modal) {
     modal = next_modal;
     if (screen == Screen::Home) {
         tutorial.enter_home();
-    } else if (screen == Screen::Map && !classic && !mastery) {
+    } else if (screen == Screen::Map && !session_.classic() && !session_.mastery()) {
         tutorial.enter_map();
     } else if (screen == Screen::Play) {
-        tutorial.enter_room(room_index, puzzle, classic, mastery,
-                            _saga_rules() ? _move_cap() - attempt_spent : -1);
+        _enter_tutorial_room();
     }
     motion_.stop();
     _sync_visual();
@@ -106,7 +105,7 @@ void AdventureGame::_show_screen(Screen next, Modal next_modal) {
     }
 
     router_.stop_fade(ui, overlay);
-    if (!reduced_motion && !test_mode && tree() && ui && overlay) {
+    if (!settings_.reduced_motion && !test_mode && tree() && ui && overlay) {
         router_.fade_in(*tree(), life(), *ui, *overlay);
     }
 }
@@ -117,12 +116,11 @@ void AdventureGame::_rebuild_ui() {
     const ScreenRouter::Rebuild before =
         router_.begin_rebuild(tree() ? tree()->focus_owner() : nullptr);
 
-    if (SagaMap* map = _saga_map()) {
-        if (map->scroll_settled()) map_scroll = map->scroll_offset();
-        // The map may be rebuilding from its own signal: it goes at the end of the frame.
-        map->queue_free();
-    }
-    map_view.reset();
+    SagaMap* map = browser_.view();
+    // A scroll the map has settled is kept for the next build.
+    browser_.detach();
+    // The map may be rebuilding from its own signal: it goes at the end of the frame.
+    if (map) map->queue_free();
     // queue_free takes a control out at once and deletes it after the frame, so a button may
     // rebuild the screen from its own press.
     std::vector<platform::Node*> old;
@@ -135,7 +133,7 @@ void AdventureGame::_rebuild_ui() {
                screen == Screen::Lives || screen == Screen::Friends) {
         _build_extra_ui();
     } else if (screen == Screen::Map) {
-        if (classic) {
+        if (session_.classic()) {
             _build_chamber_map_ui();
         } else {
             _build_saga_map();
@@ -165,23 +163,22 @@ void AdventureGame::_rebuild_ui() {
     }
 
     if (_tutorial_visible()) {
-        tutorial_caption = tutorial.step();
-        tutorial_caption_room = room_index;
+        captions_.hold(tutorial.step(), session_.room_index());
         double w = design_size.x;
         // Below the title plate on the play screen, in the top right corner elsewhere.
         Rect2 at = screen == Screen::Play ? Rect2{6, 56, 76, 64} : Rect2{w - 177, 4, 155, 64};
         GameButton* skip = _button(ButtonId::TutorialSkip, "Skip", at, "tutorial_skip", "text");
-        skip->set_font_size(larger_text ? 21 : 19);
+        skip->set_font_size(settings_.larger_text ? 21 : 19);
         skip->set_z_index(30);
     }
     // A caption taken elsewhere must not fade out over this screen.
-    if (modal != Modal::None || screen != tutorial_caption.screen ||
-        (screen == Screen::Play && tutorial_caption_room != room_index)) {
-        tutorial_opacity = 0.0;
+    if (modal != Modal::None || screen != captions_.caption().screen ||
+        (screen == Screen::Play && captions_.caption_room() != session_.room_index())) {
+        captions_.set_opacity(0.0);
     }
-    if (reduced_motion) tutorial_opacity = _tutorial_visible() ? 1.0 : 0.0;
+    if (settings_.reduced_motion) captions_.set_opacity(_tutorial_visible() ? 1.0 : 0.0);
     if (tutorial_layer) {
-        tutorial_layer->set_opacity(tutorial_opacity);
+        tutorial_layer->set_opacity(captions_.opacity());
         tutorial_layer->queue_redraw();
     }
     if (overlay) overlay->queue_redraw();
@@ -204,9 +201,9 @@ GameButton* AdventureGame::_button(const ButtonName& name, const std::string& la
     b->set_label(label);
     b->set_kind(kind);
     b->set_glyph(glyph);
-    b->set_font(body_font, larger_text ? 26 : 24);
+    b->set_font(body_font, settings_.larger_text ? 26 : 24);
     b->set_shape_texture(body_texture);
-    b->set_reduced_motion(reduced_motion);
+    b->set_reduced_motion(settings_.reduced_motion);
     // The action string is read once, here; a press runs the typed action.
     std::optional<Action> parsed = parse_action(action);
     b->set_disabled(disabled ||
@@ -228,7 +225,7 @@ platform::Label* AdventureGame::_label(const std::string& id, const std::string&
     l->autowrap = true;
     l->set_mouse_filter(platform::MouseFilter::IGNORE);
     l->h_align = centered ? platform::HAlign::CENTER : platform::HAlign::LEFT;
-    int size = (larger_text && pixels < 36) ? int(pixels * 1.1) : pixels;
+    int size = (settings_.larger_text && pixels < 36) ? int(pixels * 1.1) : pixels;
     l->set_font(heading ? title_font : body_font, size);
     l->color = color;
     l->shadow_color = Art::SHADOW.with_alpha(0.6);
@@ -261,11 +258,11 @@ Vector2 AdventureGame::_chamber_point(int place) const {
 }
 
 SagaMap* AdventureGame::_saga_map() const {
-    return dynamic_cast<SagaMap*>(map_view.get());
+    return browser_.view();
 }
 
 std::optional<AdventureAttempt> AdventureGame::_saved_run() const {
-    return active_attempt;
+    return session_.active_attempt();
 }
 
 // ---- Home -----------------------------------------------------------------------------------
@@ -279,7 +276,7 @@ void AdventureGame::_build_home_ui() {
     std::string caption =
         saved ? format_int("Resume level %d", saved->room + 1) : std::string("Play Adventure");
     GameButton* go = _button(ButtonId::Continue, caption, {x, 238, bw, 80}, "continue", "primary");
-    go->set_font(title_font, larger_text ? 32 : 30);
+    go->set_font(title_font, settings_.larger_text ? 32 : 30);
     double y = 332;
     if (saved) {
         _button(ButtonId::Rooms, "Adventure map", {x, y, bw, 58}, "adventure_map", "link");
@@ -292,7 +289,7 @@ void AdventureGame::_build_home_ui() {
         GameButton* b = _button(id, i == 0 ? "Customize Glomby" : "Settings",
                                 {64.0 + i * (fw + 16.0), 540.0 - 74.0, fw, 58},
                                 std::string(button_id_text(id)), "link");
-        b->set_font_size(larger_text ? 24 : 22);
+        b->set_font_size(settings_.larger_text ? 24 : 22);
     }
 }
 
@@ -307,7 +304,7 @@ void AdventureGame::_hold_map_for_tutorial(SagaMap& map) {
     map.set_tutorial_lock(true);
     const std::string& step = tutorial.step().id;
     if (step == "choose_level" || step == "play_level") {
-        map_selected = 0;
+        browser_.select(0);
         map.set_tutorial_room(0);
     }
     for (int i = 0; i < SagaMap::ROOMS; ++i) {
@@ -318,34 +315,36 @@ void AdventureGame::_hold_map_for_tutorial(SagaMap& map) {
 }
 
 void AdventureGame::_build_saga_map() {
-    if (map_selected == -1) {
+    if (browser_.selected() == -1) {
         auto saved = _saved_run();
-        map_selected = (saved && !saved->classic) ? int(saved->room) : _first_open();
+        browser_.select((saved && !saved->classic) ? int(saved->room) : _first_open());
     }
-    map_selected = std::clamp(map_selected, 0, 199);
+    browser_.select(std::clamp(browser_.selected(), 0, 199));
 
     auto owned = std::make_unique<SagaMap>("map_view");
     SagaMap* map = owned.get();
     double k = std::max(layout_scale, 1e-6);
     Vector2 viewport = tree() ? tree()->viewport_size() : design_size * k;
-    map->larger_text = larger_text;
-    map->mastery = mastery;
+    SagaMap::Options options;
+    options.larger_text = settings_.larger_text;
+    options.mastery = session_.mastery();
     _friends_to_map(*map);
-    map->stone_texture = wall_texture;
-    map->hero_texture = body_texture;
-    map->hero_tint = _skin_color();
+    options.stone_texture = wall_texture;
+    options.hero_texture = body_texture;
+    options.hero_tint = _skin_color();
     map->set_backgrounds(world_textures);
-    map->safe_rect = {design_origin / k, design_size};
+    options.safe_rect = {design_origin / k, design_size};
+    map->set_options(std::move(options));
     map->set_position(-design_origin / k);
     map->set_size(viewport / k);
     stage->add_child(std::move(owned));
     stage->move_child(map, overlay->index_in_parent());
-    map_view = map;
+    browser_.attach(map);
 
     double w = design_size.x;
     _button(ButtonId::Home, "Home", {16, 14, 150, 52}, "home", "link", "home");
-    _button(ButtonId::Mode, mastery ? "Exit Mastery" : "Try Mastery", {16, 70, 200, 52}, "mode",
-            "link");
+    _button(ButtonId::Mode, session_.mastery() ? "Exit Mastery" : "Try Mastery", {16, 70, 200, 52},
+            "mode", "link");
     _button(ButtonId::FindGlomby, "Current level", {w - 216, 70, 200, 52}, "find_glomby", "link");
     // While a tutorial step holds the map, its Skip takes the top right corner and the step allows
     // no trip to the hearts: the meter waits until the step is done.
@@ -363,20 +362,20 @@ void AdventureGame::_build_saga_map() {
         open[size_t(i)] = size_t(i) < unlocked.size() && unlocked[size_t(i)];
     }
     // The gates open on the same total that opens the rooms.
-    map->setup(ratings, open, _first_open(), reduced_motion, progression.total_stars());
+    map->setup(ratings, open, _first_open(), settings_.reduced_motion, progression.total_stars());
     // Through the dispatcher, so a room press sounds and passes the tutorial's guard like any
     // other control; its "room:" entry selects the room.
     map->room_selected.connect(
         life(), [this](int index) { _run_action(numbered_action(ActionKind::Room, index)); });
-    map->select_room(map_selected);
+    map->select_room(browser_.selected());
     _hold_map_for_tutorial(*map);
     // After this frame's work; skipped when the map is freed first.
-    double scroll = map_scroll;
+    double scroll = browser_.scroll();
     map->call_deferred([map, scroll, this] {
         if (scroll >= 0) {
             map->restore_scroll(scroll);
         } else {
-            map->focus_room(map_selected, false);
+            map->focus_room(browser_.selected(), false);
         }
     });
 
@@ -405,24 +404,24 @@ void AdventureGame::_build_selected_level_ui() {
     for (platform::Node* n : old) n->queue_free();
     router_.remove("play_level");
 
-    int index = map_selected;
+    int index = browser_.selected();
     if (index < 0 || index > 199) return;
     bool available = _unlocked(index);
     bool saved = _same_attempt(index);
-    bool cleared = best.count(_room_key(index)) > 0;
+    bool cleared = session_.best().count(_room_key(index)) > 0;
     int64_t required = AdventureProgress::gate_stars(index);
     int64_t total = progression.total_stars();
     auto run = _saved_run();
     int revision = ADVENTURE_LAYOUT_REVISION;
     if (saved && run) revision = int(run->layout_revision.value_or(1));
-    int64_t target = _adventure_definition(index, revision).target;
+    int64_t target = RoomSession::adventure_definition(index, revision).target;
     int64_t cap = AdventureProgress::move_cap(index, target);
     int64_t spent = (saved && run) ? run->spent.value_or(0) : 0;
 
     std::string details;
-    if (mastery && saved) {
+    if (session_.mastery() && saved) {
         details = format_int("%d moves left in your saved run.", std::max<int64_t>(0, cap - spent));
-    } else if (mastery) {
+    } else if (session_.mastery()) {
         details = format_int("Move limit: %d.\nNo Shape Shift in Mastery.", cap);
     } else if (saved) {
         details = (run && run->legacy_rules.value_or(false))
@@ -435,7 +434,7 @@ void AdventureGame::_build_selected_level_ui() {
         details = "Reach the exit.\nFewer moves, more stars.";
     }
     if (!available) {
-        if (mastery) {
+        if (session_.mastery()) {
             details = "Complete this level in Adventure first.";
         } else if (total < required) {
             details = format_int2("%d stars required.\nEarn %d more to unlock.", required,
@@ -445,14 +444,16 @@ void AdventureGame::_build_selected_level_ui() {
         }
     }
 
-    std::string rule = mastery ? "Beat the rising tide." : "Fewer moves, more stars.";
+    std::string rule = session_.mastery() ? "Beat the rising tide." : "Fewer moves, more stars.";
     int cost = _replacement_cost();
-    bool needs_heart = ADVENTURE_LIVES_ENABLED && !progression.free_attempt(index, mastery) &&
+    bool needs_heart = ADVENTURE_LIVES_ENABLED &&
+                       !progression.free_attempt(index, session_.mastery()) &&
                        progression.lives() <= cost;
     if (saved) {
         rule = "Continue where you left off.";
     } else if (!available) {
-        rule = (!mastery && total < required) ? "Fewer moves, more stars." : "Level locked";
+        rule =
+            (!session_.mastery() && total < required) ? "Fewer moves, more stars." : "Level locked";
     } else if (needs_heart) {
         rule = "A heart is needed to start.";
     } else if (cost > 0) {
@@ -504,9 +505,9 @@ void AdventureGame::_select_saga_room(int index) {
         return;
     if (modal != Modal::None || index < 0 || index > 199) return;
     bool advanced = tutorial.selected_room(index);
-    map_selected = index;
+    browser_.select(index);
     if (SagaMap* map = _saga_map()) map->select_room(index);
-    if (screen == Screen::Map && !classic) {
+    if (screen == Screen::Map && !session_.classic()) {
         _build_selected_level_ui();
         _redraw_all();
     }
@@ -530,12 +531,12 @@ std::string AdventureGame::_duration_text(int64_t seconds) {
 void AdventureGame::_build_chamber_map_ui() {
     double w = design_size.x;
     _button(ButtonId::Home, "", {16, 16, BUTTON_SIZE, BUTTON_SIZE}, "home", "circle", "left");
-    _button(ButtonId::Mode, mastery ? "Normal mode" : "Try Mastery", {w - 236, 20, 220, 58},
-            "mode");
+    _button(ButtonId::Mode, session_.mastery() ? "Normal mode" : "Try Mastery",
+            {w - 236, 20, 220, 58}, "mode");
     int first = _first_open();
     std::vector<GameButton*> grid;
     for (int place = 0; place < 10; ++place) {
-        int index = 10 * chapter_page + place;
+        int index = 10 * browser_.page() + place;
         if (index >= _room_count()) break;
         Vector2 p = _chamber_point(place);
         bool open = _unlocked(index);
@@ -544,7 +545,7 @@ void AdventureGame::_build_chamber_map_ui() {
                                 "room", "", !open);
         int stars = _rating(index);
         b->set_rating(stars);
-        b->set_completed(best.count(_room_key(index)) > 0);
+        b->set_completed(session_.best().count(_room_key(index)) > 0);
         b->set_selected(index == first);
         b->set_accessibility_name(_room_title(index) + ", " + std::to_string(stars) + " stars" +
                                   (b->is_disabled() ? ", locked" : ""));
@@ -559,9 +560,9 @@ void AdventureGame::_build_chamber_map_ui() {
         if (r == 0 && i + 5 < grid.size()) grid[i]->set_focus_neighbor(Side::BOTTOM, grid[i + 5]);
     }
     _button(ButtonId::Previous, "", {16, 540 - 78, BUTTON_SIZE, BUTTON_SIZE}, "previous", "circle",
-            "left", chapter_page <= 0);
+            "left", browser_.page() <= 0);
     _button(ButtonId::NextPage, "", {w - 16 - BUTTON_SIZE, 540 - 78, BUTTON_SIZE, BUTTON_SIZE},
-            "next_page", "circle", "right", chapter_page >= 17);
+            "next_page", "circle", "right", browser_.page() >= 17);
 }
 
 // ---- Settings and the guide -----------------------------------------------------------------
@@ -573,8 +574,8 @@ void AdventureGame::_build_settings_ui() {
     Rect2 panel = _toggle_panel_rect();
     double pitch = _toggle_pitch();
     double cw = (panel.size.x - 24.0) / 2.0;
-    bool values[6] = {sound_enabled,  music_enabled, haptics_enabled,
-                      reduced_motion, larger_text,   high_contrast};
+    bool values[6] = {settings_.sound_enabled,  settings_.music_enabled, settings_.haptics_enabled,
+                      settings_.reduced_motion, settings_.larger_text,   settings_.high_contrast};
     GameButton* grid[6];
     for (int i = 0; i < 6; ++i) {
         int col = i / 3, row = i % 3;
@@ -583,7 +584,7 @@ void AdventureGame::_build_settings_ui() {
         GameButton* b = _button(SETTING_IDS[i], SETTING_CAPTIONS[i], r,
                                 "setting:" + std::string(button_id_text(SETTING_IDS[i])), "toggle");
         b->set_selected(values[i]);
-        b->set_font_size(larger_text ? 23 : 21);
+        b->set_font_size(settings_.larger_text ? 23 : 21);
         b->set_accessibility_name(std::string(SETTING_CAPTIONS[i]) + ", " +
                                   (values[i] ? "On" : "Off"));
         grid[i] = b;
@@ -603,21 +604,21 @@ void AdventureGame::_build_settings_ui() {
         GameButton* b =
             _button(ids[i], captions[i], {panel.position.x + i * lw + 6, y, lw - 12, 50},
                     std::string(button_id_text(ids[i])), "link");
-        b->set_font_size(larger_text ? 23 : 21);
+        b->set_font_size(settings_.larger_text ? 23 : 21);
     }
     GameButton* policy = _button(ButtonId::PrivacyPolicy, "Privacy policy",
                                  {w / 2 - 110, y + 56, 220, 44}, "privacy_policy", "text");
-    policy->set_font_size(larger_text ? 19 : 17);
+    policy->set_font_size(settings_.larger_text ? 19 : 17);
 }
 
 void AdventureGame::_build_guide_ui() {
     double w = design_size.x;
     GameButton* toggle = _button(ButtonId::GuidanceEnabled, "Guided lessons",
                                  {w / 2 - 170, 392, 340, 56}, "setting:guidance_enabled", "toggle");
-    toggle->set_selected(guidance_enabled);
-    toggle->set_font_size(larger_text ? 23 : 21);
+    toggle->set_selected(settings_.guidance_enabled);
+    toggle->set_font_size(settings_.larger_text ? 23 : 21);
     toggle->set_accessibility_name(std::string("Guided lessons, ") +
-                                   (guidance_enabled ? "On" : "Off"));
+                                   (settings_.guidance_enabled ? "On" : "Off"));
     _button(ButtonId::TutorialReplay, "Replay lessons", {w / 2 - 250, 462, 240, 60},
             "tutorial_replay", "primary");
     _button(ButtonId::GuideClose, "Back", {w / 2 + 10, 462, 240, 60}, "guide_close", "link");
@@ -627,25 +628,25 @@ void AdventureGame::_build_guide_ui() {
 
 void AdventureGame::_build_play_ui() {
     double w = design_size.x;
-    if (preview_active) {
+    if (hints_.previewing()) {
         // In the strip under the board, where the play controls stand: a board of full height
         // reaches down to it, so anything higher would cover the room's bottom row.
         _button(ButtonId::PreviewClose, "Your turn", {w / 2 - 110, 540 - 68, 220, 56},
                 "stop_preview", "primary");
         return;
     }
-    bool complete = puzzle.complete;
+    bool complete = session_.puzzle().complete;
     // Restart stands above Undo where the board leaves room at its side, else beside it.
     double bw = 130, gap = 8;
     bool beside = board_rect.position.x < 16 + bw + gap;
     Rect2 undo{16, 540 - 76, bw, 60};
     Rect2 restart = beside ? Rect2{16 + bw + gap, 540 - 76, bw, 60} : Rect2{16, 540 - 144, bw, 60};
     _button(ButtonId::Undo, "Undo", undo, "undo", "hud", "",
-            undo_stack.empty() || complete || (_saga_rules() && puzzle.dead));
+            session_.undo_stack().empty() || complete || (_saga_rules() && session_.puzzle().dead));
     _button(ButtonId::RestartRoom, "Restart", restart, "restart_room", "hud", "",
             complete || _animating());
     _button(ButtonId::Hint, "Hints", {w - 16 - 2 * bw - gap, 540 - 76, bw, 60}, "hint", "hud", "",
-            puzzle.dead || complete || _animating());
+            session_.puzzle().dead || complete || _animating());
     _button(ButtonId::Pause, "Pause", {w - 16 - bw, 540 - 76, bw, 60}, "pause", "hud");
 }
 
@@ -675,7 +676,7 @@ void AdventureGame::_build_lives_ui() {
     if (cooldown > 0) caption = "Video on cooldown";
     if (full) caption = "Lives are full";
     _button(ButtonId::RewardLife, caption, {w / 2 - 180, 380, 360, 64}, "reward_life", "primary",
-            "", !ready || full || cooldown > 0 || reward_.in_progress());
+            "", !ready || full || cooldown > 0 || hints_.reward().in_progress());
     _button(ButtonId::AdventureMap, "Back", {w / 2 - 100, 452, 200, 52}, "back", "link");
 }
 
@@ -698,15 +699,15 @@ void AdventureGame::_build_collection_ui() {
     GameButton* tabs[2];
     tabs[0] = _button(ButtonId::Colors, "Colors", {ax, 76, 170, 52}, "colors", "tab");
     tabs[1] = _button(ButtonId::Effects, "Effects", {ax + 182, 76, 170, 52}, "effects", "tab");
-    tabs[0]->set_selected(collection_tab == "colors");
-    tabs[1]->set_selected(collection_tab == "effects");
+    tabs[0]->set_selected(browser_.tab() == "colors");
+    tabs[1]->set_selected(browser_.tab() == "effects");
 
-    if (collection_tab == "effects") {
+    if (browser_.tab() == "effects") {
         double cw = _effect_card_rect(0).size.x;
         for (int i = 0; i < 2; ++i) {
             double x = _effect_card_rect(i).position.x;
             int64_t need = i == 0 ? 8 : 60;
-            bool on = i == 0 ? trail_enabled : celebration_enabled;
+            bool on = i == 0 ? settings_.trail_enabled : settings_.celebration_enabled;
             bool earned = total >= need;
             std::string n = std::to_string(i);
             _label("effect_title_" + n, i == 0 ? "Firefly trail" : "Star shower",
@@ -732,7 +733,8 @@ void AdventureGame::_build_collection_ui() {
         return;
     }
 
-    std::string preview = preview_skin.empty() ? selected_skin : preview_skin;
+    std::string preview =
+        browser_.preview_skin().empty() ? settings_.selected_skin : browser_.preview_skin();
     const SkinRow& shown = Cosmetics::skin(preview);
     double cw = (aw - 24) / 3.0, ch = (540.0 - 148.0 - 30.0 - 24.0) / 3.0;
     GameButton* grid[9];
@@ -740,7 +742,7 @@ void AdventureGame::_build_collection_ui() {
         const SkinRow& row = Cosmetics::SKINS[i];
         std::string id(row.id);
         bool owned = _skin_owned(row.id);
-        bool used = id == selected_skin;
+        bool used = id == settings_.selected_skin;
         Rect2 r{ax + (i % 3) * (cw + 12), 148 + (i / 3) * (ch + 12), cw, ch};
         GameButton* b =
             _button({ButtonId::Skin, id}, std::string(row.title), r, "skin:" + id, "portrait");
@@ -764,7 +766,7 @@ void AdventureGame::_build_collection_ui() {
     }
 
     bool owned = _skin_owned(shown.id);
-    bool used = std::string(shown.id) == selected_skin;
+    bool used = std::string(shown.id) == settings_.selected_skin;
     _label("color_name", std::string(shown.title) + " Glomby", {16, 262, lc - 32, 42}, 30, Art::INK,
            true, true);
     std::string status;
@@ -832,8 +834,9 @@ void AdventureGame::_build_modal() {
     if (modal == Modal::Win || modal == Modal::Dead) {
         double y = panel.position.y + 232;
         if (modal == Modal::Win) {
-            bool last = classic ? room_index >= _room_count() - 1 : room_index >= _world_last();
-            _button(ButtonId::Next, !classic && last ? "Region complete" : "Next level",
+            bool last = session_.classic() ? session_.room_index() >= _room_count() - 1
+                                           : session_.room_index() >= _world_last();
+            _button(ButtonId::Next, !session_.classic() && last ? "Region complete" : "Next level",
                     {x, y, bw, 64}, "next", "primary", "right");
             _button(ButtonId::Retry, "Play again", {w / 2 - 230, y + 80, 220, 56}, "retry", "link");
             _button(ButtonId::Leave, "Level map", {w / 2 + 10, y + 80, 220, 56}, "map", "link");
@@ -842,11 +845,11 @@ void AdventureGame::_build_modal() {
             _button(ButtonId::Leave, "Adventure map", {x, y + 80, bw, 56}, "map", "link");
         } else {
             _button(ButtonId::UndoDeath, "Undo that move", {x, y, bw, 64}, "undo", "primary",
-                    "undo", undo_stack.empty());
+                    "undo", session_.undo_stack().empty());
             _button(ButtonId::Retry, "Try again", {w / 2 - 230, y + 80, 220, 56}, "retry");
             _button(ButtonId::Leave, "Level map", {w / 2 + 10, y + 80, 220, 56}, "map");
         }
-        double p = hero_press;
+        double p = body_.press();
         Vector2 size{76 * (1 + 0.2 * p), 74 / (1 + 0.2 * p)};
         GameButton* hero =
             _button(ButtonId::ResultGlomby, "", {_result_hero_center() - size * 0.5, size},
@@ -858,22 +861,24 @@ void AdventureGame::_build_modal() {
     if (modal == Modal::Hint) {
         double y = panel.position.y + 176;
         bool ad = _hint_ad_ready();
-        std::string caption = !hint_free_used ? "Show next move"
-                              : ad            ? "Watch to see next move"
-                                              : "Free hint used";
+        std::string caption = !hints_.free_used() ? "Show next move"
+                              : ad                ? "Watch to see next move"
+                                                  : "Free hint used";
         GameButton* next = _button(ButtonId::NextMove, caption, {x - 20, y, bw + 40, 64},
-                                   "next_hint", "primary", "", hint_free_used && !ad);
-        if (hint_free_used) {
+                                   "next_hint", "primary", "", hints_.free_used() && !ad);
+        if (hints_.free_used()) {
             std::string detail = _hint_button_detail();
             next->set_detail(detail);
             next->set_accessibility_name(caption + ". " + detail);
         }
-        bool cleared = best.count(_room_key()) > 0;
-        std::string route = classic || (cleared && !mastery) ? "Watch the route"
-                            : mastery                        ? "No replay in Mastery"
-                                                             : "Clear level to unlock replay";
-        GameButton* watch = _button(ButtonId::WatchRoute, route, {x - 20, y + 76, bw + 40, 56},
-                                    "preview", "link", "", !classic && (mastery || !cleared));
+        bool cleared = session_.best().count(_room_key()) > 0;
+        std::string route = session_.classic() || (cleared && !session_.mastery())
+                                ? "Watch the route"
+                            : session_.mastery() ? "No replay in Mastery"
+                                                 : "Clear level to unlock replay";
+        GameButton* watch =
+            _button(ButtonId::WatchRoute, route, {x - 20, y + 76, bw + 40, 56}, "preview", "link",
+                    "", !session_.classic() && (session_.mastery() || !cleared));
         // A long caption (larger text) shrinks to its one line before it would be cut short.
         if (body_font) {
             const double full = watch->font_size(), room = bw + 40 - 28;
@@ -885,9 +890,10 @@ void AdventureGame::_build_modal() {
         GameButton* s = _button(ButtonId::Shift, "Shape shift", {x - 20, y + 142, bw + 40, 60},
                                 "shapes", "quiet", "", !shift);
         if (!shift) {
-            std::string detail = mastery                        ? "Not in Mastery"
-                                 : (!classic && room_index < 5) ? "From level 6"
-                                                                : "Already used";
+            std::string detail = session_.mastery() ? "Not in Mastery"
+                                 : (!session_.classic() && session_.room_index() < 5)
+                                     ? "From level 6"
+                                     : "Already used";
             s->set_detail(detail);
             s->set_accessibility_name("Shape shift. " + detail);
         }
@@ -900,7 +906,7 @@ void AdventureGame::_build_modal() {
         for (int form = -2; form <= 2; ++form) {
             int i = form + 2;
             std::string n = std::to_string(form);
-            bool ok = shape_choices[size_t(i)];
+            bool ok = hints_.shape_offered(form);
             Rect2 r{left + i * (sw + gap), panel.position.y + 150, sw, 100};
             GameButton* b = _button({ButtonId::Shape, n}, "", r, "shift:" + n, "room", "", !ok);
             IntVec body = VellomarPuzzle::body_size(form);

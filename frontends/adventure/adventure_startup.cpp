@@ -14,7 +14,7 @@ using platform::Vector2;
 AdventureGame::AdventureGame(platform::UserFiles files, FriendsMaker friends)
     : platform::Control("AdventureGame"),
       user_files(std::move(files)),
-      friends_maker(std::move(friends)) {}
+      friends_(ADVENTURE_FRIENDS_LIVE, std::move(friends)) {}
 
 AdventureGame::~AdventureGame() = default;
 
@@ -97,8 +97,8 @@ void AdventureGame::ready() {
     _load_progress();
 
     // 5. The tutorial.
-    if (active_attempt) tutorial.mark_seen("begin");
-    tutorial.set_enabled(guidance_enabled && !test_mode);
+    if (session_.active_attempt()) tutorial.mark_seen("begin");
+    tutorial.set_enabled(settings_.guidance_enabled && !test_mode);
 
     // 6. The journal's start.
     if (!test_mode) {
@@ -108,8 +108,8 @@ void AdventureGame::ready() {
 
     // 7. The sound node.
     auto owned_sound = std::make_unique<Sound>(audio_mixer, sound_silent_override);
-    owned_sound->set_sound_enabled(sound_enabled && !test_mode);
-    owned_sound->set_music_enabled(music_enabled && !test_mode);
+    owned_sound->set_sound_enabled(settings_.sound_enabled && !test_mode);
+    owned_sound->set_music_enabled(settings_.music_enabled && !test_mode);
     sound = add_child(std::move(owned_sound));
     _apply_audio_settings();
 
@@ -169,7 +169,7 @@ platform::Rect2 AdventureGame::_safe_area() const {
 void AdventureGame::_layout() {
     if (!stage) return;
     // A minimised window has no area: keep the last layout until it comes back.
-    auto laid = adventure_layout(_safe_area(), puzzle.section_size(visual_section));
+    auto laid = adventure_layout(_safe_area(), session_.puzzle().section_size(body_.section()));
     if (!laid) return;
     layout_scale = laid->layout_scale;
     design_size = laid->design_size;

@@ -46,28 +46,33 @@ Before snapshot(AdventureHarness& h) {
     Before b;
     b.screen = g.screen;
     b.modal = g.modal;
-    b.classic = g.classic;
-    b.mastery = g.mastery;
+    b.classic = g.session().classic();
+    b.mastery = g.session().mastery();
     b.saved = g.progress().active_attempt.has_value();
-    b.page = g.chapter_page;
-    b.selected = g.map_selected;
-    b.room = g.room_index;
+    b.page = g.map_browser().page();
+    b.selected = g.map_browser().selected();
+    b.room = g.session().room_index();
     b.first_open = h.first_open();
-    b.tab = g.collection_tab;
-    b.preview = g.preview_skin.empty() ? g.selected_skin : g.preview_skin;
-    b.skin = g.selected_skin;
+    b.tab = g.map_browser().tab();
+    b.preview = g.map_browser().preview_skin().empty() ? g.settings().selected_skin
+                                                       : g.map_browser().preview_skin();
+    b.skin = g.settings().selected_skin;
     if (!g.router().history().empty()) {
         b.back_screen = g.router().history().top()->screen;
     }
-    b.trail = g.trail_enabled;
-    b.celebration = g.celebration_enabled;
-    b.settings = {{"sound_enabled", g.sound_enabled},      {"music_enabled", g.music_enabled},
-                  {"haptics_enabled", g.haptics_enabled},  {"reduced_motion", g.reduced_motion},
-                  {"larger_text", g.larger_text},          {"high_contrast", g.high_contrast},
-                  {"guidance_enabled", g.guidance_enabled}};
-    b.last = g.classic ? g.room_index >= h.room_count() - 1
-                       : g.room_index >= AdventureHarness::last_of_world(g.room_index);
-    b.next_open = !b.last && h.unlocked(g.room_index + 1);
+    b.trail = g.settings().trail_enabled;
+    b.celebration = g.settings().celebration_enabled;
+    b.settings = {{"sound_enabled", g.settings().sound_enabled},
+                  {"music_enabled", g.settings().music_enabled},
+                  {"haptics_enabled", g.settings().haptics_enabled},
+                  {"reduced_motion", g.settings().reduced_motion},
+                  {"larger_text", g.settings().larger_text},
+                  {"high_contrast", g.settings().high_contrast},
+                  {"guidance_enabled", g.settings().guidance_enabled}};
+    b.last = g.session().classic() ? g.session().room_index() >= h.room_count() - 1
+                                   : g.session().room_index() >=
+                                         AdventureHarness::last_of_world(g.session().room_index());
+    b.next_open = !b.last && h.unlocked(g.session().room_index() + 1);
     return b;
 }
 
@@ -81,24 +86,24 @@ void expect_led(const std::string& action, const Before& b, AdventureHarness& h)
             EXPECT_EQ(g.screen, Screen::Play);
         } else {
             EXPECT_EQ(g.screen, Screen::Map);
-            EXPECT_FALSE(g.classic);
-            EXPECT_FALSE(g.mastery);
+            EXPECT_FALSE(g.session().classic());
+            EXPECT_FALSE(g.session().mastery());
         }
     } else if (action == "adventure_map") {
         EXPECT_EQ(g.screen, Screen::Map);
-        EXPECT_FALSE(g.classic);
-        EXPECT_FALSE(g.mastery);
+        EXPECT_FALSE(g.session().classic());
+        EXPECT_FALSE(g.session().mastery());
     } else if (action == "classic_map") {
         EXPECT_EQ(g.screen, Screen::Map);
-        EXPECT_TRUE(g.classic);
-        EXPECT_FALSE(g.mastery);
-        EXPECT_EQ(g.chapter_page, h.first_open() / 10);
+        EXPECT_TRUE(g.session().classic());
+        EXPECT_FALSE(g.session().mastery());
+        EXPECT_EQ(g.map_browser().page(), h.first_open() / 10);
     } else if (action == "collection" || action == "settings" || action == "report" ||
                action == "lives") {
         EXPECT_EQ(screen_name(g.screen), action);
         if (action == "collection") {
-            EXPECT_EQ(g.collection_tab, "colors");
-            EXPECT_EQ(g.preview_skin, g.selected_skin);
+            EXPECT_EQ(g.map_browser().tab(), "colors");
+            EXPECT_EQ(g.map_browser().preview_skin(), g.settings().selected_skin);
         }
         ASSERT_FALSE(g.router().history().empty());
         EXPECT_EQ(g.router().history().top()->modal, b.modal);
@@ -109,25 +114,25 @@ void expect_led(const std::string& action, const Before& b, AdventureHarness& h)
         EXPECT_TRUE(g.router().history().empty());
     } else if (action == "mode") {
         EXPECT_EQ(g.screen, b.screen);
-        EXPECT_NE(g.mastery, b.mastery);
+        EXPECT_NE(g.session().mastery(), b.mastery);
     } else if (action == "previous") {
-        EXPECT_EQ(g.chapter_page, std::max(0, b.page - 1));
+        EXPECT_EQ(g.map_browser().page(), std::max(0, b.page - 1));
     } else if (action == "next_page") {
-        EXPECT_EQ(g.chapter_page, std::min(17, b.page + 1));
+        EXPECT_EQ(g.map_browser().page(), std::min(17, b.page + 1));
     } else if (action.rfind("room:", 0) == 0) {
         int n = std::stoi(arg());
         if (b.classic) {
             EXPECT_EQ(g.screen, Screen::Play);
-            EXPECT_EQ(g.room_index, n);
+            EXPECT_EQ(g.session().room_index(), n);
         } else {
-            EXPECT_EQ(g.map_selected, n);
+            EXPECT_EQ(g.map_browser().selected(), n);
             EXPECT_EQ(g.screen, Screen::Map);
         }
     } else if (action == "play_selected") {
         EXPECT_EQ(g.screen, Screen::Play);
-        EXPECT_EQ(g.room_index, b.selected);
+        EXPECT_EQ(g.session().room_index(), b.selected);
     } else if (action == "find_glomby") {
-        EXPECT_EQ(g.map_selected, b.first_open);
+        EXPECT_EQ(g.map_browser().selected(), b.first_open);
     } else if (action == "guide") {
         EXPECT_EQ(g.modal, Modal::Guide);
     } else if (action == "guide_close") {
@@ -136,26 +141,27 @@ void expect_led(const std::string& action, const Before& b, AdventureHarness& h)
     } else if (action == "tutorial_replay") {
         EXPECT_EQ(g.screen, Screen::Map);
         EXPECT_EQ(g.modal, Modal::None);
-        EXPECT_EQ(g.map_selected, 0);
-        EXPECT_TRUE(g.guidance_enabled);
-        EXPECT_FALSE(g.classic || g.mastery);
+        EXPECT_EQ(g.map_browser().selected(), 0);
+        EXPECT_TRUE(g.settings().guidance_enabled);
+        EXPECT_FALSE(g.session().classic() || g.session().mastery());
     } else if (action.rfind("setting:", 0) == 0) {
         std::string name = arg();
-        bool now = name == "sound_enabled"     ? g.sound_enabled
-                   : name == "music_enabled"   ? g.music_enabled
-                   : name == "haptics_enabled" ? g.haptics_enabled
-                   : name == "reduced_motion"  ? g.reduced_motion
-                   : name == "larger_text"     ? g.larger_text
-                   : name == "high_contrast"   ? g.high_contrast
-                                               : g.guidance_enabled;
+        bool now = name == "sound_enabled"     ? g.settings().sound_enabled
+                   : name == "music_enabled"   ? g.settings().music_enabled
+                   : name == "haptics_enabled" ? g.settings().haptics_enabled
+                   : name == "reduced_motion"  ? g.settings().reduced_motion
+                   : name == "larger_text"     ? g.settings().larger_text
+                   : name == "high_contrast"   ? g.settings().high_contrast
+                                               : g.settings().guidance_enabled;
         EXPECT_NE(now, b.settings.at(name));
     } else if (action == "privacy") {
-        EXPECT_EQ(g.notice, "No additional ad privacy choices are currently required.");
+        EXPECT_EQ(g.captions().notice(),
+                  "No additional ad privacy choices are currently required.");
     } else if (action == "privacy_policy") {
-        EXPECT_TRUE(!h.device->links.empty() || !g.notice.empty());
+        EXPECT_TRUE(!h.device->links.empty() || !g.captions().notice().empty());
     } else if (action == "copy_report") {
         EXPECT_FALSE(h.device->clipboard.empty());
-        EXPECT_EQ(g.notice, "Game report copied. Share it when you choose.");
+        EXPECT_EQ(g.captions().notice(), "Game report copied. Share it when you choose.");
     } else if (action == "pause" || action == "hint" || action == "shapes") {
         EXPECT_EQ(modal_name(g.modal), action);
     } else if (action == "resume") {
@@ -164,39 +170,39 @@ void expect_led(const std::string& action, const Before& b, AdventureHarness& h)
     } else if (action == "retry" || action == "restart_room") {
         EXPECT_EQ(g.screen, Screen::Play);
         EXPECT_EQ(g.modal, Modal::None);
-        EXPECT_EQ(g.room_index, b.room);
-        EXPECT_EQ(g.puzzle.moves, 0);
+        EXPECT_EQ(g.session().room_index(), b.room);
+        EXPECT_EQ(g.session().puzzle().moves, 0);
     } else if (action == "colors" || action == "effects") {
-        EXPECT_EQ(g.collection_tab, action);
+        EXPECT_EQ(g.map_browser().tab(), action);
     } else if (action.rfind("skin:", 0) == 0) {
-        EXPECT_EQ(g.preview_skin, arg());
-        EXPECT_EQ(g.selected_skin, b.skin);
+        EXPECT_EQ(g.map_browser().preview_skin(), arg());
+        EXPECT_EQ(g.settings().selected_skin, b.skin);
     } else if (action == "equip_skin") {
-        EXPECT_EQ(g.selected_skin, b.preview);
+        EXPECT_EQ(g.settings().selected_skin, b.preview);
     } else if (action == "trail") {
-        EXPECT_NE(g.trail_enabled, b.trail);
+        EXPECT_NE(g.settings().trail_enabled, b.trail);
     } else if (action == "celebration") {
-        EXPECT_NE(g.celebration_enabled, b.celebration);
+        EXPECT_NE(g.settings().celebration_enabled, b.celebration);
     } else if (action == "next") {
         if (b.last) {
             EXPECT_EQ(g.screen, b.classic ? Screen::Map : Screen::Ending);
         } else if (b.next_open) {
             EXPECT_EQ(g.screen, Screen::Play);
-            EXPECT_EQ(g.room_index, b.room + 1);
+            EXPECT_EQ(g.session().room_index(), b.room + 1);
         } else {
             EXPECT_EQ(g.screen, Screen::Map);
         }
     } else if (action == "map") {
         EXPECT_EQ(g.screen, Screen::Map);
         if (b.classic) {
-            EXPECT_EQ(g.chapter_page, b.room / 10);
+            EXPECT_EQ(g.map_browser().page(), b.room / 10);
         } else {
-            EXPECT_EQ(g.map_selected, b.room);
+            EXPECT_EQ(g.map_browser().selected(), b.room);
         }
     } else if (action == "stop_preview") {
         EXPECT_EQ(g.modal, Modal::None);
     } else if (action == "result_glomby") {
-        EXPECT_GT(g.hero_press, 0.5);
+        EXPECT_GT(g.body().press(), 0.5);
         if (b.modal == Modal::Win) {
             EXPECT_FALSE(g.effects().modal_particles().empty());
         }
@@ -212,7 +218,7 @@ void expect_led(const std::string& action, const Before& b, AdventureHarness& h)
 std::vector<std::pair<std::string, std::string>> controls_of(AdventureGame& g) {
     std::vector<std::pair<std::string, std::string>> out;
     for (const auto& [id, b] : g.router().buttons()) {
-        if (id.rfind("room_", 0) == 0 && !g.classic) {
+        if (id.rfind("room_", 0) == 0 && !g.session().classic()) {
             int n = std::stoi(id.substr(5));
             if (n != 0 && n != 9 && n != 150) continue;
         }
@@ -384,7 +390,7 @@ TEST(AdventureActions, ArgumentsAreWholeNumbersOrNothingHappens) {
     h.act("adventure_map");
     h.step();
     ASSERT_EQ(h.screen(), Screen::Map);
-    int selected = g.map_selected;
+    int selected = g.map_browser().selected();
     for (const char* bad : {"room:5x", "room:", "room:+3", "world:x", "world:", "skin:nope",
                             "setting:volume", "shift:3", "shift:x", "no_such_action"}) {
         SCOPED_TRACE(bad);
@@ -392,18 +398,18 @@ TEST(AdventureActions, ArgumentsAreWholeNumbersOrNothingHappens) {
         h.act(bad);
         EXPECT_EQ(h.sounds("button"), sounds + 1);
         EXPECT_EQ(g.screen, Screen::Map);
-        EXPECT_EQ(g.map_selected, selected);
+        EXPECT_EQ(g.map_browser().selected(), selected);
     }
     h.act("room:7");
-    EXPECT_EQ(g.map_selected, 7);
+    EXPECT_EQ(g.map_browser().selected(), 7);
     // "world:" selects the world's first room and drops the remembered scroll.
     h.act("world:1");
-    EXPECT_EQ(g.map_selected, AdventureCampaign::WORLDS[1].start);
+    EXPECT_EQ(g.map_browser().selected(), AdventureCampaign::WORLDS[1].start);
     h.act("world:99");
-    EXPECT_EQ(g.map_selected, AdventureCampaign::WORLDS.back().start);
+    EXPECT_EQ(g.map_browser().selected(), AdventureCampaign::WORLDS.back().start);
     // Replaying the lessons selects the first room.
     h.act("tutorial_replay");
-    EXPECT_EQ(g.map_selected, 0);
+    EXPECT_EQ(g.map_browser().selected(), 0);
 }
 
 TEST(AdventureActions, CopyConfirmsOnlyWhenTheClipboardTookIt) {
@@ -412,12 +418,12 @@ TEST(AdventureActions, CopyConfirmsOnlyWhenTheClipboardTookIt) {
     ASSERT_TRUE(h.open(Screen::Report));
     h.device->clipboard_works = false;
     h.act("copy_report");
-    EXPECT_EQ(g.notice, "Copying did not work on this device. Please try again.");
-    EXPECT_DOUBLE_EQ(g.notice_elapsed, 4.0);
+    EXPECT_EQ(g.captions().notice(), "Copying did not work on this device. Please try again.");
+    EXPECT_DOUBLE_EQ(g.captions().notice_left(), 4.0);
     EXPECT_TRUE(h.device->clipboard.empty());
     h.device->clipboard_works = true;
     h.act("copy_report");
-    EXPECT_EQ(g.notice, "Game report copied. Share it when you choose.");
+    EXPECT_EQ(g.captions().notice(), "Game report copied. Share it when you choose.");
     EXPECT_NE(h.device->clipboard.find("Adventure rooms explored: 0 / 200"), std::string::npos)
         << h.device->clipboard;
 }
@@ -429,6 +435,8 @@ TEST(AdventureActions, WinBurstIsItsOwnListPaintedOverTheVeil) {
     }
     AdventureGame& g = *h.game;
     ASSERT_EQ(g.modal, Modal::Win);
+    h.step_seconds(1.0);  // the win's own burst on the board is over
+    ASSERT_TRUE(g.effects().particles().empty());
     ASSERT_TRUE(h.tap("result_glomby"));
     EXPECT_TRUE(g.effects().particles().empty());
     ASSERT_EQ(g.effects().modal_particles().size(), 20u);
@@ -461,7 +469,7 @@ TEST(AdventureActions, ModeRedrawsEveryLayerAndDormantFeaturesOnlySound) {
     ASSERT_TRUE(h.open(Screen::Map, true));
     ASSERT_FALSE(g.background->redraw_pending());
     h.act("mode");
-    EXPECT_TRUE(g.mastery);
+    EXPECT_TRUE(g.session().mastery());
     EXPECT_TRUE(g.background->redraw_pending());
     EXPECT_TRUE(g.board->redraw_pending());
     for (const char* name : {"friends", "friends_enable", "friends_copy", "friends_delete",
@@ -479,7 +487,7 @@ TEST(AdventureActions, ModeRedrawsEveryLayerAndDormantFeaturesOnlySound) {
     // Without a deployment file the privacy policy says so instead of opening anything.
     h.act("privacy_policy");
     EXPECT_TRUE(h.device->links.empty());
-    EXPECT_EQ(g.notice, "The privacy policy link is not set up in this build.");
+    EXPECT_EQ(g.captions().notice(), "The privacy policy link is not set up in this build.");
 }
 
 TEST(AdventureActions, RebuildsQueueTheOldMapAndControlsForTheFrameEnd) {
@@ -509,7 +517,7 @@ TEST(AdventureActions, RebuildsQueueTheOldMapAndControlsForTheFrameEnd) {
     // A room button of the map selects the room; the map stays.
     ASSERT_TRUE(g.router().buttons().count("room_3"));
     click(h, g.router().buttons().at("room_3"));
-    EXPECT_EQ(g.map_selected, 3);
+    EXPECT_EQ(g.map_browser().selected(), 3);
 }
 
 TEST(AdventureActions, FadesDrawEachLayerAsOnePictureOnlyWhileTheyRun) {

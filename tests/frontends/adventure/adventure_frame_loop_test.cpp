@@ -38,8 +38,8 @@ TEST(AdventureInput, DragLengthAndDominantAxis) {
         h.start_room(room);
         h.drag_design(c.delta, c.touch);
         vp::Vector2 look{double(c.expected.x), double(c.expected.y)};
-        EXPECT_EQ(h.game->look, look);
-        EXPECT_EQ(h.game->puzzle.moves, c.expected == IntVec{} ? 0 : 1);
+        EXPECT_EQ(h.game->body().look(), look);
+        EXPECT_EQ(h.game->session().puzzle().moves, c.expected == IntVec{} ? 0 : 1);
     }
 }
 
@@ -52,13 +52,13 @@ TEST(AdventureInput, SecondFingerNeitherStartsNorEndsASwipe) {
     h.app.inject_touch(1, a + vp::Vector2{0, 50 * s}, true);
     h.app.inject_touch(1, a + vp::Vector2{0, 150 * s}, false);
     h.step();
-    EXPECT_EQ(h.game->puzzle.moves, 0);
+    EXPECT_EQ(h.game->session().puzzle().moves, 0);
     EXPECT_EQ(h.game->touch_id, 0);
     // Lifting the first finger swipes from its own start.
     h.app.inject_touch(0, a + vp::Vector2{-60 * s, 10 * s}, false);
     h.step();
-    EXPECT_EQ(h.game->look, vp::Vector2(-1, 0));
-    EXPECT_EQ(h.game->puzzle.moves, 1);
+    EXPECT_EQ(h.game->body().look(), vp::Vector2(-1, 0));
+    EXPECT_EQ(h.game->session().puzzle().moves, 1);
 }
 
 TEST(AdventureInput, KeysMoveUndoAndPause) {
@@ -66,24 +66,24 @@ TEST(AdventureInput, KeysMoveUndoAndPause) {
     AdventureGame& g = *h.game;
     h.start_room(open_room());
     h.key(vp::Key::D);
-    EXPECT_EQ(g.look, vp::Vector2(1, 0));
+    EXPECT_EQ(g.body().look(), vp::Vector2(1, 0));
     ASSERT_TRUE(h.wait_idle());
     // An auto-repeated key does nothing.
-    int64_t moves = g.puzzle.moves;
+    int64_t moves = g.session().puzzle().moves;
     h.app.inject_key(vp::Key::A, true, true);
     h.step();
-    EXPECT_EQ(g.puzzle.moves, moves);
+    EXPECT_EQ(g.session().puzzle().moves, moves);
     // Z undoes the one move; so does Backspace after the same move again.
     h.key(vp::Key::Z);
-    EXPECT_EQ(g.puzzle.moves, moves - 1);
-    EXPECT_TRUE(g.undo_stack.empty());
+    EXPECT_EQ(g.session().puzzle().moves, moves - 1);
+    EXPECT_TRUE(g.session().undo_stack().empty());
     h.key(vp::Key::D);
     ASSERT_TRUE(h.wait_idle());
-    ASSERT_EQ(g.puzzle.moves, moves);
+    ASSERT_EQ(g.session().puzzle().moves, moves);
     h.key(vp::Key::BACKSPACE);
-    EXPECT_EQ(g.puzzle.moves, moves - 1);
-    EXPECT_TRUE(g.undo_stack.empty());
-    moves = g.puzzle.moves;
+    EXPECT_EQ(g.session().puzzle().moves, moves - 1);
+    EXPECT_TRUE(g.session().undo_stack().empty());
+    moves = g.session().puzzle().moves;
     h.key(vp::Key::ESCAPE);
     EXPECT_EQ(g.modal, Modal::Pause);
     EXPECT_EQ(h.sounds("button"), 1);
@@ -91,7 +91,7 @@ TEST(AdventureInput, KeysMoveUndoAndPause) {
     h.key(vp::Key::ESCAPE);
     h.key(vp::Key::A);
     EXPECT_EQ(g.modal, Modal::Pause);
-    EXPECT_EQ(g.puzzle.moves, moves);
+    EXPECT_EQ(g.session().puzzle().moves, moves);
     EXPECT_EQ(h.sounds("button"), 1);
     h.screenshot("pause_modal");
     ASSERT_TRUE(h.tap("resume"));
@@ -120,7 +120,7 @@ TEST(AdventureInput, HomePressSquashesTheHero) {
         h.app.inject_mouse_button(empty, true);
         h.app.inject_mouse_button(empty, false);
         h.step();
-        EXPECT_NEAR(h.game->hero_press, 1.0 - 2.7 * FRAME, 1e-9);
+        EXPECT_NEAR(h.game->body().press(), 1.0 - 2.7 * FRAME, 1e-9);
         EXPECT_EQ(h.sounds("impact"), 1);
         ASSERT_EQ(vp::system_services().vibrations().size(), c.vibrations);
         if (c.vibrations) {
@@ -135,17 +135,16 @@ TEST(AdventureFrame, WinModalStarsSoundInStep) {
     AdventureHarness h("frame_stars");
     AdventureGame& g = *h.game;
     h.start_room(0);
-    g.modal = Modal::Win;
-    g.result_rating = 3;
-    g.result_elapsed = 0;
-    g.result_stars_played = 0;
+    // The room's shortest route earns all three stars; the results open at its end.
+    ASSERT_TRUE(h.play_solution());
+    ASSERT_EQ(h.modal(), Modal::Win);
     std::vector<std::pair<double, double>> heard;  // time, energy
     for (int i = 0; i < 60; ++i) {
         size_t before = g.sound->requests().size();
         h.step();
         for (size_t k = before; k < g.sound->requests().size(); ++k) {
             if (g.sound->requests()[k].kind == "star") {
-                heard.push_back({g.result_elapsed, g.sound->requests()[k].energy});
+                heard.push_back({g.session().result_elapsed(), g.sound->requests()[k].energy});
             }
         }
     }
@@ -170,11 +169,11 @@ TEST(AdventureFrame, LessMotionOpensTheResultSooner) {
         h.swipe_key(d);
         while (!g.motion().steps().empty()) h.step();
     }
-    ASSERT_TRUE(g.puzzle.complete);
+    ASSERT_TRUE(g.session().puzzle().complete);
     double opened = -1;
     for (int i = 0; i < 60 && opened < 0; ++i) {
         h.step();
-        if (g.modal == Modal::Win) opened = g.terminal_elapsed;
+        if (g.modal == Modal::Win) opened = g.session().terminal_elapsed();
     }
     EXPECT_GE(opened, 0.12);
     EXPECT_LT(opened, 0.12 + 2 * FRAME);
@@ -196,7 +195,7 @@ TEST(AdventureFrame, JournalCountsPlayFrames) {
     EXPECT_NEAR(*g.journal.play_seconds, seconds + 0.25, 1e-9);
     h.step(1, 1.0 / 30.0);
     EXPECT_EQ(*g.journal.slow_frames, slow + 1);  // exactly 1/30 s is not slow
-    g.modal = Modal::Pause;
+    h.act("pause");
     h.step(3);
     EXPECT_EQ(*g.journal.frames, frames + 2);
 }
@@ -212,30 +211,54 @@ TEST(AdventureFrame, PauseSavesOpensThePauseModalAndFreezesTime) {
         while (!g.motion().steps().empty()) h.step();
     }
     h.step(3);
-    double countdown = g.terminal_elapsed;
+    double countdown = g.session().terminal_elapsed();
     ASSERT_GT(countdown, 0.0);
     int saves = h.saves();
-    g.queued_direction = RIGHT;
-    g.touch_id = 2;
     h.app.notify_app_paused();
     EXPECT_EQ(h.saves(), saves + 1);
     EXPECT_EQ(g.modal, Modal::Pause);
-    EXPECT_EQ(g.queued_direction, IntVec{});
-    EXPECT_EQ(g.touch_id, -1);
     EXPECT_TRUE(g.sound->is_paused());
     double t = g.time;
     h.step(30);
     EXPECT_EQ(g.time, t);
-    EXPECT_EQ(g.terminal_elapsed, countdown);
+    EXPECT_EQ(g.session().terminal_elapsed(), countdown);
     h.app.notify_app_resumed();
     EXPECT_FALSE(g.sound->is_paused());
     h.step(30);
     EXPECT_EQ(g.modal, Modal::Pause);  // resuming does not close it
-    EXPECT_EQ(g.terminal_elapsed, countdown);
+    EXPECT_EQ(g.session().terminal_elapsed(), countdown);
     // Closing the pause modal lets the countdown finish.
     ASSERT_TRUE(h.tap("resume"));
     h.step(30);
     EXPECT_EQ(g.modal, Modal::Win);
+}
+
+// A move queued behind a slide and a finger held down when the app pauses are both let go: after
+// the resume neither moves the body.
+TEST(AdventureFrame, PauseDropsTheHeldFingerAndTheQueuedMove) {
+    AdventureHarness h("frame_pause_input");
+    h.start_room(open_room());
+    h.swipe_key(RIGHT);
+    h.step(2);
+    ASSERT_TRUE(h.animating());
+    h.swipe_key(LEFT);  // waits for the slide
+    const vp::Vector2 held = h.board_centre();
+    h.app.inject_touch(2, held, true);
+    h.app.step(1, 0.0);
+    ASSERT_TRUE(h.animating());
+    h.app.notify_app_paused();
+    h.app.notify_app_resumed();
+    h.act("resume");
+    ASSERT_TRUE(h.wait_idle());
+    EXPECT_EQ(h.engine().moves, 1) << "the queued move went with the pause";
+    const std::optional<IntVec> free = find_direction(
+        h.engine(), [](const SwipeResult& r) { return r.changed && !r.dead && !r.complete; });
+    ASSERT_TRUE(free);
+    const double reach = 150 * h.game->layout().layout_scale;
+    h.app.inject_touch(2, held + vp::Vector2{free->x * reach, free->y * reach}, false);
+    h.step();
+    ASSERT_TRUE(h.wait_idle());
+    EXPECT_EQ(h.engine().moves, 1) << "lifting a finger held through the pause is no swipe";
 }
 
 TEST(AdventureFrame, ResumeDropsAColourThatIsNotAvailable) {
@@ -253,39 +276,66 @@ TEST(AdventureFrame, CloseRequestSaves) {
     EXPECT_EQ(h.saves(), saves + 1);
 }
 
+// A direction refused from the engine's position (a wall), if any.
+std::optional<IntVec> refused_move(const VellomarPuzzle& p) {
+    return find_direction(p, [](const SwipeResult& r) { return !r.changed && !r.dead; });
+}
+
 TEST(AdventureFrame, DecaysNoticeHintParticlesAndSplashes) {
+    const int room = *find_room([](const VellomarPuzzle& p, const RoomDefinition&) {
+        return refused_move(p) && p.solve_current().solved;
+    });
     AdventureHarness h("frame_decay");
     AdventureGame& g = *h.game;
-    h.start_room(0);
-    g._notice("first");
-    g._notice("second", 1.0);
-    EXPECT_EQ(g.notice, "second");
-    EXPECT_EQ(g.notice_elapsed, 1.0);
-    g.hint_direction = UP;
-    g.hint_elapsed = 0;
-    g._burst({100, 100}, 24, {1, 1, 1, 1});
-    ASSERT_EQ(g.effects().particles().size(), 24u);
-    EXPECT_NEAR(g.effects().particles()[1].velocity.length(), 37.0, 1e-9);
-    EXPECT_NEAR(g.effects().particles()[3].life, 0.56, 1e-9);
-    for (int i = 0; i < 8; ++i) g._emit_splash({0, 0, 8, 8}, RIGHT, 0.5);
+    h.start_room(room);
+    const IntVec wall = *refused_move(h.engine());
+    // Each refused move splashes on the body's leading face and says why; six splashes at most.
+    for (int i = 0; i < 8; ++i) h.move(wall);
+    EXPECT_EQ(g.captions().notice(), ADVENTURE_WALL_NOTICE);
+    EXPECT_DOUBLE_EQ(g.captions().notice_left(), 1.8);
     ASSERT_EQ(g.effects().splashes().size(), 6u);
-    EXPECT_EQ(g.effects().splashes()[0].point, vp::Vector2(8, 4));  // the leading face's centre
-    vp::Vector2 v0 = g.effects().particles()[0].velocity;
+    const IntVec body = VellomarPuzzle::body_size(h.engine().form);
+    const vp::Vector2 face{h.engine().anchor.x + wall.x * body.x * 0.5,
+                           h.engine().anchor.y + wall.y * body.y * 0.5};
+    EXPECT_EQ(g.effects().splashes()[0].point, face);
+    h.step_seconds(0.6);
+    EXPECT_TRUE(g.effects().splashes().empty());
+    h.step_seconds(1.3);
+    EXPECT_EQ(g.captions().notice_left(), 0.0);
+    // A hint's arrow outlasts its notice, and goes after five seconds.
+    h.act("next_hint");
+    const IntVec hinted = g.hints().direction();
+    ASSERT_NE(hinted, IntVec{});
+    EXPECT_DOUBLE_EQ(g.captions().notice_left(), 4.0);
+    h.step_seconds(4.1);
+    EXPECT_EQ(g.captions().notice_left(), 0.0);
+    EXPECT_EQ(g.hints().direction(), hinted);
+    h.step_seconds(1.0);
+    EXPECT_EQ(g.hints().direction(), IntVec{});
+    // A win's burst falls under gravity and is gone within its life.
+    const SolveResult route = h.engine().solve_current();
+    ASSERT_TRUE(route.solved);
+    for (size_t i = 0; i + 1 < route.path.size(); ++i) h.swipe(route.path[i]);
+    h.swipe_key(route.path.back());
+    for (int i = 0; i < 120 && g.effects().particles().empty(); ++i) h.step();
+    ASSERT_FALSE(g.effects().particles().empty());
+    const vp::Vector2 v0 = g.effects().particles()[0].velocity;
     h.step();
     EXPECT_NEAR(g.effects().particles()[0].velocity.y, v0.y + 40 * FRAME, 1e-9);
     h.step_seconds(0.6);
     EXPECT_TRUE(g.effects().particles().empty());
-    EXPECT_TRUE(g.effects().splashes().empty());
-    h.step_seconds(0.5);
-    EXPECT_EQ(g.notice_elapsed, 0.0);
-    EXPECT_EQ(g.hint_direction, UP);
-    h.step_seconds(4.0);
-    EXPECT_EQ(g.hint_direction, IntVec{});
-    // Under less motion no particle and no splash is made.
-    g.reduced_motion = true;
-    g._burst({0, 0}, 10, {1, 1, 1, 1});
-    g._emit_splash({0, 0, 8, 8}, RIGHT, 1.0);
-    EXPECT_TRUE(g.effects().particles().empty());
+}
+
+TEST(AdventureFrame, LessMotionMakesNoSplash) {
+    const int room = *find_room(
+        [](const VellomarPuzzle& p, const RoomDefinition&) { return bool(refused_move(p)); });
+    AdventureHarness h(
+        "frame_decay_less_motion",
+        HarnessOptions().settings([](AdventureSettings& s) { s.reduced_motion = true; }));
+    AdventureGame& g = *h.game;
+    h.start_room(room);
+    h.move(*refused_move(h.engine()));
+    EXPECT_EQ(g.captions().notice(), ADVENTURE_WALL_NOTICE);
     EXPECT_TRUE(g.effects().splashes().empty());
 }
 

@@ -124,7 +124,7 @@ struct FriendsGame {
 };
 
 Friends& service(AdventureHarness& h) {
-    Friends* f = h.game->friends_service.get();
+    Friends* f = h.game->friends().service();
     EXPECT_NE(f, nullptr);
     return *f;
 }
@@ -135,7 +135,7 @@ void settle(AdventureHarness& h) {
     int idle = 0;
     for (int i = 0; i < 400 && idle < 4; ++i) {
         h.step();
-        Friends* f = h.game->friends_service.get();
+        Friends* f = h.game->friends().service();
         idle = f && f->busy() ? 0 : idle + 1;
     }
 }
@@ -176,6 +176,13 @@ GameButton* button(AdventureHarness& h, const std::string& id) {
 
 vp::TextField* field(AdventureHarness& h) {
     return dynamic_cast<vp::TextField*>(h.widget("friend_code"));
+}
+
+// Types a code into the friend-code field, as a player does.
+void type_code(AdventureHarness& h, const std::string& code) {
+    ASSERT_TRUE(h.tap("friend_code"));
+    h.app.inject_text(code);
+    h.step();
 }
 
 std::vector<GameButton*> remove_buttons(AdventureHarness& h) {
@@ -268,7 +275,7 @@ TEST(FriendsSwitchedOff, NoNodeNoRequestNoMarkerNoScreen) {
         try_every_friends_road(h);
 
         EXPECT_EQ(made, c.service ? 1 : 0);
-        EXPECT_EQ(bool(g.friends_service), c.service);
+        EXPECT_EQ(g.friends().service() != nullptr, c.service);
         bool node = false;
         for (const auto& child : g.children())
             node |= dynamic_cast<Friends*>(child.get()) != nullptr;
@@ -278,7 +285,7 @@ TEST(FriendsSwitchedOff, NoNodeNoRequestNoMarkerNoScreen) {
         SagaMap* map = h.saga_map();
         ASSERT_NE(map, nullptr);
         // Markers are drawn from this list alone.
-        EXPECT_TRUE(map->friends.empty());
+        EXPECT_TRUE(map->friends().empty());
         if (!c.service) {
             EXPECT_TRUE(keychain->empty());
             EXPECT_TRUE(h.device->clipboard.empty());
@@ -293,15 +300,14 @@ TEST(FriendsSwitchedOff, TheFriendsScreenOpensOnlyOverAnAvailableService) {
         return std::make_unique<Friends>(nullptr, nullptr, FriendsFakeCloud::settings(9));
     };
     AdventureHarness h("friends_unavailable", o);
-    ASSERT_TRUE(h.game->friends_service);
+    ASSERT_TRUE(h.game->friends().service());
     EXPECT_FALSE(service(h).available());
     h.act("friends");
     h.step();
     EXPECT_EQ(h.game->screen, Screen::Home);
-    // A malformed code is still answered, whatever the state.
-    h.game->friend_code_draft = "123";
+    // A code is still answered, whatever the state: none typed is a malformed one.
     h.act("friends_follow");
-    EXPECT_EQ(h.game->notice, Friends::BAD_CODE);
+    EXPECT_EQ(h.game->captions().notice(), Friends::BAD_CODE);
 }
 
 // ---- Switched on ----------------------------------------------------------------------------
@@ -323,12 +329,12 @@ TEST(FriendsGlue, MarkersFollowTheServiceOntoTheMap) {
     SagaMap* map = h.saga_map();
     ASSERT_NE(map, nullptr);
     ASSERT_TRUE(service(h).busy());
-    ASSERT_EQ(map->friends.size(), 2u);
-    EXPECT_EQ(map->friends[0].level, 12);
+    ASSERT_EQ(map->friends().size(), 2u);
+    EXPECT_EQ(map->friends()[0].level, 12);
     settle(h);
     ASSERT_EQ(h.saga_map(), map);
-    EXPECT_EQ(map->friends, service(h).friends());
-    EXPECT_EQ(map->friends[0].level, 14);
+    EXPECT_EQ(map->friends(), service(h).friends());
+    EXPECT_EQ(map->friends()[0].level, 14);
     h.step();
     EXPECT_TRUE(drew(*map->canvas(), "3F2A"));
     EXPECT_TRUE(drew(*map->canvas(), "0B1E"));
@@ -337,7 +343,7 @@ TEST(FriendsGlue, MarkersFollowTheServiceOntoTheMap) {
     service(h).unfollow(BRAM);
     settle(h);
     h.step();
-    EXPECT_EQ(map->friends.size(), 1u);
+    EXPECT_EQ(map->friends().size(), 1u);
     EXPECT_FALSE(drew(*map->canvas(), "0B1E"));
     // The classic map has no markers to update.
     h.act("classic_map");
@@ -348,7 +354,6 @@ TEST(FriendsGlue, MarkersFollowTheServiceOntoTheMap) {
 TEST(FriendsGlue, MapVisitsPublishThePositionAndRefresh) {
     FriendsGame world;
     AdventureHarness h("friends_visits", world.options());
-    AdventureGame& g = *h.game;
     // Without a profile a visit sends nothing.
     h.act("adventure_map");
     settle(h);
@@ -367,15 +372,11 @@ TEST(FriendsGlue, MapVisitsPublishThePositionAndRefresh) {
     EXPECT_EQ(published("level"), "0");
     EXPECT_EQ(published("skin"), "0");
 
-    // Rooms cleared out of order count: the furthest one is the level.
-    AdventureProgress& progress = g.progression;
-    for (int i = 0; i < 3; ++i) {
-        const int64_t target = AdventureCampaign::ROOMS[size_t(i)].target;
-        progress.record_clear(i, target, false, target);
-        g.best[attempt_room_key(false, i)] = target;
-    }
-    g.best["gardens:" + AdventureCampaign::ROOMS[9].id] = 7;
-    g.selected_skin = "mint";
+    // Rooms cleared out of order count: the furthest one is the level. Three rooms in order
+    // open Peach (skin 1), which goes out with the position.
+    h.clear_rooms(3);
+    h.act("skin:peach");
+    h.act("equip_skin");
     struct Visit {
         const char* action;
         std::string level;
@@ -383,18 +384,19 @@ TEST(FriendsGlue, MapVisitsPublishThePositionAndRefresh) {
     for (Visit v :
          {Visit{"adventure_map", "10"}, Visit{"classic_map", "11"}, Visit{"friends", "12"}}) {
         SCOPED_TRACE(v.action);
-        g.best["gardens:" + AdventureCampaign::ROOMS[size_t(std::stoi(v.level) - 1)].id] = 7;
+        h.start_room(std::stoi(v.level) - 1);
+        ASSERT_TRUE(h.play_solution());
         int gets = world.net->count("get"), commits = world.net->count("commit");
         h.act(v.action);
         settle(h);
         EXPECT_EQ(published("level"), v.level);
-        EXPECT_EQ(published("skin"), "2");
+        EXPECT_EQ(published("skin"), "1");
         EXPECT_EQ(world.net->count("get"), gets + 1);        // the account document, reloaded
         EXPECT_EQ(world.net->count("commit"), commits + 1);  // one write for the position
         EXPECT_EQ(service(h).status(), Friends::PUBLISHED);
     }
     // A new colour in use goes out at once.
-    g.preview_skin = "default";
+    h.act("skin:default");
     h.act("equip_skin");
     settle(h);
     EXPECT_EQ(published("skin"), "0");
@@ -485,11 +487,11 @@ TEST(FriendsGlue, TheFriendCodeField) {
     ASSERT_TRUE(h.tap("friend_code"));
     h.app.inject_text("0123 4567-89ab cdef 3f2a ++++++");
     h.step();
-    EXPECT_EQ(g.friend_code_draft, "0123 4567-89ab cdef 3f2a +++");
+    EXPECT_EQ(g.friends().draft(), "0123 4567-89ab cdef 3f2a +++");
     // A malformed code is refused with its notice and nothing is sent.
     size_t sent = world.net->routes.size();
     h.key(vp::Key::ENTER);
-    EXPECT_EQ(g.notice, Friends::BAD_CODE);
+    EXPECT_EQ(g.captions().notice(), Friends::BAD_CODE);
     EXPECT_EQ(world.net->routes.size(), sent);
 
     // The draft outlives rebuilds, and submitting follows the code however it was typed.
@@ -509,10 +511,10 @@ TEST(FriendsGlue, TheFriendCodeField) {
     settle(h);
     ASSERT_EQ(service(h).friends().size(), 1u);
     EXPECT_EQ(service(h).friends()[0].code, ANNA);
-    EXPECT_EQ(g.notice, Friends::FOLLOWED);
+    EXPECT_EQ(g.captions().notice(), Friends::FOLLOWED);
     EXPECT_TRUE(field(h)->has_focus());
     EXPECT_EQ(field(h)->text(), "0123 4567-89ab cdef 3f2a");
-    EXPECT_EQ(g.friend_code_draft, "0123 4567-89ab cdef 3f2a");
+    EXPECT_EQ(g.friends().draft(), "0123 4567-89ab cdef 3f2a");
 
     // The row reads as the list shows it; its Remove button unfollows that code.
     std::vector<GameButton*> removes = remove_buttons(h);
@@ -530,7 +532,7 @@ TEST(FriendsGlue, TheFriendCodeField) {
     h.step();
     settle(h);
     EXPECT_TRUE(service(h).friends().empty());
-    EXPECT_EQ(g.notice, Friends::UNFOLLOWED);
+    EXPECT_EQ(g.captions().notice(), Friends::UNFOLLOWED);
 }
 
 TEST(FriendsGlue, TheListScrollsToTheFocusedRemoveButton) {
@@ -575,11 +577,11 @@ TEST(FriendsGlue, CopyAndTheDeletionQuestion) {
     h.device->clipboard_works = false;
     ASSERT_TRUE(h.tap("friends_copy"));
     EXPECT_TRUE(h.device->clipboard.empty());
-    EXPECT_EQ(g.notice, "Copying did not work on this device. Please try again.");
+    EXPECT_EQ(g.captions().notice(), "Copying did not work on this device. Please try again.");
     h.device->clipboard_works = true;
     ASSERT_TRUE(h.tap("friends_copy"));
     EXPECT_EQ(h.device->clipboard, Friends::display_code(code));
-    EXPECT_EQ(g.notice, "Friend code copied. Share it with someone you choose.");
+    EXPECT_EQ(g.captions().notice(), "Friend code copied. Share it with someone you choose.");
 
     // Kept, then deleted.
     ASSERT_TRUE(h.tap("friends_delete"));
@@ -592,7 +594,7 @@ TEST(FriendsGlue, CopyAndTheDeletionQuestion) {
     EXPECT_EQ(g.modal, Modal::None);
     settle(h);
     EXPECT_FALSE(service(h).enabled());
-    EXPECT_EQ(g.notice, Friends::DELETED);
+    EXPECT_EQ(g.captions().notice(), Friends::DELETED);
     EXPECT_TRUE(world.keychain->empty());
     EXPECT_EQ(world.net->cloud.documents.count("vellomar_shared/" + code), 0u);
     EXPECT_NE(button(h, "friends_enable"), nullptr);
@@ -632,13 +634,13 @@ TEST(FriendsGlue, ReconnectingAfterARestartWithoutTheCode) {
     // Refresh without a code reconnects the whole profile; with one it refreshes.
     ASSERT_TRUE(h.tap("friends_refresh"));
     settle(h);
-    EXPECT_EQ(g.notice, Friends::ENABLED);
+    EXPECT_EQ(g.captions().notice(), Friends::ENABLED);
     EXPECT_EQ(service(h).code(), code);
     EXPECT_FALSE(button(h, "friends_copy")->is_disabled());
     ASSERT_TRUE(h.tap("friends_refresh"));
     settle(h);
     EXPECT_EQ(service(h).status(), Friends::REFRESHED);
-    EXPECT_EQ(g.notice, Friends::REFRESHED);
+    EXPECT_EQ(g.captions().notice(), Friends::REFRESHED);
 }
 
 // ---- Pictures -------------------------------------------------------------------------------
@@ -667,7 +669,6 @@ TEST_P(FriendsPictures, AtEveryWindow) {
         HarnessOptions o = window.make(world);
         if (state == "map_markers") o.saving([](AdventureSave& s) { give_stars(s, 30); });
         AdventureHarness h("friends_pictures_" + state, o);
-        AdventureGame& g = *h.game;
         h.act("friends");
         if (state != "no_profile") make_profile(h);
         if (state == "three_friends" || state == "busy" || state == "map_markers" ||
@@ -679,7 +680,7 @@ TEST_P(FriendsPictures, AtEveryWindow) {
             ASSERT_EQ(service(h).friends().size(), 3u);
         }
         if (state == "busy") {
-            g.friend_code_draft = "0123-4567";
+            type_code(h, "0123-4567");
             world.net->hold = true;
             h.act("friends_refresh");
         } else if (state == "delete_profile") {
@@ -690,16 +691,12 @@ TEST_P(FriendsPictures, AtEveryWindow) {
             ASSERT_NE(h.saga_map(), nullptr);
             h.saga_map()->focus_room(11);
         } else if (state == "larger_text") {
-            g.larger_text = true;
-            g.friend_code_draft = "0123 4567 89AB CDEF 3F2A";
-            g._rebuild_ui();
+            h.act("setting:larger_text");
+            type_code(h, "0123 4567 89AB CDEF 3F2A");
         }
         // One picture keeps the last operation's notice, to show it between the list and the
-        // bottom row; the others leave it out.
-        if (state != "three_friends") {
-            g.notice.clear();
-            g.notice_elapsed = 0;
-        }
+        // bottom row; the others wait until it has gone.
+        if (state != "three_friends") h.step_seconds(5.0);
         shoot(h, state + "_" + window.tag);
         if (state == "busy") {
             EXPECT_TRUE(service(h).busy());

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -34,6 +35,7 @@
 #include "frontends/adventure/adventure.h"
 #include "frontends/adventure/adventure_map.h"
 #include "frontends/adventure/adventure_save.h"
+#include "frontends/common/grid_geometry.h"
 #include "platform/app.h"
 #include "platform/control.h"
 #include "platform/system.h"
@@ -180,9 +182,10 @@ class AdventureHarness {
         return attempt_room_key(p.classic, index < 0 ? p.room : index);
     }
     // The position of the engine in play, as a saved run or an undo entry holds it.
-    MoveState state() const {
-        const VellomarPuzzle& e = engine();
-        return {e.section, e.anchor, e.form, e.moves, e.switch_mask, game->shift_used};
+    MoveState state() const { return state_of(engine(), game->session().shift_used()); }
+    // The position an engine holds, with the sections whose Shape Shift is spent.
+    static MoveState state_of(const VellomarPuzzle& e, std::vector<int> shift_used = {}) {
+        return {e.section, e.anchor, e.form, e.moves, e.switch_mask, std::move(shift_used)};
     }
     int room_count() const {
         return place().classic ? int(VellomarPuzzle::LEVELS.size())
@@ -318,6 +321,12 @@ class AdventureHarness {
     vp::Vector2 to_viewport(vp::Vector2 design) const {
         const AdventureLayout laid = game->layout();
         return laid.design_origin + design * laid.layout_scale;
+    }
+    // A point of the board (engine units, in the section shown at rest) in design units.
+    vp::Vector2 board_point(vp::Vector2 units) const {
+        const AdventureLayout laid = game->layout();
+        return frontend::grid_point(units, laid.board_rect.position,
+                                    frontend::points_per_unit(laid.cell_size));
     }
     // The centre of the board in viewport pixels.
     vp::Vector2 board_centre() const { return to_viewport(game->layout().board_rect.center()); }
@@ -634,6 +643,35 @@ inline std::optional<std::vector<IntVec>> find_moves(
     return std::nullopt;
 }
 
+// A route from the engine's position (at most max_depth swipes, breadth first) after whose last
+// swipe `reached` holds of the engine; earlier swipes change the position and neither win nor
+// kill.
+inline std::optional<std::vector<IntVec>> route_to(
+    const VellomarPuzzle& start, const std::function<bool(const VellomarPuzzle&)>& reached,
+    int max_depth = 5) {
+    struct Node {
+        VellomarPuzzle engine;
+        std::vector<IntVec> path;
+    };
+    std::vector<Node> frontier{{start, {}}};
+    for (int depth = 0; depth < max_depth; ++depth) {
+        std::vector<Node> next;
+        for (const Node& n : frontier) {
+            for (IntVec d : DIRECTIONS) {
+                Node m = n;
+                const SwipeResult r = m.engine.swipe(d);
+                if (!r.changed || r.complete || r.dead) continue;
+                m.path.push_back(d);
+                if (reached(m.engine)) return m.path;
+                next.push_back(std::move(m));
+            }
+        }
+        frontier = std::move(next);
+        if (frontier.size() > 2048) frontier.resize(2048);
+    }
+    return std::nullopt;
+}
+
 // A room of the adventure and a route in it whose last swipe satisfies pred.
 struct RoomRoute {
     int room = -1;
@@ -650,6 +688,159 @@ inline std::optional<RoomRoute> find_room_route(
         if (auto path = find_moves(p, pred, max_depth)) return RoomRoute{int(i), *path};
     }
     return std::nullopt;
+}
+
+// ---- Saves left by a previous session.
+
+// Clears adventure rooms from the first on, in a save, until the total reaches stars exactly.
+inline void give_stars(AdventureSave& save, int64_t stars) {
+    const int64_t now = vp::system_services().unix_seconds();
+    AdventureProgress progress;
+    progress.load_data(SavedProgression::of(save.journey), save.best, AdventureSave::SAVE_VERSION,
+                       now);
+    for (int i = 0; stars > 0 && i < 200; ++i) {
+        int64_t want = std::min<int64_t>(3, stars);
+        int64_t target = AdventureCampaign::ROOMS[size_t(i)].target;
+        StarLimits limits = AdventureProgress::star_limits(i, target);
+        int64_t spent = want == 3   ? target
+                        : want == 2 ? limits.y
+                                    : AdventureProgress::move_cap(i, target);
+        stars -= progress.record_clear(i, spent, false, target);
+        save.best[attempt_room_key(false, i)] = spent;
+    }
+    save.journey = progress.snapshot();
+}
+
+// The program's own save, changed, on disk; then the program starts again from it, as after a
+// previous session that left it so.
+inline void resave(AdventureHarness& h, const std::function<void(AdventureSave&)>& change) {
+    AdventureSave save = h.game->progress();
+    change(save);
+    h.write_save(save);
+    h.restart();
+}
+
+// A previous session cleared rooms up to `stars` stars.
+inline void give_stars(AdventureHarness& h, int64_t stars) {
+    resave(h, [stars](AdventureSave& s) { give_stars(s, stars); });
+}
+
+// ---- Playing to an outcome.
+
+// A swipe that moves the body without ending the room.
+inline bool plain_move(const SwipeResult& r) {
+    return r.changed && !r.dead && !r.complete;
+}
+
+// Spends n moves of the run and leaves the body where it stood: each a plain move taken back
+// (undo gives back the position, never the move). False when a move could not be made.
+inline bool spend(AdventureHarness& h, int64_t n) {
+    for (int64_t i = 0; i < n; ++i) {
+        const std::optional<IntVec> d = find_direction(h.engine(), plain_move);
+        if (!d) return false;
+        h.swipe(*d);
+        h.act("undo");
+    }
+    return true;
+}
+
+// Wins the room in play with `stars` stars, as a player who wastes a few moves first: in an
+// adventure room each move taken back still counts, so moves and undos, then the shortest
+// route; in a chamber the engine's count is what counts, so a detour, then the shortest route
+// from where it leaves the body. False when no such win was found.
+inline bool win_with(AdventureHarness& h, int stars) {
+    const auto p = h.place();
+    const int64_t target = p.classic ? VellomarPuzzle::level_par(p.room)
+                                     : AdventureCampaign::ROOMS[size_t(p.room)].target;
+    auto rating = [&](size_t spent) {
+        if (!p.classic && !p.mastery) {
+            return int(AdventureProgress::star_rating(p.room, int64_t(spent), target));
+        }
+        if (int64_t(spent) <= target) return 3;
+        return int64_t(spent) <= target + int64_t(std::ceil(double(target) * 0.25)) ? 2 : 1;
+    };
+    auto won = [&] { return h.engine().complete && h.modal() == Modal::Win; };
+    if (!p.classic) {
+        const SolveResult route = h.engine().solve_current();
+        if (!route.solved) return false;
+        for (size_t extra = 0; extra < 60; ++extra) {
+            if (rating(route.path.size() + extra) != stars) continue;
+            if (!spend(h, int64_t(extra))) return false;
+            for (IntVec d : route.path) h.swipe(d);
+            return won();
+        }
+        return false;
+    }
+    struct Node {
+        VellomarPuzzle engine;
+        std::vector<IntVec> path;
+    };
+    std::vector<Node> frontier{{h.engine(), {}}};
+    for (int depth = 0; depth < 6 && !frontier.empty(); ++depth) {
+        std::vector<Node> next;
+        for (const Node& n : frontier) {
+            const SolveResult route = n.engine.solve_current();
+            if (route.solved && rating(n.path.size() + route.path.size()) == stars) {
+                for (IntVec d : n.path) h.swipe(d);
+                for (IntVec d : route.path) h.swipe(d);
+                return won();
+            }
+            for (IntVec d : DIRECTIONS) {
+                Node m = n;
+                if (!plain_move(m.engine.swipe(d))) continue;
+                m.path.push_back(d);
+                next.push_back(std::move(m));
+            }
+        }
+        frontier = std::move(next);
+        if (frontier.size() > 64) frontier.resize(64);
+    }
+    return false;
+}
+
+// A swipe that ends on a spike.
+inline bool spike_death(const SwipeResult& r) {
+    return r.changed && r.dead;
+}
+// The first adventure room with a spike a few moves from its start.
+inline int spike_room() {
+    return find_room([](const VellomarPuzzle& p, const RoomDefinition&) {
+               return find_moves(p, spike_death, 3).has_value();
+           })
+        .value_or(-1);
+}
+
+// Dies in the room in play: by the tide, moving about until the water takes the body, or on
+// the nearest spike. False when the body still lives.
+inline bool die(AdventureHarness& h, bool by_tide) {
+    if (!by_tide) {
+        const auto route = find_moves(h.engine(), spike_death);
+        if (!route) return false;
+        for (IntVec d : *route) h.swipe(d);
+    }
+    for (int i = 0; i < 400 && !h.engine().dead; ++i) {
+        const std::optional<IntVec> d = find_direction(h.engine(), plain_move);
+        if (!d) return false;
+        h.swipe(*d);
+    }
+    return h.engine().dead && h.modal() == Modal::Dead;
+}
+
+// The first Shape Shift the shapes modal offers, taken; false (and the modal closed) when none
+// was taken.
+inline bool take_shape_shift(AdventureHarness& h) {
+    h.act("shapes");
+    if (h.modal() != Modal::Shapes) return false;
+    for (const std::string& id : h.game->control_ids()) {
+        const auto c = h.control(id);
+        if (c && !c->disabled && c->action.rfind("shift:", 0) == 0) {
+            h.press(id);
+            break;
+        }
+    }
+    if (h.modal() == Modal::None) return true;
+    h.act("resume");
+    return false;
 }
 
 // A saved run in a room as the current build stores it: layout revision 2 and the saga's spend for

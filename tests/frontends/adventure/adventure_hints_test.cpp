@@ -142,7 +142,8 @@ struct AdsWorld {
     void start_and_load(AdventureHarness& h, std::shared_ptr<RewardedAd> hint_ad = nullptr) {
         env->tree = &h.app.tree();
         backend->consent = ConsentStatus::NOT_REQUIRED;
-        h.game->_prepare_ads();
+        // The privacy control readies the adverts on its way.
+        h.act("privacy");
         ASSERT_TRUE(h.game->ads);
         ASSERT_FALSE(backend->consent_updates.empty());
         backend->consent_updates.back().succeed();
@@ -174,10 +175,18 @@ struct AdsWorld {
     VellomarAdManager::EnvironmentFactory old_environment;
 };
 
+// As a player who lost a heart a moment ago.
+HarnessOptions one_heart_short() {
+    return HarnessOptions::listening().saving([](AdventureSave& s) {
+        s.journey.lives = AdventureProgress::MAX_LIVES - 1;
+        s.journey.life_at = int64_t(HARNESS_START_UNIX);
+    });
+}
+
 // A room whose start has a route, started as a player.
 void start_first_room(AdventureHarness& h) {
     h.start_room(0);
-    ASSERT_TRUE(h.game->puzzle.solve_current().solved);
+    ASSERT_TRUE(h.game->session().puzzle().solve_current().solved);
 }
 
 TEST(AdventureHints, FreeHintThenSecondRequests) {
@@ -205,24 +214,24 @@ TEST(AdventureHints, FreeHintThenSecondRequests) {
             if (c.loaded) {
                 ads.start_and_load(h);
             } else {
-                g._prepare_ads();
+                h.act("privacy");
             }
         }
         start_first_room(h);
         h.act("next_hint");
-        EXPECT_TRUE(g.hint_free_used);
-        EXPECT_NE(g.hint_direction, IntVec{});
-        EXPECT_EQ(g.notice.rfind("Try swiping ", 0), 0u) << g.notice;
-        g.hint_direction = {};
+        EXPECT_TRUE(g.hints().free_used());
+        EXPECT_NE(g.hints().direction(), IntVec{});
+        EXPECT_EQ(g.captions().notice().rfind("Try swiping ", 0), 0u) << g.captions().notice();
+        h.step_seconds(5.1);  // the arrow has gone
         h.act("next_hint");
-        EXPECT_EQ(g.reward().in_progress(), c.in_progress);
+        EXPECT_EQ(g.hints().reward().in_progress(), c.in_progress);
         if (c.in_progress) {
-            EXPECT_EQ(g.reward().kind(), "hint");
+            EXPECT_EQ(g.hints().reward().kind(), "hint");
             // The hint waits for the video to close: nothing under the video.
-            EXPECT_EQ(g.hint_direction, IntVec{});
+            EXPECT_EQ(g.hints().direction(), IntVec{});
         } else {
-            EXPECT_EQ(g.notice, c.notice);
-            EXPECT_DOUBLE_EQ(g.notice_elapsed, 4.0);
+            EXPECT_EQ(g.captions().notice(), c.notice);
+            EXPECT_DOUBLE_EQ(g.captions().notice_left(), 4.0);
         }
         EXPECT_EQ(g.ads.get() != nullptr, c.manager);
         // The system is checked on the very environment the manager was made with: one is
@@ -239,11 +248,11 @@ TEST(AdventureHints, EarnedHintShowsAfterTheVideoClosesAndStartsTheCooldown) {
     AdventureGame& g = *h.game;
     ads.start_and_load(h);
     start_first_room(h);
-    h.act("next_hint");  // the free one
-    g.hint_direction = {};
+    h.act("next_hint");   // the free one
+    h.step_seconds(5.1);  // the arrow has gone
     ASSERT_EQ(hint_detail(h), "Watch a short video");
     h.act("next_hint");
-    ASSERT_TRUE(g.reward().in_progress());
+    ASSERT_TRUE(g.hints().reward().in_progress());
     auto video = ads.shown_video();
     ASSERT_TRUE(video);
     // The game's audio is held under the video, across an app pause and resume.
@@ -255,35 +264,35 @@ TEST(AdventureHints, EarnedHintShowsAfterTheVideoClosesAndStartsTheCooldown) {
     EXPECT_TRUE(g.sound->music_player()->paused());
 
     video->earn();
-    EXPECT_TRUE(g.reward().granted());
-    EXPECT_EQ(g.hint_video_at, int64_t(h.clock->unix_time()));
-    EXPECT_EQ(g.hint_direction, IntVec{});  // not yet: the video still covers the screen
+    EXPECT_TRUE(g.hints().reward().granted());
+    EXPECT_EQ(g.hints().video_at(), int64_t(h.clock->unix_time()));
+    EXPECT_EQ(g.hints().direction(), IntVec{});  // not yet: the video still covers the screen
     // A late second earn grants nothing more.
     video->earn();
     h.step_seconds(10.0);  // a long video
     video->dismiss();
     h.step();
-    EXPECT_FALSE(g.reward().in_progress());
+    EXPECT_FALSE(g.hints().reward().in_progress());
     EXPECT_FALSE(g.sound->is_paused());
     EXPECT_FALSE(g.sound->music_player()->paused());
-    ASSERT_NE(g.hint_direction, IntVec{});
-    EXPECT_EQ(g.notice.rfind("Try swiping ", 0), 0u);
+    ASSERT_NE(g.hints().direction(), IntVec{});
+    EXPECT_EQ(g.captions().notice().rfind("Try swiping ", 0), 0u);
     // The notice counts its full 4 s and the arrow its 5 s from the close.
     h.step_seconds(3.9);
-    EXPECT_FALSE(g.notice.empty());
-    EXPECT_NE(g.hint_direction, IntVec{});
+    EXPECT_FALSE(g.captions().notice().empty());
+    EXPECT_NE(g.hints().direction(), IntVec{});
     h.step_seconds(1.0);
-    EXPECT_NE(g.hint_direction, IntVec{});
+    EXPECT_NE(g.hints().direction(), IntVec{});
     h.step_seconds(0.3);
-    EXPECT_EQ(g.hint_direction, IntVec{});
+    EXPECT_EQ(g.hints().direction(), IntVec{});
 
     // An hour's cooldown: a loaded video is not offered meanwhile.
     ads.load_hint_video();
     EXPECT_GT(wait_shown(hint_detail(h)), 3500);
     h.act("next_hint");
-    EXPECT_EQ(g.notice, NO_VIDEO);
+    EXPECT_EQ(g.captions().notice(), NO_VIDEO);
     // A clock set back cannot stretch the wait past an hour.
-    double earned = double(g.hint_video_at);
+    double earned = double(g.hints().video_at());
     h.clock->set_unix_time(earned - 86400.0);
     const int64_t stretched = wait_shown(hint_detail(h));
     EXPECT_GT(stretched, 0);
@@ -292,7 +301,7 @@ TEST(AdventureHints, EarnedHintShowsAfterTheVideoClosesAndStartsTheCooldown) {
     h.clock->set_unix_time(earned + 3601.0);
     EXPECT_EQ(hint_detail(h), "Watch a short video");
     h.act("next_hint");
-    EXPECT_TRUE(g.reward().in_progress());
+    EXPECT_TRUE(g.hints().reward().in_progress());
 }
 
 TEST(AdventureHints, CooldownOutlivesARestart) {
@@ -309,7 +318,7 @@ TEST(AdventureHints, CooldownOutlivesARestart) {
         ASSERT_TRUE(video);
         video->earn();
         video->dismiss();
-        earned = g.hint_video_at;
+        earned = g.hints().video_at();
         ASSERT_GT(earned, 0);
     }
     // The same folder, ten minutes later: the wait is read back from the save.
@@ -318,15 +327,15 @@ TEST(AdventureHints, CooldownOutlivesARestart) {
     AdsWorld ads;
     AdventureHarness h("hints_restart", again);
     AdventureGame& g = *h.game;
-    EXPECT_EQ(g.hint_video_at, earned);
+    EXPECT_EQ(g.hints().video_at(), earned);
     h.clock->set_unix_time(double(earned) + 600.0);
     ads.start_and_load(h);
     start_first_room(h);
     h.act("next_hint");  // free again in the new try
     EXPECT_EQ(wait_shown(hint_detail(h)), 3000);
     h.act("next_hint");
-    EXPECT_FALSE(g.reward().in_progress());
-    EXPECT_EQ(g.notice, NO_VIDEO);
+    EXPECT_FALSE(g.hints().reward().in_progress());
+    EXPECT_EQ(g.captions().notice(), NO_VIDEO);
 }
 
 TEST(AdventureHints, CloseWithoutEarnAndRefusedShow) {
@@ -336,7 +345,7 @@ TEST(AdventureHints, CloseWithoutEarnAndRefusedShow) {
     ads.start_and_load(h);
     start_first_room(h);
     h.act("next_hint");
-    g.hint_direction = {};
+    h.step_seconds(5.1);  // the arrow has gone
     h.act("next_hint");
     auto video = ads.shown_video();
     ASSERT_TRUE(video);
@@ -344,13 +353,13 @@ TEST(AdventureHints, CloseWithoutEarnAndRefusedShow) {
     h.act("next_hint");
     EXPECT_EQ(video->shows, 1);
     video->dismiss();
-    EXPECT_FALSE(g.reward().in_progress());
-    EXPECT_EQ(g.hint_direction, IntVec{});
-    EXPECT_EQ(g.hint_video_at, 0);
+    EXPECT_FALSE(g.hints().reward().in_progress());
+    EXPECT_EQ(g.hints().direction(), IntVec{});
+    EXPECT_EQ(g.hints().video_at(), 0);
     // An earn after the close grants nothing.
     video->earn();
-    EXPECT_FALSE(g.reward().granted());
-    EXPECT_EQ(g.hint_direction, IntVec{});
+    EXPECT_FALSE(g.hints().reward().granted());
+    EXPECT_EQ(g.hints().direction(), IntVec{});
     EXPECT_FALSE(g.sound->is_paused());
 
     // The package refusing to show: back to idle with the loading notice. A video that fails
@@ -361,35 +370,36 @@ TEST(AdventureHints, CloseWithoutEarnAndRefusedShow) {
     auto second = ads.shown_video();
     ASSERT_TRUE(second);
     second->fail_to_show();
-    EXPECT_FALSE(g.reward().in_progress());
+    EXPECT_FALSE(g.hints().reward().in_progress());
     EXPECT_FALSE(g.sound->is_paused());
 }
 
 TEST(AdventureHints, HeartVideoHoldsTheAudioUntilItCloses) {
+    if (!ADVENTURE_LIVES_ENABLED) GTEST_SKIP() << "hearts are off in this build";
     AdsWorld ads;
-    AdventureHarness h("hints_heart", HarnessOptions::listening());
+    AdventureHarness h("hints_heart", one_heart_short());
     AdventureGame& g = *h.game;
     ads.start_and_load(h);
     ads.backend->rewarded_loads[2].succeed();  // the heart video
-    ASSERT_TRUE(g.progression.lose_life(h.now()));
     int64_t lives = g.progression.lives();
-    g._reward_life();
-    ASSERT_TRUE(g.reward().in_progress());
-    EXPECT_EQ(g.reward().kind(), "life");
+    ASSERT_LT(lives, AdventureProgress::MAX_LIVES);
+    h.act("reward_life");
+    ASSERT_TRUE(g.hints().reward().in_progress());
+    EXPECT_EQ(g.hints().reward().kind(), "life");
     EXPECT_TRUE(g.sound->music_player()->paused());
     h.app.notify_app_paused();
     h.app.notify_app_resumed();
     EXPECT_TRUE(g.sound->music_player()->paused());
-    // A hint's grant does not pay out for a heart video.
-    g._grant_hint("route_hint");
-    EXPECT_FALSE(g.reward().granted());
-    EXPECT_EQ(g.hint_video_at, 0);
+    // A hint asked for under a heart video is no grant of it.
+    h.act("next_hint");
+    EXPECT_FALSE(g.hints().reward().granted());
+    EXPECT_EQ(g.hints().video_at(), 0);
     auto video = ads.shown_video();
     ASSERT_TRUE(video);
     video->earn();
     EXPECT_EQ(g.progression.lives(), lives + 1);
     video->dismiss();
-    EXPECT_FALSE(g.reward().in_progress());
+    EXPECT_FALSE(g.hints().reward().in_progress());
     EXPECT_FALSE(g.sound->music_player()->paused());
 }
 
@@ -399,12 +409,14 @@ TEST(AdventureHints, HeartVideoHoldsTheAudioUntilItCloses) {
 TEST(AdventureHints, TheLivesScreenFollowsTheHeartVideosReadiness) {
     if (!ADVENTURE_LIVES_ENABLED) GTEST_SKIP() << "hearts are off in this build";
     AdsWorld ads;
-    AdventureHarness h("hints_lives_screen", HarnessOptions::listening());
+    AdventureHarness h("hints_lives_screen", one_heart_short());
     AdventureGame& g = *h.game;
     ads.start_and_load(h);
-    ASSERT_TRUE(g.progression.lose_life(h.now()));
-    g._open_aux(Screen::Lives);
+    // A new player's home leads to play, not to the map that holds the hearts: the hearts'
+    // control is run as the map's would run it.
+    h.act("lives");
     h.step(2);
+    ASSERT_EQ(g.place().screen, Screen::Lives);
     auto video_button = [&] { return g.router().buttons().at("reward_life"); };
     EXPECT_EQ(video_button()->label(), "Video unavailable");
     EXPECT_TRUE(video_button()->is_disabled());
@@ -443,7 +455,7 @@ TEST(AdventureHints, HintModalFreeThenVideoReadyThenCooldown) {
     EXPECT_EQ(next->detail(), "");
     settled_picture(h, "hint_free");
     ASSERT_TRUE(h.tap("next_move"));
-    EXPECT_TRUE(g.hint_free_used);
+    EXPECT_TRUE(g.hints().free_used());
     EXPECT_TRUE(g.modal == Modal::None);
 
     ASSERT_TRUE(h.tap("hint"));
@@ -454,7 +466,7 @@ TEST(AdventureHints, HintModalFreeThenVideoReadyThenCooldown) {
     EXPECT_FALSE(next->is_disabled());
     settled_picture(h, "hint_video_ready");
     ASSERT_TRUE(h.tap("next_move"));
-    ASSERT_TRUE(g.reward().in_progress());
+    ASSERT_TRUE(g.hints().reward().in_progress());
     auto video = ads.shown_video();
     ASSERT_TRUE(video);
     video->earn();
@@ -462,7 +474,7 @@ TEST(AdventureHints, HintModalFreeThenVideoReadyThenCooldown) {
     video->dismiss();
     h.step();
     EXPECT_TRUE(g.modal == Modal::None);
-    EXPECT_NE(g.hint_direction, IntVec{});
+    EXPECT_NE(g.hints().direction(), IntVec{});
 
     // The next video is loaded at once, but the hour has not passed: the button counts it down.
     ads.load_hint_video();
@@ -483,7 +495,7 @@ TEST(AdventureHints, HintModalFreeThenVideoReadyThenCooldown) {
     EXPECT_LT(wait_shown(next->detail()), wait);
     EXPECT_GT(wait_shown(next->detail()), wait - 10);
     // When the hour is up the button wakes by itself.
-    h.clock->set_unix_time(double(g.hint_video_at) + 3600.0);
+    h.clock->set_unix_time(double(g.hints().video_at()) + 3600.0);
     h.step();
     next = button(h, "next_move");
     ASSERT_TRUE(next);
@@ -500,16 +512,23 @@ TEST(AdventureHints, HintModalVideoStatesOnAPhone) {
     o.height = 1170;
     o.safe_area({141, 0, 2250, 1107});
     AdventureHarness h("hints_modal_phone", o);
-    AdventureGame& g = *h.game;
     ads.start_and_load(h);
     h.start_room(6);
     h.act("next_hint");
     ASSERT_TRUE(h.tap("hint"));
     ASSERT_EQ(button(h, "next_move")->detail(), "Watch a short video");
     settled_picture(h, "hint_video_ready_phone");
-    ASSERT_TRUE(h.tap("hint_close"));
-    // A video earned a quarter of an hour ago.
-    g.hint_video_at = h.now() - 900;
+    // A video earned, and a quarter of an hour gone by since.
+    ASSERT_TRUE(h.tap("next_move"));
+    auto video = ads.shown_video();
+    ASSERT_TRUE(video);
+    video->earn();
+    const int64_t earned = h.now();
+    video->dismiss();
+    ads.load_hint_video();
+    h.step_seconds(6.0);  // the hint it paid for has gone
+    h.clock->set_unix_time(double(earned + 900));
+    h.step();
     ASSERT_TRUE(h.tap("hint"));
     EXPECT_EQ(button(h, "next_move")->detail(), "Next video in 45:00");
     settled_picture(h, "hint_cooldown_phone");
@@ -529,8 +548,11 @@ TEST(AdventureHints, AdvertsThatEndInsideTheShowCallReleaseTheAudio) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // A heart video is offered only where hearts are on.
+        if (c.heart && !ADVENTURE_LIVES_ENABLED) continue;
         AdsWorld ads;
-        AdventureHarness h(std::string("hints_instant_") + c.name, HarnessOptions::listening());
+        AdventureHarness h(std::string("hints_instant_") + c.name,
+                           c.heart ? one_heart_short() : HarnessOptions::listening());
         AdventureGame& g = *h.game;
         auto ad = std::make_shared<InstantRewardedAd>(c.earns);
         ads.start_and_load(h, c.heart ? nullptr : ad);
@@ -538,78 +560,83 @@ TEST(AdventureHints, AdvertsThatEndInsideTheShowCallReleaseTheAudio) {
         int64_t lives = 0;
         if (c.heart) {
             ads.backend->rewarded_loads[2].callback.on_ad_loaded(ad);
-            ASSERT_TRUE(g.progression.lose_life(h.now()));
             lives = g.progression.lives();
-            g._reward_life();
+            h.act("reward_life");
         } else {
-            h.act("next_hint");  // the free one
-            g.hint_direction = {};
-            g.notice.clear();
+            h.act("next_hint");   // the free one
+            h.step_seconds(5.1);  // its arrow and notice have gone
             h.act("next_hint");
         }
         EXPECT_EQ(ad->shows, 1);
-        EXPECT_FALSE(g.reward().in_progress());
-        EXPECT_TRUE(g.reward().kind().empty());
+        EXPECT_FALSE(g.hints().reward().in_progress());
+        EXPECT_TRUE(g.hints().reward().kind().empty());
         EXPECT_FALSE(g.sound->is_paused());
         EXPECT_FALSE(g.sound->music_player()->paused());
         if (c.heart) {
             EXPECT_EQ(g.progression.lives(), lives + (c.earns ? 1 : 0));
         } else {
-            EXPECT_EQ(g.hint_direction != IntVec{}, c.earns);
-            EXPECT_EQ(g.hint_video_at, c.earns ? h.now() : 0);
+            EXPECT_EQ(g.hints().direction() != IntVec{}, c.earns);
+            EXPECT_EQ(g.hints().video_at(), c.earns ? h.now() : 0);
         }
     }
 }
 
 TEST(AdventureHints, DeadEndUsesTheFreeHintAndShowsOnlyTheUndoNotice) {
-    AdventureHarness h("hints_dead_end", HarnessOptions::player());
-    AdventureGame& g = *h.game;
     // Every position swipes reach in the shipped rooms still has a route, so the dead end is a
     // valid resting place a stored run can hold: a pocket of a room, on the start's grid, from
     // which the exit cannot be reached.
     std::optional<std::pair<int, MoveState>> dead_end;
     for (int room = 0; room < int(AdventureCampaign::ROOMS.size()) && !dead_end; ++room) {
+        const RoomDefinition& row = AdventureCampaign::ROOMS[size_t(room)];
         VellomarPuzzle start;
-        if (!start.load_definition(AdventureCampaign::ROOMS[size_t(room)], room)) continue;
+        if (!start.load_definition(row, room)) continue;
         const IntVec size = start.section_size(start.section) * 8;
         for (int x = start.anchor.x % 8; x <= size.x && !dead_end; x += 8) {
             for (int y = start.anchor.y % 8; y <= size.y && !dead_end; y += 8) {
-                MoveState s = g._state(start);
-                s.anchor = {x, y};
-                VellomarPuzzle e = start;
-                if (!g._restore_state(e, s) || e.solve_current().solved) continue;
-                dead_end = {room, s};
+                PuzzleSnapshot at = start.snapshot();
+                at.anchor = IntVec{x, y};
+                VellomarPuzzle e;
+                if (!e.restore(at, row) || e.solve_current().solved) continue;
+                dead_end = {room, AdventureHarness::state_of(e)};
             }
         }
     }
     ASSERT_TRUE(dead_end);
-    h.start_room(dead_end->first);
-    ASSERT_TRUE(g._restore_state(g.puzzle, dead_end->second));
-    g._sync_visual();
-    g._rebuild_ui();
+    // A run a previous session left there, in a room it had cleared.
+    const int room = dead_end->first;
+    AdventureHarness h("hints_dead_end", HarnessOptions::player().saving([&](AdventureSave& s) {
+        s.best[attempt_room_key(false, room)] = 9;
+        s.active_attempt = stored_run(room);
+        s.active_attempt->state = dead_end->second.to_variant();
+    }));
+    AdventureGame& g = *h.game;
+    h.act("continue");
     h.step();
+    ASSERT_EQ(h.place().room, room);
+    ASSERT_EQ(h.state(), dead_end->second);
     ASSERT_TRUE(h.tap("hint"));
     ASSERT_TRUE(h.tap("next_move"));
-    EXPECT_TRUE(g.hint_free_used);
+    EXPECT_TRUE(g.hints().free_used());
     EXPECT_TRUE(g.modal == Modal::None);
-    EXPECT_EQ(g.notice, DEAD_END);
-    EXPECT_NEAR(g.notice_elapsed, 4.0, 2 * FRAME);
-    EXPECT_EQ(g.hint_direction, IntVec{});
-    // A cleared room's preview finds no route either, and starts nothing.
-    g.best[h.room_key()] = 9;
-    g.notice.clear();
+    EXPECT_EQ(g.captions().notice(), DEAD_END);
+    EXPECT_NEAR(g.captions().notice_left(), 4.0, 2 * FRAME);
+    EXPECT_EQ(g.hints().direction(), IntVec{});
+    // The cleared room's preview finds no route either, and starts nothing.
+    h.step_seconds(4.1);
+    ASSERT_EQ(g.captions().notice_left(), 0.0);
     h.act("preview");
-    EXPECT_FALSE(g.preview_active);
-    EXPECT_EQ(g.notice, DEAD_END);
+    EXPECT_FALSE(g.hints().previewing());
+    EXPECT_EQ(g.captions().notice(), DEAD_END);
+    EXPECT_NEAR(g.captions().notice_left(), 4.0, 1e-9);
     // The free hint is spent: without adverts the next request only explains.
     h.act("next_hint");
-    EXPECT_EQ(g.notice, NO_VIDEO);
-    EXPECT_EQ(g.hint_direction, IntVec{});
+    EXPECT_EQ(g.captions().notice(), NO_VIDEO);
+    EXPECT_EQ(g.hints().direction(), IntVec{});
 }
 
 TEST(AdventureHints, FreeHintReturnsWithEveryCommittedStartButNotWithUndo) {
     auto play_safe_move = [](AdventureHarness& h) {
-        auto d = find_direction(h.game->puzzle, [](const SwipeResult& r) {
+        auto d = find_direction(h.game->session().puzzle(), [](const SwipeResult& r) {
             return r.changed && !r.dead && !r.complete;
         });
         ASSERT_TRUE(d);
@@ -622,40 +649,40 @@ TEST(AdventureHints, FreeHintReturnsWithEveryCommittedStartButNotWithUndo) {
         h.start_room(0);
         play_safe_move(h);
         h.act("next_hint");
-        ASSERT_TRUE(g.hint_free_used);
+        ASSERT_TRUE(g.hints().free_used());
         // Undo gives back the position, not the hint.
         h.key(vp::Key::Z);
         ASSERT_TRUE(h.wait_idle());
-        EXPECT_EQ(g.puzzle.moves, 0);
-        EXPECT_TRUE(g.hint_free_used);
+        EXPECT_EQ(g.session().puzzle().moves, 0);
+        EXPECT_TRUE(g.hints().free_used());
         h.act("next_hint");
-        EXPECT_EQ(g.notice, NO_VIDEO);
+        EXPECT_EQ(g.captions().notice(), NO_VIDEO);
         // A restart and a new room each begin a try with its own free hint.
         h.act("retry");
         h.step();
-        EXPECT_EQ(g.room_index, 0);
-        EXPECT_FALSE(g.hint_free_used);
+        EXPECT_EQ(g.session().room_index(), 0);
+        EXPECT_FALSE(g.hints().free_used());
         h.act("next_hint");
-        ASSERT_TRUE(g.hint_free_used);
+        ASSERT_TRUE(g.hints().free_used());
         h.start_room(1);
-        EXPECT_FALSE(g.hint_free_used);
+        EXPECT_FALSE(g.hints().free_used());
         h.act("next_hint");
-        ASSERT_TRUE(g.hint_free_used);
+        ASSERT_TRUE(g.hints().free_used());
         // Back in the open room, a run with its hint taken is left for the next session.
         h.start_room(0);
-        EXPECT_FALSE(g.hint_free_used);
+        EXPECT_FALSE(g.hints().free_used());
         play_safe_move(h);
         h.act("next_hint");
-        ASSERT_TRUE(g.hint_free_used);
+        ASSERT_TRUE(g.hints().free_used());
     }
     // The run resumed after the program was closed is a new try too.
     HarnessOptions again;
     again.keep_folder = true;
     AdventureHarness h("hints_free_again", again);
     ASSERT_TRUE(h.tap("continue"));
-    EXPECT_EQ(h.game->room_index, 0);
-    EXPECT_EQ(h.game->puzzle.moves, 1);
-    EXPECT_FALSE(h.game->hint_free_used);
+    EXPECT_EQ(h.game->session().room_index(), 0);
+    EXPECT_EQ(h.game->session().puzzle().moves, 1);
+    EXPECT_FALSE(h.game->hints().free_used());
 }
 
 TEST(AdventureHints, UpwardHintAndItsArrow) {
@@ -670,14 +697,14 @@ TEST(AdventureHints, UpwardHintAndItsArrow) {
     ASSERT_TRUE(up);
     h.start_room(up->room, false);
     h.act("next_hint");
-    EXPECT_EQ(g.notice, "Try swiping up.");
-    EXPECT_EQ(g.hint_direction, UP);
+    EXPECT_EQ(g.captions().notice(), "Try swiping up.");
+    EXPECT_EQ(g.hints().direction(), UP);
     h.step(10);
     picture(h, "arrow");
     // The next move clears the arrow.
     h.swipe_key(UP);
     h.wait_idle();
-    EXPECT_EQ(g.hint_direction, IntVec{});
+    EXPECT_EQ(g.hints().direction(), IntVec{});
 }
 
 TEST(AdventureHints, TideNoticeWhenTheRouteIsTooLong) {
@@ -701,73 +728,83 @@ TEST(AdventureHints, TideNoticeWhenTheRouteIsTooLong) {
         int room = room_needing(c.needed);
         ASSERT_GE(room, 0);
         h.start_room(room, false, true);
-        ASSERT_TRUE(g._saga_rules());
-        g.attempt_spent = g._move_cap() - 4;
+        const int64_t cap =
+            AdventureProgress::move_cap(room, AdventureCampaign::ROOMS[size_t(room)].target);
+        ASSERT_TRUE(spend(h, cap - 4));
         h.act("next_hint");
         if (c.arrow) {
-            EXPECT_NE(g.hint_direction, IntVec{});
-            EXPECT_EQ(g.notice.rfind("Try swiping ", 0), 0u);
+            EXPECT_NE(g.hints().direction(), IntVec{});
+            EXPECT_EQ(g.captions().notice().rfind("Try swiping ", 0), 0u);
         } else {
-            EXPECT_EQ(g.hint_direction, IntVec{});
+            EXPECT_EQ(g.hints().direction(), IntVec{});
             EXPECT_EQ(
-                g.notice,
+                g.captions().notice(),
                 "This route needs 6 moves; you have 4 left. Restart for a fresh move budget.");
-            EXPECT_DOUBLE_EQ(g.notice_elapsed, 5.0);
+            EXPECT_DOUBLE_EQ(g.captions().notice_left(), 5.0);
         }
     }
 }
 
-TEST(AdventurePreview, StopsAfterTheCrossingAndYourTurnRestores) {
-    auto gate = find_room_route([](const SwipeResult& r) { return r.changed; }, 1,
-                                [](const VellomarPuzzle& p, const RoomDefinition&) {
-                                    return p.section_count() >= 2 && p.solve_current().solved;
-                                });
+// A room of two sections or more whose first section a route leaves.
+std::optional<RoomRoute> two_section_room() {
+    return find_room_route([](const SwipeResult& r) { return r.changed; }, 1,
+                           [](const VellomarPuzzle& p, const RoomDefinition&) {
+                               return p.section_count() >= 2 && p.solve_current().solved;
+                           });
+}
+
+TEST(AdventurePreview, AnUnclearedRoomPointsTheWayInstead) {
+    const auto gate = two_section_room();
     ASSERT_TRUE(gate);
-    AdventureHarness h("preview_two_sections", HarnessOptions::listening());
+    AdventureHarness h("preview_uncleared", HarnessOptions::listening());
     AdventureGame& g = *h.game;
     h.start_room(gate->room);
-    // Uncleared: the preview points the way instead, keeping the free hint.
     h.act("preview");
-    EXPECT_FALSE(g.preview_active);
-    EXPECT_NE(g.hint_direction, IntVec{});
-    EXPECT_FALSE(g.hint_free_used);
-    g.hint_direction = {};
-    g.notice.clear();
-    g.notice_elapsed = 0.0;
+    EXPECT_FALSE(g.hints().previewing());
+    EXPECT_NE(g.hints().direction(), IntVec{});
+    EXPECT_FALSE(g.hints().free_used()) << "the free hint is kept";
+}
 
-    g.best[h.room_key()] = 9;
-    ASSERT_TRUE(g._save_progress());
-    g._save_attempt();
+TEST(AdventurePreview, StopsAfterTheCrossingAndYourTurnRestores) {
+    const auto gate = two_section_room();
+    ASSERT_TRUE(gate);
+    // The room was cleared in an earlier session.
+    AdventureHarness h("preview_two_sections",
+                       HarnessOptions::listening().saving([&](AdventureSave& s) {
+                           s.best[attempt_room_key(false, gate->room)] = 9;
+                       }));
+    AdventureGame& g = *h.game;
+    h.start_room(gate->room);
     MoveState before = h.state();
-    const vp::Vector2 anchor = g.visual_anchor, size = g.visual_size;
-    const int mask = g.visual_switch_mask;
+    const vp::Vector2 anchor = g.body().anchor(), size = g.body().size();
+    const int mask = g.session().visual_switch_mask();
     const auto files = folder_bytes(h.folder);
     ASSERT_FALSE(files.empty());
     const int saves = h.saves();
     g.sound->clear_requests();
-    int searches = int(g.hint_searches);
+    int searches = int(g.hints().searches());
     h.act("preview");
-    ASSERT_TRUE(g.preview_active);
-    EXPECT_EQ(g.hint_searches, searches + 1);
+    ASSERT_TRUE(g.hints().previewing());
+    EXPECT_EQ(g.hints().searches(), searches + 1);
     h.step(6);
     ASSERT_FALSE(g.motion().steps().empty());
     picture(h, "preview_mid_route");
     for (int i = 0; i < 600 && g.modal != Modal::PreviewDone; ++i) h.step();
     EXPECT_EQ(g.modal, Modal::PreviewDone);
     settled_picture(h, "preview_done");
-    ASSERT_TRUE(g.preview_puzzle);
+    ASSERT_TRUE(g.hints().preview_engine());
     // It stopped on the move that left the starting section, or on the room's completion.
-    EXPECT_TRUE(g.preview_puzzle->section != g.preview_origin_section ||
-                g.preview_puzzle->complete);
+    EXPECT_TRUE(g.hints().preview_engine()->section != g.hints().preview_origin_section() ||
+                g.hints().preview_engine()->complete);
     // "Watch again" plays the route anew from the real position, to the same stop.
-    const MoveState stop = g._state(*g.preview_puzzle);
+    const MoveState stop = AdventureHarness::state_of(*g.hints().preview_engine());
     ASSERT_TRUE(h.tap("preview_again"));
-    EXPECT_TRUE(g.preview_active);
+    EXPECT_TRUE(g.hints().previewing());
     EXPECT_TRUE(g.modal == Modal::None);
-    EXPECT_EQ(g.preview_cursor, 0);
+    EXPECT_EQ(g.hints().preview_cursor(), 0);
     for (int i = 0; i < 600 && g.modal != Modal::PreviewDone; ++i) h.step();
     ASSERT_EQ(g.modal, Modal::PreviewDone);
-    EXPECT_EQ(g._state(*g.preview_puzzle), stop);
+    EXPECT_EQ(AdventureHarness::state_of(*g.hints().preview_engine()), stop);
     h.step_seconds(0.6, 1.0 / 15.0);
     // The main engine never moved, and nothing was counted, saved or heard.
     EXPECT_EQ(h.state(), before);
@@ -783,23 +820,23 @@ TEST(AdventurePreview, StopsAfterTheCrossingAndYourTurnRestores) {
     EXPECT_EQ(folder_bytes(h.folder), files);
     // "Your turn" puts the real position back on the board, as it was.
     ASSERT_TRUE(h.tap("preview_back"));
-    EXPECT_FALSE(g.preview_active);
-    EXPECT_FALSE(g.preview_puzzle);
+    EXPECT_FALSE(g.hints().previewing());
+    EXPECT_FALSE(g.hints().preview_engine());
     EXPECT_TRUE(g.modal == Modal::None);
     EXPECT_EQ(h.state(), before);
-    EXPECT_EQ(g.visual_section, g.puzzle.section);
-    EXPECT_EQ(g.visual_anchor, anchor);
-    EXPECT_EQ(g.visual_size, size);
-    EXPECT_EQ(g.visual_switch_mask, mask);
-    EXPECT_FALSE(g.hint_free_used);
+    EXPECT_EQ(g.body().section(), g.session().puzzle().section);
+    EXPECT_EQ(g.body().anchor(), anchor);
+    EXPECT_EQ(g.body().size(), size);
+    EXPECT_EQ(g.session().visual_switch_mask(), mask);
+    EXPECT_FALSE(g.hints().free_used());
     EXPECT_EQ(folder_bytes(h.folder), files);
 
     // Mastery gets the hint instead.
     h.start_room(gate->room, false, true);
     h.act("preview");
-    EXPECT_FALSE(g.preview_active);
-    EXPECT_NE(g.hint_direction, IntVec{});
-    EXPECT_FALSE(g.hint_free_used);
+    EXPECT_FALSE(g.hints().previewing());
+    EXPECT_NE(g.hints().direction(), IntVec{});
+    EXPECT_FALSE(g.hints().free_used());
 }
 
 TEST(AdventureShift, AvailabilityAndCost) {
@@ -818,7 +855,7 @@ TEST(AdventureShift, AvailabilityAndCost) {
     // Find an adventure room from the sixth on with a form the engine allows at the start.
     for (int room = 5; room < 60; ++room) {
         h.start_room(room);
-        int64_t spent = g.attempt_spent;
+        int64_t spent = g.session().attempt_spent();
         int moves = h.engine().moves;
         // As a player: the hint modal's "Shape shift", then that form's button.
         ASSERT_TRUE(h.tap("hint"));
@@ -833,9 +870,9 @@ TEST(AdventureShift, AvailabilityAndCost) {
         EXPECT_TRUE(h.modal() == Modal::None);
         EXPECT_EQ(h.engine().form, form);
         EXPECT_EQ(h.engine().moves, moves + 1);
-        EXPECT_EQ(g.attempt_spent, spent + 1);
-        EXPECT_TRUE(g.attempt_shift_spent);
-        EXPECT_EQ(g.undo_stack.size(), 1u);
+        EXPECT_EQ(g.session().attempt_spent(), spent + 1);
+        EXPECT_TRUE(g.session().attempt_shift_spent());
+        EXPECT_EQ(g.session().undo_stack().size(), 1u);
         EXPECT_EQ(g.sound->requests().back().kind, "impact");
         EXPECT_DOUBLE_EQ(g.sound->requests().back().energy, 0.7);
         h.step_seconds(0.6);
@@ -845,8 +882,8 @@ TEST(AdventureShift, AvailabilityAndCost) {
         h.act("undo");
         EXPECT_NE(h.engine().form, form);
         EXPECT_EQ(h.engine().moves, moves);
-        EXPECT_EQ(g.attempt_spent, spent + 1);
-        EXPECT_TRUE(g.attempt_shift_spent);
+        EXPECT_EQ(g.session().attempt_spent(), spent + 1);
+        EXPECT_TRUE(g.session().attempt_shift_spent());
         EXPECT_FALSE(shift_offer(h).offered);
         return;
     }
@@ -857,33 +894,33 @@ TEST(AdventureShift, ShapesModalQueriesOncePerOpening) {
     AdventureHarness h("shift_actions", HarnessOptions::player());
     AdventureGame& g = *h.game;
     h.start_room(5);
-    int64_t searches = g.hint_searches;
+    int64_t searches = g.hints().searches();
     h.act("shapes");
     EXPECT_EQ(g.modal, Modal::Shapes);
-    EXPECT_EQ(g.shape_queries.size(), 5u);
-    EXPECT_EQ(g.hint_searches, searches + 5);
+    EXPECT_EQ(g.hints().shape_queries().size(), 5u);
+    EXPECT_EQ(g.hints().searches(), searches + 5);
     // Rebuilds follow every change; none of them searches again.
-    for (int i = 0; i < 4; ++i) g._rebuild_ui();
+    for (int i = 0; i < 4; ++i) h.act("setting:high_contrast");
     h.step(10);
-    EXPECT_EQ(g.hint_searches, searches + 5);
+    EXPECT_EQ(g.hints().searches(), searches + 5);
     settled_picture(h, "shapes");
     h.act("resume");
     h.act("shapes");
-    EXPECT_EQ(g.hint_searches, searches + 10);
+    EXPECT_EQ(g.hints().searches(), searches + 10);
     // Malformed forms shift nothing and search nothing.
     MoveState before = h.state();
     for (const char* bad : {"shift:", "shift:3", "shift:-3", "shift:1x", "shift: 1", "shift:+1"}) {
         SCOPED_TRACE(bad);
         h.act(bad);
         EXPECT_EQ(h.state(), before);
-        EXPECT_EQ(g.hint_searches, searches + 10);
+        EXPECT_EQ(g.hints().searches(), searches + 10);
     }
     // The next-hint action takes the free hint.
     h.act("resume");
     h.act("hint");
     ASSERT_EQ(h.modal(), Modal::Hint);
     h.act("next_hint");
-    EXPECT_TRUE(g.hint_free_used);
+    EXPECT_TRUE(g.hints().free_used());
     EXPECT_TRUE(g.modal == Modal::None);
 }
 
@@ -902,7 +939,7 @@ TEST(AdventureShift, ChamberShiftsPerSection) {
         EXPECT_EQ(h.engine().form, form);
         EXPECT_EQ(h.state().shift_used, std::vector<int>{section});
         EXPECT_FALSE(shift_offer(h).offered);
-        EXPECT_FALSE(g.attempt_shift_spent);
+        EXPECT_FALSE(g.session().attempt_shift_spent());
         // A second shift in the section is refused; undo gives the shift back.
         h.act(std::string("shift:") + (form == 0 ? "1" : "0"));
         EXPECT_EQ(h.engine().form, form);
@@ -913,7 +950,7 @@ TEST(AdventureShift, ChamberShiftsPerSection) {
         const MoveState before = h.state();
         h.act("shift:" + std::to_string(h.engine().form));
         EXPECT_EQ(h.state(), before);
-        EXPECT_EQ(g.notice, "Glomby needs more room for that shape.");
+        EXPECT_EQ(g.captions().notice(), "Glomby needs more room for that shape.");
         // The refusal left the section's shift unused.
         h.act("shift:" + std::to_string(form));
         EXPECT_EQ(h.engine().form, form);

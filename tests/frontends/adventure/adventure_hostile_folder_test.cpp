@@ -91,10 +91,10 @@ TEST(AdventureHostileFolder, EveryKindAtEveryName) {
                 expected = NOT_RENAMED;
 
             start_on(dir, [&](AdventureGame& game) {
-                EXPECT_EQ(game.notice, expected);
+                EXPECT_EQ(game.captions().notice(), expected);
                 EXPECT_EQ(game.save_writes_allowed(), !refused);
                 if (place.beside_good) {
-                    EXPECT_EQ(game.best.size(), 1u) << "the good save was loaded";
+                    EXPECT_EQ(game.session().best().size(), 1u) << "the good save was loaded";
                 }
             });
             EXPECT_EQ(listing(outside), outside_before) << "nothing outside the folder changes";
@@ -134,7 +134,7 @@ TEST(AdventureHostileFolder, SaveAtTheSizeCap) {
         ASSERT_EQ(text.size(), platform::ConfigFile::MAX_TEXT_BYTES + extra);
         write_file(folder / LIVE, text);
         start_on("hostile_size_cap", [&](AdventureGame& game) {
-            EXPECT_EQ(game.notice, extra ? UNREADABLE : "");
+            EXPECT_EQ(game.captions().notice(), extra ? UNREADABLE : "");
             EXPECT_EQ(game.save_writes_allowed(), extra == 0);
         });
     }
@@ -168,7 +168,7 @@ TEST(AdventureHostileFolder, UnreadableAndUnwritableFiles) {
         start_on(
             "hostile_faulty",
             [&](AdventureGame& game) {
-                EXPECT_EQ(game.notice, c.notice);
+                EXPECT_EQ(game.captions().notice(), c.notice);
                 EXPECT_EQ(game.save_writes_allowed(), c.saving);
                 EXPECT_EQ(faulty->failures(), 1);
             },

@@ -88,18 +88,18 @@ TEST(AdventureKeyboard, EveryScreenAndModalByKeysAndBack) {
     press(h, "guide");
     EXPECT_EQ(g.modal, Modal::Guide);
     EXPECT_EQ(focused(h), "guidance_enabled");
-    bool guidance = g.guidance_enabled;
+    bool guidance = g.settings().guidance_enabled;
     h.key(vp::Key::ENTER);
-    EXPECT_NE(g.guidance_enabled, guidance);
+    EXPECT_NE(g.settings().guidance_enabled, guidance);
     EXPECT_EQ(focused(h), "guidance_enabled");
     h.key(vp::Key::ENTER);
     press(h, "guide_close");
     EXPECT_EQ(g.modal, Modal::None);
     press(h, "larger_text");
-    EXPECT_TRUE(g.larger_text);
+    EXPECT_TRUE(g.settings().larger_text);
     EXPECT_EQ(focused(h), "larger_text");
     h.key(vp::Key::ENTER);
-    EXPECT_FALSE(g.larger_text);
+    EXPECT_FALSE(g.settings().larger_text);
     press(h, "report");
     EXPECT_EQ(g.screen, Screen::Report);
     press(h, "back");
@@ -111,22 +111,22 @@ TEST(AdventureKeyboard, EveryScreenAndModalByKeysAndBack) {
     press(h, "collection");
     EXPECT_EQ(g.screen, Screen::Collection);
     press(h, "skin_peach");
-    EXPECT_EQ(g.preview_skin, "peach");
+    EXPECT_EQ(g.map_browser().preview_skin(), "peach");
     EXPECT_EQ(focused(h), "skin_peach");
     press(h, "effects");
-    EXPECT_EQ(g.collection_tab, "effects");
+    EXPECT_EQ(g.map_browser().tab(), "effects");
     press(h, "back");
     EXPECT_EQ(g.screen, Screen::Home);
 
     // The classic map, a chamber, the play modals by Escape and the HUD.
     press(h, "classic");
     EXPECT_EQ(g.screen, Screen::Map);
-    EXPECT_TRUE(g.classic);
+    EXPECT_TRUE(g.session().classic());
     press(h, "mode");
-    EXPECT_TRUE(g.mastery);
+    EXPECT_TRUE(g.session().mastery());
     EXPECT_EQ(focused(h), "mode");
     h.key(vp::Key::ENTER);
-    EXPECT_FALSE(g.mastery);
+    EXPECT_FALSE(g.session().mastery());
     press(h, "room_0");
     EXPECT_EQ(g.screen, Screen::Play);
     h.key(vp::Key::ESCAPE);
@@ -154,15 +154,15 @@ TEST(AdventureKeyboard, EveryScreenAndModalByKeysAndBack) {
     // The adventure map: rooms by arrows, the level panel's Play.
     press(h, g.router().buttons().count("rooms") ? "rooms" : "continue");
     ASSERT_EQ(g.screen, Screen::Map);
-    EXPECT_FALSE(g.classic);
+    EXPECT_FALSE(g.session().classic());
     ASSERT_TRUE(tab_to(h, "room_0"));
     for (int i = 0; i < spike->room; ++i) h.key(vp::Key::RIGHT);
     EXPECT_EQ(focused(h), "room_" + std::to_string(spike->room));
     h.key(vp::Key::ENTER);
-    EXPECT_EQ(g.map_selected, spike->room);
+    EXPECT_EQ(g.map_browser().selected(), spike->room);
     press(h, "play_level");
     ASSERT_EQ(g.screen, Screen::Play);
-    ASSERT_EQ(g.room_index, spike->room);
+    ASSERT_EQ(g.session().room_index(), spike->room);
 
     // A death by the arrows, though a HUD button holds focus: the dead modal.
     ASSERT_TRUE(tab_to(h, "pause"));
@@ -172,7 +172,7 @@ TEST(AdventureKeyboard, EveryScreenAndModalByKeysAndBack) {
     press(h, "result_glomby");
     press(h, "retry");
     EXPECT_EQ(g.modal, Modal::None);
-    EXPECT_EQ(g.puzzle.moves, 0);
+    EXPECT_EQ(g.session().puzzle().moves, 0);
     press(h, "restart_room");
     press(h, "pause");
     press(h, "leave");
@@ -182,10 +182,10 @@ TEST(AdventureKeyboard, EveryScreenAndModalByKeysAndBack) {
     ASSERT_TRUE(tab_to(h, "room_0"));
     for (int i = 0; i < last; ++i) h.key(vp::Key::RIGHT);
     h.key(vp::Key::ENTER);
-    ASSERT_EQ(g.map_selected, last);
+    ASSERT_EQ(g.map_browser().selected(), last);
     press(h, "play_level");
-    ASSERT_EQ(g.room_index, last);
-    SolveResult route = g.puzzle.solve_current();
+    ASSERT_EQ(g.session().room_index(), last);
+    SolveResult route = g.session().puzzle().solve_current();
     ASSERT_TRUE(route.solved);
     arrows(h, route.path);
     ASSERT_EQ(g.modal, Modal::Win);
@@ -273,7 +273,7 @@ TEST(AdventureKeyboard, FocusFollowsTheIdAcrossRebuildsAndSkipsToTheNextWhenDisa
     EXPECT_FALSE(g.router().buttons().at("restart_room")->is_disabled());
     g.router().buttons().at("pause")->grab_focus();
     // The arrows stay swipes with a HUD button focused; Tab still walks the HUD.
-    int moves = g.puzzle.moves;
+    int moves = g.session().puzzle().moves;
     h.key(vp::Key::TAB);
     std::string after_tab = focused(h);
     EXPECT_NE(after_tab, "pause");
@@ -281,9 +281,12 @@ TEST(AdventureKeyboard, FocusFollowsTheIdAcrossRebuildsAndSkipsToTheNextWhenDisa
     for (IntVec d : DIRECTIONS) {
         h.swipe_key(d);
         h.wait_idle();
-        if (g.puzzle.moves != moves || g.puzzle.dead || g.puzzle.complete) break;
+        if (g.session().puzzle().moves != moves || g.session().puzzle().dead ||
+            g.session().puzzle().complete)
+            break;
     }
-    EXPECT_TRUE(g.puzzle.moves != moves || g.puzzle.dead || g.puzzle.complete);
+    EXPECT_TRUE(g.session().puzzle().moves != moves || g.session().puzzle().dead ||
+                g.session().puzzle().complete);
     EXPECT_FALSE(focused(h).empty());
 }
 
@@ -297,10 +300,10 @@ TEST(AdventureKeyboard, EnterThroughAWinAndTheFocusStaysPutThroughMoves) {
     ASSERT_EQ(g.screen, Screen::Map);
     ASSERT_TRUE(h.click("play_level"));
     ASSERT_EQ(g.screen, Screen::Play);
-    ASSERT_EQ(g.room_index, 0);
+    ASSERT_EQ(g.session().room_index(), 0);
     EXPECT_EQ(focused(h), "");
 
-    SolveResult route = g.puzzle.solve_current();
+    SolveResult route = g.session().puzzle().solve_current();
     ASSERT_TRUE(route.solved);
     arrows(h, route.path);
     ASSERT_EQ(g.modal, Modal::Win);
@@ -308,28 +311,30 @@ TEST(AdventureKeyboard, EnterThroughAWinAndTheFocusStaysPutThroughMoves) {
     h.key(vp::Key::ENTER);
     ASSERT_EQ(g.screen, Screen::Play);
     ASSERT_EQ(g.modal, Modal::None);
-    ASSERT_EQ(g.room_index, 1);
+    ASSERT_EQ(g.session().room_index(), 1);
     // A room starts with nothing focused: the arrows are moves and Enter presses nothing.
     EXPECT_EQ(focused(h), "");
     // A restart or a resume would store the run anew.
     const int saves = h.saves();
-    auto step = find_direction(
-        g.puzzle, [](const SwipeResult& r) { return r.changed && !r.dead && !r.complete; });
+    auto step = find_direction(g.session().puzzle(), [](const SwipeResult& r) {
+        return r.changed && !r.dead && !r.complete;
+    });
     ASSERT_TRUE(step);
     h.swipe_key(*step);
     ASSERT_TRUE(h.wait_idle());
-    ASSERT_EQ(g.puzzle.moves, 1);
+    ASSERT_EQ(g.session().puzzle().moves, 1);
     h.key(vp::Key::ENTER);
     h.step(30);
-    EXPECT_EQ(g.puzzle.moves, 1) << "a second Enter restarted the room";
+    EXPECT_EQ(g.session().puzzle().moves, 1) << "a second Enter restarted the room";
     EXPECT_EQ(h.saves(), saves + 1) << "only the move was stored";
     EXPECT_EQ(focused(h), "");
 
     // Focus put on Restart by Tab stays there through a move and after it, though the move
     // disables Restart while it animates.
     ASSERT_TRUE(tab_to(h, "restart_room"));
-    auto next = find_direction(
-        g.puzzle, [](const SwipeResult& r) { return r.changed && !r.dead && !r.complete; });
+    auto next = find_direction(g.session().puzzle(), [](const SwipeResult& r) {
+        return r.changed && !r.dead && !r.complete;
+    });
     ASSERT_TRUE(next);
     h.swipe_key(*next);
     EXPECT_TRUE(h.animating());
@@ -337,7 +342,7 @@ TEST(AdventureKeyboard, EnterThroughAWinAndTheFocusStaysPutThroughMoves) {
     ASSERT_TRUE(h.wait_idle());
     h.step();
     EXPECT_EQ(focused(h), "restart_room");
-    EXPECT_EQ(g.puzzle.moves, 2);
+    EXPECT_EQ(g.session().puzzle().moves, 2);
 }
 
 // A modal that opens while the player goes by keys offers its primary button, even where it is
@@ -352,13 +357,13 @@ TEST(AdventureKeyboard, AModalOpenedByKeysOffersItsPrimaryButton) {
     ASSERT_EQ(g.modal, Modal::Hint);
     EXPECT_EQ(focused(h), "next_move");
     press(h, "watch_route");
-    ASSERT_TRUE(g.preview_active);
+    ASSERT_TRUE(g.hints().previewing());
     for (int i = 0; i < 60 * 30 && g.modal != Modal::PreviewDone; ++i) h.step();
     ASSERT_EQ(g.modal, Modal::PreviewDone);
     EXPECT_EQ(focused(h), "preview_back");
     h.key(vp::Key::ENTER);
     EXPECT_EQ(g.modal, Modal::None);
-    EXPECT_FALSE(g.preview_active);
+    EXPECT_FALSE(g.hints().previewing());
     EXPECT_EQ(focused(h), "");
 }
 

@@ -45,7 +45,9 @@ struct MapFixture {
         root->set_fill_parent(true);
         auto owned = std::make_unique<SagaMap>("map");
         map = owned.get();
-        map->safe_rect = safe.size.x > 0 ? safe : Rect2{{0, 0}, view};
+        SagaMap::Options options;
+        options.safe_rect = safe.size.x > 0 ? safe : Rect2{{0, 0}, view};
+        map->set_options(options);
         map->set_rect({{0, 0}, view});
         root->add_child(std::move(owned));
     }
@@ -122,7 +124,7 @@ TEST(SagaMapLayout, ButtonRectsAndCanvasWidthWithTheRightInset) {
     EXPECT_DOUBLE_EQ(m.scroll()->size().x, 1200);
     // Without a safe area there is no right inset.
     MapFixture plain;
-    plain.map->safe_rect = {};
+    plain.map->set_options({});
     plain.setup();
     EXPECT_DOUBLE_EQ(plain.map->canvas()->size().x, room_x(*plain.map, 199) + 130);
 }
@@ -131,7 +133,9 @@ TEST(SagaMapLayout, SetupBeforeEnteringTheTreeBuildsOnEntry) {
     MapFixture f;
     auto owned = std::make_unique<SagaMap>("late");
     SagaMap* late = owned.get();
-    late->safe_rect = {{0, 0}, {960, 540}};
+    SagaMap::Options options;
+    options.safe_rect = {{0, 0}, {960, 540}};
+    late->set_options(options);
     late->set_rect({{0, 0}, {960, 540}});
     late->setup({2, 1}, std::vector<bool>(200, true), 30, false, 3);
     EXPECT_EQ(late->room_button(0), nullptr);
@@ -164,7 +168,7 @@ TEST(SagaMapLayout, ButtonsNamesNeighboursAndSpokenNames) {
     EXPECT_EQ(first->cursor_shape(), vp::CursorShape::POINTING_HAND);
     EXPECT_TRUE(first->style_normal.is_empty());
     EXPECT_TRUE(first->focus_style().is_empty());
-    EXPECT_TRUE(m.room_button(1)->current);
+    EXPECT_TRUE(m.room_button(1)->slab().current);
     EXPECT_EQ(m.current(), 1);
     EXPECT_EQ(m.scroll()->dead_zone, 14.0);
     EXPECT_TRUE(m.scroll()->follow_focus);
@@ -408,7 +412,9 @@ TEST(SagaMapBackdrop, RegionCoversPansAndAMissingImageDrawsOnlyTintAndBands) {
 TEST(SagaMapBackdrop, MasteryCarriesTheVioletTint) {
     for (bool mastery : {false, true}) {
         MapFixture f;
-        f.map->mastery = mastery;
+        SagaMap::Options options = f.map->options();
+        options.mastery = mastery;
+        f.map->set_options(options);
         f.setup();
         std::vector<double> alphas;
         for (const DrawCommand& c : f.map->commands().commands) {
@@ -482,8 +488,10 @@ TEST(SagaMapStarGates, EveryGateAndBridgeIsDrawnOnce) {
 
 TEST(SagaMapFriends, AtMostThreeARoomAtTheirLevelInTheirClampedColour) {
     MapFixture f;
-    f.map->hero_texture = Texture::load(AdventureArt::BODY_TEXTURE_PATH);
-    ASSERT_TRUE(f.map->hero_texture);
+    SagaMap::Options options = f.map->options();
+    options.hero_texture = Texture::load(AdventureArt::BODY_TEXTURE_PATH);
+    f.map->set_options(options);
+    ASSERT_TRUE(f.map->options().hero_texture);
     auto entry = [](std::string code, int level, int skin) {
         FriendEntry e;
         e.code = std::move(code);
@@ -491,9 +499,9 @@ TEST(SagaMapFriends, AtMostThreeARoomAtTheirLevelInTheirClampedColour) {
         e.skin = skin;
         return e;
     };
-    f.map->friends = {entry("0123456789abcdefaaa1", 5, 2), entry("0123456789abcdefaaa2", 5, 99),
-                      entry("0123456789abcdefaaa3", 5, -4), entry("0123456789abcdefaaa4", 5, 1),
-                      entry("0123456789abcdefbbbb", 0, 3)};
+    f.map->set_friends({entry("0123456789abcdefaaa1", 5, 2), entry("0123456789abcdefaaa2", 5, 99),
+                        entry("0123456789abcdefaaa3", 5, -4), entry("0123456789abcdefaaa4", 5, 1),
+                        entry("0123456789abcdefbbbb", 0, 3)});
     f.setup();
     f.map->refresh_friends();
     f.step();
@@ -522,7 +530,7 @@ TEST(SagaMapFriends, AtMostThreeARoomAtTheirLevelInTheirClampedColour) {
     // The hero tints: skins 2, 8 (99 clamped), 0 (-4 clamped) and 3, as palette flags.
     std::vector<Color> tints;
     for (const DrawCommand& c : list.commands) {
-        if (c.op == DrawOp::TEXTURED_POLYGON && c.texture == f.map->hero_texture)
+        if (c.op == DrawOp::TEXTURED_POLYGON && c.texture == f.map->options().hero_texture)
             tints.push_back(c.color);
     }
     ASSERT_EQ(tints.size(), 4u);
@@ -567,7 +575,7 @@ TEST(SagaMapButtons, ALockedRoomCanBeSelectedAndLooksLocked) {
             // The slab's thickness, then its fill.
             if (c.op == DrawOp::POLYGON && c.count == LevelButton::SLAB_POINTS && slabs++ == 1)
                 out.slab = c.color;
-            if (c.op == DrawOp::TEXT && c.text == std::to_string(b->index + 1))
+            if (c.op == DrawOp::TEXT && c.text == std::to_string(b->index() + 1))
                 out.number = c.color;
             if (c.op == DrawOp::POLYLINE && c.closed && same_rgb(c.color, Art::LIME))
                 out.outline_lime = true;
@@ -801,14 +809,14 @@ TEST(SagaMapFrontEnd, TapsSelectAndDragsScrollAtBothScales) {
         open_map(h);
         SagaMap& m = map_of(h);
         ASSERT_EQ(m.scroll_offset(), 0);
-        ASSERT_EQ(g.map_selected, 0);
+        ASSERT_EQ(g.map_browser().selected(), 0);
         // A press that wanders 10 pixels is still a tap, on a locked room too.
         Vector2 at = m.room_button(1)->global_rect().center();
         h.app.inject_mouse_button(at, true);
         h.app.inject_mouse_motion(at + Vector2{-10, 0});
         h.app.inject_mouse_button(at + Vector2{-10, 0}, false);
         h.step();
-        EXPECT_EQ(g.map_selected, 1);
+        EXPECT_EQ(g.map_browser().selected(), 1);
         EXPECT_EQ(m.scroll_offset(), 0);
         // 20 pixels scroll the route by 20 pixels' worth of design units and select nothing.
         at = m.room_button(2)->global_rect().center();
@@ -817,7 +825,7 @@ TEST(SagaMapFrontEnd, TapsSelectAndDragsScrollAtBothScales) {
         h.app.inject_mouse_motion(at + Vector2{-20, 0});
         h.app.inject_mouse_button(at + Vector2{-20, 0}, false);
         h.step();
-        EXPECT_EQ(g.map_selected, 1);
+        EXPECT_EQ(g.map_browser().selected(), 1);
         EXPECT_NEAR(m.scroll_offset(), 20 / s.k, 1e-9);
     }
 }
@@ -844,7 +852,7 @@ TEST(SagaMapFrontEnd, TheScrollIsKeptAcrossRebuildsAndForgottenAfterLessonsOrAnE
     h.act("tutorial_replay");
     h.step(20);
     ASSERT_EQ(g.screen, Screen::Map);
-    EXPECT_EQ(g.map_selected, 0);
+    EXPECT_EQ(g.map_browser().selected(), 0);
     EXPECT_EQ(map_of(h).scroll_offset(), 0);
     g.allow_lessons(false);
     h.step();
@@ -857,7 +865,7 @@ TEST(SagaMapFrontEnd, TheScrollIsKeptAcrossRebuildsAndForgottenAfterLessonsOrAnE
     h.step(20);
     ASSERT_EQ(g.screen, Screen::Ending);
     open_map(h);
-    EXPECT_EQ(g.map_selected, last + 1);
+    EXPECT_EQ(g.map_browser().selected(), last + 1);
     EXPECT_EQ(map_of(h).scroll_offset(), map_of(h).focus_target(last + 1));
 }
 
@@ -950,7 +958,8 @@ TEST(SagaMapPictures, MidProgressCrossFadeMasteryLargerTextAndFriends) {
         h.step();
         map_of(h).focus_room(16);
         shot(h, std::string("larger_text_") + w.name);
-        g.larger_text = false;
+        h.act("setting:larger_text");
+        h.step();
 
         auto friend_at = [](const char* code, int level, int skin) {
             FriendEntry e;
@@ -960,21 +969,21 @@ TEST(SagaMapPictures, MidProgressCrossFadeMasteryLargerTextAndFriends) {
             return e;
         };
         m = &map_of(h);
-        m->friends = {
-            friend_at("a1b2c3d4e5f6a7b8c9d0", 14, 1), friend_at("0f1e2d3c4b5a69788796", 14, 4),
-            friend_at("1234512345123451beef", 14, 6), friend_at("99999999999999999999", 14, 7),
-            friend_at("abcdeabcdeabcdeab0b0", 17, 2)};
+        m->set_friends(
+            {friend_at("a1b2c3d4e5f6a7b8c9d0", 14, 1), friend_at("0f1e2d3c4b5a69788796", 14, 4),
+             friend_at("1234512345123451beef", 14, 6), friend_at("99999999999999999999", 14, 7),
+             friend_at("abcdeabcdeabcdeab0b0", 17, 2)});
         m->refresh_friends();
         m->focus_room(14);
         shot(h, std::string("friends_") + w.name);
 
         h.act("mode");
         h.step(20);
-        ASSERT_TRUE(g.mastery);
+        ASSERT_TRUE(g.session().mastery());
         shot(h, std::string("mastery_") + w.name);
         // In Mastery rooms never cleared show as locked.
-        EXPECT_TRUE(map_of(h).room_button(5)->available);
-        EXPECT_FALSE(map_of(h).room_button(19)->available);
+        EXPECT_TRUE(map_of(h).room_button(5)->slab().available);
+        EXPECT_FALSE(map_of(h).room_button(19)->slab().available);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "ads/simulated_ads_backend.h"
 #include "adventure_harness.h"
 #include "tests/ads/fake_ads_environment.h"
+#include "tests/frontends/adventure/adventure_fixture.h"
 
 namespace vellomar::testing {
 namespace {
@@ -58,16 +59,16 @@ TEST(AdventureStart, CommitResetsThePlayState) {
     EXPECT_EQ(g.journal.count("room_start:" + h.room_key(13)), 1);
     // No tide outside Mastery; the hero stands at the room's start, drawn in the new world.
     EXPECT_FALSE(h.shows("Water is rising"));
-    EXPECT_EQ(g.world_index, 1);
-    EXPECT_EQ(g.visual_anchor, vp::Vector2(h.engine().anchor.x, h.engine().anchor.y));
+    EXPECT_EQ(g.session().world_index(), 1);
+    EXPECT_EQ(g.body().anchor(), vp::Vector2(h.engine().anchor.x, h.engine().anchor.y));
     // The start closed the old run and stored the new one.
     EXPECT_EQ(h.saves(), saves + 2);
-    ASSERT_TRUE(g.active_attempt);
-    EXPECT_EQ(g.active_attempt->room, 13);
+    ASSERT_TRUE(g.session().active_attempt());
+    EXPECT_EQ(g.session().active_attempt()->room, 13);
     // An index outside the set starts nothing.
     h.enter(200);
     h.enter(-1);
-    EXPECT_EQ(g.room_index, 13);
+    EXPECT_EQ(g.session().room_index(), 13);
     EXPECT_EQ(h.saves(), saves + 2);
 }
 
@@ -97,7 +98,7 @@ TEST(AdventureStart, GoesThroughTheAdManagerWhenThereIsOne) {
     h.step();
     EXPECT_FALSE(h.game->ads);
     h.enter(2);
-    EXPECT_EQ(h.game->room_index, 2);
+    EXPECT_EQ(h.game->session().room_index(), 2);
 }
 
 TEST(AdventureStart, InterstitialKeepsTheScreenUntilTheAdvertCloses) {
@@ -123,18 +124,18 @@ TEST(AdventureStart, InterstitialKeepsTheScreenUntilTheAdvertCloses) {
     // Two starts only count; the third waits for the advert.
     h.start_room(0);
     h.start_room(1);
-    g.modal = Modal::Win;
-    g._rebuild_ui();
+    ASSERT_TRUE(h.play_solution());
+    ASSERT_EQ(h.modal(), Modal::Win);
     h.step_seconds(0.3);
     h.enter(2);
     h.step();
     ASSERT_FALSE(backend->interstitial_ads.empty());
     EXPECT_EQ(backend->interstitial_ads.back()->shows, 1);
-    EXPECT_EQ(g.room_index, 1);
+    EXPECT_EQ(g.session().room_index(), 1);
     EXPECT_EQ(g.modal, Modal::Win);
-    EXPECT_FALSE(g.active_attempt);  // the run ended before the advert
+    EXPECT_FALSE(g.session().active_attempt());  // the run ended before the advert
     backend->interstitial_ads.back()->dismiss();
-    EXPECT_EQ(g.room_index, 2);
+    EXPECT_EQ(g.session().room_index(), 2);
     EXPECT_EQ(g.screen, Screen::Play);
     EXPECT_TRUE(g.modal == Modal::None);
     EXPECT_NEAR(g.ui->opacity(), 1.0, 1e-9);  // no fade into play
@@ -151,24 +152,24 @@ TEST(AdventureMoves, RefusedSwipeAgainstAdjacentWall) {
     int saves = h.saves();
     int64_t swipes = g.journal.count("swipes");
     h.swipe_key(route->moves.back());
-    EXPECT_EQ(g.notice, ADVENTURE_WALL_NOTICE);
-    EXPECT_NEAR(g.notice_elapsed, 1.8 - FRAME, 1e-9);
-    EXPECT_NEAR(g.impact_wobble, 0.75 - 3.7 * FRAME, 1e-9);
-    EXPECT_EQ(g.mood, "squish");
+    EXPECT_EQ(g.captions().notice(), ADVENTURE_WALL_NOTICE);
+    EXPECT_NEAR(g.captions().notice_left(), 1.8 - FRAME, 1e-9);
+    EXPECT_NEAR(g.body().wobble(), 0.75 - 3.7 * FRAME, 1e-9);
+    EXPECT_EQ(g.body().mood(), "squish");
     EXPECT_EQ(h.sounds("blocked"), 1);
     EXPECT_EQ(g.effects().splashes().size(), 1u);
     EXPECT_DOUBLE_EQ(g.effects().splashes()[0].energy, 0.35);
-    EXPECT_TRUE(g.undo_stack.empty());
-    EXPECT_EQ(g.puzzle.moves, 0);
-    EXPECT_EQ(g.attempt_spent, 0);
+    EXPECT_TRUE(g.session().undo_stack().empty());
+    EXPECT_EQ(g.session().puzzle().moves, 0);
+    EXPECT_EQ(g.session().attempt_spent(), 0);
     EXPECT_EQ(h.saves(), saves);
     EXPECT_EQ(g.journal.count("swipes"), swipes);
     EXPECT_TRUE(g.motion().steps().empty());
     h.screenshot("wall_notice");
     h.step_seconds(1.8);
-    EXPECT_EQ(g.notice_elapsed, 0.0);
+    EXPECT_EQ(g.captions().notice_left(), 0.0);
     h.step_seconds(0.3);
-    EXPECT_EQ(g.mood, "idle");
+    EXPECT_EQ(g.body().mood(), "idle");
 }
 
 TEST(AdventureMoves, GateLoopIsRefusedWithItsOwnNotice) {
@@ -181,14 +182,13 @@ TEST(AdventureMoves, GateLoopIsRefusedWithItsOwnNotice) {
     AdventureHarness h("moves_gate_loop");
     AdventureGame& g = *h.game;
     h.start_room(0);
-    ASSERT_TRUE(g.puzzle.load_definition(loop, 0)) << g.puzzle.load_error();
-    g._sync_visual();
+    ASSERT_TRUE(g.lay_board(loop));
     h.swipe_key(RIGHT);
-    EXPECT_EQ(g.notice, ADVENTURE_GATE_LOOP_NOTICE);
-    EXPECT_EQ(g.puzzle.moves, 0);
-    EXPECT_TRUE(g.undo_stack.empty());
+    EXPECT_EQ(g.captions().notice(), ADVENTURE_GATE_LOOP_NOTICE);
+    EXPECT_EQ(g.session().puzzle().moves, 0);
+    EXPECT_TRUE(g.session().undo_stack().empty());
     EXPECT_TRUE(g.motion().steps().empty());
-    EXPECT_EQ(g.mood, "squish");
+    EXPECT_EQ(g.body().mood(), "squish");
 }
 
 TEST(AdventureMoves, RecordsAtOnceThenAnimates) {
@@ -203,19 +203,21 @@ TEST(AdventureMoves, RecordsAtOnceThenAnimates) {
     h.move(route->moves.back());
     // Recorded before anything has moved on screen.
     ASSERT_FALSE(g.motion().steps().empty());
-    EXPECT_EQ(g.undo_stack.size(), 1u);
-    EXPECT_EQ(g.undo_stack[0], before);
-    EXPECT_EQ(g.attempt_spent, 1);
+    EXPECT_EQ(g.session().undo_stack().size(), 1u);
+    EXPECT_EQ(g.session().undo_stack()[0], before);
+    EXPECT_EQ(g.session().attempt_spent(), 1);
     EXPECT_EQ(g.journal.count("swipes"), 1);
     EXPECT_TRUE(g.guide_seen.count(h.room_key()));
     EXPECT_EQ(h.saves(), saves + 1);
-    EXPECT_EQ(g.visual_anchor, vp::Vector2(before.anchor.x, before.anchor.y));
-    EXPECT_EQ(g.mood, "surprised");
+    EXPECT_EQ(g.body().anchor(), vp::Vector2(before.anchor.x, before.anchor.y));
+    EXPECT_EQ(g.body().mood(), "surprised");
     EXPECT_EQ(g.motion().steps()[0].kind, Kind::TRAVEL);
     ASSERT_TRUE(h.wait_idle());
-    EXPECT_EQ(g.visual_anchor, vp::Vector2(g.puzzle.anchor.x, g.puzzle.anchor.y));
-    EXPECT_EQ(g.visual_size, vp::Vector2(g.puzzle.body_size().x, g.puzzle.body_size().y));
-    EXPECT_EQ(g.mood, "idle");
+    EXPECT_EQ(g.body().anchor(),
+              vp::Vector2(g.session().puzzle().anchor.x, g.session().puzzle().anchor.y));
+    EXPECT_EQ(g.body().size(),
+              vp::Vector2(g.session().puzzle().body_size().x, g.session().puzzle().body_size().y));
+    EXPECT_EQ(g.body().mood(), "idle");
 }
 
 // Saves counted as the files the game opens for writing, through a file system that logs
@@ -266,7 +268,7 @@ TEST(AdventureMoves, EachMoveWritesTheSaveOnce) {
         // That one write holds the outcome: a won room's run is over, a best count stored.
         if (std::string(c.name) == "win") {
             EXPECT_EQ(live.get_value("session", "active"), vp::Variant(vp::Dictionary{}));
-            EXPECT_EQ(g.best.count(h.room_key()), 1u);
+            EXPECT_EQ(g.session().best().count(h.room_key()), 1u);
         }
     }
 }
@@ -284,14 +286,16 @@ TEST(AdventureMoves, ATutorialMoveWritesAgainWhenItTeachesALesson) {
     // first winning one when there is none).
     for (int room = 0; room < 6; ++room) {
         h.start_room(room);
-        for (int i = 0; i < 40 && !g.puzzle.complete && !g.puzzle.dead; ++i) {
+        for (int i = 0; i < 40 && !g.session().puzzle().complete && !g.session().puzzle().dead;
+             ++i) {
             std::optional<IntVec> d = g.tutorial.step().direction;
             if (!g.tutorial.active()) {
-                d = find_direction(g.puzzle, [](const SwipeResult& r) {
+                d = find_direction(g.session().puzzle(), [](const SwipeResult& r) {
                     return r.changed && !r.dead && !r.complete;
                 });
                 if (!d)
-                    d = find_direction(g.puzzle, [](const SwipeResult& r) { return r.complete; });
+                    d = find_direction(g.session().puzzle(),
+                                       [](const SwipeResult& r) { return r.complete; });
             }
             if (!d) break;
             const size_t seen = g.tutorial.seen().size();
@@ -302,39 +306,36 @@ TEST(AdventureMoves, ATutorialMoveWritesAgainWhenItTeachesALesson) {
             EXPECT_EQ(saves.writes(), learned ? 2 : 1) << "room " << room << " move " << i;
             ++(learned ? taught : plain);
         }
-        g.modal = Modal::None;
     }
     EXPECT_GT(taught, 0);
     EXPECT_GT(plain, 0);
 }
 
 TEST(AdventureMoves, TravelDurationsAndLessMotion) {
-    AdventureHarness h("moves_durations");
-    AdventureGame& g = *h.game;
-    h.start_room(0);
     const std::pair<double, double> table[] = {{1, 0.11},  {2, 0.118}, {3, 0.132}, {5, 0.16},
                                                {8, 0.202}, {10, 0.23}, {12, 0.23}, {0, 0.0}};
     for (auto [cells, seconds] : table) {
-        g.motion().stop();
-        g._append_travel({4, 4}, {4 + cells * 8, 4}, 0);
-        EXPECT_NEAR(g.motion().steps()[0].duration, seconds, 1e-9) << cells;
+        MotionPlayer m;
+        m.append_travel({4, 4}, {4 + cells * 8, 4}, 0, -1, false);
+        EXPECT_NEAR(m.steps()[0].duration, seconds, 1e-9) << cells;
     }
-    g.reduced_motion = true;
-    g.motion().stop();
-    g._append_travel({4, 4}, {4, 4}, 0);
-    g._append_travel({4, 4}, {100, 4}, 0);
-    EXPECT_DOUBLE_EQ(g.motion().steps()[0].duration, 0.07);
-    EXPECT_DOUBLE_EQ(g.motion().steps()[1].duration, 0.07);
-    g.motion().stop();
+    MotionPlayer still;
+    still.append_travel({4, 4}, {4, 4}, 0, -1, true);
+    still.append_travel({4, 4}, {100, 4}, 0, -1, true);
+    EXPECT_DOUBLE_EQ(still.steps()[0].duration, 0.07);
+    EXPECT_DOUBLE_EQ(still.steps()[1].duration, 0.07);
 
     // Through the real cut: a pan lasts nothing and an impact 0.045 s under less motion.
     auto gate = find_room_route([](const SwipeResult& r) { return !r.crossings.empty(); }, 3);
     ASSERT_TRUE(gate);
+    AdventureHarness h("moves_durations", HarnessOptions().settings([](AdventureSettings& s) {
+        s.reduced_motion = true;
+    }));
+    AdventureGame& g = *h.game;
     h.start_room(gate->room);
-    g.reduced_motion = true;
     for (size_t i = 0; i + 1 < gate->moves.size(); ++i) {
         h.move(gate->moves[i]);
-        g._finish_move();
+        ASSERT_TRUE(h.wait_idle());
     }
     h.move(gate->moves.back());
     bool saw_pan = false;
@@ -393,11 +394,11 @@ TEST(AdventureMoves, ImpactWithoutReshapeAndWithReshape) {
         EXPECT_DOUBLE_EQ(g.sound->requests().back().energy, c.reshaped ? 0.8 : 0.4);
         ASSERT_FALSE(g.effects().splashes().empty());
         EXPECT_DOUBLE_EQ(g.effects().splashes().back().energy, c.reshaped ? 1.0 : 0.55);
-        EXPECT_DOUBLE_EQ(g.impact_wobble, 1.0);
+        EXPECT_DOUBLE_EQ(g.body().wobble(), 1.0);
         if (c.reshaped) {
             // Mid-impact the drawn body keeps its area and its face on the obstacle.
             h.step(3);
-            EXPECT_NEAR(g.visual_size.x * g.visual_size.y, 64.0, 1e-9);
+            EXPECT_NEAR(g.body().size().x * g.body().size().y, 64.0, 1e-9);
             h.screenshot("impact_squash");
         }
         ASSERT_TRUE(h.wait_idle());
@@ -422,7 +423,7 @@ TEST(AdventureMoves, SwitchHalfwaySplitsTheTravel) {
     h.start_room(route->room);
     play(h, std::vector<IntVec>(route->moves.begin(), route->moves.end() - 1));
     g.sound->clear_requests();
-    int mask_before = g.visual_switch_mask;
+    int mask_before = g.session().visual_switch_mask();
     h.move(route->moves.back());
     ASSERT_GE(g.motion().steps().size(), 2u);
     const MotionStep first = g.motion().steps()[0];
@@ -430,12 +431,12 @@ TEST(AdventureMoves, SwitchHalfwaySplitsTheTravel) {
     ASSERT_GE(first.mask, 0);
     EXPECT_EQ(g.motion().steps()[1].kind, Kind::TRAVEL);
     EXPECT_EQ(g.motion().steps()[1].from, first.to);
-    EXPECT_EQ(g.visual_switch_mask, mask_before);  // not lit before the body gets there
+    EXPECT_EQ(g.session().visual_switch_mask(), mask_before);  // not lit before the body gets there
     while (g.motion().index() == 0) h.step();
-    EXPECT_EQ(g.visual_switch_mask, first.mask);
+    EXPECT_EQ(g.session().visual_switch_mask(), first.mask);
     EXPECT_EQ(h.sounds("crystal"), 1);
     EXPECT_EQ(h.sounds("swipe"), 2);
-    EXPECT_FALSE(g.light_pulses.empty());
+    EXPECT_FALSE(g.body().light_pulses().empty());
 }
 
 TEST(AdventureMoves, OnlyTheFirstSwipeDuringAnAnimationWaits) {
@@ -447,28 +448,28 @@ TEST(AdventureMoves, OnlyTheFirstSwipeDuringAnAnimationWaits) {
     h.start_room(route->room);
     IntVec first = route->moves.back();
     h.move(first);
-    VellomarPuzzle after = g.puzzle;
+    VellomarPuzzle after = g.session().puzzle();
     // Three swipes while it animates: the first waits, the other two are lost.
     IntVec back{-first.x, -first.y};
     h.move(back);
     h.move(first);
     h.move(first);
-    EXPECT_EQ(g.queued_direction, back);
-    EXPECT_EQ(g.puzzle.moves, 1);
+    EXPECT_EQ(g.session().queued_direction(), back);
+    EXPECT_EQ(g.session().puzzle().moves, 1);
     ASSERT_TRUE(h.wait_idle());
     VellomarPuzzle expected = after;
     expected.swipe(back);
-    EXPECT_EQ(g.puzzle.moves, expected.moves);
-    EXPECT_EQ(g.puzzle.anchor, expected.anchor);
-    EXPECT_EQ(g.queued_direction, IntVec{});
+    EXPECT_EQ(g.session().puzzle().moves, expected.moves);
+    EXPECT_EQ(g.session().puzzle().anchor, expected.anchor);
+    EXPECT_EQ(g.session().queued_direction(), IntVec{});
 
     // During a route preview nothing waits: the preview plays its own moves.
     h.start_room(0, true);
     h.act("preview");
-    ASSERT_TRUE(g.preview_active);
+    ASSERT_TRUE(g.hints().previewing());
     ASSERT_TRUE(h.animating());
     h.move(first);
-    EXPECT_EQ(g.queued_direction, IntVec{});
+    EXPECT_EQ(g.session().queued_direction(), IntVec{});
 }
 
 TEST(AdventureMoves, WinningOrKillingMoveDropsTheQueue) {
@@ -494,7 +495,7 @@ TEST(AdventureMoves, WinningOrKillingMoveDropsTheQueue) {
         // Recorded at once, before the animation.
         if (std::string(c.name) == "win") {
             EXPECT_EQ(g.journal.count("clear:" + h.room_key()), 1);
-            EXPECT_EQ(g.best.at(h.room_key()), g.attempt_spent);
+            EXPECT_EQ(g.session().best().at(h.room_key()), g.session().attempt_spent());
         } else {
             EXPECT_EQ(g.journal.count("death:" + h.room_key()), 1);
             // A normal run is never charged: no heart goes.
@@ -503,13 +504,13 @@ TEST(AdventureMoves, WinningOrKillingMoveDropsTheQueue) {
         }
         // The outcome is final at once: no swipe waits behind a won or lost move.
         h.move(UP);
-        EXPECT_EQ(g.queued_direction, IntVec{});
+        EXPECT_EQ(g.session().queued_direction(), IntVec{});
         while (!g.motion().steps().empty()) h.step();
-        EXPECT_EQ(g.queued_direction, IntVec{});
+        EXPECT_EQ(g.session().queued_direction(), IntVec{});
         EXPECT_EQ(h.sounds(c.sound), 1);
-        EXPECT_GE(g.terminal_elapsed, 0.0);
+        EXPECT_GE(g.session().terminal_elapsed(), 0.0);
         if (std::string(c.name) == "win") {
-            EXPECT_EQ(g.mood, "happy");
+            EXPECT_EQ(g.body().mood(), "happy");
             EXPECT_EQ(g.effects().particles().size(), 24u);
             h.step(6);
             h.screenshot("win_burst");
@@ -518,16 +519,15 @@ TEST(AdventureMoves, WinningOrKillingMoveDropsTheQueue) {
         double opened = -1;
         for (double t = 0; t < 1.0 && opened < 0; t += FRAME) {
             h.step();
-            if (g.modal == c.modal) opened = g.terminal_elapsed;
+            if (g.modal == c.modal) opened = g.session().terminal_elapsed();
         }
         EXPECT_GE(opened, 0.32);
         EXPECT_LT(opened, 0.32 + 2 * FRAME);
         h.step(30);
         h.screenshot(std::string(c.name) == "win" ? "win_modal" : "dead_modal");
-        int64_t moves = g.puzzle.moves;
-        g.modal = Modal::None;
+        int64_t moves = g.session().puzzle().moves;
         h.swipe_key(LEFT);
-        EXPECT_EQ(g.puzzle.moves, moves);
+        EXPECT_EQ(g.session().puzzle().moves, moves);
     }
 }
 
@@ -537,35 +537,37 @@ TEST(AdventureMoves, MasteryTideFloodsAtTheCap) {
     ASSERT_TRUE(room);
     AdventureHarness h("moves_tide", HarnessOptions::player());
     AdventureGame& g = *h.game;
-    g.best[std::string("gardens:") + AdventureCampaign::ROOMS[size_t(*room)].id] = 4;
+    AdventureFixture::best(
+        g)[std::string("gardens:") + AdventureCampaign::ROOMS[size_t(*room)].id] = 4;
     h.start_room(*room, false, true);
     // Eight safe moves, then a ninth that does not finish the room: the ninth reaches the cap.
     for (int i = 0; i < 9; ++i) {
-        auto d = find_direction(
-            g.puzzle, [](const SwipeResult& r) { return r.changed && !r.dead && !r.complete; });
+        auto d = find_direction(g.session().puzzle(), [](const SwipeResult& r) {
+            return r.changed && !r.dead && !r.complete;
+        });
         ASSERT_TRUE(d) << i;
         h.move(*d);
         if (i < 8) {
-            EXPECT_FALSE(g.puzzle.dead) << i;
+            EXPECT_FALSE(g.session().puzzle().dead) << i;
             ASSERT_TRUE(h.wait_idle());
         }
     }
-    EXPECT_TRUE(g.puzzle.dead);
-    EXPECT_TRUE(g.current_flooded);
-    EXPECT_TRUE(g.current_result.dead);
-    EXPECT_EQ(g.attempt_spent, 9);
-    EXPECT_TRUE(g.attempt_charged);
-    EXPECT_FALSE(g.active_attempt);
+    EXPECT_TRUE(g.session().puzzle().dead);
+    EXPECT_TRUE(g.session().current_flooded());
+    EXPECT_TRUE(g.session().current_result().dead);
+    EXPECT_EQ(g.session().attempt_spent(), 9);
+    EXPECT_TRUE(g.session().attempt_charged());
+    EXPECT_FALSE(g.session().active_attempt());
     EXPECT_EQ(g.journal.count("death:" + h.room_key()), 1);
     while (!g.motion().steps().empty()) h.step();
     double opened = -1;
     for (double t = 0; t < 2.0 && opened < 0; t += FRAME) {
         h.step();
-        if (g.modal == Modal::Dead) opened = g.terminal_elapsed;
+        if (g.modal == Modal::Dead) opened = g.session().terminal_elapsed();
     }
     EXPECT_GE(opened, 0.75);
     EXPECT_LT(opened, 0.75 + 2 * FRAME);
-    EXPECT_NEAR(g.water_level, 1.0, 1e-9);
+    EXPECT_NEAR(g.session().water_level(), 1.0, 1e-9);
 }
 
 TEST(AdventureMoves, ClassicChamberNeverFloodsNorSpends) {
@@ -574,15 +576,16 @@ TEST(AdventureMoves, ClassicChamberNeverFloodsNorSpends) {
     AdventureGame& g = *h.game;
     h.start_room(0, true, true);
     for (int i = 0; i < 30; ++i) {
-        auto d = find_direction(
-            g.puzzle, [](const SwipeResult& r) { return r.changed && !r.dead && !r.complete; });
+        auto d = find_direction(g.session().puzzle(), [](const SwipeResult& r) {
+            return r.changed && !r.dead && !r.complete;
+        });
         if (!d) break;
         h.move(*d);
         ASSERT_TRUE(h.wait_idle()) << i;
     }
-    EXPECT_GT(g.puzzle.moves, 9);
-    EXPECT_FALSE(g.puzzle.dead);
-    EXPECT_EQ(g.attempt_spent, 0);
+    EXPECT_GT(g.session().puzzle().moves, 9);
+    EXPECT_FALSE(g.session().puzzle().dead);
+    EXPECT_EQ(g.session().attempt_spent(), 0);
 }
 
 TEST(AdventureMoves, LeavingPlayFinishesAWinningMoveAtOnce) {
@@ -599,7 +602,7 @@ TEST(AdventureMoves, LeavingPlayFinishesAWinningMoveAtOnce) {
     h.act("home");
     EXPECT_EQ(h.screen(), Screen::Home);
     EXPECT_TRUE(g.motion().steps().empty());
-    EXPECT_EQ(g.terminal_elapsed, 0.0);
+    EXPECT_EQ(g.session().terminal_elapsed(), 0.0);
     EXPECT_EQ(h.sounds("complete"), 1);
     EXPECT_EQ(g.journal.count(cleared), 1);
 }
@@ -608,21 +611,25 @@ TEST(AdventureMoves, UndoStackKeepsTheLast512) {
     auto route = find_room_route(
         [](const SwipeResult& r) { return r.changed && !r.dead && !r.complete; }, 1);
     ASSERT_TRUE(route);
-    AdventureHarness h("moves_undo_cap");
+    // Under less motion each move plays out in a few frames.
+    AdventureHarness h("moves_undo_cap", HarnessOptions().settings([](AdventureSettings& s) {
+        s.reduced_motion = true;
+    }));
     AdventureGame& g = *h.game;
     h.start_room(route->room);
     std::vector<MoveState> states;
     for (int i = 0; i < 600; ++i) {
-        auto d = find_direction(
-            g.puzzle, [](const SwipeResult& r) { return r.changed && !r.dead && !r.complete; });
+        auto d = find_direction(g.session().puzzle(), [](const SwipeResult& r) {
+            return r.changed && !r.dead && !r.complete;
+        });
         ASSERT_TRUE(d);
         states.push_back(h.state());
         h.move(*d);
-        g._finish_move();
+        ASSERT_TRUE(h.wait_idle());
     }
-    ASSERT_EQ(g.undo_stack.size(), 512u);
-    EXPECT_EQ(g.undo_stack.front(), states[600 - 512]);
-    EXPECT_EQ(g.undo_stack.back(), states.back());
+    ASSERT_EQ(g.session().undo_stack().size(), 512u);
+    EXPECT_EQ(g.session().undo_stack().front(), states[600 - 512]);
+    EXPECT_EQ(g.session().undo_stack().back(), states.back());
 }
 
 }  // namespace

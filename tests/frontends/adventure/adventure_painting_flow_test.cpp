@@ -53,7 +53,14 @@ void expect_body_at_anchor(const AdventureGame& g) {
         lo = {std::min(lo.x, list.points[i].x), std::min(lo.y, list.points[i].y)};
         hi = {std::max(hi.x, list.points[i].x), std::max(hi.y, list.points[i].y)};
     }
-    vp::Vector2 expected = g._world_point(g.visual_anchor);
+    vp::Vector2 offset;
+    if (auto it = g.session().section_offsets().find(g.body().section());
+        it != g.session().section_offsets().end()) {
+        offset = it->second;
+    }
+    const AdventureLayout laid = g.layout();
+    const vp::Vector2 expected =
+        laid.board_rect.position + offset + g.body().anchor() * (laid.cell_size / 8.0);
     EXPECT_NEAR((lo.x + hi.x) / 2, expected.x, 1.0);
     EXPECT_NEAR((lo.y + hi.y) / 2, expected.y, 1.0);
 }
@@ -120,8 +127,8 @@ TEST(AdventurePainting, PanDrawsBothSectionsAndMovesTheWorld) {
     h.step(8);  // part way through the 0.28 s pan
     const MotionStep& pan = g.motion().steps()[size_t(g.motion().index())];
     ASSERT_EQ(pan.kind, MotionStep::Kind::PAN);
-    EXPECT_EQ(g.section_offsets.size(), 2u);
-    EXPECT_EQ(g.section_offsets.at(pan.next_section), pan.shift);
+    EXPECT_EQ(g.session().section_offsets().size(), 2u);
+    EXPECT_EQ(g.session().section_offsets().at(pan.next_section), pan.shift);
     EXPECT_EQ(textured_of(*g.board, g.floor_texture), 2);
     double p = std::min(1.0, g.motion().elapsed() / pan.duration);
     double e = p * p * (3 - 2 * p);
@@ -133,8 +140,8 @@ TEST(AdventurePainting, PanDrawsBothSectionsAndMovesTheWorld) {
     h.screenshot("mid_pan");
     ASSERT_TRUE(h.wait_idle());
     EXPECT_EQ(g.world->position(), vp::Vector2());
-    EXPECT_EQ(g.section_offsets.size(), 1u);
-    EXPECT_EQ(g.visual_section, g.puzzle.section);
+    EXPECT_EQ(g.session().section_offsets().size(), 1u);
+    EXPECT_EQ(g.body().section(), g.session().puzzle().section);
 }
 
 TEST(AdventurePainting, PicturesOfRoomsAtOtherSizes) {
@@ -154,7 +161,8 @@ TEST(AdventurePainting, PicturesOfRoomsAtOtherSizes) {
         h.screenshot("room_spikes_switch_1280x720");
         EXPECT_GT(polygons_of(*h.game->board, AdventureArt::CORAL), 0);
         int exits = 0;
-        for (const GateRecord& gate : h.game->puzzle.section_gates(h.game->visual_section)) {
+        for (const GateRecord& gate :
+             h.game->session().puzzle().section_gates(h.game->body().section())) {
             exits += gate.to < 0 ? 1 : 0;
         }
         // Each exit's two lips carry the exit tint.

@@ -10,16 +10,16 @@
 #include "draw_recording.h"
 #include "frontends/adventure/adventure.h"
 #include "frontends/adventure/adventure_art.h"
+#include "tests/frontends/adventure/adventure_fixture.h"
 
 namespace vellomar {
 namespace {
 
 using namespace vellomar::testing;
 
-void load(AdventureHarness& h, bool mastery = false) {
-    h.start_room(0, false, mastery);
-    ASSERT_TRUE(h.game->puzzle.load_definition(board_fixture_room(), 0));
-    h.game->_sync_visual(true);
+void load(AdventureHarness& h, bool mastery = false, IntVec start = {2, 5}, int room = 0) {
+    h.start_room(room, false, mastery);
+    ASSERT_TRUE(h.game->lay_board(board_fixture_room(start)));
     h.step();
 }
 
@@ -37,16 +37,25 @@ void shot(AdventureHarness& h, const std::string& name) {
 TEST(AdventurePaintingScreens, FixtureRoomAtTwoSizesAndContrasts) {
     for (auto [w, hgt] : {std::pair{1920, 1080}, std::pair{1024, 768}}) {
         for (bool contrast : {false, true}) {
-            AdventureHarness h("screens_fixture", HarnessOptions::sized(w, hgt));
-            load(h);
-            h.game->high_contrast = contrast;
+            HarnessOptions o = HarnessOptions::sized(w, hgt);
+            o.settings([contrast](AdventureSettings& s) { s.high_contrast = contrast; });
+            AdventureHarness h("screens_fixture", o);
+            // From (10, 1) a swipe right leaves through the inner gate into the second screen.
+            load(h, false, {10, 1});
             std::string size = std::to_string(w) + "x" + std::to_string(hgt);
             shot(h, "room_fixture_" + size + (contrast ? "_contrast" : ""));
-            // Both screens side by side, as a pan shows them halfway.
+            // Both screens side by side, as the pan shows them halfway.
             AdventureGame& g = *h.game;
-            const double pan = 12 * g.cell_size + 26;
-            g.section_offsets = {{0, {0, 0}}, {1, {pan, 0}}};
-            g.world->set_position({-pan * 0.5, 0});
+            h.swipe_key(RIGHT);
+            for (int i = 0; i < 240 && h.animating(); ++i) {
+                const MotionStep& step = g.motion().steps()[size_t(g.motion().index())];
+                if (step.kind == MotionStep::Kind::PAN &&
+                    g.motion().elapsed() >= step.duration / 2) {
+                    break;
+                }
+                h.step();
+            }
+            ASSERT_TRUE(h.animating());
             shot(h, "room_fixture_both_" + size + (contrast ? "_contrast" : ""));
         }
     }
@@ -75,45 +84,34 @@ TEST(AdventurePaintingScreens, EveryBackdropUnderBothVeils) {
     }
 }
 
+// A Mastery run in the fixture a few moves in, as a player with the trail on: the tide up,
+// slime on the door of group 0 and on the walls struck since, group 2's crystals lit, the
+// splash and trail of the last move, the burst of its undo and the hint's arrow.
 TEST(AdventurePaintingScreens, EffectsTideTrailSlimeSplashesParticlesHints) {
-    AdventureHarness h("screens_effects");
-    load(h, true);
-    AdventureGame& g = *h.game;
-    g.water_level = 0.42;
-    g.time = 2.3;
-    // Smears along the top row of stones, fresh to dry, and one on the door of group 0.
-    for (int i = 0; i < 6; ++i) {
-        g._stamp_wall_slime({{8.0 + i * 8, 8}, {8, 8}}, UP);
-        g.effects().set_newest_smear_age(i * 6.0);
-    }
-    g._stamp_wall_slime({{80, 40}, {8, 8}}, LEFT);
-    g.selected_skin = "berry";
-    g._stamp_wall_slime({{8, 48}, {8, 8}}, LEFT);
-    g.selected_skin = "default";
-    for (int i = 0; i < 6; ++i) g.effects().add_splash({{8.0 + i * 8, 8}, UP, 1.0, 0, 0.04 * i});
-    for (int i = 0; i < 24; ++i) {
-        g.effects().add_trail_point({{20.0 + i * 2.5, 36.0 - i * 0.5}, 0, 0.02 * i});
-    }
-    for (int i = 0; i < 42; ++i) {
-        platform::Vector2 at = g._world_point({70, 30});
-        double a = i * 0.61;
-        g.effects().add_particle({at + platform::Vector2{std::cos(a), std::sin(a)} * (10.0 + i),
-                                  {0, 0},
-                                  0.02 * i,
-                                  1.0,
-                                  3.0,
-                                  i % 3 ? AdventureArt::GOLD : AdventureArt::LIME,
-                                  i % 2 == 0});
-    }
-    g.visual_anchor = {60, 28};
-    g.hint_direction = RIGHT;
-    g._show_switch_mask(4);  // group 2 latched: its setting bursts
-    g.light_pulses[4] = 0.2;
+    AdventureHarness h("screens_effects", HarnessOptions().saving([](AdventureSave& s) {
+        give_stars(s, 8);
+        s.trail_enabled = true;
+    }));
+    // Laid over a room whose move budget leaves the hint its route.
+    const std::optional<int> room = find_room(
+        [](const VellomarPuzzle&, const RoomDefinition& row) { return row.target >= 10; });
+    ASSERT_TRUE(room);
+    load(h, true, {10, 2}, *room);
+    h.swipe(DOWN);  // onto the door at (10, 6)
+    const auto lit =
+        route_to(h.engine(), [](const VellomarPuzzle& e) { return (e.switch_mask & 4) != 0; });
+    ASSERT_TRUE(lit);
+    for (IntVec d : *lit) h.swipe(d);
+    h.step_seconds(2.0);
+    ASSERT_TRUE(spend(h, 1));
+    h.act("next_hint");
+    ASSERT_NE(h.game->hints().direction(), IntVec{}) << h.game->captions().notice();
+    h.step(3);
     shot(h, "effects_tide_trail_slime_splashes_particles_hint");
-    g.high_contrast = true;
+    h.act("setting:high_contrast");
     shot(h, "effects_contrast");
-    g.high_contrast = false;
-    g.reduced_motion = true;
+    h.act("setting:high_contrast");
+    h.act("setting:reduced_motion");
     shot(h, "effects_less_motion");
 }
 
@@ -137,7 +135,7 @@ TEST(AdventurePaintingScreens, TheHeroTravellingPanningStrikingAndAtTheEnd) {
     load(h, true);
     AdventureGame& g = *h.game;
     // From (10, 1) a swipe right leaves through the inner gate into the second screen.
-    g.puzzle.anchor = {84, 12};
+    AdventureFixture::puzzle(g).anchor = {84, 12};
     g._sync_visual(true);
     h.step();
     shot(h, "hero_at_rest");
@@ -150,83 +148,118 @@ TEST(AdventurePaintingScreens, TheHeroTravellingPanningStrikingAndAtTheEnd) {
     shot(h, "hero_mid_impact");
     ASSERT_TRUE(h.wait_idle());
     shot(h, "hero_after_the_move");
+}
 
-    // The end states, drawn from the result as the countdown stands.
-    g.reduced_motion = false;
-    g.visual_anchor = {60, 28};
-    g.visual_size = {8, 8};
-    g.visual_section = 0;
-    g.section_offsets = {{0, {}}};
-    g.world->set_position({});
+// The end states by play, each as its countdown stands: a win's fade, a drowning at the move cap,
+// a spike's splat; and a cleared room's route preview on its way.
+TEST(AdventurePaintingScreens, TheHeroAtTheEndAndInAPreview) {
     struct End {
         const char* name;
-        bool complete, dead, flooded;
-        double elapsed;
-    } ends[] = {{"hero_fading_after_a_win", true, false, false, 0.16},
-                {"hero_drowned", false, true, true, 0.3},
-                {"hero_splatted", false, true, false, 0.15}};
+        bool mastery;
+        double at;
+    } ends[] = {{"hero_fading_after_a_win", false, 0.16},
+                {"hero_drowned", true, 0.3},
+                {"hero_splatted", false, 0.15}};
     for (const End& e : ends) {
-        g.current_result = {};
-        g.current_result.complete = e.complete;
-        g.current_result.dead = e.dead;
-        g.current_flooded = e.flooded;
-        g.terminal_elapsed = e.elapsed;
-        g.water_level = e.flooded ? 1.0 : 0.2;
+        SCOPED_TRACE(e.name);
+        AdventureHarness h("screens_hero_end", HarnessOptions::sized(1024, 768));
+        load(h, e.mastery);
+        IntVec last;
+        if (e.mastery) {
+            ASSERT_TRUE(
+                spend(h, AdventureProgress::move_cap(0, AdventureCampaign::ROOMS[0].target) - 1));
+            last = *find_direction(h.engine(), plain_move);
+        } else if (std::string(e.name) == "hero_splatted") {
+            last = RIGHT;  // from (2, 5) onto the spike at (5, 5)
+        } else {
+            const SolveResult route = h.engine().solve_current();
+            ASSERT_TRUE(route.solved);
+            for (size_t i = 0; i + 1 < route.path.size(); ++i) h.swipe(route.path[i]);
+            last = route.path.back();
+        }
+        h.swipe_key(last);
+        while (h.animating()) h.step();
+        ASSERT_TRUE(h.engine().complete || h.engine().dead);
+        for (int i = 0; i < 120 && h.game->session().terminal_elapsed() < e.at; ++i) h.step();
         shot(h, e.name);
     }
-    g.current_result = {};
-    g.current_flooded = false;
-    g.terminal_elapsed = -1;
-    // A route preview: the preview body translucent ahead, the real one solid where it stands.
-    g.puzzle.section = 0;
-    g.puzzle.anchor = {28, 44};
-    g.preview_puzzle = std::make_unique<VellomarPuzzle>(g.puzzle);
-    g.preview_active = true;
-    g.visual_anchor = {76, 44};
+    AdventureHarness h("screens_hero_preview", HarnessOptions::sized(1024, 768).saving(
+                                                   [](AdventureSave& s) { give_stars(s, 3); }));
+    h.start_room(0);
+    h.act("preview");
+    ASSERT_TRUE(h.game->hints().previewing());
+    h.step(8);
     shot(h, "hero_route_preview");
-    g.preview_active = false;
+}
+
+TEST(AdventurePaintingScreens, EachColourAndFormOnTheBoard) {
+    AdventureHarness h("screens_hero_colours", HarnessOptions::sized(1024, 768));
+    load(h, true);
+    AdventureGame& g = *h.game;
     // Each colour and form on the board.
-    g.visual_anchor = {60, 28};
+    g.body().set_anchor({60, 28});
     const char* skins[] = {"default", "peach", "moon", "berry"};
     for (int i = 0; i < 4; ++i) {
-        g.selected_skin = skins[i];
-        g.mood = i == 1 ? "happy" : i == 2 ? "surprised" : i == 3 ? "squish" : "idle";
-        g.visual_size = {double(FORM_SIZES[i - 2 + (i > 1 ? 1 : 0)].x),
-                         double(FORM_SIZES[i - 2 + (i > 1 ? 1 : 0)].y)};
+        AdventureFixture::settings(g).selected_skin = skins[i];
+        g.body().set_mood(i == 1 ? "happy" : i == 2 ? "surprised" : i == 3 ? "squish" : "idle");
+        g.body().set_size({double(FORM_SIZES[i - 2 + (i > 1 ? 1 : 0)].x),
+                           double(FORM_SIZES[i - 2 + (i > 1 ? 1 : 0)].y)});
         shot(h, std::string("hero_on_board_") + skins[i]);
     }
 }
 
-// A notice's lines stand in the middle of their box, whatever their count; a notice too long for
-// the box starts at its inset top.
+// A notice's lines stand in the middle of their box, whatever their count: a refused move's
+// one line, and the two of the tide's notice (when the route is longer than the moves left) in
+// larger text.
 TEST(AdventurePaintingScreens, NoticeLinesAreCentredInTheirBox) {
-    AdventureHarness h("notice_box");
-    AdventureGame& g = *h.game;
-    h.start_room(5);
-    const double w = g.design_size.x;
-    const double bw = std::min(w - 230, 650.0);
-    const Rect2 box{{(w - bw) / 2, 540 - 148}, {bw, 70}};
-    const platform::FontRef& font = g.body_font;
-    ASSERT_TRUE(font);
+    // A room whose start needs six moves, run in Mastery.
+    const std::optional<int> room = find_room([](const VellomarPuzzle& p, const RoomDefinition&) {
+        return p.solve_current().moves == 6 &&
+               find_direction(p, [](const SwipeResult& r) { return !r.changed && !r.dead; });
+    });
+    ASSERT_TRUE(room);
     struct Case {
-        const char* text;
+        const char* name;
         int lines;
     };
-    for (const Case& k :
-         {Case{"Try swiping up.", 1},
-          Case{"This route needs 6 moves; you have 4 left.\nRestart for a fresh move budget.",
-               2}}) {
-        SCOPED_TRACE(k.text);
-        g.notice = k.text;
-        CommandList list = record([&](platform::Canvas& c) { g._paint_notice_box(c); });
+    for (const Case& k : {Case{"refused move", 1}, Case{"tide", 2}}) {
+        SCOPED_TRACE(k.name);
+        const bool larger = k.lines == 2;
+        AdventureHarness h("notice_box", HarnessOptions().settings([larger](AdventureSettings& s) {
+            s.larger_text = larger;
+        }));
+        AdventureGame& g = *h.game;
+        h.start_room(*room, false, true);
+        if (k.lines == 1) {
+            h.move(*find_direction(h.engine(),
+                                   [](const SwipeResult& r) { return !r.changed && !r.dead; }));
+        } else {
+            const int64_t cap =
+                AdventureProgress::move_cap(*room, AdventureCampaign::ROOMS[size_t(*room)].target);
+            ASSERT_TRUE(spend(h, cap - 4));
+            h.act("next_hint");
+        }
+        h.step();
+        const CommandList& list = h.layers().overlay->commands();
         std::vector<double> baselines;
-        for (const DrawCommand& c : list.commands)
-            if (c.op == DrawOp::TEXT) baselines.push_back(list.points[c.first].y);
-        ASSERT_EQ(int(baselines.size()), k.lines);
-        const double line = font->line_height(18), ascent = font->ascent(18);
+        for (const DrawCommand& c : list.commands) {
+            if (c.op == DrawOp::TEXT && c.text.size() > 3 &&
+                g.captions().notice().find(c.text) != std::string::npos) {
+                baselines.push_back(list.points[c.first].y);
+            }
+        }
+        ASSERT_EQ(int(baselines.size()), k.lines) << g.captions().notice();
+        const platform::FontRef& font = g.body_font;
+        ASSERT_TRUE(font);
+        const double px = larger ? std::floor(18 * 1.12) : 18.0;
+        const double line = font->line_height(px), ascent = font->ascent(px);
         const double top = baselines.front() - ascent;
         const double bottom = baselines.back() - ascent + line;
-        EXPECT_NEAR((top + bottom) / 2, box.position.y + box.size.y / 2, 1.0);
+        // The box stands above the bottom row, or at the board's top when the hero is in the way.
+        const AdventureLayout laid = g.layout();
+        const double low = 540 - 148 + 35, high = laid.board_rect.position.y + 8 + 35;
+        const double middle = (top + bottom) / 2;
+        EXPECT_LT(std::min(std::abs(middle - low), std::abs(middle - high)), 1.0) << middle;
     }
 }
 

@@ -1,6 +1,7 @@
-// The board, actor and background painters through the real front-end: breathing, the tide (and
-// its water kept inside each section during a pan), slime, the hero's end states, the preview,
-// drawing order, palette flags, the board layer's redraws, tiny windows and screenshots.
+// The board, actor and background painters through the real front-end, in rooms played to the
+// state a picture needs: breathing, the tide (and its water kept inside each section during a
+// pan), slime, the hero's end states, the preview, drawing order, palette flags, the board
+// layer's redraws, tiny windows and screenshots. The slime's own rules are tested on Effects.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,142 +11,179 @@
 #include "draw_recording.h"
 #include "frontends/adventure/adventure.h"
 #include "frontends/adventure/adventure_art.h"
-#include "frontends/adventure/adventure_button.h"
 #include "frontends/adventure/adventure_crystal_art.h"
-#include "platform/tessellator.h"
+#include "frontends/adventure/adventure_effects.h"
 
 namespace vellomar {
 namespace {
 
 using namespace vellomar::testing;
-using platform::Canvas;
 using Art = AdventureArt;
 
-// Starts a room, then swaps the fixture into the main engine and shows it.
-void load_fixture(AdventureHarness& h, bool mastery = false) {
+// Starts room 0 of a set with the fixture board laid over it, the body at `start`.
+void load_fixture(AdventureHarness& h, bool mastery = false, IntVec start = {2, 5}) {
     h.start_room(0, false, mastery);
-    ASSERT_TRUE(h.game->puzzle.load_definition(board_fixture_room(), 0));
-    h.game->_sync_visual(true);
+    ASSERT_TRUE(h.game->lay_board(board_fixture_room(start)));
     h.step();
 }
 
-CommandList paint(AdventureGame& g, void (AdventureGame::*painter)(PaintLayer&, Canvas&)) {
-    CommandList list;
-    Canvas c(list);
-    (g.*painter)(*g.actors, c);
-    return list;
+// The actors layer as the last frame recorded it.
+const CommandList& actors(const AdventureHarness& h) {
+    return h.layers().actors->commands();
 }
 
-Vector2 units_of_cell(int x, int y) {
-    return {x * 8.0 + 4.0, y * 8.0 + 4.0};
+// Where the actors layer drew the hero (none when it drew no hero).
+std::optional<Rect2> hero_rect(const CommandList& l) {
+    for (const platform::DrawOwner& o : l.owners) {
+        if (o.name == "hero") return o.rect;
+    }
+    return std::nullopt;
+}
+
+// The hero's body polygon (textured with the body texture).
+const DrawCommand* hero_body(const CommandList& l, const platform::TextureRef& texture) {
+    for (const DrawCommand& c : l.commands) {
+        if (c.op == DrawOp::TEXTURED_POLYGON && c.texture == texture) return &c;
+    }
+    return nullptr;
+}
+
+// The body of the engine in play as it rests, in design units.
+Rect2 resting_body(const AdventureHarness& h) {
+    const VellomarPuzzle& e = h.engine();
+    const IntVec size = e.body_size();
+    const Vector2 half{size.x * 0.5, size.y * 0.5};
+    const Vector2 anchor{double(e.anchor.x), double(e.anchor.y)};
+    const Vector2 lo = h.board_point(anchor - half), hi = h.board_point(anchor + half);
+    return {lo, hi - lo};
+}
+
+HarnessOptions less_motion() {
+    return HarnessOptions().settings([](AdventureSettings& s) { s.reduced_motion = true; });
 }
 
 // Breathing
 // ------------------------------------------------------------------------------------------
 
-// One screen for the breathing cases: a pinch between two walls, a closed door on the floor row,
-// an exit opening in the left edge.
-LevelDefinition breathing_room() {
+// One screen for the breathing cases: a pinch between two walls, a door on the floor row with
+// its switch, an exit opening in the left edge; the body starts at `start`.
+LevelDefinition breathing_room(IntVec start, IntVec switch_cell = {9, 1}) {
+    std::vector<std::string> map = {
+        "############", "#..........#", "#.#.#......#", "#..........#",
+        "...........#", "...........#", "#..........#", "############",
+    };
+    map[size_t(start.y)][size_t(start.x)] = 'S';
     LevelDefinition def;
-    def.sections = {{{
-                         "############",
-                         "#..........#",
-                         "#.#.#......#",
-                         "#.......S..#",
-                         "...........#",
-                         "...........#",
-                         "#..........#",
-                         "############",
-                     },
-                     {{LEFT, {4, 6}, -1}},
-                     {},
-                     {{{9, 1}, 0}},
-                     {{{3, 6}, 0}}}};
+    def.sections = {{map, {{LEFT, {4, 6}, -1}}, {}, {{switch_cell, 0}}, {{{3, 6}, 0}}}};
     return def;
 }
 
 TEST(AdventurePainting, BreathingFollowsWhatHoldsTheBody) {
-    AdventureHarness h("painting_breathing");
-    h.start_room(0);
-    AdventureGame& g = *h.game;
-    ASSERT_TRUE(g.puzzle.load_definition(breathing_room(), 0));
-    g._sync_visual(true);
-    const double f = 1.0 + 0.017 * std::sin(2.4 * 0.5);
-    enum Want { REST, FLOOR, LEFT_WALL };
+    enum Want { REST, FLOOR, LEFT_WALL, LEFT_AND_FLOOR };
     struct Case {
         const char* name;
-        Vector2 anchor, size;
-        std::function<void(AdventureGame&)> setup;
+        LevelDefinition board;
+        std::vector<IntVec> moves;
+        bool less_motion;
         Want want;
     } cases[] = {
         // On the floor, nothing beside it: the bottom edge stays, the body breathes upward.
-        {"floor", units_of_cell(7, 6), {8, 8}, nullptr, FLOOR},
-        // A tall body against the left wall, floor above and below: the left edge stays.
-        {"side wall", {10, 24}, {4, 16}, nullptr, LEFT_WALL},
-        {"pinched", units_of_cell(3, 2), {8, 8}, nullptr, REST},
+        {"floor", breathing_room({7, 6}), {}, false, FLOOR},
+        // Struck against the left wall it stands tall there, floor neither above nor below: the
+        // left edge stays.
+        {"side wall", breathing_room({8, 3}), {LEFT}, false, LEFT_WALL},
+        {"pinched", breathing_room({3, 2}), {}, false, REST},
         // In the left exit's opening: the breath would cross the section's outer edge.
-        {"blocked by edge", {4.03, 40}, {8, 8}, nullptr, REST},
-        // On the floor a hair's breadth from the right wall.
-        {"blocked by wall", {88 - 4 - 0.03, 52}, {8, 8}, nullptr, REST},
-        // On the floor a hair's breadth from the closed door at (3, 6).
-        {"blocked by closed door", {32 + 4 + 0.03, 52}, {8, 8}, nullptr, REST},
-        // The same door open no longer blocks it.
-        {"beside an open door",
-         {32 + 4 + 0.03, 52},
-         {8, 8},
-         [](AdventureGame& g) { g.puzzle.switch_mask = 1; },
-         FLOOR},
-        {"less motion",
-         units_of_cell(7, 6),
-         {8, 8},
-         [](AdventureGame& g) { g.reduced_motion = true; },
-         REST},
-        {"during a move",
-         units_of_cell(7, 6),
-         {8, 8},
-         [](AdventureGame& g) { g.motion().add({}); },
-         REST},
-        {"under a modal",
-         units_of_cell(7, 6),
-         {8, 8},
-         [](AdventureGame& g) { g.modal = Modal::Pause; },
-         REST},
+        {"blocked by the edge", breathing_room({0, 4}), {}, false, REST},
+        // A closed door holds it as a wall does; one its switch opened does not.
+        {"beside a closed door", breathing_room({4, 6}), {}, false, LEFT_AND_FLOOR},
+        {"beside an open door", breathing_room({4, 3}, {4, 4}), {DOWN}, false, FLOOR},
+        {"less motion", breathing_room({7, 6}), {}, true, REST},
     };
     for (const Case& k : cases) {
-        g.reduced_motion = false;
-        g.motion().stop();
-        g.modal = Modal::None;
-        g.puzzle.switch_mask = 0;
-        g.impact_wobble = 0.0;
-        g.time = 0.5;
-        g.visual_section = 0;
-        g.visual_anchor = k.anchor;
-        g.visual_size = k.size;
-        if (k.setup) k.setup(g);
-        const Rect2 rest{k.anchor - k.size * 0.5, k.size};
-        const Rect2 drawn = g._visual_body_bounds();
         SCOPED_TRACE(k.name);
+        AdventureHarness h("painting_breathing", k.less_motion ? less_motion() : HarnessOptions{});
+        h.start_room(0);
+        ASSERT_TRUE(h.game->lay_board(k.board));
+        for (IntVec d : k.moves) h.swipe(d);
+        h.step_seconds(1.0);  // the impact's wobble is over
+        const Rect2 rest = resting_body(h);
+        const std::optional<Rect2> drawn = hero_rect(actors(h));
+        ASSERT_TRUE(drawn);
+        const double f = drawn->size.x / rest.size.x;
         if (k.want == REST) {
-            EXPECT_EQ(drawn, rest);
-        } else if (k.want == FLOOR) {
-            EXPECT_NEAR(drawn.end().y, rest.end().y, 1e-9);
-            EXPECT_NEAR(drawn.size.x, k.size.x * f, 1e-9);
-            EXPECT_NEAR(drawn.size.y, k.size.y / f, 1e-9);
-            EXPECT_NEAR(drawn.center().x, rest.center().x, 1e-9);
+            EXPECT_NEAR(drawn->position.x, rest.position.x, 1e-9);
+            EXPECT_NEAR(drawn->position.y, rest.position.y, 1e-9);
+            EXPECT_NEAR(drawn->size.x, rest.size.x, 1e-9);
+            EXPECT_NEAR(drawn->size.y, rest.size.y, 1e-9);
+            continue;
+        }
+        EXPECT_GT(std::abs(f - 1.0), 1e-3) << "it breathes";
+        EXPECT_NEAR(drawn->size.y, rest.size.y / f, 1e-9);
+        if (k.want == FLOOR || k.want == LEFT_AND_FLOOR) {
+            EXPECT_NEAR(drawn->end().y, rest.end().y, 1e-9);
         } else {
-            EXPECT_NEAR(drawn.position.x, rest.position.x, 1e-9);
-            EXPECT_NEAR(drawn.size.x, k.size.x * f, 1e-9);
-            EXPECT_NEAR(drawn.center().y, rest.center().y, 1e-9);
+            EXPECT_NEAR(drawn->center().y, rest.center().y, 1e-9);
+        }
+        if (k.want == LEFT_WALL || k.want == LEFT_AND_FLOOR) {
+            EXPECT_NEAR(drawn->position.x, rest.position.x, 1e-9);
+        } else {
+            EXPECT_NEAR(drawn->center().x, rest.center().x, 1e-9);
         }
     }
-    g.motion().stop();
-    g.modal = Modal::None;
-    // The wobble's jiggle adds to the breath while it lasts.
-    g.visual_anchor = units_of_cell(7, 6);
-    g.visual_size = {8, 8};
-    g.impact_wobble = 0.5;
-    const double jiggle = f + 0.023 * 0.5 * std::sin(7.5);
-    EXPECT_NEAR(g._visual_body_bounds().size.x, 8 * jiggle, 1e-9);
+}
+
+// While a move plays and while a modal is up the body keeps its own shape.
+TEST(AdventurePainting, NoBreathDuringAMoveOrUnderAModal) {
+    AdventureHarness h("painting_breathing_still");
+    h.start_room(0);
+    ASSERT_TRUE(h.game->lay_board(breathing_room({7, 1})));
+    AdventureGame& g = *h.game;
+    h.swipe_key(DOWN);
+    h.step(2);
+    ASSERT_TRUE(h.animating());
+    const Rect2 moving{h.board_point(g.body().anchor() - g.body().size() * 0.5),
+                       g.body().size() * (g.layout().cell_size / 8.0)};
+    std::optional<Rect2> drawn = hero_rect(actors(h));
+    ASSERT_TRUE(drawn);
+    EXPECT_NEAR(drawn->size.x, moving.size.x, 1e-9);
+    EXPECT_NEAR(drawn->size.y, moving.size.y, 1e-9);
+    ASSERT_TRUE(h.wait_idle());
+    h.step_seconds(1.0);
+    h.act("pause");
+    h.step();
+    drawn = hero_rect(actors(h));
+    ASSERT_TRUE(drawn);
+    EXPECT_NEAR(drawn->size.x, resting_body(h).size.x, 1e-9);
+    EXPECT_NEAR(drawn->size.y, resting_body(h).size.y, 1e-9);
+}
+
+// A refused move's wobble jiggles the breath for a moment, then the breath is as it was: the
+// same frames of the same room with and without the refused move.
+TEST(AdventurePainting, AWobbleAddsToTheBreathWhileItLasts) {
+    auto widths = [](bool refuse) {
+        AdventureHarness h("painting_wobble");
+        h.start_room(0);
+        EXPECT_TRUE(h.game->lay_board(breathing_room({7, 6})));
+        h.step_seconds(0.5);
+        if (refuse) {
+            h.move(DOWN);  // into the floor
+        } else {
+            h.app.step(1, 0.0);
+        }
+        std::vector<double> out;
+        for (int i = 0; i < 60; ++i) {
+            h.step();
+            out.push_back(hero_rect(actors(h)).value_or(Rect2{}).size.x);
+        }
+        return out;
+    };
+    const std::vector<double> still = widths(false), struck = widths(true);
+    ASSERT_EQ(still.size(), struck.size());
+    bool jiggled = false;
+    for (size_t i = 0; i < 6; ++i) jiggled |= std::abs(still[i] - struck[i]) > 1e-6;
+    EXPECT_TRUE(jiggled);
+    EXPECT_NEAR(still.back(), struck.back(), 1e-9) << "the wobble is over within a second";
 }
 
 // The tide
@@ -159,60 +197,82 @@ std::vector<const DrawCommand*> water_polygons(const CommandList& l) {
     return out;
 }
 
+// The move cap of the room the fixture is laid over.
+int64_t fixture_cap() {
+    return AdventureProgress::move_cap(0, AdventureCampaign::ROOMS[0].target);
+}
+
 TEST(AdventurePainting, WaterStaysInsideEachSectionDuringAPan) {
     AdventureHarness h("painting_water_pan");
-    load_fixture(h, true);
+    // From (10, 1) a swipe right leaves through the inner gate into the second screen; a few
+    // moves spent first raise the tide.
+    load_fixture(h, true, {10, 1});
+    ASSERT_TRUE(spend(h, 3));
+    h.step_seconds(2.0);
     AdventureGame& g = *h.game;
-    ASSERT_TRUE(g._saga_rules());
-    g.water_level = 0.5;
-    const double w = 12 * g.cell_size, hgt = 8 * g.cell_size;
-    g.section_offsets = {{0, {0, 0}}, {1, {w + 26, 0}}};
-    CommandList l = paint(g, &AdventureGame::_paint_actors);
+    h.swipe_key(RIGHT);
+    for (int i = 0; i < 120 && h.animating(); ++i) {
+        const MotionPlayer& m = g.motion();
+        if (m.steps()[size_t(m.index())].kind == MotionStep::Kind::PAN && m.elapsed() > 0.05) {
+            break;
+        }
+        h.step();
+    }
+    ASSERT_TRUE(h.animating());
+    const MotionStep& pan = g.motion().steps()[size_t(g.motion().index())];
+    ASSERT_EQ(pan.kind, MotionStep::Kind::PAN);
+    const CommandList& l = actors(h);
     auto polys = water_polygons(l);
     ASSERT_EQ(polys.size(), 2u);
+    const AdventureLayout laid = g.layout();
+    const double w = 12 * laid.cell_size, hgt = 8 * laid.cell_size;
+    const Vector2 offsets[2] = {{0, 0}, pan.shift};
     for (int s = 0; s < 2; ++s) {
-        Rect2 r{g.board_rect.position + g.section_offsets[s], {w, hgt}};
-        for (const Vector2& p : points_of(l, *polys[size_t(s)])) {
+        Rect2 r{laid.board_rect.position + offsets[s], {w, hgt}};
+        const std::vector<Vector2> pts = points_of(l, *polys[size_t(s)]);
+        for (const Vector2& p : pts) {
             EXPECT_GE(p.x, r.position.x - 1e-9) << s;
             EXPECT_LE(p.x, r.end().x + 1e-9) << s;
             EXPECT_GE(p.y, r.position.y - 1e-9) << s;
             EXPECT_LE(p.y, r.end().y + 1e-9) << s;
         }
         // Closed along the section's own bottom corners.
-        std::vector<Vector2> pts = points_of(l, *polys[size_t(s)]);
+        ASSERT_GE(pts.size(), 51u);
         EXPECT_EQ(pts[49], r.end());
         EXPECT_EQ(pts[50], (Vector2{r.position.x, r.end().y}));
     }
 }
 
-TEST(AdventurePainting, WaterLevelAndWhenItIsDrawn) {
-    AdventureHarness h("painting_water_level");
-    load_fixture(h, true);
-    AdventureGame& g = *h.game;
-    g.reduced_motion = true;  // a flat surface
-    g.water_level = 0.37;
-    CommandList l = paint(g, &AdventureGame::_paint_actors);
-    auto polys = water_polygons(l);
-    ASSERT_EQ(polys.size(), 1u);
-    const double top = g.board_rect.end().y - 0.37 * g.board_rect.size.y;
-    EXPECT_NEAR(l.points[polys[0]->first].y, top, 1e-9);
-    // No bubbles under less motion.
-    EXPECT_TRUE(with_rgb(l, Art::BUBBLE).empty());
+// Half the move cap spent raises the tide to 37% of the board, drawn flat and without bubbles
+// under less motion; nothing spent, or a run outside the tide's rules, draws no water.
+TEST(AdventurePainting, HalfTheMoveCapSpentRaisesTheTideTo37Percent) {
+    ASSERT_EQ(fixture_cap() % 2, 0);
     struct Case {
         const char* name;
-        std::function<void(AdventureGame&)> setup;
-    } none[] = {
-        {"level 0.001", [](AdventureGame& g) { g.water_level = 0.001; }},
-        {"route preview", [](AdventureGame& g) { g.preview_active = true; }},
-        {"outside tide rules", [](AdventureGame& g) { g.mastery = false; }},
+        bool mastery;
+        int64_t spent;
+        bool water;
+    } cases[] = {
+        {"Mastery, half the cap", true, fixture_cap() / 2, true},
+        {"Mastery, nothing spent", true, 0, false},
+        {"outside the tide's rules", false, fixture_cap() / 2, false},
     };
-    for (const Case& k : none) {
-        g.water_level = 0.5;
-        g.preview_active = false;
-        g.mastery = true;
-        k.setup(g);
-        if (g.preview_active) g.preview_puzzle = std::make_unique<VellomarPuzzle>(g.puzzle);
-        EXPECT_TRUE(water_polygons(paint(g, &AdventureGame::_paint_actors)).empty()) << k.name;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        AdventureHarness h("painting_tide_level", less_motion());
+        load_fixture(h, k.mastery);
+        ASSERT_TRUE(spend(h, k.spent));
+        h.step_seconds(6.0);
+        const CommandList& l = actors(h);
+        const auto polys = water_polygons(l);
+        if (!k.water) {
+            EXPECT_TRUE(polys.empty());
+            continue;
+        }
+        ASSERT_EQ(polys.size(), 1u);
+        const Rect2 board = h.game->layout().board_rect;
+        EXPECT_NEAR(l.points[polys[0]->first].y, board.end().y - 0.37 * board.size.y, 1e-4);
+        EXPECT_TRUE(with_rgb(l, Art::BUBBLE).empty());
     }
 }
 
@@ -224,159 +284,209 @@ int slime_patches(const CommandList& l, Color tint) {
     return int(with_rgb(l, Art::darkened(tint, 0.12)).size());
 }
 
-TEST(AdventurePainting, SlimeOnDoorsFollowsTheirGroupAndTheEdgeLeavesNone) {
-    AdventureHarness h("painting_slime");
-    load_fixture(h);
-    AdventureGame& g = *h.game;
-    g.visual_section = 0;
-    // Against the closed door (9, 6) of group 0, moving left from (10, 6)... the door cells
-    // (9,5), (9,6), (10,6) are a group; hit (9,5) from the right moving left.
-    g._stamp_wall_slime({{80, 40}, {8, 8}}, LEFT);
-    ASSERT_EQ(g.effects().wall_smears().size(), 1u);
-    ASSERT_FALSE(g.effects().wall_smears()[0].geometry.empty());
-    EXPECT_EQ(g.effects().wall_smears()[0].geometry[0].bit, 1);
-    EXPECT_EQ(g.effects().smear_serial(), 1);
-    g.visual_switch_mask = 0;
-    EXPECT_GT(slime_patches(paint(g, &AdventureGame::_paint_actors), Art::LIME), 0);
-    g.visual_switch_mask = 1;  // latched: the door and its slime are gone
-    EXPECT_EQ(slime_patches(paint(g, &AdventureGame::_paint_actors), Art::LIME), 0);
-    g.visual_switch_mask = 0;  // closed again, as after an undo
-    EXPECT_GT(slime_patches(paint(g, &AdventureGame::_paint_actors), Art::LIME), 0);
-    // A latched group's door is no candidate: no slime is made against it.
-    g.visual_switch_mask = 1;
-    g._stamp_wall_slime({{80, 40}, {8, 8}}, LEFT);
-    EXPECT_EQ(g.effects().wall_smears().size(), 1u);
-    g.visual_switch_mask = 0;
-    // An impact against the section's outer edge (the right exit opening's wall-less edge of
-    // section 0 at rows 1-2) leaves none; nor a preview or a zero direction.
-    g._stamp_wall_slime({{88, 8}, {8, 8}}, RIGHT);
-    g._stamp_wall_slime({{80, 40}, {8, 8}}, IntVec{0, 0});
-    EXPECT_EQ(g.effects().wall_smears().size(), 1u);
+// Where slime goes: on the walls and closed doors a struck face touches, each smear knowing the
+// door group it sits on; none against the section's outer edge, a latched door or without a
+// direction; the tint is the caller's.
+TEST(AdventureSlime, SmearsFollowWallsAndDoorsAndTheEdgeLeavesNone) {
+    VellomarPuzzle p;
+    ASSERT_TRUE(p.load_definition(board_fixture_room(), 0));
+    Effects fx;
+    // The door cells (9,5), (9,6), (10,6) are group 0; a body at (10, 5) moving left meets
+    // (9, 5).
+    fx.stamp_wall_slime(p, 0, 0, {{80, 40}, {8, 8}}, LEFT, Art::LIME);
+    ASSERT_EQ(fx.wall_smears().size(), 1u);
+    ASSERT_FALSE(fx.wall_smears()[0].geometry.empty());
+    EXPECT_EQ(fx.wall_smears()[0].geometry[0].bit, 1);
+    EXPECT_EQ(fx.smear_serial(), 1);
+    // A latched group's door is no candidate.
+    fx.stamp_wall_slime(p, 0, 1, {{80, 40}, {8, 8}}, LEFT, Art::LIME);
+    EXPECT_EQ(fx.wall_smears().size(), 1u);
+    // The right exit opening's wall-less edge of section 0 at rows 1-2 leaves none; nor does a
+    // zero direction.
+    fx.stamp_wall_slime(p, 0, 0, {{88, 8}, {8, 8}}, RIGHT, Art::LIME);
+    fx.stamp_wall_slime(p, 0, 0, {{80, 40}, {8, 8}}, IntVec{0, 0}, Art::LIME);
+    EXPECT_EQ(fx.wall_smears().size(), 1u);
     // A wall: the top row's sticky stones above a body at (1, 1) moving up.
-    g._stamp_wall_slime({{8, 8}, {8, 8}}, UP);
-    ASSERT_EQ(g.effects().wall_smears().size(), 2u);
-    EXPECT_EQ(g.effects().wall_smears()[1].geometry[0].bit, 0);
-    // A colour other than the default tints the smear.
-    g.selected_skin = "berry";
-    g._stamp_wall_slime({{8, 8}, {8, 8}}, UP);
-    EXPECT_EQ(g.effects().wall_smears().back().tint, Color::hex(0xe9a1d1));
+    const Color berry = Color::hex(0xe9a1d1);
+    fx.stamp_wall_slime(p, 0, 0, {{8, 8}, {8, 8}}, UP, berry);
+    ASSERT_EQ(fx.wall_smears().size(), 2u);
+    EXPECT_EQ(fx.wall_smears()[1].geometry[0].bit, 0);
+    EXPECT_EQ(fx.wall_smears()[1].tint, berry);
 }
 
-TEST(AdventurePainting, TheTwentyFifthSmearDropsTheFirst) {
-    AdventureHarness h("painting_smear_cap");
-    load_fixture(h);
-    AdventureGame& g = *h.game;
-    for (int i = 0; i < 25; ++i) g._stamp_wall_slime({{8, 8}, {8, 8}}, UP);
-    ASSERT_EQ(g.effects().wall_smears().size(), 24u);
-    EXPECT_EQ(g.effects().smear_serial(), 25);
+TEST(AdventureSlime, TheTwentyFifthSmearDropsTheFirst) {
+    VellomarPuzzle p;
+    ASSERT_TRUE(p.load_definition(board_fixture_room(), 0));
+    Effects fx;
+    for (int i = 0; i < 25; ++i) fx.stamp_wall_slime(p, 0, 0, {{8, 8}, {8, 8}}, UP, Art::LIME);
+    ASSERT_EQ(fx.wall_smears().size(), 24u);
+    EXPECT_EQ(fx.smear_serial(), 25);
     // The oldest kept is the second one made: its shape is seeded by serial 2.
     auto second = Art::slime_geometry({12, 8}, {0, -1}, 8, {{{8, 0, 8, 8}, 0}}, 2);
     ASSERT_FALSE(second.empty());
-    EXPECT_EQ(g.effects().wall_smears().front().geometry[0].patches, second[0].patches);
+    EXPECT_EQ(fx.wall_smears().front().geometry[0].patches, second[0].patches);
+}
+
+// In play: a strike on a closed door slimes it; the slime goes when its switch opens the door
+// and comes back when an undo closes it again.
+TEST(AdventurePainting, SlimeOnADoorGoesAndComesBackWithTheDoor) {
+    AdventureHarness h("painting_slime");
+    // From (10, 2) a swipe down strikes the door at (10, 6).
+    load_fixture(h, false, {10, 2});
+    h.swipe(DOWN);
+    h.step();
+    ASSERT_FALSE(h.game->effects().wall_smears().empty());
+    EXPECT_EQ(h.game->effects().wall_smears().back().geometry[0].bit, 1);
+    EXPECT_GT(slime_patches(actors(h), Art::LIME), 0);
+    const auto latch =
+        route_to(h.engine(), [](const VellomarPuzzle& e) { return (e.switch_mask & 1) != 0; });
+    ASSERT_TRUE(latch);
+    for (IntVec d : *latch) h.swipe(d);
+    h.step();
+    const int with_door_open = slime_patches(actors(h), Art::LIME);
+    // The undo makes no slime of its own: what it brings back is the door's.
+    const size_t smears = h.game->effects().wall_smears().size();
+    h.act("undo");
+    h.step();
+    ASSERT_EQ(h.game->effects().wall_smears().size(), smears);
+    EXPECT_GT(slime_patches(actors(h), Art::LIME), with_door_open) << "closed again";
 }
 
 // The hero
 // ---------------------------------------------------------------------------------------------
 
-const DrawCommand* hero_body(const CommandList& l, const platform::TextureRef& texture) {
-    for (const DrawCommand& c : l.commands) {
-        if (c.op == DrawOp::TEXTURED_POLYGON && c.texture == texture) return &c;
-    }
-    return nullptr;
-}
-
-TEST(AdventurePainting, WinsFadeDrowningGathersDeathsSplat) {
-    AdventureHarness h("painting_end_states");
-    load_fixture(h);
+// A win fades the hero out over the result's countdown.
+TEST(AdventurePainting, AWinFadesTheHero) {
+    AdventureHarness h("painting_win_fade", less_motion());
+    h.start_room(0);
     AdventureGame& g = *h.game;
-    ASSERT_TRUE(g.body_texture);
-    g.reduced_motion = true;  // no breathing, so sizes are exact
-    g.visual_anchor = units_of_cell(4, 2);
-    g.visual_size = {8, 8};
-    const Vector2 c = g._world_point(g.visual_anchor);
-    const double s = g.cell_size;
-    struct Case {
-        const char* name;
-        bool complete, flooded, dead;
-        double elapsed;
-        double alpha;
-        Vector2 size, centre;
-    } cases[] = {
-        {"playing", false, false, false, -1, 1.0, {s, s}, c},
-        {"win at 0.16 s", true, false, false, 0.16, 0.5, {s, s}, c},
-        {"win at 0.32 s", true, false, false, 0.32, 0.0, {s, s}, c},
-        {"drowned", false, true, true, 0.05, 1.0, {38, 38}, c - Vector2{0, 12}},
-        {"spiked at 0.1 s", false, false, true, 0.1, 1.0, {s * 1.1, s * 0.8}, c},
-        {"spiked at 1 s", false, false, true, 1.0, 1.0, {s * 1.2, s * 0.5}, c},
-    };
-    for (const Case& k : cases) {
-        g.current_result = {};
-        g.current_result.complete = k.complete;
-        g.current_result.dead = k.dead;
-        g.current_flooded = k.flooded;
-        g.terminal_elapsed = k.elapsed;
-        CommandList l = paint(g, &AdventureGame::_paint_actors);
+    const SolveResult route = h.engine().solve_current();
+    ASSERT_TRUE(route.solved);
+    for (size_t i = 0; i + 1 < route.path.size(); ++i) h.swipe(route.path[i]);
+    h.swipe_key(route.path.back());
+    while (h.animating()) h.step();
+    int faded = 0;
+    for (int i = 0; i < 60 && h.modal() == Modal::None; ++i) {
+        const double e = g.session().terminal_elapsed();
+        const CommandList& l = actors(h);
         const DrawCommand* body = hero_body(l, g.body_texture);
-        SCOPED_TRACE(k.name);
-        if (k.alpha <= 0.0) {
-            EXPECT_EQ(body, nullptr);
-            continue;
+        if (e < 0.32 - 1e-9) {
+            ASSERT_NE(body, nullptr) << e;
+            EXPECT_NEAR(body->color.a, 1.0 - e / 0.32, 1e-9) << e;
+            ++faded;
+        } else {
+            EXPECT_EQ(body, nullptr) << e;
         }
-        ASSERT_NE(body, nullptr);
-        EXPECT_NEAR(body->color.a, k.alpha, 1e-9);
-        Rect2 r = bounds(points_of(l, *body));
-        EXPECT_NEAR(r.size.x, k.size.x, 1e-9);
-        EXPECT_NEAR(r.size.y, k.size.y, 1e-9);
-        EXPECT_NEAR(r.center().x, k.centre.x, 1e-9);
-        EXPECT_NEAR(r.center().y, k.centre.y, 1e-9);
+        h.step();
+    }
+    EXPECT_GT(faded, 5);
+    EXPECT_EQ(h.modal(), Modal::Win);
+}
+
+// A spike splats the hero flat and wide where it stands; the tide gathers it into a ball that
+// rises a little.
+TEST(AdventurePainting, DrowningGathersASpikeSplats) {
+    {
+        // The splat is complete by the time the result opens.
+        AdventureHarness h("painting_spiked");
+        // From (2, 5) a swipe right runs onto the spike at (5, 5).
+        load_fixture(h);
+        const double s = h.game->layout().cell_size;
+        h.swipe(RIGHT);
+        ASSERT_TRUE(h.engine().dead);
+        ASSERT_EQ(h.modal(), Modal::Dead);
+        const Rect2 rest = resting_body(h);
+        const std::optional<Rect2> drawn = hero_rect(actors(h));
+        ASSERT_TRUE(drawn);
+        EXPECT_NEAR(drawn->size.x, s * 1.2, 1e-9);
+        EXPECT_NEAR(drawn->size.y, s * 0.5, 1e-9);
+        EXPECT_NEAR(drawn->center().x, rest.center().x, 1e-9);
+        EXPECT_NEAR(drawn->center().y, rest.center().y, 1e-9);
+    }
+    {
+        AdventureHarness h("painting_drowned", less_motion());
+        load_fixture(h, true);
+        ASSERT_TRUE(spend(h, fixture_cap() - 1));
+        ASSERT_TRUE(die(h, true));
+        const Rect2 rest = resting_body(h);
+        const std::optional<Rect2> drawn = hero_rect(actors(h));
+        ASSERT_TRUE(drawn);
+        EXPECT_NEAR(drawn->size.x, 38, 1e-9);
+        EXPECT_NEAR(drawn->size.y, 38, 1e-9);
+        EXPECT_NEAR(drawn->center().x, rest.center().x, 1e-9);
+        EXPECT_NEAR(drawn->center().y, rest.center().y - 12, 1e-9);
     }
 }
 
+// A route preview draws the preview body translucent ahead and the real one solid where it
+// stands; the switches it crosses light without a sound, which real play then makes.
 TEST(AdventurePainting, RoutePreviewShowsBothBodiesAndStaysQuiet) {
-    AdventureHarness h("painting_preview");
-    load_fixture(h);
+    const std::optional<int> room = find_room([](const VellomarPuzzle& p, const RoomDefinition&) {
+        if (!room_has_switch(p)) return false;
+        VellomarPuzzle e = p;
+        const SolveResult route = e.solve_current();
+        if (!route.solved) return false;
+        for (IntVec d : route.path) {
+            e.swipe(d);
+            if (e.switch_mask != 0) return true;
+        }
+        return false;
+    });
+    ASSERT_TRUE(room);
+    AdventureHarness h("painting_preview", less_motion().saving([&](AdventureSave& s) {
+        s.best[attempt_room_key(false, *room)] = 40;
+    }));
     AdventureGame& g = *h.game;
-    g.preview_puzzle = std::make_unique<VellomarPuzzle>(g.puzzle);
-    g.preview_active = true;
-    g.reduced_motion = true;
-    g.visual_anchor = units_of_cell(8, 2);
-    CommandList l = paint(g, &AdventureGame::_paint_actors);
+    h.start_room(*room);
+    const Rect2 real = resting_body(h);
+    const int crystals = h.sounds("crystal");
+    h.act("preview");
+    ASSERT_TRUE(g.hints().previewing());
+    h.step(2);
     std::vector<const DrawCommand*> bodies;
+    const CommandList& l = actors(h);
     for (const DrawCommand& c : l.commands) {
         if (c.op == DrawOp::TEXTURED_POLYGON && c.texture == g.body_texture) bodies.push_back(&c);
     }
     ASSERT_EQ(bodies.size(), 2u);
     EXPECT_NEAR(bodies[0]->color.a, 0.56, 1e-9);  // the preview body, translucent
     EXPECT_NEAR(bodies[1]->color.a, 1.0, 1e-9);   // the real body, solid where it stands
-    EXPECT_EQ(
-        bounds(points_of(l, *bodies[1])).center(),
-        g._world_point({double(g.puzzle.anchor.x), double(g.puzzle.anchor.y)}, g.puzzle.section));
-    const int crystals = h.sounds("crystal");
-    g._show_switch_mask(1);
-    EXPECT_EQ(h.sounds("crystal"), crystals);
-    EXPECT_EQ(g.light_pulses.count(1), 1u);
-    g.preview_active = false;
-    g._show_switch_mask(3);
-    EXPECT_EQ(h.sounds("crystal"), crystals + 1);
-    // Showing the same mask again changes nothing.
-    g._show_switch_mask(3);
-    EXPECT_EQ(h.sounds("crystal"), crystals + 1);
+    const Rect2 solid = bounds(points_of(l, *bodies[1]));
+    EXPECT_NEAR(solid.center().x, real.center().x, 1e-9);
+    EXPECT_NEAR(solid.center().y, real.center().y, 1e-9);
+    bool lit = false;
+    for (int i = 0; i < 60 * 20 && h.modal() != Modal::PreviewDone; ++i) {
+        h.step();
+        lit |= !g.body().light_pulses().empty();
+    }
+    ASSERT_EQ(h.modal(), Modal::PreviewDone);
+    EXPECT_TRUE(lit) << "the preview lights the switches it crosses";
+    EXPECT_EQ(h.sounds("crystal"), crystals) << "but quietly";
+    h.act("stop_preview");
+    ASSERT_TRUE(h.play_solution());
+    EXPECT_GT(h.sounds("crystal"), crystals);
 }
 
 // Order, flags, redraws
 // -------------------------------------------------------------------------------
 
 TEST(AdventurePainting, OrderFlagsAndRepeatability) {
-    AdventureHarness h("painting_order");
-    load_fixture(h, true);
+    // A Mastery run in the fixture with the tide up, slime and a splash fresh from a strike,
+    // in a colour other than the default.
+    AdventureHarness h("painting_order", HarnessOptions().saving(
+                                             [](AdventureSave& s) { s.selected_skin = "berry"; }));
+    load_fixture(h, true, {1, 3});
     AdventureGame& g = *h.game;
-    g.selected_skin = "berry";
-    g.water_level = 0.4;
-    g._stamp_wall_slime({{8, 8}, {8, 8}}, UP);
-    g.effects().add_splash({{12, 8}, UP, 1.0, 0, 0.1});
-    g.time = 2.0;
-    CommandList l = paint(g, &AdventureGame::_paint_actors);
-    EXPECT_TRUE(lists_equal(l, paint(g, &AdventureGame::_paint_actors)));
+    ASSERT_TRUE(spend(h, 3));
+    h.step_seconds(2.0);
+    h.swipe_key(UP);  // a strike on the top row's stones
+    ASSERT_TRUE(h.wait_idle());
+    ASSERT_FALSE(g.effects().splashes().empty());
+    // The same state drawn again draws the same: frames in which no time passes.
+    h.app.step(1, 0.0);
+    const CommandList l = actors(h);
+    h.app.step(1, 0.0);
+    EXPECT_TRUE(lists_equal(l, actors(h)));
     auto first = [&](const std::function<bool(const DrawCommand&)>& pred) {
         for (size_t i = 0; i < l.commands.size(); ++i) {
             if (pred(l.commands[i])) return int(i);
@@ -398,8 +508,10 @@ TEST(AdventurePainting, OrderFlagsAndRepeatability) {
     EXPECT_LT(water, slime);
     EXPECT_LT(slime, splash);
     EXPECT_LT(splash, hero);
+    // The smear takes the colour in use.
+    EXPECT_EQ(g.effects().wall_smears().back().tint, Color::hex(0xe9a1d1));
     // The hero and mineral flags reach the palette layer unclamped.
-    EXPECT_EQ(g.actors->material(), platform::Material::palette());
+    EXPECT_EQ(h.layers().actors->material(), platform::Material::palette());
     h.step();
     h.app.render_frame();
     const platform::DrawList& list = h.app.last_draw_list();
@@ -416,87 +528,112 @@ TEST(AdventurePainting, OrderFlagsAndRepeatability) {
     EXPECT_TRUE(mineral_flag);
 }
 
+// The board re-records when a switch lights on the way of a move and when the move ends, not
+// on the frames between; the actors every frame.
 TEST(AdventurePainting, TheBoardRecordsOnlyOnItsEvents) {
     AdventureHarness h("painting_board_records");
     load_fixture(h);
-    AdventureGame& g = *h.game;
+    const vp::DrawLayer& board = *h.layers().board;
+    const vp::DrawLayer& actor_layer = *h.layers().actors;
     h.step(2);
-    const int board = g.board->record_count(), actors = g.actors->record_count();
+    const int at_rest = board.record_count(), actors_before = actor_layer.record_count();
     h.step(30);
-    EXPECT_EQ(g.board->record_count(), board);
-    EXPECT_GE(g.actors->record_count(), actors + 30);
-    g._show_switch_mask(g.visual_switch_mask);  // no change, no redraw
+    EXPECT_EQ(board.record_count(), at_rest);
+    EXPECT_GE(actor_layer.record_count(), actors_before + 30);
+    // A move that lights a switch on its way: one record as it lights, one at its end.
+    const auto latch =
+        route_to(h.engine(), [](const VellomarPuzzle& e) { return e.switch_mask != 0; });
+    ASSERT_TRUE(latch);
+    for (size_t i = 0; i + 1 < latch->size(); ++i) h.swipe((*latch)[i]);
+    h.step(2);
+    int last = board.record_count(), frames = 0, recorded = 0;
+    h.swipe_key(latch->back());
+    const size_t steps = h.game->motion().steps().size();
+    while (h.animating() && frames < 600) {
+        h.step();
+        ++frames;
+        recorded += board.record_count() != last;
+        last = board.record_count();
+    }
     h.step();
-    EXPECT_EQ(g.board->record_count(), board);
-    g._show_switch_mask(g.visual_switch_mask | 2);
-    h.step();
-    EXPECT_EQ(g.board->record_count(), board + 1);
-    // A move: its steps begin and the drawn state is synchronised at its end.
-    h.swipe_key(UP);
-    h.wait_idle();
-    EXPECT_GT(g.board->record_count(), board + 1);
+    recorded += board.record_count() != last;
+    // At most once for each step as it begins, the switch as it lights and the rest at the end
+    // (two may share a frame), and not on the frames between.
+    EXPECT_GE(recorded, 2);
+    EXPECT_LE(recorded, int(steps) + 2);
+    EXPECT_GE(frames, 3 * recorded);
 }
 
-TEST(AdventurePainting, ATinyWindowPaintsOnlyTheBackdrop) {
-    AdventureHarness h("painting_tiny", HarnessOptions::sized(24, 16));
-    h.start_room(0);
-    AdventureGame& g = *h.game;
-    for (double cell : {g.cell_size, 0.5, 0.0}) {
-        g.cell_size = cell;
-        if (cell >= 1.0) continue;
-        EXPECT_TRUE(paint(g, &AdventureGame::_paint_board).empty());
-        EXPECT_TRUE(paint(g, &AdventureGame::_paint_actors).empty());
+// However small the window, the design space is scaled onto it whole: every layer draws, and
+// draws finite points.
+TEST(AdventurePainting, ATinyWindowDrawsEveryLayerInFinitePoints) {
+    struct Case {
+        int w, hgt;
+        bool picture;
+    } cases[] = {{24, 16, true}, {1, 1, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.w);
+        AdventureHarness h("painting_tiny", HarnessOptions::sized(k.w, k.hgt));
+        h.start_room(0);
+        h.step();
+        const auto l = h.layers();
+        for (const vp::DrawLayer* layer : {l.background, l.board, l.actors}) {
+            ASSERT_NE(layer, nullptr);
+            EXPECT_FALSE(layer->commands().empty());
+            for (const Vector2& p : layer->commands().points) {
+                EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+            }
+        }
+        if (k.picture) {
+            h.step(3);
+            EXPECT_TRUE(h.app.screenshot(picture_path("tiny_window.png")));
+        }
     }
-    CommandList back = paint(g, &AdventureGame::_paint_background);
-    EXPECT_FALSE(back.empty());
-    for (const Vector2& p : back.points) {
-        EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
-    }
-    h.step(3);
-    EXPECT_TRUE(h.app.screenshot(picture_path("tiny_window.png")));
 }
 
+// Under less motion the tide, the exits' sparks and the body stand still (the same picture at
+// any time, once the slime has dried) and no bubble, splash or trail is drawn; with motion they
+// run.
 TEST(AdventurePainting, LessMotionStandsStill) {
-    AdventureHarness h("painting_less_motion");
-    load_fixture(h, true);
-    AdventureGame& g = *h.game;
-    g.water_level = 0.5;
-    g.reduced_motion = true;
-    g.effects().add_trail_point({{20, 12}, 0, 0.1});
-    g.effects().add_splash({{12, 8}, UP, 1.0, 0, 0.1});
-    g.effects().add_particle({g._world_point({40, 40}), {0, 0}, 0.1, 1.0, 3.0, Art::GOLD, true});
-    g.time = 1.0;
-    CommandList early = paint(g, &AdventureGame::_paint_actors);
-    g.time = 2.7;
-    CommandList late = paint(g, &AdventureGame::_paint_actors);
-    // Sparks and the water surface stand still: the same picture at any time.
-    EXPECT_TRUE(lists_equal(early, late));
-    EXPECT_TRUE(with_rgb(early, Art::BUBBLE).empty());                     // bubbles
-    EXPECT_TRUE(with_rgb(early, Art::darkened(Art::LIME, 0.15)).empty());  // splashes
-    EXPECT_TRUE(with_rgb(early, Art::LIME).empty());                       // trail
-    for (const DrawCommand& c : early.commands) EXPECT_FALSE(c.per_point_colors && c.count == 10);
-    // With motion they run.
-    g.reduced_motion = false;
-    CommandList moving = paint(g, &AdventureGame::_paint_actors);
-    EXPECT_FALSE(with_rgb(moving, Art::LIME).empty());
-    g.time = 1.0;
-    EXPECT_FALSE(lists_equal(moving, paint(g, &AdventureGame::_paint_actors)));
-}
-
-TEST(AdventurePainting, HalfTheMoveCapSpentRaisesTheTideTo37Percent) {
-    AdventureHarness h("painting_tide_level");
-    load_fixture(h, true);
-    AdventureGame& g = *h.game;
-    g.attempt_spent = g._move_cap() / 2;
-    ASSERT_EQ(g._move_cap() % 2, 0);
-    h.step_seconds(6.0);
-    EXPECT_NEAR(g.water_level, 0.37, 1e-6);
-    g.reduced_motion = true;
-    CommandList l = paint(g, &AdventureGame::_paint_actors);
-    auto polys = water_polygons(l);
-    ASSERT_EQ(polys.size(), 1u);
-    EXPECT_NEAR(l.points[polys[0]->first].y, g.board_rect.end().y - 0.37 * g.board_rect.size.y,
-                1e-4);
+    // A Mastery run in the fixture with the tide up, right after a strike on the top row.
+    auto run = [](bool still, bool trail) {
+        HarnessOptions o = HarnessOptions().saving([still, trail](AdventureSave& s) {
+            give_stars(s, 8);
+            s.settings.reduced_motion = still;
+            s.trail_enabled = trail;
+        });
+        auto h = std::make_unique<AdventureHarness>(std::string("painting_motion_") +
+                                                        (still ? "still" : "moving") +
+                                                        (trail ? "_trail" : ""),
+                                                    o);
+        load_fixture(*h, true, {1, 3});
+        EXPECT_TRUE(spend(*h, 3));
+        h->swipe_key(UP);
+        h->step(4);
+        return h;
+    };
+    auto lime = [](const AdventureHarness& h) { return with_rgb(actors(h), Art::LIME).size(); };
+    {
+        auto h = run(true, true);
+        EXPECT_TRUE(with_rgb(actors(*h), Art::darkened(Art::LIME, 0.15)).empty());  // splashes
+        EXPECT_EQ(lime(*h), lime(*run(true, false))) << "no trail";
+        ASSERT_TRUE(h->wait_idle());
+        h->step_seconds(31.0);  // the tide has risen and the slime dried
+        const CommandList early = actors(*h);
+        h->step_seconds(1.7);
+        const CommandList& late = actors(*h);
+        EXPECT_TRUE(lists_equal(early, late));
+        EXPECT_FALSE(water_polygons(late).empty());
+        EXPECT_TRUE(with_rgb(late, Art::BUBBLE).empty());
+    }
+    {
+        auto h = run(false, true);
+        EXPECT_GT(lime(*h), lime(*run(false, false))) << "the trail";
+        EXPECT_FALSE(with_rgb(actors(*h), Art::darkened(Art::LIME, 0.15)).empty());
+        const CommandList early = actors(*h);
+        h->step();
+        EXPECT_FALSE(lists_equal(early, actors(*h)));
+    }
 }
 
 }  // namespace

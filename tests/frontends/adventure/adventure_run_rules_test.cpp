@@ -5,6 +5,7 @@
 #include "adventure_harness.h"
 #include "frontends/adventure/adventure_save.h"
 #include "platform/config_file.h"
+#include "tests/frontends/adventure/adventure_fixture.h"
 
 namespace vellomar::testing {
 namespace {
@@ -59,23 +60,62 @@ void play(AdventureHarness& h, IntVec d) {
     ASSERT_TRUE(h.wait_idle());
 }
 
-TEST(AdventureRunRules, SwitchesOfTheFourWaysToPlay) {
-    AdventureHarness h("rules_switches");
-    AdventureGame& g = *h.game;
+// Which rules each way to play runs under, seen in play: the tide rises with the moves spent
+// only in an adventure room's Mastery under the current rules, and undo gives back a Shape Shift
+// only where shifts are counted per section (a chamber, or a run saved under the older rules).
+// Mastery offers no Shape Shift at all.
+TEST(AdventureRunRules, TheFourWaysToPlay) {
     struct Case {
+        const char* name;
         bool classic, mastery, legacy;
-        bool saga, shifts;
+        bool tide;
+        // -1: no shift offered; else whether one is offered again after undoing it.
+        int shift_back;
     };
-    for (const Case& c : std::vector<Case>{{true, false, false, false, true},
-                                           {true, true, false, false, true},
-                                           {false, false, false, false, false},
-                                           {false, false, true, false, true},
-                                           {false, true, false, true, false}}) {
-        g.classic = c.classic;
-        g.mastery = c.mastery;
-        g.attempt_legacy = c.legacy;
-        EXPECT_EQ(g._saga_rules(), c.saga) << c.classic << c.mastery << c.legacy;
-        EXPECT_EQ(g._chamber_shifts(), c.shifts) << c.classic << c.mastery << c.legacy;
+    const Case cases[] = {
+        {"chamber", true, false, false, false, 1},
+        {"chamber Mastery", true, true, false, false, -1},
+        {"adventure", false, false, false, false, 0},
+        {"adventure, older rules", false, false, true, false, 1},
+        {"adventure Mastery", false, true, false, true, -1},
+    };
+    // An adventure room that offers Shape Shifts.
+    const int room = 6;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int index = c.classic ? 0 : room;
+        AdventureHarness h("rules_ways", HarnessOptions().saving([&](AdventureSave& s) {
+            s.best[attempt_room_key(c.classic, index)] = 30;
+            if (!c.classic) give_stars(s, 3 * (index + 1));
+            if (c.legacy) {
+                s.active_attempt = stored_run(index);
+                s.active_attempt->legacy_rules = true;
+            }
+        }));
+        if (c.legacy) {
+            h.act("continue");
+        } else {
+            h.start_room(index, c.classic, c.mastery);
+        }
+        ASSERT_EQ(h.screen(), Screen::Play);
+        if (c.shift_back < 0) {
+            h.act("hint");
+            ASSERT_EQ(h.modal(), Modal::Hint);
+            EXPECT_TRUE(h.control("shift")->disabled);
+            h.act("resume");
+        } else {
+            ASSERT_TRUE(take_shape_shift(h));
+            h.wait_idle();
+            h.act("undo");
+            h.step();
+            EXPECT_EQ(take_shape_shift(h), c.shift_back == 1);
+        }
+        h.wait_idle();
+        const std::optional<IntVec> d = find_direction(h.engine(), plain_move);
+        ASSERT_TRUE(d);
+        h.swipe(*d);
+        h.step_seconds(2.0);
+        EXPECT_EQ(h.game->session().water_level() > 0.0, c.tide);
     }
 }
 
@@ -122,26 +162,27 @@ TEST(AdventureRunRules, WinsInTheFourWaysToPlay) {
         AdventureHarness h("rules_wins");
         AdventureGame& g = *h.game;
         const int index = c.classic ? chamber : room;
-        g.classic = c.classic;
+        AdventureFixture::classic(g) = c.classic;
         const std::string key = h.room_key(index);
-        if (c.earlier) g.best[key] = *c.earlier;
+        if (c.earlier) AdventureFixture::best(g)[key] = *c.earlier;
         h.start_room(index, c.classic, c.mastery);
         ASSERT_EQ(g.screen, Screen::Play);
-        g.attempt_legacy = c.legacy;
-        g.puzzle.moves = c.engine_moves;
-        g.attempt_spent = c.spent;
-        ASSERT_TRUE(g.active_attempt);
+        AdventureFixture::attempt_legacy(g) = c.legacy;
+        AdventureFixture::puzzle(g).moves = c.engine_moves;
+        AdventureFixture::attempt_spent(g) = c.spent;
+        ASSERT_TRUE(g.session().active_attempt());
         g._record_win();
-        EXPECT_EQ(g.result_rating, c.rating);
-        EXPECT_EQ(g.result_new_best, c.new_best);
-        auto found = g.best.find(key);
-        EXPECT_EQ(found == g.best.end() ? std::nullopt : std::optional<int64_t>(found->second),
+        EXPECT_EQ(g.session().result_rating(), c.rating);
+        EXPECT_EQ(g.session().result_new_best(), c.new_best);
+        auto found = g.session().best().find(key);
+        EXPECT_EQ(found == g.session().best().end() ? std::nullopt
+                                                    : std::optional<int64_t>(found->second),
                   c.best_after);
-        EXPECT_EQ(g.mastered.contains(key), c.mastered);
+        EXPECT_EQ(g.session().mastered().contains(key), c.mastered);
         if (!c.classic) {
             EXPECT_EQ(g.progression.stars(index), c.stars_after);
         }
-        EXPECT_FALSE(g.active_attempt) << "a win ends the run";
+        EXPECT_FALSE(g.session().active_attempt()) << "a win ends the run";
         // ... and is written at once.
         platform::ConfigFile file;
         ASSERT_TRUE(file.load(g.user_files, ADVENTURE_SAVE_FILE).ok());
@@ -154,7 +195,7 @@ TEST(AdventureRunRules, UndoWhileAMoveAnimates) {
     AdventureGame& g = *h.game;
     h.start_room(0);
     const MoveState start = h.state();
-    std::optional<IntVec> d = safe_move(g.puzzle);
+    std::optional<IntVec> d = safe_move(g.session().puzzle());
     ASSERT_TRUE(d);
     h.swipe_key(*d);
     h.step(3);
@@ -162,16 +203,16 @@ TEST(AdventureRunRules, UndoWhileAMoveAnimates) {
     h.swipe_key(*d == LEFT ? RIGHT : LEFT);  // queued behind the animation
     h.key(vp::Key::Z);
     EXPECT_FALSE(h.animating()) << "the slide stops";
-    EXPECT_EQ(g.queued_direction, IntVec{});
+    EXPECT_EQ(g.session().queued_direction(), IntVec{});
     EXPECT_EQ(h.state(), start);
-    EXPECT_EQ(g.visual_anchor, vp::Vector2(start.anchor.x, start.anchor.y));
-    EXPECT_EQ(g.undo_stack.size(), 0u);
-    EXPECT_EQ(g.attempt_spent, 1) << "undo never gives back spent moves";
+    EXPECT_EQ(g.body().anchor(), vp::Vector2(start.anchor.x, start.anchor.y));
+    EXPECT_EQ(g.session().undo_stack().size(), 0u);
+    EXPECT_EQ(g.session().attempt_spent(), 1) << "undo never gives back spent moves";
     EXPECT_EQ(g.journal.count("undo"), 1);
     EXPECT_EQ(h.sounds("undo"), 1);
-    ASSERT_TRUE(g.active_attempt);
-    EXPECT_EQ(g.active_attempt->undo, platform::Variant(platform::Array{}));
-    EXPECT_EQ(g.active_attempt->state, start.to_variant());
+    ASSERT_TRUE(g.session().active_attempt());
+    EXPECT_EQ(g.session().active_attempt()->undo, platform::Variant(platform::Array{}));
+    EXPECT_EQ(g.session().active_attempt()->state, start.to_variant());
     // Nothing to undo now: Backspace does nothing at all.
     h.key(vp::Key::BACKSPACE);
     EXPECT_EQ(g.journal.count("undo"), 1);
@@ -187,21 +228,21 @@ TEST(AdventureRunRules, RefusedUndoEntryChangesNothingElse) {
     h.swipe_key(deadly.direction);
     h.step(2);
     ASSERT_TRUE(h.animating());
-    ASSERT_TRUE(g.puzzle.dead);
-    ASSERT_EQ(g.undo_stack.size(), 1u);
-    const MoveState good = g.undo_stack.back();
+    ASSERT_TRUE(g.session().puzzle().dead);
+    ASSERT_EQ(g.session().undo_stack().size(), 1u);
+    const MoveState good = g.session().undo_stack().back();
     MoveState broken = good;
     broken.section = 7;  // no such section
-    g.undo_stack.push_back(broken);
+    AdventureFixture::undo_stack(g).push_back(broken);
     const size_t steps = g.motion().steps().size();
     const int index = g.motion().index();
     h.key(vp::Key::Z);
-    EXPECT_EQ(g.undo_stack.size(), 1u) << "the refused entry is dropped";
-    EXPECT_EQ(g.undo_stack.back(), good);
+    EXPECT_EQ(g.session().undo_stack().size(), 1u) << "the refused entry is dropped";
+    EXPECT_EQ(g.session().undo_stack().back(), good);
     EXPECT_TRUE(h.animating());
     EXPECT_EQ(g.motion().steps().size(), steps);
     EXPECT_GE(g.motion().index(), index);
-    EXPECT_TRUE(g.puzzle.dead);
+    EXPECT_TRUE(g.session().puzzle().dead);
     EXPECT_EQ(g.journal.count("undo"), 0);
     ASSERT_TRUE(h.wait_idle());
     EXPECT_EQ(g.modal, Modal::Dead) << "the death still shows";
@@ -211,7 +252,7 @@ TEST(AdventureRunRules, RefusedUndoEntryChangesNothingElse) {
     EXPECT_EQ(g.modal, Modal::Dead);
     h.act("undo");
     EXPECT_TRUE(g.modal == Modal::None);
-    EXPECT_FALSE(g.puzzle.dead);
+    EXPECT_FALSE(g.session().puzzle().dead);
     EXPECT_EQ(h.state(), good);
     h.step(20);
     h.screenshot("rules_dead_modal_undone");
@@ -229,38 +270,22 @@ TEST(AdventureRunRules, UndoAfterASpikeDeath) {
         h.act("undo");
         EXPECT_TRUE(g.modal == Modal::None);
         EXPECT_EQ(h.state(), start);
-        EXPECT_EQ(g.attempt_spent, 1);
+        EXPECT_EQ(g.session().attempt_spent(), 1);
     }
     {
         // Under tide rules the death ends the run: undo does nothing.
         AdventureHarness h("rules_spike_tide");
         AdventureGame& g = *h.game;
-        g.best[h.room_key(deadly.room)] = 9;
+        AdventureFixture::best(g)[h.room_key(deadly.room)] = 9;
         h.start_room(deadly.room, false, true);
-        ASSERT_TRUE(g._saga_rules());
+        ASSERT_TRUE(g.session().saga_rules());
         play(h, deadly.direction);
         ASSERT_EQ(g.modal, Modal::Dead);
-        EXPECT_FALSE(g.active_attempt) << "the failure was charged";
-        EXPECT_TRUE(g.attempt_charged);
+        EXPECT_FALSE(g.session().active_attempt()) << "the failure was charged";
+        EXPECT_TRUE(g.session().attempt_charged());
         h.act("undo");
         EXPECT_EQ(g.modal, Modal::Dead);
-        EXPECT_TRUE(g.puzzle.dead);
-    }
-}
-
-TEST(AdventureRunRules, UndoGivesBackChamberShiftsOnly) {
-    for (bool classic : {true, false}) {
-        AdventureHarness h("rules_undo_shift");
-        AdventureGame& g = *h.game;
-        h.start_room(classic ? 0 : 6, classic);
-        MoveState before = h.state();
-        before.shift_used = {};
-        g.undo_stack.push_back(before);
-        g.shift_used = {0};
-        g.attempt_shift_spent = true;
-        h.act("undo");
-        EXPECT_EQ(g.shift_used, classic ? std::vector<int>{} : std::vector<int>{0}) << classic;
-        EXPECT_TRUE(g.attempt_shift_spent) << "the run's one Shape Shift stays used";
+        EXPECT_TRUE(g.session().puzzle().dead);
     }
 }
 
@@ -270,57 +295,63 @@ TEST(AdventureRunRules, UndoStackHolds512) {
     h.start_room(0);
     std::vector<MoveState> positions;
     for (int i = 0; i < 513; ++i) {
-        std::optional<IntVec> d = safe_move(g.puzzle);
+        std::optional<IntVec> d = safe_move(g.session().puzzle());
         ASSERT_TRUE(d) << i;
         h.move(*d);
         g.motion().stop();
         positions.push_back(h.state());
     }
-    EXPECT_EQ(g.undo_stack.size(), 512u);
-    EXPECT_EQ(g.attempt_spent, 513);
+    EXPECT_EQ(g.session().undo_stack().size(), 512u);
+    EXPECT_EQ(g.session().attempt_spent(), 513);
     for (int i = 0; i < 512; ++i) h.act("undo");
-    EXPECT_TRUE(g.undo_stack.empty());
+    EXPECT_TRUE(g.session().undo_stack().empty());
     MoveState after_first = positions.front();
     EXPECT_EQ(h.state().anchor, after_first.anchor);
     EXPECT_EQ(h.state().section, after_first.section);
-    EXPECT_EQ(g.puzzle.moves, 1);
+    EXPECT_EQ(g.session().puzzle().moves, 1);
 }
 
 TEST(AdventureRunRules, UndoRefusedAfterAWinAndHeartsStayFull) {
     AdventureHarness h("rules_after_win");
     AdventureGame& g = *h.game;
     h.start_room(0);
-    SolveResult route = g.puzzle.solve();
+    SolveResult route = g.session().puzzle().solve();
     ASSERT_TRUE(route.solved);
     for (IntVec d : route.path) play(h, d);
-    ASSERT_TRUE(g.puzzle.complete);
+    ASSERT_TRUE(g.session().puzzle().complete);
     EXPECT_EQ(g.modal, Modal::Win);
-    const size_t entries = g.undo_stack.size();
+    const size_t entries = g.session().undo_stack().size();
     h.act("undo");
-    EXPECT_TRUE(g.puzzle.complete);
-    EXPECT_EQ(g.undo_stack.size(), entries);
+    EXPECT_TRUE(g.session().puzzle().complete);
+    EXPECT_EQ(g.session().undo_stack().size(), entries);
     // Hearts on or off, none is ever taken, and a replaced run costs nothing.
     EXPECT_EQ(g.progression.lives(), 5);
-    EXPECT_EQ(g._replacement_cost(), 0);
+    h.start_room(1);
+    EXPECT_EQ(g.progression.lives(), 5);
 }
 
+// The hearts are looked at once a second; the save is written only when a heart came back.
 TEST(AdventureRunRules, RefreshLivesSavesOnlyWhenHeartsChange) {
-    AdventureHarness h("rules_refresh_lives");
+    const int64_t start = int64_t(HARNESS_START_UNIX);
+    {
+        AdventureHarness h("rules_refresh_lives");
+        const int before = h.saves();
+        h.step_seconds(2.0);
+        EXPECT_EQ(h.saves(), before) << "full hearts";
+    }
+    AdventureHarness h("rules_refresh_lives", HarnessOptions().saving([&](AdventureSave& s) {
+        s.journey.lives = 3;
+        s.journey.life_at = start;
+    }));
     AdventureGame& g = *h.game;
+    ASSERT_EQ(g.progression.lives(), 3);
     const int before = h.saves();
-    g._refresh_lives();
-    EXPECT_EQ(h.saves(), before);
-    ProgressionSnapshot low = g.progression.snapshot();
-    low.lives = 3;
-    low.life_at = h.now();
-    g.progression.load_data(SavedProgression::of(low), g.best, 3, h.now());
-    g._refresh_lives();
+    h.step_seconds(2.0);
     EXPECT_EQ(h.saves(), before) << "no heart refilled yet";
     h.clock->advance(2 * AdventureProgress::LIFE_SECONDS + 1);
-    g._refresh_lives();
+    h.step_seconds(1.0);
     EXPECT_EQ(g.progression.lives(), 5);
     EXPECT_EQ(h.saves(), before + 1);
-    EXPECT_EQ(h.now(), int64_t(vp::system_services().unix_seconds()));
 }
 
 }  // namespace

@@ -71,17 +71,13 @@ void resume(const std::string& bytes) {
     memory->files[files.path_for(std::string(AdventureSaveFiles::SAVE_NAME))] = bytes;
     vellomar::AdventureGame game(files);
     game.set_up({.quiet = true});
-    game.progression.load_data({}, {}, vellomar::AdventureSave::SAVE_VERSION, NOW);
-    game._load_progress();
     // The journal the bytes hold counts on as a start and a frame of play would.
-    game.journal.note("sessions");
-    game.journal.count_frame(1.0);
-    if (!game.active_attempt) return;
-    game._resume();
+    if (!game.resume_from_save()) return;
     if (!game.save_writes_allowed()) return;
-    AdventureSaveLoad reread = AdventureSaveFiles(game.user_files).load(NOW);
+    AdventureSaveLoad reread = AdventureSaveFiles(files).load(NOW);
     if (reread.outcome != AdventureSaveLoad::Outcome::LOADED) __builtin_trap();
-    if (stored(reread.save.active_attempt) != stored(game.active_attempt)) __builtin_trap();
+    if (stored(reread.save.active_attempt) != stored(game.session().active_attempt()))
+        __builtin_trap();
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ TEST(AdventureSavedRun, ClosedMidAnimationResumesAfterTheMove) {
     {
         AdventureHarness h("run_resume_mid_move");
         h.start_room(0);
-        std::optional<IntVec> d = safe_move(h.game->puzzle);
+        std::optional<IntVec> d = safe_move(h.game->session().puzzle());
         ASSERT_TRUE(d);
         h.swipe_key(*d);
         h.step(2);
@@ -64,14 +64,14 @@ TEST(AdventureSavedRun, ClosedMidAnimationResumesAfterTheMove) {
     }
     AdventureHarness h("run_resume_mid_move", restart());
     AdventureGame& g = *h.game;
-    ASSERT_TRUE(g.active_attempt);
+    ASSERT_TRUE(g.session().active_attempt());
     EXPECT_EQ(g.screen, Screen::Home);
     ASSERT_TRUE(h.tap("continue"));
     EXPECT_EQ(g.screen, Screen::Play);
-    EXPECT_EQ(g.room_index, 0);
+    EXPECT_EQ(g.session().room_index(), 0);
     EXPECT_EQ(h.state(), after);
-    EXPECT_EQ(g.undo_stack.size(), 1u);
-    EXPECT_EQ(g.attempt_spent, 1);
+    EXPECT_EQ(g.session().undo_stack().size(), 1u);
+    EXPECT_EQ(g.session().attempt_spent(), 1);
     h.step(20);
     h.screenshot("run_resumed_after_restart");
 }
@@ -122,15 +122,17 @@ TEST(AdventureSavedRun, SpikeDeathIsStoredAsItsUndo) {
         before_fatal = h.state();
         play(h, fatal);
         ASSERT_EQ(h.game->modal, Modal::Dead);
-        ASSERT_TRUE(h.game->active_attempt) << "outside tide rules a death keeps the run";
+        ASSERT_TRUE(h.game->session().active_attempt())
+            << "outside tide rules a death keeps the run";
     }
     AdventureHarness h("run_spike_death", restart());
     AdventureGame& g = *h.game;
     h.act("continue");
     EXPECT_EQ(h.state(), before_fatal);
-    EXPECT_FALSE(g.puzzle.dead);
-    EXPECT_EQ(g.undo_stack.size(), opening.size()) << "one entry shorter";
-    EXPECT_EQ(g.attempt_spent, int64_t(opening.size()) + 1) << "the fatal move still counts";
+    EXPECT_FALSE(g.session().puzzle().dead);
+    EXPECT_EQ(g.session().undo_stack().size(), opening.size()) << "one entry shorter";
+    EXPECT_EQ(g.session().attempt_spent(), int64_t(opening.size()) + 1)
+        << "the fatal move still counts";
     EXPECT_TRUE(g.modal == Modal::None);
 }
 
@@ -143,13 +145,13 @@ TEST(AdventureSavedRun, MasteryRunAtItsCapFloodsOnResume) {
     write_save(name, save);
     AdventureHarness h(name, restart());
     AdventureGame& g = *h.game;
-    ASSERT_TRUE(g.active_attempt);
+    ASSERT_TRUE(g.session().active_attempt());
     h.act("continue");
-    EXPECT_EQ(g.room_index, 10);
-    EXPECT_TRUE(g.mastery);
-    EXPECT_TRUE(g.puzzle.dead);
-    EXPECT_TRUE(g.current_flooded);
-    EXPECT_FALSE(g.active_attempt) << "the flood ends the run";
+    EXPECT_EQ(g.session().room_index(), 10);
+    EXPECT_TRUE(g.session().mastery());
+    EXPECT_TRUE(g.session().puzzle().dead);
+    EXPECT_TRUE(g.session().current_flooded());
+    EXPECT_FALSE(g.session().active_attempt()) << "the flood ends the run";
     ASSERT_TRUE(h.wait_idle());
     EXPECT_EQ(g.modal, Modal::Dead);
     platform::ConfigFile file;
@@ -176,9 +178,9 @@ TEST(AdventureSavedRun, ResumeRestoresWhatItCan) {
         moved.moves = 7;
         run.state = moved.to_variant();
         cases.push_back({"classic run", run, {{"classic:003", 9}}, [](AdventureGame& g) {
-                             EXPECT_TRUE(g.classic);
-                             EXPECT_EQ(g.puzzle.moves, 7);
-                             EXPECT_EQ(g.attempt_spent, 7);
+                             EXPECT_TRUE(g.session().classic());
+                             EXPECT_EQ(g.session().puzzle().moves, 7);
+                             EXPECT_EQ(g.session().attempt_spent(), 7);
                          }});
     }
     {
@@ -219,10 +221,10 @@ TEST(AdventureSavedRun, ResumeRestoresWhatItCan) {
         run.state = MoveState{engine.section, engine.anchor, engine.form, 3, 0, {}}.to_variant();
         run.spent = 200000;
         cases.push_back({"600 undo entries", run, {}, [](AdventureGame& g) {
-                             ASSERT_EQ(g.undo_stack.size(), 512u);
-                             EXPECT_EQ(g.undo_stack.front().moves, 0);
-                             EXPECT_EQ(g.undo_stack.back().moves, 511);
-                             EXPECT_EQ(g.attempt_spent, MAX_STORED_MOVES) << "clamped";
+                             ASSERT_EQ(g.session().undo_stack().size(), 512u);
+                             EXPECT_EQ(g.session().undo_stack().front().moves, 0);
+                             EXPECT_EQ(g.session().undo_stack().back().moves, 511);
+                             EXPECT_EQ(g.session().attempt_spent(), MAX_STORED_MOVES) << "clamped";
                          }});
     }
     {
@@ -239,11 +241,11 @@ TEST(AdventureSavedRun, ResumeRestoresWhatItCan) {
         run.spent = 4;
         run.shift_spent = true;
         cases.push_back({"refused position", run, {}, [](AdventureGame& g) {
-                             EXPECT_EQ(g.puzzle.moves, 0);
-                             EXPECT_TRUE(g.undo_stack.empty());
-                             EXPECT_TRUE(g.shift_used.empty());
-                             EXPECT_EQ(g.attempt_spent, 4);
-                             EXPECT_TRUE(g.attempt_shift_spent);
+                             EXPECT_EQ(g.session().puzzle().moves, 0);
+                             EXPECT_TRUE(g.session().undo_stack().empty());
+                             EXPECT_TRUE(g.session().shift_used().empty());
+                             EXPECT_EQ(g.session().attempt_spent(), 4);
+                             EXPECT_TRUE(g.session().attempt_shift_spent());
                          }});
     }
     {
@@ -253,8 +255,8 @@ TEST(AdventureSavedRun, ResumeRestoresWhatItCan) {
         huge.set("section", int64_t(1) << 32);
         run.state = huge;
         cases.push_back({"section of 2^32", run, {}, [](AdventureGame& g) {
-                             EXPECT_EQ(g.puzzle.moves, 0);
-                             EXPECT_EQ(g.puzzle.section, 0);
+                             EXPECT_EQ(g.session().puzzle().moves, 0);
+                             EXPECT_EQ(g.session().puzzle().section, 0);
                          }});
     }
     {
@@ -265,8 +267,8 @@ TEST(AdventureSavedRun, ResumeRestoresWhatItCan) {
         run.state = MoveState{engine.section, engine.anchor, engine.form, 0, 0, {}}.to_variant();
         run.state.dictionary().set("moves", MAX_STORED_MOVES + 1);
         cases.push_back({"moves past the ceiling", run, {}, [](AdventureGame& g) {
-                             EXPECT_EQ(g.puzzle.moves, 0);
-                             EXPECT_EQ(g.attempt_spent, 0);
+                             EXPECT_EQ(g.session().puzzle().moves, 0);
+                             EXPECT_EQ(g.session().attempt_spent(), 0);
                          }});
     }
     {
@@ -274,19 +276,19 @@ TEST(AdventureSavedRun, ResumeRestoresWhatItCan) {
         // chamber starts in classic normal mode.
         AdventureAttempt run = run_in(5, true);
         cases.push_back({"chamber not available", run, {}, [](AdventureGame& g) {
-                             EXPECT_TRUE(g.classic);
-                             EXPECT_FALSE(g.mastery);
-                             EXPECT_EQ(g.room_index, 0);
-                             EXPECT_EQ(g.puzzle.moves, 0);
+                             EXPECT_TRUE(g.session().classic());
+                             EXPECT_FALSE(g.session().mastery());
+                             EXPECT_EQ(g.session().room_index(), 0);
+                             EXPECT_EQ(g.session().puzzle().moves, 0);
                          }});
     }
     {
         // A Mastery run of a room never cleared cannot resume; Mastery goes off.
         AdventureAttempt run = run_in(7, false, true);
         cases.push_back({"Mastery room not available", run, {}, [](AdventureGame& g) {
-                             EXPECT_FALSE(g.classic);
-                             EXPECT_FALSE(g.mastery);
-                             EXPECT_EQ(g.room_index, 0);
+                             EXPECT_FALSE(g.session().classic());
+                             EXPECT_FALSE(g.session().mastery());
+                             EXPECT_EQ(g.session().room_index(), 0);
                          }});
     }
     for (Case& c : cases) {
@@ -302,15 +304,16 @@ TEST(AdventureSavedRun, ResumeRestoresWhatItCan) {
         write_save(name, save);
         AdventureHarness h(name, restart());
         AdventureGame& g = *h.game;
-        ASSERT_TRUE(g.active_attempt);
+        ASSERT_TRUE(g.session().active_attempt());
         h.act("continue");
         EXPECT_EQ(g.screen, Screen::Play);
         c.check(g);
         // The resumed run is stored again, normalised.
-        if (g.active_attempt) {
+        if (g.session().active_attempt()) {
             platform::ConfigFile file;
             ASSERT_TRUE(file.load(g.user_files, ADVENTURE_SAVE_FILE).ok());
-            EXPECT_EQ(attempt_from_variant(file.get_value("session", "active")), g.active_attempt);
+            EXPECT_EQ(attempt_from_variant(file.get_value("session", "active")),
+                      g.session().active_attempt());
         }
     }
 }
@@ -332,27 +335,27 @@ TEST(AdventureSavedRun, StartRequests) {
     }));
     AdventureGame& g = *h.game;
     h.start_room(10, false, true);
-    play(h, *safe_move(g.puzzle));
-    ASSERT_TRUE(g.active_attempt);
+    play(h, *safe_move(g.session().puzzle()));
+    ASSERT_TRUE(g.session().active_attempt());
     // The same room in normal mode is another run: no resume, and the Mastery run ends.
     request_room(h, 10);
     EXPECT_EQ(h.screen(), Screen::Play);
     EXPECT_FALSE(h.place().mastery);
-    EXPECT_EQ(g.puzzle.moves, 0);
-    ASSERT_TRUE(g.active_attempt);
-    EXPECT_FALSE(g.active_attempt->mastery);
+    EXPECT_EQ(g.session().puzzle().moves, 0);
+    ASSERT_TRUE(g.session().active_attempt());
+    EXPECT_FALSE(g.session().active_attempt()->mastery);
     // Asking again for the same room in the same mode resumes it.
-    play(h, *safe_move(g.puzzle));
+    play(h, *safe_move(g.session().puzzle()));
     const MoveState moved = h.state();
     request_room(h, 10);
     EXPECT_EQ(h.screen(), Screen::Play);
     EXPECT_EQ(h.state(), moved);
     // Retry and restart never resume.
     for (const char* action : {"retry", "restart_room"}) {
-        play(h, *safe_move(g.puzzle));
+        play(h, *safe_move(g.session().puzzle()));
         h.act(action);
-        EXPECT_EQ(g.puzzle.moves, 0) << action;
-        EXPECT_EQ(g.attempt_spent, 0) << action;
+        EXPECT_EQ(g.session().puzzle().moves, 0) << action;
+        EXPECT_EQ(g.session().attempt_spent(), 0) << action;
     }
     // Refused requests do nothing.
     const int starts = g.journal.count("room_start:" + h.room_key(10));
@@ -406,11 +409,11 @@ TEST(AdventureSavedRun, ScreenHistory) {
     EXPECT_EQ(h.screen(), Screen::Home);
     // Home from play stores the run where it stands.
     h.start_room(0);
-    play(h, *safe_move(g.puzzle));
+    play(h, *safe_move(g.session().puzzle()));
     const int stores = h.saves();
     h.act("home");
     EXPECT_EQ(h.saves(), stores + 1);
-    ASSERT_TRUE(g.active_attempt);
+    ASSERT_TRUE(g.session().active_attempt());
 }
 
 TEST(AdventureSavedRun, StartPauseAndReportWriteTheSave) {
@@ -439,7 +442,7 @@ TEST(AdventureSavedRun, StartPauseAndReportWriteTheSave) {
     // Two starts on one UTC day: two sessions, one date.
     AdventureHarness h(name, restart(HarnessOptions::player()));
     AdventureGame& g = *h.game;
-    EXPECT_FALSE(g.sound_enabled);
+    EXPECT_FALSE(g.settings().sound_enabled);
     EXPECT_EQ(g.journal.count("sessions"), 2);
     ASSERT_TRUE(g.journal.dates);
     EXPECT_EQ(*g.journal.dates,
@@ -492,11 +495,11 @@ TEST(AdventureSavedRun, FailingStepsDuringPlay) {
         AdventureHarness h("run_failing_steps", o);
         AdventureGame& g = *h.game;
         h.start_room(0);
-        play(h, *safe_move(g.puzzle));
+        play(h, *safe_move(g.session().puzzle()));
         const std::string live_before = g.user_files.read_text(ADVENTURE_SAVE_FILE).data;
         faulty->fail_step(c.step);
-        h.swipe_key(*safe_move(g.puzzle));
-        EXPECT_EQ(g.notice, c.notice);
+        h.swipe_key(*safe_move(g.session().puzzle()));
+        EXPECT_EQ(g.captions().notice(), c.notice);
         const std::string live_after = g.user_files.read_text(ADVENTURE_SAVE_FILE).data;
         EXPECT_EQ(live_after != live_before, c.live_updated);
         EXPECT_EQ(g.user_files.exists(ADVENTURE_SAVE_FILE + std::string(".tmp")),
@@ -504,7 +507,7 @@ TEST(AdventureSavedRun, FailingStepsDuringPlay) {
         ASSERT_TRUE(h.wait_idle());
         // The next move saves as usual.
         faulty->clear_faults();
-        play(h, *safe_move(g.puzzle));
+        play(h, *safe_move(g.session().puzzle()));
         EXPECT_FALSE(g.user_files.exists(ADVENTURE_SAVE_FILE + std::string(".tmp")));
         AdventureSaveFiles reader(g.user_files);
         AdventureSaveLoad load = reader.load(h.now());
@@ -535,11 +538,11 @@ TEST(AdventureSavedRun, CrashDuringAMoveThenANewStart) {
             AdventureHarness h(name, o);
             AdventureGame& g = *h.game;
             h.start_room(0);
-            play(h, *safe_move(g.puzzle));
+            play(h, *safe_move(g.session().puzzle()));
             first = h.state();
             faulty->clear_log();
             faulty->fail_operation(c.nth, true);
-            play(h, *safe_move(g.puzzle));
+            play(h, *safe_move(g.session().puzzle()));
             second = h.state();
             ASSERT_GE(faulty->log().size(), size_t(c.nth));
             EXPECT_STREQ(vp::file_step_name(faulty->log()[size_t(c.nth) - 1]), c.step);
@@ -547,14 +550,14 @@ TEST(AdventureSavedRun, CrashDuringAMoveThenANewStart) {
         AdventureHarness h(name, restart());
         AdventureGame& g = *h.game;
         EXPECT_TRUE(g.save_writes_allowed());
-        EXPECT_EQ(g.notice, "");
-        ASSERT_TRUE(g.active_attempt);
+        EXPECT_EQ(g.captions().notice(), "");
+        ASSERT_TRUE(g.session().active_attempt());
         h.act("continue");
         EXPECT_EQ(h.state(), c.newest ? second : first);
-        play(h, *safe_move(g.puzzle));
+        play(h, *safe_move(g.session().puzzle()));
         EXPECT_FALSE(g.user_files.exists(ADVENTURE_SAVE_FILE + std::string(".tmp")));
         AdventureSaveLoad reread = AdventureSaveFiles(g.user_files).load(h.now());
-        EXPECT_EQ(reread.save.active_attempt, g.active_attempt);
+        EXPECT_EQ(reread.save.active_attempt, g.session().active_attempt());
     }
     // The very first save of a new install cut short: the next start is a new player's, with
     // saving on, and its first write goes through.
@@ -572,7 +575,7 @@ TEST(AdventureSavedRun, CrashDuringAMoveThenANewStart) {
         AdventureHarness h(name, restart());
         AdventureGame& g = *h.game;
         EXPECT_TRUE(g.save_writes_allowed());
-        EXPECT_EQ(g.notice, "");
+        EXPECT_EQ(g.captions().notice(), "");
         h.act("setting:high_contrast");
         EXPECT_TRUE(g.user_files.exists(ADVENTURE_SAVE_FILE));
     }
@@ -597,18 +600,18 @@ TEST(AdventureSavedRun, RefusedSavesShowTheirNotices) {
         ASSERT_TRUE(vp::UserFiles(folder).write_text(ADVENTURE_SAVE_FILE, c.text));
         AdventureHarness h(c.name, restart(HarnessOptions::player()));
         AdventureGame& g = *h.game;
-        EXPECT_EQ(g.notice, c.notice);
+        EXPECT_EQ(g.captions().notice(), c.notice);
         EXPECT_FALSE(g.save_writes_allowed());
         h.step(30);
         h.screenshot(c.name);
         // The notice lasts 10 seconds: it still shows once play has begun.
         h.start_room(0);
         h.step(30);
-        EXPECT_EQ(g.notice, c.notice);
+        EXPECT_EQ(g.captions().notice(), c.notice);
         h.screenshot(std::string(c.name) + "_play");
         h.step_seconds(10);
-        EXPECT_LE(g.notice_elapsed, 0.0);
-        play(h, *safe_move(g.puzzle));
+        EXPECT_LE(g.captions().notice_left(), 0.0);
+        play(h, *safe_move(g.session().puzzle()));
         h.act("setting:high_contrast");
         EXPECT_EQ(vp::UserFiles(folder).read_text(ADVENTURE_SAVE_FILE).data, c.text);
         EXPECT_FALSE(std::filesystem::exists(folder / (ADVENTURE_SAVE_FILE + std::string(".tmp"))));
@@ -628,8 +631,9 @@ TEST(AdventureSavedRun, ClassicImportAtFirstStart) {
     {
         AdventureHarness h(name, restart());
         AdventureGame& g = *h.game;
-        EXPECT_EQ(g.best, (BestMoves{{"classic:000", 0}, {"classic:001", 12}, {"classic:002", 0}}));
-        EXPECT_TRUE(g.mastered.contains("classic:001"));
+        EXPECT_EQ(g.session().best(),
+                  (BestMoves{{"classic:000", 0}, {"classic:001", 12}, {"classic:002", 0}}));
+        EXPECT_TRUE(g.session().mastered().contains("classic:001"));
         EXPECT_TRUE(vp::UserFiles(folder).exists(ADVENTURE_SAVE_FILE)) << "written at once";
         // Chamber 0's first win is no new best: it had no count.
         h.start_room(0, true);

@@ -12,50 +12,19 @@
 
 namespace vellomar::testing {
 
-// Clears adventure rooms from the first on, in a save, until the total reaches stars exactly.
-inline void give_stars(AdventureSave& save, int64_t stars) {
-    const int64_t now = vp::system_services().unix_seconds();
-    AdventureProgress progress;
-    progress.load_data(SavedProgression::of(save.journey), save.best, AdventureSave::SAVE_VERSION,
-                       now);
-    for (int i = 0; stars > 0 && i < 200; ++i) {
-        int64_t want = std::min<int64_t>(3, stars);
-        int64_t target = AdventureCampaign::ROOMS[size_t(i)].target;
-        StarLimits limits = AdventureProgress::star_limits(i, target);
-        int64_t spent = want == 3   ? target
-                        : want == 2 ? limits.y
-                                    : AdventureProgress::move_cap(i, target);
-        stars -= progress.record_clear(i, spent, false, target);
-        save.best[attempt_room_key(false, i)] = spent;
-    }
-    save.journey = progress.snapshot();
-}
-
-// The program's own save, changed, on disk; then the program starts again from it, as after a
-// previous session that left it so.
-inline void resave(AdventureHarness& h, const std::function<void(AdventureSave&)>& change) {
-    AdventureSave save = h.game->progress();
-    change(save);
-    h.write_save(save);
-    h.restart();
-}
-
-// A previous session cleared rooms up to `stars` stars.
-inline void give_stars(AdventureHarness& h, int64_t stars) {
-    resave(h, [stars](AdventureSave& s) { give_stars(s, stars); });
-}
-
 inline void save_run(AdventureSave& s, bool classic, bool mastery, int room) {
     s.active_attempt = stored_run(room, classic, mastery, 4);
 }
 
-// Starts a room of a set that a previous session opened and opens a modal on it: by its
-// control where a player has one, else (the results of a win or a death with chosen figures)
-// as the frame loop would.
+// Starts a room of a set that a previous session opened and brings up a modal on it as a
+// player does: by its control (pause, hint, shapes), by a win along the shortest route, by a
+// death (the tide's in Mastery, else a spike's), or by the route preview played to its end.
+// `before` plays first (a win of chosen stars brings its own results).
 inline void play_modal(AdventureHarness& h, int room, bool classic, bool mastery, Modal modal,
-                       const std::function<void(AdventureGame&)>& tune = {}) {
-    // The room is open in its mode (a Mastery room once it is cleared), as a player finds it.
-    int through = mastery ? room + 1 : room;
+                       const std::function<void(AdventureHarness&)>& before = {}) {
+    // The room is open in its mode (a Mastery room once it is cleared; a room with a preview
+    // once it is cleared), as a player finds it.
+    int through = mastery || modal == Modal::PreviewDone ? room + 1 : room;
     if (through > 0) {
         resave(h, [&](AdventureSave& s) {
             if (classic) {
@@ -66,18 +35,24 @@ inline void play_modal(AdventureHarness& h, int room, bool classic, bool mastery
         });
     }
     h.start_room(room, classic, mastery);
-    AdventureGame& g = *h.game;
-    if (tune) tune(g);
-    if (modal == Modal::Shapes) {
+    if (before) before(h);
+    if (h.modal() == modal) {
+        // The play before brought it up.
+    } else if (modal == Modal::Shapes) {
         h.act("shapes");
     } else if (modal == Modal::Pause) {
         h.act("pause");
     } else if (modal == Modal::Hint) {
         h.act("hint");
-    } else {
-        g.modal = modal;
-        g._rebuild_ui();
+    } else if (modal == Modal::Win) {
+        ASSERT_TRUE(h.play_solution());
+    } else if (modal == Modal::Dead) {
+        ASSERT_TRUE(die(h, mastery && !classic));
+    } else if (modal == Modal::PreviewDone) {
+        h.act("preview");
+        for (int i = 0; i < 60 * 30 && h.modal() != modal; ++i) h.step();
     }
+    ASSERT_EQ(h.modal(), modal);
     h.step();
 }
 
@@ -131,64 +106,47 @@ inline std::vector<ScreenState> screen_states() {
         {"report", reach({}, {"settings", "report"})},
         {"ending",
          [](AdventureHarness& h) {
-             h.start_room(AdventureCampaign::WORLDS[0].count - 1);
-             h.game->_show_screen(Screen::Ending);
+             play_modal(h, AdventureCampaign::WORLDS[0].count - 1, false, false, Modal::Win);
+             h.act("next");
              h.step(2);
          }},
         {"play", [](AdventureHarness& h) { h.start_room(0); }},
         {"pause", [](AdventureHarness& h) { play_modal(h, 0, false, false, Modal::Pause); }},
         {"dead",
-         [](AdventureHarness& h) {
-             play_modal(h, 2, false, false, Modal::Dead,
-                        [](AdventureGame& g) { g.puzzle.dead = true; });
-         }},
-        {"dead_tide",
-         [](AdventureHarness& h) {
-             play_modal(h, 2, false, true, Modal::Dead, [](AdventureGame& g) {
-                 g.puzzle.dead = true;
-                 g.current_flooded = true;
-             });
-         }},
+         [](AdventureHarness& h) { play_modal(h, spike_room(), false, false, Modal::Dead); }},
+        {"dead_tide", [](AdventureHarness& h) { play_modal(h, 2, false, true, Modal::Dead); }},
         {"win_three_stars",
          [](AdventureHarness& h) {
-             play_modal(h, 1, false, false, Modal::Win, [](AdventureGame& g) {
-                 g.puzzle.complete = true;
-                 g.result_rating = 3;
-                 g.attempt_spent = 5;
-             });
+             play_modal(h, 1, false, false, Modal::Win,
+                        [](AdventureHarness& h) { ASSERT_TRUE(win_with(h, 3)); });
          }},
         {"win_new_best",
          [](AdventureHarness& h) {
-             play_modal(h, 1, false, false, Modal::Win, [](AdventureGame& g) {
-                 g.puzzle.complete = true;
-                 g.result_rating = 2;
-                 g.result_new_best = true;
-                 g.attempt_spent = 1;
-             });
+             // The room was cleared before with one star.
+             resave(h, [](AdventureSave& s) { give_stars(s, 4); });
+             h.start_room(1);
+             ASSERT_TRUE(win_with(h, 2));
+             h.step();
          }},
         {"win_world_end",
          [](AdventureHarness& h) {
              play_modal(h, AdventureCampaign::WORLDS[0].count - 1, false, false, Modal::Win,
-                        [](AdventureGame& g) {
-                            g.puzzle.complete = true;
-                            g.result_rating = 1;
-                        });
+                        [](AdventureHarness& h) { ASSERT_TRUE(win_with(h, 1)); });
          }},
         {"win_classic",
          [](AdventureHarness& h) {
-             play_modal(h, 4, true, true, Modal::Win, [](AdventureGame& g) {
-                 g.puzzle.complete = true;
-                 g.result_rating = 2;
-                 g.puzzle.moves = 9;
-                 g.best["classic:004"] = 9;
-             });
+             play_modal(h, 4, true, true, Modal::Win,
+                        [](AdventureHarness& h) { ASSERT_TRUE(win_with(h, 2)); });
          }},
         {"hint_free", [](AdventureHarness& h) { play_modal(h, 6, false, false, Modal::Hint); }},
         {"hint_used",
          [](AdventureHarness& h) {
-             play_modal(h, 6, false, false, Modal::Hint, [](AdventureGame& g) {
-                 g.hint_free_used = true;
-                 g.attempt_shift_spent = true;
+             // The try's free hint and the run's Shape Shift are both spent, and the hint's
+             // arrow has gone.
+             play_modal(h, 6, false, false, Modal::Hint, [](AdventureHarness& h) {
+                 h.act("next_hint");
+                 ASSERT_TRUE(take_shape_shift(h));
+                 h.step_seconds(5.1);
              });
          }},
         {"hint_mastery", [](AdventureHarness& h) { play_modal(h, 6, false, true, Modal::Hint); }},

@@ -7,6 +7,7 @@
 #include "adventure_screen_states.h"
 #include "frontends/adventure/adventure_map.h"
 #include "frontends/adventure/adventure_tutorial.h"
+#include "tests/frontends/adventure/adventure_fixture.h"
 #include "tests/support/layout_check.h"
 
 namespace vellomar::testing {
@@ -156,7 +157,7 @@ TEST(AdventureScreenTourHints, ArrowAndNoticeWithTheHeroAtEachEdge) {
                            HarnessOptions::sized(s.w, s.h));
         AdventureGame& g = *h.game;
         h.start_room(0);
-        const IntVec cells = g.puzzle.section_size(g.puzzle.section);
+        const IntVec cells = g.session().puzzle().section_size(g.session().puzzle().section);
         const IntVec units{cells.x * UNITS_PER_CELL, cells.y * UNITS_PER_CELL};
         int failures = 0;
         for (int form = FORM_TALLER; form <= FORM_FLATTER; ++form) {
@@ -168,11 +169,10 @@ TEST(AdventureScreenTourHints, ArrowAndNoticeWithTheHeroAtEachEdge) {
             const char* edge_names[4] = {"left", "right", "top", "bottom"};
             for (int e = 0; e < 4; ++e) {
                 for (IntVec d : DIRECTIONS) {
-                    g.puzzle.form = form;
-                    g.puzzle.anchor = edges[e];
+                    AdventureFixture::puzzle(g).form = form;
+                    AdventureFixture::puzzle(g).anchor = edges[e];
                     g._sync_visual(false);
-                    g.hint_direction = d;
-                    g.hint_elapsed = 0.0;
+                    g.hints().point(d);
                     g._notice("Try swiping " + std::string(direction_word(d)) + ".", 4.0);
                     h.step(2);
                     const std::string name = std::string("hint_") + std::string(FORM_NAMES[form]) +
@@ -231,7 +231,7 @@ TEST(AdventureScreenTourByPlay, WinsAndDeathsAtEverySize) {
             AdventureHarness h(std::string("tour_play_win_") + s.tag, o);
             give_stars(h, 3);
             h.start_room(1);
-            const SolveResult route = h.game->puzzle.solve();
+            const SolveResult route = h.game->session().puzzle().solve();
             ASSERT_TRUE(route.solved);
             play_keys(h, route.path);
             ASSERT_EQ(h.game->modal, Modal::Win);
@@ -240,7 +240,7 @@ TEST(AdventureScreenTourByPlay, WinsAndDeathsAtEverySize) {
         {
             AdventureHarness h(std::string("tour_play_classic_win_") + s.tag, o);
             h.start_room(0, true);
-            const SolveResult route = h.game->puzzle.solve();
+            const SolveResult route = h.game->session().puzzle().solve();
             ASSERT_TRUE(route.solved);
             play_keys(h, route.path);
             ASSERT_EQ(h.game->modal, Modal::Win);
@@ -257,7 +257,7 @@ TEST(AdventureScreenTourByPlay, WinsAndDeathsAtEverySize) {
             give_stars(h, 3 * *room);
             h.start_room(*room);
             const auto moves =
-                find_moves(h.game->puzzle, [](const SwipeResult& r) { return r.dead; });
+                find_moves(h.game->session().puzzle(), [](const SwipeResult& r) { return r.dead; });
             ASSERT_TRUE(moves);
             play_keys(h, *moves);
             ASSERT_EQ(h.game->modal, Modal::Dead);

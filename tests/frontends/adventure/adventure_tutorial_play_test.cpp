@@ -87,10 +87,10 @@ void play_from_map(AdventureHarness& h) {
         ASSERT_TRUE(h.wait_idle());
     }
     if (g.screen != Screen::Map) return;
-    const int index = g.map_selected < 0 ? 0 : g.map_selected;
+    const int index = g.map_browser().selected() < 0 ? 0 : g.map_browser().selected();
     h.saga_map()->focus_room(index);
     ASSERT_TRUE(click(h, "room_" + std::to_string(index)));
-    ASSERT_EQ(g.map_selected, index);
+    ASSERT_EQ(g.map_browser().selected(), index);
     ASSERT_TRUE(h.tap("play_level"));
     ASSERT_TRUE(h.wait_idle());
 }
@@ -105,10 +105,10 @@ TEST(AdventureTutorialPlay, ANewPlayerMeetsEachLessonInItsOwnRoom) {
     // Home: "Meet Glomby" points at Play Adventure; the hero and the other buttons do nothing.
     ASSERT_EQ(g.screen, Screen::Home);
     ASSERT_TRUE(h.lesson_shown());
-    EXPECT_EQ(g.tutorial_caption.title, "Meet Glomby");
-    EXPECT_EQ(g.tutorial_caption.target, "continue");
+    EXPECT_EQ(g.captions().caption().title, "Meet Glomby");
+    EXPECT_EQ(g.captions().caption().target, "continue");
     h.step_seconds(0.5);
-    EXPECT_DOUBLE_EQ(g.tutorial_opacity, 1.0);
+    EXPECT_DOUBLE_EQ(g.captions().opacity(), 1.0);
     picture(h, "meet_glomby");
     EXPECT_TRUE(static_cast<GameButton*>(h.widget("classic"))->is_disabled());
     EXPECT_FALSE(static_cast<GameButton*>(h.widget("continue"))->is_disabled());
@@ -125,7 +125,7 @@ TEST(AdventureTutorialPlay, ANewPlayerMeetsEachLessonInItsOwnRoom) {
     // The map: "Follow the lights" on level 1, whose tap confirms at 0.5 and points at Play.
     ASSERT_EQ(g.screen, Screen::Map);
     ASSERT_TRUE(h.lesson_shown());
-    EXPECT_EQ(g.tutorial_caption.title, "Follow the lights");
+    EXPECT_EQ(g.captions().caption().title, "Follow the lights");
     picture(h, "follow_the_lights");
     g.sound->clear_requests();
     heard.started.clear();
@@ -140,8 +140,8 @@ TEST(AdventureTutorialPlay, ANewPlayerMeetsEachLessonInItsOwnRoom) {
     EXPECT_NEAR(heard.volumes("tutorial_confirm")[0], effect_volume_db(0.5), 1e-9);
     h.step_seconds(0.5);
     ASSERT_TRUE(h.lesson_shown());
-    EXPECT_EQ(g.tutorial_caption.title, "Your first room");
-    EXPECT_EQ(g.tutorial_caption.target, "play_level");
+    EXPECT_EQ(g.captions().caption().title, "Your first room");
+    EXPECT_EQ(g.captions().caption().target, "play_level");
     picture(h, "your_first_room");
     ASSERT_TRUE(h.tap("play_level"));
     ASSERT_TRUE(h.wait_idle());
@@ -152,15 +152,15 @@ TEST(AdventureTutorialPlay, ANewPlayerMeetsEachLessonInItsOwnRoom) {
     for (int index = 0; index <= 28; ++index) {
         SCOPED_TRACE("room " + std::to_string(index));
         ASSERT_EQ(g.screen, Screen::Play);
-        ASSERT_EQ(g.room_index, index);
+        ASSERT_EQ(g.session().room_index(), index);
         bool tried_refusals = false;
-        for (int guard = 0; guard < 200 && !g.puzzle.complete; ++guard) {
-            ASSERT_FALSE(g.puzzle.dead);
+        for (int guard = 0; guard < 200 && !g.session().puzzle().complete; ++guard) {
+            ASSERT_FALSE(g.session().puzzle().dead);
             IntVec d;
             if (h.lesson_shown()) {
                 const TutorialStep step = g.tutorial.step();
                 d = step.direction;
-                EXPECT_EQ(g.tutorial_caption, step);
+                EXPECT_EQ(g.captions().caption(), step);
                 EXPECT_NE(step.text.find(" " + std::string(direction_word(d))), std::string::npos)
                     << step.text;
                 if (shown.empty()) first_caption = step.text;
@@ -176,16 +176,16 @@ TEST(AdventureTutorialPlay, ANewPlayerMeetsEachLessonInItsOwnRoom) {
                     step_to_phase(h, 0.9);
                     picture(h, slug(step.id, index) + "_end");
                     h.act("setting:reduced_motion");
-                    EXPECT_DOUBLE_EQ(g.tutorial_opacity, 1.0);
+                    EXPECT_DOUBLE_EQ(g.captions().opacity(), 1.0);
                     picture(h, slug(step.id, index) + "_less_motion");
                     h.act("setting:reduced_motion");
-                    ASSERT_FALSE(g.reduced_motion);
+                    ASSERT_FALSE(g.settings().reduced_motion);
                     EXPECT_EQ(g.tutorial.step(), step);
                     // Other swipes (keys and drags), the Undo keys and button, Restart and
                     // Hints: nothing happens and nothing sounds.
                     g.sound->clear_requests();
                     heard.started.clear();
-                    const int moves = g.puzzle.moves;
+                    const int moves = g.session().puzzle().moves;
                     for (IntVec other : DIRECTIONS) {
                         if (other == d) continue;
                         h.swipe_key(other);
@@ -199,7 +199,7 @@ TEST(AdventureTutorialPlay, ANewPlayerMeetsEachLessonInItsOwnRoom) {
                         h.tap(id);
                     }
                     h.step();
-                    EXPECT_EQ(g.puzzle.moves, moves);
+                    EXPECT_EQ(g.session().puzzle().moves, moves);
                     EXPECT_TRUE(g.motion().steps().empty());
                     EXPECT_TRUE(g.modal == Modal::None);
                     EXPECT_TRUE(g.sound->requests().empty());
@@ -218,13 +218,13 @@ TEST(AdventureTutorialPlay, ANewPlayerMeetsEachLessonInItsOwnRoom) {
                 EXPECT_NEAR(confirmed[0], effect_volume_db(0.55), 1e-9) << step.id;
                 if (energy > 0) ++confirms;
             } else {
-                SolveResult solution = g.puzzle.solve_current();
+                SolveResult solution = g.session().puzzle().solve_current();
                 ASSERT_FALSE(solution.path.empty());
                 h.swipe_key(solution.path.front());
                 ASSERT_TRUE(h.wait_idle());
             }
         }
-        ASSERT_TRUE(g.puzzle.complete);
+        ASSERT_TRUE(g.session().puzzle().complete);
         h.step_seconds(0.5);
         ASSERT_EQ(g.modal, Modal::Win);
         ASSERT_TRUE(h.tap("next"));

@@ -32,10 +32,10 @@ void set_guidance(AdventureHarness& h, bool on) {
     const Screen back_to = h.game->screen;
     ASSERT_TRUE(h.tap("settings"));
     ASSERT_TRUE(h.tap("guide"));
-    if (h.game->guidance_enabled != on) {
+    if (h.game->settings().guidance_enabled != on) {
         ASSERT_TRUE(h.tap("guidance_enabled"));
     }
-    ASSERT_EQ(h.game->guidance_enabled, on);
+    ASSERT_EQ(h.game->settings().guidance_enabled, on);
     ASSERT_TRUE(h.tap("guide_close"));
     ASSERT_TRUE(h.tap("settings_back"));
     ASSERT_EQ(h.game->screen, back_to);
@@ -92,7 +92,7 @@ TEST(AdventureTutorialScreens, MapStepsHoldLevelOneInView) {
         EXPECT_GT(browsed, 1000.0);
         h.act("room:" + std::to_string(c.browse_to));
         h.step();
-        ASSERT_EQ(g.map_selected, c.browse_to);
+        ASSERT_EQ(g.map_browser().selected(), c.browse_to);
         ASSERT_TRUE(h.tap("home"));
         set_guidance(h, true);
         ASSERT_TRUE(h.tap("continue"));
@@ -102,10 +102,10 @@ TEST(AdventureTutorialScreens, MapStepsHoldLevelOneInView) {
         ASSERT_EQ(g.screen, Screen::Map);
         ASSERT_TRUE(h.lesson_shown());
         EXPECT_EQ(g.tutorial.step().id, c.step);
-        EXPECT_EQ(g.tutorial_caption.title, c.title);
+        EXPECT_EQ(g.captions().caption().title, c.title);
         map = h.saga_map();
         ASSERT_TRUE(map);
-        EXPECT_EQ(g.map_selected, 0);
+        EXPECT_EQ(g.map_browser().selected(), 0);
         EXPECT_EQ(map->selected(), 0);
         EXPECT_DOUBLE_EQ(map->scroll_offset(), 0.0);  // level 1 centred: the start of the route
         EXPECT_EQ(map->scroll()->mouse_filter(), vp::MouseFilter::IGNORE);
@@ -123,7 +123,7 @@ TEST(AdventureTutorialScreens, MapStepsHoldLevelOneInView) {
         // A drag does not move the held map.
         browse_map_far(h);
         EXPECT_DOUBLE_EQ(h.saga_map()->scroll_offset(), 0.0);
-        EXPECT_EQ(g.map_selected, 0);
+        EXPECT_EQ(g.map_browser().selected(), 0);
 
         if (std::string(c.step) == "choose_level") {
             g.sound->clear_requests();
@@ -136,7 +136,7 @@ TEST(AdventureTutorialScreens, MapStepsHoldLevelOneInView) {
                 }
             }
             EXPECT_NE(save_text(h).find("\"choose_level\": true"), std::string::npos);
-            EXPECT_EQ(g.tutorial_caption.target, "play_level");
+            EXPECT_EQ(g.captions().caption().target, "play_level");
             ASSERT_TRUE(h.tap("home"));  // leave with only the first step done
             continue;
         }
@@ -148,7 +148,7 @@ TEST(AdventureTutorialScreens, MapStepsHoldLevelOneInView) {
         ASSERT_TRUE(h.tap("play_level"));
         ASSERT_TRUE(h.wait_idle());
         ASSERT_EQ(g.screen, Screen::Play);
-        EXPECT_EQ(g.room_index, 0);
+        EXPECT_EQ(g.session().room_index(), 0);
         EXPECT_TRUE(g.tutorial.seen().count("play_level"));
         EXPECT_EQ(g.tutorial.step().id, "swipe");
         EXPECT_NE(save_text(h).find("\"play_level\": true"), std::string::npos);
@@ -171,13 +171,13 @@ TEST(AdventureTutorialScreens, HomeStepNeverShowsOverASavedRun) {
         AdventureGame& g = *h.game;
         ASSERT_TRUE(h.lesson_shown());
         g.sound->clear_requests();
-        const double press = g.hero_press;
+        const double press = g.body().press();
         const vp::Vector2 hero = h.to_viewport({g.design_size.x * 0.28, 300});
         h.app.inject_mouse_button(hero, true);
         h.app.inject_mouse_button(hero, false);
         h.step();
         EXPECT_TRUE(g.sound->requests().empty());
-        EXPECT_EQ(g.hero_press, press);
+        EXPECT_EQ(g.body().press(), press);
         EXPECT_EQ(g.tutorial.step().id, "begin");
     }
     const std::string name = "tutorial_home_saved_run";
@@ -195,7 +195,7 @@ TEST(AdventureTutorialScreens, HomeStepNeverShowsOverASavedRun) {
     o.keep_folder = true;
     AdventureHarness h(name, o);
     AdventureGame& g = *h.game;
-    ASSERT_TRUE(g.active_attempt);
+    ASSERT_TRUE(g.session().active_attempt());
     EXPECT_EQ(g.screen, Screen::Home);
     EXPECT_FALSE(g.tutorial.active());
     EXPECT_FALSE(h.control("tutorial_skip"));
@@ -240,7 +240,7 @@ TEST(AdventureTutorialScreens, SkipOnANavigationStepAndOnABoardStep) {
     ASSERT_TRUE(h.tap("next"));
     ASSERT_TRUE(h.wait_idle());
     ASSERT_EQ(g.screen, Screen::Play);
-    ASSERT_EQ(g.room_index, 1);
+    ASSERT_EQ(g.session().room_index(), 1);
     ASSERT_TRUE(h.lesson_shown());
     ASSERT_EQ(g.tutorial.step().id, "tall");
     const vp::Rect2 play_skip = h.widget("tutorial_skip")->rect();
@@ -251,14 +251,14 @@ TEST(AdventureTutorialScreens, SkipOnANavigationStepAndOnABoardStep) {
     EXPECT_FALSE(g.tutorial.active());
     EXPECT_FALSE(h.control("tutorial_skip"));
     // Every swipe answers again once the step is gone.
-    const IntVec taught = g.puzzle.solve_current().path.front();
+    const IntVec taught = g.session().puzzle().solve_current().path.front();
     for (IntVec d : DIRECTIONS) {
         if (d == taught) continue;
-        VellomarPuzzle probe = g.puzzle;
+        VellomarPuzzle probe = g.session().puzzle();
         if (!probe.swipe(d).changed) continue;
         h.swipe_key(d);
         ASSERT_TRUE(h.wait_idle());
-        EXPECT_EQ(g.puzzle.moves, 1);
+        EXPECT_EQ(g.session().puzzle().moves, 1);
         break;
     }
     // The Skip button of the play screen sits below the title plate at the left edge.
@@ -281,11 +281,11 @@ TEST(AdventureTutorialScreens, ReplayLessonsOpensTheMapOnLevelOne) {
     ASSERT_TRUE(h.tap("guide"));
     ASSERT_TRUE(h.tap("tutorial_replay"));
     h.step_seconds(0.5);
-    EXPECT_TRUE(g.guidance_enabled);
+    EXPECT_TRUE(g.settings().guidance_enabled);
     EXPECT_EQ(g.screen, Screen::Map);
     EXPECT_EQ(g.tutorial.step().id, "choose_level");
     EXPECT_EQ(g.tutorial.seen(), (TutorialSeen{"begin"}));
-    EXPECT_EQ(g.map_selected, 0);
+    EXPECT_EQ(g.map_browser().selected(), 0);
     EXPECT_DOUBLE_EQ(h.saga_map()->scroll_offset(), 0.0);
     EXPECT_TRUE(h.lesson_shown());
     EXPECT_NE(save_text(h).find("guidance_enabled=true"), std::string::npos);
@@ -300,19 +300,19 @@ TEST(AdventureTutorialScreens, TheCaptionHidesUnderThePauseModalAndFadesBack) {
     ASSERT_TRUE(h.tap("play_level"));
     h.step_seconds(0.5);
     ASSERT_EQ(g.tutorial.step().id, "swipe");
-    EXPECT_DOUBLE_EQ(g.tutorial_opacity, 1.0);
+    EXPECT_DOUBLE_EQ(g.captions().opacity(), 1.0);
     ASSERT_TRUE(h.tap("pause"));
     EXPECT_EQ(g.modal, Modal::Pause);
     EXPECT_FALSE(h.lesson_shown());
-    EXPECT_DOUBLE_EQ(g.tutorial_opacity, 0.0);
+    EXPECT_DOUBLE_EQ(g.captions().opacity(), 0.0);
     ASSERT_TRUE(h.tap("resume"));
     EXPECT_TRUE(h.lesson_shown());
     // 7 a second: about a seventh of a second to full.
     h.step(4);
-    EXPECT_GT(g.tutorial_opacity, 0.3);
-    EXPECT_LT(g.tutorial_opacity, 0.6);
+    EXPECT_GT(g.captions().opacity(), 0.3);
+    EXPECT_LT(g.captions().opacity(), 0.6);
     h.step_seconds(0.2);
-    EXPECT_DOUBLE_EQ(g.tutorial_opacity, 1.0);
+    EXPECT_DOUBLE_EQ(g.captions().opacity(), 1.0);
     EXPECT_DOUBLE_EQ(g.tutorial_layer->opacity(), 1.0);
     EXPECT_EQ(g.tutorial_layer->z_index(), 20);
 }
@@ -426,19 +426,19 @@ TEST(AdventureTutorialScreens, ABoardStepRefusesShapeShiftsAndQueuesNoSwipe) {
     EXPECT_TRUE(button(h, "hint")->is_disabled());
 
     g.sound->clear_requests();
-    const int form = g.puzzle.form;
-    const int moves = g.puzzle.moves;
-    const int64_t spent = g.attempt_spent;
+    const int form = g.session().puzzle().form;
+    const int moves = g.session().puzzle().moves;
+    const int64_t spent = g.session().attempt_spent();
     for (int to = -2; to <= 2; ++to) {
         if (to == form) continue;
         h.act("shift:" + std::to_string(to));
     }
     h.act("shapes");
     h.step();
-    EXPECT_EQ(g.puzzle.form, form);
-    EXPECT_EQ(g.puzzle.moves, moves);
-    EXPECT_EQ(g.attempt_spent, spent);
-    EXPECT_FALSE(g.attempt_shift_spent);
+    EXPECT_EQ(g.session().puzzle().form, form);
+    EXPECT_EQ(g.session().puzzle().moves, moves);
+    EXPECT_EQ(g.session().attempt_spent(), spent);
+    EXPECT_FALSE(g.session().attempt_shift_spent());
     EXPECT_TRUE(g.modal == Modal::None);
     EXPECT_TRUE(g.sound->requests().empty());
     EXPECT_EQ(g.tutorial.step().id, "moves");
@@ -448,9 +448,9 @@ TEST(AdventureTutorialScreens, ABoardStepRefusesShapeShiftsAndQueuesNoSwipe) {
     h.swipe_key(d);
     ASSERT_TRUE(h.animating());
     h.swipe_key(d);
-    EXPECT_EQ(g.queued_direction, IntVec{});
+    EXPECT_EQ(g.session().queued_direction(), IntVec{});
     ASSERT_TRUE(h.wait_idle());
-    EXPECT_EQ(g.puzzle.moves, moves + 1);
+    EXPECT_EQ(g.session().puzzle().moves, moves + 1);
     EXPECT_TRUE(g.tutorial.seen().count("moves"));
 }
 

@@ -104,31 +104,31 @@ TEST(AdventureWholeRoad, ANewPlayerClearsEveryRoomAcrossRestarts) {
         }
         if (g->screen == Screen::Map) {
             // The map opens on the next room; a tap selects it and the panel's Play starts it.
-            ASSERT_EQ(g->map_selected, index);
+            ASSERT_EQ(g->map_browser().selected(), index);
             expect_gates_follow_the_total(*h, earned, index);
             h->saga_map()->focus_room(index);
             ASSERT_TRUE(click(*h, "room_" + std::to_string(index)));
-            ASSERT_EQ(g->map_selected, index);
+            ASSERT_EQ(g->map_browser().selected(), index);
             GameButton* play = g->router().buttons().at("play_level");
             ASSERT_FALSE(play->is_disabled()) << play->label();
             ASSERT_TRUE(h->tap("play_level"));
             ASSERT_TRUE(settle(*h));
         }
         ASSERT_EQ(g->screen, Screen::Play);
-        ASSERT_EQ(g->room_index, index);
-        ASSERT_FALSE(g->classic || g->mastery);
-        const std::vector<IntVec> solution = g->puzzle.solve_current().path;
+        ASSERT_EQ(g->session().room_index(), index);
+        ASSERT_FALSE(g->session().classic() || g->session().mastery());
+        const std::vector<IntVec> solution = g->session().puzzle().solve_current().path;
         ASSERT_FALSE(solution.empty());
         for (IntVec d : solution) {
-            ASSERT_FALSE(g->puzzle.complete);
+            ASSERT_FALSE(g->session().puzzle().complete);
             h->swipe_key(d);
             ASSERT_TRUE(settle(*h));
         }
-        ASSERT_TRUE(g->puzzle.complete);
+        ASSERT_TRUE(g->session().puzzle().complete);
         h->step(6, COARSE);
         ASSERT_EQ(g->modal, Modal::Win);
-        earned[size_t(index)] = g->result_rating;
-        EXPECT_EQ(g->result_rating, 3);  // the shortest road earns every star
+        earned[size_t(index)] = g->session().result_rating();
+        EXPECT_EQ(g->session().result_rating(), 3);  // the shortest road earns every star
         ASSERT_TRUE(h->tap("next"));
         ASSERT_TRUE(settle(*h));
     }
@@ -149,11 +149,11 @@ TEST(AdventureWholeRoad, ANewPlayerClearsEveryRoomAcrossRestarts) {
     for (int index = 0; index < rooms; ++index) {
         SCOPED_TRACE("room " + std::to_string(index));
         EXPECT_EQ(g->progression.stars(index), earned[size_t(index)]);
-        EXPECT_TRUE(g->best.count(h->room_key(index)));
+        EXPECT_TRUE(g->session().best().count(h->room_key(index)));
         EXPECT_EQ(map->room_button(index)->rating(), earned[size_t(index)]);
         auto* slab = dynamic_cast<LevelButton*>(map->room_button(index));
         ASSERT_TRUE(slab);
-        EXPECT_TRUE(slab->available);
+        EXPECT_TRUE(slab->slab().available);
         total += earned[size_t(index)];
     }
     EXPECT_EQ(g->progression.total_stars(), total);
