@@ -104,7 +104,7 @@ TEST(AdventurePaintingScreens, EffectsTideTrailSlimeSplashesParticlesHints) {
     h.step_seconds(2.0);
     ASSERT_TRUE(spend(h, 1));
     h.act("next_hint");
-    ASSERT_NE(h.game->hints().direction(), IntVec{}) << h.game->notice;
+    ASSERT_NE(h.game->hints().direction(), IntVec{}) << h.game->captions().notice();
     h.step(3);
     shot(h, "effects_tide_trail_slime_splashes_particles_hint");
     h.act("setting:high_contrast");
@@ -129,13 +129,10 @@ bool run_to(AdventureHarness& h, MotionStep::Kind kind, int extra) {
     return false;
 }
 
-TEST(AdventurePaintingScreens, TheHeroTravellingPanningStrikingAndAtTheEnd) {
+TEST(AdventurePaintingScreens, TheHeroTravellingPanningAndStriking) {
     AdventureHarness h("screens_hero", HarnessOptions::sized(1024, 768));
-    load(h, true);
-    AdventureGame& g = *h.game;
     // From (10, 1) a swipe right leaves through the inner gate into the second screen.
-    g.puzzle.anchor = {84, 12};
-    g._sync_visual(true);
+    load(h, true, {10, 1});
     h.step();
     shot(h, "hero_at_rest");
     h.move(RIGHT);
@@ -191,19 +188,31 @@ TEST(AdventurePaintingScreens, TheHeroAtTheEndAndInAPreview) {
     shot(h, "hero_route_preview");
 }
 
+// Each colour on the board, in the form the strikes before it leave: against the side walls
+// tall, against the ceiling and the floor flat.
 TEST(AdventurePaintingScreens, EachColourAndFormOnTheBoard) {
-    AdventureHarness h("screens_hero_colours", HarnessOptions::sized(1024, 768));
-    load(h, true);
-    AdventureGame& g = *h.game;
-    // Each colour and form on the board.
-    g.body().set_anchor({60, 28});
-    const char* skins[] = {"default", "peach", "moon", "berry"};
-    for (int i = 0; i < 4; ++i) {
-        g.selected_skin = skins[i];
-        g.body().set_mood(i == 1 ? "happy" : i == 2 ? "surprised" : i == 3 ? "squish" : "idle");
-        g.body().set_size({double(FORM_SIZES[i - 2 + (i > 1 ? 1 : 0)].x),
-                           double(FORM_SIZES[i - 2 + (i > 1 ? 1 : 0)].y)});
-        shot(h, std::string("hero_on_board_") + skins[i]);
+    struct Colour {
+        const char* skin;
+        IntVec start;
+        std::vector<IntVec> moves;
+    } colours[] = {{"default", {8, 3}, {RIGHT}},
+                   {"peach", {8, 3}, {RIGHT, LEFT}},
+                   {"moon", {2, 5}, {UP}},
+                   {"berry", {2, 5}, {UP, DOWN}}};
+    for (const Colour& c : colours) {
+        SCOPED_TRACE(c.skin);
+        const std::string skin = c.skin;
+        AdventureHarness h("screens_hero_colours",
+                           HarnessOptions::sized(1024, 768).saving([&](AdventureSave& s) {
+                               give_stars(s, 90);
+                               s.selected_skin = skin;
+                           }));
+        ASSERT_EQ(h.game->progress().selected_skin, skin);
+        load(h, true, c.start);
+        for (IntVec d : c.moves) h.swipe(d);
+        h.step_seconds(1.0);
+        EXPECT_NE(h.engine().form, FORM_SQUARE);
+        shot(h, "hero_on_board_" + skin);
     }
 }
 
