@@ -412,7 +412,11 @@ TEST(AdventureHints, TheLivesScreenFollowsTheHeartVideosReadiness) {
     AdventureHarness h("hints_lives_screen", one_heart_short());
     AdventureGame& g = *h.game;
     ads.start_and_load(h);
-    ASSERT_TRUE(h.open(Screen::Lives));
+    h.act("adventure_map");
+    h.step(2);
+    h.act("lives");  // the map's hearts button
+    h.step(2);
+    ASSERT_EQ(h.screen(), Screen::Lives);
     auto video_button = [&] { return g.router().buttons().at("reward_life"); };
     EXPECT_EQ(video_button()->label(), "Video unavailable");
     EXPECT_TRUE(video_button()->is_disabled());
