@@ -39,12 +39,14 @@ TEST(AdventurePaintingScreens, FixtureRoomAtTwoSizesAndContrasts) {
             HarnessOptions o = HarnessOptions::sized(w, hgt);
             o.settings([contrast](AdventureSettings& s) { s.high_contrast = contrast; });
             AdventureHarness h("screens_fixture", o);
-            // From (10, 1) a swipe right leaves through the inner gate into the second screen.
-            load(h, false, {10, 1});
+            load(h);
             std::string size = std::to_string(w) + "x" + std::to_string(hgt);
             shot(h, "room_fixture_" + size + (contrast ? "_contrast" : ""));
-            // Both screens side by side, as the pan shows them halfway.
+            // Both screens side by side, as the pan shows them halfway: from (10, 1) a swipe right
+            // leaves through the inner gate into the second screen.
             AdventureGame& g = *h.game;
+            ASSERT_TRUE(g.lay_board(board_fixture_room({10, 1})));
+            h.step();
             h.swipe_key(RIGHT);
             for (int i = 0; i < 240 && h.animating(); ++i) {
                 const MotionStep& step = g.motion().steps()[size_t(g.motion().index())];
