@@ -327,9 +327,10 @@ TEST(AdventureRunRules, UndoAfterASpikeDeath) {
     }
     {
         // Under tide rules the death ends the run: undo does nothing.
-        AdventureHarness h("rules_spike_tide");
+        AdventureHarness h("rules_spike_tide", HarnessOptions().saving([&](AdventureSave& s) {
+            s.best[attempt_room_key(false, deadly.room)] = 9;
+        }));
         AdventureGame& g = *h.game;
-        g.best[h.room_key(deadly.room)] = 9;
         h.start_room(deadly.room, false, true);
         play(h, deadly.direction);
         ASSERT_EQ(g.modal, Modal::Dead);
@@ -342,7 +343,10 @@ TEST(AdventureRunRules, UndoAfterASpikeDeath) {
 }
 
 TEST(AdventureRunRules, UndoStackHolds512) {
-    AdventureHarness h("rules_undo_512");
+    // Under less motion each move plays out in a few frames.
+    AdventureHarness h("rules_undo_512", HarnessOptions().settings([](AdventureSettings& s) {
+        s.reduced_motion = true;
+    }));
     AdventureGame& g = *h.game;
     h.start_room(0);
     std::vector<MoveState> positions;
@@ -350,7 +354,7 @@ TEST(AdventureRunRules, UndoStackHolds512) {
         std::optional<IntVec> d = safe_move(g.puzzle);
         ASSERT_TRUE(d) << i;
         h.move(*d);
-        g.motion().stop();
+        ASSERT_TRUE(h.wait_idle());
         positions.push_back(h.state());
     }
     EXPECT_EQ(g.undo_stack.size(), 512u);
