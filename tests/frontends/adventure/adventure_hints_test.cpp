@@ -412,11 +412,11 @@ TEST(AdventureHints, TheLivesScreenFollowsTheHeartVideosReadiness) {
     AdventureHarness h("hints_lives_screen", one_heart_short());
     AdventureGame& g = *h.game;
     ads.start_and_load(h);
-    // A new player's home leads to play, not to the map that holds the hearts: the hearts'
-    // control is run as the map's would run it.
-    h.act("lives");
+    h.act("adventure_map");
     h.step(2);
-    ASSERT_EQ(g.place().screen, Screen::Lives);
+    h.act("lives");  // the map's hearts button
+    h.step(2);
+    ASSERT_EQ(h.screen(), Screen::Lives);
     auto video_button = [&] { return g.router().buttons().at("reward_life"); };
     EXPECT_EQ(video_button()->label(), "Video unavailable");
     EXPECT_TRUE(video_button()->is_disabled());

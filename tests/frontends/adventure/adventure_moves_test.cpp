@@ -535,10 +535,11 @@ TEST(AdventureMoves, MasteryTideFloodsAtTheCap) {
     auto room =
         find_room([](const VellomarPuzzle& p, const RoomDefinition& r) { return r.target == 4; });
     ASSERT_TRUE(room);
-    AdventureHarness h("moves_tide", HarnessOptions::player());
+    // The room was cleared before, which opens its Mastery.
+    AdventureHarness h("moves_tide", HarnessOptions::player().saving([&](AdventureSave& s) {
+        s.best[attempt_room_key(false, *room)] = 4;
+    }));
     AdventureGame& g = *h.game;
-    AdventureFixture::best(
-        g)[std::string("gardens:") + AdventureCampaign::ROOMS[size_t(*room)].id] = 4;
     h.start_room(*room, false, true);
     // Eight safe moves, then a ninth that does not finish the room: the ninth reaches the cap.
     for (int i = 0; i < 9; ++i) {

@@ -40,12 +40,14 @@ TEST(AdventurePaintingScreens, FixtureRoomAtTwoSizesAndContrasts) {
             HarnessOptions o = HarnessOptions::sized(w, hgt);
             o.settings([contrast](AdventureSettings& s) { s.high_contrast = contrast; });
             AdventureHarness h("screens_fixture", o);
-            // From (10, 1) a swipe right leaves through the inner gate into the second screen.
-            load(h, false, {10, 1});
+            load(h);
             std::string size = std::to_string(w) + "x" + std::to_string(hgt);
             shot(h, "room_fixture_" + size + (contrast ? "_contrast" : ""));
-            // Both screens side by side, as the pan shows them halfway.
+            // Both screens side by side, as the pan shows them halfway: from (10, 1) a swipe right
+            // leaves through the inner gate into the second screen.
             AdventureGame& g = *h.game;
+            ASSERT_TRUE(g.lay_board(board_fixture_room({10, 1})));
+            h.step();
             h.swipe_key(RIGHT);
             for (int i = 0; i < 240 && h.animating(); ++i) {
                 const MotionStep& step = g.motion().steps()[size_t(g.motion().index())];
@@ -130,13 +132,10 @@ bool run_to(AdventureHarness& h, MotionStep::Kind kind, int extra) {
     return false;
 }
 
-TEST(AdventurePaintingScreens, TheHeroTravellingPanningStrikingAndAtTheEnd) {
+TEST(AdventurePaintingScreens, TheHeroTravellingPanningAndStriking) {
     AdventureHarness h("screens_hero", HarnessOptions::sized(1024, 768));
-    load(h, true);
-    AdventureGame& g = *h.game;
     // From (10, 1) a swipe right leaves through the inner gate into the second screen.
-    AdventureFixture::puzzle(g).anchor = {84, 12};
-    g._sync_visual(true);
+    load(h, true, {10, 1});
     h.step();
     shot(h, "hero_at_rest");
     h.move(RIGHT);
@@ -192,19 +191,31 @@ TEST(AdventurePaintingScreens, TheHeroAtTheEndAndInAPreview) {
     shot(h, "hero_route_preview");
 }
 
+// Each colour on the board, in the form the strikes before it leave: against the side walls
+// tall, against the ceiling and the floor flat.
 TEST(AdventurePaintingScreens, EachColourAndFormOnTheBoard) {
-    AdventureHarness h("screens_hero_colours", HarnessOptions::sized(1024, 768));
-    load(h, true);
-    AdventureGame& g = *h.game;
-    // Each colour and form on the board.
-    g.body().set_anchor({60, 28});
-    const char* skins[] = {"default", "peach", "moon", "berry"};
-    for (int i = 0; i < 4; ++i) {
-        AdventureFixture::settings(g).selected_skin = skins[i];
-        g.body().set_mood(i == 1 ? "happy" : i == 2 ? "surprised" : i == 3 ? "squish" : "idle");
-        g.body().set_size({double(FORM_SIZES[i - 2 + (i > 1 ? 1 : 0)].x),
-                           double(FORM_SIZES[i - 2 + (i > 1 ? 1 : 0)].y)});
-        shot(h, std::string("hero_on_board_") + skins[i]);
+    struct Colour {
+        const char* skin;
+        IntVec start;
+        std::vector<IntVec> moves;
+    } colours[] = {{"default", {8, 3}, {RIGHT}},
+                   {"peach", {8, 3}, {RIGHT, LEFT}},
+                   {"moon", {2, 5}, {UP}},
+                   {"berry", {2, 5}, {UP, DOWN}}};
+    for (const Colour& c : colours) {
+        SCOPED_TRACE(c.skin);
+        const std::string skin = c.skin;
+        AdventureHarness h("screens_hero_colours",
+                           HarnessOptions::sized(1024, 768).saving([&](AdventureSave& s) {
+                               give_stars(s, 90);
+                               s.selected_skin = skin;
+                           }));
+        ASSERT_EQ(h.game->progress().selected_skin, skin);
+        load(h, true, c.start);
+        for (IntVec d : c.moves) h.swipe(d);
+        h.step_seconds(1.0);
+        EXPECT_NE(h.engine().form, FORM_SQUARE);
+        shot(h, "hero_on_board_" + skin);
     }
 }
 

@@ -575,7 +575,7 @@ TEST(AdventurePainting, ATinyWindowDrawsEveryLayerInFinitePoints) {
         SCOPED_TRACE(k.w);
         AdventureHarness h("painting_tiny", HarnessOptions::sized(k.w, k.hgt));
         h.start_room(0);
-        h.step();
+        h.step(3);
         const auto l = h.layers();
         for (const vp::DrawLayer* layer : {l.background, l.board, l.actors}) {
             ASSERT_NE(layer, nullptr);
@@ -585,7 +585,6 @@ TEST(AdventurePainting, ATinyWindowDrawsEveryLayerInFinitePoints) {
             }
         }
         if (k.picture) {
-            h.step(3);
             EXPECT_TRUE(h.app.screenshot(picture_path("tiny_window.png")));
         }
     }

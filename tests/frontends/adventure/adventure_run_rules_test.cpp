@@ -119,7 +119,53 @@ TEST(AdventureRunRules, TheFourWaysToPlay) {
     }
 }
 
-// What a win records in each way to play, with the counts of its worked examples.
+// Wins the room in play with the engine counting `moves` and the run `spent` moves: moves taken
+// back first (undo gives back the position, not the move), then a detour and the shortest route
+// from where it ends. False when no such route was found.
+bool win_counting(AdventureHarness& h, int moves, int64_t spent) {
+    struct Node {
+        VellomarPuzzle engine;
+        std::vector<IntVec> path;
+    };
+    std::optional<std::vector<IntVec>> plan;
+    std::vector<Node> frontier{{h.engine(), {}}};
+    for (int depth = 0; depth <= moves && !plan && !frontier.empty(); ++depth) {
+        std::vector<Node> next;
+        for (const Node& n : frontier) {
+            const SolveResult route = n.engine.solve_current();
+            if (route.solved && int(n.path.size() + route.path.size()) == moves) {
+                plan = n.path;
+                plan->insert(plan->end(), route.path.begin(), route.path.end());
+                break;
+            }
+            for (IntVec d : DIRECTIONS) {
+                Node m = n;
+                if (!plain_move(m.engine.swipe(d))) continue;
+                m.path.push_back(d);
+                next.push_back(std::move(m));
+            }
+        }
+        frontier = std::move(next);
+        if (frontier.size() > 256) frontier.resize(256);
+    }
+    if (!plan || !spend(h, spent - moves)) return false;
+    for (IntVec d : *plan) h.swipe(d);
+    return h.engine().complete && h.engine().moves == moves;
+}
+
+// A save in which an earlier session cleared the room in `spent` moves (an adventure room's
+// stars recorded with it).
+void cleared_before(AdventureSave& s, bool classic, int index, int64_t spent) {
+    s.best[attempt_room_key(classic, index)] = spent;
+    if (classic || spent <= 0) return;
+    AdventureProgress progress;
+    progress.load_data(SavedProgression::of(s.journey), s.best, AdventureSave::SAVE_VERSION,
+                       int64_t(HARNESS_START_UNIX));
+    progress.record_clear(index, spent, false, AdventureCampaign::ROOMS[size_t(index)].target);
+    s.journey = progress.snapshot();
+}
+
+// What a win records in each way to play, with the counts of its worked examples, each played.
 TEST(AdventureRunRules, WinsInTheFourWaysToPlay) {
     const int chamber = chamber_with_par(8);
     const int room = adventure_room_with_target(4);
@@ -133,7 +179,8 @@ TEST(AdventureRunRules, WinsInTheFourWaysToPlay) {
         bool new_best;
         std::optional<int64_t> best_after;
         bool mastered;
-        int64_t stars_after;  // the progression's stars of the room (adventure only)
+        // The progression's stars of the room (adventure only); -1: as before the win.
+        int64_t stars_after;
     };
     const std::vector<Case> cases = {
         {"chamber, 11 moves", true, false, false, std::nullopt, 11, 0, 1, false, 11, false, 0},
@@ -149,29 +196,37 @@ TEST(AdventureRunRules, WinsInTheFourWaysToPlay) {
         {"adventure over the cap", false, false, false, std::nullopt, 9, 10, 0, false, 10, false,
          0},
         {"adventure over the cap, higher best", false, false, false, 12, 9, 10, 0, true, 10, false,
-         0},
+         -1},
         {"older rules over the cap", false, false, true, std::nullopt, 9, 10, 1, false, 10, false,
          1},
         {"adventure at the target", false, false, false, std::nullopt, 4, 4, 3, false, 4, false, 3},
-        {"adventure Mastery, 5 spent", false, true, false, 6, 5, 5, 2, true, 6, false, 0},
-        {"adventure Mastery, 7 spent", false, true, false, 6, 7, 7, 1, false, 6, false, 0},
-        {"adventure Mastery, undos to 4", false, true, false, 6, 4, 7, 1, false, 6, true, 0},
+        {"adventure Mastery, 5 spent", false, true, false, 6, 5, 5, 2, true, 6, false, -1},
+        {"adventure Mastery, 7 spent", false, true, false, 6, 7, 7, 1, false, 6, false, -1},
+        {"adventure Mastery, undos to 4", false, true, false, 6, 4, 7, 1, false, 6, true, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        AdventureHarness h("rules_wins");
-        AdventureGame& g = *h.game;
         const int index = c.classic ? chamber : room;
-        AdventureFixture::classic(g) = c.classic;
-        const std::string key = h.room_key(index);
-        if (c.earlier) AdventureFixture::best(g)[key] = *c.earlier;
-        h.start_room(index, c.classic, c.mastery);
+        const std::string key = attempt_room_key(c.classic, index);
+        // The best count an earlier session left, and a run under the older rules it saved.
+        AdventureHarness h("rules_wins", HarnessOptions().saving([&](AdventureSave& s) {
+            if (c.earlier) cleared_before(s, c.classic, index, *c.earlier);
+            if (c.legacy) {
+                give_stars(s, 3 * index);  // the rooms before it, which open it
+                s.active_attempt = stored_run(index);
+                s.active_attempt->legacy_rules = true;
+            }
+        }));
+        AdventureGame& g = *h.game;
+        if (c.legacy) {
+            h.act("continue");
+        } else {
+            h.start_room(index, c.classic, c.mastery);
+        }
         ASSERT_EQ(g.screen, Screen::Play);
-        AdventureFixture::attempt_legacy(g) = c.legacy;
-        AdventureFixture::puzzle(g).moves = c.engine_moves;
-        AdventureFixture::attempt_spent(g) = c.spent;
         ASSERT_TRUE(g.session().active_attempt());
-        g._record_win();
+        const int64_t stars_before = c.classic ? 0 : g.progression.stars(index);
+        ASSERT_TRUE(win_counting(h, c.engine_moves, c.classic ? c.engine_moves : c.spent));
         EXPECT_EQ(g.session().result_rating(), c.rating);
         EXPECT_EQ(g.session().result_new_best(), c.new_best);
         auto found = g.session().best().find(key);
@@ -180,7 +235,7 @@ TEST(AdventureRunRules, WinsInTheFourWaysToPlay) {
                   c.best_after);
         EXPECT_EQ(g.session().mastered().contains(key), c.mastered);
         if (!c.classic) {
-            EXPECT_EQ(g.progression.stars(index), c.stars_after);
+            EXPECT_EQ(g.progression.stars(index), c.stars_after < 0 ? stars_before : c.stars_after);
         }
         EXPECT_FALSE(g.session().active_attempt()) << "a win ends the run";
         // ... and is written at once.
@@ -274,11 +329,11 @@ TEST(AdventureRunRules, UndoAfterASpikeDeath) {
     }
     {
         // Under tide rules the death ends the run: undo does nothing.
-        AdventureHarness h("rules_spike_tide");
+        AdventureHarness h("rules_spike_tide", HarnessOptions().saving([&](AdventureSave& s) {
+            s.best[attempt_room_key(false, deadly.room)] = 9;
+        }));
         AdventureGame& g = *h.game;
-        AdventureFixture::best(g)[h.room_key(deadly.room)] = 9;
         h.start_room(deadly.room, false, true);
-        ASSERT_TRUE(g.session().saga_rules());
         play(h, deadly.direction);
         ASSERT_EQ(g.modal, Modal::Dead);
         EXPECT_FALSE(g.session().active_attempt()) << "the failure was charged";
@@ -290,7 +345,10 @@ TEST(AdventureRunRules, UndoAfterASpikeDeath) {
 }
 
 TEST(AdventureRunRules, UndoStackHolds512) {
-    AdventureHarness h("rules_undo_512");
+    // Under less motion each move plays out in a few frames.
+    AdventureHarness h("rules_undo_512", HarnessOptions().settings([](AdventureSettings& s) {
+        s.reduced_motion = true;
+    }));
     AdventureGame& g = *h.game;
     h.start_room(0);
     std::vector<MoveState> positions;
@@ -298,7 +356,7 @@ TEST(AdventureRunRules, UndoStackHolds512) {
         std::optional<IntVec> d = safe_move(g.session().puzzle());
         ASSERT_TRUE(d) << i;
         h.move(*d);
-        g.motion().stop();
+        ASSERT_TRUE(h.wait_idle());
         positions.push_back(h.state());
     }
     EXPECT_EQ(g.session().undo_stack().size(), 512u);
