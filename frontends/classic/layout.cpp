@@ -104,10 +104,17 @@ PlayHud layout_play_hud(const Rect2& bounds, const Rect2& board, double teaching
     hud.hint = {hud.pause.position.x, hud.pause.position.y - lift, PLAY_CONTROL_SIZE,
                 PLAY_CONTROL_SIZE};
     const double top = frame.position.y;
-    hud.room_info = {left_x, top + 28.0, left_w, 174.0};
-    const double teaching_top = top + 224.0;
+    // Beside a short board the plates start low, and a notice of two lines would be cut by the
+    // Shape Shift control below: the room plate and the notice then rise together, as far as the
+    // text needs, but the room plate stays clear of the top of the play area.
+    const double wanted = teaching_height + 58.0;
+    const double below = hud.shape.position.y - 14.0 - (top + 224.0);
+    const double headroom = std::max(0.0, top - bounds.position.y - PLAY_SCENERY_MARGIN - 28.0);
+    const double rise = std::clamp(wanted - below, 0.0, headroom);
+    hud.room_info = {left_x, top + 28.0 - rise, left_w, 174.0};
+    const double teaching_top = top + 224.0 - rise;
     const double cap = std::max(92.0, hud.shape.position.y - 14.0 - teaching_top);
-    hud.teaching = {left_x, teaching_top, left_w, std::min(cap, teaching_height + 58.0)};
+    hud.teaching = {left_x, teaching_top, left_w, std::min(cap, wanted)};
     hud.ladder = {right_x, top + 28.0, right_w, 232.0};
     hud.moves = {right_x, hud.ladder.end().y + 14.0, right_w, 174.0};
     return hud;

@@ -201,9 +201,22 @@ TEST(ClassicLayout, InstructionPlateGrowsWithItsTextUpToTheShapeControl) {
         EXPECT_EQ(hud.teaching.position, Vector2(14, 266));
         EXPECT_NEAR(hud.teaching.size.y, c.plate_height, 1e-9) << c.text_height;
     }
-    // Where the corner control leaves less room than 92, the plate still gets 92.
+    // Where the corner control leaves less room than 92, the plate still gets at least 92.
     const vc::PlayHud squat = vc::layout_play_hud({0, 0, 1280, 600}, {160, 100, 960, 576}, 200);
-    EXPECT_NEAR(squat.teaching.size.y, 92, 1e-9);
+    EXPECT_GE(squat.teaching.size.y, 92);
+    // Beside a short board the room plate and the notice rise together so a two-line notice
+    // keeps its height above the Shape Shift control; the room plate stays clear of the top.
+    for (const double text : {52.0, 400.0}) {
+        const vc::PlayHud low = vc::layout_play_hud(bounds, {440, 260, 400, 200}, text);
+        const vc::PlayHud high = vc::layout_play_hud(bounds, {440, 260, 400, 200}, 20);
+        EXPECT_LE(low.teaching.end().y, low.shape.position.y - 14 + 1e-9) << text;
+        EXPECT_GE(low.room_info.position.y, vc::PLAY_SCENERY_MARGIN + 28 - 1e-9) << text;
+        EXPECT_NEAR(low.teaching.position.y - low.room_info.position.y,
+                    high.teaching.position.y - high.room_info.position.y, 1e-9);
+        if (text == 52.0) {
+            EXPECT_NEAR(low.teaching.size.y, 110, 1e-9);
+        }
+    }
     // Through the game: a real text measures its lines and adds 58.
     ClassicHarness h;
     h.start();
