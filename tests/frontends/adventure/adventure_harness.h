@@ -744,6 +744,39 @@ inline bool spend(AdventureHarness& h, int64_t n) {
     return true;
 }
 
+// A detour of plain moves (breadth first over at most `levels` depths, keeping `width`
+// positions a depth) followed by the shortest route from where it ends: the swipes of the first
+// whose whole length `fits`. Nothing when none is found.
+inline std::optional<std::vector<IntVec>> detour_then_route(const VellomarPuzzle& start,
+                                                            const std::function<bool(size_t)>& fits,
+                                                            int levels, size_t width) {
+    struct Node {
+        VellomarPuzzle engine;
+        std::vector<IntVec> path;
+    };
+    std::vector<Node> frontier{{start, {}}};
+    for (int depth = 0; depth < levels && !frontier.empty(); ++depth) {
+        std::vector<Node> next;
+        for (const Node& n : frontier) {
+            const SolveResult route = n.engine.solve_current();
+            if (route.solved && fits(n.path.size() + route.path.size())) {
+                std::vector<IntVec> plan = n.path;
+                plan.insert(plan.end(), route.path.begin(), route.path.end());
+                return plan;
+            }
+            for (IntVec d : DIRECTIONS) {
+                Node m = n;
+                if (!plain_move(m.engine.swipe(d))) continue;
+                m.path.push_back(d);
+                next.push_back(std::move(m));
+            }
+        }
+        frontier = std::move(next);
+        if (frontier.size() > width) frontier.resize(width);
+    }
+    return std::nullopt;
+}
+
 // Wins the room in play with `stars` stars, as a player who wastes a few moves first: in an
 // adventure room each move taken back still counts, so moves and undos, then the shortest
 // route; in a chamber the engine's count is what counts, so a detour, then the shortest route
@@ -771,31 +804,11 @@ inline bool win_with(AdventureHarness& h, int stars) {
         }
         return false;
     }
-    struct Node {
-        VellomarPuzzle engine;
-        std::vector<IntVec> path;
-    };
-    std::vector<Node> frontier{{h.engine(), {}}};
-    for (int depth = 0; depth < 6 && !frontier.empty(); ++depth) {
-        std::vector<Node> next;
-        for (const Node& n : frontier) {
-            const SolveResult route = n.engine.solve_current();
-            if (route.solved && rating(n.path.size() + route.path.size()) == stars) {
-                for (IntVec d : n.path) h.swipe(d);
-                for (IntVec d : route.path) h.swipe(d);
-                return won();
-            }
-            for (IntVec d : DIRECTIONS) {
-                Node m = n;
-                if (!plain_move(m.engine.swipe(d))) continue;
-                m.path.push_back(d);
-                next.push_back(std::move(m));
-            }
-        }
-        frontier = std::move(next);
-        if (frontier.size() > 64) frontier.resize(64);
-    }
-    return false;
+    const auto plan = detour_then_route(
+        h.engine(), [&](size_t length) { return rating(length) == stars; }, 6, 64);
+    if (!plan) return false;
+    for (IntVec d : *plan) h.swipe(d);
+    return won();
 }
 
 // A swipe that ends on a spike.

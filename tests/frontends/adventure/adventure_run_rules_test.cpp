@@ -123,31 +123,8 @@ TEST(AdventureRunRules, TheFourWaysToPlay) {
 // back first (undo gives back the position, not the move), then a detour and the shortest route
 // from where it ends. False when no such route was found.
 bool win_counting(AdventureHarness& h, int moves, int64_t spent) {
-    struct Node {
-        VellomarPuzzle engine;
-        std::vector<IntVec> path;
-    };
-    std::optional<std::vector<IntVec>> plan;
-    std::vector<Node> frontier{{h.engine(), {}}};
-    for (int depth = 0; depth <= moves && !plan && !frontier.empty(); ++depth) {
-        std::vector<Node> next;
-        for (const Node& n : frontier) {
-            const SolveResult route = n.engine.solve_current();
-            if (route.solved && int(n.path.size() + route.path.size()) == moves) {
-                plan = n.path;
-                plan->insert(plan->end(), route.path.begin(), route.path.end());
-                break;
-            }
-            for (IntVec d : DIRECTIONS) {
-                Node m = n;
-                if (!plain_move(m.engine.swipe(d))) continue;
-                m.path.push_back(d);
-                next.push_back(std::move(m));
-            }
-        }
-        frontier = std::move(next);
-        if (frontier.size() > 256) frontier.resize(256);
-    }
+    const auto plan = detour_then_route(
+        h.engine(), [&](size_t length) { return int(length) == moves; }, moves + 1, 256);
     if (!plan || !spend(h, spent - moves)) return false;
     for (IntVec d : *plan) h.swipe(d);
     return h.engine().complete && h.engine().moves == moves;
