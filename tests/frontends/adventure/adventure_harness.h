@@ -612,43 +612,14 @@ inline std::optional<IntVec> find_direction(const VellomarPuzzle& p,
     return std::nullopt;
 }
 
-// The shortest list of swipes (at most max_depth, breadth first in the engine's order) from the
-// engine's position whose last swipe's result satisfies pred; earlier swipes must change the
-// position and neither win nor kill. Nothing when none is found.
-inline std::optional<std::vector<IntVec>> find_moves(
-    const VellomarPuzzle& start, const std::function<bool(const SwipeResult&)>& pred,
-    int max_depth = 4) {
-    struct Node {
-        VellomarPuzzle engine;
-        std::vector<IntVec> path;
-    };
-    std::vector<Node> frontier{{start, {}}};
-    for (int depth = 0; depth < max_depth; ++depth) {
-        std::vector<Node> next;
-        for (const Node& n : frontier) {
-            for (IntVec d : DIRECTIONS) {
-                VellomarPuzzle e = n.engine;
-                SwipeResult r = predict(e, d);
-                std::vector<IntVec> path = n.path;
-                path.push_back(d);
-                if (pred(r)) return path;
-                if (!r.changed || r.dead || r.complete) continue;
-                e.swipe(d);
-                next.push_back({e, path});
-            }
-        }
-        frontier = std::move(next);
-        if (frontier.size() > 4096) frontier.resize(4096);
-    }
-    return std::nullopt;
-}
-
-// A route from the engine's position (at most max_depth swipes, breadth first) after whose last
-// swipe `reached` holds of the engine; earlier swipes change the position and neither win nor
-// kill.
-inline std::optional<std::vector<IntVec>> route_to(
-    const VellomarPuzzle& start, const std::function<bool(const VellomarPuzzle&)>& reached,
-    int max_depth = 5) {
+// Breadth first from the engine's position (at most max_depth swipes, in the engine's order,
+// keeping `width` positions a depth): the first list of swipes whose last swipe `accept`s, given
+// what it did and the engine after it. Earlier swipes must change the position and neither win
+// nor kill. Nothing when none is found.
+inline std::optional<std::vector<IntVec>> search_swipes(
+    const VellomarPuzzle& start,
+    const std::function<bool(const SwipeResult&, const VellomarPuzzle&)>& accept, int max_depth,
+    size_t width) {
     struct Node {
         VellomarPuzzle engine;
         std::vector<IntVec> path;
@@ -660,16 +631,38 @@ inline std::optional<std::vector<IntVec>> route_to(
             for (IntVec d : DIRECTIONS) {
                 Node m = n;
                 const SwipeResult r = m.engine.swipe(d);
-                if (!r.changed || r.complete || r.dead) continue;
                 m.path.push_back(d);
-                if (reached(m.engine)) return m.path;
+                if (accept(r, m.engine)) return m.path;
+                if (!r.changed || r.dead || r.complete) continue;
                 next.push_back(std::move(m));
             }
         }
         frontier = std::move(next);
-        if (frontier.size() > 2048) frontier.resize(2048);
+        if (frontier.size() > width) frontier.resize(width);
     }
     return std::nullopt;
+}
+
+// The shortest list of swipes (at most max_depth) whose last swipe's result satisfies pred.
+inline std::optional<std::vector<IntVec>> find_moves(
+    const VellomarPuzzle& start, const std::function<bool(const SwipeResult&)>& pred,
+    int max_depth = 4) {
+    return search_swipes(
+        start, [&](const SwipeResult& r, const VellomarPuzzle&) { return pred(r); }, max_depth,
+        4096);
+}
+
+// A route (at most max_depth swipes) after whose last swipe, one that changes the position and
+// neither wins nor kills, `reached` holds of the engine.
+inline std::optional<std::vector<IntVec>> route_to(
+    const VellomarPuzzle& start, const std::function<bool(const VellomarPuzzle&)>& reached,
+    int max_depth = 5) {
+    return search_swipes(
+        start,
+        [&](const SwipeResult& r, const VellomarPuzzle& after) {
+            return r.changed && !r.complete && !r.dead && reached(after);
+        },
+        max_depth, 2048);
 }
 
 // A room of the adventure and a route in it whose last swipe satisfies pred.
