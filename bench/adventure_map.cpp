@@ -37,7 +37,7 @@ struct MapScreen {
         app.step(20);
         for (int i = 0; i < 30; ++i) {
             int64_t spent = vellomar::AdventureProgress::star_limits(i).x;
-            game->progression.record_clear(i, spent);
+            vellomar::AdventureFixture::progression(*game).record_clear(i, spent);
             vellomar::AdventureFixture::best(*game)[game->session().room_key(i)] = spent;
         }
         game->perform("adventure_map");

@@ -126,12 +126,13 @@ void BM_GameSaveProgressLargest(benchmark::State& state) {
     AdventureSave save = largest_save();
     AdventureFixture::best(game) = save.best;
     AdventureFixture::mastered(game) = save.mastered;
-    game.guide_seen = save.guide_seen;
-    game.journal = save.journal;
+    AdventureFixture::guide_seen(game) = save.guide_seen;
+    AdventureFixture::journal(game) = save.journal;
     AdventureFixture::active_attempt(game) = save.active_attempt;
-    game.progression.load_data(SavedProgression::of(save.journey), game.session().best(), 3, NOW);
+    AdventureFixture::progression(game).load_data(SavedProgression::of(save.journey),
+                                                  game.session().best(), 3, NOW);
     for (auto _ : state) {
-        if (!game._save_progress()) state.SkipWithError("not written");
+        if (!AdventureFixture::save_progress(game)) state.SkipWithError("not written");
     }
 }
 BENCHMARK(BM_GameSaveProgressLargest)->Unit(benchmark::kMillisecond);
@@ -142,7 +143,7 @@ void BM_GameSaveAttemptLargest(benchmark::State& state) {
     AdventureGame game(platform::UserFiles("/user", memory));
     AdventureSave save = largest_save();
     AdventureFixture::best(game) = save.best;
-    game.journal = save.journal;
+    AdventureFixture::journal(game) = save.journal;
     for (int i = 0; i < 512; ++i) {
         MoveState entry;
         entry.anchor = {4 + i % 80, 36};
@@ -151,7 +152,7 @@ void BM_GameSaveAttemptLargest(benchmark::State& state) {
         AdventureFixture::undo_stack(game).push_back(entry);
     }
     for (auto _ : state) {
-        if (!game._save_attempt()) state.SkipWithError("not written");
+        if (!AdventureFixture::save_attempt(game)) state.SkipWithError("not written");
     }
 }
 BENCHMARK(BM_GameSaveAttemptLargest)->Unit(benchmark::kMillisecond);

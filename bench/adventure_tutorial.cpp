@@ -54,7 +54,7 @@ struct Scene {
         app.set_root(std::move(owned));
         app.step(1);
         vellomar::AdventureFixture::settings(*game).guidance_enabled = true;
-        game->tutorial.set_enabled(true);
+        vellomar::AdventureFixture::tutorial(*game).set_enabled(true);
         game->_start_room(index, false);
         app.step(1);
     }
@@ -66,10 +66,12 @@ struct Scene {
             game->_move(route[i]);
             game->_finish_move();
         }
-        game->tutorial.set_seen({"begin", "choose_level", "play_level"});
-        game->tutorial.enter_room(game->session().room_index(), game->session().puzzle());
+        vellomar::AdventureFixture::tutorial(*game).set_seen(
+            {"begin", "choose_level", "play_level"});
+        vellomar::AdventureFixture::tutorial(*game).enter_room(game->session().room_index(),
+                                                               game->session().puzzle());
         // A showing step allows only its own swipe, which is a shortest route's next move.
-        game->_move(game->tutorial.active() ? game->tutorial.step().direction : route[moves]);
+        game->_move(game->tutorial().active() ? game->tutorial().step().direction : route[moves]);
     }
     std::filesystem::path folder;
     vp::App app;
@@ -90,7 +92,7 @@ void BM_FinishedMoveWithLessonPending(benchmark::State& state) {
         scene.prepare(route, moves);
         state.ResumeTiming();
         scene.game->_finish_move();
-        benchmark::DoNotOptimize(scene.game->tutorial.seen().size());
+        benchmark::DoNotOptimize(scene.game->tutorial().seen().size());
     }
     state.SetLabel("room " + std::to_string(room.index) + " (" + std::to_string(room.reachable) +
                    " states), " + (moves == 0 ? "first move" : "mid-route"));

@@ -119,12 +119,11 @@ class AdventureGame : public platform::Control {
 
     // ---- Engines.
 
-    // ---- Saved progress.
-    // Whether the save file may be written: a folder the load refused keeps it read-only.
-    bool save_writes_allowed() const { return saving_.writes_allowed(); }
-    // Room keys whose first move has been made.
-    std::set<std::string> guide_seen;
-    platform::UserFiles user_files;
+    // ---- Saved progress: the folder and its save file, the journal, the rooms whose first move
+    // has been made; the stars and hearts; the lessons seen.
+    const AdventureSaving& saving() const { return saving_; }
+    const AdventureProgress& progression() const { return progression_; }
+    const Tutorial& tutorial() const { return tutorial_; }
 
     // ---- Screens.
     Screen screen = Screen::Home;
@@ -157,16 +156,9 @@ class AdventureGame : public platform::Control {
     // ---- Input.
     int touch_id = -1;
 
-    // ---- Journal.
-    PlaytestJournal journal;
-
     // ---- The notice and the lesson's caption.
     Captions& captions() { return captions_; }
     const Captions& captions() const { return captions_; }
-
-    // ---- Owned objects.
-    AdventureProgress progression;
-    Tutorial tutorial;
 
     // ---- Engine callbacks.
     void notification(platform::Notification what) override;
@@ -191,14 +183,8 @@ class AdventureGame : public platform::Control {
     // A point of the engine (units, in the drawn section at its offset) in design units.
     platform::Vector2 _world_point(platform::Vector2 units, int section = -1) const;
 
-    // ---- The save file (adventure_saving.cpp).
-    bool _save_progress();
-
     // ---- Undo, wins and run rules (adventure_run_rules.cpp).
     void _record_win();
-
-    // ---- The saved run and the screen history (adventure_saved_run.cpp).
-    bool _save_attempt();
 
     // ---- Stopping the route preview, preparing the adverts, and whether a tutorial step shows.
     void _stop_preview();
@@ -360,8 +346,10 @@ class AdventureGame : public platform::Control {
     static constexpr int SAVE_VERSION = int(AdventureSave::SAVE_VERSION);
 
     // ---- Saved progress.
-    // The save file in user_files, and the saved run's record.
-    AdventureSaving saving_{user_files};
+    // The folder, its save file, the journal and the rooms whose first move has been made.
+    AdventureSaving saving_;
+    AdventureProgress progression_;
+    Tutorial tutorial_;
 
     // ---- Screens.
     MapBrowser browser_;
@@ -413,17 +401,17 @@ class AdventureGame : public platform::Control {
     bool _saga_rules() const { return session_.saga_rules(); }
     bool _chamber_shifts() const { return session_.chamber_shifts(); }
     int _target() const { return session_.target(); }
-    int _rating(int index) const { return session_.rating(index, progression); }
+    int _rating(int index) const { return session_.rating(index, progression_); }
     std::string _room_title(int index = -1) const { return session_.room_title(index); }
     std::string _lesson() const { return session_.lesson(); }
     int _world_for(int index) const { return RoomSession::world_for(index); }
     int _world_last() const { return session_.world_last(); }
     const WorldRow& _world_info() const { return session_.world_info(); }
     int _cleared(int world = -1) const { return session_.cleared(world); }
-    int _first_open() { return session_.first_open(progression); }
+    int _first_open() { return session_.first_open(progression_); }
     int _room_count() const { return session_.room_count(); }
-    bool _unlocked(int index) { return session_.unlocked(index, progression); }
-    std::vector<bool> _unlocked_rooms() { return session_.unlocked_rooms(progression); }
+    bool _unlocked(int index) { return session_.unlocked(index, progression_); }
+    std::vector<bool> _unlocked_rooms() { return session_.unlocked_rooms(progression_); }
     // The tutorial's view of the room just started, restored or reshaped.
     void _enter_tutorial_room();
     bool _skin_owned(std::string_view id) const;
@@ -479,8 +467,10 @@ class AdventureGame : public platform::Control {
     platform::Vector2 _gate_point(const GateRecord& gate, int section) const;
 
     // ---- The save file (adventure_saving.cpp).
-    // The record a write stores, built from the members.
-    AdventureSave _save_record() const;
+    // The whole record written, unless saving is off; a failed write shows its notice.
+    bool _save_progress();
+    // What a write stores beside the saving's own: the parts the game's components keep.
+    AdventureSaving::Sources _save_sources() const;
 
     // ---- Undo, wins and run rules (adventure_run_rules.cpp).
     void _charge_failure();
@@ -488,6 +478,8 @@ class AdventureGame : public platform::Control {
     void _refresh_life_ui();
 
     // ---- The saved run and the screen history (adventure_saved_run.cpp).
+    // The room in play kept as the saved run, then the whole record written.
+    bool _save_attempt();
     void _request_start(int index, bool restart = false);
     void _go_back();
     bool _same_attempt(int index) const;
@@ -496,8 +488,6 @@ class AdventureGame : public platform::Control {
     // adventure_actions.cpp, adventure_screen_painting.cpp).
     void _select_saga_room(int index);
     void _build_selected_level_ui();
-    // The saved run in its typed form, when there is one.
-    std::optional<AdventureAttempt> _saved_run() const;
     platform::Vector2 _result_hero_center() const { return {design_size.x / 2, 82}; }
     void _build_extra_ui();
     void _build_saga_map();

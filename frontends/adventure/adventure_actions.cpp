@@ -104,7 +104,7 @@ struct AdventureGame::Handlers {
         if (!field) return;
         *field = !*field;
         if (a.argument == "guidance_enabled")
-            g.tutorial.set_enabled(g.settings_.guidance_enabled && !g.test_mode);
+            g.tutorial_.set_enabled(g.settings_.guidance_enabled && !g.test_mode);
         g._apply_audio_settings();
         g._save_progress();
         g._rebuild_ui();
@@ -119,7 +119,7 @@ struct AdventureGame::Handlers {
     // ---- Plain ----
 
     static void act_tutorial_skip(Game& g, const Action&) {
-        g.tutorial.skip();
+        g.tutorial_.skip();
         g._save_progress();
         g._layout();
         g._rebuild_ui();
@@ -127,8 +127,8 @@ struct AdventureGame::Handlers {
 
     static void act_tutorial_replay(Game& g, const Action&) {
         g.settings_.guidance_enabled = true;
-        g.tutorial.set_enabled(true);
-        g.tutorial.replay();
+        g.tutorial_.set_enabled(true);
+        g.tutorial_.replay();
         g.session_.choose(false, false);
         // Level 1 of the lessons is the first room, index 0.
         g.browser_.select(0);
@@ -147,7 +147,7 @@ struct AdventureGame::Handlers {
     }
 
     static void act_continue(Game& g, const Action&) {
-        if (g._saved_run()) {
+        if (g.session_.active_attempt()) {
             g._resume();
         } else {
             to_adventure_map(g);
@@ -197,14 +197,14 @@ struct AdventureGame::Handlers {
     }
 
     static void act_trail(Game& g, const Action&) {
-        if (g.progression.total_stars() < 8) return;
+        if (g.progression_.total_stars() < 8) return;
         g.settings_.trail_enabled = !g.settings_.trail_enabled;
         g._save_progress();
         g._rebuild_ui();
     }
 
     static void act_celebration(Game& g, const Action&) {
-        if (g.progression.total_stars() < 60) return;
+        if (g.progression_.total_stars() < 60) return;
         g.settings_.celebration_enabled = !g.settings_.celebration_enabled;
         g._save_progress();
         g._rebuild_ui();
@@ -431,7 +431,7 @@ void AdventureGame::_action(const std::string& action) {
 
 void AdventureGame::_run_action(const std::optional<Action>& parsed) {
     // A showing step lets through only what it allows, and never a string that is no action.
-    if (_tutorial_visible() && !(parsed && tutorial.allows_action(*parsed))) return;
+    if (_tutorial_visible() && !(parsed && tutorial_.allows_action(*parsed))) return;
     _feedback("button", 0.65);
     _drop_pointer_and_queue();
     if (parsed) _dispatch(*parsed);

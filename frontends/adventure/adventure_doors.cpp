@@ -58,7 +58,7 @@ AdventureLayout AdventureGame::layout() const {
 }
 
 AdventureSave AdventureGame::progress() const {
-    return _save_record();
+    return saving_.record(_save_sources());
 }
 
 void AdventureGame::set_up(const Setup& setup) {
@@ -70,7 +70,7 @@ void AdventureGame::set_up(const Setup& setup) {
 
 void AdventureGame::allow_lessons(bool on) {
     const bool shown = _tutorial_visible();
-    tutorial.set_enabled(on);
+    tutorial_.set_enabled(on);
     if (shown != _tutorial_visible()) _rebuild_ui();
 }
 
@@ -96,10 +96,10 @@ bool AdventureGame::lay_board(const LevelDefinition& board) {
 }
 
 bool AdventureGame::resume_from_save() {
-    progression.load_data(SavedProgression{}, BestMoves{}, SAVE_VERSION, _now());
+    progression_.load_data(SavedProgression{}, BestMoves{}, SAVE_VERSION, _now());
     _load_progress();
-    journal.note("sessions");
-    journal.count_frame(1.0);
+    saving_.note("sessions");
+    saving_.count_frame(1.0);
     if (!session_.active_attempt()) return false;
     _resume();
     return true;

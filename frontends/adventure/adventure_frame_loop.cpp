@@ -130,7 +130,7 @@ void AdventureGame::process(double delta) {
     body_.age_pulses(delta, PULSE_DURATION);
 
     bool playing = screen == Screen::Play && modal == Modal::None;
-    if (playing && !test_mode) journal.count_frame(delta);
+    if (playing && !test_mode) saving_.count_frame(delta);
 
     if (time >= life_check_at) {
         life_check_at = time + 1.0;
@@ -145,7 +145,7 @@ void AdventureGame::process(double delta) {
     // ready or goes, or when a heart can be earned now or no longer.
     if (ADVENTURE_LIVES_ENABLED && screen == Screen::Lives && ads) {
         bool ready = ads->is_rewarded_ready(VellomarAdPacing::REWARD_ADVENTURE_LIFE);
-        bool earnable = ready && progression.can_reward(_now());
+        bool earnable = ready && progression_.can_reward(_now());
         if (ready != ad_ready_last || earnable != life_reward_available_last) {
             ad_ready_last = ready;
             life_reward_available_last = earnable;
@@ -162,7 +162,7 @@ void AdventureGame::process(double delta) {
         }
     }
 
-    if (screen == Screen::Play && settings_.trail_enabled && progression.total_stars() >= 8 &&
+    if (screen == Screen::Play && settings_.trail_enabled && progression_.total_stars() >= 8 &&
         !hints_.previewing() && !settings_.reduced_motion) {
         if (_animating()) effects_.sample_trail(time, body_.anchor(), body_.section());
         effects_.age_trail(delta);
@@ -243,7 +243,7 @@ void AdventureGame::notification(platform::Notification what) {
 }
 
 std::string AdventureGame::_hearts_spoken_name() const {
-    int64_t lives = progression.lives();
+    int64_t lives = progression_.lives();
     return std::to_string(lives) + " of 5 hearts. " +
            (lives >= AdventureProgress::MAX_LIVES ? "Full" : "Next heart is refilling");
 }
@@ -292,7 +292,7 @@ void AdventureGame::_redraw_all() {
 
 void AdventureGame::_note(const std::string& event) {
     if (test_mode) return;
-    journal.note(event);
+    saving_.note(event);
 }
 
 std::string AdventureGame::_report_text() {
@@ -303,7 +303,7 @@ std::string AdventureGame::_report_text() {
     out += "Adventure rooms explored: " + std::to_string(_cleared()) + " / " +
            std::to_string(AdventureCampaign::ROOMS.size()) + "\n";
     out += "Selected Glomby: " + settings_.selected_skin + "\n";
-    out += platform::to_json_indented(journal.to_variant());
+    out += platform::to_json_indented(saving_.journal().to_variant());
     return out;
 }
 

@@ -193,9 +193,9 @@ void AdventureGame::_reward_closed(const std::string& /*purpose*/, bool /*earned
 void AdventureGame::_reward_life() {
     static constexpr const char* UNAVAILABLE =
         "An ad is not available right now. Your timer keeps running.";
-    if (!save_writes_allowed() || hints_.reward().in_progress()) return;
+    if (!saving_.writes_allowed() || hints_.reward().in_progress()) return;
     _refresh_lives();
-    if (progression.lives() >= 5 || progression.seconds_to_reward(_now()) > 0) return;
+    if (progression_.lives() >= 5 || progression_.seconds_to_reward(_now()) > 0) return;
     _prepare_ads();
     if (!ads) {
         _notice(UNAVAILABLE, 4.0);
@@ -211,7 +211,7 @@ void AdventureGame::_reward_life() {
 void AdventureGame::_grant_life(const std::string& /*purpose*/) {
     if (!hints_.reward().grant("life")) return;
     _refresh_lives();
-    if (progression.reward_life(_now())) {
+    if (progression_.reward_life(_now())) {
         _note("reward_life_earned");
         if (_save_progress()) {
             _notice("One heart restored. Glomby is ready!", 4.0);
@@ -298,7 +298,7 @@ bool AdventureGame::_shift_available() const {
 }
 
 void AdventureGame::_shift(int form) {
-    if (_tutorial_visible() && !tutorial.allows_action(numbered_action(ActionKind::Shift, form)))
+    if (_tutorial_visible() && !tutorial_.allows_action(numbered_action(ActionKind::Shift, form)))
         return;
     if (session_.mastery() || session_.puzzle().dead || session_.puzzle().complete ||
         !_shift_available() || hints_.previewing() || _animating()) {

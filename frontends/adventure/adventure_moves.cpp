@@ -34,8 +34,8 @@ void AdventureGame::_start_room(int index, bool save, int layout_revision) {
     if (save) {
         _refresh_lives();
         if (ADVENTURE_LIVES_ENABLED && !session_.classic() && !session_.mastery() &&
-            !progression.free_attempt(index, session_.mastery()) &&
-            progression.lives() <= _replacement_cost()) {
+            !progression_.free_attempt(index, session_.mastery()) &&
+            progression_.lives() <= _replacement_cost()) {
             _open_aux(Screen::Lives);
             return;
         }
@@ -88,7 +88,7 @@ void AdventureGame::_sync_visual(bool clear_lights) {
 }
 
 void AdventureGame::_move(IntVec direction) {
-    if (_tutorial_visible() && !tutorial.allows_move(direction)) return;
+    if (_tutorial_visible() && !tutorial_.allows_move(direction)) return;
     const VellomarPuzzle& puzzle = session_.puzzle();
     if (screen != Screen::Play || modal != Modal::None || puzzle.complete ||
         (puzzle.dead && !hints_.previewing()))
@@ -127,7 +127,7 @@ void AdventureGame::_move(IntVec direction) {
         const std::string key = _room_key();
         _note("swipes");
         if (puzzle.dead) _note("death:" + key);
-        guide_seen.insert(key);
+        saving_.mark_guide_seen(key);
         // One write of the save file a move: a win ends the run and writes the save itself,
         // which is all that storing the finished run would write again.
         if (puzzle.complete) {
@@ -279,11 +279,11 @@ void AdventureGame::_finish_move() {
         return;
     }
 
-    const std::string taught = tutorial.step().id;
+    const std::string taught = tutorial_.step().id;
     const VellomarPuzzle& puzzle = session_.puzzle();
-    if (tutorial.move_finished(impact_direction, session_.current_result(), puzzle)) {
-        if (!taught.empty() && tutorial.seen().count(taught)) _feedback("tutorial_confirm", 0.55);
-        if (tutorial.active()) session_.take_queued();
+    if (tutorial_.move_finished(impact_direction, session_.current_result(), puzzle)) {
+        if (!taught.empty() && tutorial_.seen().count(taught)) _feedback("tutorial_confirm", 0.55);
+        if (tutorial_.active()) session_.take_queued();
         _save_progress();
         _rebuild_ui();
     }
@@ -294,7 +294,7 @@ void AdventureGame::_finish_move() {
         if (puzzle.complete) {
             body_.set_mood("happy");
             _feedback("complete", 1.0);
-            bool shower = settings_.celebration_enabled && progression.total_stars() >= 60;
+            bool shower = settings_.celebration_enabled && progression_.total_stars() >= 60;
             _burst(_world_point(body_.anchor()), shower ? 42 : 24, AdventureArt::GOLD, shower);
         } else {
             body_.set_mood("squish");

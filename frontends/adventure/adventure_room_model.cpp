@@ -138,7 +138,7 @@ bool AdventureGame::_skin_owned(std::string_view id) const {
     if (row.id != id) return false;
     if (!row.stars) return true;
     if (std::find(legacy_skins.begin(), legacy_skins.end(), id) != legacy_skins.end()) return true;
-    return progression.total_stars() >= *row.stars;
+    return progression_.total_stars() >= *row.stars;
 }
 
 platform::Color AdventureGame::_skin_color(std::string_view id) const {

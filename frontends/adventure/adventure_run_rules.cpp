@@ -194,7 +194,7 @@ void RoomSession::advance_tide(double delta, bool reduced_motion) {
 }
 
 void AdventureGame::_undo() {
-    if (_tutorial_visible() && !tutorial.allows_action({ActionKind::Undo, {}})) return;
+    if (_tutorial_visible() && !tutorial_.allows_action({ActionKind::Undo, {}})) return;
     if (hints_.previewing()) _stop_preview();
     const VellomarPuzzle& puzzle = session_.puzzle();
     if (session_.undo_stack().empty() || puzzle.complete || (puzzle.dead && _saga_rules())) return;
@@ -220,9 +220,9 @@ void AdventureGame::_undo() {
 }
 
 void AdventureGame::_enter_tutorial_room() {
-    tutorial.enter_room(session_.room_index(), session_.puzzle(), session_.classic(),
-                        session_.mastery(),
-                        _saga_rules() ? _move_cap() - session_.attempt_spent() : -1);
+    tutorial_.enter_room(session_.room_index(), session_.puzzle(), session_.classic(),
+                         session_.mastery(),
+                         _saga_rules() ? _move_cap() - session_.attempt_spent() : -1);
 }
 
 void AdventureGame::_record_win() {
@@ -230,8 +230,8 @@ void AdventureGame::_record_win() {
     _note("clear:" + key);
     const int64_t spent = session_.record_win();
     if (!session_.classic() && !session_.mastery()) {
-        progression.record_clear(session_.room_index(), spent, session_.attempt_legacy(),
-                                 _target());
+        progression_.record_clear(session_.room_index(), spent, session_.attempt_legacy(),
+                                  _target());
     }
     _save_progress();
 }
@@ -239,8 +239,8 @@ void AdventureGame::_record_win() {
 void AdventureGame::_charge_failure() {
     if (!session_.charge_failure()) return;
     // Tide runs are Mastery runs, which are always free: no heart is taken in practice.
-    if (!progression.free_attempt(session_.room_index(), session_.mastery())) {
-        progression.lose_life(_now());
+    if (!progression_.free_attempt(session_.room_index(), session_.mastery())) {
+        progression_.lose_life(_now());
         _note("life_lost");
     }
 }
@@ -250,8 +250,8 @@ void AdventureGame::_abandon_attempt() {
     const std::optional<AdventureAttempt>& run = session_.active_attempt();
     if (run && !run->classic && run->mastery && run->room >= 0 &&
         run->room < int64_t(AdventureCampaign::ROOMS.size()) && run->spent.value_or(0) > 0 &&
-        !progression.free_attempt(int(run->room), true)) {
-        progression.lose_life(_now());
+        !progression_.free_attempt(int(run->room), true)) {
+        progression_.lose_life(_now());
         _note("life_lost:restart");
     }
     session_.drop_saved_run();
@@ -259,7 +259,7 @@ void AdventureGame::_abandon_attempt() {
 }
 
 void AdventureGame::_refresh_lives() {
-    if (!progression.refresh(_now())) return;
+    if (!progression_.refresh(_now())) return;
     _save_progress();
     _refresh_life_ui();
 }

@@ -46,7 +46,7 @@ int AdventureGame::_replacement_cost() const {
     const int64_t index = run->room;
     if (index < 0 || index >= int64_t(AdventureCampaign::ROOMS.size())) return 0;
     if (run->spent.value_or(0) <= 0) return 0;
-    return progression.free_attempt(int(index), true) ? 0 : 1;
+    return progression_.free_attempt(int(index), true) ? 0 : 1;
 }
 
 void AdventureGame::_request_start(int index, bool restart) {
@@ -58,7 +58,7 @@ void AdventureGame::_request_start(int index, bool restart) {
     _refresh_lives();
     const int cost = _replacement_cost();
     if (ADVENTURE_LIVES_ENABLED && !session_.classic() && !session_.mastery() &&
-        !progression.free_attempt(index) && progression.lives() <= cost) {
+        !progression_.free_attempt(index) && progression_.lives() <= cost) {
         _open_aux(Screen::Lives);
         return;
     }

@@ -1,5 +1,6 @@
-// The adventure's saving: the writes and the saved run's record (AdventureSaving), and the game's
-// side of it, the start-up load into its members and the whole write of them after each change.
+// The adventure's saving: the load, the record and its writes, and the saved run's record
+// (AdventureSaving); and the game's side of it, handing the loaded save to its parts and its
+// parts to each write.
 #include "frontends/adventure/adventure_saving.h"
 
 #include "frontends/adventure/adventure.h"
@@ -21,9 +22,38 @@ Variant MoveState::to_variant() const {
                       {"shift_used", used}};
 }
 
-AdventureSaving::Written AdventureSaving::write(const AdventureSave& save) {
+AdventureSaveLoad AdventureSaving::load(int64_t now) {
+    AdventureSaveLoad load = _files.load(now);
+    if (load.outcome == AdventureSaveLoad::Outcome::LOADED) {
+        _journal = load.save.journal;
+        _guide_seen = load.save.guide_seen;
+    }
+    return load;
+}
+
+AdventureSave AdventureSaving::record(const Sources& from) const {
+    AdventureSave save;
+    save.best = from.session.best();
+    save.mastered = from.session.mastered();
+    save.active_attempt = from.session.active_attempt();
+    save.journey = from.progression.snapshot();
+    save.hint_video_at = from.hint_video_at;
+    save.legacy_skins = from.legacy_skins;
+    save.trail_enabled = from.settings.trail_enabled;
+    save.celebration_enabled = from.settings.celebration_enabled;
+    save.selected_skin = from.settings.selected_skin;
+    save.guide_seen = _guide_seen;
+    const TutorialSeen seen = from.tutorial.snapshot();
+    save.interactive_tutorial = std::vector<std::string>(seen.begin(), seen.end());
+    // The seven settings, without the colour and the effects, which the save keeps apart.
+    save.settings = static_cast<const AdventureSettings&>(from.settings);
+    save.journal = _journal;
+    return save;
+}
+
+AdventureSaving::Written AdventureSaving::write(const Sources& from) {
     if (!_files.writes_allowed()) return {};
-    const AdventureSaveWrite result = _files.write(save);
+    const AdventureSaveWrite result = _files.write(record(from));
     return {result == AdventureSaveWrite::WRITTEN, AdventureSaveFiles::notice_for(result)};
 }
 
@@ -52,24 +82,8 @@ AdventureAttempt AdventureSaving::run_record(const Run& run) {
     return record;
 }
 
-AdventureSave AdventureGame::_save_record() const {
-    AdventureSave save;
-    save.best = session_.best();
-    save.mastered = session_.mastered();
-    save.active_attempt = session_.active_attempt();
-    save.journey = progression.snapshot();
-    save.hint_video_at = hints_.video_at();
-    save.legacy_skins = legacy_skins;
-    save.trail_enabled = settings_.trail_enabled;
-    save.celebration_enabled = settings_.celebration_enabled;
-    save.selected_skin = settings_.selected_skin;
-    save.guide_seen = guide_seen;
-    const TutorialSeen seen = tutorial.snapshot();
-    save.interactive_tutorial = std::vector<std::string>(seen.begin(), seen.end());
-    // The seven settings, without the colour and the effects, which the save keeps apart.
-    save.settings = static_cast<const AdventureSettings&>(settings_);
-    save.journal = journal;
-    return save;
+AdventureSaving::Sources AdventureGame::_save_sources() const {
+    return {session_, progression_, tutorial_, settings_, legacy_skins, hints_.video_at()};
 }
 
 bool AdventureGame::_load_progress() {
@@ -84,15 +98,13 @@ bool AdventureGame::_load_progress() {
     if (load.outcome != Outcome::LOADED) return false;
     const AdventureSave& save = load.save;
     settings_.selected_skin = save.selected_skin;
-    journal = save.journal;
     session_.load_progress(save.best, save.mastered);
     session_.set_saved_run(save.active_attempt);
-    guide_seen = save.guide_seen;
-    tutorial.load_data(save.interactive_tutorial, session_.best());
+    tutorial_.load_data(save.interactive_tutorial, session_.best());
     static_cast<AdventureSettings&>(settings_) = save.settings;
     // The reader ran the migration already; this load only takes its outcome.
-    progression.load_data(SavedProgression::of(save.journey), session_.best(), SAVE_VERSION,
-                          _now());
+    progression_.load_data(SavedProgression::of(save.journey), session_.best(), SAVE_VERSION,
+                           _now());
     legacy_skins = save.legacy_skins;
     hints_.restore_video_at(save.hint_video_at);
     settings_.trail_enabled = save.trail_enabled;
@@ -102,7 +114,7 @@ bool AdventureGame::_load_progress() {
 
 bool AdventureGame::_save_progress() {
     if (!saving_.writes_allowed()) return false;
-    const AdventureSaving::Written result = saving_.write(_save_record());
+    const AdventureSaving::Written result = saving_.write(_save_sources());
     if (!result.notice.empty()) _notice(std::string(result.notice));
     return result.written;
 }

@@ -1,15 +1,19 @@
-// The adventure's saving: the save file's protocol in the player's folder and the saved run as
-// the file keeps it, built from the room in play.
+// The adventure's saving: the player's folder and the save file's protocol in it, the record a
+// write stores, the saved run as the file keeps it, and the two parts of the record only saving
+// keeps (the playtest journal and the rooms whose first move has been made).
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/puzzle_types.h"
 #include "frontends/adventure/adventure_attempt.h"
+#include "frontends/adventure/adventure_journal.h"
 #include "frontends/adventure/adventure_save.h"
 #include "platform/user_files.h"
 #include "platform/variant.h"
@@ -36,6 +40,12 @@ struct MoveState {
 // The ceiling on a stored move count; a stored position with more moves is refused, so the next
 // swipe can never overflow the engine's counter.
 inline constexpr int64_t MAX_STORED_MOVES = 100000;
+
+struct AdventureFixture;
+class RoomSession;
+class AdventureProgress;
+class Tutorial;
+struct PlayerSettings;
 
 class AdventureSaving {
   public:
@@ -65,23 +75,59 @@ class AdventureSaving {
         bool legacy_rules = false;
     };
 
-    // The files live in `files`, which must outlive this.
-    explicit AdventureSaving(platform::UserFiles& files) : _files(files) {}
+    // The rest of a record, kept by the game's other parts and handed over for each write.
+    struct Sources {
+        const RoomSession& session;
+        const AdventureProgress& progression;
+        const Tutorial& tutorial;
+        const PlayerSettings& settings;
+        const std::vector<std::string>& legacy_skins;
+        int64_t hint_video_at = 0;
+    };
+
+    // The save files live in the folder `files`.
+    explicit AdventureSaving(platform::UserFiles files)
+        : _folder(std::move(files)), _files(_folder) {}
+    AdventureSaving(const AdventureSaving&) = delete;
+    AdventureSaving& operator=(const AdventureSaving&) = delete;
+
+    // The player's folder the save lives in.
+    const platform::UserFiles& folder() const { return _folder; }
 
     // Once, at start-up: a newer or unreadable save switches saving off for good; the earlier
-    // release's progress is imported when there is no adventure save.
-    AdventureSaveLoad load(int64_t now) { return _files.load(now); }
+    // release's progress is imported when there is no adventure save. A loaded save's journal
+    // and first-move rooms are taken here; the rest is the game's to hand to its parts.
+    AdventureSaveLoad load(int64_t now);
+    // The record a write stores.
+    AdventureSave record(const Sources& from) const;
     // Writes the whole record, unless saving is off for this run.
-    Written write(const AdventureSave& save);
+    Written write(const Sources& from);
     // Whether this run may write the save: a folder whose save the load refused stays read-only.
     bool writes_allowed() const { return _files.writes_allowed(); }
+
+    // ---- The playtest journal, saved with the progress.
+    const PlaytestJournal& journal() const { return _journal; }
+    void note(const std::string& event) { _journal.note(event); }
+    void count_frame(double delta) { _journal.count_frame(delta); }
+    void add_date(const std::string& date) { _journal.add_date(date); }
+
+    // ---- Rooms whose first move has been made (the guide's hand no longer shows there).
+    const std::set<std::string>& guide_seen() const { return _guide_seen; }
+    void mark_guide_seen(const std::string& key) { _guide_seen.insert(key); }
 
     // The run as the save file keeps it. A death is stored as the undo of its fatal move would
     // leave it, so a resume never starts dead.
     static AdventureAttempt run_record(const Run& run);
 
   private:
+    // Test fixtures' and benchmarks' staging access
+    // (tests/frontends/adventure/adventure_fixture.h).
+    friend struct AdventureFixture;
+
+    platform::UserFiles _folder;
     AdventureSaveFiles _files;
+    PlaytestJournal _journal;
+    std::set<std::string> _guide_seen;
 };
 
 }  // namespace vellomar

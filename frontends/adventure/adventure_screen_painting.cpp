@@ -128,7 +128,7 @@ void AdventureGame::_paint_home(Canvas& c) {
                body_.press(), _skin_color());
     _text(c, "Tap Glomby to squish", {centre.x, 430}, 18, Art::MUTED, true);
     std::string context = fmt("%lld levels to explore", 200);
-    if (auto run = _saved_run()) {
+    if (auto run = session_.active_attempt()) {
         context = std::string("Saved ") + (run->classic ? "Classic" : "adventure") +
                   (run->mastery ? " · Mastery" : "");
     }
@@ -185,7 +185,7 @@ void AdventureGame::_paint_saga_hud(Canvas& c) {
     _text(c, heading, {180, 52}, 33, Art::INK, false, true);
     _text(c,
           session_.mastery() ? std::string("Move limit · rising tide")
-                             : fmt("%lld Adventure stars", progression.total_stars()),
+                             : fmt("%lld Adventure stars", progression_.total_stars()),
           {232, 104}, 23, Art::GOLD);
     int region = 0;
     if (SagaMap* map = _saga_map()) region = map->region_at_view_center();
@@ -383,7 +383,7 @@ void AdventureGame::_paint_modal(PaintLayer& layer, Canvas& c) {
             }
             _text(c, moves, {w / 2, top + 186}, 23, Art::INK, true);
             std::string last = (!session_.classic() && !session_.mastery())
-                                   ? fmt("%lld Adventure stars earned", progression.total_stars())
+                                   ? fmt("%lld Adventure stars earned", progression_.total_stars())
                                : session_.result_rating() >= 3
                                    ? std::string("Perfect route")
                                    : fmt("A perfect route takes %lld moves", _target());
@@ -400,7 +400,7 @@ void AdventureGame::_paint_modal(PaintLayer& layer, Canvas& c) {
             _paragraph(c, message, {{w / 2 - 240, top + 96}, {480, 60}}, 21, Art::MUTED);
             if (tide && ADVENTURE_LIVES_ENABLED) {
                 // The hearts held, and the word that this run took none of them.
-                int64_t lives = progression.lives();
+                int64_t lives = progression_.lives();
                 for (int i = 0; i < 5; ++i) {
                     Art::heart(c, {w / 2 + (i - 2) * 30.0, top + 180}, 11, i < lives ? 1.0 : 0.0);
                 }
@@ -483,6 +483,7 @@ void AdventureGame::_paint_extra(Canvas& c) {
               true);
         int64_t starts = 0, deaths = 0;
         static const std::map<std::string, int64_t> none;
+        const PlaytestJournal& journal = saving_.journal();
         // A saved journal may hold counters up to the largest integer: sums stop there.
         constexpr int64_t MOST = std::numeric_limits<int64_t>::max();
         auto add = [](int64_t& sum, int64_t count) {
@@ -492,7 +493,7 @@ void AdventureGame::_paint_extra(Canvas& c) {
             if (name.rfind("room_start:", 0) == 0) add(starts, count);
             if (name.rfind("death:", 0) == 0) add(deaths, count);
         }
-        auto counter = [this](const char* name) { return journal.count(name); };
+        auto counter = [&journal](const char* name) { return journal.count(name); };
         const double whole_minutes = std::ceil(journal.play_seconds.value_or(0.0) / 60.0);
         int64_t minutes = whole_minutes < 9.0e18 ? int64_t(whole_minutes) : MOST;
         std::string lines[4] = {
@@ -515,9 +516,9 @@ void AdventureGame::_paint_lives(Canvas& c) {
     double w = design_size.x;
     double t = settings_.reduced_motion ? 0.0 : time;
     int64_t now = _now();
-    int64_t lives = progression.lives();
+    int64_t lives = progression_.lives();
     _text(c, "Lives", {w / 2, 70}, 39, Art::INK, true, true);
-    double fraction = progression.refill_fraction(now);
+    double fraction = progression_.refill_fraction(now);
     for (int i = 0; i < 5; ++i) {
         double fill = i < lives ? 1.0 : i == lives ? fraction : 0.0;
         Art::heart(c, {w / 2 + (i - 2) * 66.0, 150}, 24, fill, i == lives, t);
@@ -525,10 +526,10 @@ void AdventureGame::_paint_lives(Canvas& c) {
     _text(c,
           lives >= 5 ? std::string("5 of 5 hearts · ready to play")
                      : fmt("%lld of 5 hearts · next in ", lives) +
-                           _duration_text(progression.seconds_to_life(now)),
+                           _duration_text(progression_.seconds_to_life(now)),
           {w / 2, 222}, 25, Art::INK, true);
     _text(c, "One heart refills every hour.", {w / 2, 256}, 22, Art::MUTED, true);
-    int64_t cooldown = progression.seconds_to_reward(now);
+    int64_t cooldown = progression_.seconds_to_reward(now);
     _text(c,
           cooldown <= 0 ? std::string("Optional video: 1 heart every 3 hours")
                         : "Next video in " + _duration_text(cooldown),
@@ -539,9 +540,9 @@ void AdventureGame::_paint_lives(Canvas& c) {
 void AdventureGame::_paint_heart_meter(Canvas& c, const Rect2& rect) {
     double t = settings_.reduced_motion ? 0.0 : time;
     int64_t now = _now();
-    int64_t lives = progression.lives();
+    int64_t lives = progression_.lives();
     double r = meter_heart_radius(rect);
-    double fraction = progression.refill_fraction(now);
+    double fraction = progression_.refill_fraction(now);
     double cx = rect.center().x;
     // Hearts and their caption both stay inside the button, clear of the control below it.
     for (int i = 0; i < 5; ++i) {

@@ -87,9 +87,9 @@ void AdventureGame::_show_screen(Screen next, Modal next_modal) {
     if (screen == Screen::Map || screen == Screen::Friends) _friends_visit();
     modal = next_modal;
     if (screen == Screen::Home) {
-        tutorial.enter_home();
+        tutorial_.enter_home();
     } else if (screen == Screen::Map && !session_.classic() && !session_.mastery()) {
-        tutorial.enter_map();
+        tutorial_.enter_map();
     } else if (screen == Screen::Play) {
         _enter_tutorial_room();
     }
@@ -163,7 +163,7 @@ void AdventureGame::_rebuild_ui() {
     }
 
     if (_tutorial_visible()) {
-        captions_.hold(tutorial.step(), session_.room_index());
+        captions_.hold(tutorial_.step(), session_.room_index());
         double w = design_size.x;
         // Below the title plate on the play screen, in the top right corner elsewhere.
         Rect2 at = screen == Screen::Play ? Rect2{6, 56, 76, 64} : Rect2{w - 177, 4, 155, 64};
@@ -207,7 +207,7 @@ GameButton* AdventureGame::_button(const ButtonName& name, const std::string& la
     // The action string is read once, here; a press runs the typed action.
     std::optional<Action> parsed = parse_action(action);
     b->set_disabled(disabled ||
-                    (_tutorial_visible() && !(parsed && tutorial.allows_action(*parsed))));
+                    (_tutorial_visible() && !(parsed && tutorial_.allows_action(*parsed))));
     b->set_accessibility_name(label.empty() ? spoken_id(id) : label);
     b->set_focus_mode(platform::FocusMode::ALL);
     b->action = action;
@@ -261,15 +261,11 @@ SagaMap* AdventureGame::_saga_map() const {
     return browser_.view();
 }
 
-std::optional<AdventureAttempt> AdventureGame::_saved_run() const {
-    return session_.active_attempt();
-}
-
 // ---- Home -----------------------------------------------------------------------------------
 
 void AdventureGame::_build_home_ui() {
     double w = design_size.x;
-    auto saved = _saved_run();
+    auto saved = session_.active_attempt();
     double bw = std::min(380.0, w * 0.42);
     double x = w * 0.75 - bw / 2.0;
     if (x + bw > w - 24) x = w - 24 - bw;
@@ -302,13 +298,13 @@ void AdventureGame::_build_home_ui() {
 void AdventureGame::_hold_map_for_tutorial(SagaMap& map) {
     if (!_tutorial_visible()) return;
     map.set_tutorial_lock(true);
-    const std::string& step = tutorial.step().id;
+    const std::string& step = tutorial_.step().id;
     if (step == "choose_level" || step == "play_level") {
         browser_.select(0);
         map.set_tutorial_room(0);
     }
     for (int i = 0; i < SagaMap::ROOMS; ++i) {
-        if (!tutorial.allows_action(numbered_action(ActionKind::Room, i))) {
+        if (!tutorial_.allows_action(numbered_action(ActionKind::Room, i))) {
             map.room_button(i)->set_disabled(true);
         }
     }
@@ -316,7 +312,7 @@ void AdventureGame::_hold_map_for_tutorial(SagaMap& map) {
 
 void AdventureGame::_build_saga_map() {
     if (browser_.selected() == -1) {
-        auto saved = _saved_run();
+        auto saved = session_.active_attempt();
         browser_.select((saved && !saved->classic) ? int(saved->room) : _first_open());
     }
     browser_.select(std::clamp(browser_.selected(), 0, 199));
@@ -351,7 +347,7 @@ void AdventureGame::_build_saga_map() {
     if (ADVENTURE_LIVES_ENABLED && !_tutorial_visible()) {
         GameButton* hearts = _button(ButtonId::Lives, "", {w - 196, 8, 180, 60}, "lives", "text");
         hearts->set_accessibility_name(
-            format_int("%d of 5 hearts. Tap for refill time.", progression.lives()));
+            format_int("%d of 5 hearts. Tap for refill time.", progression_.lives()));
     }
 
     std::vector<int> ratings(200);
@@ -362,7 +358,7 @@ void AdventureGame::_build_saga_map() {
         open[size_t(i)] = size_t(i) < unlocked.size() && unlocked[size_t(i)];
     }
     // The gates open on the same total that opens the rooms.
-    map->setup(ratings, open, _first_open(), settings_.reduced_motion, progression.total_stars());
+    map->setup(ratings, open, _first_open(), settings_.reduced_motion, progression_.total_stars());
     // Through the dispatcher, so a room press sounds and passes the tutorial's guard like any
     // other control; its "room:" entry selects the room.
     map->room_selected.connect(
@@ -410,8 +406,8 @@ void AdventureGame::_build_selected_level_ui() {
     bool saved = _same_attempt(index);
     bool cleared = session_.best().count(_room_key(index)) > 0;
     int64_t required = AdventureProgress::gate_stars(index);
-    int64_t total = progression.total_stars();
-    auto run = _saved_run();
+    int64_t total = progression_.total_stars();
+    auto run = session_.active_attempt();
     int revision = ADVENTURE_LAYOUT_REVISION;
     if (saved && run) revision = int(run->layout_revision.value_or(1));
     int64_t target = RoomSession::adventure_definition(index, revision).target;
@@ -429,7 +425,7 @@ void AdventureGame::_build_selected_level_ui() {
                       : format_int("%d moves spent in your saved run.", spent);
     } else if (cleared) {
         details =
-            format_int2("Target: %d moves.\nBest: %d/3 stars.", target, progression.stars(index));
+            format_int2("Target: %d moves.\nBest: %d/3 stars.", target, progression_.stars(index));
     } else {
         details = "Reach the exit.\nFewer moves, more stars.";
     }
@@ -447,8 +443,8 @@ void AdventureGame::_build_selected_level_ui() {
     std::string rule = session_.mastery() ? "Beat the rising tide." : "Fewer moves, more stars.";
     int cost = _replacement_cost();
     bool needs_heart = ADVENTURE_LIVES_ENABLED &&
-                       !progression.free_attempt(index, session_.mastery()) &&
-                       progression.lives() <= cost;
+                       !progression_.free_attempt(index, session_.mastery()) &&
+                       progression_.lives() <= cost;
     if (saved) {
         rule = "Continue where you left off.";
     } else if (!available) {
@@ -457,8 +453,8 @@ void AdventureGame::_build_selected_level_ui() {
     } else if (needs_heart) {
         rule = "A heart is needed to start.";
     } else if (cost > 0) {
-        rule = progression.lives() > 0 ? "Replaces saved run.\nCosts 1 heart."
-                                       : "Ends your saved run.";
+        rule = progression_.lives() > 0 ? "Replaces saved run.\nCosts 1 heart."
+                                        : "Ends your saved run.";
     }
 
     Rect2 p = _level_panel_rect();
@@ -501,10 +497,10 @@ void AdventureGame::_build_selected_level_ui() {
 }
 
 void AdventureGame::_select_saga_room(int index) {
-    if (_tutorial_visible() && !tutorial.allows_action(numbered_action(ActionKind::Room, index)))
+    if (_tutorial_visible() && !tutorial_.allows_action(numbered_action(ActionKind::Room, index)))
         return;
     if (modal != Modal::None || index < 0 || index > 199) return;
-    bool advanced = tutorial.selected_room(index);
+    bool advanced = tutorial_.selected_room(index);
     browser_.select(index);
     if (SagaMap* map = _saga_map()) map->select_room(index);
     if (screen == Screen::Map && !session_.classic()) {
@@ -670,8 +666,8 @@ void AdventureGame::_build_lives_ui() {
     double w = design_size.x;
     int64_t now = _now();
     bool ready = ads && ads->is_rewarded_ready(VellomarAdPacing::REWARD_ADVENTURE_LIFE);
-    int64_t cooldown = progression.seconds_to_reward(now);
-    bool full = progression.lives() >= AdventureProgress::MAX_LIVES;
+    int64_t cooldown = progression_.seconds_to_reward(now);
+    bool full = progression_.lives() >= AdventureProgress::MAX_LIVES;
     std::string caption = ready ? "Watch a video · +1 heart" : "Video unavailable";
     if (cooldown > 0) caption = "Video on cooldown";
     if (full) caption = "Lives are full";
@@ -690,7 +686,7 @@ Rect2 AdventureGame::_effect_card_rect(int index) const {
 
 void AdventureGame::_build_collection_ui() {
     double w = design_size.x;
-    int64_t total = progression.total_stars();
+    int64_t total = progression_.total_stars();
     double lc = std::max(250.0, 0.3 * w);
     double ax = lc + 12, aw = w - ax - 20;
     _label("collection_stars", format_int("%d stars earned", total), {w - 300, 26, 280, 36}, 24,

@@ -13,7 +13,7 @@ using platform::Vector2;
 
 AdventureGame::AdventureGame(platform::UserFiles files, FriendsMaker friends)
     : platform::Control("AdventureGame"),
-      user_files(std::move(files)),
+      saving_(std::move(files)),
       friends_(ADVENTURE_FRIENDS_LIVE, std::move(friends)) {}
 
 AdventureGame::~AdventureGame() = default;
@@ -91,19 +91,19 @@ void AdventureGame::ready() {
     _load_world_textures(false);
 
     // 3. A blank progression: five hearts, no stars, the clock floor at now.
-    progression.load_data(SavedProgression{}, BestMoves{}, SAVE_VERSION, _now());
+    progression_.load_data(SavedProgression{}, BestMoves{}, SAVE_VERSION, _now());
 
     // 4. The save file.
     _load_progress();
 
     // 5. The tutorial.
-    if (session_.active_attempt()) tutorial.mark_seen("begin");
-    tutorial.set_enabled(settings_.guidance_enabled && !test_mode);
+    if (session_.active_attempt()) tutorial_.mark_seen("begin");
+    tutorial_.set_enabled(settings_.guidance_enabled && !test_mode);
 
     // 6. The journal's start.
     if (!test_mode) {
         _note("sessions");
-        journal.add_date(platform::system_services().utc_date());
+        saving_.add_date(platform::system_services().utc_date());
     }
 
     // 7. The sound node.

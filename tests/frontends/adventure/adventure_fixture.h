@@ -1,6 +1,7 @@
-// Staging access to the room session and the settings of a game under test, for fixtures that set
-// up a state play reaches only slowly (a picture's mid-move frame, a tide at a chosen height, a
-// saved count, a setting switched without its screen).
+// Staging access to the room session, the settings, the progression, the lessons and the saved
+// journal of a game under test or a benchmark's, for fixtures that set up a state play reaches
+// only slowly (a picture's mid-move frame, a tide at a chosen height, a saved count, a setting
+// switched without its screen).
 // Each use is a state written behind the game's back: prefer reaching it by play.
 #pragma once
 
@@ -37,6 +38,13 @@ struct AdventureFixture {
     static std::map<int, platform::Vector2>& section_offsets(AdventureGame& g) {
         return of(g).section_offsets_;
     }
+    static AdventureProgress& progression(AdventureGame& g) { return g.progression_; }
+    static Tutorial& tutorial(AdventureGame& g) { return g.tutorial_; }
+    static PlaytestJournal& journal(AdventureGame& g) { return g.saving_._journal; }
+    static std::set<std::string>& guide_seen(AdventureGame& g) { return g.saving_._guide_seen; }
+    // The writes a move makes: the record alone, or the run kept first.
+    static bool save_progress(AdventureGame& g) { return g._save_progress(); }
+    static bool save_attempt(AdventureGame& g) { return g._save_attempt(); }
 };
 
 }  // namespace vellomar

@@ -184,20 +184,20 @@ TEST(AdventureFrame, JournalCountsPlayFrames) {
     AdventureHarness h("frame_journal", HarnessOptions::player());
     AdventureGame& g = *h.game;
     h.step(5);  // the home screen counts nothing
-    EXPECT_FALSE(g.journal.frames.has_value());
+    EXPECT_FALSE(g.saving().journal().frames.has_value());
     h.start_room(0);
-    int64_t frames = g.journal.frames.value_or(0);
-    int64_t slow = g.journal.slow_frames.value_or(0);
-    double seconds = g.journal.play_seconds.value_or(0);
+    int64_t frames = g.saving().journal().frames.value_or(0);
+    int64_t slow = g.saving().journal().slow_frames.value_or(0);
+    double seconds = g.saving().journal().play_seconds.value_or(0);
     h.step(1, 0.5);
-    EXPECT_EQ(*g.journal.frames, frames + 1);
-    EXPECT_EQ(*g.journal.slow_frames, slow + 1);
-    EXPECT_NEAR(*g.journal.play_seconds, seconds + 0.25, 1e-9);
+    EXPECT_EQ(*g.saving().journal().frames, frames + 1);
+    EXPECT_EQ(*g.saving().journal().slow_frames, slow + 1);
+    EXPECT_NEAR(*g.saving().journal().play_seconds, seconds + 0.25, 1e-9);
     h.step(1, 1.0 / 30.0);
-    EXPECT_EQ(*g.journal.slow_frames, slow + 1);  // exactly 1/30 s is not slow
+    EXPECT_EQ(*g.saving().journal().slow_frames, slow + 1);  // exactly 1/30 s is not slow
     h.act("pause");
     h.step(3);
-    EXPECT_EQ(*g.journal.frames, frames + 2);
+    EXPECT_EQ(*g.saving().journal().frames, frames + 2);
 }
 
 TEST(AdventureFrame, PauseSavesOpensThePauseModalAndFreezesTime) {
@@ -362,10 +362,10 @@ TEST(AdventureReport, TitleDateRoomsColourAndSortedJournal) {
     AdventureHarness h("report", HarnessOptions::player().saving([](AdventureSave& s) {
         s.best["gardens:first_slide"] = 3;
         s.best["classic:000"] = 2;
+        // Events of the session before.
+        s.journal.note("swipes");
+        s.journal.note("death:gardens:first_slide");
     }));
-    AdventureGame& g = *h.game;
-    g.journal.note("swipes");
-    g.journal.note("death:gardens:first_slide");
     int saves = h.saves();
     h.act("copy_report");
     const std::string report = h.device->clipboard;

@@ -203,7 +203,8 @@ class AdventureHarness {
         if (index < 0 || index >= count) return false;
         auto key = [&](int i) { return attempt_room_key(p.classic, i); };
         if (p.mastery) return s.best.count(key(index)) > 0;
-        if (!p.classic) return game->progression.unlocked(index, s.best);
+        // The game's progression opens rooms as it is asked: ask a copy.
+        if (!p.classic) return AdventureProgress(game->progression()).unlocked(index, s.best);
         return index == 0 || s.best.count(key(index - 1)) > 0 || s.best.count(key(index)) > 0;
     }
     // The game's layers as its tree holds them, back to front: the sound node, the backdrop,

@@ -381,7 +381,7 @@ TEST(AdventureHints, HeartVideoHoldsTheAudioUntilItCloses) {
     AdventureGame& g = *h.game;
     ads.start_and_load(h);
     ads.backend->rewarded_loads[2].succeed();  // the heart video
-    int64_t lives = g.progression.lives();
+    int64_t lives = g.progression().lives();
     ASSERT_LT(lives, AdventureProgress::MAX_LIVES);
     h.act("reward_life");
     ASSERT_TRUE(g.hints().reward().in_progress());
@@ -397,7 +397,7 @@ TEST(AdventureHints, HeartVideoHoldsTheAudioUntilItCloses) {
     auto video = ads.shown_video();
     ASSERT_TRUE(video);
     video->earn();
-    EXPECT_EQ(g.progression.lives(), lives + 1);
+    EXPECT_EQ(g.progression().lives(), lives + 1);
     video->dismiss();
     EXPECT_FALSE(g.hints().reward().in_progress());
     EXPECT_FALSE(g.sound->music_player()->paused());
@@ -434,7 +434,7 @@ TEST(AdventureHints, TheLivesScreenFollowsTheHeartVideosReadiness) {
     video->earn();
     video->dismiss();
     h.step();
-    EXPECT_EQ(g.progression.lives(), 5);
+    EXPECT_EQ(g.progression().lives(), 5);
     EXPECT_EQ(video_button()->label(), "Lives are full");
     EXPECT_TRUE(video_button()->is_disabled());
 }
@@ -560,7 +560,7 @@ TEST(AdventureHints, AdvertsThatEndInsideTheShowCallReleaseTheAudio) {
         int64_t lives = 0;
         if (c.heart) {
             ads.backend->rewarded_loads[2].callback.on_ad_loaded(ad);
-            lives = g.progression.lives();
+            lives = g.progression().lives();
             h.act("reward_life");
         } else {
             h.act("next_hint");   // the free one
@@ -573,7 +573,7 @@ TEST(AdventureHints, AdvertsThatEndInsideTheShowCallReleaseTheAudio) {
         EXPECT_FALSE(g.sound->is_paused());
         EXPECT_FALSE(g.sound->music_player()->paused());
         if (c.heart) {
-            EXPECT_EQ(g.progression.lives(), lives + (c.earns ? 1 : 0));
+            EXPECT_EQ(g.progression().lives(), lives + (c.earns ? 1 : 0));
         } else {
             EXPECT_EQ(g.hints().direction() != IntVec{}, c.earns);
             EXPECT_EQ(g.hints().video_at(), c.earns ? h.now() : 0);

@@ -92,7 +92,7 @@ TEST(AdventureHostileFolder, EveryKindAtEveryName) {
 
             start_on(dir, [&](AdventureGame& game) {
                 EXPECT_EQ(game.captions().notice(), expected);
-                EXPECT_EQ(game.save_writes_allowed(), !refused);
+                EXPECT_EQ(game.saving().writes_allowed(), !refused);
                 if (place.beside_good) {
                     EXPECT_EQ(game.session().best().size(), 1u) << "the good save was loaded";
                 }
@@ -135,7 +135,7 @@ TEST(AdventureHostileFolder, SaveAtTheSizeCap) {
         write_file(folder / LIVE, text);
         start_on("hostile_size_cap", [&](AdventureGame& game) {
             EXPECT_EQ(game.captions().notice(), extra ? UNREADABLE : "");
-            EXPECT_EQ(game.save_writes_allowed(), extra == 0);
+            EXPECT_EQ(game.saving().writes_allowed(), extra == 0);
         });
     }
 }
@@ -169,7 +169,7 @@ TEST(AdventureHostileFolder, UnreadableAndUnwritableFiles) {
             "hostile_faulty",
             [&](AdventureGame& game) {
                 EXPECT_EQ(game.captions().notice(), c.notice);
-                EXPECT_EQ(game.save_writes_allowed(), c.saving);
+                EXPECT_EQ(game.saving().writes_allowed(), c.saving);
                 EXPECT_EQ(faulty->failures(), 1);
             },
             faulty);
@@ -194,17 +194,24 @@ TEST(AdventureHostileFolder, JournalCountersAtTheLargestInteger) {
     write_file(folder / LIVE, adventure_save_text(save));
     for (int start = 0; start < 2; ++start) {
         SCOPED_TRACE(start);
-        start_on("hostile_journal", [&](AdventureGame& game) {
-            EXPECT_EQ(game.journal.count("sessions"), MOST);
-            game.journal.note("swipes");
-            game.journal.count_frame(0.5);
-            EXPECT_EQ(game.journal.count("swipes"), MOST);
-            EXPECT_EQ(game.journal.frames, MOST);
-            EXPECT_EQ(game.journal.slow_frames, MOST);
+        must_finish_within(2.0, "the start on hostile_journal", [&] {
+            HarnessOptions options = HarnessOptions::player();
+            options.keep_folder = true;
+            AdventureHarness h("hostile_journal", options);
+            const AdventureGame& game = *h.game;
+            EXPECT_EQ(game.saving().journal().count("sessions"), MOST);
+            // A move and a slow frame of play count on from there.
+            h.start_room(0);
+            const std::optional<IntVec> d = find_direction(h.engine(), plain_move);
+            ASSERT_TRUE(d);
+            h.swipe(*d);
+            h.step(1, 0.5);
+            EXPECT_EQ(game.saving().journal().count("swipes"), MOST);
+            EXPECT_EQ(game.saving().journal().frames, MOST);
+            EXPECT_EQ(game.saving().journal().slow_frames, MOST);
             // The report sums the counters and turns the play time into minutes.
-            game.perform("copy_report");
-            const auto& device = dynamic_cast<vp::RecordingDevice&>(vp::system_services().device());
-            EXPECT_NE(device.clipboard.find("9223372036854775807"), std::string::npos);
+            h.act("copy_report");
+            EXPECT_NE(h.device->clipboard.find("9223372036854775807"), std::string::npos);
         });
     }
 }

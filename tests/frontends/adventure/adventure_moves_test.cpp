@@ -56,7 +56,7 @@ TEST(AdventureStart, CommitResetsThePlayState) {
     EXPECT_EQ(run->legacy_rules, false);
     EXPECT_EQ(run->layout_revision, ADVENTURE_LAYOUT_REVISION);
     EXPECT_TRUE(run->undo.array().empty());
-    EXPECT_EQ(g.journal.count("room_start:" + h.room_key(13)), 1);
+    EXPECT_EQ(g.saving().journal().count("room_start:" + h.room_key(13)), 1);
     // No tide outside Mastery; the hero stands at the room's start, drawn in the new world.
     EXPECT_FALSE(h.shows("Water is rising"));
     EXPECT_EQ(g.session().world_index(), 1);
@@ -150,7 +150,7 @@ TEST(AdventureMoves, RefusedSwipeAgainstAdjacentWall) {
     h.start_room(route->room);
     h.step_seconds(0.3);  // let the home screen's fade finish before the picture
     int saves = h.saves();
-    int64_t swipes = g.journal.count("swipes");
+    int64_t swipes = g.saving().journal().count("swipes");
     h.swipe_key(route->moves.back());
     EXPECT_EQ(g.captions().notice(), ADVENTURE_WALL_NOTICE);
     EXPECT_NEAR(g.captions().notice_left(), 1.8 - FRAME, 1e-9);
@@ -163,7 +163,7 @@ TEST(AdventureMoves, RefusedSwipeAgainstAdjacentWall) {
     EXPECT_EQ(g.session().puzzle().moves, 0);
     EXPECT_EQ(g.session().attempt_spent(), 0);
     EXPECT_EQ(h.saves(), saves);
-    EXPECT_EQ(g.journal.count("swipes"), swipes);
+    EXPECT_EQ(g.saving().journal().count("swipes"), swipes);
     EXPECT_TRUE(g.motion().steps().empty());
     h.screenshot("wall_notice");
     h.step_seconds(1.8);
@@ -206,8 +206,8 @@ TEST(AdventureMoves, RecordsAtOnceThenAnimates) {
     EXPECT_EQ(g.session().undo_stack().size(), 1u);
     EXPECT_EQ(g.session().undo_stack()[0], before);
     EXPECT_EQ(g.session().attempt_spent(), 1);
-    EXPECT_EQ(g.journal.count("swipes"), 1);
-    EXPECT_TRUE(g.guide_seen.count(h.room_key()));
+    EXPECT_EQ(g.saving().journal().count("swipes"), 1);
+    EXPECT_TRUE(g.saving().guide_seen().count(h.room_key()));
     EXPECT_EQ(h.saves(), saves + 1);
     EXPECT_EQ(g.body().anchor(), vp::Vector2(before.anchor.x, before.anchor.y));
     EXPECT_EQ(g.body().mood(), "surprised");
@@ -261,8 +261,9 @@ TEST(AdventureMoves, EachMoveWritesTheSaveOnce) {
         ASSERT_TRUE(h.wait_idle());
         EXPECT_EQ(saves.writes(), 1);
         const vp::ConfigFile live = [&] {
+            vp::UserFiles folder = g.saving().folder();
             vp::ConfigFile file;
-            EXPECT_TRUE(file.load(g.user_files, ADVENTURE_SAVE_FILE).ok());
+            EXPECT_TRUE(file.load(folder, ADVENTURE_SAVE_FILE).ok());
             return file;
         }();
         // That one write holds the outcome: a won room's run is over, a best count stored.
@@ -288,8 +289,8 @@ TEST(AdventureMoves, ATutorialMoveWritesAgainWhenItTeachesALesson) {
         h.start_room(room);
         for (int i = 0; i < 40 && !g.session().puzzle().complete && !g.session().puzzle().dead;
              ++i) {
-            std::optional<IntVec> d = g.tutorial.step().direction;
-            if (!g.tutorial.active()) {
+            std::optional<IntVec> d = g.tutorial().step().direction;
+            if (!g.tutorial().active()) {
                 d = find_direction(g.session().puzzle(), [](const SwipeResult& r) {
                     return r.changed && !r.dead && !r.complete;
                 });
@@ -298,11 +299,11 @@ TEST(AdventureMoves, ATutorialMoveWritesAgainWhenItTeachesALesson) {
                                        [](const SwipeResult& r) { return r.complete; });
             }
             if (!d) break;
-            const size_t seen = g.tutorial.seen().size();
+            const size_t seen = g.tutorial().seen().size();
             saves.files->clear_log();
             h.swipe_key(*d);
             ASSERT_TRUE(h.wait_idle());
-            const bool learned = g.tutorial.seen().size() != seen;
+            const bool learned = g.tutorial().seen().size() != seen;
             EXPECT_EQ(saves.writes(), learned ? 2 : 1) << "room " << room << " move " << i;
             ++(learned ? taught : plain);
         }
@@ -494,13 +495,13 @@ TEST(AdventureMoves, WinningOrKillingMoveDropsTheQueue) {
         h.move(route->moves.back());
         // Recorded at once, before the animation.
         if (std::string(c.name) == "win") {
-            EXPECT_EQ(g.journal.count("clear:" + h.room_key()), 1);
+            EXPECT_EQ(g.saving().journal().count("clear:" + h.room_key()), 1);
             EXPECT_EQ(g.session().best().at(h.room_key()), g.session().attempt_spent());
         } else {
-            EXPECT_EQ(g.journal.count("death:" + h.room_key()), 1);
+            EXPECT_EQ(g.saving().journal().count("death:" + h.room_key()), 1);
             // A normal run is never charged: no heart goes.
-            EXPECT_EQ(g.progression.lives(), 5);
-            EXPECT_EQ(g.journal.count("life_lost"), 0);
+            EXPECT_EQ(g.progression().lives(), 5);
+            EXPECT_EQ(g.saving().journal().count("life_lost"), 0);
         }
         // The outcome is final at once: no swipe waits behind a won or lost move.
         h.move(UP);
@@ -559,7 +560,7 @@ TEST(AdventureMoves, MasteryTideFloodsAtTheCap) {
     EXPECT_EQ(g.session().attempt_spent(), 9);
     EXPECT_TRUE(g.session().attempt_charged());
     EXPECT_FALSE(g.session().active_attempt());
-    EXPECT_EQ(g.journal.count("death:" + h.room_key()), 1);
+    EXPECT_EQ(g.saving().journal().count("death:" + h.room_key()), 1);
     while (!g.motion().steps().empty()) h.step();
     double opened = -1;
     for (double t = 0; t < 2.0 && opened < 0; t += FRAME) {
@@ -598,14 +599,14 @@ TEST(AdventureMoves, LeavingPlayFinishesAWinningMoveAtOnce) {
     play(h, std::vector<IntVec>(route->moves.begin(), route->moves.end() - 1));
     h.move(route->moves.back());
     const std::string cleared = "clear:" + h.room_key();
-    EXPECT_EQ(g.journal.count(cleared), 1);
+    EXPECT_EQ(g.saving().journal().count(cleared), 1);
     ASSERT_FALSE(g.motion().steps().empty());
     h.act("home");
     EXPECT_EQ(h.screen(), Screen::Home);
     EXPECT_TRUE(g.motion().steps().empty());
     EXPECT_EQ(g.session().terminal_elapsed(), 0.0);
     EXPECT_EQ(h.sounds("complete"), 1);
-    EXPECT_EQ(g.journal.count(cleared), 1);
+    EXPECT_EQ(g.saving().journal().count(cleared), 1);
 }
 
 TEST(AdventureMoves, UndoStackKeepsTheLast512) {

@@ -202,7 +202,7 @@ TEST(AdventureRunRules, WinsInTheFourWaysToPlay) {
         }
         ASSERT_EQ(g.screen, Screen::Play);
         ASSERT_TRUE(g.session().active_attempt());
-        const int64_t stars_before = c.classic ? 0 : g.progression.stars(index);
+        const int64_t stars_before = c.classic ? 0 : g.progression().stars(index);
         ASSERT_TRUE(win_counting(h, c.engine_moves, c.classic ? c.engine_moves : c.spent));
         EXPECT_EQ(g.session().result_rating(), c.rating);
         EXPECT_EQ(g.session().result_new_best(), c.new_best);
@@ -212,12 +212,14 @@ TEST(AdventureRunRules, WinsInTheFourWaysToPlay) {
                   c.best_after);
         EXPECT_EQ(g.session().mastered().contains(key), c.mastered);
         if (!c.classic) {
-            EXPECT_EQ(g.progression.stars(index), c.stars_after < 0 ? stars_before : c.stars_after);
+            EXPECT_EQ(g.progression().stars(index),
+                      c.stars_after < 0 ? stars_before : c.stars_after);
         }
         EXPECT_FALSE(g.session().active_attempt()) << "a win ends the run";
         // ... and is written at once.
+        vp::UserFiles folder = g.saving().folder();
         platform::ConfigFile file;
-        ASSERT_TRUE(file.load(g.user_files, ADVENTURE_SAVE_FILE).ok());
+        ASSERT_TRUE(file.load(folder, ADVENTURE_SAVE_FILE).ok());
         EXPECT_EQ(file.get_value("session", "active"), platform::Variant(platform::Dictionary{}));
     }
 }
@@ -240,14 +242,14 @@ TEST(AdventureRunRules, UndoWhileAMoveAnimates) {
     EXPECT_EQ(g.body().anchor(), vp::Vector2(start.anchor.x, start.anchor.y));
     EXPECT_EQ(g.session().undo_stack().size(), 0u);
     EXPECT_EQ(g.session().attempt_spent(), 1) << "undo never gives back spent moves";
-    EXPECT_EQ(g.journal.count("undo"), 1);
+    EXPECT_EQ(g.saving().journal().count("undo"), 1);
     EXPECT_EQ(h.sounds("undo"), 1);
     ASSERT_TRUE(g.session().active_attempt());
     EXPECT_EQ(g.session().active_attempt()->undo, platform::Variant(platform::Array{}));
     EXPECT_EQ(g.session().active_attempt()->state, start.to_variant());
     // Nothing to undo now: Backspace does nothing at all.
     h.key(vp::Key::BACKSPACE);
-    EXPECT_EQ(g.journal.count("undo"), 1);
+    EXPECT_EQ(g.saving().journal().count("undo"), 1);
 }
 
 // A refused undo entry is dropped and the run stored; nothing else changes, so the slide goes
@@ -275,7 +277,7 @@ TEST(AdventureRunRules, RefusedUndoEntryChangesNothingElse) {
     EXPECT_EQ(g.motion().steps().size(), steps);
     EXPECT_GE(g.motion().index(), index);
     EXPECT_TRUE(g.session().puzzle().dead);
-    EXPECT_EQ(g.journal.count("undo"), 0);
+    EXPECT_EQ(g.saving().journal().count("undo"), 0);
     ASSERT_TRUE(h.wait_idle());
     EXPECT_EQ(g.modal, Modal::Dead) << "the death still shows";
     h.screenshot("rules_dead_modal_chamber");
@@ -360,9 +362,9 @@ TEST(AdventureRunRules, UndoRefusedAfterAWinAndHeartsStayFull) {
     EXPECT_TRUE(g.session().puzzle().complete);
     EXPECT_EQ(g.session().undo_stack().size(), entries);
     // Hearts on or off, none is ever taken, and a replaced run costs nothing.
-    EXPECT_EQ(g.progression.lives(), 5);
+    EXPECT_EQ(g.progression().lives(), 5);
     h.start_room(1);
-    EXPECT_EQ(g.progression.lives(), 5);
+    EXPECT_EQ(g.progression().lives(), 5);
 }
 
 // The hearts are looked at once a second; the save is written only when a heart came back.
@@ -379,13 +381,13 @@ TEST(AdventureRunRules, RefreshLivesSavesOnlyWhenHeartsChange) {
         s.journey.life_at = start;
     }));
     AdventureGame& g = *h.game;
-    ASSERT_EQ(g.progression.lives(), 3);
+    ASSERT_EQ(g.progression().lives(), 3);
     const int before = h.saves();
     h.step_seconds(2.0);
     EXPECT_EQ(h.saves(), before) << "no heart refilled yet";
     h.clock->advance(2 * AdventureProgress::LIFE_SECONDS + 1);
     h.step_seconds(1.0);
-    EXPECT_EQ(g.progression.lives(), 5);
+    EXPECT_EQ(g.progression().lives(), 5);
     EXPECT_EQ(h.saves(), before + 1);
 }
 

@@ -73,7 +73,7 @@ void resume(const std::string& bytes) {
     game.set_up({.quiet = true});
     // The journal the bytes hold counts on as a start and a frame of play would.
     if (!game.resume_from_save()) return;
-    if (!game.save_writes_allowed()) return;
+    if (!game.saving().writes_allowed()) return;
     AdventureSaveLoad reread = AdventureSaveFiles(files).load(NOW);
     if (reread.outcome != AdventureSaveLoad::Outcome::LOADED) __builtin_trap();
     if (stored(reread.save.active_attempt) != stored(game.session().active_attempt()))

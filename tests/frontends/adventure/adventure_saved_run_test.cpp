@@ -115,8 +115,10 @@ TEST(AdventureSavedRun, SpikeDeathIsStoredAsItsUndo) {
     ASSERT_GE(room, 0);
     MoveState before_fatal;
     {
-        AdventureHarness h("run_spike_death");
-        h.game->progression.grandfather(room);  // open, so that the run can resume
+        // Opened by an earlier session, so that the run can resume.
+        AdventureHarness h("run_spike_death", HarnessOptions().saving([&](AdventureSave& s) {
+            s.journey.opened[AdventureCampaign::ROOMS[size_t(room)].id] = true;
+        }));
         h.start_room(room);
         for (IntVec d : opening) play(h, d);
         before_fatal = h.state();
@@ -154,8 +156,9 @@ TEST(AdventureSavedRun, MasteryRunAtItsCapFloodsOnResume) {
     EXPECT_FALSE(g.session().active_attempt()) << "the flood ends the run";
     ASSERT_TRUE(h.wait_idle());
     EXPECT_EQ(g.modal, Modal::Dead);
+    vp::UserFiles folder = g.saving().folder();
     platform::ConfigFile file;
-    ASSERT_TRUE(file.load(g.user_files, ADVENTURE_SAVE_FILE).ok());
+    ASSERT_TRUE(file.load(folder, ADVENTURE_SAVE_FILE).ok());
     EXPECT_EQ(file.get_value("session", "active"), Variant(Dictionary{}));
 }
 
@@ -310,8 +313,9 @@ TEST(AdventureSavedRun, ResumeRestoresWhatItCan) {
         c.check(g);
         // The resumed run is stored again, normalised.
         if (g.session().active_attempt()) {
+            vp::UserFiles folder = g.saving().folder();
             platform::ConfigFile file;
-            ASSERT_TRUE(file.load(g.user_files, ADVENTURE_SAVE_FILE).ok());
+            ASSERT_TRUE(file.load(folder, ADVENTURE_SAVE_FILE).ok());
             EXPECT_EQ(attempt_from_variant(file.get_value("session", "active")),
                       g.session().active_attempt());
         }
@@ -358,12 +362,12 @@ TEST(AdventureSavedRun, StartRequests) {
         EXPECT_EQ(g.session().attempt_spent(), 0) << action;
     }
     // Refused requests do nothing.
-    const int starts = g.journal.count("room_start:" + h.room_key(10));
+    const int starts = g.saving().journal().count("room_start:" + h.room_key(10));
     for (int refused : {200, -1, 150 /* not open yet */}) {
         SCOPED_TRACE(refused);
         request_room(h, refused);
         EXPECT_EQ(h.place().room, 10);
-        EXPECT_EQ(g.journal.count("room_start:" + h.room_key(10)), starts);
+        EXPECT_EQ(g.saving().journal().count("room_start:" + h.room_key(10)), starts);
     }
     EXPECT_EQ(g.progress().journey.lives, 5) << "no heart went on a refused or replaced run";
 }
@@ -421,8 +425,9 @@ TEST(AdventureSavedRun, StartPauseAndReportWriteTheSave) {
     {
         AdventureHarness h(name, HarnessOptions::player());
         AdventureGame& g = *h.game;
+        vp::UserFiles folder = g.saving().folder();
         platform::ConfigFile file;
-        ASSERT_TRUE(file.load(g.user_files, ADVENTURE_SAVE_FILE).ok()) << "the start-up save";
+        ASSERT_TRUE(file.load(folder, ADVENTURE_SAVE_FILE).ok()) << "the start-up save";
         EXPECT_EQ(file.get_value("save", "version"), Variant(3));
         h.act("setting:sound_enabled");
         int saves = h.saves();
@@ -436,16 +441,16 @@ TEST(AdventureSavedRun, StartPauseAndReportWriteTheSave) {
         EXPECT_NE(h.device->clipboard.find("\"sessions\": 1"), std::string::npos)
             << h.device->clipboard;
         EXPECT_GT(h.saves(), saves) << "the report save";
-        ASSERT_TRUE(file.load(g.user_files, ADVENTURE_SAVE_FILE).ok());
+        ASSERT_TRUE(file.load(folder, ADVENTURE_SAVE_FILE).ok());
         EXPECT_EQ(file.get_value("settings", "sound_enabled"), Variant(false));
     }
     // Two starts on one UTC day: two sessions, one date.
     AdventureHarness h(name, restart(HarnessOptions::player()));
     AdventureGame& g = *h.game;
     EXPECT_FALSE(g.settings().sound_enabled);
-    EXPECT_EQ(g.journal.count("sessions"), 2);
-    ASSERT_TRUE(g.journal.dates);
-    EXPECT_EQ(*g.journal.dates,
+    EXPECT_EQ(g.saving().journal().count("sessions"), 2);
+    ASSERT_TRUE(g.saving().journal().dates);
+    EXPECT_EQ(*g.saving().journal().dates,
               std::vector<std::string>{vp::utc_date_text(int64_t(HARNESS_START_UNIX))});
 }
 
@@ -463,12 +468,12 @@ TEST(AdventureSavedRun, JournalOverThirtyOneDays) {
         if (day == 0) first_day = vp::utc_date_text(int64_t(at));
         last_day = vp::utc_date_text(int64_t(at));
         if (day == 30) {
-            ASSERT_TRUE(h.game->journal.dates);
-            const std::vector<std::string>& dates = *h.game->journal.dates;
+            ASSERT_TRUE(h.game->saving().journal().dates);
+            const std::vector<std::string>& dates = *h.game->saving().journal().dates;
             ASSERT_EQ(dates.size(), 30u);
             EXPECT_NE(dates.front(), first_day) << "the oldest day is gone";
             EXPECT_EQ(dates.back(), last_day);
-            EXPECT_EQ(h.game->journal.count("sessions"), 31);
+            EXPECT_EQ(h.game->saving().journal().count("sessions"), 31);
         }
     }
 }
@@ -496,20 +501,21 @@ TEST(AdventureSavedRun, FailingStepsDuringPlay) {
         AdventureGame& g = *h.game;
         h.start_room(0);
         play(h, *safe_move(g.session().puzzle()));
-        const std::string live_before = g.user_files.read_text(ADVENTURE_SAVE_FILE).data;
+        vp::UserFiles folder = g.saving().folder();
+        const std::string live_before = folder.read_text(ADVENTURE_SAVE_FILE).data;
         faulty->fail_step(c.step);
         h.swipe_key(*safe_move(g.session().puzzle()));
         EXPECT_EQ(g.captions().notice(), c.notice);
-        const std::string live_after = g.user_files.read_text(ADVENTURE_SAVE_FILE).data;
+        const std::string live_after = folder.read_text(ADVENTURE_SAVE_FILE).data;
         EXPECT_EQ(live_after != live_before, c.live_updated);
-        EXPECT_EQ(g.user_files.exists(ADVENTURE_SAVE_FILE + std::string(".tmp")),
+        EXPECT_EQ(folder.exists(ADVENTURE_SAVE_FILE + std::string(".tmp")),
                   c.step == vp::FileStep::RENAME);
         ASSERT_TRUE(h.wait_idle());
         // The next move saves as usual.
         faulty->clear_faults();
         play(h, *safe_move(g.session().puzzle()));
-        EXPECT_FALSE(g.user_files.exists(ADVENTURE_SAVE_FILE + std::string(".tmp")));
-        AdventureSaveFiles reader(g.user_files);
+        EXPECT_FALSE(folder.exists(ADVENTURE_SAVE_FILE + std::string(".tmp")));
+        AdventureSaveFiles reader(folder);
         AdventureSaveLoad load = reader.load(h.now());
         ASSERT_TRUE(load.save.active_attempt);
         EXPECT_EQ(load.save.active_attempt->state, h.state().to_variant());
@@ -549,14 +555,15 @@ TEST(AdventureSavedRun, CrashDuringAMoveThenANewStart) {
         }
         AdventureHarness h(name, restart());
         AdventureGame& g = *h.game;
-        EXPECT_TRUE(g.save_writes_allowed());
+        EXPECT_TRUE(g.saving().writes_allowed());
         EXPECT_EQ(g.captions().notice(), "");
         ASSERT_TRUE(g.session().active_attempt());
         h.act("continue");
         EXPECT_EQ(h.state(), c.newest ? second : first);
         play(h, *safe_move(g.session().puzzle()));
-        EXPECT_FALSE(g.user_files.exists(ADVENTURE_SAVE_FILE + std::string(".tmp")));
-        AdventureSaveLoad reread = AdventureSaveFiles(g.user_files).load(h.now());
+        vp::UserFiles folder = g.saving().folder();
+        EXPECT_FALSE(folder.exists(ADVENTURE_SAVE_FILE + std::string(".tmp")));
+        AdventureSaveLoad reread = AdventureSaveFiles(folder).load(h.now());
         EXPECT_EQ(reread.save.active_attempt, g.session().active_attempt());
     }
     // The very first save of a new install cut short: the next start is a new player's, with
@@ -574,10 +581,11 @@ TEST(AdventureSavedRun, CrashDuringAMoveThenANewStart) {
         }
         AdventureHarness h(name, restart());
         AdventureGame& g = *h.game;
-        EXPECT_TRUE(g.save_writes_allowed());
+        EXPECT_TRUE(g.saving().writes_allowed());
         EXPECT_EQ(g.captions().notice(), "");
         h.act("setting:high_contrast");
-        EXPECT_TRUE(g.user_files.exists(ADVENTURE_SAVE_FILE));
+        vp::UserFiles folder = g.saving().folder();
+        EXPECT_TRUE(folder.exists(ADVENTURE_SAVE_FILE));
     }
 }
 
@@ -601,7 +609,7 @@ TEST(AdventureSavedRun, RefusedSavesShowTheirNotices) {
         AdventureHarness h(c.name, restart(HarnessOptions::player()));
         AdventureGame& g = *h.game;
         EXPECT_EQ(g.captions().notice(), c.notice);
-        EXPECT_FALSE(g.save_writes_allowed());
+        EXPECT_FALSE(g.saving().writes_allowed());
         h.step(30);
         h.screenshot(c.name);
         // The notice lasts 10 seconds: it still shows once play has begun.

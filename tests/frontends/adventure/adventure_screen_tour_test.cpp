@@ -129,21 +129,30 @@ TEST(AdventureScreenTourFirstVisit, TheLessonsAtEverySize) {
         AdventureHarness h(std::string("tour_first_visit_") + s.tag, new_player(s));
         AdventureGame& g = *h.game;
         const std::string tag = std::string("_") + s.tag;
-        ASSERT_EQ(g.tutorial.step().id, "begin");
+        ASSERT_EQ(g.tutorial().step().id, "begin");
         shoot(h, "first_visit_home_meet_glomby" + tag);
         ASSERT_TRUE(h.tap("continue"));
         shoot(h, "first_visit_map_follow_the_lights" + tag);
         ASSERT_TRUE(h.click("room_0"));
         shoot(h, "first_visit_map_your_first_room" + tag);
         ASSERT_TRUE(h.tap("play_level"));
-        ASSERT_EQ(g.tutorial.step().id, "swipe");
+        ASSERT_EQ(g.tutorial().step().id, "swipe");
         shoot(h, "first_visit_board_swipe" + tag);
-        // "Every move matters" has the longest board caption; the lessons before it are seen.
-        g.tutorial.set_seen(
-            {"begin", "choose_level", "play_level", "swipe", "tall", "taller", "flat", "flatter"});
+        // "Every move matters" has the longest board caption; a session before saw the lessons
+        // before it.
+        resave(h, [](AdventureSave& save) {
+            save.interactive_tutorial = {"begin", "choose_level", "play_level", "swipe",
+                                         "tall",  "taller",       "flat",       "flatter"};
+        });
+        // The frames of the visit above again, so that the lesson's hand and Glomby's look are
+        // drawn at the same moment of their motion.
+        for (int shot = 0; shot < 4; ++shot) {
+            if (shot > 0) h.step();
+            h.step_seconds(0.9, 1.0 / 15.0);
+        }
         h.start_room(5);
         ASSERT_TRUE(h.lesson_shown());
-        ASSERT_EQ(g.tutorial.step().id, "moves");
+        ASSERT_EQ(h.game->tutorial().step().id, "moves");
         shoot(h, "first_visit_board_moves_caption" + tag);
     }
 }

@@ -130,7 +130,7 @@ TEST(AdventureTutorialPlay, ANewPlayerMeetsEachLessonInItsOwnRoom) {
     g.sound->clear_requests();
     heard.started.clear();
     click(h, "room_3");  // another room: disabled, silent
-    EXPECT_EQ(g.tutorial.step().id, "choose_level");
+    EXPECT_EQ(g.tutorial().step().id, "choose_level");
     EXPECT_TRUE(g.sound->requests().empty());
     EXPECT_TRUE(heard.started.empty());
     ASSERT_TRUE(click(h, "room_0"));
@@ -158,7 +158,7 @@ TEST(AdventureTutorialPlay, ANewPlayerMeetsEachLessonInItsOwnRoom) {
             ASSERT_FALSE(g.session().puzzle().dead);
             IntVec d;
             if (h.lesson_shown()) {
-                const TutorialStep step = g.tutorial.step();
+                const TutorialStep step = g.tutorial().step();
                 d = step.direction;
                 EXPECT_EQ(g.captions().caption(), step);
                 EXPECT_NE(step.text.find(" " + std::string(direction_word(d))), std::string::npos)
@@ -180,7 +180,7 @@ TEST(AdventureTutorialPlay, ANewPlayerMeetsEachLessonInItsOwnRoom) {
                     picture(h, slug(step.id, index) + "_less_motion");
                     h.act("setting:reduced_motion");
                     ASSERT_FALSE(g.settings().reduced_motion);
-                    EXPECT_EQ(g.tutorial.step(), step);
+                    EXPECT_EQ(g.tutorial().step(), step);
                     // Other swipes (keys and drags), the Undo keys and button, Restart and
                     // Hints: nothing happens and nothing sounds.
                     g.sound->clear_requests();
@@ -204,13 +204,13 @@ TEST(AdventureTutorialPlay, ANewPlayerMeetsEachLessonInItsOwnRoom) {
                     EXPECT_TRUE(g.modal == Modal::None);
                     EXPECT_TRUE(g.sound->requests().empty());
                     EXPECT_TRUE(heard.started.empty());
-                    EXPECT_EQ(g.tutorial.step(), step);
+                    EXPECT_EQ(g.tutorial().step(), step);
                 }
                 g.sound->clear_requests();
                 heard.started.clear();
                 h.swipe_key(d);
                 ASSERT_TRUE(h.wait_idle());
-                EXPECT_TRUE(g.tutorial.seen().count(step.id)) << step.id;
+                EXPECT_TRUE(g.tutorial().seen().count(step.id)) << step.id;
                 const double energy = confirm_energy(g);
                 EXPECT_DOUBLE_EQ(energy, 0.55) << step.id;
                 const std::vector<double> confirmed = heard.volumes("tutorial_confirm");
@@ -237,17 +237,17 @@ TEST(AdventureTutorialPlay, ANewPlayerMeetsEachLessonInItsOwnRoom) {
     EXPECT_EQ(shown, expected);
     ASSERT_FALSE(shown.empty());
     EXPECT_NE(first_caption.find(" right "), std::string::npos) << first_caption;
-    EXPECT_NE(g.tutorial.seen().count("swipe"), 0u);
+    EXPECT_NE(g.tutorial().seen().count("swipe"), 0u);
     EXPECT_EQ(confirms, int(expected.size()));
     std::string observed;
     for (const auto& [index, id] : shown) observed += std::to_string(index) + ":" + id + " ";
     std::cout << "observed lesson sequence through the front-end: " << observed << "\n";
     // Everything is learned and on disk.
-    EXPECT_EQ(g.tutorial.seen().size(), 15u);
+    EXPECT_EQ(g.tutorial().seen().size(), 15u);
     std::ifstream file(h.folder / std::string(AdventureSaveFiles::SAVE_NAME));
     std::stringstream text;
     text << file.rdbuf();
-    for (const std::string& id : g.tutorial.seen()) {
+    for (const std::string& id : g.tutorial().seen()) {
         EXPECT_NE(text.str().find("\"" + id + "\": true"), std::string::npos) << id;
     }
 }

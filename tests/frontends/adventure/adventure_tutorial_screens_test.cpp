@@ -18,6 +18,10 @@ HarnessOptions listening_player() {
     return o;
 }
 
+// The lessons a player has seen once "Every move matters" is the next one, in the sixth room.
+const std::vector<std::string> LESSONS_BEFORE_MOVES = {
+    "begin", "choose_level", "play_level", "swipe", "tall", "taller", "flat", "flatter"};
+
 bool click(AdventureHarness& h, const std::string& id) {
     return h.click(id);
 }
@@ -62,7 +66,7 @@ void browse_map_far(AdventureHarness& h) {
 TEST(AdventureTutorialScreens, MapStepsHoldLevelOneInView) {
     AdventureHarness h("tutorial_map_held", listening_player());
     AdventureGame& g = *h.game;
-    ASSERT_EQ(g.tutorial.step().id, "begin");
+    ASSERT_EQ(g.tutorial().step().id, "begin");
     struct Case {
         const char* name;
         int browse_to;  // the room selected while the lessons were off
@@ -101,7 +105,7 @@ TEST(AdventureTutorialScreens, MapStepsHoldLevelOneInView) {
         // The step shows on the map with level 1 selected and in the middle of the view.
         ASSERT_EQ(g.screen, Screen::Map);
         ASSERT_TRUE(h.lesson_shown());
-        EXPECT_EQ(g.tutorial.step().id, c.step);
+        EXPECT_EQ(g.tutorial().step().id, c.step);
         EXPECT_EQ(g.captions().caption().title, c.title);
         map = h.saga_map();
         ASSERT_TRUE(map);
@@ -128,7 +132,7 @@ TEST(AdventureTutorialScreens, MapStepsHoldLevelOneInView) {
         if (std::string(c.step) == "choose_level") {
             g.sound->clear_requests();
             ASSERT_TRUE(click(h, "room_0"));
-            EXPECT_EQ(g.tutorial.step().id, "play_level");
+            EXPECT_EQ(g.tutorial().step().id, "play_level");
             ASSERT_EQ(h.sounds("tutorial_confirm"), 1);
             for (const Sound::Request& r : g.sound->requests()) {
                 if (r.kind == "tutorial_confirm") {
@@ -149,15 +153,15 @@ TEST(AdventureTutorialScreens, MapStepsHoldLevelOneInView) {
         ASSERT_TRUE(h.wait_idle());
         ASSERT_EQ(g.screen, Screen::Play);
         EXPECT_EQ(g.session().room_index(), 0);
-        EXPECT_TRUE(g.tutorial.seen().count("play_level"));
-        EXPECT_EQ(g.tutorial.step().id, "swipe");
+        EXPECT_TRUE(g.tutorial().seen().count("play_level"));
+        EXPECT_EQ(g.tutorial().step().id, "swipe");
         EXPECT_NE(save_text(h).find("\"play_level\": true"), std::string::npos);
         // Back on the map in the next session no step returns, and the map is free again.
         h.restart();
         h.act("adventure_map");
         h.step();
         ASSERT_EQ(h.screen(), Screen::Map);
-        EXPECT_FALSE(h.game->tutorial.active());
+        EXPECT_FALSE(h.game->tutorial().active());
         EXPECT_FALSE(button(h, "room_5")->is_disabled());
         EXPECT_EQ(h.saga_map()->scroll()->mouse_filter(), vp::MouseFilter::PASS);
     }
@@ -178,7 +182,7 @@ TEST(AdventureTutorialScreens, HomeStepNeverShowsOverASavedRun) {
         h.step();
         EXPECT_TRUE(g.sound->requests().empty());
         EXPECT_EQ(g.body().press(), press);
-        EXPECT_EQ(g.tutorial.step().id, "begin");
+        EXPECT_EQ(g.tutorial().step().id, "begin");
     }
     const std::string name = "tutorial_home_saved_run";
     {
@@ -197,42 +201,42 @@ TEST(AdventureTutorialScreens, HomeStepNeverShowsOverASavedRun) {
     AdventureGame& g = *h.game;
     ASSERT_TRUE(g.session().active_attempt());
     EXPECT_EQ(g.screen, Screen::Home);
-    EXPECT_FALSE(g.tutorial.active());
+    EXPECT_FALSE(g.tutorial().active());
     EXPECT_FALSE(h.control("tutorial_skip"));
-    EXPECT_TRUE(g.tutorial.seen().count("begin"));
+    EXPECT_TRUE(g.tutorial().seen().count("begin"));
     // Continue resumes the run in level 1, where the first lesson shows.
     ASSERT_TRUE(h.tap("continue"));
     h.step();
     ASSERT_EQ(g.screen, Screen::Play);
-    EXPECT_EQ(g.tutorial.step().id, "swipe");
+    EXPECT_EQ(g.tutorial().step().id, "swipe");
 }
 
 TEST(AdventureTutorialScreens, SkipOnANavigationStepAndOnABoardStep) {
     AdventureHarness h("tutorial_skip", listening_player());
     AdventureGame& g = *h.game;
-    ASSERT_EQ(g.tutorial.step().id, "begin");
+    ASSERT_EQ(g.tutorial().step().id, "begin");
     GameButton* skip = button(h, "tutorial_skip");
     ASSERT_TRUE(skip);
     EXPECT_EQ(skip->z_index(), 30);
     EXPECT_EQ(skip->label(), "Skip");
     // Skip is not refused, and makes the navigation steps end for good.
     ASSERT_TRUE(h.tap("tutorial_skip"));
-    EXPECT_FALSE(g.tutorial.active());
+    EXPECT_FALSE(g.tutorial().active());
     EXPECT_FALSE(h.control("tutorial_skip"));
     for (const char* id : {"begin", "choose_level", "play_level", "swipe"}) {
-        EXPECT_TRUE(g.tutorial.seen().count(id)) << id;
+        EXPECT_TRUE(g.tutorial().seen().count(id)) << id;
         EXPECT_NE(save_text(h).find("\"" + std::string(id) + "\": true"), std::string::npos) << id;
     }
     EXPECT_FALSE(static_cast<GameButton*>(h.widget("classic"))->is_disabled());
     ASSERT_TRUE(h.tap("continue"));
     h.step();
     EXPECT_EQ(g.screen, Screen::Map);
-    EXPECT_FALSE(g.tutorial.active());
+    EXPECT_FALSE(g.tutorial().active());
     // Level 1 is played without a step; Next leads to level 2, whose first move teaches "tall".
     ASSERT_TRUE(click(h, "room_0"));
     ASSERT_TRUE(h.tap("play_level"));
     ASSERT_TRUE(h.wait_idle());
-    EXPECT_FALSE(g.tutorial.active());
+    EXPECT_FALSE(g.tutorial().active());
     h.swipe_key(RIGHT);
     ASSERT_TRUE(h.wait_idle());
     h.step_seconds(0.5);
@@ -242,13 +246,13 @@ TEST(AdventureTutorialScreens, SkipOnANavigationStepAndOnABoardStep) {
     ASSERT_EQ(g.screen, Screen::Play);
     ASSERT_EQ(g.session().room_index(), 1);
     ASSERT_TRUE(h.lesson_shown());
-    ASSERT_EQ(g.tutorial.step().id, "tall");
+    ASSERT_EQ(g.tutorial().step().id, "tall");
     const vp::Rect2 play_skip = h.widget("tutorial_skip")->rect();
     ASSERT_TRUE(h.tap("tutorial_skip"));
-    EXPECT_TRUE(g.tutorial.seen().count("tall"));
-    EXPECT_TRUE(g.tutorial.seen().count("taller"));
-    EXPECT_FALSE(g.tutorial.seen().count("flat"));
-    EXPECT_FALSE(g.tutorial.active());
+    EXPECT_TRUE(g.tutorial().seen().count("tall"));
+    EXPECT_TRUE(g.tutorial().seen().count("taller"));
+    EXPECT_FALSE(g.tutorial().seen().count("flat"));
+    EXPECT_FALSE(g.tutorial().active());
     EXPECT_FALSE(h.control("tutorial_skip"));
     // Every swipe answers again once the step is gone.
     const IntVec taught = g.session().puzzle().solve_current().path.front();
@@ -283,8 +287,8 @@ TEST(AdventureTutorialScreens, ReplayLessonsOpensTheMapOnLevelOne) {
     h.step_seconds(0.5);
     EXPECT_TRUE(g.settings().guidance_enabled);
     EXPECT_EQ(g.screen, Screen::Map);
-    EXPECT_EQ(g.tutorial.step().id, "choose_level");
-    EXPECT_EQ(g.tutorial.seen(), (TutorialSeen{"begin"}));
+    EXPECT_EQ(g.tutorial().step().id, "choose_level");
+    EXPECT_EQ(g.tutorial().seen(), (TutorialSeen{"begin"}));
     EXPECT_EQ(g.map_browser().selected(), 0);
     EXPECT_DOUBLE_EQ(h.saga_map()->scroll_offset(), 0.0);
     EXPECT_TRUE(h.lesson_shown());
@@ -299,7 +303,7 @@ TEST(AdventureTutorialScreens, TheCaptionHidesUnderThePauseModalAndFadesBack) {
     ASSERT_TRUE(click(h, "room_0"));
     ASSERT_TRUE(h.tap("play_level"));
     h.step_seconds(0.5);
-    ASSERT_EQ(g.tutorial.step().id, "swipe");
+    ASSERT_EQ(g.tutorial().step().id, "swipe");
     EXPECT_DOUBLE_EQ(g.captions().opacity(), 1.0);
     ASSERT_TRUE(h.tap("pause"));
     EXPECT_EQ(g.modal, Modal::Pause);
@@ -357,7 +361,7 @@ TEST(AdventureTutorialScreens, StepsFitAPhoneShapedWindow) {
     picture(h, "phone_your_first_room");
     ASSERT_TRUE(h.tap("play_level"));
     h.step_seconds(0.5);
-    ASSERT_EQ(g.tutorial.step().id, "swipe");
+    ASSERT_EQ(g.tutorial().step().id, "swipe");
     EXPECT_TRUE(inside("tutorial_skip"));
     picture(h, "phone_board_0_swipe");
 }
@@ -375,7 +379,6 @@ TEST(AdventureTutorialScreens, CaptionsWithLargerTextInANarrowWindow) {
     o.height = 768;
     o.settings([](AdventureSettings& s) { s.larger_text = true; });
     AdventureHarness h("tutorial_larger_text", o);
-    AdventureGame& g = *h.game;
     h.step_seconds(0.5);
     picture(h, "larger_text_meet_glomby");
     ASSERT_TRUE(h.tap("continue"));
@@ -384,13 +387,13 @@ TEST(AdventureTutorialScreens, CaptionsWithLargerTextInANarrowWindow) {
     ASSERT_TRUE(click(h, "room_0"));
     h.step_seconds(0.5);
     picture(h, "larger_text_your_first_room");
-    // "Every move matters" has the longest board caption.
-    g.tutorial.set_seen(
-        {"begin", "choose_level", "play_level", "swipe", "tall", "taller", "flat", "flatter"});
+    // "Every move matters" has the longest board caption; a session before saw the lessons
+    // before it.
+    resave(h, [](AdventureSave& save) { save.interactive_tutorial = LESSONS_BEFORE_MOVES; });
     h.start_room(5);
     h.step_seconds(0.5);
     ASSERT_TRUE(h.lesson_shown());
-    ASSERT_EQ(g.tutorial.step().id, "moves");
+    ASSERT_EQ(h.game->tutorial().step().id, "moves");
     picture(h, "larger_text_board_5_moves");
 }
 
@@ -403,14 +406,15 @@ namespace {
 // A board step in the first room that allows a Shape Shift: the shift and the shapes modal are
 // refused without a sound, and a second swipe made while the step's move slides is not queued.
 TEST(AdventureTutorialScreens, ABoardStepRefusesShapeShiftsAndQueuesNoSwipe) {
-    AdventureHarness h("tutorial_board_refusals", listening_player());
+    AdventureHarness h("tutorial_board_refusals",
+                       listening_player().saving([](AdventureSave& save) {
+                           save.interactive_tutorial = LESSONS_BEFORE_MOVES;
+                       }));
     AdventureGame& g = *h.game;
-    g.tutorial.set_seen(
-        {"begin", "choose_level", "play_level", "swipe", "tall", "taller", "flat", "flatter"});
     h.start_room(5);
     h.step_seconds(0.5);
     ASSERT_TRUE(h.lesson_shown());
-    ASSERT_EQ(g.tutorial.step().id, "moves");
+    ASSERT_EQ(g.tutorial().step().id, "moves");
     // Without the step a shift could be used here.
     {
         AdventureHarness free("tutorial_board_refusals_free");
@@ -441,17 +445,17 @@ TEST(AdventureTutorialScreens, ABoardStepRefusesShapeShiftsAndQueuesNoSwipe) {
     EXPECT_FALSE(g.session().attempt_shift_spent());
     EXPECT_TRUE(g.modal == Modal::None);
     EXPECT_TRUE(g.sound->requests().empty());
-    EXPECT_EQ(g.tutorial.step().id, "moves");
+    EXPECT_EQ(g.tutorial().step().id, "moves");
 
     // The step's own swipe starts; the same swipe again while it slides is dropped.
-    const IntVec d = g.tutorial.step().direction;
+    const IntVec d = g.tutorial().step().direction;
     h.swipe_key(d);
     ASSERT_TRUE(h.animating());
     h.swipe_key(d);
     EXPECT_EQ(g.session().queued_direction(), IntVec{});
     ASSERT_TRUE(h.wait_idle());
     EXPECT_EQ(g.session().puzzle().moves, moves + 1);
-    EXPECT_TRUE(g.tutorial.seen().count("moves"));
+    EXPECT_TRUE(g.tutorial().seen().count("moves"));
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ void expect_gates_follow_the_total(AdventureHarness& h, const std::vector<int>& 
     AdventureGame& g = *h.game;
     int64_t total = 0;
     for (int i = 0; i < cleared; ++i) total += earned[size_t(i)];
-    ASSERT_EQ(g.progression.total_stars(), total);
+    ASSERT_EQ(g.progression().total_stars(), total);
     SagaMap* map = h.saga_map();
     ASSERT_TRUE(map);
     for (const auto& gate : AdventureProgress::GATES) {
@@ -94,7 +94,7 @@ TEST(AdventureWholeRoad, ANewPlayerClearsEveryRoomAcrossRestarts) {
             ++restarts;
             EXPECT_EQ(g->screen, Screen::Home);
             for (int cleared = 0; cleared < index; ++cleared) {
-                ASSERT_EQ(g->progression.stars(cleared), earned[size_t(cleared)])
+                ASSERT_EQ(g->progression().stars(cleared), earned[size_t(cleared)])
                     << "room " << cleared << " after restart " << restarts;
             }
         }
@@ -148,7 +148,7 @@ TEST(AdventureWholeRoad, ANewPlayerClearsEveryRoomAcrossRestarts) {
     ASSERT_TRUE(map);
     for (int index = 0; index < rooms; ++index) {
         SCOPED_TRACE("room " + std::to_string(index));
-        EXPECT_EQ(g->progression.stars(index), earned[size_t(index)]);
+        EXPECT_EQ(g->progression().stars(index), earned[size_t(index)]);
         EXPECT_TRUE(g->session().best().count(h->room_key(index)));
         EXPECT_EQ(map->room_button(index)->rating(), earned[size_t(index)]);
         auto* slab = dynamic_cast<LevelButton*>(map->room_button(index));
@@ -156,7 +156,7 @@ TEST(AdventureWholeRoad, ANewPlayerClearsEveryRoomAcrossRestarts) {
         EXPECT_TRUE(slab->slab().available);
         total += earned[size_t(index)];
     }
-    EXPECT_EQ(g->progression.total_stars(), total);
+    EXPECT_EQ(g->progression().total_stars(), total);
     // Every star gate is met by the total and its room open, as the level panel says.
     int gates = 0;
     for (int index = 0; index < rooms; ++index) {
