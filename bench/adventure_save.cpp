@@ -132,7 +132,7 @@ void BM_GameSaveProgressLargest(benchmark::State& state) {
     AdventureFixture::progression(game).load_data(SavedProgression::of(save.journey),
                                                   game.session().best(), 3, NOW);
     for (auto _ : state) {
-        if (!AdventureFixture::save_progress(game)) state.SkipWithError("not written");
+        if (!game._save_progress()) state.SkipWithError("not written");
     }
 }
 BENCHMARK(BM_GameSaveProgressLargest)->Unit(benchmark::kMillisecond);
@@ -152,7 +152,7 @@ void BM_GameSaveAttemptLargest(benchmark::State& state) {
         AdventureFixture::undo_stack(game).push_back(entry);
     }
     for (auto _ : state) {
-        if (!AdventureFixture::save_attempt(game)) state.SkipWithError("not written");
+        if (!game._save_attempt()) state.SkipWithError("not written");
     }
 }
 BENCHMARK(BM_GameSaveAttemptLargest)->Unit(benchmark::kMillisecond);

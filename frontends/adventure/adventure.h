@@ -183,6 +183,12 @@ class AdventureGame : public platform::Control {
     // A point of the engine (units, in the drawn section at its offset) in design units.
     platform::Vector2 _world_point(platform::Vector2 units, int section = -1) const;
 
+    // ---- The save file (adventure_saving.cpp).
+    bool _save_progress();
+
+    // ---- The saved run and the screen history (adventure_saved_run.cpp).
+    bool _save_attempt();
+
     // ---- Undo, wins and run rules (adventure_run_rules.cpp).
     void _record_win();
 
@@ -467,8 +473,6 @@ class AdventureGame : public platform::Control {
     platform::Vector2 _gate_point(const GateRecord& gate, int section) const;
 
     // ---- The save file (adventure_saving.cpp).
-    // The whole record written, unless saving is off; a failed write shows its notice.
-    bool _save_progress();
     // What a write stores beside the saving's own: the parts the game's components keep.
     AdventureSaving::Sources _save_sources() const;
 
@@ -478,8 +482,6 @@ class AdventureGame : public platform::Control {
     void _refresh_life_ui();
 
     // ---- The saved run and the screen history (adventure_saved_run.cpp).
-    // The room in play kept as the saved run, then the whole record written.
-    bool _save_attempt();
     void _request_start(int index, bool restart = false);
     void _go_back();
     bool _same_attempt(int index) const;

@@ -42,9 +42,6 @@ struct AdventureFixture {
     static Tutorial& tutorial(AdventureGame& g) { return g.tutorial_; }
     static PlaytestJournal& journal(AdventureGame& g) { return g.saving_._journal; }
     static std::set<std::string>& guide_seen(AdventureGame& g) { return g.saving_._guide_seen; }
-    // The writes a move makes: the record alone, or the run kept first.
-    static bool save_progress(AdventureGame& g) { return g._save_progress(); }
-    static bool save_attempt(AdventureGame& g) { return g._save_attempt(); }
 };
 
 }  // namespace vellomar
