@@ -76,7 +76,7 @@ struct BusyFrame {
         std::filesystem::create_directories(folder);
         auto owned = std::make_unique<AdventureGame>(platform::UserFiles(folder));
         game = owned.get();
-        vellomar::AdventureGame::Setup quiet;
+        vellomar::AdventureSetup quiet;
         quiet.quiet = true;
         game->set_up(quiet);
         app.set_root(std::move(owned));
@@ -87,14 +87,14 @@ struct BusyFrame {
         game->_sync_visual(true);
         app.step(1);
         AdventureGame& g = *game;
-        const double w = 12 * g.cell_size;
+        const double w = 12 * g.layout().cell_size;
         AdventureFixture::section_offsets(g) = {{0, {0, 0}}, {1, {w + 26, 0}}};
-        g.world->set_position({-(w + 26) * 0.4, 0});
-        g.body().set_anchor({60, 12});
-        g.body().set_size({8, 8});
+        AdventureFixture::world(g).set_position({-(w + 26) * 0.4, 0});
+        AdventureFixture::body(g).set_anchor({60, 12});
+        AdventureFixture::body(g).set_size({8, 8});
         AdventureFixture::water_level(g) = 0.45;
         AdventureFixture::visual_switch_mask(g) = 0b01010101;
-        for (int bit = 1; bit < 256; bit <<= 1) g.body().pulse(bit, 0.1);
+        for (int bit = 1; bit < 256; bit <<= 1) AdventureFixture::body(g).pulse(bit, 0.1);
         // 24 smears on the walls of both sections.
         for (int i = 0; i < 24; ++i) {
             WallSmear s;
@@ -104,22 +104,25 @@ struct BusyFrame {
             double y = 24 + (i % 4) * 8;
             s.geometry =
                 AdventureArt::slime_geometry({88, y + 4}, {1, 0}, 8, {{{88, y, 8, 8}, 0}}, i + 1);
-            g.effects().add_wall_smear(std::move(s));
+            AdventureFixture::effects(g).add_wall_smear(std::move(s));
         }
         for (int i = 0; i < 6; ++i) {
-            g.effects().add_splash({{92, 12.0 + i * 6}, RIGHT, 1.0, i % 2, 0.05 * i});
+            AdventureFixture::effects(g).add_splash(
+                {{92, 12.0 + i * 6}, RIGHT, 1.0, i % 2, 0.05 * i});
         }
         for (int i = 0; i < 42; ++i) {
-            g.effects().add_particle({g._world_point({48, 30}) + Vector2{i * 3.0, (i % 7) * 4.0},
-                                      {0, 0},
-                                      0.01 * i,
-                                      0.9,
-                                      3.0,
-                                      AdventureArt::GOLD,
-                                      true});
+            AdventureFixture::effects(g).add_particle(
+                {g._world_point({48, 30}) + Vector2{i * 3.0, (i % 7) * 4.0},
+                 {0, 0},
+                 0.01 * i,
+                 0.9,
+                 3.0,
+                 AdventureArt::GOLD,
+                 true});
         }
-        for (int i = 0; i < 30; ++i) g.effects().add_trail_point({{20.0 + i * 2, 12}, 0, 0.01 * i});
-        g.time = 3.0;
+        for (int i = 0; i < 30; ++i)
+            AdventureFixture::effects(g).add_trail_point({{20.0 + i * 2, 12}, 0, 0.01 * i});
+        AdventureFixture::time(g) = 3.0;
         // The play screen's four HUD plates.
         const ButtonId hud_buttons[] = {ButtonId::Undo, ButtonId::RestartRoom, ButtonId::Hint,
                                         ButtonId::Pause};
@@ -141,9 +144,9 @@ struct BusyFrame {
     }
 
     void frame(bool board) {
-        if (board) game->board->queue_redraw();
-        game->actors->queue_redraw();
-        game->overlay->queue_redraw();
+        if (board) AdventureFixture::board(*game).queue_redraw();
+        AdventureFixture::actors(*game).queue_redraw();
+        AdventureFixture::overlay(*game).queue_redraw();
         for (platform::Control* b : hud) b->queue_redraw();
         renderer.build(app.tree().root(), app.viewport_size(), list);
     }

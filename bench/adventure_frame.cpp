@@ -22,7 +22,7 @@ void BM_AdventurePlayFrameWhileMoving(benchmark::State& state) {
     config.height = 1080;
     vp::App app(config);
     auto owned = std::make_unique<vellomar::AdventureGame>(vp::UserFiles(folder));
-    vellomar::AdventureGame::Setup quiet;  // quiet: no journal, sound or fades
+    vellomar::AdventureSetup quiet;  // quiet: no journal, sound or fades
     quiet.quiet = true;
     owned->set_up(quiet);
     auto* game = app.set_root(std::move(owned));

@@ -29,7 +29,7 @@ struct MapScreen {
             std::filesystem::temp_directory_path() / "vellomar_adventure_map_bench";
         std::filesystem::create_directories(folder);
         auto owned = std::make_unique<vellomar::AdventureGame>(vp::UserFiles(folder));
-        vellomar::AdventureGame::Setup quiet;
+        vellomar::AdventureSetup quiet;
         quiet.quiet = true;
         owned->set_up(quiet);
         game = app.set_root(std::move(owned));

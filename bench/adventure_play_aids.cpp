@@ -69,7 +69,7 @@ struct Scene {
         std::filesystem::create_directories(folder);
         auto owned = std::make_unique<AdventureGame>(vp::UserFiles(folder));
         game = owned.get();
-        vellomar::AdventureGame::Setup quiet;
+        vellomar::AdventureSetup quiet;
         quiet.quiet = true;
         game->set_up(quiet);
         app.set_root(std::move(owned));
@@ -102,8 +102,9 @@ void BM_ShapesQueriesOnOpening(benchmark::State& state) {
     const Room& room = largest_rooms()[size_t(state.range(0))];
     bool midway = state.range(1) != 0;
     Scene scene(room, midway);
+    // The five queries as the game's hint controller asks them, on the room in play.
+    vellomar::HintController hints;
     for (auto _ : state) {
-        vellomar::HintController& hints = scene.game->hints();
         hints.ask_shapes(scene.game->room_engine());
         benchmark::DoNotOptimize(hints.shape_queries().data());
     }
@@ -120,7 +121,7 @@ void BM_ShapesModalColdBuild(benchmark::State& state) {
     Scene scene(room, midway);
     for (auto _ : state) {
         scene.game->perform("shapes");
-        benchmark::DoNotOptimize(scene.game->modal);
+        benchmark::DoNotOptimize(scene.game->place().modal);
         state.PauseTiming();
         scene.game->perform("resume");
         // The old controls go at the end of a frame.

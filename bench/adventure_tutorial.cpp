@@ -48,7 +48,7 @@ struct Scene {
         std::filesystem::create_directories(folder);
         auto owned = std::make_unique<AdventureGame>(vp::UserFiles(folder));
         game = owned.get();
-        vellomar::AdventureGame::Setup quiet;
+        vellomar::AdventureSetup quiet;
         quiet.quiet = true;
         game->set_up(quiet);
         app.set_root(std::move(owned));

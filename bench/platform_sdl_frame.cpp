@@ -147,7 +147,7 @@ RecordedFrame record_adventure() {
     {
         vp::App app{vp::AppConfig{}};
         auto owned = std::make_unique<vellomar::AdventureGame>(vp::UserFiles(dir));
-        vellomar::AdventureGame::Setup quiet;
+        vellomar::AdventureSetup quiet;
         quiet.quiet = true;
         owned->set_up(quiet);
         auto* game = app.set_root(std::move(owned));

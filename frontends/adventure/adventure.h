@@ -81,6 +81,68 @@ struct PlayerSettings : AdventureSettings {
     bool celebration_enabled = false;
 };
 
+// What a test, a tool or a benchmark may read of one control of the running game.
+struct AdventureControlView {
+    std::string id;
+    // A button's caption (its label, else its glyph) or a label's text.
+    std::string text;
+    // What pressing it does; empty for a label.
+    std::string action;
+    // Where it is on the window, in viewport pixels.
+    platform::Rect2 rect;
+    bool disabled = false;
+    bool focused = false;
+    // What a screen reader says of it (a button's accessibility name).
+    std::string spoken;
+    // A button's second line (a colour's "Locked", a room's time), its stars (-1 for none),
+    // and whether it shows as selected or completed.
+    std::string detail;
+    int rating = -1;
+    bool selected = false;
+    bool completed = false;
+    // The colour its shape is painted in (a colour swatch, the hero on a button).
+    platform::Color tint;
+};
+
+// Where the player is: the screen, the modal over it, the set and the room.
+struct AdventurePlace {
+    Screen screen = Screen::Home;
+    Modal modal = Modal::None;
+    bool classic = false;
+    bool mastery = false;
+    int room = 0;
+    bool operator==(const AdventurePlace&) const = default;
+};
+
+// Set before the node enters the tree: quiet (no journal, sound, vibration, adverts, fades,
+// tutorial or start-up save), a safe area in place of the display's (viewport pixels), whether
+// the sound node is silent in place of the headless check, whether it keeps a record of what the
+// game asked it to play (for a test or a tool to read), and an ad manager the caller has made a
+// child of the game.
+struct AdventureSetup {
+    bool quiet = false;
+    platform::Rect2 safe_area;
+    std::optional<bool> silent;
+    bool record_sounds = false;
+    VellomarAdManager* ads = nullptr;
+};
+
+// The play picture as the tree holds it, back to front: the backdrop, the world (the board under
+// the actors), the overlay, the controls and the lessons' layer, with the font and the textures
+// the painters draw with. Views only; all null before start-up.
+struct AdventurePicture {
+    const platform::DrawLayer* background = nullptr;
+    const platform::Node2D* world = nullptr;
+    const platform::DrawLayer* board = nullptr;
+    const platform::DrawLayer* actors = nullptr;
+    const platform::DrawLayer* overlay = nullptr;
+    const platform::Control* ui = nullptr;
+    const platform::DrawLayer* tutorial_layer = nullptr;
+    const platform::Font* body_font = nullptr;
+    const platform::Texture* floor_texture = nullptr;
+    const platform::Texture* body_texture = nullptr;
+};
+
 class AdventureGame : public platform::Control {
   public:
     // Makes the friends service when the game starts one (its credential store, transport and
@@ -95,28 +157,6 @@ class AdventureGame : public platform::Control {
     explicit AdventureGame(platform::UserFiles files, FriendsMaker friends = {});
     ~AdventureGame() override;
 
-    // ---- Set before the node enters the tree.
-    // With an area it replaces the display's safe area (viewport pixels).
-    platform::Rect2 safe_area_override;
-
-    // ---- Layout.
-    platform::Vector2 design_size{960, 540};
-    double layout_scale = 1.0;
-    platform::Rect2 board_rect;
-    double cell_size = 48.0;
-
-    // ---- Node tree and assets (owned by the tree; null before start-up).
-    Sound* sound = nullptr;
-    PaintLayer* background = nullptr;
-    platform::Node2D* world = nullptr;
-    PaintLayer* board = nullptr;
-    PaintLayer* actors = nullptr;
-    PaintLayer* overlay = nullptr;
-    platform::Control* ui = nullptr;
-    PaintLayer* tutorial_layer = nullptr;
-    platform::FontRef body_font;
-    platform::TextureRef floor_texture, body_texture;
-
     // ---- Engines.
 
     // ---- Saved progress: the folder and its save file, the journal, the rooms whose first move
@@ -126,42 +166,26 @@ class AdventureGame : public platform::Control {
     const Tutorial& tutorial() const { return tutorial_; }
 
     // ---- Screens.
-    Screen screen = Screen::Home;
-    Modal modal = Modal::None;
-    // The controls of the current build, focus over them, the fade and Back's history.
+    // Where the player is (the screen and the modal over it live here), the controls of the current
+    // build, focus over them, the fade and Back's history.
     const ScreenRouter& router() const { return router_; }
     // The selected room, the chapter page, the collection's tab and previewed colour.
     const MapBrowser& map_browser() const { return browser_; }
 
     // ---- Motion and drawn state.
     // The move being animated.
-    MotionPlayer& motion() { return motion_; }
     const MotionPlayer& motion() const { return motion_; }
     // Glomby as drawn: where it stands, its face, its give and the crystal pulses.
-    HeroBody& body() { return body_; }
     const HeroBody& body() const { return body_; }
 
     // ---- Effects: the play picture's particles, splashes, slime and trail.
-    Effects& effects() { return effects_; }
     const Effects& effects() const { return effects_; }
 
     // ---- Hints and adverts: the free hint, hint videos, the route preview and Shape Shift.
-    HintController& hints() { return hints_; }
     const HintController& hints() const { return hints_; }
-    // The ad manager child, when there is one (on a phone); empties when the node goes.
-    platform::NodeRef<VellomarAdManager> ads;
-
-    double time = 0.0;
-
-    // ---- Input.
-    int touch_id = -1;
 
     // ---- The notice and the lesson's caption.
-    Captions& captions() { return captions_; }
     const Captions& captions() const { return captions_; }
-
-    // ---- Engine callbacks.
-    void notification(platform::Notification what) override;
 
     // ---- Room start and moves (adventure_moves.cpp).
     void _start_room(int index, bool save = true, int layout_revision = ADVENTURE_LAYOUT_REVISION);
@@ -202,19 +226,12 @@ class AdventureGame : public platform::Control {
 
     // ---- Friends (adventure_friends_glue.cpp). The service exists only while the feature is
     // live and the game is not quiet; every friends path does nothing without it.
-    FriendsScreen& friends() { return friends_; }
     const FriendsScreen& friends() const { return friends_; }
 
     // ---- Sound and play aids (adventure_audio.cpp, adventure_hints.cpp).
-    // The mixer the sound node's players go on.
-    std::shared_ptr<platform::AudioMixer> audio_mixer = std::make_shared<platform::AudioMixer>();
     void _start_preview();
 
     // ---- Doors
-    // One action handler, for one kind.
-    using ActionHandler = void (*)(AdventureGame& game, const Action& action);
-    // Kind to handler, one for each kind.
-    static const std::map<ActionKind, ActionHandler>& action_handlers();
     // The room in play, its history and run, and the progress it is played against.
     const RoomSession& session() const { return session_; }
     // The settings, the colour worn and the effects chosen.
@@ -222,59 +239,27 @@ class AdventureGame : public platform::Control {
     // What a test, a tool or a benchmark may read of the running game, and the few ways in that
     // input alone cannot reach, or reaches too slowly. Views are values or const references; they
     // change nothing.
-    struct ControlView {
-        std::string id;
-        // A button's caption (its label, else its glyph) or a label's text.
-        std::string text;
-        // What pressing it does; empty for a label.
-        std::string action;
-        // Where it is on the window, in viewport pixels.
-        platform::Rect2 rect;
-        bool disabled = false;
-        bool focused = false;
-        // What a screen reader says of it (a button's accessibility name).
-        std::string spoken;
-        // A button's second line (a colour's "Locked", a room's time), its stars (-1 for none),
-        // and whether it shows as selected or completed.
-        std::string detail;
-        int rating = -1;
-        bool selected = false;
-        bool completed = false;
-        // The colour its shape is painted in (a colour swatch, the hero on a button).
-        platform::Color tint;
-    };
+    //
     // The control named id on the stage (a button anywhere, or a label of the ui layer); none
     // when the current screen has no such control.
-    std::optional<ControlView> control(std::string_view id) const;
+    std::optional<AdventureControlView> control(std::string_view id) const;
     // The ids of the current screen's buttons, in the order they were built.
     std::vector<std::string> control_ids() const;
     // Where the player is: the screen, the modal over it, the set and the room.
-    struct Place {
-        Screen screen = Screen::Home;
-        Modal modal = Modal::None;
-        bool classic = false;
-        bool mastery = false;
-        int room = 0;
-        bool operator==(const Place&) const = default;
-    };
-    Place place() const;
+    AdventurePlace place() const;
     // The engine of the room in play (or last played).
     const VellomarPuzzle& room_engine() const;
     // The design space as laid onto the window now, with the board of the room in play.
     AdventureLayout layout() const;
     // Everything the next save would store: progress, the saved run, the settings.
     AdventureSave progress() const;
-    // Set before the node enters the tree: quiet (no journal, sound, vibration, adverts,
-    // fades, tutorial or start-up save), a safe area in place of the display's (viewport
-    // pixels), whether the sound node is silent in place of the headless check, and an ad
-    // manager the caller has made a child of the game.
-    struct Setup {
-        bool quiet = false;
-        platform::Rect2 safe_area;
-        std::optional<bool> silent;
-        VellomarAdManager* ads = nullptr;
-    };
-    void set_up(const Setup& setup);
+    // The play picture's layers and assets.
+    AdventurePicture picture() const;
+    // The sound node (null before start-up): what it plays and, with record_sounds, what the
+    // game asked of it.
+    const Sound* sound() const { return sound_; }
+    // Set before the node enters the tree (see AdventureSetup).
+    void set_up(const AdventureSetup& setup);
     // Lets the guided lessons run or holds them for this run only (the player's setting and
     // the save stay as they are); a lesson on screen goes at once.
     void allow_lessons(bool on);
@@ -327,6 +312,7 @@ class AdventureGame : public platform::Control {
     bool test_mode = false;
 
     // ---- Engine callbacks and the root's own helpers, used only by its own files.
+    void notification(platform::Notification what) override;
     void ready() override;
     void process(double delta) override;
     void unhandled_input(platform::InputEvent& event) override;
@@ -340,8 +326,10 @@ class AdventureGame : public platform::Control {
     void input(platform::InputEvent& event) override;
     // The platform clock in whole Unix seconds.
     int64_t _now() const;
-    // Set before start-up: replaces the headless check that keeps the sound node silent.
+    // Set before start-up: replaces the headless check that keeps the sound node silent, and
+    // has the node record what it is asked to play.
     std::optional<bool> sound_silent_override;
+    bool sound_record_requests = false;
     void _request_hint();
 
     static constexpr double BASE_HEIGHT = AdventureLayout::BASE_HEIGHT;
@@ -569,10 +557,26 @@ class AdventureGame : public platform::Control {
     void _grant_life(const std::string& purpose);
     static std::shared_ptr<AdsEnvironment> _ads_environment();
 
-    // ---- Layout.
+    // ---- Layout. With an area, safe_area_override replaces the display's safe area (viewport
+    // pixels).
+    platform::Rect2 safe_area_override;
+    platform::Vector2 design_size{960, 540};
+    double layout_scale = 1.0;
+    platform::Rect2 board_rect;
+    double cell_size = 48.0;
     platform::Vector2 design_origin;
 
     // ---- Node tree and assets (owned by the tree; null before start-up).
+    Sound* sound_ = nullptr;
+    PaintLayer* background = nullptr;
+    platform::Node2D* world = nullptr;
+    PaintLayer* board = nullptr;
+    PaintLayer* actors = nullptr;
+    PaintLayer* overlay = nullptr;
+    platform::Control* ui = nullptr;
+    PaintLayer* tutorial_layer = nullptr;
+    platform::FontRef body_font;
+    platform::TextureRef floor_texture, body_texture;
     platform::Node2D* stage = nullptr;
     std::vector<platform::TextureRef> world_textures;
 
@@ -583,6 +587,16 @@ class AdventureGame : public platform::Control {
     bool _tutorial_visible() const;
 
     struct Handlers;
+
+    // ---- Hints and adverts: the ad manager child, when there is one (on a phone); empties when
+    // the node goes.
+    platform::NodeRef<VellomarAdManager> ads;
+    // ---- The game's clock: seconds of frames played (none while the app is paused).
+    double time = 0.0;
+    // ---- Input: the finger that swipes, -1 for none.
+    int touch_id = -1;
+    // ---- Sound: the mixer the sound node's players go on.
+    std::shared_ptr<platform::AudioMixer> audio_mixer = std::make_shared<platform::AudioMixer>();
 
     Effects effects_;
     ScreenRouter router_;

@@ -48,9 +48,9 @@ struct AdventureGame::Handlers {
     }
 
     static void open_play_modal(Game& g, Modal name) {
-        if (g.screen != Screen::Play) return;
+        if (g.router_.screen() != Screen::Play) return;
         g._stop_preview();
-        g.modal = name;
+        g.router_.set_modal(name);
         if (name == Modal::Shapes) {
             // One solver question per form, asked once per opening.
             g.hints_.ask_shapes(g.session_.puzzle());
@@ -138,11 +138,11 @@ struct AdventureGame::Handlers {
     }
 
     static void act_result_glomby(Game& g, const Action&) {
-        if (g.modal != Modal::Win && g.modal != Modal::Dead) return;
+        if (g.router_.modal() != Modal::Win && g.router_.modal() != Modal::Dead) return;
         g.body_.set_press(1.0);
         g._feedback("impact", 0.45);
-        if (g.modal == Modal::Win && !g.settings_.reduced_motion) {
-            g.effects().modal_burst(g._result_hero_center());
+        if (g.router_.modal() == Modal::Win && !g.settings_.reduced_motion) {
+            g.effects_.modal_burst(g._result_hero_center());
         }
     }
 
@@ -257,7 +257,7 @@ struct AdventureGame::Handlers {
     }
 
     static void act_home(Game& g, const Action&) {
-        if (g.screen == Screen::Play) g._save_attempt();
+        if (g.router_.screen() == Screen::Play) g._save_attempt();
         g.router_.clear_history();
         g._show_screen(Screen::Home);
     }
@@ -280,13 +280,13 @@ struct AdventureGame::Handlers {
     }
 
     static void act_guide(Game& g, const Action&) {
-        if (g.screen != Screen::Settings) return;
-        g.modal = Modal::Guide;
+        if (g.router_.screen() != Screen::Settings) return;
+        g.router_.set_modal(Modal::Guide);
         g._rebuild_ui();
     }
 
     static void act_guide_close(Game& g, const Action&) {
-        g.modal = Modal::None;
+        g.router_.set_modal(Modal::None);
         g._rebuild_ui();
     }
 
@@ -295,7 +295,7 @@ struct AdventureGame::Handlers {
     static void act_shapes(Game& g, const Action&) { open_play_modal(g, Modal::Shapes); }
 
     static void act_resume(Game& g, const Action&) {
-        g.modal = Modal::None;
+        g.router_.set_modal(Modal::None);
         g._rebuild_ui();
     }
 
@@ -361,69 +361,10 @@ struct AdventureGame::Handlers {
 
     static void act_stop_preview(Game& g, const Action&) {
         g._stop_preview();
-        g.modal = Modal::None;
+        g.router_.set_modal(Modal::None);
         g._rebuild_ui();
     }
 };
-
-const std::map<ActionKind, AdventureGame::ActionHandler>& AdventureGame::action_handlers() {
-    static const std::map<ActionKind, ActionHandler> table{
-        {ActionKind::World, Handlers::act_world},
-        {ActionKind::Skin, Handlers::act_skin},
-        {ActionKind::Unfollow, Handlers::act_unfollow},
-        {ActionKind::Room, Handlers::act_room},
-        {ActionKind::Setting, Handlers::act_setting},
-        {ActionKind::Shift, Handlers::act_shift},
-        {ActionKind::TutorialSkip, Handlers::act_tutorial_skip},
-        {ActionKind::TutorialReplay, Handlers::act_tutorial_replay},
-        {ActionKind::ResultGlomby, Handlers::act_result_glomby},
-        {ActionKind::Continue, Handlers::act_continue},
-        {ActionKind::AdventureMap, Handlers::act_adventure_map},
-        {ActionKind::Collection, Handlers::act_collection},
-        {ActionKind::Friends, Handlers::act_friends},
-        {ActionKind::FriendsEnable, Handlers::act_friends_enable},
-        {ActionKind::FriendsRefresh, Handlers::act_friends_refresh},
-        {ActionKind::FriendsCopy, Handlers::act_friends_copy},
-        {ActionKind::FriendsFollow, Handlers::act_friends_follow},
-        {ActionKind::FriendsDelete, Handlers::act_friends_delete},
-        {ActionKind::FriendsDeleteConfirm, Handlers::act_friends_delete_confirm},
-        {ActionKind::FriendsCancel, Handlers::act_friends_cancel},
-        {ActionKind::Lives, Handlers::act_lives},
-        {ActionKind::RewardLife, Handlers::act_reward_life},
-        {ActionKind::Trail, Handlers::act_trail},
-        {ActionKind::Celebration, Handlers::act_celebration},
-        {ActionKind::FindGlomby, Handlers::act_find_glomby},
-        {ActionKind::Privacy, Handlers::act_privacy},
-        {ActionKind::PrivacyPolicy, Handlers::act_privacy_policy},
-        {ActionKind::Report, Handlers::act_report},
-        {ActionKind::Back, Handlers::act_back},
-        {ActionKind::CopyReport, Handlers::act_copy_report},
-        {ActionKind::ClassicMap, Handlers::act_classic_map},
-        {ActionKind::Map, Handlers::act_map},
-        {ActionKind::Home, Handlers::act_home},
-        {ActionKind::Mode, Handlers::act_mode},
-        {ActionKind::Previous, Handlers::act_previous},
-        {ActionKind::NextPage, Handlers::act_next_page},
-        {ActionKind::Settings, Handlers::act_settings},
-        {ActionKind::Guide, Handlers::act_guide},
-        {ActionKind::GuideClose, Handlers::act_guide_close},
-        {ActionKind::Pause, Handlers::act_pause},
-        {ActionKind::Hint, Handlers::act_hint},
-        {ActionKind::Shapes, Handlers::act_shapes},
-        {ActionKind::Resume, Handlers::act_resume},
-        {ActionKind::Undo, Handlers::act_undo},
-        {ActionKind::Retry, Handlers::act_retry},
-        {ActionKind::PlaySelected, Handlers::act_play_selected},
-        {ActionKind::Colors, Handlers::act_colors},
-        {ActionKind::Effects, Handlers::act_effects},
-        {ActionKind::EquipSkin, Handlers::act_equip_skin},
-        {ActionKind::Next, Handlers::act_next},
-        {ActionKind::NextHint, Handlers::act_next_hint},
-        {ActionKind::Preview, Handlers::act_preview},
-        {ActionKind::StopPreview, Handlers::act_stop_preview},
-    };
-    return table;
-}
 
 void AdventureGame::_action(const std::string& action) {
     _run_action(parse_action(action));
@@ -438,9 +379,115 @@ void AdventureGame::_run_action(const std::optional<Action>& parsed) {
 }
 
 void AdventureGame::_dispatch(const Action& action) {
-    const auto& table = action_handlers();
-    auto it = table.find(action.kind);
-    if (it != table.end()) it->second(*this, action);
+    // One handler a kind, and no default: a kind left without one does not compile.
+    switch (action.kind) {
+        case ActionKind::World:
+            return Handlers::act_world(*this, action);
+        case ActionKind::Skin:
+            return Handlers::act_skin(*this, action);
+        case ActionKind::Unfollow:
+            return Handlers::act_unfollow(*this, action);
+        case ActionKind::Room:
+            return Handlers::act_room(*this, action);
+        case ActionKind::Setting:
+            return Handlers::act_setting(*this, action);
+        case ActionKind::Shift:
+            return Handlers::act_shift(*this, action);
+        case ActionKind::TutorialSkip:
+            return Handlers::act_tutorial_skip(*this, action);
+        case ActionKind::TutorialReplay:
+            return Handlers::act_tutorial_replay(*this, action);
+        case ActionKind::ResultGlomby:
+            return Handlers::act_result_glomby(*this, action);
+        case ActionKind::Continue:
+            return Handlers::act_continue(*this, action);
+        case ActionKind::AdventureMap:
+            return Handlers::act_adventure_map(*this, action);
+        case ActionKind::Collection:
+            return Handlers::act_collection(*this, action);
+        case ActionKind::Friends:
+            return Handlers::act_friends(*this, action);
+        case ActionKind::FriendsEnable:
+            return Handlers::act_friends_enable(*this, action);
+        case ActionKind::FriendsRefresh:
+            return Handlers::act_friends_refresh(*this, action);
+        case ActionKind::FriendsCopy:
+            return Handlers::act_friends_copy(*this, action);
+        case ActionKind::FriendsFollow:
+            return Handlers::act_friends_follow(*this, action);
+        case ActionKind::FriendsDelete:
+            return Handlers::act_friends_delete(*this, action);
+        case ActionKind::FriendsDeleteConfirm:
+            return Handlers::act_friends_delete_confirm(*this, action);
+        case ActionKind::FriendsCancel:
+            return Handlers::act_friends_cancel(*this, action);
+        case ActionKind::Lives:
+            return Handlers::act_lives(*this, action);
+        case ActionKind::RewardLife:
+            return Handlers::act_reward_life(*this, action);
+        case ActionKind::Trail:
+            return Handlers::act_trail(*this, action);
+        case ActionKind::Celebration:
+            return Handlers::act_celebration(*this, action);
+        case ActionKind::FindGlomby:
+            return Handlers::act_find_glomby(*this, action);
+        case ActionKind::Privacy:
+            return Handlers::act_privacy(*this, action);
+        case ActionKind::PrivacyPolicy:
+            return Handlers::act_privacy_policy(*this, action);
+        case ActionKind::Report:
+            return Handlers::act_report(*this, action);
+        case ActionKind::Back:
+            return Handlers::act_back(*this, action);
+        case ActionKind::CopyReport:
+            return Handlers::act_copy_report(*this, action);
+        case ActionKind::ClassicMap:
+            return Handlers::act_classic_map(*this, action);
+        case ActionKind::Map:
+            return Handlers::act_map(*this, action);
+        case ActionKind::Home:
+            return Handlers::act_home(*this, action);
+        case ActionKind::Mode:
+            return Handlers::act_mode(*this, action);
+        case ActionKind::Previous:
+            return Handlers::act_previous(*this, action);
+        case ActionKind::NextPage:
+            return Handlers::act_next_page(*this, action);
+        case ActionKind::Settings:
+            return Handlers::act_settings(*this, action);
+        case ActionKind::Guide:
+            return Handlers::act_guide(*this, action);
+        case ActionKind::GuideClose:
+            return Handlers::act_guide_close(*this, action);
+        case ActionKind::Pause:
+            return Handlers::act_pause(*this, action);
+        case ActionKind::Hint:
+            return Handlers::act_hint(*this, action);
+        case ActionKind::Shapes:
+            return Handlers::act_shapes(*this, action);
+        case ActionKind::Resume:
+            return Handlers::act_resume(*this, action);
+        case ActionKind::Undo:
+            return Handlers::act_undo(*this, action);
+        case ActionKind::Retry:
+            return Handlers::act_retry(*this, action);
+        case ActionKind::PlaySelected:
+            return Handlers::act_play_selected(*this, action);
+        case ActionKind::Colors:
+            return Handlers::act_colors(*this, action);
+        case ActionKind::Effects:
+            return Handlers::act_effects(*this, action);
+        case ActionKind::EquipSkin:
+            return Handlers::act_equip_skin(*this, action);
+        case ActionKind::Next:
+            return Handlers::act_next(*this, action);
+        case ActionKind::NextHint:
+            return Handlers::act_next_hint(*this, action);
+        case ActionKind::Preview:
+            return Handlers::act_preview(*this, action);
+        case ActionKind::StopPreview:
+            return Handlers::act_stop_preview(*this, action);
+    }
 }
 
 const std::string& AdventureGame::_privacy_policy_url() {
@@ -464,11 +511,13 @@ void AdventureGame::input(InputEvent& event) {
     }
     // Tab with nothing focused starts the walk at the first (or last) enabled control.
     if (event.key == Key::TAB && tree() && !tree()->focus_owner()) {
-        if (router_.focus_first(screen, modal, event.shift)) event.handled = true;
+        if (router_.focus_first(router_.screen(), router_.modal(), event.shift))
+            event.handled = true;
         return;
     }
     // In play the arrows are swipes, never focus moves, whichever HUD button has focus.
-    if (screen == Screen::Play && modal == Modal::None && !hints_.previewing()) {
+    if (router_.screen() == Screen::Play && router_.modal() == Modal::None &&
+        !hints_.previewing()) {
         switch (event.key) {
             case Key::LEFT:
             case Key::RIGHT:

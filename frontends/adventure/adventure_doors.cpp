@@ -5,9 +5,9 @@
 
 namespace vellomar {
 
-std::optional<AdventureGame::ControlView> AdventureGame::control(std::string_view id) const {
+std::optional<AdventureControlView> AdventureGame::control(std::string_view id) const {
     const std::string key(id);
-    ControlView view;
+    AdventureControlView view;
     view.id = key;
     const platform::Control* found = nullptr;
     if (const GameButton* found_button = router_.button(key)) {
@@ -39,8 +39,9 @@ std::vector<std::string> AdventureGame::control_ids() const {
     return router_.order();
 }
 
-AdventureGame::Place AdventureGame::place() const {
-    return Place{screen, modal, session_.classic(), session_.mastery(), session_.room_index()};
+AdventurePlace AdventureGame::place() const {
+    return AdventurePlace{router_.screen(), router_.modal(), session_.classic(), session_.mastery(),
+                          session_.room_index()};
 }
 
 const VellomarPuzzle& AdventureGame::room_engine() const {
@@ -61,10 +62,24 @@ AdventureSave AdventureGame::progress() const {
     return saving_.record(_save_sources());
 }
 
-void AdventureGame::set_up(const Setup& setup) {
+AdventurePicture AdventureGame::picture() const {
+    return AdventurePicture{background,
+                            world,
+                            board,
+                            actors,
+                            overlay,
+                            ui,
+                            tutorial_layer,
+                            body_font.get(),
+                            floor_texture.get(),
+                            body_texture.get()};
+}
+
+void AdventureGame::set_up(const AdventureSetup& setup) {
     test_mode = setup.quiet;
     safe_area_override = setup.safe_area;
     sound_silent_override = setup.silent;
+    sound_record_requests = setup.record_sounds;
     if (setup.ads) ads = setup.ads;
 }
 
@@ -75,8 +90,8 @@ void AdventureGame::allow_lessons(bool on) {
 }
 
 bool AdventureGame::settled() const {
-    const bool countdown =
-        session_.terminal_elapsed() >= 0.0 && modal == Modal::None && screen == Screen::Play;
+    const bool countdown = session_.terminal_elapsed() >= 0.0 && router_.modal() == Modal::None &&
+                           router_.screen() == Screen::Play;
     return motion_.steps().empty() && !countdown;
 }
 

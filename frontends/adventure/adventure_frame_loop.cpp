@@ -33,7 +33,7 @@ void AdventureGame::unhandled_input(InputEvent& event) {
     if (event.emulated_from_touch) return;
     bool press =
         (event.kind == InputKind::MOUSE_BUTTON || event.kind == InputKind::TOUCH) && event.pressed;
-    if (screen == Screen::Home) {
+    if (router_.screen() == Screen::Home) {
         if (_tutorial_visible()) return;
         if (press) {
             body_.set_press(1.0);
@@ -41,7 +41,8 @@ void AdventureGame::unhandled_input(InputEvent& event) {
         }
         return;
     }
-    if (screen != Screen::Play || modal != Modal::None || hints_.previewing()) return;
+    if (router_.screen() != Screen::Play || router_.modal() != Modal::None || hints_.previewing())
+        return;
 
     if (event.kind == InputKind::KEY) {
         if (!event.pressed || event.echo) return;
@@ -117,9 +118,9 @@ void AdventureGame::process(double delta) {
     }
     time += delta;
 
-    if (modal == Modal::Win || modal == Modal::Dead) {
+    if (router_.modal() == Modal::Win || router_.modal() == Modal::Dead) {
         session_.advance_result(delta);
-        if (modal == Modal::Win) {
+        if (router_.modal() == Modal::Win) {
             while (session_.star_due()) {
                 _feedback("star", 0.45 + session_.result_stars_played() * 0.1);
                 session_.count_star();
@@ -129,7 +130,7 @@ void AdventureGame::process(double delta) {
 
     body_.age_pulses(delta, PULSE_DURATION);
 
-    bool playing = screen == Screen::Play && modal == Modal::None;
+    bool playing = router_.screen() == Screen::Play && router_.modal() == Modal::None;
     if (playing && !test_mode) saving_.count_frame(delta);
 
     if (time >= life_check_at) {
@@ -143,7 +144,7 @@ void AdventureGame::process(double delta) {
     }
     // The lives screen's video button follows the advert: rebuilt when a heart video becomes
     // ready or goes, or when a heart can be earned now or no longer.
-    if (ADVENTURE_LIVES_ENABLED && screen == Screen::Lives && ads) {
+    if (ADVENTURE_LIVES_ENABLED && router_.screen() == Screen::Lives && ads) {
         bool ready = ads->is_rewarded_ready(VellomarAdPacing::REWARD_ADVENTURE_LIFE);
         bool earnable = ready && progression_.can_reward(_now());
         if (ready != ad_ready_last || earnable != life_reward_available_last) {
@@ -153,7 +154,7 @@ void AdventureGame::process(double delta) {
         }
     }
 
-    if (screen == Screen::Play && _saga_rules()) {
+    if (router_.screen() == Screen::Play && _saga_rules()) {
         const double cap = double(std::max<int64_t>(1, _move_cap()));
         session_.advance_tide(delta, settings_.reduced_motion);
         if (!session_.puzzle().dead && !session_.puzzle().complete &&
@@ -162,8 +163,8 @@ void AdventureGame::process(double delta) {
         }
     }
 
-    if (screen == Screen::Play && settings_.trail_enabled && progression_.total_stars() >= 8 &&
-        !hints_.previewing() && !settings_.reduced_motion) {
+    if (router_.screen() == Screen::Play && settings_.trail_enabled &&
+        progression_.total_stars() >= 8 && !hints_.previewing() && !settings_.reduced_motion) {
         if (_animating()) effects_.sample_trail(time, body_.anchor(), body_.section());
         effects_.age_trail(delta);
     }
@@ -175,15 +176,15 @@ void AdventureGame::process(double delta) {
 
     if (playing) {
         _advance_motion(delta);
-        if (session_.terminal_elapsed() >= 0.0 && modal == Modal::None) {
+        if (session_.terminal_elapsed() >= 0.0 && router_.modal() == Modal::None) {
             if (session_.advance_terminal(delta, settings_.reduced_motion)) {
-                modal = session_.puzzle().complete ? Modal::Win : Modal::Dead;
+                router_.set_modal(session_.puzzle().complete ? Modal::Win : Modal::Dead);
                 _rebuild_ui();
             }
         }
     }
 
-    effects_.age(delta, modal == Modal::Win);
+    effects_.age(delta, router_.modal() == Modal::Win);
 
     actors->queue_redraw();
     overlay->queue_redraw();
@@ -208,18 +209,18 @@ void AdventureGame::notification(platform::Notification what) {
             _save_progress();
             _drop_pointer_and_queue();
             _stop_preview();
-            if (screen == Screen::Play && modal == Modal::None) {
-                modal = Modal::Pause;
+            if (router_.screen() == Screen::Play && router_.modal() == Modal::None) {
+                router_.set_modal(Modal::Pause);
                 _rebuild_ui();
             }
-            if (sound) sound->set_paused(true);
+            if (sound_) sound_->set_paused(true);
             break;
         case platform::Notification::APP_RESUMED:
             app_paused = false;
             _refresh_lives();
             if (!_skin_owned(settings_.selected_skin)) settings_.selected_skin = "default";
             // A rewarded video still showing keeps the game's audio held.
-            if (sound) sound->set_paused(hints_.reward().in_progress());
+            if (sound_) sound_->set_paused(hints_.reward().in_progress());
             break;
         case platform::Notification::CLOSE_REQUEST:
             // Closing the window ends the loop: save as a pause would.
@@ -255,7 +256,7 @@ void AdventureGame::_drop_pointer_and_queue() {
 }
 
 void AdventureGame::_feedback(const std::string& kind, double energy) {
-    if (sound) sound->play(kind, energy);
+    if (sound_) sound_->play(kind, energy);
     bool pulse = kind == "impact" || kind == "complete" || kind == "death" || kind == "undo";
     bool headless = !tree() || tree()->is_headless();
     if (pulse && settings_.haptics_enabled && !test_mode && !headless) {
@@ -279,9 +280,9 @@ void AdventureGame::_emit_splash(const platform::Rect2& body, IntVec direction, 
 }
 
 void AdventureGame::_apply_audio_settings() {
-    if (!sound) return;
-    sound->set_sound_enabled(settings_.sound_enabled && !test_mode);
-    sound->set_music_enabled(settings_.music_enabled && !test_mode);
+    if (!sound_) return;
+    sound_->set_sound_enabled(settings_.sound_enabled && !test_mode);
+    sound_->set_music_enabled(settings_.music_enabled && !test_mode);
 }
 
 void AdventureGame::_redraw_all() {

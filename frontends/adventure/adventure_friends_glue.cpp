@@ -90,7 +90,7 @@ void AdventureGame::_friends_to_map(SagaMap& map) const {
 
 void AdventureGame::_friends_changed() {
     Friends* service = friends_.service();
-    if (screen == Screen::Friends) {
+    if (router_.screen() == Screen::Friends) {
         // The field and the list's Remove buttons are not in the button register, so their
         // focus is carried over the rebuild here.
         std::string focused;
@@ -114,7 +114,7 @@ void AdventureGame::_friends_changed() {
             auto* button = dynamic_cast<GameButton*>(again);
             if (again && !(button && button->is_disabled())) again->grab_focus();
         }
-    } else if (screen == Screen::Map && !session_.classic() && service) {
+    } else if (router_.screen() == Screen::Map && !session_.classic() && service) {
         if (SagaMap* map = _saga_map()) {
             map->set_friends(service->friends());
             map->refresh_friends();
@@ -131,7 +131,7 @@ void AdventureGame::_build_friends_ui() {
     const double w = design_size.x;
     const bool busy = service->busy();
 
-    if (modal == Modal::DeleteProfile) {
+    if (router_.modal() == Modal::DeleteProfile) {
         _button(ButtonId::DeleteConfirm, "Delete friend profile", {w / 2 - 190, 300, 380, 66},
                 "friends_delete_confirm", "primary", "", busy);
         _button(ButtonId::DeleteCancel, "Keep my profile", {w / 2 - 150, 384, 300, 56},
@@ -236,7 +236,7 @@ void AdventureGame::_paint_friends(platform::Canvas& c) {
     const double w = design_size.x;
     _text(c, "A little company", {w / 2, 58}, 38, Art::INK, true, true);
     const double text_width = std::min(w - 2 * MARGIN - 40, 780.0);
-    if (modal == Modal::DeleteProfile) {
+    if (router_.modal() == Modal::DeleteProfile) {
         _paragraph(c,
                    "Delete your shared profile and friend list?\nYour levels, stars and Glomby "
                    "collection stay on this iPhone.",
@@ -289,16 +289,16 @@ void AdventureGame::_friends_action(ActionKind kind, const std::string& argument
     } else if (kind == ActionKind::Unfollow) {
         service->unfollow(argument);
     } else if (kind == ActionKind::FriendsDelete) {
-        if (screen != Screen::Friends) return;
-        modal = Modal::DeleteProfile;
+        if (router_.screen() != Screen::Friends) return;
+        router_.set_modal(Modal::DeleteProfile);
         _rebuild_ui();
     } else if (kind == ActionKind::FriendsCancel) {
-        if (modal != Modal::DeleteProfile) return;
-        modal = Modal::None;
+        if (router_.modal() != Modal::DeleteProfile) return;
+        router_.set_modal(Modal::None);
         _rebuild_ui();
     } else if (kind == ActionKind::FriendsDeleteConfirm) {
-        if (modal != Modal::DeleteProfile) return;
-        modal = Modal::None;
+        if (router_.modal() != Modal::DeleteProfile) return;
+        router_.set_modal(Modal::None);
         _rebuild_ui();
         service->disable();
     }

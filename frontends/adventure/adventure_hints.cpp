@@ -123,7 +123,7 @@ std::string AdventureGame::_hint_button_detail() const {
 }
 
 void AdventureGame::_refresh_hint_modal() {
-    if (modal != Modal::Hint || !hints_.free_used()) return;
+    if (router_.modal() != Modal::Hint || !hints_.free_used()) return;
     const GameButton* next_move = router_.button(ButtonId::NextMove);
     if (!next_move) return;
     // The countdown ticks each second, and the button wakes when a video becomes ready.
@@ -157,7 +157,7 @@ void AdventureGame::_request_hint() {
 bool AdventureGame::_show_reward_video(const std::string& kind, std::string_view unit,
                                        std::function<void(const std::string&)> grant) {
     hints_.reward().begin(kind);
-    if (sound) sound->set_paused(true);
+    if (sound_) sound_->set_paused(true);
     platform::WeakLife token = life();
     bool shown = ads->show_rewarded(
         unit,
@@ -169,7 +169,7 @@ bool AdventureGame::_show_reward_video(const std::string& kind, std::string_view
         });
     if (shown) return true;
     hints_.reward().cancel();
-    if (sound) sound->set_paused(app_paused);
+    if (sound_) sound_->set_paused(app_paused);
     return false;
 }
 
@@ -184,7 +184,7 @@ void AdventureGame::_grant_hint(const std::string& /*purpose*/) {
 void AdventureGame::_reward_closed(const std::string& /*purpose*/, bool /*earned*/) {
     const RewardVideo::Closed closed = hints_.reward().close();
     const bool show_hint = closed.kind == "hint" && closed.granted;
-    if (sound) sound->set_paused(app_paused);
+    if (sound_) sound_->set_paused(app_paused);
     if (show_hint) _next_hint();
     _rebuild_ui();
     _redraw_all();
@@ -225,7 +225,7 @@ void AdventureGame::_grant_life(const std::string& /*purpose*/) {
 std::optional<SolveResult> AdventureGame::_hint_solution() {
     std::optional<SolveResult> answer = hints_.solve(session_.puzzle());
     if (!answer) {
-        modal = Modal::None;
+        router_.set_modal(Modal::None);
         _notice("Undo a move to get back on a perfect route.", 4.0);
         _rebuild_ui();
         return std::nullopt;
@@ -236,7 +236,7 @@ std::optional<SolveResult> AdventureGame::_hint_solution() {
 void AdventureGame::_next_hint() {
     _note("next_hint");
     std::optional<SolveResult> answer = _hint_solution();
-    modal = Modal::None;
+    router_.set_modal(Modal::None);
     if (answer && _saga_rules()) {
         int64_t left = _move_cap() - session_.attempt_spent();
         if (answer->moves > left) {
@@ -276,7 +276,7 @@ void AdventureGame::_start_preview() {
     }
     const IntVec first =
         hints_.begin_preview(std::move(engine), answer->path, session_.puzzle().section);
-    modal = Modal::None;
+    router_.set_modal(Modal::None);
     _sync_visual();
     _move(first);
     _rebuild_ui();
@@ -286,7 +286,7 @@ void AdventureGame::_stop_preview() {
     if (!hints_.end_preview()) return;
     motion_.stop();
     session_.take_queued();
-    modal = Modal::None;
+    router_.set_modal(Modal::None);
     body_.set_mood("idle");
     body_.set_wobble(0.0);
     body_.set_look({});
@@ -310,7 +310,7 @@ void AdventureGame::_shift(int form) {
         _notice("Glomby needs more room for that shape.", 2.5);
         return;
     }
-    modal = Modal::None;
+    router_.set_modal(Modal::None);
     _sync_visual();
     body_.set_wobble(1.0);
     // The engine refuses a shift onto a spike and none is allowed under the tide, so the hero is

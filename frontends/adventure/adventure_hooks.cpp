@@ -4,10 +4,11 @@
 namespace vellomar {
 
 bool AdventureGame::_tutorial_visible() const {
-    if (!settings_.guidance_enabled || !tutorial_.active() || modal != Modal::None) return false;
-    if (screen != tutorial_.step().screen) return false;
+    if (!settings_.guidance_enabled || !tutorial_.active() || router_.modal() != Modal::None)
+        return false;
+    if (router_.screen() != tutorial_.step().screen) return false;
     // The classic chambers' map and the Mastery map never show a step.
-    return screen != Screen::Map || (!session_.classic() && !session_.mastery());
+    return router_.screen() != Screen::Map || (!session_.classic() && !session_.mastery());
 }
 
 }  // namespace vellomar

@@ -59,11 +59,11 @@ void AdventureGame::_commit_room_start(int index, int layout_revision, bool save
     session_.start(index, layout_revision);
     _note("room_start:" + _room_key());
     effects_.clear_room();
-    screen = Screen::Play;
+    router_.set_screen(Screen::Play);
     // The board's textures, when the room comes before the frames that read them.
     while (!_load_board_textures(true)) {
     }
-    modal = Modal::None;
+    router_.set_modal(Modal::None);
     motion_.reset();
     hints_.new_try();
     body_.set_look({});
@@ -90,7 +90,7 @@ void AdventureGame::_sync_visual(bool clear_lights) {
 void AdventureGame::_move(IntVec direction) {
     if (_tutorial_visible() && !tutorial_.allows_move(direction)) return;
     const VellomarPuzzle& puzzle = session_.puzzle();
-    if (screen != Screen::Play || modal != Modal::None || puzzle.complete ||
+    if (router_.screen() != Screen::Play || router_.modal() != Modal::None || puzzle.complete ||
         (puzzle.dead && !hints_.previewing()))
         return;
     if (_animating()) {
@@ -273,7 +273,7 @@ void AdventureGame::_finish_move() {
         if (std::optional<IntVec> next = hints_.next_preview_step()) {
             _move(*next);
         } else {
-            modal = Modal::PreviewDone;
+            router_.set_modal(Modal::PreviewDone);
             _rebuild_ui();
         }
         return;

@@ -106,7 +106,7 @@ Rect2 AdventureGame::_notice_box_rect() const {
     const double w = design_size.x;
     const double bw = std::min(w - 230, 650.0);
     const Rect2 box{{(w - bw) / 2, 540 - 148}, {bw, 70}};
-    if (screen != Screen::Play ||
+    if (router_.screen() != Screen::Play ||
         session_.section_offsets().find(body_.section()) == session_.section_offsets().end())
         return box;
     // The notice never hides the hero or the hint's arrow: over the bottom rows where they stand,
@@ -133,12 +133,14 @@ Rect2 AdventureGame::_notice_box_rect() const {
 
 void AdventureGame::_paint_tutorial(PaintLayer& layer, Canvas& c) {
     const TutorialStep& step = captions_.caption();
-    if (captions_.opacity() <= 0.0 || step.empty() || modal != Modal::None || screen != step.screen)
+    if (captions_.opacity() <= 0.0 || step.empty() || router_.modal() != Modal::None ||
+        router_.screen() != step.screen)
         return;
-    if (screen == Screen::Play && captions_.caption_room() != session_.room_index()) return;
+    if (router_.screen() == Screen::Play && captions_.caption_room() != session_.room_index())
+        return;
     const double w = design_size.x;
     const double h = design_size.y;
-    if (screen == Screen::Play) {
+    if (router_.screen() == Screen::Play) {
         // The caption sits in the bottom row between the buttons at its sides, and stays while it
         // fades.
         _paint_tutorial_caption(c, step.text);
@@ -175,9 +177,9 @@ void AdventureGame::_paint_tutorial(PaintLayer& layer, Canvas& c) {
     c.draw_rounded_rect_outline(target, 14, AdventureArt::GOLD.with_alpha(pulse), 2.0);
     Rect2 panel{{38, 84}, {w - 76, 124}};
     double title_y = 33, text_y = 45;
-    if (screen == Screen::Map)
+    if (router_.screen() == Screen::Map)
         panel = {{38, step.target == "room_0" ? 350.0 : 155.0}, {w - 76, 148}};
-    if (screen == Screen::Home) {
+    if (router_.screen() == Screen::Home) {
         // The home screen's title and subtitle stand where the panel would: the panel starts
         // under the subtitle and ends above the button it points at, tighter when that leaves
         // it less than its height.
@@ -360,11 +362,11 @@ void AdventureGame::_paint_background(PaintLayer& layer, Canvas& c) {
     if (!(v.x > 0.0) || !(v.y > 0.0)) return;
     c.draw_rect({{0, 0}, v}, BACKDROP_FILL);
     platform::TextureRef image = background_texture;
-    const bool world_screen =
-        screen == Screen::Map || screen == Screen::Play || screen == Screen::Ending;
+    const bool world_screen = router_.screen() == Screen::Map || router_.screen() == Screen::Play ||
+                              router_.screen() == Screen::Ending;
     if (!session_.classic() && world_screen) {
-        int world =
-            screen == Screen::Play ? _world_for(session_.room_index()) : session_.world_index();
+        int world = router_.screen() == Screen::Play ? _world_for(session_.room_index())
+                                                     : session_.world_index();
         if (world >= 0 && size_t(world) < world_textures.size() && world_textures[size_t(world)]) {
             image = world_textures[size_t(world)];
         }
@@ -375,7 +377,7 @@ void AdventureGame::_paint_background(PaintLayer& layer, Canvas& c) {
         Vector2 drawn = image->size() * factor;
         c.draw_texture_rect(image, {(v - drawn) * 0.5, drawn});
     }
-    const bool play = screen == Screen::Play;
+    const bool play = router_.screen() == Screen::Play;
     if (session_.mastery()) {
         c.draw_rect({{0, 0}, v}, VEIL_VIOLET.with_alpha(play ? 0.7 : 0.64));
         c.draw_rect({{0, 0}, v}, WASH_VIOLET.with_alpha(0.2));
@@ -394,7 +396,7 @@ void AdventureGame::_paint_background(PaintLayer& layer, Canvas& c) {
 
 void AdventureGame::_paint_board(PaintLayer& layer, Canvas& c) {
     // A window too small for a cell of one unit paints the backdrop only.
-    if (screen != Screen::Play || !(cell_size >= 1.0)) return;
+    if (router_.screen() != Screen::Play || !(cell_size >= 1.0)) return;
     const VellomarPuzzle& engine = _engine();
     const double k = frontend::points_per_unit(cell_size);
     for (const auto& [section, offset] : session_.section_offsets()) {
@@ -444,7 +446,7 @@ void AdventureGame::_paint_board(PaintLayer& layer, Canvas& c) {
 
 Rect2 AdventureGame::_visual_body_bounds() const {
     const Rect2 rest{body_.anchor() - body_.size() * 0.5, body_.size()};
-    if (settings_.reduced_motion || _animating() || modal != Modal::None) return rest;
+    if (settings_.reduced_motion || _animating() || router_.modal() != Modal::None) return rest;
     const double t = time;
     double f = 1.0 + 0.017 * std::sin(2.4 * t);
     if (body_.wobble() > 0.02) f += 0.023 * body_.wobble() * std::sin(15.0 * body_.wobble());
@@ -532,7 +534,7 @@ void AdventureGame::_paint_water(PaintLayer& layer, Canvas& c) {
 }
 
 void AdventureGame::_paint_actors(PaintLayer& layer, Canvas& c) {
-    if (screen != Screen::Play || !(cell_size >= 1.0)) return;
+    if (router_.screen() != Screen::Play || !(cell_size >= 1.0)) return;
     const VellomarPuzzle& engine = _engine();
     const double t = settings_.reduced_motion ? 0.0 : time;
     const double unit = frontend::points_per_unit(cell_size);

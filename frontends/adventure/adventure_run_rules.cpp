@@ -209,7 +209,7 @@ void AdventureGame::_undo() {
     _note("undo");
     session_.undo();
 
-    modal = Modal::None;
+    router_.set_modal(Modal::None);
     body_.set_mood("idle");
     _sync_visual();
     _burst(_world_point(body_.anchor()), 6, AdventureArt::MUTED);
@@ -266,13 +266,15 @@ void AdventureGame::_refresh_lives() {
 
 void AdventureGame::_refresh_life_ui() {
     if (!ui) return;
-    if (screen == Screen::Lives) {
+    if (router_.screen() == Screen::Lives) {
         _rebuild_ui();
         return;
     }
     // On the map only the level panel shows hearts as controls (the meter is painted): the map
     // and its room buttons stay, so a scroll or a drag in progress goes on.
-    if (screen != Screen::Map || session_.classic() || modal != Modal::None || !_saga_map()) return;
+    if (router_.screen() != Screen::Map || session_.classic() || router_.modal() != Modal::None ||
+        !_saga_map())
+        return;
     bool play_focused = false;
     if (const GameButton* play = router_.button(ButtonId::PlayLevel))
         play_focused = play->has_focus();

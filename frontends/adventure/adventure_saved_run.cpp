@@ -66,8 +66,9 @@ void AdventureGame::_request_start(int index, bool restart) {
 }
 
 void AdventureGame::_open_aux(Screen next) {
-    if (screen == next) return;
-    router_.push_return({screen, modal, browser_.preview_skin(), browser_.tab()});
+    if (router_.screen() == next) return;
+    router_.push_return(
+        {router_.screen(), router_.modal(), browser_.preview_skin(), browser_.tab()});
     if (next == Screen::Collection) {
         browser_.preview(settings_.selected_skin);
         browser_.show_tab("colors");

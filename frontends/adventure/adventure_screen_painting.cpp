@@ -56,7 +56,7 @@ std::string capitalised(std::string_view name) {
 void AdventureGame::_paint_overlay(PaintLayer& layer, Canvas& c) {
     double w = design_size.x;
     double t = settings_.reduced_motion ? 0.0 : time;
-    if (screen != Screen::Play) {
+    if (router_.screen() != Screen::Play) {
         for (int i = 0; i < 12; ++i) {
             double phi = 0.14 * t + 1.73 * i;
             double x = wrap(117.0 * i + 24.0 * std::sin(phi), w);
@@ -64,12 +64,12 @@ void AdventureGame::_paint_overlay(PaintLayer& layer, Canvas& c) {
             c.draw_circle({x, y}, 1.5, Art::INK.with_alpha(0.25 + 0.12 * std::sin(2 * phi)));
         }
     }
-    if (screen == Screen::Home) {
+    if (router_.screen() == Screen::Home) {
         _paint_home(c);
-    } else if (screen == Screen::Map && !session_.classic()) {
+    } else if (router_.screen() == Screen::Map && !session_.classic()) {
         _paint_saga_hud(c);
         return;
-    } else if (screen == Screen::Map) {
+    } else if (router_.screen() == Screen::Map) {
         _text(c, session_.mastery() ? "Classic Mastery" : "Classic puzzles", {96, 52}, 36, Art::INK,
               false, true);
         _text(c,
@@ -79,11 +79,11 @@ void AdventureGame::_paint_overlay(PaintLayer& layer, Canvas& c) {
         _paint_map(c);
         _text(c, fmt("CHAPTER %02lld / 18", browser_.page() + 1), {w / 2, 512}, 18, Art::MUTED,
               true);
-    } else if (screen == Screen::Settings) {
+    } else if (router_.screen() == Screen::Settings) {
         _paint_settings(c);
-    } else if (screen == Screen::Play) {
+    } else if (router_.screen() == Screen::Play) {
         _paint_play_hud(c);
-        if (modal != Modal::None) {
+        if (router_.modal() != Modal::None) {
             // The modal's veil hides the play screen; its texts belong to its panel.
             const double k = std::max(layout_scale, 1e-6);
             const Vector2 viewport = tree() ? tree()->viewport_size() : design_size * k;
@@ -92,12 +92,12 @@ void AdventureGame::_paint_overlay(PaintLayer& layer, Canvas& c) {
             _paint_modal(layer, c);
             c.end_owner();
         }
-    } else if (screen == Screen::Ending) {
+    } else if (router_.screen() == Screen::Ending) {
         _paint_ending(c);
     } else {
         _paint_extra(c);
     }
-    if (captions_.notice_left() > 0.0 && modal == Modal::None) _paint_notice_box(c);
+    if (captions_.notice_left() > 0.0 && router_.modal() == Modal::None) _paint_notice_box(c);
 }
 
 void AdventureGame::_paint_notice_box(Canvas& c) {
@@ -137,7 +137,8 @@ void AdventureGame::_paint_home(Canvas& c) {
     if (x + bw > w - 24) x = w - 24 - bw;
     // The first lesson's panel stands over this line; it shows again once the lesson is done.
     const bool lesson = captions_.opacity() > 0.0 && !captions_.caption().empty() &&
-                        captions_.caption().screen == Screen::Home && modal == Modal::None;
+                        captions_.caption().screen == Screen::Home &&
+                        router_.modal() == Modal::None;
     if (!lesson) _text(c, context, {x + bw / 2, 222}, 23, Art::GOLD, true);
     c.draw_line({64, 540 - 84}, {w - 64, 540 - 84}, Art::INK.with_alpha(0.14), 1.0);
 }
@@ -222,7 +223,7 @@ void AdventureGame::_paint_saga_hud(Canvas& c) {
     Art::relic_panel(c, _level_panel_rect(), 0.89);
     c.begin_owner("level panel", _level_panel_rect());
     c.end_owner();
-    if (captions_.notice_left() > 0.0 && modal == Modal::None) {
+    if (captions_.notice_left() > 0.0 && router_.modal() == Modal::None) {
         Rect2 box{48, 183, w - 96, 86};
         Art::round_rect(c, box, Art::SHADOW.with_alpha(0.9), 15);
         c.begin_owner("notice", box);
@@ -241,7 +242,7 @@ void AdventureGame::_paint_settings(Canvas& c) {
     double cw = (toggles.size.x - 24.0) / 2.0;
     _text(c, "Sound & feel", {toggles.position.x + 8, 156}, 22, Art::GOLD, false, true);
     _text(c, "Comfort", {toggles.position.x + cw + 32, 156}, 22, Art::GOLD, false, true);
-    if (modal == Modal::Guide) _paint_guide(*overlay, c);
+    if (router_.modal() == Modal::Guide) _paint_guide(*overlay, c);
 }
 
 void AdventureGame::_paint_guide(PaintLayer& layer, Canvas& c) {
@@ -305,7 +306,7 @@ void AdventureGame::_paint_play_hud(Canvas& c) {
                           s == body_.section() ? Art::GOLD : Art::INK.with_alpha(0.3));
         }
     }
-    if (modal != Modal::None) return;
+    if (router_.modal() != Modal::None) return;
     if (hints_.previewing()) {
         // Beside "Your turn", on the strip under the board.
         _text(c, "ROUTE PREVIEW", {w / 2 - 210, 540 - 33}, 19, Art::GOLD, true);
@@ -332,15 +333,15 @@ void AdventureGame::_paint_modal(PaintLayer& layer, Canvas& c) {
     Rect2 panel = _modal_panel_rect();
     Art::relic_panel(c, panel);
     double top = panel.position.y;
-    if (modal == Modal::Pause) {
+    if (router_.modal() == Modal::Pause) {
         Art::jelly(c, {{w / 2 - 30, top + 30}, {60, 58}}, body_texture, t, "idle", {}, 1.0, 0.0,
                    _skin_color());
         _text(c, "Paused", {w / 2, top + 130}, 36, Art::INK, true, true);
         _text(c, "Your progress is saved when you exit.", {w / 2, top + 162}, 21, Art::MUTED, true);
         return;
     }
-    if (modal == Modal::Win || modal == Modal::Dead) {
-        bool win = modal == Modal::Win;
+    if (router_.modal() == Modal::Win || router_.modal() == Modal::Dead) {
+        bool win = router_.modal() == Modal::Win;
         double p = body_.press();
         Vector2 size{76 * (1 + 0.2 * p), 74 / (1 + 0.2 * p)};
         Vector2 centre = _result_hero_center();
@@ -413,13 +414,13 @@ void AdventureGame::_paint_modal(PaintLayer& layer, Canvas& c) {
         }
         return;
     }
-    if (modal == Modal::Hint) {
+    if (router_.modal() == Modal::Hint) {
         _text(c, "Hints", {w / 2, top + 56}, 36, Art::INK, true, true);
         _paragraph(c, _lesson(), {{panel.position.x + 30, top + 72}, {panel.size.x - 60, 90}}, 20,
                    Art::MUTED);
         return;
     }
-    if (modal == Modal::Shapes) {
+    if (router_.modal() == Modal::Shapes) {
         bool chamber = _chamber_shifts();
         _text(c, "Find a new shape", {w / 2, top + 56}, 34, Art::INK, true, true);
         _paragraph(c,
@@ -432,7 +433,7 @@ void AdventureGame::_paint_modal(PaintLayer& layer, Canvas& c) {
               {w / 2, top + 318}, 18, Art::MUTED, true);
         return;
     }
-    if (modal == Modal::PreviewDone) {
+    if (router_.modal() == Modal::PreviewDone) {
         _text(c, "You've got this.", {w / 2, top + 70}, 36, Art::INK, true, true);
         _paragraph(c, "Your puzzle is exactly where you left it.\nWatch again, or give it a try.",
                    {{panel.position.x + 30, top + 90}, {panel.size.x - 60, 70}}, 21, Art::MUTED);
@@ -442,7 +443,7 @@ void AdventureGame::_paint_modal(PaintLayer& layer, Canvas& c) {
 void AdventureGame::_paint_extra(Canvas& c) {
     double w = design_size.x;
     double t = settings_.reduced_motion ? 0.0 : time;
-    if (screen == Screen::Collection) {
+    if (router_.screen() == Screen::Collection) {
         double lc = std::max(250.0, 0.3 * w);
         double ax = lc + 12, aw = w - ax - 20;
         _text(c, "Customize Glomby", {172, 52}, 32, Art::INK, false, true);
@@ -477,7 +478,7 @@ void AdventureGame::_paint_extra(Canvas& c) {
         }
         return;
     }
-    if (screen == Screen::Report) {
+    if (router_.screen() == Screen::Report) {
         _text(c, "Game report", {w / 2, 70}, 40, Art::INK, true, true);
         _text(c, "Stored on this device. Share only when you choose.", {w / 2, 104}, 21, Art::MUTED,
               true);
@@ -508,8 +509,8 @@ void AdventureGame::_paint_extra(Canvas& c) {
               {w / 2, 400}, 18, Art::MUTED, true);
         return;
     }
-    if (screen == Screen::Lives) _paint_lives(c);
-    if (screen == Screen::Friends) _paint_friends(c);
+    if (router_.screen() == Screen::Lives) _paint_lives(c);
+    if (router_.screen() == Screen::Friends) _paint_friends(c);
 }
 
 void AdventureGame::_paint_lives(Canvas& c) {

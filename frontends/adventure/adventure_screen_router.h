@@ -1,6 +1,7 @@
-// The mechanics every adventure screen shares: the controls of the current build, by id and in
-// build order; keyboard focus over them, kept by id across a rebuild; the fade a new screen comes
-// in with; and the history Back returns through.
+// The mechanics every adventure screen shares: where the player is (the screen and the modal
+// over it); the controls of the current build, by id and in build order; keyboard focus over
+// them, kept by id across a rebuild; the fade a new screen comes in with; and the history Back
+// returns through.
 #pragma once
 
 #include <map>
@@ -49,6 +50,12 @@ class ScreenRouter {
     ScreenRouter();
     ~ScreenRouter();
 
+    // ---- Where the player is: the screen and the modal over it (none for Modal::None).
+    Screen screen() const { return _screen; }
+    Modal modal() const { return _modal; }
+    void set_screen(Screen screen) { _screen = screen; }
+    void set_modal(Modal modal) { _modal = modal; }
+
     // ---- The controls of the current build.
     // Forgets every control (their nodes are the caller's to free) and tells what the build
     // being replaced had, with focus_owner the control that has focus now, if any.
@@ -95,6 +102,8 @@ class ScreenRouter {
     // The buttons of the current build in build order, then, with_unordered, those outside it.
     std::vector<frontend::FocusEntry> _focus_entries(bool with_unordered) const;
 
+    Screen _screen = Screen::Home;
+    Modal _modal = Modal::None;
     std::map<std::string, GameButton*, std::less<>> _buttons;
     std::vector<std::string> _order;
     Screen _built_screen = Screen::Home;

@@ -77,27 +77,27 @@ constexpr const char* SETTING_CAPTIONS[6] = {"Sound effects", "Music",       "Vi
 // ---- Changing screen and rebuilding ---------------------------------------------------------
 
 void AdventureGame::_show_screen(Screen next, Modal next_modal) {
-    if (screen == Screen::Play && !hints_.previewing() && _animating()) {
+    if (router_.screen() == Screen::Play && !hints_.previewing() && _animating()) {
         session_.take_queued();
         _finish_move();
     }
     _stop_preview();
-    screen = next;
-    if (screen == Screen::Lives) _prepare_ads();
-    if (screen == Screen::Map || screen == Screen::Friends) _friends_visit();
-    modal = next_modal;
-    if (screen == Screen::Home) {
+    router_.set_screen(next);
+    if (router_.screen() == Screen::Lives) _prepare_ads();
+    if (router_.screen() == Screen::Map || router_.screen() == Screen::Friends) _friends_visit();
+    router_.set_modal(next_modal);
+    if (router_.screen() == Screen::Home) {
         tutorial_.enter_home();
-    } else if (screen == Screen::Map && !session_.classic() && !session_.mastery()) {
+    } else if (router_.screen() == Screen::Map && !session_.classic() && !session_.mastery()) {
         tutorial_.enter_map();
-    } else if (screen == Screen::Play) {
+    } else if (router_.screen() == Screen::Play) {
         _enter_tutorial_room();
     }
     motion_.stop();
     _sync_visual();
     _drop_pointer_and_queue();
     if (world) world->set_position({});
-    if (screen == Screen::Play) {
+    if (router_.screen() == Screen::Play) {
         _layout();
     } else {
         _rebuild_ui();
@@ -127,30 +127,30 @@ void AdventureGame::_rebuild_ui() {
     for (const auto& child : ui->children()) old.push_back(child.get());
     for (platform::Node* n : old) n->queue_free();
 
-    if (screen == Screen::Home) {
+    if (router_.screen() == Screen::Home) {
         _build_home_ui();
-    } else if (screen == Screen::Collection || screen == Screen::Report ||
-               screen == Screen::Lives || screen == Screen::Friends) {
+    } else if (router_.screen() == Screen::Collection || router_.screen() == Screen::Report ||
+               router_.screen() == Screen::Lives || router_.screen() == Screen::Friends) {
         _build_extra_ui();
-    } else if (screen == Screen::Map) {
+    } else if (router_.screen() == Screen::Map) {
         if (session_.classic()) {
             _build_chamber_map_ui();
         } else {
             _build_saga_map();
         }
-    } else if (screen == Screen::Settings) {
+    } else if (router_.screen() == Screen::Settings) {
         _build_settings_ui();
-    } else if (screen == Screen::Play) {
-        if (modal == Modal::None) {
+    } else if (router_.screen() == Screen::Play) {
+        if (router_.modal() == Modal::None) {
             _build_play_ui();
         } else {
             _build_modal();
         }
-    } else if (screen == Screen::Ending) {
+    } else if (router_.screen() == Screen::Ending) {
         _build_ending_ui();
     }
 
-    if (modal == Modal::Guide && screen == Screen::Settings) {
+    if (router_.modal() == Modal::Guide && router_.screen() == Screen::Settings) {
         for (const auto& child : ui->children()) {
             if (auto* item = dynamic_cast<platform::CanvasItem*>(child.get());
                 item && !item->is_queued_for_deletion()) {
@@ -166,14 +166,15 @@ void AdventureGame::_rebuild_ui() {
         captions_.hold(tutorial_.step(), session_.room_index());
         double w = design_size.x;
         // Below the title plate on the play screen, in the top right corner elsewhere.
-        Rect2 at = screen == Screen::Play ? Rect2{6, 56, 76, 64} : Rect2{w - 177, 4, 155, 64};
+        Rect2 at =
+            router_.screen() == Screen::Play ? Rect2{6, 56, 76, 64} : Rect2{w - 177, 4, 155, 64};
         GameButton* skip = _button(ButtonId::TutorialSkip, "Skip", at, "tutorial_skip", "text");
         skip->set_font_size(settings_.larger_text ? 21 : 19);
         skip->set_z_index(30);
     }
     // A caption taken elsewhere must not fade out over this screen.
-    if (modal != Modal::None || screen != captions_.caption().screen ||
-        (screen == Screen::Play && captions_.caption_room() != session_.room_index())) {
+    if (router_.modal() != Modal::None || router_.screen() != captions_.caption().screen ||
+        (router_.screen() == Screen::Play && captions_.caption_room() != session_.room_index())) {
         captions_.set_opacity(0.0);
     }
     if (settings_.reduced_motion) captions_.set_opacity(_tutorial_visible() ? 1.0 : 0.0);
@@ -183,7 +184,7 @@ void AdventureGame::_rebuild_ui() {
     }
     if (overlay) overlay->queue_redraw();
 
-    router_.finish_rebuild(before, screen, modal, tree() != nullptr);
+    router_.finish_rebuild(before, router_.screen(), router_.modal(), tree() != nullptr);
 }
 
 // ---- Factories ------------------------------------------------------------------------------
@@ -389,7 +390,7 @@ void AdventureGame::_build_saga_map() {
 }
 
 void AdventureGame::_build_selected_level_ui() {
-    if (modal != Modal::None || !ui) return;
+    if (router_.modal() != Modal::None || !ui) return;
     // queue_free takes a node out of its parent at once, so the list is collected first.
     std::vector<platform::Node*> old;
     for (const auto& child : ui->children()) {
@@ -499,11 +500,11 @@ void AdventureGame::_build_selected_level_ui() {
 void AdventureGame::_select_saga_room(int index) {
     if (_tutorial_visible() && !tutorial_.allows_action(numbered_action(ActionKind::Room, index)))
         return;
-    if (modal != Modal::None || index < 0 || index > 199) return;
+    if (router_.modal() != Modal::None || index < 0 || index > 199) return;
     bool advanced = tutorial_.selected_room(index);
     browser_.select(index);
     if (SagaMap* map = _saga_map()) map->select_room(index);
-    if (screen == Screen::Map && !session_.classic()) {
+    if (router_.screen() == Screen::Map && !session_.classic()) {
         _build_selected_level_ui();
         _redraw_all();
     }
@@ -651,15 +652,15 @@ void AdventureGame::_build_play_ui() {
 void AdventureGame::_build_extra_ui() {
     double w = design_size.x;
     _button(ButtonId::Back, "Back", {16, 14, 140, 54}, "back", "link", "left");
-    if (screen == Screen::Collection) {
+    if (router_.screen() == Screen::Collection) {
         _build_collection_ui();
-    } else if (screen == Screen::Report) {
+    } else if (router_.screen() == Screen::Report) {
         _button(ButtonId::CopyReport, "Copy game report", {w / 2 - 170, 430, 340, 66},
                 "copy_report", "primary");
-    } else if (screen == Screen::Lives) {
+    } else if (router_.screen() == Screen::Lives) {
         _build_lives_ui();
     }
-    if (screen == Screen::Friends) _build_friends_ui();
+    if (router_.screen() == Screen::Friends) _build_friends_ui();
 }
 
 void AdventureGame::_build_lives_ui() {
@@ -808,10 +809,11 @@ void AdventureGame::_build_ending_ui() {
 
 Rect2 AdventureGame::_modal_panel_rect() const {
     double w = design_size.x;
-    if (modal == Modal::Win || modal == Modal::Dead) return {w / 2 - 290, 82, 580, 392};
-    if (modal == Modal::Hint) return {w / 2 - 250, 56, 500, 462};
-    if (modal == Modal::Shapes) return {w / 2 - 275, 70, 550, 440};
-    if (modal == Modal::Pause) return {w / 2 - 230, 62, 460, 456};
+    if (router_.modal() == Modal::Win || router_.modal() == Modal::Dead)
+        return {w / 2 - 290, 82, 580, 392};
+    if (router_.modal() == Modal::Hint) return {w / 2 - 250, 56, 500, 462};
+    if (router_.modal() == Modal::Shapes) return {w / 2 - 275, 70, 550, 440};
+    if (router_.modal() == Modal::Pause) return {w / 2 - 230, 62, 460, 456};
     return {w / 2 - 250, 120, 500, 300};
 }
 
@@ -819,7 +821,7 @@ void AdventureGame::_build_modal() {
     double w = design_size.x;
     Rect2 panel = _modal_panel_rect();
     double bw = 300, x = w / 2 - bw / 2;
-    if (modal == Modal::Pause) {
+    if (router_.modal() == Modal::Pause) {
         double y = 238;
         _button(ButtonId::Resume, "Resume", {x, y, bw, 62}, "resume", "primary", "play");
         _button(ButtonId::Retry, "Restart", {x, y + 72, bw, 56}, "retry");
@@ -827,9 +829,9 @@ void AdventureGame::_build_modal() {
         _button(ButtonId::Leave, "Save & exit to map", {x, y + 200, bw, 56}, "map");
         return;
     }
-    if (modal == Modal::Win || modal == Modal::Dead) {
+    if (router_.modal() == Modal::Win || router_.modal() == Modal::Dead) {
         double y = panel.position.y + 232;
-        if (modal == Modal::Win) {
+        if (router_.modal() == Modal::Win) {
             bool last = session_.classic() ? session_.room_index() >= _room_count() - 1
                                            : session_.room_index() >= _world_last();
             _button(ButtonId::Next, !session_.classic() && last ? "Region complete" : "Next level",
@@ -850,11 +852,11 @@ void AdventureGame::_build_modal() {
         GameButton* hero =
             _button(ButtonId::ResultGlomby, "", {_result_hero_center() - size * 0.5, size},
                     "result_glomby", "text");
-        hero->set_accessibility_name(modal == Modal::Win ? "Tap Glomby to celebrate"
-                                                         : "Give Glomby a squish");
+        hero->set_accessibility_name(router_.modal() == Modal::Win ? "Tap Glomby to celebrate"
+                                                                   : "Give Glomby a squish");
         return;
     }
-    if (modal == Modal::Hint) {
+    if (router_.modal() == Modal::Hint) {
         double y = panel.position.y + 176;
         bool ad = _hint_ad_ready();
         std::string caption = !hints_.free_used() ? "Show next move"
@@ -896,7 +898,7 @@ void AdventureGame::_build_modal() {
         _button(ButtonId::HintClose, "Resume", {x, y + 214, bw, 52}, "resume", "link");
         return;
     }
-    if (modal == Modal::Shapes) {
+    if (router_.modal() == Modal::Shapes) {
         double sw = 84, gap = 14;
         double left = w / 2 - (5 * sw + 4 * gap) / 2;
         for (int form = -2; form <= 2; ++form) {
@@ -917,7 +919,7 @@ void AdventureGame::_build_modal() {
         _button(ButtonId::ShapeCancel, "Cancel", {x, panel.end().y - 78, bw, 56}, "resume");
         return;
     }
-    if (modal == Modal::PreviewDone) {
+    if (router_.modal() == Modal::PreviewDone) {
         double y = panel.position.y + 180;
         _button(ButtonId::PreviewAgain, "Watch again", {w / 2 - 230, y, 220, 60}, "preview");
         _button(ButtonId::PreviewBack, "Your turn", {w / 2 + 10, y, 220, 60}, "stop_preview",

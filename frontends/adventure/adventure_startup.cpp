@@ -110,7 +110,8 @@ void AdventureGame::ready() {
     auto owned_sound = std::make_unique<Sound>(audio_mixer, sound_silent_override);
     owned_sound->set_sound_enabled(settings_.sound_enabled && !test_mode);
     owned_sound->set_music_enabled(settings_.music_enabled && !test_mode);
-    sound = add_child(std::move(owned_sound));
+    owned_sound->set_record_requests(sound_record_requests);
+    sound_ = add_child(std::move(owned_sound));
     _apply_audio_settings();
 
     // 8. The draw layers and the controls' container.

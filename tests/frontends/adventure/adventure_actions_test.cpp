@@ -44,8 +44,8 @@ struct Before {
 Before snapshot(AdventureHarness& h) {
     AdventureGame& g = *h.game;
     Before b;
-    b.screen = g.screen;
-    b.modal = g.modal;
+    b.screen = g.place().screen;
+    b.modal = g.place().modal;
     b.classic = g.session().classic();
     b.mastery = g.session().mastery();
     b.saved = g.progress().active_attempt.has_value();
@@ -83,24 +83,24 @@ void expect_led(const std::string& action, const Before& b, AdventureHarness& h)
     auto arg = [&] { return action.substr(action.find(':') + 1); };
     if (action == "continue") {
         if (b.saved) {
-            EXPECT_EQ(g.screen, Screen::Play);
+            EXPECT_EQ(g.place().screen, Screen::Play);
         } else {
-            EXPECT_EQ(g.screen, Screen::Map);
+            EXPECT_EQ(g.place().screen, Screen::Map);
             EXPECT_FALSE(g.session().classic());
             EXPECT_FALSE(g.session().mastery());
         }
     } else if (action == "adventure_map") {
-        EXPECT_EQ(g.screen, Screen::Map);
+        EXPECT_EQ(g.place().screen, Screen::Map);
         EXPECT_FALSE(g.session().classic());
         EXPECT_FALSE(g.session().mastery());
     } else if (action == "classic_map") {
-        EXPECT_EQ(g.screen, Screen::Map);
+        EXPECT_EQ(g.place().screen, Screen::Map);
         EXPECT_TRUE(g.session().classic());
         EXPECT_FALSE(g.session().mastery());
         EXPECT_EQ(g.map_browser().page(), h.first_open() / 10);
     } else if (action == "collection" || action == "settings" || action == "report" ||
                action == "lives") {
-        EXPECT_EQ(screen_name(g.screen), action);
+        EXPECT_EQ(screen_name(g.place().screen), action);
         if (action == "collection") {
             EXPECT_EQ(g.map_browser().tab(), "colors");
             EXPECT_EQ(g.map_browser().preview_skin(), g.settings().selected_skin);
@@ -108,12 +108,12 @@ void expect_led(const std::string& action, const Before& b, AdventureHarness& h)
         ASSERT_FALSE(g.router().history().empty());
         EXPECT_EQ(g.router().history().top()->modal, b.modal);
     } else if (action == "back" || action == "settings_back") {
-        EXPECT_EQ(g.screen, b.back_screen);
+        EXPECT_EQ(g.place().screen, b.back_screen);
     } else if (action == "home") {
-        EXPECT_EQ(g.screen, Screen::Home);
+        EXPECT_EQ(g.place().screen, Screen::Home);
         EXPECT_TRUE(g.router().history().empty());
     } else if (action == "mode") {
-        EXPECT_EQ(g.screen, b.screen);
+        EXPECT_EQ(g.place().screen, b.screen);
         EXPECT_NE(g.session().mastery(), b.mastery);
     } else if (action == "previous") {
         EXPECT_EQ(g.map_browser().page(), std::max(0, b.page - 1));
@@ -122,25 +122,25 @@ void expect_led(const std::string& action, const Before& b, AdventureHarness& h)
     } else if (action.rfind("room:", 0) == 0) {
         int n = std::stoi(arg());
         if (b.classic) {
-            EXPECT_EQ(g.screen, Screen::Play);
+            EXPECT_EQ(g.place().screen, Screen::Play);
             EXPECT_EQ(g.session().room_index(), n);
         } else {
             EXPECT_EQ(g.map_browser().selected(), n);
-            EXPECT_EQ(g.screen, Screen::Map);
+            EXPECT_EQ(g.place().screen, Screen::Map);
         }
     } else if (action == "play_selected") {
-        EXPECT_EQ(g.screen, Screen::Play);
+        EXPECT_EQ(g.place().screen, Screen::Play);
         EXPECT_EQ(g.session().room_index(), b.selected);
     } else if (action == "find_glomby") {
         EXPECT_EQ(g.map_browser().selected(), b.first_open);
     } else if (action == "guide") {
-        EXPECT_EQ(g.modal, Modal::Guide);
+        EXPECT_EQ(g.place().modal, Modal::Guide);
     } else if (action == "guide_close") {
-        EXPECT_EQ(g.modal, Modal::None);
-        EXPECT_EQ(g.screen, Screen::Settings);
+        EXPECT_EQ(g.place().modal, Modal::None);
+        EXPECT_EQ(g.place().screen, Screen::Settings);
     } else if (action == "tutorial_replay") {
-        EXPECT_EQ(g.screen, Screen::Map);
-        EXPECT_EQ(g.modal, Modal::None);
+        EXPECT_EQ(g.place().screen, Screen::Map);
+        EXPECT_EQ(g.place().modal, Modal::None);
         EXPECT_EQ(g.map_browser().selected(), 0);
         EXPECT_TRUE(g.settings().guidance_enabled);
         EXPECT_FALSE(g.session().classic() || g.session().mastery());
@@ -163,13 +163,13 @@ void expect_led(const std::string& action, const Before& b, AdventureHarness& h)
         EXPECT_FALSE(h.device->clipboard.empty());
         EXPECT_EQ(g.captions().notice(), "Game report copied. Share it when you choose.");
     } else if (action == "pause" || action == "hint" || action == "shapes") {
-        EXPECT_EQ(modal_name(g.modal), action);
+        EXPECT_EQ(modal_name(g.place().modal), action);
     } else if (action == "resume") {
-        EXPECT_EQ(g.modal, Modal::None);
-        EXPECT_EQ(g.screen, Screen::Play);
+        EXPECT_EQ(g.place().modal, Modal::None);
+        EXPECT_EQ(g.place().screen, Screen::Play);
     } else if (action == "retry" || action == "restart_room") {
-        EXPECT_EQ(g.screen, Screen::Play);
-        EXPECT_EQ(g.modal, Modal::None);
+        EXPECT_EQ(g.place().screen, Screen::Play);
+        EXPECT_EQ(g.place().modal, Modal::None);
         EXPECT_EQ(g.session().room_index(), b.room);
         EXPECT_EQ(g.session().puzzle().moves, 0);
     } else if (action == "colors" || action == "effects") {
@@ -185,22 +185,22 @@ void expect_led(const std::string& action, const Before& b, AdventureHarness& h)
         EXPECT_NE(g.settings().celebration_enabled, b.celebration);
     } else if (action == "next") {
         if (b.last) {
-            EXPECT_EQ(g.screen, b.classic ? Screen::Map : Screen::Ending);
+            EXPECT_EQ(g.place().screen, b.classic ? Screen::Map : Screen::Ending);
         } else if (b.next_open) {
-            EXPECT_EQ(g.screen, Screen::Play);
+            EXPECT_EQ(g.place().screen, Screen::Play);
             EXPECT_EQ(g.session().room_index(), b.room + 1);
         } else {
-            EXPECT_EQ(g.screen, Screen::Map);
+            EXPECT_EQ(g.place().screen, Screen::Map);
         }
     } else if (action == "map") {
-        EXPECT_EQ(g.screen, Screen::Map);
+        EXPECT_EQ(g.place().screen, Screen::Map);
         if (b.classic) {
             EXPECT_EQ(g.map_browser().page(), b.room / 10);
         } else {
             EXPECT_EQ(g.map_browser().selected(), b.room);
         }
     } else if (action == "stop_preview") {
-        EXPECT_EQ(g.modal, Modal::None);
+        EXPECT_EQ(g.place().modal, Modal::None);
     } else if (action == "result_glomby") {
         EXPECT_GT(g.body().press(), 0.5);
         if (b.modal == Modal::Win) {
@@ -208,7 +208,7 @@ void expect_led(const std::string& action, const Before& b, AdventureHarness& h)
         }
     } else if (action == "undo" || action == "next_hint" || action == "preview" ||
                action.rfind("shift:", 0) == 0) {
-        EXPECT_EQ(g.screen, Screen::Play);
+        EXPECT_EQ(g.place().screen, Screen::Play);
     } else {
         ADD_FAILURE() << "no expectation for " << action;
     }
@@ -248,13 +248,12 @@ TEST(AdventureActions, EveryControlHasAHandlerAndTheUnsentNamesAreExactlyTheDorm
             sent.insert(table_name(b->action));
         }
     }
+    // Every kind has its handler (the dispatcher's switch has no default, so a kind without one
+    // does not compile); the names no control sends are the dormant features' own.
     std::set<std::string> unsent;
     for (const auto* table : {&prefixed_actions(), &plain_actions()}) {
-        for (const auto& [name, kind] : *table) {
-            auto handler = AdventureGame::action_handlers().find(kind);
-            ASSERT_NE(handler, AdventureGame::action_handlers().end()) << name;
-            EXPECT_NE(handler->second, nullptr) << name;
-            if (!sent.count(name)) unsent.insert(name);
+        for (const auto& entry : *table) {
+            if (!sent.count(entry.first)) unsent.insert(entry.first);
         }
     }
     std::set<std::string> dormant{"world:",
@@ -397,7 +396,7 @@ TEST(AdventureActions, ArgumentsAreWholeNumbersOrNothingHappens) {
         int sounds = h.sounds("button");
         h.act(bad);
         EXPECT_EQ(h.sounds("button"), sounds + 1);
-        EXPECT_EQ(g.screen, Screen::Map);
+        EXPECT_EQ(g.place().screen, Screen::Map);
         EXPECT_EQ(g.map_browser().selected(), selected);
     }
     h.act("room:7");
@@ -434,7 +433,7 @@ TEST(AdventureActions, WinBurstIsItsOwnListPaintedOverTheVeil) {
         if (s.name == "win_three_stars") s.enter(h);
     }
     AdventureGame& g = *h.game;
-    ASSERT_EQ(g.modal, Modal::Win);
+    ASSERT_EQ(g.place().modal, Modal::Win);
     h.step_seconds(1.0);  // the win's own burst on the board is over
     ASSERT_TRUE(g.effects().particles().empty());
     ASSERT_TRUE(h.tap("result_glomby"));
@@ -443,7 +442,7 @@ TEST(AdventureActions, WinBurstIsItsOwnListPaintedOverTheVeil) {
     h.step();
     // The veil is the overlay's one shadow polygon over the whole window; the burst's gold
     // stars around the hero come after it.
-    const auto& list = g.overlay->commands();
+    const auto& list = g.picture().overlay->commands();
     int veil = -1, burst = -1;
     for (size_t i = 0; i < list.commands.size(); ++i) {
         const auto& cmd = list.commands[i];
@@ -467,11 +466,11 @@ TEST(AdventureActions, ModeRedrawsEveryLayerAndDormantFeaturesOnlySound) {
     AdventureHarness h("actions_mode");
     AdventureGame& g = *h.game;
     ASSERT_TRUE(h.open(Screen::Map, true));
-    ASSERT_FALSE(g.background->redraw_pending());
+    ASSERT_FALSE(g.picture().background->redraw_pending());
     h.act("mode");
     EXPECT_TRUE(g.session().mastery());
-    EXPECT_TRUE(g.background->redraw_pending());
-    EXPECT_TRUE(g.board->redraw_pending());
+    EXPECT_TRUE(g.picture().background->redraw_pending());
+    EXPECT_TRUE(g.picture().board->redraw_pending());
     for (const char* name : {"friends", "friends_enable", "friends_copy", "friends_delete",
                              "unfollow:ABC", "lives", "reward_life"}) {
         SCOPED_TRACE(name);
@@ -480,8 +479,8 @@ TEST(AdventureActions, ModeRedrawsEveryLayerAndDormantFeaturesOnlySound) {
         int sounds = h.sounds("button");
         h.act(name);
         EXPECT_EQ(h.sounds("button"), sounds + 1);
-        EXPECT_EQ(g.screen, Screen::Map);
-        EXPECT_EQ(g.modal, Modal::None);
+        EXPECT_EQ(g.place().screen, Screen::Map);
+        EXPECT_EQ(g.place().modal, Modal::None);
         EXPECT_TRUE(h.device->clipboard.empty());
     }
     // Without a deployment file the privacy policy says so instead of opening anything.
@@ -524,12 +523,12 @@ TEST(AdventureActions, FadesDrawEachLayerAsOnePictureOnlyWhileTheyRun) {
     AdventureHarness h("actions_group_fade", HarnessOptions::player());
     AdventureGame& g = *h.game;
     h.act("settings");
-    EXPECT_TRUE(g.ui->group_opacity());
-    EXPECT_TRUE(g.overlay->group_opacity());
+    EXPECT_TRUE(g.picture().ui->group_opacity());
+    EXPECT_TRUE(g.picture().overlay->group_opacity());
     h.step_seconds(0.3);
-    EXPECT_DOUBLE_EQ(g.ui->opacity(), 1.0);
-    EXPECT_FALSE(g.ui->group_opacity());
-    EXPECT_FALSE(g.overlay->group_opacity());
+    EXPECT_DOUBLE_EQ(g.picture().ui->opacity(), 1.0);
+    EXPECT_FALSE(g.picture().ui->group_opacity());
+    EXPECT_FALSE(g.picture().overlay->group_opacity());
 }
 
 }  // namespace

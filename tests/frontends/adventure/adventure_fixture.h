@@ -38,6 +38,15 @@ struct AdventureFixture {
     static std::map<int, platform::Vector2>& section_offsets(AdventureGame& g) {
         return of(g).section_offsets_;
     }
+    // The drawn state and the layers a busy picture is staged on.
+    static HeroBody& body(AdventureGame& g) { return g.body_; }
+    static Effects& effects(AdventureGame& g) { return g.effects_; }
+    static HintController& hints(AdventureGame& g) { return g.hints_; }
+    static double& time(AdventureGame& g) { return g.time; }
+    static platform::Node2D& world(AdventureGame& g) { return *g.world; }
+    static PaintLayer& board(AdventureGame& g) { return *g.board; }
+    static PaintLayer& actors(AdventureGame& g) { return *g.actors; }
+    static PaintLayer& overlay(AdventureGame& g) { return *g.overlay; }
     static AdventureProgress& progression(AdventureGame& g) { return g.progression_; }
     static Tutorial& tutorial(AdventureGame& g) { return g.tutorial_; }
     static PlaytestJournal& journal(AdventureGame& g) { return g.saving_._journal; }

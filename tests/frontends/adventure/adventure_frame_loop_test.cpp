@@ -47,14 +47,13 @@ TEST(AdventureInput, SecondFingerNeitherStartsNorEndsASwipe) {
     AdventureHarness h("input_two_fingers");
     h.start_room(open_room());
     vp::Vector2 a = h.board_centre();
-    double s = h.game->layout_scale;
+    double s = h.game->layout().layout_scale;
     h.app.inject_touch(0, a, true);
     h.app.inject_touch(1, a + vp::Vector2{0, 50 * s}, true);
     h.app.inject_touch(1, a + vp::Vector2{0, 150 * s}, false);
     h.step();
     EXPECT_EQ(h.game->session().puzzle().moves, 0);
-    EXPECT_EQ(h.game->touch_id, 0);
-    // Lifting the first finger swipes from its own start.
+    // The first finger still owns the swipe: lifting it swipes from its own start.
     h.app.inject_touch(0, a + vp::Vector2{-60 * s, 10 * s}, false);
     h.step();
     EXPECT_EQ(h.game->body().look(), vp::Vector2(-1, 0));
@@ -85,17 +84,17 @@ TEST(AdventureInput, KeysMoveUndoAndPause) {
     EXPECT_TRUE(g.session().undo_stack().empty());
     moves = g.session().puzzle().moves;
     h.key(vp::Key::ESCAPE);
-    EXPECT_EQ(g.modal, Modal::Pause);
+    EXPECT_EQ(g.place().modal, Modal::Pause);
     EXPECT_EQ(h.sounds("button"), 1);
     // Escape and moves during a modal do nothing.
     h.key(vp::Key::ESCAPE);
     h.key(vp::Key::A);
-    EXPECT_EQ(g.modal, Modal::Pause);
+    EXPECT_EQ(g.place().modal, Modal::Pause);
     EXPECT_EQ(g.session().puzzle().moves, moves);
     EXPECT_EQ(h.sounds("button"), 1);
     h.screenshot("pause_modal");
     ASSERT_TRUE(h.tap("resume"));
-    EXPECT_TRUE(g.modal == Modal::None);
+    EXPECT_TRUE(g.place().modal == Modal::None);
     EXPECT_EQ(h.sounds("button"), 2);
 }
 
@@ -140,12 +139,10 @@ TEST(AdventureFrame, WinModalStarsSoundInStep) {
     ASSERT_EQ(h.modal(), Modal::Win);
     std::vector<std::pair<double, double>> heard;  // time, energy
     for (int i = 0; i < 60; ++i) {
-        size_t before = g.sound->requests().size();
+        h.forget_sounds();
         h.step();
-        for (size_t k = before; k < g.sound->requests().size(); ++k) {
-            if (g.sound->requests()[k].kind == "star") {
-                heard.push_back({g.session().result_elapsed(), g.sound->requests()[k].energy});
-            }
+        for (const Sound::Request& r : h.heard()) {
+            if (r.kind == "star") heard.push_back({g.session().result_elapsed(), r.energy});
         }
     }
     ASSERT_EQ(heard.size(), 3u);
@@ -173,7 +170,7 @@ TEST(AdventureFrame, LessMotionOpensTheResultSooner) {
     double opened = -1;
     for (int i = 0; i < 60 && opened < 0; ++i) {
         h.step();
-        if (g.modal == Modal::Win) opened = g.session().terminal_elapsed();
+        if (g.place().modal == Modal::Win) opened = g.session().terminal_elapsed();
     }
     EXPECT_GE(opened, 0.12);
     EXPECT_LT(opened, 0.12 + 2 * FRAME);
@@ -216,21 +213,22 @@ TEST(AdventureFrame, PauseSavesOpensThePauseModalAndFreezesTime) {
     int saves = h.saves();
     h.app.notify_app_paused();
     EXPECT_EQ(h.saves(), saves + 1);
-    EXPECT_EQ(g.modal, Modal::Pause);
-    EXPECT_TRUE(g.sound->is_paused());
-    double t = g.time;
+    EXPECT_EQ(g.place().modal, Modal::Pause);
+    EXPECT_TRUE(g.sound()->is_paused());
+    // Frames while paused neither run the countdown nor repaint the play picture.
+    const int painted = g.picture().actors->record_count();
     h.step(30);
-    EXPECT_EQ(g.time, t);
+    EXPECT_EQ(g.picture().actors->record_count(), painted);
     EXPECT_EQ(g.session().terminal_elapsed(), countdown);
     h.app.notify_app_resumed();
-    EXPECT_FALSE(g.sound->is_paused());
+    EXPECT_FALSE(g.sound()->is_paused());
     h.step(30);
-    EXPECT_EQ(g.modal, Modal::Pause);  // resuming does not close it
+    EXPECT_EQ(g.place().modal, Modal::Pause);  // resuming does not close it
     EXPECT_EQ(g.session().terminal_elapsed(), countdown);
     // Closing the pause modal lets the countdown finish.
     ASSERT_TRUE(h.tap("resume"));
     h.step(30);
-    EXPECT_EQ(g.modal, Modal::Win);
+    EXPECT_EQ(g.place().modal, Modal::Win);
 }
 
 // A move queued behind a slide and a finger held down when the app pauses are both let go: after

@@ -267,7 +267,7 @@ TEST(FriendsSwitchedOff, NoNodeNoRequestNoMarkerNoScreen) {
         int sounds = h.sounds("button");
         h.act("friends");
         h.step();
-        EXPECT_EQ(g.screen == Screen::Friends, c.service);
+        EXPECT_EQ(g.place().screen == Screen::Friends, c.service);
         // Accepted as any action is: it sounds, then does nothing.
         if (!c.quiet) {
             EXPECT_EQ(h.sounds("button"), sounds + 1);
@@ -281,7 +281,7 @@ TEST(FriendsSwitchedOff, NoNodeNoRequestNoMarkerNoScreen) {
             node |= dynamic_cast<Friends*>(child.get()) != nullptr;
         EXPECT_EQ(node, c.service);
         EXPECT_EQ(*http != nullptr && !(*http)->requests().empty(), c.service);
-        ASSERT_EQ(g.screen, Screen::Map);
+        ASSERT_EQ(g.place().screen, Screen::Map);
         SagaMap* map = h.saga_map();
         ASSERT_NE(map, nullptr);
         // Markers are drawn from this list alone.
@@ -304,7 +304,7 @@ TEST(FriendsSwitchedOff, TheFriendsScreenOpensOnlyOverAnAvailableService) {
     EXPECT_FALSE(service(h).available());
     h.act("friends");
     h.step();
-    EXPECT_EQ(h.game->screen, Screen::Home);
+    EXPECT_EQ(h.game->place().screen, Screen::Home);
     // A code is still answered, whatever the state: none typed is a malformed one.
     h.act("friends_follow");
     EXPECT_EQ(h.game->captions().notice(), Friends::BAD_CODE);
@@ -459,7 +459,7 @@ TEST(FriendsGlue, TheScreenDisablesItsOperationsWhileBusy) {
     world.net->hold = true;
     service(h).refresh();
     h.step();
-    ASSERT_EQ(g.modal, Modal::DeleteProfile);
+    ASSERT_EQ(g.place().modal, Modal::DeleteProfile);
     EXPECT_TRUE(button(h, "delete_confirm")->is_disabled());
     EXPECT_FALSE(button(h, "delete_cancel")->is_disabled());
     EXPECT_FALSE(button(h, "back")->is_disabled());
@@ -585,13 +585,13 @@ TEST(FriendsGlue, CopyAndTheDeletionQuestion) {
 
     // Kept, then deleted.
     ASSERT_TRUE(h.tap("friends_delete"));
-    EXPECT_EQ(g.modal, Modal::DeleteProfile);
+    EXPECT_EQ(g.place().modal, Modal::DeleteProfile);
     ASSERT_TRUE(h.tap("delete_cancel"));
-    EXPECT_EQ(g.modal, Modal::None);
+    EXPECT_EQ(g.place().modal, Modal::None);
     EXPECT_TRUE(service(h).enabled());
     ASSERT_TRUE(h.tap("friends_delete"));
     ASSERT_TRUE(h.tap("delete_confirm"));
-    EXPECT_EQ(g.modal, Modal::None);
+    EXPECT_EQ(g.place().modal, Modal::None);
     settle(h);
     EXPECT_FALSE(service(h).enabled());
     EXPECT_EQ(g.captions().notice(), Friends::DELETED);
@@ -628,7 +628,7 @@ TEST(FriendsGlue, ReconnectingAfterARestartWithoutTheCode) {
     EXPECT_TRUE(button(h, "friends_follow")->is_disabled());
     EXPECT_FALSE(button(h, "friends_refresh")->is_disabled());
     h.step();
-    EXPECT_TRUE(drew(*g.overlay, "Reconnect to get your code"));
+    EXPECT_TRUE(drew(*g.picture().overlay, "Reconnect to get your code"));
     shoot(h, "code_missing_1024x768");
 
     // Refresh without a code reconnects the whole profile; with one it refreshes.

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <filesystem>
@@ -30,6 +31,7 @@
 #include <optional>
 #include <string>
 
+#include "ads/ad_manager.h"
 #include "campaign/adventure_campaign.h"
 #include "engine/puzzle_logic.h"
 #include "frontends/adventure/adventure.h"
@@ -69,6 +71,8 @@ struct HarnessOptions {
     std::function<void(AdventureGame&)> configure;
     // The sound node plays in place of staying silent in a headless run.
     bool audible = false;
+    // The game keeps no record of its sounds unless it is asked to: the tests ask for one.
+    bool record_sounds = true;
     // An ad manager made by configure as a child of the game, which the game then uses.
     std::function<VellomarAdManager*()> ads;
     // A save written into the folder before the game starts, as a previous run left it.
@@ -169,7 +173,7 @@ class AdventureHarness {
     bool idle() const { return game->settled(); }
 
     // ---- Where the player is.
-    AdventureGame::Place place() const { return game->place(); }
+    AdventurePlace place() const { return game->place(); }
     Screen screen() const { return game->place().screen; }
     Modal modal() const { return game->place().modal; }
     const VellomarPuzzle& engine() const { return game->room_engine(); }
@@ -376,7 +380,7 @@ class AdventureHarness {
     }
 
     // The control named id on the current screen (a button, or a label of the ui layer).
-    std::optional<AdventureGame::ControlView> control(const std::string& id) const {
+    std::optional<AdventureControlView> control(const std::string& id) const {
         return game->control(id);
     }
     // The widget itself (a text field, a list), for tests of what only the widget shows.
@@ -385,7 +389,7 @@ class AdventureHarness {
         return ui ? dynamic_cast<vp::Control*>(ui->find_child(id)) : nullptr;
     }
     // A button of the current screen by its id, else the first whose action is `name`.
-    std::optional<AdventureGame::ControlView> find_control(const std::string& name) const {
+    std::optional<AdventureControlView> find_control(const std::string& name) const {
         if (auto c = game->control(name); c && !c->action.empty()) return c;
         for (const std::string& id : game->control_ids()) {
             if (auto c = game->control(id); c && c->action == name) return c;
@@ -473,7 +477,23 @@ class AdventureHarness {
     }
 
     // ---- What the game asked for.
-    int sounds(const std::string& kind) const { return game->sound ? game->sound->count(kind) : 0; }
+    // What the game asked its sound node to play since it started, or since forget_sounds.
+    std::vector<Sound::Request> heard() const {
+        const Sound* sound = game->sound();
+        if (!sound) return {};
+        const auto& all = sound->requests();
+        return {all.begin() + std::ptrdiff_t(std::min(heard_from, all.size())), all.end()};
+    }
+    // How many of those were of that kind.
+    int sounds(const std::string& kind) const {
+        const std::vector<Sound::Request> all = heard();
+        return int(std::count_if(all.begin(), all.end(),
+                                 [&](const Sound::Request& r) { return r.kind == kind; }));
+    }
+    // Later reads of what was heard start from now.
+    void forget_sounds() { heard_from = game->sound() ? game->sound()->requests().size() : 0; }
+    // The ad manager under the game (the caller's or the one the game made); null when none.
+    VellomarAdManager* ads() const { return find_node<VellomarAdManager>(game); }
     // The vibrations asked of the device since the harness began (the latest ones).
     const std::deque<vp::Vibration>& haptics() const { return vp::system_services().vibrations(); }
     // A layer's recorded drawing, as of its last redraw.
@@ -539,21 +559,23 @@ class AdventureHarness {
   private:
     // The latest input the harness gave was a key.
     bool keyed = false;
+    // Where heard() starts in the sound node's record.
+    size_t heard_from = 0;
     void launch() {
         files = options.file_system ? std::make_shared<RecordingFileSystem>(options.file_system)
                                     : std::make_shared<RecordingFileSystem>();
         auto owned = std::make_unique<AdventureGame>(vp::UserFiles(folder, files), options.friends);
         game = owned.get();
-        AdventureGame::Setup setup;
+        AdventureSetup setup;
         setup.quiet = !options.as_player;
         setup.safe_area = options.safe_area_override;
         if (options.audible) setup.silent = false;
+        setup.record_sounds = options.record_sounds;
         if (options.configure) options.configure(*game);
         if (options.ads) setup.ads = options.ads();
         game->set_up(setup);
         app.set_root(std::move(owned));
-        // The game keeps no record of its sounds; the tests ask for one.
-        if (game->sound) game->sound->set_record_requests(true);
+        heard_from = 0;
         // One frame so that deferred start-up calls run and the first drawing is recorded.
         step();
         // The guided lessons stay off unless the test asks for them.

@@ -144,7 +144,7 @@ struct AdsWorld {
         backend->consent = ConsentStatus::NOT_REQUIRED;
         // The privacy control readies the adverts on its way.
         h.act("privacy");
-        ASSERT_TRUE(h.game->ads);
+        ASSERT_TRUE(h.ads());
         ASSERT_FALSE(backend->consent_updates.empty());
         backend->consent_updates.back().succeed();
         env->tracking->answer(VellomarTracking::STATUS_AUTHORIZED);
@@ -157,7 +157,7 @@ struct AdsWorld {
         } else {
             backend->rewarded_loads[1].succeed();
         }
-        ASSERT_TRUE(h.game->ads->is_rewarded_ready(VellomarAdPacing::REWARD_ROUTE_HINT));
+        ASSERT_TRUE(h.ads()->is_rewarded_ready(VellomarAdPacing::REWARD_ROUTE_HINT));
     }
     // Answers the newest load: after a video the manager asks for the next one of its purpose.
     void load_hint_video() { backend->rewarded_loads.back().succeed(); }
@@ -233,7 +233,7 @@ TEST(AdventureHints, FreeHintThenSecondRequests) {
             EXPECT_EQ(g.captions().notice(), c.notice);
             EXPECT_DOUBLE_EQ(g.captions().notice_left(), 4.0);
         }
-        EXPECT_EQ(g.ads.get() != nullptr, c.manager);
+        EXPECT_EQ(h.ads() != nullptr, c.manager);
         // The system is checked on the very environment the manager was made with: one is
         // made for the first need, and none after while the manager lives.
         if (c.manager) {
@@ -256,12 +256,12 @@ TEST(AdventureHints, EarnedHintShowsAfterTheVideoClosesAndStartsTheCooldown) {
     auto video = ads.shown_video();
     ASSERT_TRUE(video);
     // The game's audio is held under the video, across an app pause and resume.
-    EXPECT_TRUE(g.sound->is_paused());
-    EXPECT_TRUE(g.sound->music_player()->paused());
+    EXPECT_TRUE(g.sound()->is_paused());
+    EXPECT_TRUE(g.sound()->music_player()->paused());
     h.app.notify_app_paused();
     h.app.notify_app_resumed();
-    EXPECT_TRUE(g.sound->is_paused());
-    EXPECT_TRUE(g.sound->music_player()->paused());
+    EXPECT_TRUE(g.sound()->is_paused());
+    EXPECT_TRUE(g.sound()->music_player()->paused());
 
     video->earn();
     EXPECT_TRUE(g.hints().reward().granted());
@@ -273,8 +273,8 @@ TEST(AdventureHints, EarnedHintShowsAfterTheVideoClosesAndStartsTheCooldown) {
     video->dismiss();
     h.step();
     EXPECT_FALSE(g.hints().reward().in_progress());
-    EXPECT_FALSE(g.sound->is_paused());
-    EXPECT_FALSE(g.sound->music_player()->paused());
+    EXPECT_FALSE(g.sound()->is_paused());
+    EXPECT_FALSE(g.sound()->music_player()->paused());
     ASSERT_NE(g.hints().direction(), IntVec{});
     EXPECT_EQ(g.captions().notice().rfind("Try swiping ", 0), 0u);
     // The notice counts its full 4 s and the arrow its 5 s from the close.
@@ -360,7 +360,7 @@ TEST(AdventureHints, CloseWithoutEarnAndRefusedShow) {
     video->earn();
     EXPECT_FALSE(g.hints().reward().granted());
     EXPECT_EQ(g.hints().direction(), IntVec{});
-    EXPECT_FALSE(g.sound->is_paused());
+    EXPECT_FALSE(g.sound()->is_paused());
 
     // The package refusing to show: back to idle with the loading notice. A video that fails
     // to show is dropped by the manager, so load one and make it fail.
@@ -371,7 +371,7 @@ TEST(AdventureHints, CloseWithoutEarnAndRefusedShow) {
     ASSERT_TRUE(second);
     second->fail_to_show();
     EXPECT_FALSE(g.hints().reward().in_progress());
-    EXPECT_FALSE(g.sound->is_paused());
+    EXPECT_FALSE(g.sound()->is_paused());
 }
 
 TEST(AdventureHints, HeartVideoHoldsTheAudioUntilItCloses) {
@@ -386,10 +386,10 @@ TEST(AdventureHints, HeartVideoHoldsTheAudioUntilItCloses) {
     h.act("reward_life");
     ASSERT_TRUE(g.hints().reward().in_progress());
     EXPECT_EQ(g.hints().reward().kind(), "life");
-    EXPECT_TRUE(g.sound->music_player()->paused());
+    EXPECT_TRUE(g.sound()->music_player()->paused());
     h.app.notify_app_paused();
     h.app.notify_app_resumed();
-    EXPECT_TRUE(g.sound->music_player()->paused());
+    EXPECT_TRUE(g.sound()->music_player()->paused());
     // A hint asked for under a heart video is no grant of it.
     h.act("next_hint");
     EXPECT_FALSE(g.hints().reward().granted());
@@ -400,7 +400,7 @@ TEST(AdventureHints, HeartVideoHoldsTheAudioUntilItCloses) {
     EXPECT_EQ(g.progression().lives(), lives + 1);
     video->dismiss();
     EXPECT_FALSE(g.hints().reward().in_progress());
-    EXPECT_FALSE(g.sound->music_player()->paused());
+    EXPECT_FALSE(g.sound()->music_player()->paused());
 }
 
 // The lives screen watches the heart video: its button wakes when the video loads, a heart earned
@@ -447,7 +447,7 @@ TEST(AdventureHints, HintModalFreeThenVideoReadyThenCooldown) {
     h.start_room(6);
 
     ASSERT_TRUE(h.tap("hint"));
-    ASSERT_EQ(g.modal, Modal::Hint);
+    ASSERT_EQ(g.place().modal, Modal::Hint);
     GameButton* next = button(h, "next_move");
     ASSERT_TRUE(next);
     EXPECT_EQ(next->label(), "Show next move");
@@ -456,7 +456,7 @@ TEST(AdventureHints, HintModalFreeThenVideoReadyThenCooldown) {
     settled_picture(h, "hint_free");
     ASSERT_TRUE(h.tap("next_move"));
     EXPECT_TRUE(g.hints().free_used());
-    EXPECT_TRUE(g.modal == Modal::None);
+    EXPECT_TRUE(g.place().modal == Modal::None);
 
     ASSERT_TRUE(h.tap("hint"));
     next = button(h, "next_move");
@@ -473,7 +473,7 @@ TEST(AdventureHints, HintModalFreeThenVideoReadyThenCooldown) {
     h.step_seconds(20.0);
     video->dismiss();
     h.step();
-    EXPECT_TRUE(g.modal == Modal::None);
+    EXPECT_TRUE(g.place().modal == Modal::None);
     EXPECT_NE(g.hints().direction(), IntVec{});
 
     // The next video is loaded at once, but the hour has not passed: the button counts it down.
@@ -570,8 +570,8 @@ TEST(AdventureHints, AdvertsThatEndInsideTheShowCallReleaseTheAudio) {
         EXPECT_EQ(ad->shows, 1);
         EXPECT_FALSE(g.hints().reward().in_progress());
         EXPECT_TRUE(g.hints().reward().kind().empty());
-        EXPECT_FALSE(g.sound->is_paused());
-        EXPECT_FALSE(g.sound->music_player()->paused());
+        EXPECT_FALSE(g.sound()->is_paused());
+        EXPECT_FALSE(g.sound()->music_player()->paused());
         if (c.heart) {
             EXPECT_EQ(g.progression().lives(), lives + (c.earns ? 1 : 0));
         } else {
@@ -617,7 +617,7 @@ TEST(AdventureHints, DeadEndUsesTheFreeHintAndShowsOnlyTheUndoNotice) {
     ASSERT_TRUE(h.tap("hint"));
     ASSERT_TRUE(h.tap("next_move"));
     EXPECT_TRUE(g.hints().free_used());
-    EXPECT_TRUE(g.modal == Modal::None);
+    EXPECT_TRUE(g.place().modal == Modal::None);
     EXPECT_EQ(g.captions().notice(), DEAD_END);
     EXPECT_NEAR(g.captions().notice_left(), 4.0, 2 * FRAME);
     EXPECT_EQ(g.hints().direction(), IntVec{});
@@ -781,7 +781,7 @@ TEST(AdventurePreview, StopsAfterTheCrossingAndYourTurnRestores) {
     const auto files = folder_bytes(h.folder);
     ASSERT_FALSE(files.empty());
     const int saves = h.saves();
-    g.sound->clear_requests();
+    h.forget_sounds();
     int searches = int(g.hints().searches());
     h.act("preview");
     ASSERT_TRUE(g.hints().previewing());
@@ -789,8 +789,8 @@ TEST(AdventurePreview, StopsAfterTheCrossingAndYourTurnRestores) {
     h.step(6);
     ASSERT_FALSE(g.motion().steps().empty());
     picture(h, "preview_mid_route");
-    for (int i = 0; i < 600 && g.modal != Modal::PreviewDone; ++i) h.step();
-    EXPECT_EQ(g.modal, Modal::PreviewDone);
+    for (int i = 0; i < 600 && g.place().modal != Modal::PreviewDone; ++i) h.step();
+    EXPECT_EQ(g.place().modal, Modal::PreviewDone);
     settled_picture(h, "preview_done");
     ASSERT_TRUE(g.hints().preview_engine());
     // It stopped on the move that left the starting section, or on the room's completion.
@@ -800,16 +800,16 @@ TEST(AdventurePreview, StopsAfterTheCrossingAndYourTurnRestores) {
     const MoveState stop = AdventureHarness::state_of(*g.hints().preview_engine());
     ASSERT_TRUE(h.tap("preview_again"));
     EXPECT_TRUE(g.hints().previewing());
-    EXPECT_TRUE(g.modal == Modal::None);
+    EXPECT_TRUE(g.place().modal == Modal::None);
     EXPECT_EQ(g.hints().preview_cursor(), 0);
-    for (int i = 0; i < 600 && g.modal != Modal::PreviewDone; ++i) h.step();
-    ASSERT_EQ(g.modal, Modal::PreviewDone);
+    for (int i = 0; i < 600 && g.place().modal != Modal::PreviewDone; ++i) h.step();
+    ASSERT_EQ(g.place().modal, Modal::PreviewDone);
     EXPECT_EQ(AdventureHarness::state_of(*g.hints().preview_engine()), stop);
     h.step_seconds(0.6, 1.0 / 15.0);
     // The main engine never moved, and nothing was counted, saved or heard.
     EXPECT_EQ(h.state(), before);
     EXPECT_EQ(h.saves(), saves);
-    for (const auto& r : g.sound->requests()) {
+    for (const auto& r : h.heard()) {
         EXPECT_NE(r.kind, "swipe");
         EXPECT_NE(r.kind, "door");
         EXPECT_NE(r.kind, "impact");
@@ -822,7 +822,7 @@ TEST(AdventurePreview, StopsAfterTheCrossingAndYourTurnRestores) {
     ASSERT_TRUE(h.tap("preview_back"));
     EXPECT_FALSE(g.hints().previewing());
     EXPECT_FALSE(g.hints().preview_engine());
-    EXPECT_TRUE(g.modal == Modal::None);
+    EXPECT_TRUE(g.place().modal == Modal::None);
     EXPECT_EQ(h.state(), before);
     EXPECT_EQ(g.body().section(), g.session().puzzle().section);
     EXPECT_EQ(g.body().anchor(), anchor);
@@ -873,8 +873,8 @@ TEST(AdventureShift, AvailabilityAndCost) {
         EXPECT_EQ(g.session().attempt_spent(), spent + 1);
         EXPECT_TRUE(g.session().attempt_shift_spent());
         EXPECT_EQ(g.session().undo_stack().size(), 1u);
-        EXPECT_EQ(g.sound->requests().back().kind, "impact");
-        EXPECT_DOUBLE_EQ(g.sound->requests().back().energy, 0.7);
+        EXPECT_EQ(h.heard().back().kind, "impact");
+        EXPECT_DOUBLE_EQ(h.heard().back().energy, 0.7);
         h.step_seconds(0.6);
         EXPECT_FALSE(shift_offer(h).offered);
         EXPECT_EQ(shift_offer(h).detail, "Already used");
@@ -896,7 +896,7 @@ TEST(AdventureShift, ShapesModalQueriesOncePerOpening) {
     h.start_room(5);
     int64_t searches = g.hints().searches();
     h.act("shapes");
-    EXPECT_EQ(g.modal, Modal::Shapes);
+    EXPECT_EQ(g.place().modal, Modal::Shapes);
     EXPECT_EQ(g.hints().shape_queries().size(), 5u);
     EXPECT_EQ(g.hints().searches(), searches + 5);
     // Rebuilds follow every change; none of them searches again.
@@ -921,7 +921,7 @@ TEST(AdventureShift, ShapesModalQueriesOncePerOpening) {
     ASSERT_EQ(h.modal(), Modal::Hint);
     h.act("next_hint");
     EXPECT_TRUE(g.hints().free_used());
-    EXPECT_TRUE(g.modal == Modal::None);
+    EXPECT_TRUE(g.place().modal == Modal::None);
 }
 
 TEST(AdventureShift, ChamberShiftsPerSection) {

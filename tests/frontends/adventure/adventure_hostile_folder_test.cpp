@@ -49,7 +49,7 @@ void start_on(const std::string& name, const std::function<void(AdventureGame&)>
         options.keep_folder = true;
         options.file_system = file_system;
         AdventureHarness h(name, options);
-        h.game->notification(vp::Notification::APP_PAUSED);
+        h.app.notify_app_paused();
         check(*h.game);
     });
 }

@@ -83,10 +83,10 @@ TEST(AdventureKeyboard, EveryScreenAndModalByKeysAndBack) {
 
     // Settings, the guide and the report, and back; Space presses like Enter.
     press(h, "settings", vp::Key::SPACE);
-    EXPECT_EQ(g.screen, Screen::Settings);
+    EXPECT_EQ(g.place().screen, Screen::Settings);
     EXPECT_EQ(focused(h), "settings_back");
     press(h, "guide");
-    EXPECT_EQ(g.modal, Modal::Guide);
+    EXPECT_EQ(g.place().modal, Modal::Guide);
     EXPECT_EQ(focused(h), "guidance_enabled");
     bool guidance = g.settings().guidance_enabled;
     h.key(vp::Key::ENTER);
@@ -94,33 +94,33 @@ TEST(AdventureKeyboard, EveryScreenAndModalByKeysAndBack) {
     EXPECT_EQ(focused(h), "guidance_enabled");
     h.key(vp::Key::ENTER);
     press(h, "guide_close");
-    EXPECT_EQ(g.modal, Modal::None);
+    EXPECT_EQ(g.place().modal, Modal::None);
     press(h, "larger_text");
     EXPECT_TRUE(g.settings().larger_text);
     EXPECT_EQ(focused(h), "larger_text");
     h.key(vp::Key::ENTER);
     EXPECT_FALSE(g.settings().larger_text);
     press(h, "report");
-    EXPECT_EQ(g.screen, Screen::Report);
+    EXPECT_EQ(g.place().screen, Screen::Report);
     press(h, "back");
-    EXPECT_EQ(g.screen, Screen::Settings);
+    EXPECT_EQ(g.place().screen, Screen::Settings);
     press(h, "settings_back");
-    EXPECT_EQ(g.screen, Screen::Home);
+    EXPECT_EQ(g.place().screen, Screen::Home);
 
     // The collection's two tabs.
     press(h, "collection");
-    EXPECT_EQ(g.screen, Screen::Collection);
+    EXPECT_EQ(g.place().screen, Screen::Collection);
     press(h, "skin_peach");
     EXPECT_EQ(g.map_browser().preview_skin(), "peach");
     EXPECT_EQ(focused(h), "skin_peach");
     press(h, "effects");
     EXPECT_EQ(g.map_browser().tab(), "effects");
     press(h, "back");
-    EXPECT_EQ(g.screen, Screen::Home);
+    EXPECT_EQ(g.place().screen, Screen::Home);
 
     // The classic map, a chamber, the play modals by Escape and the HUD.
     press(h, "classic");
-    EXPECT_EQ(g.screen, Screen::Map);
+    EXPECT_EQ(g.place().screen, Screen::Map);
     EXPECT_TRUE(g.session().classic());
     press(h, "mode");
     EXPECT_TRUE(g.session().mastery());
@@ -128,32 +128,32 @@ TEST(AdventureKeyboard, EveryScreenAndModalByKeysAndBack) {
     h.key(vp::Key::ENTER);
     EXPECT_FALSE(g.session().mastery());
     press(h, "room_0");
-    EXPECT_EQ(g.screen, Screen::Play);
+    EXPECT_EQ(g.place().screen, Screen::Play);
     h.key(vp::Key::ESCAPE);
-    EXPECT_EQ(g.modal, Modal::Pause);
+    EXPECT_EQ(g.place().modal, Modal::Pause);
     EXPECT_EQ(focused(h), "resume");
     h.key(vp::Key::ENTER);
-    EXPECT_EQ(g.modal, Modal::None);
+    EXPECT_EQ(g.place().modal, Modal::None);
     press(h, "hint");
-    EXPECT_EQ(g.modal, Modal::Hint);
+    EXPECT_EQ(g.place().modal, Modal::Hint);
     press(h, "shift");
-    EXPECT_EQ(g.modal, Modal::Shapes);
+    EXPECT_EQ(g.place().modal, Modal::Shapes);
     press(h, "shape_cancel");
-    EXPECT_EQ(g.modal, Modal::None);
+    EXPECT_EQ(g.place().modal, Modal::None);
     h.key(vp::Key::ESCAPE);
     press(h, "pause_settings");
-    EXPECT_EQ(g.screen, Screen::Settings);
+    EXPECT_EQ(g.place().screen, Screen::Settings);
     press(h, "settings_back");
-    EXPECT_EQ(g.screen, Screen::Play);
-    EXPECT_EQ(g.modal, Modal::Pause);
+    EXPECT_EQ(g.place().screen, Screen::Play);
+    EXPECT_EQ(g.place().modal, Modal::Pause);
     press(h, "leave");
-    EXPECT_EQ(g.screen, Screen::Map);
+    EXPECT_EQ(g.place().screen, Screen::Map);
     press(h, "home");
-    EXPECT_EQ(g.screen, Screen::Home);
+    EXPECT_EQ(g.place().screen, Screen::Home);
 
     // The adventure map: rooms by arrows, the level panel's Play.
     press(h, g.router().buttons().count("rooms") ? "rooms" : "continue");
-    ASSERT_EQ(g.screen, Screen::Map);
+    ASSERT_EQ(g.place().screen, Screen::Map);
     EXPECT_FALSE(g.session().classic());
     ASSERT_TRUE(tab_to(h, "room_0"));
     for (int i = 0; i < spike->room; ++i) h.key(vp::Key::RIGHT);
@@ -161,22 +161,22 @@ TEST(AdventureKeyboard, EveryScreenAndModalByKeysAndBack) {
     h.key(vp::Key::ENTER);
     EXPECT_EQ(g.map_browser().selected(), spike->room);
     press(h, "play_level");
-    ASSERT_EQ(g.screen, Screen::Play);
+    ASSERT_EQ(g.place().screen, Screen::Play);
     ASSERT_EQ(g.session().room_index(), spike->room);
 
     // A death by the arrows, though a HUD button holds focus: the dead modal.
     ASSERT_TRUE(tab_to(h, "pause"));
     arrows(h, spike->moves);
-    ASSERT_EQ(g.modal, Modal::Dead);
+    ASSERT_EQ(g.place().modal, Modal::Dead);
     EXPECT_FALSE(focused(h).empty());
     press(h, "result_glomby");
     press(h, "retry");
-    EXPECT_EQ(g.modal, Modal::None);
+    EXPECT_EQ(g.place().modal, Modal::None);
     EXPECT_EQ(g.session().puzzle().moves, 0);
     press(h, "restart_room");
     press(h, "pause");
     press(h, "leave");
-    EXPECT_EQ(g.screen, Screen::Map);
+    EXPECT_EQ(g.place().screen, Screen::Map);
 
     // The world's last room won by the arrows: the win modal, then the ending.
     ASSERT_TRUE(tab_to(h, "room_0"));
@@ -188,14 +188,14 @@ TEST(AdventureKeyboard, EveryScreenAndModalByKeysAndBack) {
     SolveResult route = g.session().puzzle().solve_current();
     ASSERT_TRUE(route.solved);
     arrows(h, route.path);
-    ASSERT_EQ(g.modal, Modal::Win);
+    ASSERT_EQ(g.place().modal, Modal::Win);
     EXPECT_EQ(focused(h), "next");
     h.key(vp::Key::ENTER);
-    EXPECT_EQ(g.screen, Screen::Ending);
+    EXPECT_EQ(g.place().screen, Screen::Ending);
     press(h, "ending_map");
-    EXPECT_EQ(g.screen, Screen::Map);
+    EXPECT_EQ(g.place().screen, Screen::Map);
     press(h, "home");
-    EXPECT_EQ(g.screen, Screen::Home);
+    EXPECT_EQ(g.place().screen, Screen::Home);
 }
 
 TEST(AdventureKeyboard, ArrowNeighboursOnTheGridsAndTheMap) {
@@ -297,20 +297,20 @@ TEST(AdventureKeyboard, EnterThroughAWinAndTheFocusStaysPutThroughMoves) {
     AdventureHarness h("keyboard_win_enter");
     AdventureGame& g = *h.game;
     ASSERT_TRUE(h.click("continue"));
-    ASSERT_EQ(g.screen, Screen::Map);
+    ASSERT_EQ(g.place().screen, Screen::Map);
     ASSERT_TRUE(h.click("play_level"));
-    ASSERT_EQ(g.screen, Screen::Play);
+    ASSERT_EQ(g.place().screen, Screen::Play);
     ASSERT_EQ(g.session().room_index(), 0);
     EXPECT_EQ(focused(h), "");
 
     SolveResult route = g.session().puzzle().solve_current();
     ASSERT_TRUE(route.solved);
     arrows(h, route.path);
-    ASSERT_EQ(g.modal, Modal::Win);
+    ASSERT_EQ(g.place().modal, Modal::Win);
     EXPECT_EQ(focused(h), "next");
     h.key(vp::Key::ENTER);
-    ASSERT_EQ(g.screen, Screen::Play);
-    ASSERT_EQ(g.modal, Modal::None);
+    ASSERT_EQ(g.place().screen, Screen::Play);
+    ASSERT_EQ(g.place().modal, Modal::None);
     ASSERT_EQ(g.session().room_index(), 1);
     // A room starts with nothing focused: the arrows are moves and Enter presses nothing.
     EXPECT_EQ(focused(h), "");
@@ -354,15 +354,15 @@ TEST(AdventureKeyboard, AModalOpenedByKeysOffersItsPrimaryButton) {
     AdventureGame& g = *h.game;
     h.start_room(0);
     press(h, "hint");
-    ASSERT_EQ(g.modal, Modal::Hint);
+    ASSERT_EQ(g.place().modal, Modal::Hint);
     EXPECT_EQ(focused(h), "next_move");
     press(h, "watch_route");
     ASSERT_TRUE(g.hints().previewing());
-    for (int i = 0; i < 60 * 30 && g.modal != Modal::PreviewDone; ++i) h.step();
-    ASSERT_EQ(g.modal, Modal::PreviewDone);
+    for (int i = 0; i < 60 * 30 && g.place().modal != Modal::PreviewDone; ++i) h.step();
+    ASSERT_EQ(g.place().modal, Modal::PreviewDone);
     EXPECT_EQ(focused(h), "preview_back");
     h.key(vp::Key::ENTER);
-    EXPECT_EQ(g.modal, Modal::None);
+    EXPECT_EQ(g.place().modal, Modal::None);
     EXPECT_FALSE(g.hints().previewing());
     EXPECT_EQ(focused(h), "");
 }

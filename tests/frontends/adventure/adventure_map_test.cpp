@@ -805,7 +805,7 @@ TEST(SagaMapFrontEnd, TapsSelectAndDragsScrollAtBothScales) {
         SCOPED_TRACE(s.k);
         AdventureHarness h("map_taps", HarnessOptions::sized(s.w, s.h));
         AdventureGame& g = *h.game;
-        ASSERT_DOUBLE_EQ(g.layout_scale, s.k);
+        ASSERT_DOUBLE_EQ(g.layout().layout_scale, s.k);
         open_map(h);
         SagaMap& m = map_of(h);
         ASSERT_EQ(m.scroll_offset(), 0);
@@ -848,10 +848,10 @@ TEST(SagaMapFrontEnd, TheScrollIsKeptAcrossRebuildsAndForgottenAfterLessonsOrAnE
     // The lessons replay (from the settings) centres level 1.
     h.act("settings");
     h.step(20);
-    ASSERT_EQ(g.screen, Screen::Settings);
+    ASSERT_EQ(g.place().screen, Screen::Settings);
     h.act("tutorial_replay");
     h.step(20);
-    ASSERT_EQ(g.screen, Screen::Map);
+    ASSERT_EQ(g.place().screen, Screen::Map);
     EXPECT_EQ(g.map_browser().selected(), 0);
     EXPECT_EQ(map_of(h).scroll_offset(), 0);
     g.allow_lessons(false);
@@ -863,7 +863,7 @@ TEST(SagaMapFrontEnd, TheScrollIsKeptAcrossRebuildsAndForgottenAfterLessonsOrAnE
     h.start_room(last);
     h.act("next");
     h.step(20);
-    ASSERT_EQ(g.screen, Screen::Ending);
+    ASSERT_EQ(g.place().screen, Screen::Ending);
     open_map(h);
     EXPECT_EQ(g.map_browser().selected(), last + 1);
     EXPECT_EQ(map_of(h).scroll_offset(), map_of(h).focus_target(last + 1));

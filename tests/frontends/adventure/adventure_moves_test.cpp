@@ -45,7 +45,7 @@ TEST(AdventureStart, CommitResetsThePlayState) {
     ASSERT_EQ(h.modal(), Modal::Pause);
     const int saves = h.saves();
     h.start_room(13);
-    EXPECT_EQ(h.place(), (AdventureGame::Place{Screen::Play, Modal::None, false, false, 13}));
+    EXPECT_EQ(h.place(), (AdventurePlace{Screen::Play, Modal::None, false, false, 13}));
     EXPECT_EQ(h.engine().level_index, 13);
     EXPECT_EQ(h.engine().moves, 0);
     EXPECT_FALSE(h.animating());
@@ -87,7 +87,7 @@ TEST(AdventureStart, GoesThroughTheAdManagerWhenThereIsOne) {
     h.start_room(0);
     // Away from a phone the manager starts at once, but it has counted the start.
     EXPECT_EQ(manager->pacing.game_starts, 1);
-    EXPECT_EQ(h.game->screen, Screen::Play);
+    EXPECT_EQ(h.game->place().screen, Screen::Play);
     // A resumed run starts without the manager.
     h.act("home");
     h.act("continue");
@@ -96,7 +96,7 @@ TEST(AdventureStart, GoesThroughTheAdManagerWhenThereIsOne) {
     // A manager that has gone is no longer used: the room starts at once.
     manager->queue_free();
     h.step();
-    EXPECT_FALSE(h.game->ads);
+    EXPECT_EQ(h.ads(), nullptr);
     h.enter(2);
     EXPECT_EQ(h.game->session().room_index(), 2);
 }
@@ -132,13 +132,13 @@ TEST(AdventureStart, InterstitialKeepsTheScreenUntilTheAdvertCloses) {
     ASSERT_FALSE(backend->interstitial_ads.empty());
     EXPECT_EQ(backend->interstitial_ads.back()->shows, 1);
     EXPECT_EQ(g.session().room_index(), 1);
-    EXPECT_EQ(g.modal, Modal::Win);
+    EXPECT_EQ(g.place().modal, Modal::Win);
     EXPECT_FALSE(g.session().active_attempt());  // the run ended before the advert
     backend->interstitial_ads.back()->dismiss();
     EXPECT_EQ(g.session().room_index(), 2);
-    EXPECT_EQ(g.screen, Screen::Play);
-    EXPECT_TRUE(g.modal == Modal::None);
-    EXPECT_NEAR(g.ui->opacity(), 1.0, 1e-9);  // no fade into play
+    EXPECT_EQ(g.place().screen, Screen::Play);
+    EXPECT_TRUE(g.place().modal == Modal::None);
+    EXPECT_NEAR(g.picture().ui->opacity(), 1.0, 1e-9);  // no fade into play
 }
 
 TEST(AdventureMoves, RefusedSwipeAgainstAdjacentWall) {
@@ -381,8 +381,9 @@ TEST(AdventureMoves, ImpactWithoutReshapeAndWithReshape) {
         AdventureGame& g = *h.game;
         h.start_room(route->room);
         play(h, std::vector<IntVec>(route->moves.begin(), route->moves.end() - 1));
-        g.sound->clear_requests();
-        g.effects().clear_room();
+        h.forget_sounds();
+        const int smears = int(g.effects().wall_smears().size());
+        const int asked = g.effects().smear_serial();
         h.move(route->moves.back());
         const MotionStep& impact = g.motion().steps().back();
         ASSERT_EQ(impact.kind, Kind::IMPACT);
@@ -390,9 +391,9 @@ TEST(AdventureMoves, ImpactWithoutReshapeAndWithReshape) {
         EXPECT_DOUBLE_EQ(impact.duration, 0.115);
         // Run up to the impact: its sound and splash come when it begins.
         while (g.motion().index() < int(g.motion().steps().size()) - 1) h.step();
-        ASSERT_FALSE(g.sound->requests().empty());
-        EXPECT_EQ(g.sound->requests().back().kind, c.reshaped ? "impact" : "blocked");
-        EXPECT_DOUBLE_EQ(g.sound->requests().back().energy, c.reshaped ? 0.8 : 0.4);
+        ASSERT_FALSE(h.heard().empty());
+        EXPECT_EQ(h.heard().back().kind, c.reshaped ? "impact" : "blocked");
+        EXPECT_DOUBLE_EQ(h.heard().back().energy, c.reshaped ? 0.8 : 0.4);
         ASSERT_FALSE(g.effects().splashes().empty());
         EXPECT_DOUBLE_EQ(g.effects().splashes().back().energy, c.reshaped ? 1.0 : 0.55);
         EXPECT_DOUBLE_EQ(g.body().wobble(), 1.0);
@@ -404,8 +405,9 @@ TEST(AdventureMoves, ImpactWithoutReshapeAndWithReshape) {
         }
         ASSERT_TRUE(h.wait_idle());
         // Every impact asked for slime; those against a wall or closed door left a smear.
-        EXPECT_EQ(int(g.effects().wall_smears().size()), g.effects().smear_serial());
-        EXPECT_LE(g.effects().smear_serial(), int(route->moves.size()));
+        EXPECT_EQ(int(g.effects().wall_smears().size()) - smears,
+                  g.effects().smear_serial() - asked);
+        EXPECT_LE(g.effects().smear_serial() - asked, int(route->moves.size()));
     }
 }
 
@@ -423,7 +425,7 @@ TEST(AdventureMoves, SwitchHalfwaySplitsTheTravel) {
     AdventureGame& g = *h.game;
     h.start_room(route->room);
     play(h, std::vector<IntVec>(route->moves.begin(), route->moves.end() - 1));
-    g.sound->clear_requests();
+    h.forget_sounds();
     int mask_before = g.session().visual_switch_mask();
     h.move(route->moves.back());
     ASSERT_GE(g.motion().steps().size(), 2u);
@@ -520,7 +522,7 @@ TEST(AdventureMoves, WinningOrKillingMoveDropsTheQueue) {
         double opened = -1;
         for (double t = 0; t < 1.0 && opened < 0; t += FRAME) {
             h.step();
-            if (g.modal == c.modal) opened = g.session().terminal_elapsed();
+            if (g.place().modal == c.modal) opened = g.session().terminal_elapsed();
         }
         EXPECT_GE(opened, 0.32);
         EXPECT_LT(opened, 0.32 + 2 * FRAME);
@@ -565,7 +567,7 @@ TEST(AdventureMoves, MasteryTideFloodsAtTheCap) {
     double opened = -1;
     for (double t = 0; t < 2.0 && opened < 0; t += FRAME) {
         h.step();
-        if (g.modal == Modal::Dead) opened = g.session().terminal_elapsed();
+        if (g.place().modal == Modal::Dead) opened = g.session().terminal_elapsed();
     }
     EXPECT_GE(opened, 0.75);
     EXPECT_LT(opened, 0.75 + 2 * FRAME);

@@ -20,10 +20,10 @@ int polygons_of(const vp::CanvasItem& layer, vp::Color color) {
 }
 
 // How many textured polygons of that texture a layer recorded.
-int textured_of(const vp::CanvasItem& layer, const vp::TextureRef& texture) {
+int textured_of(const vp::CanvasItem& layer, const vp::Texture* texture) {
     int n = 0;
     for (const vp::DrawCommand& c : layer.commands().commands) {
-        if (c.op == vp::DrawOp::TEXTURED_POLYGON && c.texture == texture) ++n;
+        if (c.op == vp::DrawOp::TEXTURED_POLYGON && c.texture.get() == texture) ++n;
     }
     return n;
 }
@@ -42,10 +42,11 @@ int lines_of(const vp::CanvasItem& layer, vp::Color color) {
 // The hero's body is drawn around the drawn anchor (breathing at rest moves it by a fraction of
 // a unit).
 void expect_body_at_anchor(const AdventureGame& g) {
-    const vp::CommandList& list = g.actors->commands();
+    const vp::CommandList& list = g.picture().actors->commands();
     const vp::DrawCommand* body = nullptr;
     for (const vp::DrawCommand& c : list.commands) {
-        if (c.op == vp::DrawOp::TEXTURED_POLYGON && c.texture == g.body_texture) body = &c;
+        if (c.op == vp::DrawOp::TEXTURED_POLYGON && c.texture.get() == g.picture().body_texture)
+            body = &c;
     }
     ASSERT_NE(body, nullptr);
     vp::Vector2 lo{1e18, 1e18}, hi{-1e18, -1e18};
@@ -76,31 +77,33 @@ TEST(AdventurePainting, BoardRecordsAtStartsAndStepsActorsEveryFrame) {
     AdventureGame& g = *h.game;
     h.start_room(route->room);
     h.screenshot("room_start");
-    int board = g.board->record_count(), actors = g.actors->record_count();
+    int board = g.picture().board->record_count(), actors = g.picture().actors->record_count();
     h.step(5);
-    EXPECT_EQ(g.board->record_count(), board);
-    EXPECT_EQ(g.actors->record_count(), actors + 5);
+    EXPECT_EQ(g.picture().board->record_count(), board);
+    EXPECT_EQ(g.picture().actors->record_count(), actors + 5);
     expect_body_at_anchor(g);
 
     h.move(route->moves.back());
     ASSERT_GE(g.motion().steps().size(), 2u);  // travel, then the impact
     h.step();                                  // the step that began is recorded once
-    board = g.board->record_count();
+    board = g.picture().board->record_count();
     int index = g.motion().index();
     bool mid_slide_shot = false;
     while (!g.motion().steps().empty()) {
         h.step();
         if (g.motion().steps().empty()) break;
         if (g.motion().index() == index) {
-            EXPECT_EQ(g.board->record_count(), board) << "board re-recorded within a step";
+            EXPECT_EQ(g.picture().board->record_count(), board)
+                << "board re-recorded within a step";
             expect_body_at_anchor(g);
             if (!mid_slide_shot && g.motion().index() == 0) {
                 h.screenshot("mid_slide");
                 mid_slide_shot = true;
             }
         } else {
-            EXPECT_EQ(g.board->record_count(), board + 1) << "a new step records the board";
-            board = g.board->record_count();
+            EXPECT_EQ(g.picture().board->record_count(), board + 1)
+                << "a new step records the board";
+            board = g.picture().board->record_count();
             index = g.motion().index();
         }
     }
@@ -117,7 +120,7 @@ TEST(AdventurePainting, PanDrawsBothSectionsAndMovesTheWorld) {
         h.swipe_key(route->moves[i]);
         ASSERT_TRUE(h.wait_idle());
     }
-    EXPECT_EQ(textured_of(*g.board, g.floor_texture), 1);
+    EXPECT_EQ(textured_of(*g.picture().board, g.picture().floor_texture), 1);
     h.swipe_key(route->moves.back());
     while (!g.motion().steps().empty() &&
            g.motion().steps()[size_t(g.motion().index())].kind != MotionStep::Kind::PAN) {
@@ -129,17 +132,17 @@ TEST(AdventurePainting, PanDrawsBothSectionsAndMovesTheWorld) {
     ASSERT_EQ(pan.kind, MotionStep::Kind::PAN);
     EXPECT_EQ(g.session().section_offsets().size(), 2u);
     EXPECT_EQ(g.session().section_offsets().at(pan.next_section), pan.shift);
-    EXPECT_EQ(textured_of(*g.board, g.floor_texture), 2);
+    EXPECT_EQ(textured_of(*g.picture().board, g.picture().floor_texture), 2);
     double p = std::min(1.0, g.motion().elapsed() / pan.duration);
     double e = p * p * (3 - 2 * p);
     EXPECT_GT(e, 0.0);
     EXPECT_LT(e, 1.0);
-    EXPECT_NEAR(g.world->position().x, -pan.shift.x * e, 1e-9);
-    EXPECT_NEAR(g.world->position().y, -pan.shift.y * e, 1e-9);
+    EXPECT_NEAR(g.picture().world->position().x, -pan.shift.x * e, 1e-9);
+    EXPECT_NEAR(g.picture().world->position().y, -pan.shift.y * e, 1e-9);
     expect_body_at_anchor(g);
     h.screenshot("mid_pan");
     ASSERT_TRUE(h.wait_idle());
-    EXPECT_EQ(g.world->position(), vp::Vector2());
+    EXPECT_EQ(g.picture().world->position(), vp::Vector2());
     EXPECT_EQ(g.session().section_offsets().size(), 1u);
     EXPECT_EQ(g.body().section(), g.session().puzzle().section);
 }
@@ -159,14 +162,14 @@ TEST(AdventurePainting, PicturesOfRoomsAtOtherSizes) {
         AdventureHarness h("paint_spikes", HarnessOptions::sized(1280, 720));
         h.start_room(*room);
         h.screenshot("room_spikes_switch_1280x720");
-        EXPECT_GT(polygons_of(*h.game->board, AdventureArt::CORAL), 0);
+        EXPECT_GT(polygons_of(*h.game->picture().board, AdventureArt::CORAL), 0);
         int exits = 0;
         for (const GateRecord& gate :
              h.game->session().puzzle().section_gates(h.game->body().section())) {
             exits += gate.to < 0 ? 1 : 0;
         }
         // Each exit's two lips carry the exit tint.
-        EXPECT_EQ(lines_of(*h.game->board, AdventureArt::GATE_EXIT_TINT), 2 * exits);
+        EXPECT_EQ(lines_of(*h.game->picture().board, AdventureArt::GATE_EXIT_TINT), 2 * exits);
     }
     {
         AdventureHarness h("paint_room0", HarnessOptions::sized(1280, 720));

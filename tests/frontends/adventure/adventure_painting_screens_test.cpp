@@ -25,10 +25,10 @@ void load(AdventureHarness& h, bool mastery = false, IntVec start = {2, 5}, int 
 
 // Redraws every layer from the state as it stands (no frame runs) and writes the picture.
 void shot(AdventureHarness& h, const std::string& name) {
-    AdventureGame& g = *h.game;
+    const AdventureHarness::Layers l = h.layers();
     for (platform::CanvasItem* layer :
-         {(platform::CanvasItem*)g.background, (platform::CanvasItem*)g.board,
-          (platform::CanvasItem*)g.actors, (platform::CanvasItem*)g.overlay}) {
+         {(platform::CanvasItem*)l.background, (platform::CanvasItem*)l.board,
+          (platform::CanvasItem*)l.actors, (platform::CanvasItem*)l.overlay}) {
         if (layer) layer->queue_redraw();
     }
     EXPECT_TRUE(h.app.screenshot(picture_path(name + ".png"))) << name;
@@ -68,7 +68,7 @@ TEST(AdventurePaintingScreens, ClassicChamberAtItsCellSize) {
         AdventureHarness h("screens_classic", HarnessOptions::sized(w, hgt));
         h.start_room(0, true);
         shot(h, "classic_chamber_" + std::to_string(w) + "x" + std::to_string(hgt));
-        EXPECT_GE(h.game->cell_size, 1.0);
+        EXPECT_GE(h.game->layout().cell_size, 1.0);
     }
 }
 
@@ -260,7 +260,7 @@ TEST(AdventurePaintingScreens, NoticeLinesAreCentredInTheirBox) {
             }
         }
         ASSERT_EQ(int(baselines.size()), k.lines) << g.captions().notice();
-        const platform::FontRef& font = g.body_font;
+        const platform::Font* font = g.picture().body_font;
         ASSERT_TRUE(font);
         const double px = larger ? std::floor(18 * 1.12) : 18.0;
         const double line = font->line_height(px), ascent = font->ascent(px);

@@ -41,9 +41,9 @@ std::optional<Rect2> hero_rect(const CommandList& l) {
 }
 
 // The hero's body polygon (textured with the body texture).
-const DrawCommand* hero_body(const CommandList& l, const platform::TextureRef& texture) {
+const DrawCommand* hero_body(const CommandList& l, const platform::Texture* texture) {
     for (const DrawCommand& c : l.commands) {
-        if (c.op == DrawOp::TEXTURED_POLYGON && c.texture == texture) return &c;
+        if (c.op == DrawOp::TEXTURED_POLYGON && c.texture.get() == texture) return &c;
     }
     return nullptr;
 }
@@ -369,7 +369,7 @@ TEST(AdventurePainting, AWinFadesTheHero) {
     for (int i = 0; i < 60 && h.modal() == Modal::None; ++i) {
         const double e = g.session().terminal_elapsed();
         const CommandList& l = actors(h);
-        const DrawCommand* body = hero_body(l, g.body_texture);
+        const DrawCommand* body = hero_body(l, g.picture().body_texture);
         if (e < 0.32 - 1e-9) {
             ASSERT_NE(body, nullptr) << e;
             EXPECT_NEAR(body->color.a, 1.0 - e / 0.32, 1e-9) << e;
@@ -446,7 +446,8 @@ TEST(AdventurePainting, RoutePreviewShowsBothBodiesAndStaysQuiet) {
     std::vector<const DrawCommand*> bodies;
     const CommandList& l = actors(h);
     for (const DrawCommand& c : l.commands) {
-        if (c.op == DrawOp::TEXTURED_POLYGON && c.texture == g.body_texture) bodies.push_back(&c);
+        if (c.op == DrawOp::TEXTURED_POLYGON && c.texture.get() == g.picture().body_texture)
+            bodies.push_back(&c);
     }
     ASSERT_EQ(bodies.size(), 2u);
     EXPECT_NEAR(bodies[0]->color.a, 0.56, 1e-9);  // the preview body, translucent
@@ -502,7 +503,8 @@ TEST(AdventurePainting, OrderFlagsAndRepeatability) {
     const int splash = first([&](const DrawCommand& c) {
         return same_rgb(c.color, Art::darkened(Color::hex(0xe9a1d1), 0.15));
     });
-    const int hero = first([&](const DrawCommand& c) { return c.texture == g.body_texture; });
+    const int hero =
+        first([&](const DrawCommand& c) { return c.texture.get() == g.picture().body_texture; });
     for (int i : {seal, bud, water, slime, splash, hero}) ASSERT_GE(i, 0);
     EXPECT_LT(std::max(seal, bud), water);
     EXPECT_LT(water, slime);

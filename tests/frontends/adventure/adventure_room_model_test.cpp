@@ -132,7 +132,7 @@ TEST(AdventureStartup, BuildsTheTreeBackToFrontAndOpensHome) {
     EXPECT_EQ(l.board->material(), vp::Material{});
     EXPECT_EQ(l.ui->mouse_filter(), vp::MouseFilter::IGNORE);
     EXPECT_EQ(l.lessons->z_index(), 20);
-    EXPECT_EQ(h.place(), AdventureGame::Place{});
+    EXPECT_EQ(h.place(), AdventurePlace{});
     // The board's textures (five files) and the backdrops arrive one a frame; a picture that
     // does not exist is none.
     h.step(5 + int(AdventureCampaign::WORLDS.size()));

@@ -200,7 +200,7 @@ TEST(AdventureRunRules, WinsInTheFourWaysToPlay) {
         } else {
             h.start_room(index, c.classic, c.mastery);
         }
-        ASSERT_EQ(g.screen, Screen::Play);
+        ASSERT_EQ(g.place().screen, Screen::Play);
         ASSERT_TRUE(g.session().active_attempt());
         const int64_t stars_before = c.classic ? 0 : g.progression().stars(index);
         ASSERT_TRUE(win_counting(h, c.engine_moves, c.classic ? c.engine_moves : c.spent));
@@ -279,13 +279,13 @@ TEST(AdventureRunRules, RefusedUndoEntryChangesNothingElse) {
     EXPECT_TRUE(g.session().puzzle().dead);
     EXPECT_EQ(g.saving().journal().count("undo"), 0);
     ASSERT_TRUE(h.wait_idle());
-    EXPECT_EQ(g.modal, Modal::Dead) << "the death still shows";
+    EXPECT_EQ(g.place().modal, Modal::Dead) << "the death still shows";
     h.screenshot("rules_dead_modal_chamber");
     // The good entry under it undoes the death ("Undo that move": keys wait while a modal shows).
     h.key(vp::Key::Z);
-    EXPECT_EQ(g.modal, Modal::Dead);
+    EXPECT_EQ(g.place().modal, Modal::Dead);
     h.act("undo");
-    EXPECT_TRUE(g.modal == Modal::None);
+    EXPECT_TRUE(g.place().modal == Modal::None);
     EXPECT_FALSE(g.session().puzzle().dead);
     EXPECT_EQ(h.state(), good);
     h.step(20);
@@ -300,9 +300,9 @@ TEST(AdventureRunRules, UndoAfterASpikeDeath) {
         h.start_room(deadly.room);
         const MoveState start = h.state();
         play(h, deadly.direction);
-        ASSERT_EQ(g.modal, Modal::Dead);
+        ASSERT_EQ(g.place().modal, Modal::Dead);
         h.act("undo");
-        EXPECT_TRUE(g.modal == Modal::None);
+        EXPECT_TRUE(g.place().modal == Modal::None);
         EXPECT_EQ(h.state(), start);
         EXPECT_EQ(g.session().attempt_spent(), 1);
     }
@@ -314,11 +314,11 @@ TEST(AdventureRunRules, UndoAfterASpikeDeath) {
         AdventureGame& g = *h.game;
         h.start_room(deadly.room, false, true);
         play(h, deadly.direction);
-        ASSERT_EQ(g.modal, Modal::Dead);
+        ASSERT_EQ(g.place().modal, Modal::Dead);
         EXPECT_FALSE(g.session().active_attempt()) << "the failure was charged";
         EXPECT_TRUE(g.session().attempt_charged());
         h.act("undo");
-        EXPECT_EQ(g.modal, Modal::Dead);
+        EXPECT_EQ(g.place().modal, Modal::Dead);
         EXPECT_TRUE(g.session().puzzle().dead);
     }
 }
@@ -356,7 +356,7 @@ TEST(AdventureRunRules, UndoRefusedAfterAWinAndHeartsStayFull) {
     ASSERT_TRUE(route.solved);
     for (IntVec d : route.path) play(h, d);
     ASSERT_TRUE(g.session().puzzle().complete);
-    EXPECT_EQ(g.modal, Modal::Win);
+    EXPECT_EQ(g.place().modal, Modal::Win);
     const size_t entries = g.session().undo_stack().size();
     h.act("undo");
     EXPECT_TRUE(g.session().puzzle().complete);

@@ -65,9 +65,9 @@ TEST(AdventureSavedRun, ClosedMidAnimationResumesAfterTheMove) {
     AdventureHarness h("run_resume_mid_move", restart());
     AdventureGame& g = *h.game;
     ASSERT_TRUE(g.session().active_attempt());
-    EXPECT_EQ(g.screen, Screen::Home);
+    EXPECT_EQ(g.place().screen, Screen::Home);
     ASSERT_TRUE(h.tap("continue"));
-    EXPECT_EQ(g.screen, Screen::Play);
+    EXPECT_EQ(g.place().screen, Screen::Play);
     EXPECT_EQ(g.session().room_index(), 0);
     EXPECT_EQ(h.state(), after);
     EXPECT_EQ(g.session().undo_stack().size(), 1u);
@@ -123,7 +123,7 @@ TEST(AdventureSavedRun, SpikeDeathIsStoredAsItsUndo) {
         for (IntVec d : opening) play(h, d);
         before_fatal = h.state();
         play(h, fatal);
-        ASSERT_EQ(h.game->modal, Modal::Dead);
+        ASSERT_EQ(h.game->place().modal, Modal::Dead);
         ASSERT_TRUE(h.game->session().active_attempt())
             << "outside tide rules a death keeps the run";
     }
@@ -135,7 +135,7 @@ TEST(AdventureSavedRun, SpikeDeathIsStoredAsItsUndo) {
     EXPECT_EQ(g.session().undo_stack().size(), opening.size()) << "one entry shorter";
     EXPECT_EQ(g.session().attempt_spent(), int64_t(opening.size()) + 1)
         << "the fatal move still counts";
-    EXPECT_TRUE(g.modal == Modal::None);
+    EXPECT_TRUE(g.place().modal == Modal::None);
 }
 
 TEST(AdventureSavedRun, MasteryRunAtItsCapFloodsOnResume) {
@@ -155,7 +155,7 @@ TEST(AdventureSavedRun, MasteryRunAtItsCapFloodsOnResume) {
     EXPECT_TRUE(g.session().current_flooded());
     EXPECT_FALSE(g.session().active_attempt()) << "the flood ends the run";
     ASSERT_TRUE(h.wait_idle());
-    EXPECT_EQ(g.modal, Modal::Dead);
+    EXPECT_EQ(g.place().modal, Modal::Dead);
     vp::UserFiles folder = g.saving().folder();
     platform::ConfigFile file;
     ASSERT_TRUE(file.load(folder, ADVENTURE_SAVE_FILE).ok());
@@ -309,7 +309,7 @@ TEST(AdventureSavedRun, ResumeRestoresWhatItCan) {
         AdventureGame& g = *h.game;
         ASSERT_TRUE(g.session().active_attempt());
         h.act("continue");
-        EXPECT_EQ(g.screen, Screen::Play);
+        EXPECT_EQ(g.place().screen, Screen::Play);
         c.check(g);
         // The resumed run is stored again, normalised.
         if (g.session().active_attempt()) {
@@ -377,21 +377,21 @@ TEST(AdventureSavedRun, ScreenHistory) {
     AdventureGame& g = *h.game;
     h.start_room(0);
     h.act("pause");
-    ASSERT_EQ(g.modal, Modal::Pause);
+    ASSERT_EQ(g.place().modal, Modal::Pause);
     h.act("settings");
-    EXPECT_EQ(g.screen, Screen::Settings);
-    EXPECT_TRUE(g.modal == Modal::None);
+    EXPECT_EQ(g.place().screen, Screen::Settings);
+    EXPECT_TRUE(g.place().modal == Modal::None);
     h.act("settings");
     EXPECT_EQ(g.router().history().size(), 1u) << "already showing: nothing pushed";
     h.act("report");
-    EXPECT_EQ(g.screen, Screen::Report);
+    EXPECT_EQ(g.place().screen, Screen::Report);
     h.act("report_back");
-    EXPECT_EQ(g.screen, Screen::Settings);
+    EXPECT_EQ(g.place().screen, Screen::Settings);
     h.act("settings_back");
-    EXPECT_EQ(g.screen, Screen::Play);
-    EXPECT_EQ(g.modal, Modal::Pause);
+    EXPECT_EQ(g.place().screen, Screen::Play);
+    EXPECT_EQ(g.place().modal, Modal::Pause);
     h.act("back");
-    EXPECT_EQ(g.screen, Screen::Home) << "an empty history goes home";
+    EXPECT_EQ(g.place().screen, Screen::Home) << "an empty history goes home";
     // The collection previews the colour in use on its colours tab, whatever was previewed
     // and whichever tab was open when the player left it, and Back restores both.
     h.act("collection");

@@ -24,7 +24,7 @@ void shoot(AdventureHarness& h, const std::string& name) {
     h.step_seconds(0.9, 1.0 / 15.0);
     std::string path = (screens_dir() / (name + ".png")).string();
     EXPECT_TRUE(h.app.screenshot(path)) << path;
-    EXPECT_TRUE(layout_check::holds(h.app, h.game->safe_area_override)) << name;
+    EXPECT_TRUE(layout_check::holds(h.app, h.options.safe_area_override)) << name;
 }
 
 // One case per state, so the pictures are taken in parallel.
@@ -181,7 +181,7 @@ TEST(AdventureScreenTourHints, ArrowAndNoticeWithTheHeroAtEachEdge) {
                     AdventureFixture::puzzle(g).form = form;
                     AdventureFixture::puzzle(g).anchor = edges[e];
                     g._sync_visual(false);
-                    g.hints().point(d);
+                    AdventureFixture::hints(g).point(d);
                     g._notice("Try swiping " + std::string(direction_word(d)) + ".", 4.0);
                     h.step(2);
                     const std::string name = std::string("hint_") + std::string(FORM_NAMES[form]) +
@@ -223,7 +223,7 @@ void play_keys(AdventureHarness& h, const std::vector<IntVec>& path) {
         h.swipe_key(d);
         ASSERT_TRUE(h.wait_idle());
     }
-    for (int i = 0; i < 240 && h.game->modal == Modal::None; ++i) h.step();
+    for (int i = 0; i < 240 && h.game->place().modal == Modal::None; ++i) h.step();
 }
 
 // The win and death modals as play reaches them (their counts and stars the real ones), in the
@@ -243,7 +243,7 @@ TEST(AdventureScreenTourByPlay, WinsAndDeathsAtEverySize) {
             const SolveResult route = h.game->session().puzzle().solve();
             ASSERT_TRUE(route.solved);
             play_keys(h, route.path);
-            ASSERT_EQ(h.game->modal, Modal::Win);
+            ASSERT_EQ(h.game->place().modal, Modal::Win);
             shoot(h, "play_win_level_2_shortest_route" + tag);
         }
         {
@@ -252,7 +252,7 @@ TEST(AdventureScreenTourByPlay, WinsAndDeathsAtEverySize) {
             const SolveResult route = h.game->session().puzzle().solve();
             ASSERT_TRUE(route.solved);
             play_keys(h, route.path);
-            ASSERT_EQ(h.game->modal, Modal::Win);
+            ASSERT_EQ(h.game->place().modal, Modal::Win);
             shoot(h, "play_win_chamber_1_shortest_route" + tag);
         }
         {
@@ -269,7 +269,7 @@ TEST(AdventureScreenTourByPlay, WinsAndDeathsAtEverySize) {
                 find_moves(h.game->session().puzzle(), [](const SwipeResult& r) { return r.dead; });
             ASSERT_TRUE(moves);
             play_keys(h, *moves);
-            ASSERT_EQ(h.game->modal, Modal::Dead);
+            ASSERT_EQ(h.game->place().modal, Modal::Dead);
             shoot(h, "play_dead_on_spikes_level_" + std::to_string(*room + 1) + tag);
         }
     }

@@ -57,7 +57,7 @@ TEST(AdventureScreens, ControlsAreRebuiltWholeAndButtonsSendActions) {
     ASSERT_TRUE(h.tap("continue"));
     EXPECT_EQ(h.screen(), Screen::Map);
     ASSERT_TRUE(h.tap("play_level"));
-    EXPECT_EQ(h.place(), (AdventureGame::Place{Screen::Play, Modal::None, false, false, 0}));
+    EXPECT_EQ(h.place(), (AdventurePlace{Screen::Play, Modal::None, false, false, 0}));
     ASSERT_TRUE(h.tap("pause"));
     EXPECT_EQ(h.modal(), Modal::Pause);
     // Restart from the modal rebuilds the screen from the button's own press.

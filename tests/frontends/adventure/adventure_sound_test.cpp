@@ -466,29 +466,29 @@ TEST(AdventureSoundPlayback, HeadlessKeepsSilent) {
 // that the frame loop carries the sound to the output.
 TEST(AdventureFrontEndSound, PlaybackReachesTheOutputEachFrame) {
     AdventureHarness h("sound_output", HarnessOptions::listening());
-    vp::NullAudioOutput output(*h.game->audio_mixer);
+    vp::NullAudioOutput output(*h.game->sound()->mixer());
     h.app.tree().register_audio_output(&output);
-    ASSERT_TRUE(h.game->sound->music_player()->is_playing());
+    ASSERT_TRUE(h.game->sound()->music_player()->is_playing());
     h.step(30);
     EXPECT_EQ(output.frames_played(), int64_t(std::round(30 * FRAME * 22050)));
     EXPECT_GT(output.audible_frames(), 0);
-    EXPECT_NEAR(h.game->sound->music_player()->playback_position(), 30 * FRAME, 0.01);
+    EXPECT_NEAR(h.game->sound()->music_player()->playback_position(), 30 * FRAME, 0.01);
     h.app.tree().unregister_audio_output(&output);
 }
 
 TEST(AdventureFrontEndSound, AppPauseHoldsTheAudio) {
     AdventureHarness h("sound_app_pause", HarnessOptions::listening());
-    auto* music = h.game->sound->music_player();
+    auto* music = h.game->sound()->music_player();
     h.app.notify_app_paused();
     EXPECT_TRUE(music->paused());
-    EXPECT_TRUE(h.game->sound->is_paused());
+    EXPECT_TRUE(h.game->sound()->is_paused());
     h.app.notify_app_resumed();
     EXPECT_FALSE(music->paused());
     // The settings reach both switches.
     h.act("setting:music_enabled");
     h.act("setting:sound_enabled");
     EXPECT_FALSE(music->is_playing());
-    EXPECT_FALSE(h.game->sound->sound_enabled());
+    EXPECT_FALSE(h.game->sound()->sound_enabled());
     h.act("setting:music_enabled");
     EXPECT_TRUE(music->is_playing());
     EXPECT_EQ(music->playback_position(), 0.0);
@@ -500,13 +500,13 @@ TEST(AdventureFrontEndSound, MovesAndPansPlayAtTheirEnergies) {
     AdventureHarness h("sound_moves", HarnessOptions::listening());
     AdventureGame& g = *h.game;
     h.start_room(gate->room);
-    g.sound->clear_requests();
+    h.forget_sounds();
     for (IntVec d : gate->moves) {
         h.swipe_key(d);
         while (!g.motion().steps().empty()) h.step();
     }
     int swipes = 0, doors = 0;
-    for (const Sound::Request& r : g.sound->requests()) {
+    for (const Sound::Request& r : h.heard()) {
         SCOPED_TRACE(r.kind);
         if (r.kind == "swipe") {
             ++swipes;
@@ -523,22 +523,23 @@ TEST(AdventureFrontEndSound, MovesAndPansPlayAtTheirEnergies) {
     EXPECT_GE(swipes, 1);
     EXPECT_GE(doors, 1);
     // An undo, by its key.
-    g.sound->clear_requests();
+    h.forget_sounds();
     h.key(vp::Key::Z);
-    ASSERT_FALSE(g.sound->requests().empty());
-    EXPECT_EQ(g.sound->requests().back().kind, "undo");
-    EXPECT_DOUBLE_EQ(g.sound->requests().back().energy, 0.5);
+    ASSERT_FALSE(h.heard().empty());
+    EXPECT_EQ(h.heard().back().kind, "undo");
+    EXPECT_DOUBLE_EQ(h.heard().back().energy, 0.5);
     // Heard, not only asked for: a door voice started on its player.
-    EXPECT_GE(g.sound->effect_player("door")->voice_count(), 1);
+    EXPECT_GE(g.sound()->effect_player("door")->voice_count(), 1);
 }
 
 // The game as it ships keeps no record of its sounds, however long it plays: the sounds are
 // still heard.
 TEST(AdventureFrontEndSound, TheGameItselfKeepsNoRecordOfItsSounds) {
-    AdventureHarness h("sound_unrecorded", HarnessOptions::listening());
-    Sound* sound = h.layers().sound;
+    HarnessOptions unrecorded = HarnessOptions::listening();
+    unrecorded.record_sounds = false;
+    AdventureHarness h("sound_unrecorded", unrecorded);
+    const Sound* sound = h.game->sound();
     ASSERT_TRUE(sound);
-    sound->set_record_requests(false);
     h.start_room(0);
     for (int i = 0; i < 40; ++i) {
         h.swipe_key(DIRECTIONS[size_t(i % 4)]);

@@ -37,7 +37,9 @@ bool click(AdventureHarness& h, const std::string& id) {
 // Steps frames until the swipe demonstration's cycle stands at `phase` (within a frame).
 void step_to_phase(AdventureHarness& h, double phase) {
     for (int guard = 0; guard < 200; ++guard) {
-        double now = std::fmod(h.game->time * 0.65, 1.0);
+        // The game's clock is the App's: the game entered the tree before the first frame and the
+        // app was never paused.
+        double now = std::fmod(h.app.time() * 0.65, 1.0);
         if (now >= phase && now < phase + 0.65 / 60.0 + 1e-9) return;
         h.step();
     }
@@ -45,9 +47,9 @@ void step_to_phase(AdventureHarness& h, double phase) {
 }
 
 // A confirmation's loudness, or -1 when none sounded.
-double confirm_energy(const AdventureGame& g) {
+double confirm_energy(const AdventureHarness& h) {
     double energy = -1;
-    for (const Sound::Request& r : g.sound->requests()) {
+    for (const Sound::Request& r : h.heard()) {
         if (r.kind == "tutorial_confirm") energy = r.energy;
     }
     return energy;
@@ -55,7 +57,7 @@ double confirm_energy(const AdventureGame& g) {
 
 // What the mixer heard: every voice a player of the sound node started.
 struct Heard {
-    explicit Heard(AdventureGame& g) : mixer(g.audio_mixer) {
+    explicit Heard(AdventureGame& g) : mixer(g.sound()->mixer()) {
         mixer->on_event = [this](const vp::AudioEvent& e) {
             if (e.kind == vp::AudioEvent::Kind::STARTED) started.push_back(e);
         };
@@ -82,11 +84,11 @@ std::string slug(const std::string& id, int room) {
 // From the map, level `index` is chosen with a tap and started with the panel's Play.
 void play_from_map(AdventureHarness& h) {
     AdventureGame& g = *h.game;
-    if (g.screen == Screen::Ending) {  // a world's ending leads back to the map
+    if (g.place().screen == Screen::Ending) {  // a world's ending leads back to the map
         ASSERT_TRUE(h.tap("ending_map"));
         ASSERT_TRUE(h.wait_idle());
     }
-    if (g.screen != Screen::Map) return;
+    if (g.place().screen != Screen::Map) return;
     const int index = g.map_browser().selected() < 0 ? 0 : g.map_browser().selected();
     h.saga_map()->focus_room(index);
     ASSERT_TRUE(click(h, "room_" + std::to_string(index)));
@@ -98,12 +100,12 @@ void play_from_map(AdventureHarness& h) {
 TEST(AdventureTutorialPlay, ANewPlayerMeetsEachLessonInItsOwnRoom) {
     AdventureHarness h("tutorial_player", listening_player());
     AdventureGame& g = *h.game;
-    ASSERT_TRUE(g.sound);
-    ASSERT_FALSE(g.sound->is_silent());
+    ASSERT_TRUE(g.sound());
+    ASSERT_FALSE(g.sound()->is_silent());
     Heard heard(g);
 
     // Home: "Meet Glomby" points at Play Adventure; the hero and the other buttons do nothing.
-    ASSERT_EQ(g.screen, Screen::Home);
+    ASSERT_EQ(g.place().screen, Screen::Home);
     ASSERT_TRUE(h.lesson_shown());
     EXPECT_EQ(g.captions().caption().title, "Meet Glomby");
     EXPECT_EQ(g.captions().caption().target, "continue");
@@ -113,28 +115,28 @@ TEST(AdventureTutorialPlay, ANewPlayerMeetsEachLessonInItsOwnRoom) {
     EXPECT_TRUE(static_cast<GameButton*>(h.widget("classic"))->is_disabled());
     EXPECT_FALSE(static_cast<GameButton*>(h.widget("continue"))->is_disabled());
     EXPECT_FALSE(static_cast<GameButton*>(h.widget("settings"))->is_disabled());
-    g.sound->clear_requests();
+    h.forget_sounds();
     heard.started.clear();
     h.tap("classic");
-    EXPECT_EQ(g.screen, Screen::Home);
-    EXPECT_TRUE(g.sound->requests().empty());
+    EXPECT_EQ(g.place().screen, Screen::Home);
+    EXPECT_TRUE(h.heard().empty());
     EXPECT_TRUE(heard.started.empty());
     ASSERT_TRUE(h.tap("continue"));
     h.step_seconds(0.5);
 
     // The map: "Follow the lights" on level 1, whose tap confirms at 0.5 and points at Play.
-    ASSERT_EQ(g.screen, Screen::Map);
+    ASSERT_EQ(g.place().screen, Screen::Map);
     ASSERT_TRUE(h.lesson_shown());
     EXPECT_EQ(g.captions().caption().title, "Follow the lights");
     picture(h, "follow_the_lights");
-    g.sound->clear_requests();
+    h.forget_sounds();
     heard.started.clear();
     click(h, "room_3");  // another room: disabled, silent
     EXPECT_EQ(g.tutorial().step().id, "choose_level");
-    EXPECT_TRUE(g.sound->requests().empty());
+    EXPECT_TRUE(h.heard().empty());
     EXPECT_TRUE(heard.started.empty());
     ASSERT_TRUE(click(h, "room_0"));
-    EXPECT_DOUBLE_EQ(confirm_energy(g), 0.5);
+    EXPECT_DOUBLE_EQ(confirm_energy(h), 0.5);
     // Heard through the sound node's own player at that loudness.
     ASSERT_EQ(heard.volumes("tutorial_confirm").size(), 1u);
     EXPECT_NEAR(heard.volumes("tutorial_confirm")[0], effect_volume_db(0.5), 1e-9);
@@ -151,7 +153,7 @@ TEST(AdventureTutorialPlay, ANewPlayerMeetsEachLessonInItsOwnRoom) {
     int confirms = 0;
     for (int index = 0; index <= 28; ++index) {
         SCOPED_TRACE("room " + std::to_string(index));
-        ASSERT_EQ(g.screen, Screen::Play);
+        ASSERT_EQ(g.place().screen, Screen::Play);
         ASSERT_EQ(g.session().room_index(), index);
         bool tried_refusals = false;
         for (int guard = 0; guard < 200 && !g.session().puzzle().complete; ++guard) {
@@ -183,7 +185,7 @@ TEST(AdventureTutorialPlay, ANewPlayerMeetsEachLessonInItsOwnRoom) {
                     EXPECT_EQ(g.tutorial().step(), step);
                     // Other swipes (keys and drags), the Undo keys and button, Restart and
                     // Hints: nothing happens and nothing sounds.
-                    g.sound->clear_requests();
+                    h.forget_sounds();
                     heard.started.clear();
                     const int moves = g.session().puzzle().moves;
                     for (IntVec other : DIRECTIONS) {
@@ -201,17 +203,17 @@ TEST(AdventureTutorialPlay, ANewPlayerMeetsEachLessonInItsOwnRoom) {
                     h.step();
                     EXPECT_EQ(g.session().puzzle().moves, moves);
                     EXPECT_TRUE(g.motion().steps().empty());
-                    EXPECT_TRUE(g.modal == Modal::None);
-                    EXPECT_TRUE(g.sound->requests().empty());
+                    EXPECT_TRUE(g.place().modal == Modal::None);
+                    EXPECT_TRUE(h.heard().empty());
                     EXPECT_TRUE(heard.started.empty());
                     EXPECT_EQ(g.tutorial().step(), step);
                 }
-                g.sound->clear_requests();
+                h.forget_sounds();
                 heard.started.clear();
                 h.swipe_key(d);
                 ASSERT_TRUE(h.wait_idle());
                 EXPECT_TRUE(g.tutorial().seen().count(step.id)) << step.id;
-                const double energy = confirm_energy(g);
+                const double energy = confirm_energy(h);
                 EXPECT_DOUBLE_EQ(energy, 0.55) << step.id;
                 const std::vector<double> confirmed = heard.volumes("tutorial_confirm");
                 ASSERT_EQ(confirmed.size(), 1u) << step.id;
@@ -226,7 +228,7 @@ TEST(AdventureTutorialPlay, ANewPlayerMeetsEachLessonInItsOwnRoom) {
         }
         ASSERT_TRUE(g.session().puzzle().complete);
         h.step_seconds(0.5);
-        ASSERT_EQ(g.modal, Modal::Win);
+        ASSERT_EQ(g.place().modal, Modal::Win);
         ASSERT_TRUE(h.tap("next"));
         ASSERT_TRUE(h.wait_idle());
         play_from_map(h);

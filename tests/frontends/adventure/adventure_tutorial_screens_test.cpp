@@ -33,7 +33,7 @@ GameButton* button(AdventureHarness& h, const std::string& id) {
 
 // Turns the guided lessons on or off the way a player does: Settings, How to play, the toggle.
 void set_guidance(AdventureHarness& h, bool on) {
-    const Screen back_to = h.game->screen;
+    const Screen back_to = h.game->place().screen;
     ASSERT_TRUE(h.tap("settings"));
     ASSERT_TRUE(h.tap("guide"));
     if (h.game->settings().guidance_enabled != on) {
@@ -42,7 +42,7 @@ void set_guidance(AdventureHarness& h, bool on) {
     ASSERT_EQ(h.game->settings().guidance_enabled, on);
     ASSERT_TRUE(h.tap("guide_close"));
     ASSERT_TRUE(h.tap("settings_back"));
-    ASSERT_EQ(h.game->screen, back_to);
+    ASSERT_EQ(h.game->place().screen, back_to);
 }
 
 std::string save_text(AdventureHarness& h) {
@@ -81,13 +81,13 @@ TEST(AdventureTutorialScreens, MapStepsHoldLevelOneInView) {
         SCOPED_TRACE(c.name);
         // With the lessons off the player browses the map and picks another room.
         set_guidance(h, false);
-        if (g.screen == Screen::Home) {
+        if (g.place().screen == Screen::Home) {
             ASSERT_TRUE(h.tap("continue"));
         } else {
-            ASSERT_EQ(g.screen, Screen::Map);
+            ASSERT_EQ(g.place().screen, Screen::Map);
         }
         h.step_seconds(0.5);
-        ASSERT_EQ(g.screen, Screen::Map);
+        ASSERT_EQ(g.place().screen, Screen::Map);
         ASSERT_FALSE(h.lesson_shown());
         browse_map_far(h);
         SagaMap* map = h.saga_map();
@@ -103,7 +103,7 @@ TEST(AdventureTutorialScreens, MapStepsHoldLevelOneInView) {
         h.step_seconds(0.5);
 
         // The step shows on the map with level 1 selected and in the middle of the view.
-        ASSERT_EQ(g.screen, Screen::Map);
+        ASSERT_EQ(g.place().screen, Screen::Map);
         ASSERT_TRUE(h.lesson_shown());
         EXPECT_EQ(g.tutorial().step().id, c.step);
         EXPECT_EQ(g.captions().caption().title, c.title);
@@ -130,11 +130,11 @@ TEST(AdventureTutorialScreens, MapStepsHoldLevelOneInView) {
         EXPECT_EQ(g.map_browser().selected(), 0);
 
         if (std::string(c.step) == "choose_level") {
-            g.sound->clear_requests();
+            h.forget_sounds();
             ASSERT_TRUE(click(h, "room_0"));
             EXPECT_EQ(g.tutorial().step().id, "play_level");
             ASSERT_EQ(h.sounds("tutorial_confirm"), 1);
-            for (const Sound::Request& r : g.sound->requests()) {
+            for (const Sound::Request& r : h.heard()) {
                 if (r.kind == "tutorial_confirm") {
                     EXPECT_DOUBLE_EQ(r.energy, 0.5);
                 }
@@ -151,7 +151,7 @@ TEST(AdventureTutorialScreens, MapStepsHoldLevelOneInView) {
         EXPECT_EQ(play->label(), "Play");
         ASSERT_TRUE(h.tap("play_level"));
         ASSERT_TRUE(h.wait_idle());
-        ASSERT_EQ(g.screen, Screen::Play);
+        ASSERT_EQ(g.place().screen, Screen::Play);
         EXPECT_EQ(g.session().room_index(), 0);
         EXPECT_TRUE(g.tutorial().seen().count("play_level"));
         EXPECT_EQ(g.tutorial().step().id, "swipe");
@@ -174,13 +174,13 @@ TEST(AdventureTutorialScreens, HomeStepNeverShowsOverASavedRun) {
         AdventureHarness h("tutorial_home_new", listening_player());
         AdventureGame& g = *h.game;
         ASSERT_TRUE(h.lesson_shown());
-        g.sound->clear_requests();
+        h.forget_sounds();
         const double press = g.body().press();
-        const vp::Vector2 hero = h.to_viewport({g.design_size.x * 0.28, 300});
+        const vp::Vector2 hero = h.to_viewport({g.layout().design_size.x * 0.28, 300});
         h.app.inject_mouse_button(hero, true);
         h.app.inject_mouse_button(hero, false);
         h.step();
-        EXPECT_TRUE(g.sound->requests().empty());
+        EXPECT_TRUE(h.heard().empty());
         EXPECT_EQ(g.body().press(), press);
         EXPECT_EQ(g.tutorial().step().id, "begin");
     }
@@ -200,14 +200,14 @@ TEST(AdventureTutorialScreens, HomeStepNeverShowsOverASavedRun) {
     AdventureHarness h(name, o);
     AdventureGame& g = *h.game;
     ASSERT_TRUE(g.session().active_attempt());
-    EXPECT_EQ(g.screen, Screen::Home);
+    EXPECT_EQ(g.place().screen, Screen::Home);
     EXPECT_FALSE(g.tutorial().active());
     EXPECT_FALSE(h.control("tutorial_skip"));
     EXPECT_TRUE(g.tutorial().seen().count("begin"));
     // Continue resumes the run in level 1, where the first lesson shows.
     ASSERT_TRUE(h.tap("continue"));
     h.step();
-    ASSERT_EQ(g.screen, Screen::Play);
+    ASSERT_EQ(g.place().screen, Screen::Play);
     EXPECT_EQ(g.tutorial().step().id, "swipe");
 }
 
@@ -230,7 +230,7 @@ TEST(AdventureTutorialScreens, SkipOnANavigationStepAndOnABoardStep) {
     EXPECT_FALSE(static_cast<GameButton*>(h.widget("classic"))->is_disabled());
     ASSERT_TRUE(h.tap("continue"));
     h.step();
-    EXPECT_EQ(g.screen, Screen::Map);
+    EXPECT_EQ(g.place().screen, Screen::Map);
     EXPECT_FALSE(g.tutorial().active());
     // Level 1 is played without a step; Next leads to level 2, whose first move teaches "tall".
     ASSERT_TRUE(click(h, "room_0"));
@@ -240,10 +240,10 @@ TEST(AdventureTutorialScreens, SkipOnANavigationStepAndOnABoardStep) {
     h.swipe_key(RIGHT);
     ASSERT_TRUE(h.wait_idle());
     h.step_seconds(0.5);
-    ASSERT_EQ(g.modal, Modal::Win);
+    ASSERT_EQ(g.place().modal, Modal::Win);
     ASSERT_TRUE(h.tap("next"));
     ASSERT_TRUE(h.wait_idle());
-    ASSERT_EQ(g.screen, Screen::Play);
+    ASSERT_EQ(g.place().screen, Screen::Play);
     ASSERT_EQ(g.session().room_index(), 1);
     ASSERT_TRUE(h.lesson_shown());
     ASSERT_EQ(g.tutorial().step().id, "tall");
@@ -286,7 +286,7 @@ TEST(AdventureTutorialScreens, ReplayLessonsOpensTheMapOnLevelOne) {
     ASSERT_TRUE(h.tap("tutorial_replay"));
     h.step_seconds(0.5);
     EXPECT_TRUE(g.settings().guidance_enabled);
-    EXPECT_EQ(g.screen, Screen::Map);
+    EXPECT_EQ(g.place().screen, Screen::Map);
     EXPECT_EQ(g.tutorial().step().id, "choose_level");
     EXPECT_EQ(g.tutorial().seen(), (TutorialSeen{"begin"}));
     EXPECT_EQ(g.map_browser().selected(), 0);
@@ -306,7 +306,7 @@ TEST(AdventureTutorialScreens, TheCaptionHidesUnderThePauseModalAndFadesBack) {
     ASSERT_EQ(g.tutorial().step().id, "swipe");
     EXPECT_DOUBLE_EQ(g.captions().opacity(), 1.0);
     ASSERT_TRUE(h.tap("pause"));
-    EXPECT_EQ(g.modal, Modal::Pause);
+    EXPECT_EQ(g.place().modal, Modal::Pause);
     EXPECT_FALSE(h.lesson_shown());
     EXPECT_DOUBLE_EQ(g.captions().opacity(), 0.0);
     ASSERT_TRUE(h.tap("resume"));
@@ -317,8 +317,8 @@ TEST(AdventureTutorialScreens, TheCaptionHidesUnderThePauseModalAndFadesBack) {
     EXPECT_LT(g.captions().opacity(), 0.6);
     h.step_seconds(0.2);
     EXPECT_DOUBLE_EQ(g.captions().opacity(), 1.0);
-    EXPECT_DOUBLE_EQ(g.tutorial_layer->opacity(), 1.0);
-    EXPECT_EQ(g.tutorial_layer->z_index(), 20);
+    EXPECT_DOUBLE_EQ(g.picture().tutorial_layer->opacity(), 1.0);
+    EXPECT_EQ(g.picture().tutorial_layer->z_index(), 20);
 }
 
 }  // namespace
@@ -429,7 +429,7 @@ TEST(AdventureTutorialScreens, ABoardStepRefusesShapeShiftsAndQueuesNoSwipe) {
     ASSERT_TRUE(button(h, "hint"));
     EXPECT_TRUE(button(h, "hint")->is_disabled());
 
-    g.sound->clear_requests();
+    h.forget_sounds();
     const int form = g.session().puzzle().form;
     const int moves = g.session().puzzle().moves;
     const int64_t spent = g.session().attempt_spent();
@@ -443,8 +443,8 @@ TEST(AdventureTutorialScreens, ABoardStepRefusesShapeShiftsAndQueuesNoSwipe) {
     EXPECT_EQ(g.session().puzzle().moves, moves);
     EXPECT_EQ(g.session().attempt_spent(), spent);
     EXPECT_FALSE(g.session().attempt_shift_spent());
-    EXPECT_TRUE(g.modal == Modal::None);
-    EXPECT_TRUE(g.sound->requests().empty());
+    EXPECT_TRUE(g.place().modal == Modal::None);
+    EXPECT_TRUE(h.heard().empty());
     EXPECT_EQ(g.tutorial().step().id, "moves");
 
     // The step's own swipe starts; the same swipe again while it slides is dropped.

@@ -73,7 +73,7 @@ TEST(AdventureWholeRoad, ANewPlayerClearsEveryRoomAcrossRestarts) {
     for (int index = 0; index < rooms; ++index) {
         SCOPED_TRACE("room " + std::to_string(index));
         AdventureGame* g = h->game;
-        if (g->screen == Screen::Ending) {
+        if (g->place().screen == Screen::Ending) {
             bool boundary = false;
             for (size_t w = 0; w < AdventureCampaign::WORLDS.size(); ++w) {
                 const WorldRow& world = AdventureCampaign::WORLDS[w];
@@ -92,17 +92,17 @@ TEST(AdventureWholeRoad, ANewPlayerClearsEveryRoomAcrossRestarts) {
             h = start_program(false);
             g = h->game;
             ++restarts;
-            EXPECT_EQ(g->screen, Screen::Home);
+            EXPECT_EQ(g->place().screen, Screen::Home);
             for (int cleared = 0; cleared < index; ++cleared) {
                 ASSERT_EQ(g->progression().stars(cleared), earned[size_t(cleared)])
                     << "room " << cleared << " after restart " << restarts;
             }
         }
-        if (g->screen == Screen::Home) {
+        if (g->place().screen == Screen::Home) {
             ASSERT_TRUE(h->tap("continue"));
             ASSERT_TRUE(settle(*h));
         }
-        if (g->screen == Screen::Map) {
+        if (g->place().screen == Screen::Map) {
             // The map opens on the next room; a tap selects it and the panel's Play starts it.
             ASSERT_EQ(g->map_browser().selected(), index);
             expect_gates_follow_the_total(*h, earned, index);
@@ -114,7 +114,7 @@ TEST(AdventureWholeRoad, ANewPlayerClearsEveryRoomAcrossRestarts) {
             ASSERT_TRUE(h->tap("play_level"));
             ASSERT_TRUE(settle(*h));
         }
-        ASSERT_EQ(g->screen, Screen::Play);
+        ASSERT_EQ(g->place().screen, Screen::Play);
         ASSERT_EQ(g->session().room_index(), index);
         ASSERT_FALSE(g->session().classic() || g->session().mastery());
         const std::vector<IntVec> solution = g->session().puzzle().solve_current().path;
@@ -126,7 +126,7 @@ TEST(AdventureWholeRoad, ANewPlayerClearsEveryRoomAcrossRestarts) {
         }
         ASSERT_TRUE(g->session().puzzle().complete);
         h->step(6, COARSE);
-        ASSERT_EQ(g->modal, Modal::Win);
+        ASSERT_EQ(g->place().modal, Modal::Win);
         earned[size_t(index)] = g->session().result_rating();
         EXPECT_EQ(g->session().result_rating(), 3);  // the shortest road earns every star
         ASSERT_TRUE(h->tap("next"));
@@ -135,11 +135,11 @@ TEST(AdventureWholeRoad, ANewPlayerClearsEveryRoomAcrossRestarts) {
 
     // The last world's ending, then the map as the totals say.
     AdventureGame* g = h->game;
-    ASSERT_EQ(g->screen, Screen::Ending);
+    ASSERT_EQ(g->place().screen, Screen::Ending);
     ++endings[int(AdventureCampaign::WORLDS.size()) - 1];
     ASSERT_TRUE(h->tap("ending_map"));
     ASSERT_TRUE(settle(*h));
-    ASSERT_EQ(g->screen, Screen::Map);
+    ASSERT_EQ(g->place().screen, Screen::Map);
     for (size_t w = 0; w < AdventureCampaign::WORLDS.size(); ++w) {
         EXPECT_EQ(endings[int(w)], 1) << AdventureCampaign::WORLDS[w].title;
     }

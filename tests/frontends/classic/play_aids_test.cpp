@@ -360,6 +360,26 @@ TEST(ClassicRouteHint, PauseInPassTwoReplaysPassTwo) {
     EXPECT_EQ(h.game->aids().hint_state_at(h.rules().section), 0);
 }
 
+// A video press that arrives after the chamber's views were used (a key, or a control left over
+// from the offer) opens the blocked modal with its own reason, not the last message the aids wrote
+// ("Look carefully..." from the purchase).
+TEST(ClassicRouteHint, AVideoPressAfterTheViewsWereUsedSaysToRestart) {
+    ClassicHarness h;
+    h.save_to_find().star_balance = 9;
+    h.start();
+    h.play_level(0);
+    h.act("hint");
+    h.game->perform("hint_stars");
+    ASSERT_TRUE(finish_preview(h));
+    h.act("hint_ad");
+    EXPECT_EQ(h.modal(), vc::Modal::HintBlocked);
+    EXPECT_TRUE(h.shows("Restart the room to use another hint here."));
+    EXPECT_EQ(h.progress().stars(), 0);
+    h.click("hint_back");
+    h.settle();
+    EXPECT_EQ(h.modal(), vc::Modal::None);
+}
+
 TEST(ClassicRouteHint, HintVideoPaths) {
     struct Case {
         const char* name;
