@@ -3,7 +3,6 @@
 // HUD buttons, re-recorded and tessellated; and the same frame with the board layer cached.
 #include <benchmark/benchmark.h>
 
-#include <bit>
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -69,12 +68,8 @@ LevelDefinition busy_room() {
     return def;
 }
 
-// The switch groups lit in the busy frame: every other one.
-constexpr int LIT_GROUPS = 0b01010101;
-
-// Swipes from the engine's position whose last one pans rightward from section 0 into section 1,
-// made with the switch groups lit as close to LIT_GROUPS as the board allows (first the exact
-// mask, then the most groups in agreement, then the shortest); empty when no swipe pans so.
+// The fewest swipes from the engine's position whose last one pans rightward from section 0 into
+// section 1; empty when no swipe pans so.
 std::vector<IntVec> busy_route(const VellomarPuzzle& start, int max_moves) {
     struct Node {
         VellomarPuzzle engine;
@@ -83,8 +78,6 @@ std::vector<IntVec> busy_route(const VellomarPuzzle& start, int max_moves) {
     std::deque<Node> frontier{{start, {}}};
     std::set<std::tuple<int, int, int, int, int>> seen{
         {start.section, start.anchor.x, start.anchor.y, start.form, start.switch_mask}};
-    std::vector<IntVec> best;
-    int best_score = -1;
     while (!frontier.empty()) {
         Node node = std::move(frontier.front());
         frontier.pop_front();
@@ -95,18 +88,9 @@ std::vector<IntVec> busy_route(const VellomarPuzzle& start, int max_moves) {
             if (!r.changed || r.dead || r.complete) continue;
             std::vector<IntVec> path = node.path;
             path.push_back(d);
-            const bool pans = d == RIGHT && !r.crossings.empty() && r.crossings.front().from == 0 &&
-                              r.crossings.front().to == 1;
-            if (pans) {
-                // The board shows the groups lit before the swipe until its steps light more.
-                const int lit = node.engine.switch_mask;
-                const int agree = 8 - std::popcount(unsigned((lit ^ LIT_GROUPS) & 0xff));
-                const int score = (lit == LIT_GROUPS ? 100 : 0) + agree;
-                if (score > best_score) {
-                    best_score = score;
-
-                    best = path;
-                }
+            if (d == RIGHT && !r.crossings.empty() && r.crossings.front().from == 0 &&
+                r.crossings.front().to == 1) {
+                return path;
             }
             if (seen.insert(
                         {next.section, next.anchor.x, next.anchor.y, next.form, next.switch_mask})
@@ -115,7 +99,7 @@ std::vector<IntVec> busy_route(const VellomarPuzzle& start, int max_moves) {
             }
         }
     }
-    return best;
+    return {};
 }
 
 struct BusyFrame {
@@ -143,8 +127,8 @@ struct BusyFrame {
         loaded = game->lay_board(busy_room());
         app.step(1);
         AdventureGame& g = *game;
-        // Played up to a pan from the first section into the second, 40% of the way across,
-        // with the switch groups lit on the way and the tide risen by the moves made.
+        // Played up to a pan from the first section into the second, 40% of the way across, the
+        // tide risen by the moves made.
         route = busy_route(g.room_engine(), int(g.session().move_cap()) - 1);
         const double w = 12 * g.cell_size;
         for (size_t i = 0; i < route.size(); ++i) {
