@@ -69,8 +69,8 @@ struct Scene {
         for (int frames = 0; frames < 600 && !game->settled(); ++frames) app.step(1);
     }
     // Back to the position after `moves` moves of the route, with the seen-set of a player who
-    // replayed the lessons, and the next move played up to its last step: the frame's time that
-    // ends the move is answered.
+    // replayed the lessons, and the next move played up to its last step; answers the time that
+    // step has left.
     double prepare(const std::vector<IntVec>& route, size_t moves) {
         game->enter_room(game->session().room_index());
         for (size_t i = 0; i < moves; ++i) play(route[i]);
