@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "bench/adventure_bench_setup.h"
 #include "frontends/adventure/adventure.h"
 #include "platform/app.h"
 #include "platform/renderer.h"
@@ -27,7 +28,7 @@ void BM_AdventurePlayFrameWhileMoving(benchmark::State& state) {
     owned->set_up(quiet);
     auto* game = app.set_root(std::move(owned));
     app.step(1);
-    game->_start_room(0);
+    game->enter_room(0);
     app.step(1);
     // Swipes that change the position, tried in turn so the body keeps moving.
     const IntVec directions[] = {vellomar::RIGHT, vellomar::UP, vellomar::LEFT, vellomar::DOWN};
@@ -39,9 +40,9 @@ void BM_AdventurePlayFrameWhileMoving(benchmark::State& state) {
         if (game->motion().steps().empty()) {
             state.PauseTiming();
             if (game->session().puzzle().complete || game->session().puzzle().dead)
-                game->_start_room(0);
+                game->enter_room(0);
             for (int tries = 0; tries < 4 && game->motion().steps().empty(); ++tries) {
-                game->_move(directions[next++ % 4]);
+                vellomar::bench::press_arrow(app, directions[next++ % 4]);
             }
             state.ResumeTiming();
         }

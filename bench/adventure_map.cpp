@@ -8,11 +8,12 @@
 #include <filesystem>
 #include <memory>
 
+#include "bench/adventure_bench_setup.h"
 #include "campaign/adventure_progress.h"
 #include "frontends/adventure/adventure.h"
 #include "platform/app.h"
 #include "platform/renderer.h"
-#include "tests/frontends/adventure/adventure_fixture.h"
+#include "platform/system.h"
 
 namespace vp = vellomar::platform;
 
@@ -27,19 +28,15 @@ struct MapScreen {
     MapScreen() : app(config()) {
         std::filesystem::path folder =
             std::filesystem::temp_directory_path() / "vellomar_adventure_map_bench";
-        std::filesystem::create_directories(folder);
+        // An earlier session cleared 30 rooms with stars.
+        vellomar::bench::leave_save(folder, thirty_rooms_cleared());
         auto owned = std::make_unique<vellomar::AdventureGame>(vp::UserFiles(folder));
         vellomar::AdventureSetup quiet;
         quiet.quiet = true;
         owned->set_up(quiet);
         game = app.set_root(std::move(owned));
-        // Every world's backdrop loaded, 30 rooms cleared with stars.
+        // Every world's backdrop loaded.
         app.step(20);
-        for (int i = 0; i < 30; ++i) {
-            int64_t spent = vellomar::AdventureProgress::star_limits(i).x;
-            vellomar::AdventureFixture::progression(*game).record_clear(i, spent);
-            vellomar::AdventureFixture::best(*game)[game->session().room_key(i)] = spent;
-        }
         game->perform("adventure_map");
         app.step(20);
         renderer.build(app.tree().root(), app.viewport_size(), list);
@@ -51,13 +48,28 @@ struct MapScreen {
         c.height = 1080;
         return c;
     }
-    vellomar::SagaMap* map() const { return game->_saga_map(); }
+    vellomar::SagaMap* map() const { return vellomar::bench::find_node<vellomar::SagaMap>(game); }
+    static vellomar::AdventureSave thirty_rooms_cleared() {
+        const int64_t now = vp::system_services().unix_seconds();
+        vellomar::AdventureSave save = vellomar::new_player_save(now);
+        vellomar::AdventureProgress progress;
+        progress.load_data(vellomar::SavedProgression::of(save.journey), save.best,
+                           vellomar::AdventureSave::SAVE_VERSION, now);
+        for (int i = 0; i < 30; ++i) {
+            int64_t spent = vellomar::AdventureProgress::star_limits(i).x;
+            progress.record_clear(i, spent);
+            save.best[vellomar::attempt_room_key(false, i)] = spent;
+        }
+        save.journey = progress.snapshot();
+        return save;
+    }
 };
 
 void BM_AdventureMapBuild(benchmark::State& state) {
     MapScreen s;
     for (auto _ : state) {
-        s.game->_rebuild_ui();
+        // Resume with no modal open builds the screen as it stands again: the map whole.
+        s.game->perform("resume");
         s.renderer.build(s.app.tree().root(), s.app.viewport_size(), s.list);
         benchmark::DoNotOptimize(s.list);
         state.PauseTiming();

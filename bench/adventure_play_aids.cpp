@@ -10,12 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "bench/adventure_bench_setup.h"
 #include "campaign/adventure_campaign.h"
 #include "campaign/adventure_legacy_campaign.h"
 #include "engine/classic_levels.h"
 #include "frontends/adventure/adventure.h"
 #include "platform/app.h"
-#include "tests/frontends/adventure/adventure_fixture.h"
+#include "platform/system.h"
 
 namespace vp = vellomar::platform;
 using vellomar::AdventureGame;
@@ -62,11 +63,13 @@ const std::vector<Room>& largest_rooms() {
     return rooms;
 }
 
-// A game on a headless app in the room, at its start or half-way along its shortest route.
+// A game on a headless app in the room, at its start or half-way along its shortest route: the
+// run was left in the save by an earlier session (its route already shown once, so the hint
+// button offers the route preview), and Continue takes it up.
 struct Scene {
     Scene(const Room& room, bool midway) {
         folder = std::filesystem::temp_directory_path() / "vellomar_bench_aids";
-        std::filesystem::create_directories(folder);
+        vellomar::bench::leave_save(folder, left_save(room));
         auto owned = std::make_unique<AdventureGame>(vp::UserFiles(folder));
         game = owned.get();
         vellomar::AdventureSetup quiet;
@@ -74,22 +77,48 @@ struct Scene {
         game->set_up(quiet);
         app.set_root(std::move(owned));
         app.step(1);
-        vellomar::AdventureFixture::classic(*game) = room.set == "chambers";
-        game->_start_room(room.index, false,
-                          room.set == "earlier" ? 1 : vellomar::ADVENTURE_LAYOUT_REVISION);
-        vellomar::AdventureFixture::best(*game)[game->session().room_key()] = 1;
+        game->perform("continue");
         app.step(1);
+        const int revision = room.set == "earlier" ? 1 : vellomar::ADVENTURE_LAYOUT_REVISION;
+        if (game->place().screen != vellomar::Screen::Play || game->place().room != room.index ||
+            (room.set != "chambers" && game->session().attempt_layout_revision() != revision)) {
+            resumed = false;
+        }
         if (midway) {
             auto route = game->session().puzzle().solve_current();
             for (size_t i = 0; i < route.path.size() / 2; ++i) {
-                game->_move(route.path[i]);
-                game->_finish_move();
+                vellomar::bench::press_arrow(app, route.path[i]);
+                for (int frames = 0; frames < 600 && !game->settled(); ++frames) app.step(1);
             }
         }
+    }
+    static vellomar::AdventureSave left_save(const Room& room) {
+        const bool classic = room.set == "chambers";
+        const int revision = room.set == "earlier" ? 1 : vellomar::ADVENTURE_LAYOUT_REVISION;
+        vellomar::AdventureSave save =
+            vellomar::new_player_save(vp::system_services().unix_seconds());
+        const std::string key = vellomar::attempt_room_key(classic, room.index);
+        save.best[key] = 1;
+        if (!classic) {
+            save.journey.opened[vellomar::AdventureCampaign::ROOMS[size_t(room.index)].id] = true;
+        }
+        vellomar::AdventureAttempt run;
+        run.classic = classic;
+        run.room = room.index;
+        run.key = key;
+        if (!classic) {
+            run.layout_revision = revision;
+            run.spent = 0;
+            run.shift_spent = false;
+            run.legacy_rules = false;
+        }
+        save.active_attempt = run;
+        return save;
     }
     std::filesystem::path folder;
     vp::App app;
     AdventureGame* game = nullptr;
+    bool resumed = true;
 };
 
 void label(benchmark::State& state, const Room& room, bool midway) {
@@ -102,6 +131,7 @@ void BM_ShapesQueriesOnOpening(benchmark::State& state) {
     const Room& room = largest_rooms()[size_t(state.range(0))];
     bool midway = state.range(1) != 0;
     Scene scene(room, midway);
+    if (!scene.resumed) state.SkipWithError("the saved run was not resumed");
     // The five queries as the game's hint controller asks them, on the room in play.
     vellomar::HintController hints;
     for (auto _ : state) {
@@ -119,6 +149,7 @@ void BM_ShapesModalColdBuild(benchmark::State& state) {
     const Room& room = largest_rooms()[size_t(state.range(0))];
     bool midway = state.range(1) != 0;
     Scene scene(room, midway);
+    if (!scene.resumed) state.SkipWithError("the saved run was not resumed");
     for (auto _ : state) {
         scene.game->perform("shapes");
         benchmark::DoNotOptimize(scene.game->place().modal);
@@ -138,11 +169,14 @@ void BM_StartPreview(benchmark::State& state) {
     const Room& room = largest_rooms()[size_t(state.range(0))];
     bool midway = state.range(1) != 0;
     Scene scene(room, midway);
+    if (!scene.resumed) state.SkipWithError("the saved run was not resumed");
     for (auto _ : state) {
-        scene.game->_start_preview();
+        scene.game->perform("preview");
         benchmark::DoNotOptimize(scene.game->hints().previewing());
         state.PauseTiming();
-        scene.game->_stop_preview();
+        scene.game->perform("stop_preview");
+        // The old controls go at the end of a frame.
+        scene.app.step(1);
         state.ResumeTiming();
     }
     label(state, room, midway);

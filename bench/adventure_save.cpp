@@ -10,7 +10,8 @@
 
 #include "campaign/adventure_campaign.h"
 #include "frontends/adventure/adventure.h"
-#include "tests/frontends/adventure/adventure_fixture.h"
+#include "frontends/adventure/adventure_saving.h"
+#include "platform/app.h"
 #include "tests/frontends/adventure/memory_file_system.h"
 
 namespace {
@@ -119,40 +120,63 @@ void BM_SaveLargestOnDisk(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveLargestOnDisk)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The game's own write after a move: the record built from its members, then written.
+// The game's own write of its members, as closing the window asks for it: the record built from
+// the largest save, which the game loaded at start-up, then written.
 void BM_GameSaveProgressLargest(benchmark::State& state) {
     auto memory = std::make_shared<testing::MemoryFileSystem>();
-    AdventureGame game(platform::UserFiles("/user", memory));
-    AdventureSave save = largest_save();
-    AdventureFixture::best(game) = save.best;
-    AdventureFixture::mastered(game) = save.mastered;
-    AdventureFixture::guide_seen(game) = save.guide_seen;
-    AdventureFixture::journal(game) = save.journal;
-    AdventureFixture::active_attempt(game) = save.active_attempt;
-    AdventureFixture::progression(game).load_data(SavedProgression::of(save.journey),
-                                                  game.session().best(), 3, NOW);
-    for (auto _ : state) {
-        if (!game._save_progress()) state.SkipWithError("not written");
+    platform::UserFiles files("/user", memory);
+    {
+        AdventureSaveFiles saves(files);
+        saves.load(NOW);
+        saves.write(largest_save());
     }
+    platform::AppConfig config;
+    config.headless = true;
+    platform::App app(config);
+    app.auto_quit = false;
+    auto owned = std::make_unique<AdventureGame>(files);
+    AdventureSetup quiet;
+    quiet.quiet = true;
+    owned->set_up(quiet);
+    AdventureGame* game = app.set_root(std::move(owned));
+    app.step(1);
+    if (!game->saving().writes_allowed()) state.SkipWithError("the save is read-only");
+    for (auto _ : state) {
+        app.request_close();
+    }
+    state.counters["bytes"] = double(adventure_save_text(game->progress()).size());
 }
 BENCHMARK(BM_GameSaveProgressLargest)->Unit(benchmark::kMillisecond);
 
-// Storing the run after a move: 512 undo entries turned into their stored form, then the write.
+// Storing the run after a move: 512 undo entries turned into their stored form, then the write
+// of the whole record (the largest save's best counts and journal).
 void BM_GameSaveAttemptLargest(benchmark::State& state) {
     auto memory = std::make_shared<testing::MemoryFileSystem>();
-    AdventureGame game(platform::UserFiles("/user", memory));
-    AdventureSave save = largest_save();
-    AdventureFixture::best(game) = save.best;
-    AdventureFixture::journal(game) = save.journal;
+    platform::UserFiles files("/user", memory);
+    AdventureSaving saving(files);
+    saving.load(NOW);
+    const AdventureSave largest = largest_save();
+    AdventureSave members = new_player_save(NOW);
+    members.best = largest.best;
+    members.journal = largest.journal;
+    std::vector<MoveState> undo;
     for (int i = 0; i < 512; ++i) {
         MoveState entry;
         entry.anchor = {4 + i % 80, 36};
         entry.moves = i;
         entry.shift_used = {0};
-        AdventureFixture::undo_stack(game).push_back(entry);
+        undo.push_back(entry);
     }
+    AdventureSaving::Run run;
+    run.key = attempt_room_key(false, 0);
+    run.undo = undo;
+    std::optional<AdventureAttempt> kept;
     for (auto _ : state) {
-        if (!game._save_attempt()) state.SkipWithError("not written");
+        // The run as the session keeps it, then the record of every member, which copies it.
+        kept = AdventureSaving::run_record(run);
+        AdventureSave record = members;
+        record.active_attempt = kept;
+        if (!saving.write(record).written) state.SkipWithError("not written");
     }
 }
 BENCHMARK(BM_GameSaveAttemptLargest)->Unit(benchmark::kMillisecond);

@@ -4,15 +4,17 @@
 // and from half-way along its shortest route.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/adventure_bench_setup.h"
 #include "campaign/adventure_campaign.h"
 #include "frontends/adventure/adventure.h"
 #include "platform/app.h"
-#include "tests/frontends/adventure/adventure_fixture.h"
+#include "platform/system.h"
 
 namespace vp = vellomar::platform;
 using vellomar::AdventureGame;
@@ -45,7 +47,11 @@ const Heaviest& heaviest_room() {
 struct Scene {
     explicit Scene(int index) {
         folder = std::filesystem::temp_directory_path() / "vellomar_bench_tutorial";
-        std::filesystem::create_directories(folder);
+        // The player's guidance setting is on in the save an earlier session left.
+        vellomar::AdventureSave save =
+            vellomar::new_player_save(vp::system_services().unix_seconds());
+        save.settings.guidance_enabled = true;
+        vellomar::bench::leave_save(folder, save);
         auto owned = std::make_unique<AdventureGame>(vp::UserFiles(folder));
         game = owned.get();
         vellomar::AdventureSetup quiet;
@@ -53,25 +59,31 @@ struct Scene {
         game->set_up(quiet);
         app.set_root(std::move(owned));
         app.step(1);
-        vellomar::AdventureFixture::settings(*game).guidance_enabled = true;
-        vellomar::AdventureFixture::tutorial(*game).set_enabled(true);
-        game->_start_room(index, false);
+        game->drawn_parts().tutorial.set_enabled(true);
+        game->enter_room(index);
         app.step(1);
     }
+    // One arrow key's move, played to its end.
+    void play(IntVec d) {
+        vellomar::bench::press_arrow(app, d);
+        for (int frames = 0; frames < 600 && !game->settled(); ++frames) app.step(1);
+    }
     // Back to the position after `moves` moves of the route, with the seen-set of a player who
-    // replayed the lessons, and the next move started (its animation not yet ended).
-    void prepare(const std::vector<IntVec>& route, size_t moves) {
-        game->_start_room(game->session().room_index(), false);
-        for (size_t i = 0; i < moves; ++i) {
-            game->_move(route[i]);
-            game->_finish_move();
-        }
-        vellomar::AdventureFixture::tutorial(*game).set_seen(
-            {"begin", "choose_level", "play_level"});
-        vellomar::AdventureFixture::tutorial(*game).enter_room(game->session().room_index(),
-                                                               game->session().puzzle());
+    // replayed the lessons, and the next move played up to its last step; answers the time that
+    // step has left.
+    double prepare(const std::vector<IntVec>& route, size_t moves) {
+        game->enter_room(game->session().room_index());
+        for (size_t i = 0; i < moves; ++i) play(route[i]);
+        game->drawn_parts().tutorial.set_seen({"begin", "choose_level", "play_level"});
+        game->drawn_parts().tutorial.enter_room(game->session().room_index(),
+                                                game->session().puzzle());
         // A showing step allows only its own swipe, which is a shortest route's next move.
-        game->_move(game->tutorial().active() ? game->tutorial().step().direction : route[moves]);
+        vellomar::bench::press_arrow(
+            app, game->tutorial().active() ? game->tutorial().step().direction : route[moves]);
+        const vellomar::MotionPlayer& motion = game->motion();
+        while (motion.playing() && motion.index() + 1 < int(motion.steps().size())) app.step(1);
+        if (!motion.playing()) return 0.0;
+        return std::max(0.0, motion.steps().back().duration - motion.elapsed()) + 1e-6;
     }
     std::filesystem::path folder;
     vp::App app;
@@ -89,11 +101,14 @@ void BM_FinishedMoveWithLessonPending(benchmark::State& state) {
     const size_t moves = state.range(0) == 0 ? 0 : route.size() / 2;
     for (auto _ : state) {
         state.PauseTiming();
-        scene.prepare(route, moves);
+        const double rest = scene.prepare(route, moves);
         state.ResumeTiming();
-        scene.game->_finish_move();
+        // The frame's processing in which the move's last step ends (its drawing is recorded
+        // with the next frame, outside the measure).
+        scene.app.tree().process_frame(rest);
         benchmark::DoNotOptimize(scene.game->tutorial().seen().size());
     }
+    if (!scene.game->settled()) state.SkipWithError("the move did not end");
     state.SetLabel("room " + std::to_string(room.index) + " (" + std::to_string(room.reachable) +
                    " states), " + (moves == 0 ? "first move" : "mid-route"));
 }

@@ -143,6 +143,18 @@ struct AdventurePicture {
     const platform::Texture* body_texture = nullptr;
 };
 
+// The drawn parts of the play picture that no input puts where a picture test or a benchmark
+// needs them (the hero drawn against a wall it cannot stand on, a frame crowded with every effect
+// at once, a lesson pending at a chosen point of a route): the components themselves, to lay such
+// a state over the room in play. Play never goes through here.
+struct AdventureDrawnParts {
+    HeroBody& body;
+    Effects& effects;
+    HintController& hints;
+    Captions& captions;
+    Tutorial& tutorial;
+};
+
 class AdventureGame : public platform::Control {
   public:
     // Makes the friends service when the game starts one (its credential store, transport and
@@ -187,49 +199,11 @@ class AdventureGame : public platform::Control {
     // ---- The notice and the lesson's caption.
     const Captions& captions() const { return captions_; }
 
-    // ---- Room start and moves (adventure_moves.cpp).
-    void _start_room(int index, bool save = true, int layout_revision = ADVENTURE_LAYOUT_REVISION);
-    void _sync_visual(bool clear_lights = true);
-    void _move(IntVec direction);
-    void _finish_move();
-
-    // ---- Input, frame loop, feedback, journal and report (adventure_frame_loop.cpp).
-    void _notice(const std::string& value, double duration = 2.5);
-
-    // ---- Screens, controls and actions (adventure_screens.cpp).
-    void _rebuild_ui();
-    GameButton* _button(const ButtonName& name, const std::string& label,
-                        const platform::Rect2& rect, const std::string& action,
-                        const std::string& kind = "quiet", const std::string& glyph = "",
-                        bool disabled = false);
-
-    // ---- Painting of the play picture's layers, and the text primitives every painter uses.
-    // A point of the engine (units, in the drawn section at its offset) in design units.
-    platform::Vector2 _world_point(platform::Vector2 units, int section = -1) const;
-
-    // ---- The save file (adventure_saving.cpp).
-    bool _save_progress();
-
-    // ---- The saved run and the screen history (adventure_saved_run.cpp).
-    bool _save_attempt();
-
-    // ---- Undo, wins and run rules (adventure_run_rules.cpp).
-    void _record_win();
-
-    // ---- Stopping the route preview, preparing the adverts, and whether a tutorial step shows.
-    void _stop_preview();
-
-    // ---- Screens, modals, dispatcher, map and screen painting (adventure_screens.cpp,
-    // adventure_actions.cpp, adventure_screen_painting.cpp).
-
-    SagaMap* _saga_map() const;
-
     // ---- Friends (adventure_friends_glue.cpp). The service exists only while the feature is
     // live and the game is not quiet; every friends path does nothing without it.
     const FriendsScreen& friends() const { return friends_; }
 
     // ---- Sound and play aids (adventure_audio.cpp, adventure_hints.cpp).
-    void _start_preview();
 
     // ---- Doors
     // The room in play, its history and run, and the progress it is played against.
@@ -255,6 +229,8 @@ class AdventureGame : public platform::Control {
     AdventureSave progress() const;
     // The play picture's layers and assets.
     AdventurePicture picture() const;
+    // The drawn parts, to stage a picture that play cannot reach (see AdventureDrawnParts).
+    AdventureDrawnParts drawn_parts() { return {body_, effects_, hints_, captions_, tutorial_}; }
     // The sound node (null before start-up): what it plays and, with record_sounds, what the
     // game asked of it.
     const Sound* sound() const { return sound_; }
@@ -283,6 +259,24 @@ class AdventureGame : public platform::Control {
 
   private:
     // ---- Used only by the root's own files: moves, feedback, screens, painting, saving, hints.
+    void _start_room(int index, bool save = true, int layout_revision = ADVENTURE_LAYOUT_REVISION);
+    void _sync_visual(bool clear_lights = true);
+    void _move(IntVec direction);
+    void _finish_move();
+    void _notice(const std::string& value, double duration = 2.5);
+    void _rebuild_ui();
+    GameButton* _button(const ButtonName& name, const std::string& label,
+                        const platform::Rect2& rect, const std::string& action,
+                        const std::string& kind = "quiet", const std::string& glyph = "",
+                        bool disabled = false);
+    // A point of the engine (units, in the drawn section at its offset) in design units.
+    platform::Vector2 _world_point(platform::Vector2 units, int section = -1) const;
+    bool _save_progress();
+    void _record_win();
+    bool _save_attempt();
+    void _stop_preview();
+    void _start_preview();
+    SagaMap* _saga_map() const;
     void _append_travel(platform::Vector2 from, platform::Vector2 to, int section_index,
                         int mask = -1);
     void _burst(platform::Vector2 at, int count, platform::Color color, bool stars = false);
@@ -388,7 +382,6 @@ class AdventureGame : public platform::Control {
     // as the root's files ask them. An index of -1 stands for the current room.
     RoomSession session_;
     PlayerSettings settings_;
-    friend struct AdventureFixture;
     std::string _room_key(int index = -1) const { return session_.room_key(index); }
     int64_t _move_cap() const { return session_.move_cap(); }
     MoveState _state(const VellomarPuzzle& engine) const { return session_.state(engine); }

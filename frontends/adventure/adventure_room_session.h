@@ -22,8 +22,6 @@
 
 namespace vellomar {
 
-struct AdventureFixture;
-
 class RoomSession {
   public:
     // Undo keeps this many steps; older ones fall off.
@@ -195,9 +193,6 @@ class RoomSession {
     void set_offset(int section, platform::Vector2 offset) { section_offsets_[section] = offset; }
 
   private:
-    // Test fixtures' staging access (tests/frontends/adventure/adventure_fixture.h).
-    friend struct AdventureFixture;
-
     bool classic_ = false;
     bool mastery_ = false;
     int room_index_ = 0;

@@ -53,7 +53,12 @@ AdventureSave AdventureSaving::record(const Sources& from) const {
 
 AdventureSaving::Written AdventureSaving::write(const Sources& from) {
     if (!_files.writes_allowed()) return {};
-    const AdventureSaveWrite result = _files.write(record(from));
+    return write(record(from));
+}
+
+AdventureSaving::Written AdventureSaving::write(const AdventureSave& save) {
+    if (!_files.writes_allowed()) return {};
+    const AdventureSaveWrite result = _files.write(save);
     return {result == AdventureSaveWrite::WRITTEN, AdventureSaveFiles::notice_for(result)};
 }
 

@@ -41,7 +41,6 @@ struct MoveState {
 // swipe can never overflow the engine's counter.
 inline constexpr int64_t MAX_STORED_MOVES = 100000;
 
-struct AdventureFixture;
 class RoomSession;
 class AdventureProgress;
 class Tutorial;
@@ -102,6 +101,8 @@ class AdventureSaving {
     AdventureSave record(const Sources& from) const;
     // Writes the whole record, unless saving is off for this run.
     Written write(const Sources& from);
+    // Writes a record built elsewhere (a benchmark's), the same way.
+    Written write(const AdventureSave& save);
     // Whether this run may write the save: a folder whose save the load refused stays read-only.
     bool writes_allowed() const { return _files.writes_allowed(); }
 
@@ -120,10 +121,6 @@ class AdventureSaving {
     static AdventureAttempt run_record(const Run& run);
 
   private:
-    // Test fixtures' and benchmarks' staging access
-    // (tests/frontends/adventure/adventure_fixture.h).
-    friend struct AdventureFixture;
-
     platform::UserFiles _folder;
     AdventureSaveFiles _files;
     PlaytestJournal _journal;

@@ -10,7 +10,6 @@
 #include "draw_recording.h"
 #include "frontends/adventure/adventure.h"
 #include "frontends/adventure/adventure_art.h"
-#include "tests/frontends/adventure/adventure_fixture.h"
 
 namespace vellomar {
 namespace {

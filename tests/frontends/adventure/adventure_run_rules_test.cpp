@@ -5,7 +5,6 @@
 #include "adventure_harness.h"
 #include "frontends/adventure/adventure_save.h"
 #include "platform/config_file.h"
-#include "tests/frontends/adventure/adventure_fixture.h"
 
 namespace vellomar::testing {
 namespace {
@@ -252,36 +251,81 @@ TEST(AdventureRunRules, UndoWhileAMoveAnimates) {
     EXPECT_EQ(g.saving().journal().count("undo"), 1);
 }
 
-// A refused undo entry is dropped and the run stored; nothing else changes, so the slide goes
-// on and the modal of the move still opens.
+// A history goes stale only when the board under the run changes (a stored one is checked when
+// it is loaded): an entry the board refuses is dropped and the run stored; nothing else changes,
+// and the entries above it still undo.
 TEST(AdventureRunRules, RefusedUndoEntryChangesNothingElse) {
-    const Deadly deadly = deadly_start(true);
     AdventureHarness h("rules_undo_refused", HarnessOptions::player());
     AdventureGame& g = *h.game;
+    h.start_room(0);
+    const MoveState first = h.state();
+    std::optional<IntVec> d = safe_move(g.session().puzzle());
+    ASSERT_TRUE(d);
+    h.swipe(*d);
+    ASSERT_EQ(g.session().undo_stack().size(), 1u);
+    // An open board of 12 x 8 cells, walled where the room's start stood, laid under the run.
+    LevelDefinition board;
+    board.map.assign(8, "#..........#");
+    board.map.front() = board.map.back() = std::string(12, '#');
+    board.map[3].back() = board.map[4].back() = '.';
+    board.exit_dir = RIGHT;
+    board.exit_cells = {3, 5};
+    const IntRect stood = VellomarPuzzle::body_bounds(first.anchor, first.form);
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 12; ++x) {
+            const IntRect cell{{x * UNITS_PER_CELL, y * UNITS_PER_CELL},
+                               {UNITS_PER_CELL, UNITS_PER_CELL}};
+            if (cell.intersects(stood)) board.map[size_t(y)][size_t(x)] = '#';
+        }
+    }
+    // The start on the first open cell.
+    bool placed = false;
+    for (std::string& row : board.map) {
+        for (size_t x = 1; x + 1 < row.size() && !placed; ++x) {
+            if (row[x] == '.') {
+                row[x] = 'S';
+                placed = true;
+            }
+        }
+    }
+    ASSERT_TRUE(g.lay_board(board));
+    ASSERT_FALSE(RoomSession::valid_state(g.session().puzzle(), first));
+    const MoveState laid = h.state();
+    std::optional<IntVec> across = safe_move(g.session().puzzle());
+    ASSERT_TRUE(across);
+    h.swipe(*across);
+    ASSERT_EQ(g.session().undo_stack().size(), 2u);
+    h.key(vp::Key::Z);
+    EXPECT_EQ(h.state(), laid) << "the entry the board takes undoes";
+    EXPECT_EQ(g.saving().journal().count("undo"), 1);
+    ASSERT_EQ(g.session().undo_stack().size(), 1u);
+    h.key(vp::Key::Z);
+    EXPECT_EQ(g.session().undo_stack().size(), 0u) << "the refused entry is dropped";
+    EXPECT_EQ(h.state(), laid);
+    EXPECT_EQ(g.saving().journal().count("undo"), 1);
+    EXPECT_EQ(h.sounds("undo"), 1);
+    EXPECT_EQ(g.place().modal, Modal::None);
+    ASSERT_TRUE(g.session().active_attempt());
+    EXPECT_EQ(g.session().active_attempt()->undo, platform::Variant(platform::Array{}))
+        << "the run is stored without it";
+    EXPECT_EQ(g.session().active_attempt()->state, laid.to_variant());
+}
+
+// A death in a chamber: its modal opens when the slide ends, keys wait while it shows, and
+// "Undo that move" takes the death back.
+TEST(AdventureRunRules, DeathModalInAChamberAndItsUndo) {
+    const Deadly deadly = deadly_start(true);
+    AdventureHarness h("rules_undo_dead_chamber", HarnessOptions::player());
+    AdventureGame& g = *h.game;
     h.start_room(deadly.room, true);
+    const MoveState good = h.state();
     h.swipe_key(deadly.direction);
-    h.step(2);
+    h.step(3);
     ASSERT_TRUE(h.animating());
     ASSERT_TRUE(g.session().puzzle().dead);
-    ASSERT_EQ(g.session().undo_stack().size(), 1u);
-    const MoveState good = g.session().undo_stack().back();
-    MoveState broken = good;
-    broken.section = 7;  // no such section
-    AdventureFixture::undo_stack(g).push_back(broken);
-    const size_t steps = g.motion().steps().size();
-    const int index = g.motion().index();
-    h.key(vp::Key::Z);
-    EXPECT_EQ(g.session().undo_stack().size(), 1u) << "the refused entry is dropped";
-    EXPECT_EQ(g.session().undo_stack().back(), good);
-    EXPECT_TRUE(h.animating());
-    EXPECT_EQ(g.motion().steps().size(), steps);
-    EXPECT_GE(g.motion().index(), index);
-    EXPECT_TRUE(g.session().puzzle().dead);
-    EXPECT_EQ(g.saving().journal().count("undo"), 0);
     ASSERT_TRUE(h.wait_idle());
-    EXPECT_EQ(g.place().modal, Modal::Dead) << "the death still shows";
+    EXPECT_EQ(g.place().modal, Modal::Dead);
     h.screenshot("rules_dead_modal_chamber");
-    // The good entry under it undoes the death ("Undo that move": keys wait while a modal shows).
     h.key(vp::Key::Z);
     EXPECT_EQ(g.place().modal, Modal::Dead);
     h.act("undo");

@@ -7,7 +7,6 @@
 #include "adventure_screen_states.h"
 #include "frontends/adventure/adventure_map.h"
 #include "frontends/adventure/adventure_tutorial.h"
-#include "tests/frontends/adventure/adventure_fixture.h"
 #include "tests/support/layout_check.h"
 
 namespace vellomar::testing {
@@ -157,6 +156,21 @@ TEST(AdventureScreenTourFirstVisit, TheLessonsAtEverySize) {
     }
 }
 
+// A position of the engine's section in form where the body fits, the first in reading order.
+std::optional<MoveState> fitting_state(const VellomarPuzzle& engine, int form) {
+    const IntVec cells = engine.section_size(engine.section);
+    for (int y = 0; y <= cells.y * UNITS_PER_CELL; ++y) {
+        for (int x = 0; x <= cells.x * UNITS_PER_CELL; ++x) {
+            MoveState state;
+            state.section = engine.section;
+            state.anchor = {x, y};
+            state.form = form;
+            if (RoomSession::valid_state(engine, state)) return state;
+        }
+    }
+    return std::nullopt;
+}
+
 // The hint's arrow and its notice with the hero against each edge of the board, in each form and
 // for each direction: the arrow stays on the board and the notice covers neither it nor the hero.
 TEST(AdventureScreenTourHints, ArrowAndNoticeWithTheHeroAtEachEdge) {
@@ -164,12 +178,31 @@ TEST(AdventureScreenTourHints, ArrowAndNoticeWithTheHeroAtEachEdge) {
         SCOPED_TRACE(s.tag);
         AdventureHarness h(std::string("tour_hint_edges_") + s.tag,
                            HarnessOptions::sized(s.w, s.h));
-        AdventureGame& g = *h.game;
         h.start_room(0);
-        const IntVec cells = g.session().puzzle().section_size(g.session().puzzle().section);
+        const VellomarPuzzle room = h.engine();
+        const IntVec cells = room.section_size(room.section);
         const IntVec units{cells.x * UNITS_PER_CELL, cells.y * UNITS_PER_CELL};
         int failures = 0;
         for (int form = FORM_TALLER; form <= FORM_FLATTER; ++form) {
+            // The room in this form, as a run left in the save that Continue takes up, on the
+            // frame one game playing every case in turn would have reached (the hero breathes).
+            const std::optional<MoveState> fits = fitting_state(room, form);
+            ASSERT_TRUE(fits) << FORM_NAMES[form];
+            AdventureSave save = h.game->progress();
+            AdventureAttempt run;
+            run.key = attempt_room_key(false, 0);
+            run.state = fits->to_variant();
+            run.layout_revision = ADVENTURE_LAYOUT_REVISION;
+            run.spent = 0;
+            run.shift_spent = false;
+            run.legacy_rules = false;
+            save.active_attempt = run;
+            h.write_save(save);
+            h.restart();
+            h.act("continue");
+            h.step(1 + 32 * (form - FORM_TALLER));
+            ASSERT_EQ(h.engine().form, form);
+            AdventureGame& g = *h.game;
             const IntVec body = VellomarPuzzle::body_size(form);
             const IntVec edges[4] = {{body.x / 2, units.y / 2},
                                      {units.x - body.x / 2, units.y / 2},
@@ -178,11 +211,13 @@ TEST(AdventureScreenTourHints, ArrowAndNoticeWithTheHeroAtEachEdge) {
             const char* edge_names[4] = {"left", "right", "top", "bottom"};
             for (int e = 0; e < 4; ++e) {
                 for (IntVec d : DIRECTIONS) {
-                    AdventureFixture::puzzle(g).form = form;
-                    AdventureFixture::puzzle(g).anchor = edges[e];
-                    g._sync_visual(false);
-                    AdventureFixture::hints(g).point(d);
-                    g._notice("Try swiping " + std::string(direction_word(d)) + ".", 4.0);
+                    // Drawn against the edge, where the room's walls would never let it stand.
+                    const AdventureDrawnParts parts = g.drawn_parts();
+                    parts.body.set_anchor({double(edges[e].x), double(edges[e].y)});
+                    parts.body.set_size({double(body.x), double(body.y)});
+                    parts.hints.point(d);
+                    parts.captions.notify("Try swiping " + std::string(direction_word(d)) + ".",
+                                          4.0);
                     h.step(2);
                     const std::string name = std::string("hint_") + std::string(FORM_NAMES[form]) +
                                              "_at_" + edge_names[e] + "_swipe_" +
