@@ -390,6 +390,12 @@ TEST(AdventureTutorialScreens, CaptionsWithLargerTextInANarrowWindow) {
     // "Every move matters" has the longest board caption; a session before saw the lessons
     // before it.
     resave(h, [](AdventureSave& save) { save.interactive_tutorial = LESSONS_BEFORE_MOVES; });
+    // The frames of the visit above again, so that the lesson's hand and Glomby's look are drawn
+    // at the same moment of their motion.
+    for (int shot = 0; shot < 3; ++shot) {
+        if (shot > 0) h.step();
+        h.step_seconds(0.5);
+    }
     h.start_room(5);
     h.step_seconds(0.5);
     ASSERT_TRUE(h.lesson_shown());
