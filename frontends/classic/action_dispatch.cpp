@@ -520,7 +520,7 @@ void VellomarGame::_apply_modal_control_pose() {
         const std::optional<int> rank = ui.marks(b).modal_order;
         if (!rank || b->being_freed()) continue;
         const int order = *rank + 3;
-        b->set_position(b->rest_position +
+        b->set_position(b->rest_position() +
                         Vector2{0, MODAL_TRAVEL * (1.0 - _modal_part_progress(order))});
         b->set_opacity(_modal_part_fade(order));
     }
@@ -629,7 +629,7 @@ void VellomarGame::_settle_optional_motion() {
         if (b->being_freed()) continue;
         b->set_scale({1, 1});
         b->set_opacity(1.0);
-        _set_button_depression(b, b->physically_pressed && !ui.marks(b).toggle_label ? 1.0 : 0.0);
+        _set_button_depression(b, b->physically_pressed() && !ui.marks(b).toggle_label ? 1.0 : 0.0);
     }
     _clear_button_animations();
     attract_._stage_static_attract();

@@ -293,7 +293,7 @@ class VellomarGame : public platform::Control {
     ~VellomarGame() override;
 
     // Emitted with "sound:" or "haptic:" and the effect's kind whenever a setting allows it.
-    platform::Signal<const std::string&> feedback_requested;
+    platform::Signal<const std::string&>& feedback_requested() { return feedback_requested_; }
 
     // ---- Doors: the few views and hooks a tool or a test reaches the game by, beside input.
     void set_hooks(GameHooks hooks);
@@ -345,16 +345,10 @@ class VellomarGame : public platform::Control {
     // The aids' uses, video times and Shape Shift's answers.
     const PlayAids& aids() const { return aids_; }
 
-    // ---- Reached by tests and benchmarks not yet moved onto the doors above; each goes
-    // private once nothing outside the game uses it.
-    // Writable components, for benchmarks that pose a state directly.
-    ClassicProgress& progress() { return progress_; }
-    ClassicSave& save() { return save_; }
-    HeroMotion& motion() { return motion_; }
-    AttractDemo& attract() { return attract_; }
-    GuidanceCues& guidance() { return cues_; }
-    void _reset_attempt_helpers();
+  private:
+    platform::Signal<const std::string&> feedback_requested_;
     // ---- Level start.
+    void _reset_attempt_helpers();
     void _start_level(int index);
     void _begin_screen_shift();
     // Rules engines.
@@ -367,8 +361,6 @@ class VellomarGame : public platform::Control {
     void _cancel_shape_shift();
     double modal_elapsed = MODAL_SECONDS;
     double reward_reveal_elapsed = REWARD_REVEAL_SECONDS;
-
-  private:
     void _on_action(const std::string& action);
     bool larger_text_enabled = false;
     // The easing curves (each clamps to 0..1 first).
@@ -750,7 +742,6 @@ class VellomarGame : public platform::Control {
     MountedButton* _add_button(const std::string& key, const std::string& caption,
                                const Rect2& rect, const std::string& action, bool disabled = false,
                                bool selected = false);
-    int _button_scene_order(const std::string& key) const;
     Vector2 _scene_part_offset(int order) const;
     Vector2 _level_grid_offset(const MountedButton* button) const;
     void _apply_scene_control_pose();

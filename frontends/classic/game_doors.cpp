@@ -60,7 +60,7 @@ const ControlMarks& VellomarGame::control_marks(std::string_view key) const {
 std::vector<std::string> VellomarGame::control_ids() const {
     std::vector<std::string> keys;
     keys.reserve(ui_buttons.size());
-    for (const MountedButton* b : ui_buttons) keys.push_back(b->ui_key);
+    for (const MountedButton* b : ui_buttons) keys.push_back(b->ui_key());
     return keys;
 }
 

@@ -349,7 +349,7 @@ void VellomarGame::_draw_home(Canvas& canvas) {
 
     _set_screen_part(canvas, 2);
     if (const MountedButton* play = ui.find(ControlKind::Play)) {
-        const Rect2 action{play->rest_position.x, play->rest_position.y - 112.0, play->size().x,
+        const Rect2 action{play->rest_position().x, play->rest_position().y - 112.0, play->size().x,
                            96.0};
         _draw_plate(canvas, action, PLATE_FILL.with_alpha(0.88), PLATE_EDGE, 6.0);
         _draw_text_left(
@@ -457,11 +457,12 @@ void VellomarGame::_draw_levels(Canvas& canvas) {
 
     _set_screen_part(canvas, 2, menu_parallax * -0.22);
     const MountedButton* start = ui.find(ControlKind::Start);
-    const double panel_right = start ? start->rest_position.x - 24.0 : right;
+    const double panel_right = start ? start->rest_position().x - 24.0 : right;
     // The panel lines up with the tile grid, whose rows are centred in their area.
     double grid_left = b.end().x;
     for (const MountedButton* t : ui_buttons)
-        if (ui.marks(t).level_local_index >= 0) grid_left = std::min(grid_left, t->rest_position.x);
+        if (ui.marks(t).level_local_index >= 0)
+            grid_left = std::min(grid_left, t->rest_position().x);
     if (grid_left >= panel_right - 200.0) grid_left = area_left;
     const double panel_w = std::max(200.0, panel_right - grid_left);
     // A teaching text that wraps (the Hard cue's, under larger text) grows the panel downward,
@@ -567,13 +568,13 @@ void VellomarGame::_draw_setting_row(Canvas& canvas, std::string_view key, std::
                                         (rect.position.y + b->pivot().y) * (1.0 - s.y)} *
                                     layout_scale,
         0.0, s * layout_scale);
-    const double depth = std::clamp(b->depression, 0.0, 1.0) * MOUNT_PRESS_DEPTH;
+    const double depth = std::clamp(b->depression(), 0.0, 1.0) * MOUNT_PRESS_DEPTH;
     const Rect2 face{rect.position.x, rect.position.y + depth, rect.size.x, rect.size.y - 8.0};
     const Color fill = b->is_hovered() ? Color::hex(0x2b3f4f) : Color::hex(0x223443);
     _draw_plate(canvas, face, fill, high_contrast_enabled ? Color::hex(0xd4e4ed) : PLATE_EDGE,
                 7.0 - depth);
 
-    const double progress = std::clamp(_setting_toggle_progress(b->id.kind), 0.0, 1.0);
+    const double progress = std::clamp(_setting_toggle_progress(b->id().kind), 0.0, 1.0);
     const Color inactive = high_contrast_enabled ? Color::hex(0xdce9ef) : P::MUTED;
     const Color active = high_contrast_enabled ? Color::hex(0xdcff6b) : P::LIME;
     const Vector2 icon{face.position.x + 36.0, face.center().y};

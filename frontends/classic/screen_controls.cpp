@@ -136,7 +136,7 @@ void VellomarGame::_style_level_button(MountedButton* b, int level_index, bool l
     if (locked) return;
     const bool at_target = _level_cleared_at_par(level_index);
     ui.marks(b).at_target = at_target;
-    if (b->caption) b->caption->color = selected ? mc::BG : at_target ? mc::GOLD : mc::INK;
+    if (b->caption()) b->caption()->color = selected ? mc::BG : at_target ? mc::GOLD : mc::INK;
 }
 
 void VellomarGame::_add_level_badge(MountedButton* b, int level_index, bool locked, bool selected) {
@@ -175,7 +175,7 @@ void VellomarGame::_add_level_badge(MountedButton* b, int level_index, bool lock
         spoken = buf;
     }
     b->set_accessibility_name(spoken);
-    b->status_badge = b->add_child(std::move(badge));
+    b->mount_status_badge(std::move(badge));
 }
 
 MountedButton* VellomarGame::_add_setting_toggle(ControlKind which, const std::string& label,
@@ -195,8 +195,8 @@ void VellomarGame::_configure_icon_button(MountedButton* b, const std::string& n
     b->set_accessibility_description(description);
     ui.marks(b).compact = true;
     b->set_text("");
-    if (b->caption) b->caption->set_text("");
-    if (b->surface) b->surface->queue_redraw();
+    if (b->caption()) b->caption()->set_text("");
+    if (b->surface()) b->surface()->queue_redraw();
 }
 
 // ---- Rebuild ----------------------------------------------------------------------------------
@@ -207,7 +207,8 @@ void VellomarGame::_rebuild_ui() {
     // their place across the rebuilds most actions make.
     std::string focused_key;
     if (tree()) {
-        if (auto* f = dynamic_cast<MountedButton*>(tree()->focus_owner())) focused_key = f->ui_key;
+        if (auto* f = dynamic_cast<MountedButton*>(tree()->focus_owner()))
+            focused_key = f->ui_key();
     }
     _clear_button_animations();
     // Freed at the end of the frame: a button's own pressed handler may be what rebuilds.
@@ -259,15 +260,15 @@ void VellomarGame::_rebuild_ui() {
 std::vector<frontend::FocusEntry> VellomarGame::_focus_entries() const {
     std::vector<frontend::FocusEntry> entries;
     entries.reserve(ui_buttons.size());
-    for (MountedButton* b : ui_buttons) entries.push_back({b->ui_key, b});
+    for (MountedButton* b : ui_buttons) entries.push_back({b->ui_key(), b});
     return entries;
 }
 
 MountedButton* VellomarGame::_default_button() const {
     static const frontend::FocusTest preferences[] = {
-        [](const platform::Control& c) { return static_cast<const MountedButton&>(c).selected; },
+        [](const platform::Control& c) { return static_cast<const MountedButton&>(c).selected(); },
         [](const platform::Control& c) {
-            return static_cast<const MountedButton&>(c).button_role == "primary";
+            return static_cast<const MountedButton&>(c).button_role() == "primary";
         },
     };
     return static_cast<MountedButton*>(
@@ -567,7 +568,7 @@ bool VellomarGame::_press_button_key(const std::string& key) {
     _button_down(b);
     _button_up(b);
     if (alive.expired() || b->being_freed()) return true;
-    _on_button_pressed(b->action);
+    _on_button_pressed(b->action());
     return true;
 }
 
