@@ -24,7 +24,7 @@ constexpr double PI = std::numbers::pi;
 // ---- Frames -----------------------------------------------------------------------------------
 
 Vector2 VellomarGame::_screen_draw_origin() const {
-    return _design_rect_to_screen({screen_transition_offset, {}}).position;
+    return _design_rect_to_screen({flow_.offset(), {}}).position;
 }
 
 void VellomarGame::_set_screen_base(Canvas& canvas) const {
@@ -208,17 +208,17 @@ void VellomarGame::draw_control(Canvas& canvas) {
     canvas.set_transform(design_origin, 0.0, {layout_scale, layout_scale});
     painter_.paint_foreground_vignette(canvas, _viewport_background_bounds());
     _set_screen_base(canvas);
-    if (screen == Screen::Home) {
+    if (flow_.screen() == Screen::Home) {
         _draw_home(canvas);
-    } else if (screen == Screen::Levels) {
+    } else if (flow_.screen() == Screen::Levels) {
         _draw_levels(canvas);
-    } else if (screen == Screen::Settings) {
+    } else if (flow_.screen() == Screen::Settings) {
         _draw_settings(canvas);
-    } else if (screen == Screen::Store) {
+    } else if (flow_.screen() == Screen::Store) {
         _draw_store(canvas);
-    } else if (screen == Screen::ChapterComplete) {
+    } else if (flow_.screen() == Screen::ChapterComplete) {
         _draw_chapter_complete(canvas);
-    } else if (screen == Screen::Play) {
+    } else if (flow_.screen() == Screen::Play) {
         _draw_play_screen(canvas);
     }
     _set_screen_base(canvas);

@@ -215,19 +215,19 @@ void VellomarGame::_rebuild_ui() {
         design_root->child(design_root->child_count() - 1)->queue_free();
     ui.clear();
     ui_buttons.clear();
-    if (screen == Screen::Store) _refresh_store_copy();
-    if (screen == Screen::Home) {
+    if (flow_.screen() == Screen::Store) _refresh_store_copy();
+    if (flow_.screen() == Screen::Home) {
         _build_home_controls();
-    } else if (screen == Screen::Levels) {
+    } else if (flow_.screen() == Screen::Levels) {
         _build_levels_controls();
-    } else if (screen == Screen::Settings) {
+    } else if (flow_.screen() == Screen::Settings) {
         _build_settings_controls();
-    } else if (screen == Screen::Store) {
+    } else if (flow_.screen() == Screen::Store) {
         _build_store_controls();
-    } else if (screen == Screen::Play) {
+    } else if (flow_.screen() == Screen::Play) {
         _build_play_controls();
         _build_play_modal();
-    } else if (screen == Screen::ChapterComplete) {
+    } else if (flow_.screen() == Screen::ChapterComplete) {
         _build_chapter_complete_controls();
     }
     if (privacy_error_pending) {
@@ -247,7 +247,7 @@ void VellomarGame::_rebuild_ui() {
             frontend::restore_focus_by_id(entries, focused_key, focus_build_order, enabled_button));
         // In a running room the arrows are moves: no control takes the focus there unless the
         // player tabbed to it, or the next Enter would restart the room.
-        if (!target && !(screen == Screen::Play && modal == Modal::None))
+        if (!target && !(flow_.screen() == Screen::Play && flow_.modal() == Modal::None))
             target = _default_button();
         if (target) target->grab_focus();
     }
@@ -380,7 +380,7 @@ void VellomarGame::_build_settings_controls() {
     _add_button("privacy_policy", "Privacy policy", {left, 330, 300, 76}, "privacy_policy");
     if (privacy_options_available)
         _add_button("privacy_choices", "Privacy choices", {left, 418, 300, 76}, "privacy_choices");
-    const bool from_pause = _settings_return().screen == Screen::Play;
+    const bool from_pause = flow_.back_place().screen == Screen::Play;
     _add_button("back", from_pause ? "Back to room" : "Done", {left, bottom, 260, 76},
                 "settings_back", false, true);
 }
@@ -411,7 +411,7 @@ void VellomarGame::_build_chapter_complete_controls() {
 }
 
 void VellomarGame::_build_play_controls() {
-    if (modal != Modal::None || preview_.hint_preview_active) return;
+    if (flow_.modal() != Modal::None || preview_.hint_preview_active) return;
     const bool hard = hard_mode;
     const bool used = _shape_shift_used_here();
     const bool hint_spent = _hint_state_here() == 0;
@@ -436,8 +436,8 @@ void VellomarGame::_build_play_controls() {
 }
 
 void VellomarGame::_build_play_modal() {
-    if (modal == Modal::None) return;
-    if (modal == Modal::Shape) {
+    if (flow_.modal() == Modal::None) return;
+    if (flow_.modal() == Modal::Shape) {
         const bool hard = hard_mode;
         const bool used = _shape_shift_used_here();
         for (int i = 0; i < 5; ++i) {
@@ -485,22 +485,22 @@ void VellomarGame::_build_play_modal() {
         else
             why = "Apply the previewed shape, spend 3 stars, and add one move.";
         _configure_icon_button(confirm, "Confirm Shape Shift, cost 3 stars", why);
-    } else if (modal == Modal::Hint) {
+    } else if (flow_.modal() == Modal::Hint) {
         const bool stars = progress_.stars() >= ROUTE_HINT_COST;
         _add_button("hint_stars", "Use 9 stars", _modal_row(0), "hint_stars", !stars, stars);
         const int64_t wait = _reward_seconds_remaining("route_hint");
         _add_button("hint_ad", wait == 0 ? "Watch video" : "Video in " + cooldown_text(wait),
                     _modal_row(1), "hint_ad", wait != 0);
         _add_button("hint_back", "Back", _modal_row(2), "close_play_modal");
-    } else if (modal == Modal::HintBlocked) {
+    } else if (flow_.modal() == Modal::HintBlocked) {
         _add_button("hint_restart", "Restart room", _modal_row(0), "restart", false, true);
         _add_button("hint_back", "Back", _modal_row(1), "close_play_modal");
-    } else if (modal == Modal::Pause) {
+    } else if (flow_.modal() == Modal::Pause) {
         _add_button("resume", "Resume", _modal_row(0), "resume");
         _add_button("pause_restart", "Restart", _modal_row(1, 0, 2), "restart");
         _add_button("pause_settings", "Settings", _modal_row(1, 1, 2), "pause_settings");
         _add_button("pause_leave", "Leave room", _modal_row(2), "leave_room");
-    } else if (modal == Modal::Dead) {
+    } else if (flow_.modal() == Modal::Dead) {
         _add_button("retry", "Try again", _modal_row(0), "restart");
         const int level = puzzle ? puzzle->level_index : selected_level;
         if (hard_mode && progress_.is_level_unlocked(level, false)) {
@@ -509,7 +509,7 @@ void VellomarGame::_build_play_modal() {
         } else {
             _add_button("dead_levels", "Rooms", _modal_row(1), "levels");
         }
-    } else if (modal == Modal::Win) {
+    } else if (flow_.modal() == Modal::Win) {
         const int level = puzzle ? puzzle->level_index : selected_level;
         const int chapter = progress_.chapter_for_level(level);
         const bool chapter_done = progress_.chapter_is_complete(chapter, hard_mode);
@@ -546,16 +546,16 @@ void VellomarGame::_build_play_modal() {
 // ---- Keyboard ---------------------------------------------------------------------------------
 
 std::string VellomarGame::_escape_key() const {
-    if (screen == Screen::Play) {
-        if (modal == Modal::None) return "pause";
-        if (modal == Modal::Shape) return "shape_cancel";
-        if (modal == Modal::Hint || modal == Modal::HintBlocked) return "hint_back";
-        if (modal == Modal::Pause) return "resume";
+    if (flow_.screen() == Screen::Play) {
+        if (flow_.modal() == Modal::None) return "pause";
+        if (flow_.modal() == Modal::Shape) return "shape_cancel";
+        if (flow_.modal() == Modal::Hint || flow_.modal() == Modal::HintBlocked) return "hint_back";
+        if (flow_.modal() == Modal::Pause) return "resume";
         return "";
     }
-    if (screen == Screen::Levels || screen == Screen::Store) return "back";
-    if (screen == Screen::Settings) return guide_review_page >= 0 ? "guide_done" : "back";
-    if (screen == Screen::ChapterComplete) return "chapter_home";
+    if (flow_.screen() == Screen::Levels || flow_.screen() == Screen::Store) return "back";
+    if (flow_.screen() == Screen::Settings) return guide_review_page >= 0 ? "guide_done" : "back";
+    if (flow_.screen() == Screen::ChapterComplete) return "chapter_home";
     return "";
 }
 

@@ -75,7 +75,7 @@ void VellomarGame::_advance_star_balance(double delta) {
     if (copy_.star_balance_frames[size_t(frame)] == copy_.star_balance_text) return;
     copy_.star_balance_text = copy_.star_balance_frames[size_t(frame)];
     _queue_all_redraw();
-    if (screen == Screen::Store && star_balance_elapsed >= UI_CONTROL_SECONDS)
+    if (flow_.screen() == Screen::Store && star_balance_elapsed >= UI_CONTROL_SECONDS)
         _refresh_accessibility_summary();
 }
 
@@ -88,15 +88,15 @@ void VellomarGame::_refresh_screen_copy() {
                                           progress_.level_count() * NORMAL_STAR_MAX);
     copy_.hard_stars_text = format_text("%d / %d", progress_.hard_stars_earned(),
                                         progress_.level_count() * HARD_CLEAR_STAR_REWARD);
-    if (screen == Screen::Home)
+    if (flow_.screen() == Screen::Home)
         _refresh_home_copy();
-    else if (screen == Screen::Levels)
+    else if (flow_.screen() == Screen::Levels)
         _refresh_levels_copy();
-    else if (screen == Screen::Store)
+    else if (flow_.screen() == Screen::Store)
         _refresh_store_copy();
-    else if (screen == Screen::Play)
+    else if (flow_.screen() == Screen::Play)
         _refresh_play_copy();
-    else if (screen == Screen::ChapterComplete)
+    else if (flow_.screen() == Screen::ChapterComplete)
         _prepare_chapter_copy();
     _refresh_accessibility_summary();
 }
@@ -217,26 +217,26 @@ void VellomarGame::_refresh_play_copy() {
                              : result_.beat_previous_best ? "NEW BEST"
                                                           : "ROOM DONE";
 
-    if (modal == Modal::Pause) {
+    if (flow_.modal() == Modal::Pause) {
         // Said only when the last save really wrote the file.
         copy_.play_modal_text =
             save_.last_written() ? "Your room is saved." : "This room could not be saved.";
-    } else if (modal == Modal::Shape) {
+    } else if (flow_.modal() == Modal::Shape) {
         copy_.play_modal_text = copy_.shape_helper_text;
-    } else if (modal == Modal::Hint) {
+    } else if (flow_.modal() == Modal::Hint) {
         copy_.play_modal_text = cues_.cue() == ClassicSaveFile::GUIDE_ROUTE_HINT
                                     ? cues_.text()
                                     : "Two views · 9 stars or one hourly video.";
         // The latest video message stands under the offer's copy until the offer closes.
         if (!copy_.hint_offer_message.empty())
             copy_.play_modal_text += "\n" + copy_.hint_offer_message;
-    } else if (modal == Modal::HintBlocked) {
+    } else if (flow_.modal() == Modal::HintBlocked) {
         copy_.play_modal_text = copy_.hint_helper_text;
-    } else if (modal == Modal::Dead) {
+    } else if (flow_.modal() == Modal::Dead) {
         copy_.play_modal_text = result_.death_cause == "hard_limit"
                                     ? "The target is the move limit in Hard."
                                     : "A spike caught Glomby.";
-    } else if (modal == Modal::Win) {
+    } else if (flow_.modal() == Modal::Win) {
         copy_.play_modal_text =
             cues_.cue() == ClassicSaveFile::GUIDE_STARS ? "3 TARGET · 2 +25% · 1 FINISH"
             : newly_unlocked_chapter > 0 ? format_text("CHAPTER %02d OPEN", newly_unlocked_chapter)
@@ -245,7 +245,7 @@ void VellomarGame::_refresh_play_copy() {
         copy_.play_modal_text.clear();
     }
 
-    if (modal == Modal::Shape) {
+    if (flow_.modal() == Modal::Shape) {
         const ShapeShiftQuery q = _shape_query(shape_candidate_form);
         if (!copy_.shape_feedback_text.empty())
             copy_.shape_helper_text = copy_.shape_feedback_text;
@@ -340,7 +340,7 @@ std::string VellomarGame::_guide_review_accessibility_text() const {
 int VellomarGame::_rung_display_form() const {
     if (!puzzle) return FORM_SQUARE;
     if (preview_.hint_preview_active) return puzzle->form;
-    if (modal == Modal::Shape) return shape_candidate_form;
+    if (flow_.modal() == Modal::Shape) return shape_candidate_form;
     if (motion_.result()) {
         switch (motion_.phase()) {
             case MotionPhase::ANTICIPATE:
@@ -359,17 +359,17 @@ int VellomarGame::_rung_display_form() const {
 
 void VellomarGame::_refresh_accessibility_summary() {
     std::string text;
-    if (screen == Screen::Home) {
+    if (flow_.screen() == Screen::Home) {
         const int cleared = int(std::count(progress_.cleared_levels(hard_mode).begin(),
                                            progress_.cleared_levels(hard_mode).end(), true));
         text = format_text("%s. %s. %d of %d rooms completed.", copy_.home_action_text.c_str(),
                            copy_.home_action_detail.c_str(), cleared, progress_.level_count());
-    } else if (screen == Screen::Levels) {
+    } else if (flow_.screen() == Screen::Levels) {
         text = format_text("%s. %s. Room %d, %s. %s. %s", copy_.levels_chapter_text.c_str(),
                            copy_.levels_mode_text.c_str(), selected_level + 1,
                            copy_.levels_name_text.c_str(), copy_.levels_teaching_text.c_str(),
                            copy_.levels_status_text.c_str());
-    } else if (screen == Screen::Settings) {
+    } else if (flow_.screen() == Screen::Settings) {
         if (guide_review_page >= 0)
             text = format_text(
                 "How to Play, page %d of %d. %s Guidance review does not change game "
@@ -382,20 +382,20 @@ void VellomarGame::_refresh_accessibility_summary() {
                 "guidance, privacy policy%s.",
                 privacy_options_available ? ", and privacy choices" : "");
         if (!copy_.privacy_error_text.empty()) text += " " + copy_.privacy_error_text;
-    } else if (screen == Screen::Store) {
+    } else if (flow_.screen() == Screen::Store) {
         text =
             format_text("Star Store. %s available stars. %s. %s", copy_.star_balance_text.c_str(),
                         copy_.store_status_text.c_str(), copy_.store_reward_text.c_str());
-    } else if (screen == Screen::Play && puzzle) {
+    } else if (flow_.screen() == Screen::Play && puzzle) {
         std::string status = copy_.play_teaching_text;
-        if (modal == Modal::Dead)
+        if (flow_.modal() == Modal::Dead)
             status = _death_heading();
-        else if (modal == Modal::Win)
+        else if (flow_.modal() == Modal::Win)
             status =
                 cues_.cue() == ClassicSaveFile::GUIDE_STARS ? cues_.text() : copy_.win_heading_text;
-        else if (modal == Modal::Shape)
+        else if (flow_.modal() == Modal::Shape)
             status = copy_.shape_helper_text;
-        else if (modal == Modal::Hint || modal == Modal::HintBlocked)
+        else if (flow_.modal() == Modal::Hint || flow_.modal() == Modal::HintBlocked)
             status = copy_.play_modal_text;
         const int form = std::clamp(_rung_display_form(), -2, 2);
         text =
@@ -403,7 +403,7 @@ void VellomarGame::_refresh_accessibility_summary() {
                         copy_.play_name_text.c_str(), std::string(RUNG_NAMES[form + 2]).c_str(),
                         copy_.play_moves_heading.c_str(), copy_.play_moves_text.c_str(),
                         copy_.play_par_text.c_str(), copy_.play_best_text.c_str(), status.c_str());
-    } else if (screen == Screen::ChapterComplete) {
+    } else if (flow_.screen() == Screen::ChapterComplete) {
         text = format_text(
             "%s. %s. %s rooms complete. %s", copy_.chapter_title_text.c_str(),
             copy_.chapter_mode_text.c_str(),
