@@ -84,13 +84,13 @@ const std::vector<VellomarGame::ActionEntry>& VellomarGame::_action_table() {
         {ActionKind::Settings, "settings",
          [](G& g) {
              g.flow_.remember_return({Screen::Home, Modal::None});
-             g.guide_review_page = -1;
+             g.settings_.close_guide();
              g._begin_screen_transition(Screen::Settings);
          }},
         {ActionKind::PauseSettings, "pause_settings",
          [](G& g) {
              g.flow_.remember_return({Screen::Play, Modal::Pause});
-             g.guide_review_page = -1;
+             g.settings_.close_guide();
              g._begin_screen_transition(Screen::Settings);
          }},
         {ActionKind::SettingsBack, "settings_back",
@@ -263,22 +263,22 @@ const std::vector<VellomarGame::ActionEntry>& VellomarGame::_action_table() {
          }},
         {ActionKind::HowToPlay, "how_to_play",
          [](G& g) {
-             g.guide_review_page = 0;
+             g.settings_.open_guide();
              g._rebuild_ui();
          }},
         {ActionKind::GuidePrev, "guide_prev",
          [](G& g) {
-             g.guide_review_page = std::max(0, g.guide_review_page - 1);
+             g.settings_.turn_guide(-1);
              g._rebuild_ui();
          }},
         {ActionKind::GuideNext, "guide_next",
          [](G& g) {
-             g.guide_review_page = std::min(GUIDE_REVIEW_PAGES - 1, g.guide_review_page + 1);
+             g.settings_.turn_guide(1);
              g._rebuild_ui();
          }},
         {ActionKind::GuideDone, "guide_done",
          [](G& g) {
-             g.guide_review_page = -1;
+             g.settings_.close_guide();
              g._rebuild_ui();
          }},
         {ActionKind::PrivacyPolicy, "privacy_policy",
@@ -635,7 +635,7 @@ void VellomarGame::_refresh_store_copy() {
 void VellomarGame::_on_privacy_options_availability_changed(bool required) {
     if (required == privacy_options_available) return;
     privacy_options_available = required;
-    if (flow_.screen() == Screen::Settings && guide_review_page < 0)
+    if (flow_.screen() == Screen::Settings && !settings_.guide_open())
         _rebuild_ui();
     else
         _refresh_accessibility_summary();

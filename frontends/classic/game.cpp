@@ -186,7 +186,7 @@ void VellomarGame::_reset_room_progress() {
     first_successful_move = false;
     cues_.set_enabled(true);
     cues_.set_seen_mask(0);
-    guide_review_page = -1;
+    settings_.close_guide();
     save_.keep_attempt({}, false, {}, {});
     aids_.clear_attempt();
     pending_campaign_ending = false;

@@ -30,6 +30,7 @@
 #include "frontends/classic/screen_controls.h"
 #include "frontends/classic/screen_copy.h"
 #include "frontends/classic/screen_flow.h"
+#include "frontends/classic/settings_screen.h"
 #include "frontends/classic/world_painter.h"
 #include "frontends/classic/world_palette.h"
 #include "frontends/common/fit_text.h"
@@ -370,7 +371,6 @@ class VellomarGame : public platform::Control {
     bool hard_mode = false;
     bool first_successful_move = false;
     bool campaign_ending = false;
-    int guide_review_page = -1;
     bool reduced_motion = false;
     bool high_contrast_enabled = false;
     // Nodes, fonts and layout.
@@ -701,7 +701,8 @@ class VellomarGame : public platform::Control {
     void _mount_still_hero(platform::Canvas& canvas, const Rect2& rect, double opacity);
     void _build_home_controls();
     void _build_levels_controls();
-    void _build_settings_controls();
+    // Makes the buttons a screen asks for, in its order.
+    void _mount_controls(const ControlPlans& plans);
     void _build_store_controls();
     void _build_play_controls();
     void _build_chapter_complete_controls();
@@ -755,7 +756,6 @@ class VellomarGame : public platform::Control {
     void _prepare_chapter_copy();
     void _advance_star_balance(double delta);
     void _refresh_accessibility_summary();
-    std::string _guide_review_accessibility_text() const;
     std::string _death_heading() const;
     bool _level_cleared_at_par(int level_index) const;
     std::vector<uint64_t> button_animation_ids;
@@ -826,6 +826,8 @@ class VellomarGame : public platform::Control {
     ClassicProgress progress_;
     // The screen and modal up, the change between screens and where Back returns to.
     ScreenFlow flow_{SCREEN_TRANSITION_SECONDS, SCREEN_ROOT_TRAVEL};
+    // The settings list and its How to Play pages.
+    SettingsScreen settings_;
     ScreenCopy copy_;
     RoutePreview preview_;
     LevelResult result_;

@@ -517,7 +517,7 @@ constexpr SettingRowCopy SETTING_ROWS[] = {
 }  // namespace
 
 void VellomarGame::_draw_settings(Canvas& canvas) {
-    if (guide_review_page >= 0) {
+    if (settings_.guide_open()) {
         const Rect2& b = play_design_bounds;
         _draw_guide_review(canvas, b.position.x, b.end().x);
         return;
@@ -676,7 +676,8 @@ const GuideCard GUIDE_CARDS[4][3] = {
 void VellomarGame::_draw_guide_review(Canvas& canvas, double left_edge, double right_edge) {
     const double left = left_edge + MENU_MARGIN;
     const double right = right_edge - MENU_MARGIN;
-    const int page = guide_review_page >= 0 && guide_review_page <= 2 ? guide_review_page : 3;
+    const int page =
+        settings_.guide_page() >= 0 && settings_.guide_page() <= 2 ? settings_.guide_page() : 3;
 
     _set_screen_part(canvas, 0);
     const Rect2 plate{left, 64.0, 340.0, 520.0};
@@ -687,7 +688,7 @@ void VellomarGame::_draw_guide_review(Canvas& canvas, double left_edge, double r
         canvas, "Short lessons appear when they matter. No extra Next taps while playing.",
         {x, 138.0, w, 30.0}, 22, P::INK, body_font, HAlign::LEFT);
     const double pip_y = 138.0 + copy_h + 22.0;
-    for (int i = 0; i < GUIDE_REVIEW_PAGES; ++i) {
+    for (int i = 0; i < SettingsScreen::GUIDE_PAGES; ++i) {
         const Vector2 c{x + 8.0 + 26.0 * i, pip_y};
         canvas.draw_circle(c, 7.0,
                            i == page ? _text_color(P::LIME) : P::WALL_EDGE.with_alpha(0.58));

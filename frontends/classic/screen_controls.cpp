@@ -221,7 +221,9 @@ void VellomarGame::_rebuild_ui() {
     } else if (flow_.screen() == Screen::Levels) {
         _build_levels_controls();
     } else if (flow_.screen() == Screen::Settings) {
-        _build_settings_controls();
+        _mount_controls(
+            settings_.controls({play_design_bounds, cues_.enabled(), privacy_options_available,
+                                flow_.back_place().screen == Screen::Play}));
     } else if (flow_.screen() == Screen::Store) {
         _build_store_controls();
     } else if (flow_.screen() == Screen::Play) {
@@ -272,6 +274,15 @@ MountedButton* VellomarGame::_default_button() const {
     };
     return static_cast<MountedButton*>(
         frontend::first_focusable(_focus_entries(), enabled_button, preferences));
+}
+
+void VellomarGame::_mount_controls(const ControlPlans& plans) {
+    for (const ControlPlan& p : plans) {
+        if (p.setting)
+            _add_setting_toggle(*p.setting, p.caption, p.rect, p.action);
+        else
+            _add_button(p.key, p.caption, p.rect, p.action, p.disabled, p.selected);
+    }
 }
 
 // ---- Screens ----------------------------------------------------------------------------------
@@ -346,43 +357,6 @@ void VellomarGame::_build_levels_controls() {
     _add_button("back", "Back", {left, bounds.end().y - 104, 220, 76}, "back");
     _add_button("start", "Start", {right - 260, bounds.end().y - 112, 260, 84}, "start",
                 !progress_.is_level_unlocked(selected_level, hard_mode), true);
-}
-
-void VellomarGame::_build_settings_controls() {
-    const Rect2& bounds = play_design_bounds;
-    const double left = bounds.position.x + MENU_MARGIN;
-    const double right = bounds.end().x - MENU_MARGIN;
-    const double bottom = bounds.end().y - 104;
-    if (guide_review_page >= 0) {
-        _add_button("guide_done", "Done", {left, bottom, 220, 76}, "guide_done");
-        if (guide_review_page >= 1)
-            _add_button("guide_prev", "Previous", {640 - 110, bottom, 220, 76}, "guide_prev");
-        if (guide_review_page <= GUIDE_REVIEW_PAGES - 2)
-            _add_button("guide_next", "Next", {right - 220, bottom, 220, 76}, "guide_next", false,
-                        true);
-        return;
-    }
-    const double block_left = bounds.position.x + 438;
-    const double col_w = (right - block_left - 16) / 2;
-    const auto cell = [&](int row, int col) {
-        return Rect2{block_left + col * (col_w + 16), 130.0 + 92.0 * row, col_w, 80};
-    };
-    _add_setting_toggle(ControlKind::Sound, "Sound", cell(0, 0), "sound");
-    _add_setting_toggle(ControlKind::Haptics, "Vibration", cell(0, 1), "haptics");
-    _add_setting_toggle(ControlKind::Motion, "Less motion", cell(1, 0), "motion");
-    _add_setting_toggle(ControlKind::Contrast, "High contrast", cell(1, 1), "contrast");
-    _add_setting_toggle(ControlKind::Text, "Larger text",
-                        {block_left, 130.0 + 92.0 * 2, right - block_left, 80}, "text");
-    _add_button("how_to_play", "How to Play", {block_left, 130.0 + 92.0 * 3 + 12, col_w, 76},
-                "how_to_play");
-    _add_button("guidance_toggle", cues_.enabled() ? "Skip guidance" : "Enable guidance",
-                {block_left + col_w + 16, 130.0 + 92.0 * 3 + 12, col_w, 76}, "guidance_toggle");
-    _add_button("privacy_policy", "Privacy policy", {left, 330, 300, 76}, "privacy_policy");
-    if (privacy_options_available)
-        _add_button("privacy_choices", "Privacy choices", {left, 418, 300, 76}, "privacy_choices");
-    const bool from_pause = flow_.back_place().screen == Screen::Play;
-    _add_button("back", from_pause ? "Back to room" : "Done", {left, bottom, 260, 76},
-                "settings_back", false, true);
 }
 
 void VellomarGame::_build_store_controls() {
@@ -554,7 +528,7 @@ std::string VellomarGame::_escape_key() const {
         return "";
     }
     if (flow_.screen() == Screen::Levels || flow_.screen() == Screen::Store) return "back";
-    if (flow_.screen() == Screen::Settings) return guide_review_page >= 0 ? "guide_done" : "back";
+    if (flow_.screen() == Screen::Settings) return std::string(settings_.escape_key());
     if (flow_.screen() == Screen::ChapterComplete) return "chapter_home";
     return "";
 }

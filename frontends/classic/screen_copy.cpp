@@ -27,22 +27,6 @@ std::string replace_all(std::string text, const std::string& from, const std::st
     return text;
 }
 
-const char* const GUIDE_PAGE_TEXT[4] = {
-    "Swipe anywhere. Glomby slides until a wall, floor, ceiling, spike, or doorway stops him. A "
-    "side hit makes Glomby tall; another makes him taller. A floor or ceiling hit makes Glomby "
-    "flat; another makes him flatter.",
-    "Reach the amber exit to finish. Touching a red spike restarts that room; spent stars are "
-    "not refunded. Blue doorways continue the level; helpers are bought separately in each "
-    "chamber.",
-    "Finish at the target for 3 stars, within 25 percent above it for 2 stars, or anywhere above "
-    "that for 1 star. Shape Shift previews are free; confirming costs 3 stars and adds 1 move. "
-    "Route Hint costs 9 stars or an hourly video and shows the chamber route twice.",
-    "Complete each Normal room to unlock the next; Hard opens for that same finished room. In "
-    "Hard mode, missing the exact target ends the try, the first win gives 2 stars, and Shape "
-    "Shift is unavailable. The Star Store gives 4 stars per video every 6 hours; no purchase is "
-    "required.",
-};
-
 }  // namespace
 
 // ---- Count-ups --------------------------------------------------------------------------------
@@ -333,10 +317,6 @@ std::string VellomarGame::_death_heading() const {
     return result_.death_cause == "hard_limit" ? "NO MOVES LEFT" : "SPIKES GOT GLOMBY";
 }
 
-std::string VellomarGame::_guide_review_accessibility_text() const {
-    return GUIDE_PAGE_TEXT[std::clamp(guide_review_page, 0, 3)];
-}
-
 int VellomarGame::_rung_display_form() const {
     if (!puzzle) return FORM_SQUARE;
     if (preview_.hint_preview_active) return puzzle->form;
@@ -370,18 +350,7 @@ void VellomarGame::_refresh_accessibility_summary() {
                            copy_.levels_name_text.c_str(), copy_.levels_teaching_text.c_str(),
                            copy_.levels_status_text.c_str());
     } else if (flow_.screen() == Screen::Settings) {
-        if (guide_review_page >= 0)
-            text = format_text(
-                "How to Play, page %d of %d. %s Guidance review does not change game "
-                "progress.",
-                guide_review_page + 1, GUIDE_REVIEW_PAGES,
-                _guide_review_accessibility_text().c_str());
-        else
-            text = format_text(
-                "Settings. Sound, vibration, motion, contrast, text size, contextual "
-                "guidance, privacy policy%s.",
-                privacy_options_available ? ", and privacy choices" : "");
-        if (!copy_.privacy_error_text.empty()) text += " " + copy_.privacy_error_text;
+        text = settings_.summary(privacy_options_available, copy_.privacy_error_text);
     } else if (flow_.screen() == Screen::Store) {
         text =
             format_text("Star Store. %s available stars. %s. %s", copy_.star_balance_text.c_str(),
