@@ -101,7 +101,7 @@ const std::vector<VellomarGame::ActionEntry>& VellomarGame::_action_table() {
          }},
         {ActionKind::Store, "store",
          [](G& g) {
-             g.store_clock_elapsed = 0.0;
+             g.store_.reset_clock();
              g._begin_screen_transition(Screen::Store);
          }},
         {ActionKind::Back, "back",
@@ -618,18 +618,12 @@ int64_t VellomarGame::_reward_seconds_remaining(std::string_view purpose) const 
 }
 
 void VellomarGame::_refresh_store_copy() {
-    store_seconds_remaining = _reward_seconds_remaining(VellomarAdPacing::REWARD_STORE_STARS);
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "Watch one ad to earn %d stars.\nAvailable every 6 hours.",
-                  int(VellomarAdPacing::STORE_STAR_REWARD));
-    // While the store cue teaches the offer, its copy takes the reward text's place.
-    copy_.store_reward_text = cues_.cue() == ClassicSaveFile::GUIDE_STORE ? cues_.text() : buf;
-    if (store_seconds_remaining > 0)
-        copy_.store_status_text = "Available again in " + cooldown_text(store_seconds_remaining);
-    else if (ad_manager && ad_manager->is_rewarded_ready(VellomarAdPacing::REWARD_STORE_STARS))
-        copy_.store_status_text = "Video ready";
-    else
-        copy_.store_status_text = "Video is loading. Try again soon.";
+    const int64_t wait = _reward_seconds_remaining(VellomarAdPacing::REWARD_STORE_STARS);
+    const bool loaded = wait == 0 && ad_manager &&
+                        ad_manager->is_rewarded_ready(VellomarAdPacing::REWARD_STORE_STARS);
+    std::optional<std::string> cue;
+    if (cues_.cue() == ClassicSaveFile::GUIDE_STORE) cue = cues_.text();
+    store_.refresh(wait, loaded, cue, copy_);
 }
 
 void VellomarGame::_on_privacy_options_availability_changed(bool required) {

@@ -95,17 +95,14 @@ void VellomarGame::ready() {
 void VellomarGame::process(double d) {
     presentation_time += d;
     if (flow_.screen() == Screen::Store) {
-        store_clock_elapsed += d;
-        if (store_clock_elapsed >= 1.0) {
-            store_clock_elapsed -= std::floor(store_clock_elapsed);
+        if (store_.tick(d)) {
             const std::string status = copy_.store_status_text;
-            const bool was_ready = store_seconds_remaining == 0;
+            const bool was_ready = store_.ready();
             _refresh_store_copy();
-            if (status != copy_.store_status_text || was_ready != (store_seconds_remaining == 0))
-                _rebuild_ui();
+            if (status != copy_.store_status_text || was_ready != store_.ready()) _rebuild_ui();
         }
     } else {
-        store_clock_elapsed = 0.0;
+        store_.reset_clock();
     }
     menu_count_elapsed = std::min(UI_CONTROL_SECONDS, menu_count_elapsed + d);
     _advance_menu_parallax(d);

@@ -31,6 +31,7 @@
 #include "frontends/classic/screen_copy.h"
 #include "frontends/classic/screen_flow.h"
 #include "frontends/classic/settings_screen.h"
+#include "frontends/classic/store_screen.h"
 #include "frontends/classic/world_painter.h"
 #include "frontends/classic/world_palette.h"
 #include "frontends/common/fit_text.h"
@@ -494,8 +495,6 @@ class VellomarGame : public platform::Control {
 
     bool haptics_enabled = true;
 
-    double store_clock_elapsed = 0.0;
-
     void _apply_selected_shape_shift();
     void _open_route_hint();
     void _purchase_route_hint_with_stars();
@@ -703,7 +702,6 @@ class VellomarGame : public platform::Control {
     void _build_levels_controls();
     // Makes the buttons a screen asks for, in its order.
     void _mount_controls(const ControlPlans& plans);
-    void _build_store_controls();
     void _build_play_controls();
     void _build_chapter_complete_controls();
     void _build_play_modal();
@@ -770,7 +768,6 @@ class VellomarGame : public platform::Control {
     bool keyboard_navigation = false;
     // The keys of the last build in order, where a lost focus goes on from.
     std::vector<std::string> focus_build_order;
-    int64_t store_seconds_remaining = 0;
     double star_balance_elapsed = UI_CONTROL_SECONDS;
     bool levels_selected_at_par = false;
     int levels_room_total = 0, levels_cleared_count = 0;
@@ -828,6 +825,8 @@ class VellomarGame : public platform::Control {
     ScreenFlow flow_{SCREEN_TRANSITION_SECONDS, SCREEN_ROOT_TRAVEL};
     // The settings list and its How to Play pages.
     SettingsScreen settings_;
+    // The Star Store's cooldown as last read and its refresh clock.
+    StoreScreen store_;
     ScreenCopy copy_;
     RoutePreview preview_;
     LevelResult result_;

@@ -784,14 +784,13 @@ void VellomarGame::_draw_store(Canvas& canvas) {
                     26, P::INK);
     y += 52.0;
     _draw_text_multiline(canvas, copy_.store_status_text, {x, y, w, 30.0}, 22,
-                         store_seconds_remaining == 0 ? P::LIME : P::MUTED, body_font,
-                         HAlign::LEFT);
+                         store_.ready() ? P::LIME : P::MUTED, body_font, HAlign::LEFT);
 
     _set_screen_base(canvas);
     if (cue)
         _draw_rounded_outline(canvas, offer.grow(8.0), _text_color(P::LIME).with_alpha(0.9), 14.0,
                               3.0);
-    if (store_seconds_remaining == 0)
+    if (store_.ready())
         _draw_ui_glow(canvas, ui.find(ControlKind::StoreWatch), _text_color(P::LIME));
 }
 

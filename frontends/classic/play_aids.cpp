@@ -318,7 +318,7 @@ void VellomarGame::_begin_hint_reward() {
 
 void VellomarGame::_begin_store_reward() {
     _refresh_store_copy();
-    if (store_seconds_remaining > 0) {
+    if (!store_.ready()) {
         _rebuild_ui();
         return;
     }

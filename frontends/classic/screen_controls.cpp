@@ -225,7 +225,7 @@ void VellomarGame::_rebuild_ui() {
             settings_.controls({play_design_bounds, cues_.enabled(), privacy_options_available,
                                 flow_.back_place().screen == Screen::Play}));
     } else if (flow_.screen() == Screen::Store) {
-        _build_store_controls();
+        _mount_controls(store_.controls(play_design_bounds));
     } else if (flow_.screen() == Screen::Play) {
         _build_play_controls();
         _build_play_modal();
@@ -357,16 +357,6 @@ void VellomarGame::_build_levels_controls() {
     _add_button("back", "Back", {left, bounds.end().y - 104, 220, 76}, "back");
     _add_button("start", "Start", {right - 260, bounds.end().y - 112, 260, 84}, "start",
                 !progress_.is_level_unlocked(selected_level, hard_mode), true);
-}
-
-void VellomarGame::_build_store_controls() {
-    const Rect2& bounds = play_design_bounds;
-    const double left = bounds.position.x + MENU_MARGIN;
-    const double right = bounds.end().x - MENU_MARGIN;
-    _add_button("back", "Back", {left, bounds.end().y - 104, 220, 76}, "back");
-    const bool ready = store_seconds_remaining == 0;
-    _add_button("store_watch", ready ? "Watch ad" : "Cooling down",
-                {right - 300, bounds.end().y - 112, 300, 84}, "store_watch", !ready, ready);
 }
 
 void VellomarGame::_build_chapter_complete_controls() {

@@ -352,9 +352,7 @@ void VellomarGame::_refresh_accessibility_summary() {
     } else if (flow_.screen() == Screen::Settings) {
         text = settings_.summary(privacy_options_available, copy_.privacy_error_text);
     } else if (flow_.screen() == Screen::Store) {
-        text =
-            format_text("Star Store. %s available stars. %s. %s", copy_.star_balance_text.c_str(),
-                        copy_.store_status_text.c_str(), copy_.store_reward_text.c_str());
+        text = store_.summary(copy_);
     } else if (flow_.screen() == Screen::Play && puzzle) {
         std::string status = copy_.play_teaching_text;
         if (flow_.modal() == Modal::Dead)
