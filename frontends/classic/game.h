@@ -21,11 +21,13 @@
 #include "frontends/classic/draw_layers.h"
 #include "frontends/classic/easing.h"
 #include "frontends/classic/guidance_cues.h"
+#include "frontends/classic/home_screen.h"
 #include "frontends/classic/layout.h"
 #include "frontends/classic/motion_phases.h"
 #include "frontends/classic/mounted_button.h"
 #include "frontends/classic/move_requests.h"
 #include "frontends/classic/play_aids.h"
+#include "frontends/classic/play_modals.h"
 #include "frontends/classic/progression.h"
 #include "frontends/classic/screen_controls.h"
 #include "frontends/classic/screen_copy.h"
@@ -698,7 +700,6 @@ class VellomarGame : public platform::Control {
     void _paint_mounted_button(platform::Canvas& canvas, MountedButton* button);
     void _paint_play_icon(platform::Canvas& canvas, MountedButton* button, const Rect2& face);
     void _mount_still_hero(platform::Canvas& canvas, const Rect2& rect, double opacity);
-    void _build_home_controls();
     void _build_levels_controls();
     // Makes the buttons a screen asks for, in its order.
     void _mount_controls(const ControlPlans& plans);
@@ -749,12 +750,15 @@ class VellomarGame : public platform::Control {
 
     // ---- Screen copy.
     void _refresh_screen_copy();
-    void _refresh_home_copy();
+    // What the home screen is built from now.
+    HomeInput _home_input() const;
     void _refresh_levels_copy();
     void _prepare_chapter_copy();
     void _advance_star_balance(double delta);
     void _refresh_accessibility_summary();
-    std::string _death_heading() const;
+    // The death and win modals as the room now stands.
+    DeadModal _dead_modal() const;
+    WinModal _win_modal() const;
     bool _level_cleared_at_par(int level_index) const;
     std::vector<uint64_t> button_animation_ids;
     // The setting whose toggle last moved.

@@ -305,7 +305,7 @@ void VellomarGame::_draw_play_modal(Canvas& canvas) {
     _draw_panel(canvas, panel, WP::SURFACE.with_alpha(panel_fade),
                 (win ? accent : WP::WALL_EDGE).with_alpha(panel_fade));
     const std::string heading = flow_.modal() == Modal::Pause  ? std::string("PAUSED")
-                                : flow_.modal() == Modal::Dead ? _death_heading()
+                                : flow_.modal() == Modal::Dead ? _dead_modal().heading()
                                 : win                          ? copy_.win_heading_text
                                                                : std::string("ROUTE HINT");
     const Color heading_color = win ? accent : flow_.modal() == Modal::Dead ? WP::DANGER : WP::LIME;

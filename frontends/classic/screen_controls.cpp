@@ -217,7 +217,7 @@ void VellomarGame::_rebuild_ui() {
     ui_buttons.clear();
     if (flow_.screen() == Screen::Store) _refresh_store_copy();
     if (flow_.screen() == Screen::Home) {
-        _build_home_controls();
+        _mount_controls(HomeScreen::controls(_home_input()));
     } else if (flow_.screen() == Screen::Levels) {
         _build_levels_controls();
     } else if (flow_.screen() == Screen::Settings) {
@@ -285,24 +285,21 @@ void VellomarGame::_mount_controls(const ControlPlans& plans) {
     }
 }
 
-// ---- Screens ----------------------------------------------------------------------------------
-
-void VellomarGame::_build_home_controls() {
-    const Rect2& b = play_design_bounds;
-    const double right = b.end().x - MENU_MARGIN;
-    std::string caption = "Play", action = "play";
-    if (pending_campaign_ending) {
-        caption = "See ending";
-        action = "show_pending_ending";
-    } else if (_has_play_history()) {
-        caption = "Continue";
-    }
-    _add_button("play", caption, {right - 320, 300, 320, 96}, action, false, true);
-    _add_button("levels", "Pick a room", {right - 320, 412, 320, 80}, "levels");
-    _add_button("settings", "Settings", {right - 320, 508, 320, 80}, "settings");
-    _add_button("store", "Star Store", {b.position.x + MENU_MARGIN, b.end().y - 108, 260, 80},
-                "store");
+DeadModal VellomarGame::_dead_modal() const {
+    const int level = puzzle ? puzzle->level_index : selected_level;
+    return {result_.death_cause == "hard_limit",
+            hard_mode && progress_.is_level_unlocked(level, false)};
 }
+
+WinModal VellomarGame::_win_modal() const {
+    const int level = puzzle ? puzzle->level_index : selected_level;
+    const int chapter = progress_.chapter_for_level(level);
+    return {campaign_ending, progress_.chapter_is_complete(chapter, hard_mode),
+            progress_.next_level(level, hard_mode) != level, newly_unlocked_chapter,
+            cues_.cue() == ClassicSaveFile::GUIDE_STARS};
+}
+
+// ---- Screens ----------------------------------------------------------------------------------
 
 void VellomarGame::_build_levels_controls() {
     const Rect2& bounds = play_design_bounds;
@@ -460,49 +457,11 @@ void VellomarGame::_build_play_modal() {
         _add_button("hint_restart", "Restart room", _modal_row(0), "restart", false, true);
         _add_button("hint_back", "Back", _modal_row(1), "close_play_modal");
     } else if (flow_.modal() == Modal::Pause) {
-        _add_button("resume", "Resume", _modal_row(0), "resume");
-        _add_button("pause_restart", "Restart", _modal_row(1, 0, 2), "restart");
-        _add_button("pause_settings", "Settings", _modal_row(1, 1, 2), "pause_settings");
-        _add_button("pause_leave", "Leave room", _modal_row(2), "leave_room");
+        _mount_controls(PauseModal{}.controls());
     } else if (flow_.modal() == Modal::Dead) {
-        _add_button("retry", "Try again", _modal_row(0), "restart");
-        const int level = puzzle ? puzzle->level_index : selected_level;
-        if (hard_mode && progress_.is_level_unlocked(level, false)) {
-            _add_button("try_normal", "Try in Normal", _modal_row(1), "try_normal");
-            _add_button("dead_levels", "Rooms", _modal_row(2), "levels");
-        } else {
-            _add_button("dead_levels", "Rooms", _modal_row(1), "levels");
-        }
+        _mount_controls(_dead_modal().controls());
     } else if (flow_.modal() == Modal::Win) {
-        const int level = puzzle ? puzzle->level_index : selected_level;
-        const int chapter = progress_.chapter_for_level(level);
-        const bool chapter_done = progress_.chapter_is_complete(chapter, hard_mode);
-        const bool can_continue = progress_.next_level(level, hard_mode) != level;
-        const bool opened = newly_unlocked_chapter > 0;
-        const auto drop = [](Rect2 r) {
-            r.position.y += WIN_ROW_DROP;
-            return r;
-        };
-        if (campaign_ending) {
-            _add_button("next", "See ending", drop(_modal_row(0)), "chapter_complete");
-        } else if (chapter_done) {
-            _add_button("next", "See results", drop(_modal_row(0)), "chapter_complete");
-        } else if (opened) {
-            _add_button("enter_chapter", format_text("Enter chapter %02d", newly_unlocked_chapter),
-                        drop(_modal_row(0)), "enter_unlocked_chapter");
-        } else if (!can_continue) {
-            _add_button("next", "Rooms", drop(_modal_row(0)), "levels");
-        } else {
-            _add_button("next", "Next room", drop(_modal_row(0)), "next");
-        }
-        if (opened && !chapter_done)
-            _add_button("replay", "Finish chapter", drop(_modal_row(1, 0, 2)), "next");
-        else
-            _add_button("replay", "Play again", drop(_modal_row(1, 0, 2)), "replay");
-        if (!can_continue && !chapter_done)
-            _add_button("win_levels", "Home", drop(_modal_row(1, 1, 2)), "home");
-        else
-            _add_button("win_levels", "Rooms", drop(_modal_row(1, 1, 2)), "levels");
+        _mount_controls(_win_modal().controls());
     }
     for (size_t i = 0; i < ui_buttons.size(); ++i) ui.marks(ui_buttons[i]).modal_order = int(i);
 }

@@ -11,15 +11,13 @@
 namespace vellomar::classic {
 
 inline constexpr int STAR_BALANCE_COPY_STEPS = 12;
-inline constexpr int CHAPTER_COPY_STEPS = 61;
 
-namespace {
-
-// Frame i of n counts toward a target along the eased curve; halves round away from zero.
 int eased_count(int target, int i, int n) {
     const double k = ease_out_cubic(n > 1 ? double(i) / double(n - 1) : 1.0);
     return int(std::lround(target * k));
 }
+
+namespace {
 
 std::string replace_all(std::string text, const std::string& from, const std::string& to) {
     for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
@@ -73,7 +71,7 @@ void VellomarGame::_refresh_screen_copy() {
     copy_.hard_stars_text = format_text("%d / %d", progress_.hard_stars_earned(),
                                         progress_.level_count() * HARD_CLEAR_STAR_REWARD);
     if (flow_.screen() == Screen::Home)
-        _refresh_home_copy();
+        HomeScreen::fill_copy(_home_input(), copy_);
     else if (flow_.screen() == Screen::Levels)
         _refresh_levels_copy();
     else if (flow_.screen() == Screen::Store)
@@ -85,36 +83,17 @@ void VellomarGame::_refresh_screen_copy() {
     _refresh_accessibility_summary();
 }
 
-void VellomarGame::_refresh_home_copy() {
-    const bool mode_hard = pending_campaign_ending ? pending_campaign_ending_hard
-                           : save_.attempt()       ? save_.attempt_hard()
-                                                   : hard_mode;
-    const int continue_level =
-        save_.attempt() ? save_.attempt()->level : progress_.first_unfinished_level(mode_hard);
-    if (pending_campaign_ending)
-        copy_.home_action_text = "See the ending";
-    else if (save_.attempt())
-        copy_.home_action_text = "Resume your room";
-    else if (_has_play_history())
-        copy_.home_action_text = "Keep playing";
-    else
-        copy_.home_action_text = "Start playing";
-    const char* mode_word = mode_hard ? "HARD" : "NORMAL";
-    copy_.home_action_detail = pending_campaign_ending
-                                   ? format_text("%s · THE WAY OUT", mode_word)
-                                   : format_text("%s · ROOM %02d", mode_word, continue_level + 1);
-    copy_.home_rooms_text = format_text("OF %d · %s", progress_.level_count(), mode_word);
-    const std::vector<bool>& cleared = progress_.cleared_levels(mode_hard);
-    const int cleared_count = int(std::count(cleared.begin(), cleared.end(), true));
-    const int stars = mode_hard ? progress_.hard_stars_earned() : progress_.normal_stars_earned();
-    copy_.home_cleared_frames.resize(CHAPTER_COPY_STEPS);
-    copy_.home_at_par_frames.resize(CHAPTER_COPY_STEPS);
-    for (int i = 0; i < CHAPTER_COPY_STEPS; ++i) {
-        copy_.home_cleared_frames[size_t(i)] =
-            std::to_string(eased_count(cleared_count, i, CHAPTER_COPY_STEPS));
-        copy_.home_at_par_frames[size_t(i)] =
-            std::to_string(eased_count(stars, i, CHAPTER_COPY_STEPS));
-    }
+HomeInput VellomarGame::_home_input() const {
+    HomeInput in;
+    in.bounds = play_design_bounds;
+    in.progress = &progress_;
+    in.pending_ending = pending_campaign_ending;
+    in.pending_ending_hard = pending_campaign_ending_hard;
+    if (save_.attempt()) in.attempt_level = save_.attempt()->level;
+    in.attempt_hard = save_.attempt_hard();
+    in.hard_mode = hard_mode;
+    in.played = _has_play_history();
+    return in;
 }
 
 void VellomarGame::_refresh_levels_copy() {
@@ -202,9 +181,7 @@ void VellomarGame::_refresh_play_copy() {
                                                           : "ROOM DONE";
 
     if (flow_.modal() == Modal::Pause) {
-        // Said only when the last save really wrote the file.
-        copy_.play_modal_text =
-            save_.last_written() ? "Your room is saved." : "This room could not be saved.";
+        copy_.play_modal_text = PauseModal{save_.last_written()}.text();
     } else if (flow_.modal() == Modal::Shape) {
         copy_.play_modal_text = copy_.shape_helper_text;
     } else if (flow_.modal() == Modal::Hint) {
@@ -217,14 +194,9 @@ void VellomarGame::_refresh_play_copy() {
     } else if (flow_.modal() == Modal::HintBlocked) {
         copy_.play_modal_text = copy_.hint_helper_text;
     } else if (flow_.modal() == Modal::Dead) {
-        copy_.play_modal_text = result_.death_cause == "hard_limit"
-                                    ? "The target is the move limit in Hard."
-                                    : "A spike caught Glomby.";
+        copy_.play_modal_text = _dead_modal().text();
     } else if (flow_.modal() == Modal::Win) {
-        copy_.play_modal_text =
-            cues_.cue() == ClassicSaveFile::GUIDE_STARS ? "3 TARGET · 2 +25% · 1 FINISH"
-            : newly_unlocked_chapter > 0 ? format_text("CHAPTER %02d OPEN", newly_unlocked_chapter)
-                                         : "";
+        copy_.play_modal_text = _win_modal().text();
     } else {
         copy_.play_modal_text.clear();
     }
@@ -313,10 +285,6 @@ void VellomarGame::_prepare_chapter_copy() {
 
 // ---- Spoken summaries -------------------------------------------------------------------------
 
-std::string VellomarGame::_death_heading() const {
-    return result_.death_cause == "hard_limit" ? "NO MOVES LEFT" : "SPIKES GOT GLOMBY";
-}
-
 int VellomarGame::_rung_display_form() const {
     if (!puzzle) return FORM_SQUARE;
     if (preview_.hint_preview_active) return puzzle->form;
@@ -340,10 +308,7 @@ int VellomarGame::_rung_display_form() const {
 void VellomarGame::_refresh_accessibility_summary() {
     std::string text;
     if (flow_.screen() == Screen::Home) {
-        const int cleared = int(std::count(progress_.cleared_levels(hard_mode).begin(),
-                                           progress_.cleared_levels(hard_mode).end(), true));
-        text = format_text("%s. %s. %d of %d rooms completed.", copy_.home_action_text.c_str(),
-                           copy_.home_action_detail.c_str(), cleared, progress_.level_count());
+        text = HomeScreen::summary(_home_input(), copy_);
     } else if (flow_.screen() == Screen::Levels) {
         text = format_text("%s. %s. Room %d, %s. %s. %s", copy_.levels_chapter_text.c_str(),
                            copy_.levels_mode_text.c_str(), selected_level + 1,
@@ -356,7 +321,7 @@ void VellomarGame::_refresh_accessibility_summary() {
     } else if (flow_.screen() == Screen::Play && puzzle) {
         std::string status = copy_.play_teaching_text;
         if (flow_.modal() == Modal::Dead)
-            status = _death_heading();
+            status = _dead_modal().heading();
         else if (flow_.modal() == Modal::Win)
             status =
                 cues_.cue() == ClassicSaveFile::GUIDE_STARS ? cues_.text() : copy_.win_heading_text;
