@@ -756,7 +756,8 @@ class VellomarGame : public platform::Control {
     void _prepare_chapter_copy();
     void _advance_star_balance(double delta);
     void _refresh_accessibility_summary();
-    // The death and win modals as the room now stands.
+    // The hint offer, death and win modals as the room now stands.
+    HintModal _hint_modal() const;
     DeadModal _dead_modal() const;
     WinModal _win_modal() const;
     bool _level_cleared_at_par(int level_index) const;

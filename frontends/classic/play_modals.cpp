@@ -1,9 +1,31 @@
 #include "frontends/classic/play_modals.h"
 
+#include "frontends/classic/play_aids.h"
 #include "frontends/classic/screen_controls.h"
 #include "frontends/classic/text_format.h"
 
 namespace vellomar::classic {
+
+ControlPlans HintModal::controls() const {
+    return {plan_button("hint_stars", "Use 9 stars", modal_row_rect(0), "hint_stars", !stars_enough,
+                        stars_enough),
+            plan_button("hint_ad",
+                        video_wait == 0 ? "Watch video" : "Video in " + cooldown_text(video_wait),
+                        modal_row_rect(1), "hint_ad", video_wait != 0),
+            plan_button("hint_back", "Back", modal_row_rect(2), "close_play_modal")};
+}
+
+std::string HintModal::text() const {
+    std::string text = cue_text ? *cue_text : "Two views · 9 stars or one hourly video.";
+    // The latest video message stands under the offer's copy until the offer closes.
+    if (!video_message.empty()) text += "\n" + video_message;
+    return text;
+}
+
+ControlPlans HintBlockedModal::controls() const {
+    return {plan_button("hint_restart", "Restart room", modal_row_rect(0), "restart", false, true),
+            plan_button("hint_back", "Back", modal_row_rect(1), "close_play_modal")};
+}
 
 ControlPlans PauseModal::controls() const {
     return {plan_button("resume", "Resume", modal_row_rect(0), "resume"),

@@ -2,11 +2,31 @@
 // from what the game hands it, and gives its controls (rows of the modal panel) and its copy.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "frontends/classic/control_plan.h"
 
 namespace vellomar::classic {
+
+// Route Hint's offer: nine stars, or a video once its cooldown is over.
+struct HintModal {
+    bool stars_enough = false;
+    // Seconds until the video may be watched again (0: now).
+    int64_t video_wait = 0;
+    // The route hint cue's text while it teaches the offer, and the latest video message.
+    std::optional<std::string> cue_text;
+    std::string video_message;
+
+    ControlPlans controls() const;
+    std::string text() const;
+};
+
+// Route Hint refused here: a restart, or back to the room.
+struct HintBlockedModal {
+    ControlPlans controls() const;
+};
 
 // Back to the room, a restart, settings, or leaving the room.
 struct PauseModal {

@@ -285,6 +285,15 @@ void VellomarGame::_mount_controls(const ControlPlans& plans) {
     }
 }
 
+HintModal VellomarGame::_hint_modal() const {
+    HintModal modal;
+    modal.stars_enough = progress_.stars() >= ROUTE_HINT_COST;
+    modal.video_wait = _reward_seconds_remaining("route_hint");
+    if (cues_.cue() == ClassicSaveFile::GUIDE_ROUTE_HINT) modal.cue_text = cues_.text();
+    modal.video_message = copy_.hint_offer_message;
+    return modal;
+}
+
 DeadModal VellomarGame::_dead_modal() const {
     const int level = puzzle ? puzzle->level_index : selected_level;
     return {result_.death_cause == "hard_limit",
@@ -447,15 +456,9 @@ void VellomarGame::_build_play_modal() {
             why = "Apply the previewed shape, spend 3 stars, and add one move.";
         _configure_icon_button(confirm, "Confirm Shape Shift, cost 3 stars", why);
     } else if (flow_.modal() == Modal::Hint) {
-        const bool stars = progress_.stars() >= ROUTE_HINT_COST;
-        _add_button("hint_stars", "Use 9 stars", _modal_row(0), "hint_stars", !stars, stars);
-        const int64_t wait = _reward_seconds_remaining("route_hint");
-        _add_button("hint_ad", wait == 0 ? "Watch video" : "Video in " + cooldown_text(wait),
-                    _modal_row(1), "hint_ad", wait != 0);
-        _add_button("hint_back", "Back", _modal_row(2), "close_play_modal");
+        _mount_controls(_hint_modal().controls());
     } else if (flow_.modal() == Modal::HintBlocked) {
-        _add_button("hint_restart", "Restart room", _modal_row(0), "restart", false, true);
-        _add_button("hint_back", "Back", _modal_row(1), "close_play_modal");
+        _mount_controls(HintBlockedModal{}.controls());
     } else if (flow_.modal() == Modal::Pause) {
         _mount_controls(PauseModal{}.controls());
     } else if (flow_.modal() == Modal::Dead) {

@@ -185,12 +185,7 @@ void VellomarGame::_refresh_play_copy() {
     } else if (flow_.modal() == Modal::Shape) {
         copy_.play_modal_text = copy_.shape_helper_text;
     } else if (flow_.modal() == Modal::Hint) {
-        copy_.play_modal_text = cues_.cue() == ClassicSaveFile::GUIDE_ROUTE_HINT
-                                    ? cues_.text()
-                                    : "Two views · 9 stars or one hourly video.";
-        // The latest video message stands under the offer's copy until the offer closes.
-        if (!copy_.hint_offer_message.empty())
-            copy_.play_modal_text += "\n" + copy_.hint_offer_message;
+        copy_.play_modal_text = _hint_modal().text();
     } else if (flow_.modal() == Modal::HintBlocked) {
         copy_.play_modal_text = copy_.hint_helper_text;
     } else if (flow_.modal() == Modal::Dead) {

@@ -11,6 +11,8 @@ namespace {
 
 using vellomar::classic::ControlPlans;
 using vellomar::classic::DeadModal;
+using vellomar::classic::HintBlockedModal;
+using vellomar::classic::HintModal;
 using vellomar::classic::PauseModal;
 using vellomar::classic::WinModal;
 
@@ -88,6 +90,54 @@ TEST(ClassicPlayModals, DeathOffersNormalOnlyWhereItIsOpen) {
     EXPECT_EQ(spike.heading(), "SPIKES GOT GLOMBY");
     EXPECT_EQ(hard.heading(), "NO MOVES LEFT");
     EXPECT_NE(spike.text(), hard.text());
+}
+
+TEST(ClassicPlayModals, TheHintOfferFollowsTheStarsAndTheVideosCooldown) {
+    struct Case {
+        const char* name;
+        HintModal modal;
+        bool stars_enabled;
+        const char* video_caption;
+        bool video_enabled;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"stars and a video",
+         {true, 0, std::nullopt, ""},
+         true,
+         "Watch video",
+         true,
+         "Two views · 9 stars or one hourly video."},
+        {"too few stars, the video cooling down",
+         {false, 59 * 60 + 1, std::nullopt, ""},
+         false,
+         "Video in 1h 00m",
+         false,
+         "Two views · 9 stars or one hourly video."},
+        {"the cue teaching, a video message",
+         {true, 0, "Buy a route.", "Video is loading."},
+         true,
+         "Watch video",
+         true,
+         "Buy a route.\nVideo is loading."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ControlPlans plans = c.modal.controls();
+        ASSERT_EQ(plans.size(), 3u);
+        EXPECT_EQ(plans[0].key, "hint_stars");
+        EXPECT_EQ(plans[0].disabled, !c.stars_enabled);
+        EXPECT_EQ(plans[0].selected, c.stars_enabled);
+        EXPECT_EQ(plans[1].key, "hint_ad");
+        EXPECT_EQ(plans[1].caption, c.video_caption);
+        EXPECT_EQ(plans[1].disabled, !c.video_enabled);
+        EXPECT_EQ(plans[2].action, "close_play_modal");
+        EXPECT_EQ(c.modal.text(), c.text);
+        expect_apart(plans);
+    }
+    EXPECT_EQ(described(HintBlockedModal{}.controls()),
+              (std::vector<std::string>{"hint_restart:Restart room>restart",
+                                        "hint_back:Back>close_play_modal"}));
 }
 
 TEST(ClassicPlayModals, PauseSaysSavedOnlyWhenTheFileWasWritten) {
