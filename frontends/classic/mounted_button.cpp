@@ -223,7 +223,7 @@ MountedButton* VellomarGame::_add_button(const std::string& key, const std::stri
         if (b->being_freed()) return;
         _on_button_pressed(b->action());
     });
-    if (screen == Screen::Home) {
+    if (flow_.screen() == Screen::Home) {
         b->mouse_entered.connect(b->life(), [this, key] { _set_home_focus(key); });
         b->focus_entered.connect(b->life(), [this, key] { _set_home_focus(key); });
     }
@@ -252,12 +252,12 @@ MountedButton* VellomarGame::_add_button(const std::string& key, const std::stri
 
 Vector2 VellomarGame::_scene_part_offset(int order) const {
     if (reduced_motion) return {};
-    return scene_part_offset_at(order, screen_transition_stage, screen_transition_elapsed);
+    return scene_part_offset_at(order, flow_.stage(), flow_.elapsed());
 }
 
 Vector2 VellomarGame::_level_grid_offset(const MountedButton* b) const {
     const int i = ui.marks(b).level_local_index;
-    if (reduced_motion || screen != Screen::Levels || i < 0) return {};
+    if (reduced_motion || flow_.screen() != Screen::Levels || i < 0) return {};
     const double depth = 1.0 + (i / 5) * 0.28;
     const double lift = std::sin(presentation_time * 0.72 + i * 0.47) * 1.6;
     return menu_parallax * depth + Vector2{0, lift};
@@ -268,7 +268,7 @@ void VellomarGame::_apply_scene_control_pose() {
         if (b->being_freed() || ui.marks(b).modal_order) continue;
         if (button_animations.count(b->serial())) continue;
         const bool still =
-            screen == Screen::Play && (b->ui_key() == "restart" || b->ui_key() == "pause");
+            flow_.screen() == Screen::Play && (b->ui_key() == "restart" || b->ui_key() == "pause");
         const Vector2 scene = still ? Vector2{} : _scene_part_offset(b->scene_order());
         b->set_position(b->rest_position() + scene + _level_grid_offset(b));
     }
@@ -299,7 +299,7 @@ void VellomarGame::_clear_button_animations() {
 void VellomarGame::_button_down(MountedButton* b) {
     if (!b || b->being_freed()) return;
     b->set_physically_pressed(true);
-    if (screen == Screen::Home) _set_home_focus(b->ui_key());
+    if (flow_.screen() == Screen::Home) _set_home_focus(b->ui_key());
     if (reduced_motion) {
         b->set_scale({1, 1});
         _set_button_depression(b, 1.0);
@@ -413,7 +413,7 @@ void VellomarGame::_advance_button_idle_pulse() {
             b->set_scale({1, 1});
             continue;
         }
-        const bool active = hovered || (screen == Screen::Levels && b->selected());
+        const bool active = hovered || (flow_.screen() == Screen::Levels && b->selected());
         const double s = active ? breath : 1.0;
         b->set_scale({s, s});
     }
