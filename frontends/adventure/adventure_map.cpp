@@ -103,7 +103,7 @@ LevelButton::LevelButton(int index_) : GameButton("Room" + std::to_string(index_
     set_cursor_shape(platform::CursorShape::POINTING_HAND);
     set_focus_mode(platform::FocusMode::ALL);
     // The game button's own handlers of press, hover and focus call _animate, which is this
-    // button's press: the 200 slabs of a map connect nothing more.
+    // button's press tween: a slab connects no handlers of its own to them.
 }
 
 void LevelButton::process(double) {
