@@ -82,8 +82,10 @@ class GameButton : public platform::Button {
     void draw_control(platform::Canvas& canvas) override;
 
     double _radius() const;
-    void _update_focus_style();
-    void _animate();
+    // The focus ring and the spring, each run again as the button's state changes; a button
+    // that draws its own outline and press (the map's room slab) replaces them.
+    virtual void _update_focus_style();
+    virtual void _animate();
     platform::Rect2 _face() const;
     void _draw_choice(platform::Canvas& canvas);
     // One paragraph of the rectangle's width in the button's font, as many lines as fit (the

@@ -60,6 +60,10 @@ class LevelButton : public GameButton {
 
     void process(double delta) override;
     void draw_control(platform::Canvas& canvas) override;
+    // No ring: the slab draws its own outline for focus.
+    void _update_focus_style() override;
+    // The press runs on its own tween, in place of the game button's spring.
+    void _animate() override;
 
   private:
     void _animate_press();

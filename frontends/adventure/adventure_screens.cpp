@@ -316,9 +316,12 @@ void AdventureGame::_hold_map_for_tutorial(SagaMap& map) {
 }
 
 void AdventureGame::_build_saga_map() {
+    // Worked out once for the whole build: the selection, the slabs and the hero's room.
+    const std::vector<bool> unlocked = _unlocked_rooms();
+    const int first_open = session_.first_open(unlocked);
     if (browser_.selected() == -1) {
         auto saved = _saved_run();
-        browser_.select((saved && !saved->classic) ? int(saved->room) : _first_open());
+        browser_.select((saved && !saved->classic) ? int(saved->room) : first_open);
     }
     browser_.select(std::clamp(browser_.selected(), 0, 199));
 
@@ -357,13 +360,12 @@ void AdventureGame::_build_saga_map() {
 
     std::vector<int> ratings(200);
     std::vector<bool> open(200);
-    const std::vector<bool> unlocked = _unlocked_rooms();
     for (int i = 0; i < 200; ++i) {
         ratings[size_t(i)] = _rating(i);
         open[size_t(i)] = size_t(i) < unlocked.size() && unlocked[size_t(i)];
     }
     // The gates open on the same total that opens the rooms.
-    map->setup(ratings, open, _first_open(), settings_.reduced_motion, progression.total_stars());
+    map->setup(ratings, open, first_open, settings_.reduced_motion, progression.total_stars());
     // Through the dispatcher, so a room press sounds and passes the tutorial's guard like any
     // other control; its "room:" entry selects the room.
     map->room_selected.connect(
