@@ -55,8 +55,8 @@ void AdventureGame::_start_friends() {
     if (!friends_.live() || test_mode) return;
     std::unique_ptr<Friends> owned = friends_.make();
     if (!owned) return;
-    owned->changed.connect(life(), [this] { _friends_changed(); });
-    owned->notice.connect(life(), [this](const std::string& message) { _notice(message); });
+    owned->changed().connect(life(), [this] { _friends_changed(); });
+    owned->notice().connect(life(), [this](const std::string& message) { _notice(message); });
     friends_.attach(add_child(std::move(owned)));
     _publish_position();
 }

@@ -441,7 +441,7 @@ void SagaMap::_build() {
         b->set_accessibility_name(
             "Level " + std::to_string(i + 1) + ", " + rooms[size_t(i)].title + ". " +
             (open ? std::to_string(_ratings[size_t(i)]) + " of 3 stars" : std::string("Locked")));
-        b->pressed.connect(b->life(), [this, i] { room_selected.emit(i); });
+        b->pressed.connect(b->life(), [this, i] { room_selected_.emit(i); });
         _canvas->add_child(std::move(owned));
         _buttons.push_back(b);
     }

@@ -368,7 +368,7 @@ void AdventureGame::_build_saga_map() {
     map->setup(ratings, open, first_open, settings_.reduced_motion, progression.total_stars());
     // Through the dispatcher, so a room press sounds and passes the tutorial's guard like any
     // other control; its "room:" entry selects the room.
-    map->room_selected.connect(
+    map->room_selected().connect(
         life(), [this](int index) { _run_action(numbered_action(ActionKind::Room, index)); });
     map->select_room(browser_.selected());
     _hold_map_for_tutorial(*map);
