@@ -211,7 +211,7 @@ GameButton* AdventureGame::_button(const ButtonName& name, const std::string& la
                     (_tutorial_visible() && !(parsed && tutorial.allows_action(*parsed))));
     b->set_accessibility_name(label.empty() ? spoken_id(id) : label);
     b->set_focus_mode(platform::FocusMode::ALL);
-    b->action = action;
+    b->set_action(action);
     b->pressed.connect(life(), [this, parsed] { _run_action(parsed); });
     ui->add_child(std::move(owned));
     router_.add(id, b);
@@ -384,7 +384,7 @@ void AdventureGame::_build_saga_map() {
 
     for (int i = 0; i < 200; ++i) {
         GameButton* b = map->room_button(i);
-        b->action = "room:" + std::to_string(i);
+        b->set_action("room:" + std::to_string(i));
         router_.add(ButtonName(ButtonId::Room, std::to_string(i)).text(), b, false);
     }
 

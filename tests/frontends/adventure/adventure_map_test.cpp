@@ -876,7 +876,7 @@ TEST(SagaMapFrontEnd, RoomButtonsSitInTheButtonTableWithTheirActions) {
     for (int i : {0, 9, 199}) {
         GameButton* b = g.router().buttons().at("room_" + std::to_string(i));
         EXPECT_EQ(b, map_of(h).room_button(i));
-        EXPECT_EQ(b->action, "room:" + std::to_string(i));
+        EXPECT_EQ(b->action(), "room:" + std::to_string(i));
     }
     // The map's world heading follows the view's centre.
     map_of(h).focus_room(150);
