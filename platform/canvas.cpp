@@ -555,12 +555,15 @@ Vector2 MeasuredCurve::point_at_length(double distance) const {
 }
 
 std::vector<Vector2> CubicCurve::sample_by_length(double step) const {
-    const MeasuredCurve measured(*this);
-    double len = measured.length();
+    return MeasuredCurve(*this).sample_by_length(step);
+}
+
+std::vector<Vector2> MeasuredCurve::sample_by_length(double step) const {
+    const double len = length();
     int n = std::max(1, int(std::ceil(len / std::max(step, 1e-6))));
     std::vector<Vector2> pts;
     pts.reserve(size_t(n) + 1);
-    for (int i = 0; i <= n; ++i) pts.push_back(measured.point_at_length(len * i / n));
+    for (int i = 0; i <= n; ++i) pts.push_back(point_at_length(len * i / n));
     return pts;
 }
 

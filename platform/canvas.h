@@ -178,6 +178,8 @@ class MeasuredCurve {
     explicit MeasuredCurve(const CubicCurve& curve);
     double length() const { return _lengths.back(); }
     Vector2 point_at_length(double distance) const;
+    // What the curve's own sample_by_length() gives, from this one measurement.
+    std::vector<Vector2> sample_by_length(double step) const;
 
   private:
     std::array<Vector2, CubicCurve::STEPS + 1> _points;

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/control.h"
 #include "platform/font.h"
@@ -43,7 +44,8 @@ class GameButton : public platform::Button {
     static constexpr platform::Color PIP_EMPTY = platform::Color::hex(0x6f8a80);
 
     // The action string the button sends, kept readable for tests and the tutorial.
-    std::string action;
+    const std::string& action() const { return _action; }
+    void set_action(std::string value) { _action = std::move(value); }
 
     // Properties; every one but shape_tint redraws the button when it changes.
     const std::string& label() const { return _label; }
@@ -82,8 +84,10 @@ class GameButton : public platform::Button {
     void draw_control(platform::Canvas& canvas) override;
 
     double _radius() const;
-    void _update_focus_style();
-    void _animate();
+    // The focus ring and the spring, each run again as the button's state changes; a button
+    // that draws its own outline and press (the map's room slab) replaces them.
+    virtual void _update_focus_style();
+    virtual void _animate();
     platform::Rect2 _face() const;
     void _draw_choice(platform::Canvas& canvas);
     // One paragraph of the rectangle's width in the button's font, as many lines as fit (the
@@ -93,6 +97,7 @@ class GameButton : public platform::Button {
                        platform::HAlign alignment = platform::HAlign::CENTER) const;
 
   private:
+    std::string _action;
     bool _press_target() const { return is_held() && !is_disabled(); }
     bool _hover_target() const { return is_hovered() && !is_disabled(); }
     const platform::FontRef& _font_or_default() const;

@@ -13,7 +13,7 @@ std::optional<AdventureControlView> AdventureGame::control(std::string_view id) 
     if (const GameButton* found_button = router_.button(key)) {
         const GameButton& button = *found_button;
         view.text = button.label().empty() ? button.glyph() : button.label();
-        view.action = button.action;
+        view.action = button.action();
         view.disabled = button.is_disabled();
         view.spoken = button.accessibility_name();
         view.detail = button.detail();

@@ -166,15 +166,15 @@ void Friends::notification(platform::Notification what) {
 bool Friends::_begin() {
     if (!_available || _busy || !is_inside_tree()) return false;
     _busy = true;
-    changed.emit();
+    changed_.emit();
     return true;
 }
 
 void Friends::_end(const std::string& message, bool announce, bool flush_pending) {
     _busy = false;
     _status = message;
-    changed.emit();
-    if (announce) notice.emit(message);
+    changed_.emit();
+    if (announce) notice_.emit(message);
     if (flush_pending && _publish_pending && _enabled && !_code.empty() && !deletion_marked()) {
         _schedule_flush();
     }
@@ -479,7 +479,7 @@ void Friends::_flush() {
 void Friends::follow(const std::string& value) {
     const std::string candidate = normalize_code(value);
     if (candidate.empty()) {
-        notice.emit(BAD_CODE);
+        notice_.emit(BAD_CODE);
         return;
     }
     if (!_enabled || _code.empty() || deletion_marked() || !_begin()) return;

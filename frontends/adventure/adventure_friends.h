@@ -168,9 +168,9 @@ class Friends : public platform::Node {
     void disable();
 
     // busy, enabled, code, friends or status may have changed.
-    platform::Signal<> changed;
+    platform::Signal<>& changed() { return changed_; }
     // A message for the player.
-    platform::Signal<const std::string&> notice;
+    platform::Signal<const std::string&>& notice() { return notice_; }
 
     void process(double delta) override;
     void notification(platform::Notification what) override;
@@ -179,6 +179,8 @@ class Friends : public platform::Node {
     void _on_enter_tree() override;
 
   private:
+    platform::Signal<> changed_;
+    platform::Signal<const std::string&> notice_;
     using Next = std::function<void()>;
     using Done = std::function<void(bool)>;
     using OnReply = std::function<void(const FriendsReply&)>;

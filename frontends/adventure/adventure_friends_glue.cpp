@@ -55,8 +55,8 @@ void AdventureGame::_start_friends() {
     if (!friends_.live() || test_mode) return;
     std::unique_ptr<Friends> owned = friends_.make();
     if (!owned) return;
-    owned->changed.connect(life(), [this] { _friends_changed(); });
-    owned->notice.connect(life(), [this](const std::string& message) { _notice(message); });
+    owned->changed().connect(life(), [this] { _friends_changed(); });
+    owned->notice().connect(life(), [this](const std::string& message) { _notice(message); });
     friends_.attach(add_child(std::move(owned)));
     _publish_position();
 }
@@ -215,9 +215,9 @@ void AdventureGame::_build_friends_ui() {
         b->set_disabled(busy);
         b->set_accessibility_name("Remove " + entry.label);
         b->set_focus_mode(platform::FocusMode::ALL);
-        b->action = "unfollow:" + entry.code;
+        b->set_action("unfollow:" + entry.code);
         b->pressed.connect(life(),
-                           [this, parsed = parse_action(b->action)] { _run_action(parsed); });
+                           [this, parsed = parse_action(b->action())] { _run_action(parsed); });
         row->add_child(std::move(remove));
     }
     ui->add_child(std::move(owned_list));

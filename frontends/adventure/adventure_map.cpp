@@ -95,25 +95,28 @@ void centred_text(Canvas& c, const platform::FontRef& font, Vector2 at, const st
 LevelButton::LevelButton(int index_) : GameButton("Room" + std::to_string(index_ + 1)) {
     _index = index_;
     _slab.accent = Art::LIME;
+    // Through this button's _update_focus_style: no ring, now or on any resize.
     set_kind("room");
     style_normal = style_hover = style_pressed = style_disabled = StyleBox::empty();
-    // The button draws its own outline for focus; the game button's ring would come back on
-    // every resize, so it is cleared after it.
-    set_focus_style(StyleBox::empty());
-    resized.connect(life(), [this] { set_focus_style(StyleBox::empty()); });
     // A drag that starts on a room still scrolls the map.
     set_mouse_filter(platform::MouseFilter::PASS);
     set_cursor_shape(platform::CursorShape::POINTING_HAND);
     set_focus_mode(platform::FocusMode::ALL);
-    for (platform::Signal<>* s :
-         {&button_down, &button_up, &mouse_entered, &mouse_exited, &focus_entered, &focus_exited}) {
-        s->connect(life(), [this] { _animate_press(); });
-    }
+    // The game button's own handlers of press, hover and focus call _animate, which is this
+    // button's press tween: a slab connects no handlers of its own to them.
 }
 
 void LevelButton::process(double) {
     // The press runs on its own tween; the game button's per-frame spring stays off.
     set_process(false);
+}
+
+void LevelButton::_update_focus_style() {
+    set_focus_style(StyleBox::empty());
+}
+
+void LevelButton::_animate() {
+    _animate_press();
 }
 
 void LevelButton::_animate_press() {
@@ -217,13 +220,14 @@ void RouteCanvas::draw_control(Canvas& c) {
     for (int i = 0; i + 1 < rooms; ++i) {
         const CubicCurve curve = leg(_map->node_position(i) + Vector2{0, 19},
                                      _map->node_position(i + 1) + Vector2{0, 19});
-        const std::vector<Vector2> points = curve.sample_by_length(8.0);
+        // Measured once for the stones, the rails, the gate and the points of the path.
+        const platform::MeasuredCurve measured(curve);
+        const double length = measured.length();
+        const std::vector<Vector2> points = measured.sample_by_length(8.0);
         const bool open = _map->unlocked(i + 1);
         c.draw_polyline(points, Art::SHADOW.with_alpha(0.35), 19.0);
         c.draw_polyline(points, ROUTE_STONE.with_alpha(open ? 0.78 : 0.40), 11.0);
         c.draw_polyline(points, ROUTE_LIGHT.with_alpha(open ? 0.30 : 0.08), 3.0);
-        const platform::MeasuredCurve measured(curve);
-        const double length = measured.length();
         if (SagaMap::region_of(i) != SagaMap::region_of(i + 1)) {
             for (int k = 5; k <= 14; ++k) {
                 Vector2 at = measured.point_at_length(length * k / 19.0) + Vector2{0, 1};
@@ -413,6 +417,10 @@ void SagaMap::_build() {
     const auto& rooms = AdventureCampaign::ROOMS;
     const int count = std::min(ROOMS, int(rooms.size()));
     _buttons.reserve(size_t(count));
+    // Each world's colour read once, not once for each of its rooms.
+    std::vector<Color> accents;
+    for (size_t w = 0; w < AdventureCampaign::WORLDS.size(); ++w)
+        accents.push_back(accent_of(int(w)));
     for (int i = 0; i < count; ++i) {
         auto owned = std::make_unique<LevelButton>(i);
         LevelButton* b = owned.get();
@@ -422,7 +430,8 @@ void SagaMap::_build() {
         slab.available = open;
         slab.current = i == _current;
         slab.font = title_font();
-        slab.accent = accent_of(region_of(i));
+        const int world = region_of(i);
+        slab.accent = size_t(world) < accents.size() ? accents[size_t(world)] : accent_of(world);
         slab.stone_texture = _options.stone_texture;
         slab.hero_texture = _options.hero_texture;
         slab.hero_tint = _options.hero_tint;
@@ -432,7 +441,7 @@ void SagaMap::_build() {
         b->set_accessibility_name(
             "Level " + std::to_string(i + 1) + ", " + rooms[size_t(i)].title + ". " +
             (open ? std::to_string(_ratings[size_t(i)]) + " of 3 stars" : std::string("Locked")));
-        b->pressed.connect(b->life(), [this, i] { room_selected.emit(i); });
+        b->pressed.connect(b->life(), [this, i] { room_selected_.emit(i); });
         _canvas->add_child(std::move(owned));
         _buttons.push_back(b);
     }

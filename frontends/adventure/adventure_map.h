@@ -60,6 +60,10 @@ class LevelButton : public GameButton {
 
     void process(double delta) override;
     void draw_control(platform::Canvas& canvas) override;
+    // No ring: the slab draws its own outline for focus.
+    void _update_focus_style() override;
+    // The press runs on its own tween, in place of the game button's spring.
+    void _animate() override;
 
   private:
     void _animate_press();
@@ -128,7 +132,7 @@ class SagaMap : public platform::Control {
     void set_friends(std::vector<FriendEntry> friends) { _friends = std::move(friends); }
 
     // A room button was pressed (locked rooms too).
-    platform::Signal<int> room_selected;
+    platform::Signal<int>& room_selected() { return room_selected_; }
 
     // Copies the stars and availability of every room and the progression's total stars (which
     // opens the star gates, as it opens the rooms), and builds the room buttons once the map is
@@ -197,6 +201,7 @@ class SagaMap : public platform::Control {
     void draw_control(platform::Canvas& canvas) override;
 
   private:
+    platform::Signal<int> room_selected_;
     friend class RouteCanvas;
     void _build();
     void _layout();

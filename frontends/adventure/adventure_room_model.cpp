@@ -123,10 +123,13 @@ std::vector<bool> RoomSession::unlocked_rooms(AdventureProgress& progression) co
 }
 
 int RoomSession::first_open(AdventureProgress& progression) const {
+    return first_open(unlocked_rooms(progression));
+}
+
+int RoomSession::first_open(const std::vector<bool>& open) const {
     int last_available = -1;
-    const std::vector<bool> open = unlocked_rooms(progression);
     for (int i = 0; i < room_count(); ++i) {
-        if (!open[static_cast<size_t>(i)]) continue;
+        if (size_t(i) >= open.size() || !open[static_cast<size_t>(i)]) continue;
         if (!best_.count(room_key(i))) return i;
         last_available = i;
     }

@@ -56,6 +56,8 @@ class RoomSession {
     std::vector<bool> unlocked_rooms(AdventureProgress& progression) const;
     // The first open room not yet won, else the last open one.
     int first_open(AdventureProgress& progression) const;
+    // The same, of the rooms unlocked_rooms gave.
+    int first_open(const std::vector<bool>& open) const;
     int rating(int index, const AdventureProgress& progression) const;
     // Run rules: the rising tide, and Shape Shifts counted per section.
     bool saga_rules() const { return !classic_ && mastery_ && !attempt_legacy_; }

@@ -211,7 +211,7 @@ GameButton* AdventureGame::_button(const ButtonName& name, const std::string& la
                     (_tutorial_visible() && !(parsed && tutorial_.allows_action(*parsed))));
     b->set_accessibility_name(label.empty() ? spoken_id(id) : label);
     b->set_focus_mode(platform::FocusMode::ALL);
-    b->action = action;
+    b->set_action(action);
     b->pressed.connect(life(), [this, parsed] { _run_action(parsed); });
     ui->add_child(std::move(owned));
     router_.add(id, b);
@@ -312,9 +312,12 @@ void AdventureGame::_hold_map_for_tutorial(SagaMap& map) {
 }
 
 void AdventureGame::_build_saga_map() {
+    // Worked out once for the whole build: the selection, the slabs and the hero's room.
+    const std::vector<bool> unlocked = _unlocked_rooms();
+    const int first_open = session_.first_open(unlocked);
     if (browser_.selected() == -1) {
         auto saved = session_.active_attempt();
-        browser_.select((saved && !saved->classic) ? int(saved->room) : _first_open());
+        browser_.select((saved && !saved->classic) ? int(saved->room) : first_open);
     }
     browser_.select(std::clamp(browser_.selected(), 0, 199));
 
@@ -353,16 +356,15 @@ void AdventureGame::_build_saga_map() {
 
     std::vector<int> ratings(200);
     std::vector<bool> open(200);
-    const std::vector<bool> unlocked = _unlocked_rooms();
     for (int i = 0; i < 200; ++i) {
         ratings[size_t(i)] = _rating(i);
         open[size_t(i)] = size_t(i) < unlocked.size() && unlocked[size_t(i)];
     }
     // The gates open on the same total that opens the rooms.
-    map->setup(ratings, open, _first_open(), settings_.reduced_motion, progression_.total_stars());
+    map->setup(ratings, open, first_open, settings_.reduced_motion, progression_.total_stars());
     // Through the dispatcher, so a room press sounds and passes the tutorial's guard like any
     // other control; its "room:" entry selects the room.
-    map->room_selected.connect(
+    map->room_selected().connect(
         life(), [this](int index) { _run_action(numbered_action(ActionKind::Room, index)); });
     map->select_room(browser_.selected());
     _hold_map_for_tutorial(*map);
@@ -378,7 +380,7 @@ void AdventureGame::_build_saga_map() {
 
     for (int i = 0; i < 200; ++i) {
         GameButton* b = map->room_button(i);
-        b->action = "room:" + std::to_string(i);
+        b->set_action("room:" + std::to_string(i));
         router_.add(ButtonName(ButtonId::Room, std::to_string(i)).text(), b, false);
     }
 

@@ -83,25 +83,25 @@ const std::vector<VellomarGame::ActionEntry>& VellomarGame::_action_table() {
          }},
         {ActionKind::Settings, "settings",
          [](G& g) {
-             g._open_settings_from({Screen::Home, Modal::None});
-             g.guide_review_page = -1;
+             g.flow_.remember_return({Screen::Home, Modal::None});
+             g.settings_.close_guide();
              g._begin_screen_transition(Screen::Settings);
          }},
         {ActionKind::PauseSettings, "pause_settings",
          [](G& g) {
-             g._open_settings_from({Screen::Play, Modal::Pause});
-             g.guide_review_page = -1;
+             g.flow_.remember_return({Screen::Play, Modal::Pause});
+             g.settings_.close_guide();
              g._begin_screen_transition(Screen::Settings);
          }},
         {ActionKind::SettingsBack, "settings_back",
          [](G& g) {
              g._save_progress();
-             const ReturnPlace to = g._settings_return();
+             const ReturnPlace to = g.flow_.back_place();
              g._begin_screen_transition(to.screen, -1, to.modal);
          }},
         {ActionKind::Store, "store",
          [](G& g) {
-             g.store_clock_elapsed = 0.0;
+             g.store_.reset_clock();
              g._begin_screen_transition(Screen::Store);
          }},
         {ActionKind::Back, "back",
@@ -188,13 +188,15 @@ const std::vector<VellomarGame::ActionEntry>& VellomarGame::_action_table() {
          }},
         {ActionKind::Pause, "pause",
          [](G& g) {
-             if (g.screen != Screen::Play || g.modal != Modal::None || !motion_idle(g)) return;
+             if (g.flow_.screen() != Screen::Play || g.flow_.modal() != Modal::None ||
+                 !motion_idle(g))
+                 return;
              g._show_modal(Modal::Pause);
          }},
         {ActionKind::Resume, "resume", [](G& g) { g._close_modal(); }},
         {ActionKind::ClosePlayModal, "close_play_modal",
          [](G& g) {
-             g.modal = Modal::None;
+             g.flow_.set_modal(Modal::None);
              g._start_room_guidance();
              g._rebuild_ui();
          }},
@@ -254,29 +256,29 @@ const std::vector<VellomarGame::ActionEntry>& VellomarGame::_action_table() {
         {ActionKind::GuidanceToggle, "guidance_toggle",
          [](G& g) {
              g.cues_.set_enabled(!g.cues_.enabled());
-             if (g.cues_.enabled() && g._settings_return().screen == Screen::Play)
+             if (g.cues_.enabled() && g.flow_.back_place().screen == Screen::Play)
                  g._start_room_guidance();
              g._save_progress();
              g._rebuild_ui();
          }},
         {ActionKind::HowToPlay, "how_to_play",
          [](G& g) {
-             g.guide_review_page = 0;
+             g.settings_.open_guide();
              g._rebuild_ui();
          }},
         {ActionKind::GuidePrev, "guide_prev",
          [](G& g) {
-             g.guide_review_page = std::max(0, g.guide_review_page - 1);
+             g.settings_.turn_guide(-1);
              g._rebuild_ui();
          }},
         {ActionKind::GuideNext, "guide_next",
          [](G& g) {
-             g.guide_review_page = std::min(GUIDE_REVIEW_PAGES - 1, g.guide_review_page + 1);
+             g.settings_.turn_guide(1);
              g._rebuild_ui();
          }},
         {ActionKind::GuideDone, "guide_done",
          [](G& g) {
-             g.guide_review_page = -1;
+             g.settings_.close_guide();
              g._rebuild_ui();
          }},
         {ActionKind::PrivacyPolicy, "privacy_policy",
@@ -364,68 +366,38 @@ void VellomarGame::_begin_screen_transition(Screen target_screen, int target_lev
                                             Modal target_modal) {
     _cancel_gesture();
     motion_.drop_queued();
-    screen_transition_target = target_screen;
-    screen_transition_level = target_level;
-    screen_transition_modal = target_modal;
-    if (reduced_motion) {
-        screen_transition_stage = 0;
-        screen_transition_elapsed = 0.0;
-        screen_transition_alpha = 1.0;
-        screen_transition_offset = {};
-        _apply_screen_transform();
-        _commit_screen_transition();
-        return;
+    switch (flow_.request({target_screen, target_level, target_modal}, reduced_motion)) {
+        case ScreenFlow::Step::Switch:
+            _apply_screen_transform();
+            _commit_screen_transition();
+            break;
+        case ScreenFlow::Step::Posed:
+            _apply_screen_transition_pose();
+            break;
+        default:
+            break;
     }
-    if (screen_transition_stage == 1) return;
-    const double half = SCREEN_TRANSITION_SECONDS * 0.5;
-    screen_transition_elapsed =
-        screen_transition_stage == 2 ? (1.0 - screen_transition_alpha) * half : 0.0;
-    screen_transition_stage = 1;
-    _apply_screen_transition_pose();
 }
 
 void VellomarGame::_advance_screen_transition(double delta) {
-    if (screen_transition_stage == 0) return;
-    const double half = SCREEN_TRANSITION_SECONDS * 0.5;
-    screen_transition_elapsed = std::min(screen_transition_elapsed + delta, half);
+    const ScreenFlow::Step step = flow_.advance(delta);
+    if (step == ScreenFlow::Step::None) return;
+    if (step == ScreenFlow::Step::Switch) _commit_screen_transition();
     _apply_screen_transition_pose();
-    if (screen_transition_elapsed < half) return;
-    if (screen_transition_stage == 1) {
-        screen_transition_stage = 2;
-        screen_transition_elapsed = 0.0;
-        _commit_screen_transition();
-        _apply_screen_transition_pose();
-        return;
-    }
-    screen_transition_stage = 0;
-    screen_transition_elapsed = 0.0;
-    screen_transition_alpha = 1.0;
-    screen_transition_offset = {};
-    _apply_screen_transform();
-    _apply_scene_control_pose();
 }
 
 void VellomarGame::_apply_screen_transition_pose() {
-    const double half = SCREEN_TRANSITION_SECONDS * 0.5;
-    const double p = std::clamp(screen_transition_elapsed / half, 0.0, 1.0);
-    const double e = _ease_out_cubic(p);
-    if (screen_transition_stage == 1) {
-        screen_transition_alpha = 1.0 - p;
-        screen_transition_offset = {-SCREEN_ROOT_TRAVEL * e, 0.0};
-    } else if (screen_transition_stage == 2) {
-        screen_transition_alpha = p;
-        screen_transition_offset = {SCREEN_ROOT_TRAVEL * (1.0 - e), 0.0};
-    }
     _apply_screen_transform();
     _apply_scene_control_pose();
 }
 
 void VellomarGame::_commit_screen_transition() {
-    const Screen target = screen_transition_target;
-    const int level = screen_transition_level;
-    const Modal target_modal = screen_transition_modal;
-    const bool dismissing_ending =
-        screen == Screen::ChapterComplete && campaign_ending && target != Screen::ChapterComplete;
+    const ScreenRequest to = flow_.take_target();
+    const Screen target = to.screen;
+    const int level = to.level;
+    const Modal target_modal = to.modal;
+    const bool dismissing_ending = flow_.screen() == Screen::ChapterComplete && campaign_ending &&
+                                   target != Screen::ChapterComplete;
     if (dismissing_ending) {
         pending_campaign_ending = false;
         campaign_ending = false;
@@ -436,29 +408,25 @@ void VellomarGame::_commit_screen_transition() {
         const bool keep_guidance =
             target == Screen::Settings || (target == Screen::Play && target_modal != Modal::None);
         if (!keep_guidance) cues_.clear_guidance();
-        screen = target;
-        modal = target_modal;
+        flow_.show(target, target_modal);
         if (!keep_guidance) _start_menu_guidance();
-        modal_elapsed = reduced_motion || modal == Modal::None ? MODAL_SECONDS : 0.0;
-        reward_reveal_elapsed =
-            reduced_motion || modal == Modal::None ? REWARD_REVEAL_SECONDS : 0.0;
+        const bool settled = reduced_motion || target_modal == Modal::None;
+        modal_elapsed = settled ? MODAL_SECONDS : 0.0;
+        reward_reveal_elapsed = settled ? REWARD_REVEAL_SECONDS : 0.0;
         _restart_count_ups();
-        level_intro_pending = screen == Screen::Levels;
-        if (screen == Screen::ChapterComplete) _begin_chapter_reveal();
+        level_intro_pending = target == Screen::Levels;
+        if (target == Screen::ChapterComplete) _begin_chapter_reveal();
         _layout_ui();
         _rebuild_ui();
     }
     if (dismissing_ending) _save_progress();
-    screen_transition_target = Screen::Home;
-    screen_transition_level = -1;
-    screen_transition_modal = Modal::None;
 }
 
 // ---- Play modals ------------------------------------------------------------------------------
 
 void VellomarGame::_show_modal(Modal kind) {
     motion_.drop_queued();
-    modal = kind;
+    flow_.set_modal(kind);
     result_.modal_at_par = kind == Modal::Win && puzzle && puzzle->moves <= puzzle->par();
     modal_elapsed = reduced_motion ? MODAL_SECONDS : 0.0;
     reward_reveal_elapsed = reduced_motion ? REWARD_REVEAL_SECONDS : 0.0;
@@ -466,12 +434,12 @@ void VellomarGame::_show_modal(Modal kind) {
 }
 
 void VellomarGame::_close_modal() {
-    modal = Modal::None;
+    flow_.set_modal(Modal::None);
     _rebuild_ui();
 }
 
 void VellomarGame::_advance_modal(double delta) {
-    if (modal == Modal::None) {
+    if (flow_.modal() == Modal::None) {
         // A modal closed mid-opening leaves nothing animating.
         modal_elapsed = MODAL_SECONDS;
         reward_reveal_elapsed = REWARD_REVEAL_SECONDS;
@@ -484,7 +452,7 @@ void VellomarGame::_advance_modal(double delta) {
 }
 
 double VellomarGame::_modal_part_progress(int order) const {
-    if (modal == Modal::None || reduced_motion) return 1.0;
+    if (flow_.modal() == Modal::None || reduced_motion) return 1.0;
     const double delay = std::min(order * UI_STAGGER_SECONDS, MODAL_SECONDS * 0.52);
     const double local =
         std::clamp((modal_elapsed - delay) / std::max(0.001, MODAL_SECONDS - delay), 0.0, 1.0);
@@ -492,7 +460,7 @@ double VellomarGame::_modal_part_progress(int order) const {
 }
 
 double VellomarGame::_modal_part_fade(int order) const {
-    if (modal == Modal::None || reduced_motion) return 1.0;
+    if (flow_.modal() == Modal::None || reduced_motion) return 1.0;
     const double delay = std::min(order * UI_STAGGER_SECONDS, MODAL_SECONDS * 0.52);
     const double local =
         std::clamp((modal_elapsed - delay) / std::max(0.001, MODAL_SECONDS - delay), 0.0, 1.0);
@@ -504,7 +472,7 @@ double VellomarGame::_modal_progress() const {
 }
 
 double VellomarGame::_modal_fade() const {
-    if (modal == Modal::None || reduced_motion) return 1.0;
+    if (flow_.modal() == Modal::None || reduced_motion) return 1.0;
     return _ease_out_cubic(modal_elapsed / MODAL_SECONDS);
 }
 
@@ -515,12 +483,12 @@ Rect2 VellomarGame::_modal_panel_rect() const {
 }
 
 void VellomarGame::_apply_modal_control_pose() {
-    if (modal == Modal::None) return;
+    if (flow_.modal() == Modal::None) return;
     for (MountedButton* b : ui_buttons) {
         const std::optional<int> rank = ui.marks(b).modal_order;
         if (!rank || b->being_freed()) continue;
         const int order = *rank + 3;
-        b->set_position(b->rest_position +
+        b->set_position(b->rest_position() +
                         Vector2{0, MODAL_TRAVEL * (1.0 - _modal_part_progress(order))});
         b->set_opacity(_modal_part_fade(order));
     }
@@ -540,7 +508,8 @@ void VellomarGame::_begin_chapter_reveal() {
 }
 
 void VellomarGame::_advance_chapter_reveal(double delta) {
-    if (screen != Screen::ChapterComplete || chapter_reveal_elapsed >= CHAPTER_REVEAL_SECONDS)
+    if (flow_.screen() != Screen::ChapterComplete ||
+        chapter_reveal_elapsed >= CHAPTER_REVEAL_SECONDS)
         return;
     chapter_reveal_elapsed = std::min(CHAPTER_REVEAL_SECONDS, chapter_reveal_elapsed + delta);
     _apply_chapter_control_pose();
@@ -558,7 +527,7 @@ double VellomarGame::_chapter_chip_progress(int index) const {
 }
 
 void VellomarGame::_apply_chapter_control_pose() {
-    if (screen != Screen::ChapterComplete) return;
+    if (flow_.screen() != Screen::ChapterComplete) return;
     const double a =
         _ease_out_cubic(std::clamp((_chapter_reveal_progress() - 0.72) / 0.28, 0.0, 1.0));
     for (MountedButton* b : ui_buttons) {
@@ -629,7 +598,7 @@ void VellomarGame::_settle_optional_motion() {
         if (b->being_freed()) continue;
         b->set_scale({1, 1});
         b->set_opacity(1.0);
-        _set_button_depression(b, b->physically_pressed && !ui.marks(b).toggle_label ? 1.0 : 0.0);
+        _set_button_depression(b, b->physically_pressed() && !ui.marks(b).toggle_label ? 1.0 : 0.0);
     }
     _clear_button_animations();
     attract_._stage_static_attract();
@@ -649,24 +618,18 @@ int64_t VellomarGame::_reward_seconds_remaining(std::string_view purpose) const 
 }
 
 void VellomarGame::_refresh_store_copy() {
-    store_seconds_remaining = _reward_seconds_remaining(VellomarAdPacing::REWARD_STORE_STARS);
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "Watch one ad to earn %d stars.\nAvailable every 6 hours.",
-                  int(VellomarAdPacing::STORE_STAR_REWARD));
-    // While the store cue teaches the offer, its copy takes the reward text's place.
-    copy_.store_reward_text = cues_.cue() == ClassicSaveFile::GUIDE_STORE ? cues_.text() : buf;
-    if (store_seconds_remaining > 0)
-        copy_.store_status_text = "Available again in " + cooldown_text(store_seconds_remaining);
-    else if (ad_manager && ad_manager->is_rewarded_ready(VellomarAdPacing::REWARD_STORE_STARS))
-        copy_.store_status_text = "Video ready";
-    else
-        copy_.store_status_text = "Video is loading. Try again soon.";
+    const int64_t wait = _reward_seconds_remaining(VellomarAdPacing::REWARD_STORE_STARS);
+    const bool loaded = wait == 0 && ad_manager &&
+                        ad_manager->is_rewarded_ready(VellomarAdPacing::REWARD_STORE_STARS);
+    std::optional<std::string> cue;
+    if (cues_.cue() == ClassicSaveFile::GUIDE_STORE) cue = cues_.text();
+    store_.refresh(wait, loaded, cue, copy_);
 }
 
 void VellomarGame::_on_privacy_options_availability_changed(bool required) {
     if (required == privacy_options_available) return;
     privacy_options_available = required;
-    if (screen == Screen::Settings && guide_review_page < 0)
+    if (flow_.screen() == Screen::Settings && !settings_.guide_open())
         _rebuild_ui();
     else
         _refresh_accessibility_summary();

@@ -30,7 +30,7 @@ Rect2 demo_rect(const IntRect& units, const Rect2& room, double cell) {
 }  // namespace
 
 void VellomarGame::_advance_attract(double delta) {
-    if (screen != Screen::Home || _screen_transition_active() || reduced_motion) return;
+    if (flow_.screen() != Screen::Home || flow_.active() || reduced_motion) return;
     attract_.advance(delta);
 }
 

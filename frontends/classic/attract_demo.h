@@ -75,8 +75,6 @@ class AttractDemo {
     void set_definition_override(std::optional<LevelDefinition> definition) {
         _definition_override = std::move(definition);
     }
-    // Holds the running phase at this many seconds in, for a still frame of its motion.
-    void set_phase_elapsed(double seconds) { _state.elapsed = seconds; }
 
   private:
     int _attract_level() const;

@@ -30,7 +30,6 @@ class ClassicSave {
     // Fills the record and writes it; true when the file was written (kept for last_written).
     bool write(const std::function<void(ClassicSaveFile&)>& fill);
     bool writes_allowed() const { return _writes_allowed && _file.saving_allowed(); }
-    void set_writes_allowed(bool allowed) { _writes_allowed = allowed; }
     // Whether the file holds the game as it is: after a write that landed or a load that read it.
     bool last_written() const { return _last_written; }
 

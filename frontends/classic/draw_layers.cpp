@@ -127,10 +127,10 @@ WorldView VellomarGame::_world_view() const {
     v.puzzle = puzzle.get();
     v.motion = &motion_;
     v.attract = &attract_;
-    v.play = screen == Screen::Play;
-    v.home = screen == Screen::Home;
-    v.modal_open = modal != Modal::None;
-    v.shape_modal = modal == Modal::Shape;
+    v.play = flow_.screen() == Screen::Play;
+    v.home = flow_.screen() == Screen::Home;
+    v.modal_open = flow_.modal() != Modal::None;
+    v.shape_modal = flow_.modal() == Modal::Shape;
     v.shape_candidate_form = shape_candidate_form;
     v.reduced_motion = reduced_motion;
     v.high_contrast = high_contrast_enabled;
@@ -162,7 +162,7 @@ void VellomarGame::_queue_all_redraw() {
 
 void VellomarGame::_queue_dynamic_redraw() {
     queue_redraw();
-    painter_.queue_dynamic(screen == Screen::Play);
+    painter_.queue_dynamic(flow_.screen() == Screen::Play);
 }
 
 void VellomarGame::_apply_screen_transform() {
@@ -170,21 +170,20 @@ void VellomarGame::_apply_screen_transform() {
     painter_.place(design_origin);
     if (design_root) {
         design_root->set_position(moved);
-        design_root->set_opacity(screen_transition_alpha);
+        design_root->set_opacity(flow_.alpha());
     }
-    set_self_opacity(screen_transition_alpha);
+    set_self_opacity(flow_.alpha());
     _apply_world_layer_offset();
 }
 
 void VellomarGame::_apply_world_layer_offset() {
     const WorldView v = _world_view();
-    painter_.offset_layers(
-        screen_transition_offset + motion_.pan_offset() + painter_.shake_offset(v),
-        screen_transition_alpha);
+    painter_.offset_layers(flow_.offset() + motion_.pan_offset() + painter_.shake_offset(v),
+                           flow_.alpha());
 }
 
 void VellomarGame::_advance_menu_parallax(double delta) {
-    if (screen != Screen::Levels || reduced_motion) {
+    if (flow_.screen() != Screen::Levels || reduced_motion) {
         menu_parallax = {};
         return;
     }

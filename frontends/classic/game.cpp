@@ -94,18 +94,15 @@ void VellomarGame::ready() {
 
 void VellomarGame::process(double d) {
     presentation_time += d;
-    if (screen == Screen::Store) {
-        store_clock_elapsed += d;
-        if (store_clock_elapsed >= 1.0) {
-            store_clock_elapsed -= std::floor(store_clock_elapsed);
+    if (flow_.screen() == Screen::Store) {
+        if (store_.tick(d)) {
             const std::string status = copy_.store_status_text;
-            const bool was_ready = store_seconds_remaining == 0;
+            const bool was_ready = store_.ready();
             _refresh_store_copy();
-            if (status != copy_.store_status_text || was_ready != (store_seconds_remaining == 0))
-                _rebuild_ui();
+            if (status != copy_.store_status_text || was_ready != store_.ready()) _rebuild_ui();
         }
     } else {
-        store_clock_elapsed = 0.0;
+        store_.reset_clock();
     }
     menu_count_elapsed = std::min(UI_CONTROL_SECONDS, menu_count_elapsed + d);
     _advance_menu_parallax(d);
@@ -122,7 +119,8 @@ void VellomarGame::process(double d) {
     _advance_guidance_notice(d);
     _advance_star_balance(d);
     hud_move_elapsed = std::min(UI_CHANGE_SECONDS, hud_move_elapsed + d);
-    if (screen == Screen::Play && modal == Modal::None && motion_.phase() == MotionPhase::IDLE)
+    if (flow_.screen() == Screen::Play && flow_.modal() == Modal::None &&
+        motion_.phase() == MotionPhase::IDLE)
         idle_elapsed += d;
     painter_.advance_dust(d, reduced_motion);
     if (motion_.phase() != MotionPhase::IDLE) {
@@ -131,7 +129,7 @@ void VellomarGame::process(double d) {
         if (motion_.phase_over()) _finish_motion_phase();
     }
     _apply_world_layer_offset();
-    const bool animating = motion_.phase() != MotionPhase::IDLE || screen_transition_stage != 0 ||
+    const bool animating = motion_.phase() != MotionPhase::IDLE || flow_.active() ||
                            setting_toggle_elapsed < TOGGLE_SECONDS ||
                            modal_elapsed < MODAL_SECONDS ||
                            reward_reveal_elapsed < REWARD_REVEAL_SECONDS ||
@@ -158,7 +156,7 @@ void VellomarGame::notification(platform::Notification what) {
             // A finger or button held while the app goes away never sends its release; the
             // gesture must not outlive the pause.
             _cancel_gesture();
-            if (screen == Screen::Play && puzzle && !puzzle->dead && !puzzle->complete)
+            if (flow_.screen() == Screen::Play && puzzle && !puzzle->dead && !puzzle->complete)
                 _capture_active_attempt();
             _save_progress();
             break;
@@ -168,7 +166,7 @@ void VellomarGame::notification(platform::Notification what) {
             break;
         case platform::Notification::EXIT_TREE:
             if (!_started) return;
-            if (screen == Screen::Play && puzzle && !puzzle->dead && !puzzle->complete)
+            if (flow_.screen() == Screen::Play && puzzle && !puzzle->dead && !puzzle->complete)
                 _capture_active_attempt();
             _save_progress();
             _shutdown_audio();
@@ -185,7 +183,7 @@ void VellomarGame::_reset_room_progress() {
     first_successful_move = false;
     cues_.set_enabled(true);
     cues_.set_seen_mask(0);
-    guide_review_page = -1;
+    settings_.close_guide();
     save_.keep_attempt({}, false, {}, {});
     aids_.clear_attempt();
     pending_campaign_ending = false;
@@ -198,7 +196,7 @@ void VellomarGame::_reset_room_progress() {
     result_.result_hard_star_reward = 0;
     selected_level = 0;
     selected_chapter = 1;
-    back_stack.clear();
+    flow_.forget_returns();
     newly_unlocked_chapter = 0;
     progress_.reset();
 }

@@ -21,14 +21,19 @@
 #include "frontends/classic/draw_layers.h"
 #include "frontends/classic/easing.h"
 #include "frontends/classic/guidance_cues.h"
+#include "frontends/classic/home_screen.h"
 #include "frontends/classic/layout.h"
 #include "frontends/classic/motion_phases.h"
 #include "frontends/classic/mounted_button.h"
 #include "frontends/classic/move_requests.h"
 #include "frontends/classic/play_aids.h"
+#include "frontends/classic/play_modals.h"
 #include "frontends/classic/progression.h"
 #include "frontends/classic/screen_controls.h"
 #include "frontends/classic/screen_copy.h"
+#include "frontends/classic/screen_flow.h"
+#include "frontends/classic/settings_screen.h"
+#include "frontends/classic/store_screen.h"
 #include "frontends/classic/world_painter.h"
 #include "frontends/classic/world_palette.h"
 #include "frontends/common/fit_text.h"
@@ -49,50 +54,6 @@ namespace vellomar::classic {
 
 class EffectPlayer;
 using platform::Color;
-
-enum class Screen { Home, Levels, Settings, Store, Play, ChapterComplete };
-
-// The play modals; None while no modal is open.
-enum class Modal { None, Shape, Hint, HintBlocked, Pause, Dead, Win };
-
-// The names the screens and modals go by in spoken names, tests and anything that shows them.
-constexpr const char* screen_name(Screen s) {
-    switch (s) {
-        case Screen::Home:
-            return "home";
-        case Screen::Levels:
-            return "levels";
-        case Screen::Settings:
-            return "settings";
-        case Screen::Store:
-            return "store";
-        case Screen::Play:
-            return "play";
-        case Screen::ChapterComplete:
-            return "chapter_complete";
-    }
-    return "";
-}
-
-constexpr const char* modal_name(Modal m) {
-    switch (m) {
-        case Modal::None:
-            return "";
-        case Modal::Shape:
-            return "shape";
-        case Modal::Hint:
-            return "hint";
-        case Modal::HintBlocked:
-            return "hint_blocked";
-        case Modal::Pause:
-            return "pause";
-        case Modal::Dead:
-            return "dead";
-        case Modal::Win:
-            return "win";
-    }
-    return "";
-}
 
 // What an action string asks for, read once where a control hands it in: its kind and, for the
 // numbered families ("shape_select_N", "chapter_jump_N", "level_N"), the number.
@@ -177,12 +138,6 @@ struct PlayerSettings {
     bool reduced_motion = false;
     bool high_contrast = false;
     bool larger_text = false;
-};
-
-// A place Back returns to: a screen and the modal open over it.
-struct ReturnPlace {
-    Screen screen = Screen::Home;
-    Modal modal = Modal::None;
 };
 
 // ---- The records the game's doors hand out.
@@ -293,7 +248,7 @@ class VellomarGame : public platform::Control {
     ~VellomarGame() override;
 
     // Emitted with "sound:" or "haptic:" and the effect's kind whenever a setting allows it.
-    platform::Signal<const std::string&> feedback_requested;
+    platform::Signal<const std::string&>& feedback_requested() { return feedback_requested_; }
 
     // ---- Doors: the few views and hooks a tool or a test reaches the game by, beside input.
     void set_hooks(GameHooks hooks);
@@ -345,16 +300,10 @@ class VellomarGame : public platform::Control {
     // The aids' uses, video times and Shape Shift's answers.
     const PlayAids& aids() const { return aids_; }
 
-    // ---- Reached by tests and benchmarks not yet moved onto the doors above; each goes
-    // private once nothing outside the game uses it.
-    // Writable components, for benchmarks that pose a state directly.
-    ClassicProgress& progress() { return progress_; }
-    ClassicSave& save() { return save_; }
-    HeroMotion& motion() { return motion_; }
-    AttractDemo& attract() { return attract_; }
-    GuidanceCues& guidance() { return cues_; }
-    void _reset_attempt_helpers();
+  private:
+    platform::Signal<const std::string&> feedback_requested_;
     // ---- Level start.
+    void _reset_attempt_helpers();
     void _start_level(int index);
     void _begin_screen_shift();
     // Rules engines.
@@ -367,8 +316,6 @@ class VellomarGame : public platform::Control {
     void _cancel_shape_shift();
     double modal_elapsed = MODAL_SECONDS;
     double reward_reveal_elapsed = REWARD_REVEAL_SECONDS;
-
-  private:
     void _on_action(const std::string& action);
     bool larger_text_enabled = false;
     // The easing curves (each clamps to 0..1 first).
@@ -419,10 +366,6 @@ class VellomarGame : public platform::Control {
     bool hard_mode = false;
     bool first_successful_move = false;
     bool campaign_ending = false;
-    Modal modal = Modal::None;
-    int guide_review_page = -1;
-    int screen_transition_stage = 0;
-    double screen_transition_alpha = 1.0;
     bool reduced_motion = false;
     bool high_contrast_enabled = false;
     // Nodes, fonts and layout.
@@ -445,7 +388,6 @@ class VellomarGame : public platform::Control {
     int _rung_display_form() const;
     // ---- State of the controls, dispatch and copy.
     ControlTable ui;
-    Screen screen_transition_target = Screen::Home;
     // The home control the hero looks at and leans to.
     ControlId home_focus{ControlKind::Play};
     double chapter_reward_strength = 0.0;
@@ -463,8 +405,6 @@ class VellomarGame : public platform::Control {
     // Services.
     VellomarAdManager* ad_manager = nullptr;
     // Per-section aids of the running attempt.
-    // Navigation and interface motion.
-    Screen screen = Screen::Home;
     // Settings.
     bool sound_enabled = true;
     // How many layouts were skipped for want of an area (diagnostics).
@@ -549,8 +489,6 @@ class VellomarGame : public platform::Control {
 
     bool haptics_enabled = true;
 
-    double store_clock_elapsed = 0.0;
-
     void _apply_selected_shape_shift();
     void _open_route_hint();
     void _purchase_route_hint_with_stars();
@@ -574,14 +512,6 @@ class VellomarGame : public platform::Control {
     void _show_modal(Modal kind);
     void _begin_setting_toggle(ControlKind which, bool old_value);
     void _settle_optional_motion();
-    // Settings opened from a place remembers it, in place of an earlier one; Back goes there.
-    void _open_settings_from(ReturnPlace from) {
-        back_stack.clear();
-        back_stack.push(from);
-    }
-    ReturnPlace _settings_return() const {
-        return back_stack.top() ? *back_stack.top() : ReturnPlace{};
-    }
     // The deployment's privacy-policy link (vellomar_deployment.cfg beside the executable).
     std::string _privacy_policy_url() const;
 
@@ -598,9 +528,7 @@ class VellomarGame : public platform::Control {
   private:
     void _apply_world_layer_offset();
     void _cancel_motion();
-    platform::Vector2 screen_transition_offset;
     void _on_privacy_options_availability_changed(bool required);
-    bool _screen_transition_active() const { return screen_transition_stage != 0; }
     double _modal_part_progress(int order) const;
     double _chapter_chip_progress(int index) const;
     double _setting_toggle_progress(ControlKind which) const;
@@ -608,7 +536,6 @@ class VellomarGame : public platform::Control {
     std::string _level_status_text(int level_index) const;
     int _menu_count_frame() const;
     std::map<uint64_t, ButtonAnimation> button_animations;
-    double screen_transition_elapsed = 0.0;
     double setting_toggle_elapsed = TOGGLE_SECONDS;
     std::vector<uint8_t> chapter_marker_states;
     std::unique_ptr<platform::AudioOutput> audio_output;
@@ -732,8 +659,6 @@ class VellomarGame : public platform::Control {
 
     // ---- Attract demo: moved on while the home screen shows it (the world painter paints it).
     void _advance_attract(double delta);
-    // Where settings returns to: the screen and modal it was opened from (home when empty).
-    frontend::ScreenStack<ReturnPlace> back_stack;
     Rect2 safe_area_override;
     platform::Vector2 menu_parallax, menu_parallax_target;
     double pending_button_elapsed = 0.0;
@@ -750,7 +675,6 @@ class VellomarGame : public platform::Control {
     MountedButton* _add_button(const std::string& key, const std::string& caption,
                                const Rect2& rect, const std::string& action, bool disabled = false,
                                bool selected = false);
-    int _button_scene_order(const std::string& key) const;
     Vector2 _scene_part_offset(int order) const;
     Vector2 _level_grid_offset(const MountedButton* button) const;
     void _apply_scene_control_pose();
@@ -767,10 +691,9 @@ class VellomarGame : public platform::Control {
     void _paint_mounted_button(platform::Canvas& canvas, MountedButton* button);
     void _paint_play_icon(platform::Canvas& canvas, MountedButton* button, const Rect2& face);
     void _mount_still_hero(platform::Canvas& canvas, const Rect2& rect, double opacity);
-    void _build_home_controls();
     void _build_levels_controls();
-    void _build_settings_controls();
-    void _build_store_controls();
+    // Makes the buttons a screen asks for, in its order.
+    void _mount_controls(const ControlPlans& plans);
     void _build_play_controls();
     void _build_chapter_complete_controls();
     void _build_play_modal();
@@ -818,17 +741,18 @@ class VellomarGame : public platform::Control {
 
     // ---- Screen copy.
     void _refresh_screen_copy();
-    void _refresh_home_copy();
+    // What the home screen is built from now.
+    HomeInput _home_input() const;
     void _refresh_levels_copy();
     void _prepare_chapter_copy();
     void _advance_star_balance(double delta);
     void _refresh_accessibility_summary();
-    std::string _guide_review_accessibility_text() const;
-    std::string _death_heading() const;
+    // The hint offer, death and win modals as the room now stands.
+    HintModal _hint_modal() const;
+    DeadModal _dead_modal() const;
+    WinModal _win_modal() const;
     bool _level_cleared_at_par(int level_index) const;
     std::vector<uint64_t> button_animation_ids;
-    int screen_transition_level = -1;
-    Modal screen_transition_modal = Modal::None;
     // The setting whose toggle last moved.
     std::optional<ControlKind> setting_toggle_kind;
     bool setting_toggle_from = false;
@@ -840,7 +764,6 @@ class VellomarGame : public platform::Control {
     bool keyboard_navigation = false;
     // The keys of the last build in order, where a lost focus goes on from.
     std::vector<std::string> focus_build_order;
-    int64_t store_seconds_remaining = 0;
     double star_balance_elapsed = UI_CONTROL_SECONDS;
     bool levels_selected_at_par = false;
     int levels_room_total = 0, levels_cleared_count = 0;
@@ -894,6 +817,12 @@ class VellomarGame : public platform::Control {
                         double font_size, Color color, const platform::FontRef& font = nullptr,
                         platform::HAlign align = platform::HAlign::CENTER);
     ClassicProgress progress_;
+    // The screen and modal up, the change between screens and where Back returns to.
+    ScreenFlow flow_{SCREEN_TRANSITION_SECONDS, SCREEN_ROOT_TRAVEL};
+    // The settings list and its How to Play pages.
+    SettingsScreen settings_;
+    // The Star Store's cooldown as last read and its refresh clock.
+    StoreScreen store_;
     ScreenCopy copy_;
     RoutePreview preview_;
     LevelResult result_;

@@ -17,11 +17,11 @@ GameSelection VellomarGame::selection() const {
 }
 
 Screen VellomarGame::current_screen() const {
-    return screen;
+    return flow_.screen();
 }
 
 Modal VellomarGame::current_modal() const {
-    return modal;
+    return flow_.modal();
 }
 
 const VellomarPuzzle& VellomarGame::rules() const {
@@ -29,7 +29,7 @@ const VellomarPuzzle& VellomarGame::rules() const {
 }
 
 void VellomarGame::open(Screen target, int level, Modal target_modal) {
-    if (target == screen && level < 0 && screen_transition_stage == 0) {
+    if (target == flow_.screen() && level < 0 && !flow_.active()) {
         // A modal over the screen already up opens (or closes) in place, as play opens its own.
         if (target_modal == Modal::None)
             _close_modal();
@@ -46,7 +46,7 @@ void VellomarGame::perform(std::string_view action) {
 
 GameActivity VellomarGame::activity() const {
     return {motion_.phase() != MotionPhase::IDLE, !pending_button_action.empty(),
-            modal_elapsed < MODAL_SECONDS, screen_transition_stage != 0};
+            modal_elapsed < MODAL_SECONDS, flow_.active()};
 }
 
 const MountedButton* VellomarGame::control(std::string_view key) const {
@@ -60,7 +60,7 @@ const ControlMarks& VellomarGame::control_marks(std::string_view key) const {
 std::vector<std::string> VellomarGame::control_ids() const {
     std::vector<std::string> keys;
     keys.reserve(ui_buttons.size());
-    for (const MountedButton* b : ui_buttons) keys.push_back(b->ui_key);
+    for (const MountedButton* b : ui_buttons) keys.push_back(b->ui_key());
     return keys;
 }
 
@@ -70,9 +70,9 @@ LayoutView VellomarGame::layout_view() const {
 }
 
 ScreenState VellomarGame::screen_state() const {
-    return {guide_review_page,        visible_level_indices,   privacy_options_available,
-            screen_transition_target, screen_transition_alpha, hud_previous_moves,
-            hud_move_elapsed,         first_successful_move};
+    return {settings_.guide_page(), visible_level_indices, privacy_options_available,
+            flow_.target().screen,  flow_.alpha(),         hud_previous_moves,
+            hud_move_elapsed,       first_successful_move};
 }
 
 PlayerSettings VellomarGame::settings() const {
@@ -103,7 +103,7 @@ HeroPose VellomarGame::hero_pose() const {
     pose.accent = painter_.completion_accent(v);
     pose.doors_shut = painter_.doors_shut(v);
     pose.sections = painter_.painted_sections(v, sections);
-    pose.form = modal == Modal::Shape ? shape_candidate_form : puzzle ? puzzle->form : 0;
+    pose.form = flow_.modal() == Modal::Shape ? shape_candidate_form : puzzle ? puzzle->form : 0;
     pose.ghost = preview_.hint_preview_active;
     return pose;
 }

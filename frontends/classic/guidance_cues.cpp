@@ -289,8 +289,8 @@ void VellomarGame::_start_room_guidance() {
 }
 
 void VellomarGame::_start_menu_guidance() {
-    cues_.start_menu_guidance(screen == Screen::Levels, screen == Screen::Store, hard_mode,
-                              progress_.cleared_levels(false));
+    cues_.start_menu_guidance(flow_.screen() == Screen::Levels, flow_.screen() == Screen::Store,
+                              hard_mode, progress_.cleared_levels(false));
 }
 
 void VellomarGame::_refresh_guidance_target() {
@@ -348,9 +348,9 @@ void VellomarGame::_guidance_at_level_end() {
 
 void VellomarGame::_complete_guidance_for_action(const std::string& action) {
     GuidanceCues::ActionPlace place;
-    place.win_modal = modal == Modal::Win;
-    place.levels_screen = screen == Screen::Levels;
-    place.store_screen = screen == Screen::Store;
+    place.win_modal = flow_.modal() == Modal::Win;
+    place.levels_screen = flow_.screen() == Screen::Levels;
+    place.store_screen = flow_.screen() == Screen::Store;
     place.selected_level = selected_level;
     place.played_level = puzzle ? puzzle->level_index : -1;
     if (cues_.complete_guidance_for_action(action, place)) _save_progress();
@@ -358,7 +358,7 @@ void VellomarGame::_complete_guidance_for_action(const std::string& action) {
 
 void VellomarGame::_show_play_notice(const std::string& title, const std::string& text) {
     cues_.show_play_notice(title, text);
-    if (screen == Screen::Play) {
+    if (flow_.screen() == Screen::Play) {
         _layout_ui();
         _refresh_play_copy();
         _refresh_accessibility_summary();
@@ -367,7 +367,7 @@ void VellomarGame::_show_play_notice(const std::string& title, const std::string
 }
 
 void VellomarGame::_advance_guidance_notice(double delta) {
-    if (!cues_.advance_guidance_notice(delta) || screen != Screen::Play) return;
+    if (!cues_.advance_guidance_notice(delta) || flow_.screen() != Screen::Play) return;
     _layout_ui();
     _refresh_play_copy();
     _refresh_accessibility_summary();

@@ -24,7 +24,7 @@ constexpr double PI = std::numbers::pi;
 // ---- Frames -----------------------------------------------------------------------------------
 
 Vector2 VellomarGame::_screen_draw_origin() const {
-    return _design_rect_to_screen({screen_transition_offset, {}}).position;
+    return _design_rect_to_screen({flow_.offset(), {}}).position;
 }
 
 void VellomarGame::_set_screen_base(Canvas& canvas) const {
@@ -208,17 +208,17 @@ void VellomarGame::draw_control(Canvas& canvas) {
     canvas.set_transform(design_origin, 0.0, {layout_scale, layout_scale});
     painter_.paint_foreground_vignette(canvas, _viewport_background_bounds());
     _set_screen_base(canvas);
-    if (screen == Screen::Home) {
+    if (flow_.screen() == Screen::Home) {
         _draw_home(canvas);
-    } else if (screen == Screen::Levels) {
+    } else if (flow_.screen() == Screen::Levels) {
         _draw_levels(canvas);
-    } else if (screen == Screen::Settings) {
+    } else if (flow_.screen() == Screen::Settings) {
         _draw_settings(canvas);
-    } else if (screen == Screen::Store) {
+    } else if (flow_.screen() == Screen::Store) {
         _draw_store(canvas);
-    } else if (screen == Screen::ChapterComplete) {
+    } else if (flow_.screen() == Screen::ChapterComplete) {
         _draw_chapter_complete(canvas);
-    } else if (screen == Screen::Play) {
+    } else if (flow_.screen() == Screen::Play) {
         _draw_play_screen(canvas);
     }
     _set_screen_base(canvas);
@@ -349,7 +349,7 @@ void VellomarGame::_draw_home(Canvas& canvas) {
 
     _set_screen_part(canvas, 2);
     if (const MountedButton* play = ui.find(ControlKind::Play)) {
-        const Rect2 action{play->rest_position.x, play->rest_position.y - 112.0, play->size().x,
+        const Rect2 action{play->rest_position().x, play->rest_position().y - 112.0, play->size().x,
                            96.0};
         _draw_plate(canvas, action, PLATE_FILL.with_alpha(0.88), PLATE_EDGE, 6.0);
         _draw_text_left(
@@ -457,11 +457,12 @@ void VellomarGame::_draw_levels(Canvas& canvas) {
 
     _set_screen_part(canvas, 2, menu_parallax * -0.22);
     const MountedButton* start = ui.find(ControlKind::Start);
-    const double panel_right = start ? start->rest_position.x - 24.0 : right;
+    const double panel_right = start ? start->rest_position().x - 24.0 : right;
     // The panel lines up with the tile grid, whose rows are centred in their area.
     double grid_left = b.end().x;
     for (const MountedButton* t : ui_buttons)
-        if (ui.marks(t).level_local_index >= 0) grid_left = std::min(grid_left, t->rest_position.x);
+        if (ui.marks(t).level_local_index >= 0)
+            grid_left = std::min(grid_left, t->rest_position().x);
     if (grid_left >= panel_right - 200.0) grid_left = area_left;
     const double panel_w = std::max(200.0, panel_right - grid_left);
     // A teaching text that wraps (the Hard cue's, under larger text) grows the panel downward,
@@ -517,7 +518,7 @@ constexpr SettingRowCopy SETTING_ROWS[] = {
 }  // namespace
 
 void VellomarGame::_draw_settings(Canvas& canvas) {
-    if (guide_review_page >= 0) {
+    if (settings_.guide_open()) {
         const Rect2& b = play_design_bounds;
         _draw_guide_review(canvas, b.position.x, b.end().x);
         return;
@@ -567,13 +568,13 @@ void VellomarGame::_draw_setting_row(Canvas& canvas, std::string_view key, std::
                                         (rect.position.y + b->pivot().y) * (1.0 - s.y)} *
                                     layout_scale,
         0.0, s * layout_scale);
-    const double depth = std::clamp(b->depression, 0.0, 1.0) * MOUNT_PRESS_DEPTH;
+    const double depth = std::clamp(b->depression(), 0.0, 1.0) * MOUNT_PRESS_DEPTH;
     const Rect2 face{rect.position.x, rect.position.y + depth, rect.size.x, rect.size.y - 8.0};
     const Color fill = b->is_hovered() ? Color::hex(0x2b3f4f) : Color::hex(0x223443);
     _draw_plate(canvas, face, fill, high_contrast_enabled ? Color::hex(0xd4e4ed) : PLATE_EDGE,
                 7.0 - depth);
 
-    const double progress = std::clamp(_setting_toggle_progress(b->id.kind), 0.0, 1.0);
+    const double progress = std::clamp(_setting_toggle_progress(b->id().kind), 0.0, 1.0);
     const Color inactive = high_contrast_enabled ? Color::hex(0xdce9ef) : P::MUTED;
     const Color active = high_contrast_enabled ? Color::hex(0xdcff6b) : P::LIME;
     const Vector2 icon{face.position.x + 36.0, face.center().y};
@@ -676,7 +677,8 @@ const GuideCard GUIDE_CARDS[4][3] = {
 void VellomarGame::_draw_guide_review(Canvas& canvas, double left_edge, double right_edge) {
     const double left = left_edge + MENU_MARGIN;
     const double right = right_edge - MENU_MARGIN;
-    const int page = guide_review_page >= 0 && guide_review_page <= 2 ? guide_review_page : 3;
+    const int page =
+        settings_.guide_page() >= 0 && settings_.guide_page() <= 2 ? settings_.guide_page() : 3;
 
     _set_screen_part(canvas, 0);
     const Rect2 plate{left, 64.0, 340.0, 520.0};
@@ -687,7 +689,7 @@ void VellomarGame::_draw_guide_review(Canvas& canvas, double left_edge, double r
         canvas, "Short lessons appear when they matter. No extra Next taps while playing.",
         {x, 138.0, w, 30.0}, 22, P::INK, body_font, HAlign::LEFT);
     const double pip_y = 138.0 + copy_h + 22.0;
-    for (int i = 0; i < GUIDE_REVIEW_PAGES; ++i) {
+    for (int i = 0; i < SettingsScreen::GUIDE_PAGES; ++i) {
         const Vector2 c{x + 8.0 + 26.0 * i, pip_y};
         canvas.draw_circle(c, 7.0,
                            i == page ? _text_color(P::LIME) : P::WALL_EDGE.with_alpha(0.58));
@@ -783,14 +785,13 @@ void VellomarGame::_draw_store(Canvas& canvas) {
                     26, P::INK);
     y += 52.0;
     _draw_text_multiline(canvas, copy_.store_status_text, {x, y, w, 30.0}, 22,
-                         store_seconds_remaining == 0 ? P::LIME : P::MUTED, body_font,
-                         HAlign::LEFT);
+                         store_.ready() ? P::LIME : P::MUTED, body_font, HAlign::LEFT);
 
     _set_screen_base(canvas);
     if (cue)
         _draw_rounded_outline(canvas, offer.grow(8.0), _text_color(P::LIME).with_alpha(0.9), 14.0,
                               3.0);
-    if (store_seconds_remaining == 0)
+    if (store_.ready())
         _draw_ui_glow(canvas, ui.find(ControlKind::StoreWatch), _text_color(P::LIME));
 }
 

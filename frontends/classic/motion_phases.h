@@ -112,8 +112,6 @@ class HeroMotion {
     const MotionLeg& current_leg() const {
         return legs_[size_t(std::clamp(leg_index_, 0, int(legs_.size()) - 1))];
     }
-    // Back to the first leg of the same move.
-    void restart_legs() { leg_index_ = 0; }
     const MotionLeg& next_leg_ahead() const { return legs_[size_t(leg_index_) + 1]; }
     // Steps onto the next leg (staying on the last) and returns it.
     const MotionLeg& step_leg() {

@@ -17,8 +17,45 @@ using platform::Canvas;
 using platform::Rect2;
 namespace mc = mount_colors;
 
-MountedButton::MountedButton(std::string node_name, std::string caption_text, uint64_t serial)
-    : platform::Button(std::move(node_name), std::move(caption_text)), _serial(serial) {}
+MountedButton::MountedButton(std::string_view key, std::string caption_text, std::string action,
+                             bool selected, Vector2 rest_position, int scene_order, uint64_t serial)
+    : platform::Button(pascal_case(key), std::move(caption_text)),
+      // Every key a screen builds is one of the listed ids.
+      _id(ControlId::parse(key).value()),
+      _ui_key(key),
+      _button_role(button_role_for(key)),
+      _action(std::move(action)),
+      _selected(selected),
+      _rest_position(rest_position),
+      _scene_order(scene_order),
+      _serial(serial) {}
+
+void MountedButton::mount_face(std::unique_ptr<platform::DrawLayer> surface,
+                               std::unique_ptr<platform::Label> caption) {
+    _surface = add_child(std::move(surface));
+    _caption = add_child(std::move(caption));
+    _caption_origin = _caption->position();
+}
+
+void MountedButton::mount_status_badge(std::unique_ptr<platform::Control> badge) {
+    _status_badge = add_child(std::move(badge));
+}
+
+void MountedButton::set_depression(double value, double caption_travel) {
+    const double d = std::clamp(value, 0.0, 1.0);
+    const bool changed = std::fabs(d - _depression) > 1e-9;
+    _depression = d;
+    if (_caption) _caption->set_position(_caption_origin + Vector2{0, d * caption_travel});
+    if (_status_badge) _status_badge->set_position({0, d * 6.0});
+    if (changed && _surface) _surface->queue_redraw();
+}
+
+void MountedButton::follow_hover() {
+    const bool hovered = is_hovered();
+    if (hovered == _was_hovered) return;
+    _was_hovered = hovered;
+    if (_surface) _surface->queue_redraw();
+}
 
 std::string pascal_case(std::string_view key) {
     std::string out;
@@ -109,13 +146,13 @@ MountedButton* ControlTable::at(std::string_view key) const {
 const ControlMarks& ControlTable::marks(const MountedButton* button) const {
     static const ControlMarks NONE;
     if (!button) return NONE;
-    const auto it = _by_id.find(button->id);
+    const auto it = _by_id.find(button->id());
     return it == _by_id.end() || it->second.button != button ? NONE : it->second.marks;
 }
 
 ControlMarks& ControlTable::marks(const MountedButton* button) {
     if (button) {
-        const auto it = _by_id.find(button->id);
+        const auto it = _by_id.find(button->id());
         if (it != _by_id.end() && it->second.button == button) return it->second.marks;
     }
     _none = {};
@@ -131,26 +168,21 @@ bool ControlTable::looks_disabled(const MountedButton* button) const {
 MountedButton* VellomarGame::_add_button(const std::string& key, const std::string& caption_text,
                                          const Rect2& rect, const std::string& action,
                                          bool disabled, bool selected) {
-    auto made = std::make_unique<MountedButton>(pascal_case(key), caption_text, ++_button_serial);
+    int level_local_index = -1;
+    if (const std::optional<ControlId> id = ControlId::parse(key);
+        id && id->kind == ControlKind::Level) {
+        const auto it =
+            std::find(visible_level_indices.begin(), visible_level_indices.end(), id->number);
+        level_local_index =
+            it == visible_level_indices.end() ? 0 : int(it - visible_level_indices.begin());
+    }
+    auto made = std::make_unique<MountedButton>(key, caption_text, action, selected, rect.position,
+                                                button_scene_order(key, level_local_index),
+                                                ++_button_serial);
     MountedButton* b = made.get();
     b->set_rect(rect);
     b->set_pivot(rect.size * 0.5);
     b->set_disabled(disabled);
-    // Every key a screen builds is one of the listed ids.
-    b->id = ControlId::parse(key).value();
-    b->ui_key = key;
-    b->action = action;
-    b->button_role = std::string(button_role_for(key));
-    b->selected = selected;
-    b->rest_position = rect.position;
-    int level_local_index = -1;
-    if (b->id.kind == ControlKind::Level) {
-        const int index = b->id.number;
-        const auto it =
-            std::find(visible_level_indices.begin(), visible_level_indices.end(), index);
-        level_local_index =
-            it == visible_level_indices.end() ? 0 : int(it - visible_level_indices.begin());
-    }
     b->set_focus_mode(platform::FocusMode::ALL);
     std::string spoken = caption_text;
     std::replace(spoken.begin(), spoken.end(), '\n', ' ');
@@ -170,7 +202,6 @@ MountedButton* VellomarGame::_add_button(const std::string& key, const std::stri
     surface->set_z_index(-1);
     // The face repaints only when hovered or pressed: at rest it is drawn from what was kept.
     surface->set_keeps_picture(true);
-    b->surface = b->add_child(std::move(surface));
 
     auto label = std::make_unique<platform::Label>("MountedCaption", caption_text);
     label->set_mouse_filter(platform::MouseFilter::IGNORE);
@@ -184,36 +215,34 @@ MountedButton* VellomarGame::_add_button(const std::string& key, const std::stri
     label->color = disabled   ? _text_color(mc::MUTED.with_alpha(0.64))
                    : selected ? _text_color(mc::BG)
                               : _text_color(mc::INK);
-    b->caption = b->add_child(std::move(label));
-    b->caption_origin = b->caption->position();
+    b->mount_face(std::move(surface), std::move(label));
 
     b->button_down.connect(b->life(), [this, b] { _button_down(b); });
     b->button_up.connect(b->life(), [this, b] { _button_up(b); });
     b->pressed.connect(b->life(), [this, b] {
         if (b->being_freed()) return;
-        _on_button_pressed(b->action);
+        _on_button_pressed(b->action());
     });
-    if (screen == Screen::Home) {
+    if (flow_.screen() == Screen::Home) {
         b->mouse_entered.connect(b->life(), [this, key] { _set_home_focus(key); });
         b->focus_entered.connect(b->life(), [this, key] { _set_home_focus(key); });
     }
 
     design_root->add_child(std::move(made));
-    ui.put(b->id, b).level_local_index = level_local_index;
+    ui.put(b->id(), b).level_local_index = level_local_index;
     ui_buttons.push_back(b);
-    b->scene_order = _button_scene_order(key);
 
     if (level_intro_pending && level_local_index >= 0 && !reduced_motion) {
         b->set_opacity(0.0);
         b->set_scale({0.9, 0.9});
-        b->set_position(b->rest_position + Vector2{0, LEVEL_REVEAL_TRAVEL});
+        b->set_position(b->rest_position() + Vector2{0, LEVEL_REVEAL_TRAVEL});
         ButtonAnimation record;
         record.kind = ButtonAnimation::Kind::REVEAL;
         record.duration = LEVEL_REVEAL_SECONDS;
         record.delay = level_local_index * LEVEL_STAGGER_SECONDS;
         _set_button_animation(b, record);
     } else {
-        b->set_position(b->rest_position + _scene_part_offset(b->scene_order) +
+        b->set_position(b->rest_position() + _scene_part_offset(b->scene_order()) +
                         _level_grid_offset(b));
     }
     return b;
@@ -221,19 +250,14 @@ MountedButton* VellomarGame::_add_button(const std::string& key, const std::stri
 
 // ---- Scene order and poses --------------------------------------------------------------------
 
-int VellomarGame::_button_scene_order(const std::string& key) const {
-    const MountedButton* b = ui.find(key);
-    return button_scene_order(key, ui.marks(b).level_local_index);
-}
-
 Vector2 VellomarGame::_scene_part_offset(int order) const {
     if (reduced_motion) return {};
-    return scene_part_offset_at(order, screen_transition_stage, screen_transition_elapsed);
+    return scene_part_offset_at(order, flow_.stage(), flow_.elapsed());
 }
 
 Vector2 VellomarGame::_level_grid_offset(const MountedButton* b) const {
     const int i = ui.marks(b).level_local_index;
-    if (reduced_motion || screen != Screen::Levels || i < 0) return {};
+    if (reduced_motion || flow_.screen() != Screen::Levels || i < 0) return {};
     const double depth = 1.0 + (i / 5) * 0.28;
     const double lift = std::sin(presentation_time * 0.72 + i * 0.47) * 1.6;
     return menu_parallax * depth + Vector2{0, lift};
@@ -244,9 +268,9 @@ void VellomarGame::_apply_scene_control_pose() {
         if (b->being_freed() || ui.marks(b).modal_order) continue;
         if (button_animations.count(b->serial())) continue;
         const bool still =
-            screen == Screen::Play && (b->ui_key == "restart" || b->ui_key == "pause");
-        const Vector2 scene = still ? Vector2{} : _scene_part_offset(b->scene_order);
-        b->set_position(b->rest_position + scene + _level_grid_offset(b));
+            flow_.screen() == Screen::Play && (b->ui_key() == "restart" || b->ui_key() == "pause");
+        const Vector2 scene = still ? Vector2{} : _scene_part_offset(b->scene_order());
+        b->set_position(b->rest_position() + scene + _level_grid_offset(b));
     }
 }
 
@@ -274,8 +298,8 @@ void VellomarGame::_clear_button_animations() {
 
 void VellomarGame::_button_down(MountedButton* b) {
     if (!b || b->being_freed()) return;
-    b->physically_pressed = true;
-    if (screen == Screen::Home) _set_home_focus(b->ui_key);
+    b->set_physically_pressed(true);
+    if (flow_.screen() == Screen::Home) _set_home_focus(b->ui_key());
     if (reduced_motion) {
         b->set_scale({1, 1});
         _set_button_depression(b, 1.0);
@@ -286,7 +310,7 @@ void VellomarGame::_button_down(MountedButton* b) {
     record.kind = ButtonAnimation::Kind::PRESS;
     record.from = b->scale();
     record.to = {BUTTON_PRESS_SCALE, BUTTON_PRESS_SCALE};
-    record.from_depth = b->depression;
+    record.from_depth = b->depression();
     record.to_depth = 1.0;
     record.duration = BUTTON_PRESS_SECONDS;
     _set_button_animation(b, record);
@@ -294,7 +318,7 @@ void VellomarGame::_button_down(MountedButton* b) {
 
 void VellomarGame::_button_up(MountedButton* b) {
     if (!b || b->being_freed()) return;
-    b->physically_pressed = false;
+    b->set_physically_pressed(false);
     if (reduced_motion) {
         b->set_scale({1, 1});
         _set_button_depression(b, 0.0);
@@ -305,7 +329,7 @@ void VellomarGame::_button_up(MountedButton* b) {
     record.kind = ButtonAnimation::Kind::PRESS;
     record.from = b->scale();
     record.to = {1, 1};
-    record.from_depth = b->depression;
+    record.from_depth = b->depression();
     record.to_depth = 0.0;
     record.duration = BUTTON_REBOUND_SECONDS;
     record.rebound = true;
@@ -356,7 +380,7 @@ void VellomarGame::_advance_button_animations(double delta) {
             b->set_opacity(_ease_out_cubic(p));
             const double s = 0.9 + 0.1 * bo;
             b->set_scale({s, s});
-            b->set_position(b->rest_position + _scene_part_offset(b->scene_order) +
+            b->set_position(b->rest_position() + _scene_part_offset(b->scene_order()) +
                             _level_grid_offset(b) + Vector2{0, LEVEL_REVEAL_TRAVEL * (1.0 - bo)});
             if (p >= 1.0) {
                 b->set_opacity(1.0);
@@ -383,16 +407,13 @@ void VellomarGame::_advance_button_idle_pulse() {
     for (MountedButton* b : ui_buttons) {
         if (b->being_freed()) continue;
         const bool hovered = b->is_hovered();
-        if (hovered != b->was_hovered) {
-            b->was_hovered = hovered;
-            if (b->surface) b->surface->queue_redraw();
-        }
-        if (button_animations.count(b->serial()) || b->physically_pressed) continue;
+        b->follow_hover();
+        if (button_animations.count(b->serial()) || b->physically_pressed()) continue;
         if (reduced_motion) {
             b->set_scale({1, 1});
             continue;
         }
-        const bool active = hovered || (screen == Screen::Levels && b->selected);
+        const bool active = hovered || (flow_.screen() == Screen::Levels && b->selected());
         const double s = active ? breath : 1.0;
         b->set_scale({s, s});
     }
@@ -401,13 +422,7 @@ void VellomarGame::_advance_button_idle_pulse() {
 
 void VellomarGame::_set_button_depression(MountedButton* b, double value) {
     if (!b) return;
-    const double d = std::clamp(value, 0.0, 1.0);
-    const bool changed = std::fabs(d - b->depression) > 1e-9;
-    b->depression = d;
-    const double travel = ui.marks(b).compact ? 4.0 : MOUNT_PRESS_DEPTH;
-    if (b->caption) b->caption->set_position(b->caption_origin + Vector2{0, d * travel});
-    if (b->status_badge) b->status_badge->set_position({0, d * 6.0});
-    if (changed && b->surface) b->surface->queue_redraw();
+    b->set_depression(value, ui.marks(b).compact ? 4.0 : MOUNT_PRESS_DEPTH);
 }
 
 // ---- Text rules shared by the buttons and the drawers -----------------------------------------
@@ -448,17 +463,17 @@ void VellomarGame::_paint_mounted_button(Canvas& canvas, MountedButton* b) {
     const bool hovered = b->is_hovered();
     const Color accent = marks.at_target ? mc::GOLD : mc::LIME;
     Color fill = ROLE_NEUTRAL_FILL, edge = ROLE_NEUTRAL_EDGE;
-    if (b->selected) {
+    if (b->selected()) {
         fill = darkened(accent, 0.06);
         edge = lightened(accent, 0.15);
-    } else if (b->button_role == "primary") {
+    } else if (b->button_role() == "primary") {
         fill = ROLE_PRIMARY_FILL;
         edge = ROLE_PRIMARY_EDGE;
-    } else if (b->button_role == "leave") {
+    } else if (b->button_role() == "leave") {
         fill = ROLE_LEAVE_FILL;
         edge = ROLE_LEAVE_EDGE;
     }
-    if (hovered && !b->selected) {
+    if (hovered && !b->selected()) {
         fill = lightened(fill, 0.08);
         edge = edge.lerp(accent, 0.38);
     }
@@ -470,7 +485,7 @@ void VellomarGame::_paint_mounted_button(Canvas& canvas, MountedButton* b) {
         fill = darkened(fill, 0.18);
         edge = Color::hex(dim ? 0x81929c : 0xd4e4ed);
     }
-    const double d = b->depression;
+    const double d = b->depression();
 
     if (marks.compact) {
         paint_chiseled_rect(canvas, world_buffers, {7, 5, 70, 72}, Color::hex(0x111b23));
@@ -485,7 +500,7 @@ void VellomarGame::_paint_mounted_button(Canvas& canvas, MountedButton* b) {
         Rect2 face = recess.grow(-4.0);
         face.position.y += 6.0 * d;
         Color f = Color::hex(0x334957), e = Color::hex(0x70838f);
-        if (b->selected) {
+        if (b->selected()) {
             f = Color::hex(0x3f5147);
             e = mc::GOLD;
         } else if (dim) {
@@ -501,7 +516,7 @@ void VellomarGame::_paint_mounted_button(Canvas& canvas, MountedButton* b) {
         const bool current = puzzle && puzzle->form == form;
         const double opacity = current ? 0.76 : dim ? 0.24 : 1.0;
         _mount_still_hero(canvas, {centre - glyph * 0.5, glyph}, opacity);
-        if (b->selected)
+        if (b->selected())
             canvas.draw_rounded_rect_outline(face.grow(2.0), 8.0, mc::GOLD.with_alpha(0.92), 3.0);
         if (current) {
             const Vector2 dot = face.position + Vector2{10, 10};
@@ -534,7 +549,7 @@ void VellomarGame::_paint_play_icon(Canvas& canvas, MountedButton* b, const Rect
     const bool dim = ui.marks(b).dimmed;
     const Color ink = dim ? mc::MUTED.with_alpha(0.46) : _text_color(mc::INK);
     const Vector2 c = face.center();
-    const std::string& key = b->ui_key;
+    const std::string& key = b->ui_key();
     const double pi = std::numbers::pi;
     if (key == "restart") {
         canvas.draw_arc(c, 15.0, -0.75 * pi, 0.82 * pi, 24, ink, 4.0);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -64,31 +65,65 @@ struct ButtonAnimation {
 // plate and a caption label on top carries the text, so both can sink while it is held.
 class MountedButton : public platform::Button {
   public:
-    MountedButton(std::string node_name, std::string caption_text, uint64_t serial);
+    // A control under `key` (one of the listed ids), whose node name, id and role follow from
+    // the key; it sends `action` when pressed and rests at `rest_position`.
+    MountedButton(std::string_view key, std::string caption_text, std::string action, bool selected,
+                  Vector2 rest_position, int scene_order, uint64_t serial);
 
     // Given at creation and never reused, unlike an address.
     uint64_t serial() const { return _serial; }
     bool being_freed() const { return is_queued_for_deletion() || !is_inside_tree(); }
 
-    double depression = 0.0;
-    bool physically_pressed = false;
-    platform::DrawLayer* surface = nullptr;
-    platform::Label* caption = nullptr;
-    platform::Control* status_badge = nullptr;
-    Vector2 caption_origin;
-    bool was_hovered = false;
-
-    // Properties every button gets.
-    ControlId id;
+    // ---- What it was built as.
+    const ControlId& id() const { return _id; }
     // The id's string, as spoken names and focus read it.
-    std::string ui_key;
-    std::string button_role = "neutral";
-    std::string action;
-    bool selected = false;
-    Vector2 rest_position;
-    int scene_order = 2;
+    const std::string& ui_key() const { return _ui_key; }
+    // "primary", "leave" or "neutral": what its plate is coloured by.
+    const std::string& button_role() const { return _button_role; }
+    const std::string& action() const { return _action; }
+    bool selected() const { return _selected; }
+    // Where its screen put it; scene poses and reveals offset it from here.
+    Vector2 rest_position() const { return _rest_position; }
+    // The rank in which it slides during a screen transition.
+    int scene_order() const { return _scene_order; }
+
+    // ---- The children that paint it: the plate behind, the caption on top and, on a level
+    // tile, the status badge. Each is added once, as the button is built.
+    void mount_face(std::unique_ptr<platform::DrawLayer> surface,
+                    std::unique_ptr<platform::Label> caption);
+    void mount_status_badge(std::unique_ptr<platform::Control> badge);
+    platform::DrawLayer* surface() const { return _surface; }
+    platform::Label* caption() const { return _caption; }
+    // Where the caption sits while the button is up.
+    Vector2 caption_origin() const { return _caption_origin; }
+
+    // ---- Press state.
+    // Held down by a pointer or key right now.
+    bool physically_pressed() const { return _physically_pressed; }
+    void set_physically_pressed(bool pressed) { _physically_pressed = pressed; }
+    // How far the plate has sunk into its seat, 0..1.
+    double depression() const { return _depression; }
+    // Sinks the plate (clamped to 0..1): the caption goes down by caption_travel at full depth
+    // and the badge with it; the plate repaints when the depth changed.
+    void set_depression(double value, double caption_travel);
+    // Repaints the plate when the pointer has come or gone since the last call.
+    void follow_hover();
 
   private:
+    ControlId _id;
+    std::string _ui_key;
+    std::string _button_role;
+    std::string _action;
+    bool _selected = false;
+    Vector2 _rest_position;
+    int _scene_order = 2;
+    platform::DrawLayer* _surface = nullptr;
+    platform::Label* _caption = nullptr;
+    platform::Control* _status_badge = nullptr;
+    Vector2 _caption_origin;
+    double _depression = 0.0;
+    bool _physically_pressed = false;
+    bool _was_hovered = false;
     uint64_t _serial;
 };
 

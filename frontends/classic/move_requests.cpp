@@ -145,8 +145,7 @@ void VellomarGame::_start_level(int index) {
     hud_previous_moves = 0;
     hud_move_elapsed = UI_CHANGE_SECONDS;
     _sync_visual_to_puzzle();
-    screen = Screen::Play;
-    modal = Modal::None;
+    flow_.show(Screen::Play, Modal::None);
     // A room starts with no control focused, whatever button started it.
     if (tree())
         if (platform::Control* focus = tree()->focus_owner()) focus->release_focus();
@@ -167,16 +166,16 @@ void VellomarGame::_cancel_gesture() {
 }
 
 bool VellomarGame::_swipe_refused_now() const {
-    return !pending_button_action.empty() || _screen_transition_active() ||
-           screen != Screen::Play || modal != Modal::None || preview_.hint_preview_active;
+    return !pending_button_action.empty() || flow_.active() || flow_.screen() != Screen::Play ||
+           flow_.modal() != Modal::None || preview_.hint_preview_active;
 }
 
 void VellomarGame::input(platform::InputEvent& event) {
     using platform::InputKind;
     // Arrows and WASD steer the hero on the play screen before any control sees them: a focused
     // button would otherwise spend the arrows on focus moves and the hero would never move.
-    if (event.kind == InputKind::KEY && event.pressed && screen == Screen::Play &&
-        modal == Modal::None && !(_key_direction(event.key) == IntVec{})) {
+    if (event.kind == InputKind::KEY && event.pressed && flow_.screen() == Screen::Play &&
+        flow_.modal() == Modal::None && !(_key_direction(event.key) == IntVec{})) {
         event.handled = true;
         // Playing by keys: the modal this move may open hands its first button the focus.
         keyboard_navigation = true;
@@ -190,7 +189,7 @@ void VellomarGame::input(platform::InputEvent& event) {
     // Escape, and a first key with nothing focused; the platform moves focus from there.
     if (_handle_navigation_key(event)) return;
     if (event.is_pointer_press()) keyboard_navigation = false;
-    if (screen != Screen::Levels || reduced_motion) {
+    if (flow_.screen() != Screen::Levels || reduced_motion) {
         menu_parallax_target = {};
         return;
     }

@@ -91,8 +91,8 @@ ShapeShiftQuery VellomarGame::_shape_query(int form) const {
 }
 
 void VellomarGame::_open_shape_shift() {
-    if (screen != Screen::Play || modal != Modal::None || preview_.hint_preview_active ||
-        !motion_idle(*this))
+    if (flow_.screen() != Screen::Play || flow_.modal() != Modal::None ||
+        preview_.hint_preview_active || !motion_idle(*this))
         return;
     if (hard_mode) {
         _show_play_notice("NORMAL", "Shape Shift works in Normal mode.");
@@ -181,7 +181,7 @@ void VellomarGame::_apply_selected_shape_shift() {
 
     shape_candidate_form = puzzle->form;
     copy_.shape_feedback_text.clear();
-    modal = Modal::None;
+    flow_.set_modal(Modal::None);
     _start_room_guidance();
     _refresh_play_copy();
     _rebuild_ui();
@@ -199,7 +199,7 @@ void VellomarGame::_cancel_shape_shift() {
     }
     shape_candidate_form = puzzle ? puzzle->form : 0;
     copy_.shape_feedback_text.clear();
-    modal = Modal::None;
+    flow_.set_modal(Modal::None);
     if (cue) _start_room_guidance();
     _rebuild_ui();
 }
@@ -227,8 +227,8 @@ bool VellomarGame::_prepare_route_hint() {
 }
 
 void VellomarGame::_open_route_hint() {
-    if (screen != Screen::Play || modal != Modal::None || preview_.hint_preview_active ||
-        !motion_idle(*this))
+    if (flow_.screen() != Screen::Play || flow_.modal() != Modal::None ||
+        preview_.hint_preview_active || !motion_idle(*this))
         return;
     if (_hint_state_here() == 0) {
         copy_.hint_helper_text = "This chamber's two route views are used.";
@@ -318,7 +318,7 @@ void VellomarGame::_begin_hint_reward() {
 
 void VellomarGame::_begin_store_reward() {
     _refresh_store_copy();
-    if (store_seconds_remaining > 0) {
+    if (!store_.ready()) {
         _rebuild_ui();
         return;
     }
@@ -352,7 +352,7 @@ void VellomarGame::_on_reward_earned(const std::string& purpose) {
         _begin_star_balance_roll(previous);
         aids_.set_store_ad_earned_unix(unix_now());
         _save_progress();
-        if (screen == Screen::Store) _refresh_store_copy();
+        if (flow_.screen() == Screen::Store) _refresh_store_copy();
         _rebuild_ui();
         return;
     }
@@ -373,7 +373,7 @@ void VellomarGame::_on_reward_earned(const std::string& purpose) {
     // Said where the player can see it, instead of granting nothing in silence.
     copy_.hint_helper_text = "No hint awarded. The room changed during the video.";
     copy_.hint_offer_message = copy_.hint_helper_text;
-    if (screen == Screen::Play) {
+    if (flow_.screen() == Screen::Play) {
         _refresh_play_copy();
         _queue_all_redraw();
     }
@@ -381,7 +381,7 @@ void VellomarGame::_on_reward_earned(const std::string& purpose) {
 
 void VellomarGame::_on_reward_closed(const std::string& purpose, bool earned) {
     if (purpose == VellomarAdPacing::REWARD_STORE_STARS) {
-        if (screen == Screen::Store && !earned) {
+        if (flow_.screen() == Screen::Store && !earned) {
             copy_.store_status_text = "No stars awarded. The video was not completed.";
             _refresh_accessibility_summary();
             _queue_all_redraw();
@@ -391,7 +391,7 @@ void VellomarGame::_on_reward_closed(const std::string& purpose, bool earned) {
     if (purpose != VellomarAdPacing::REWARD_ROUTE_HINT) return;
     preview_.hint_video_in_flight = false;
     preview_.hint_purchase_snapshot.reset();
-    if (earned && preview_.hint_reward_autoplay_pending && screen == Screen::Play &&
+    if (earned && preview_.hint_reward_autoplay_pending && flow_.screen() == Screen::Play &&
         _hint_state_here() > 0) {
         preview_.hint_reward_autoplay_pending = false;
         _begin_hint_preview();
@@ -402,7 +402,7 @@ void VellomarGame::_on_reward_closed(const std::string& purpose, bool earned) {
         copy_.hint_helper_text = "No hint awarded. The video was not completed.";
         copy_.hint_offer_message = copy_.hint_helper_text;
     }
-    if (screen == Screen::Play) {
+    if (flow_.screen() == Screen::Play) {
         _refresh_play_copy();
         _rebuild_ui();
         _queue_all_redraw();
@@ -410,7 +410,7 @@ void VellomarGame::_on_reward_closed(const std::string& purpose, bool earned) {
 }
 
 void VellomarGame::_advance_hint_offer(double delta) {
-    if (screen != Screen::Play || modal != Modal::Hint) {
+    if (flow_.screen() != Screen::Play || flow_.modal() != Modal::Hint) {
         preview_.hint_offer_clock = 0.0;
         return;
     }
@@ -442,7 +442,7 @@ void VellomarGame::_begin_hint_preview() {
     preview_.hint_reset_alpha = 0.0;
     preview_.hint_restart_pending = false;
     motion_.drop_queued();
-    modal = Modal::None;
+    flow_.set_modal(Modal::None);
     copy_.hint_offer_message.clear();
     _start_hint_pass();
 }

@@ -99,13 +99,13 @@ double VellomarGame::_rung_pip_scale(int form) const {
 // ---- The screen -------------------------------------------------------------------------------
 
 void VellomarGame::_draw_play_screen(Canvas& canvas) {
-    if (modal == Modal::Shape)
+    if (flow_.modal() == Modal::Shape)
         _draw_shape_selector(canvas);
     else
         _draw_play_hud(canvas);
     _draw_guidance_focus(canvas);
     if (preview_.hint_preview_active) _draw_hint_preview_overlay(canvas);
-    if (modal != Modal::None && modal != Modal::Shape) _draw_play_modal(canvas);
+    if (flow_.modal() != Modal::None && flow_.modal() != Modal::Shape) _draw_play_modal(canvas);
 }
 
 void VellomarGame::_draw_play_hud(Canvas& canvas) {
@@ -284,7 +284,7 @@ void VellomarGame::_draw_hint_preview_overlay(Canvas& canvas) {
 
 Rect2 VellomarGame::_play_modal_panel_rect() const {
     Rect2 r = _modal_panel_rect();
-    const double extra = modal != Modal::Win              ? TALL_PANEL_EXTRA
+    const double extra = flow_.modal() != Modal::Win      ? TALL_PANEL_EXTRA
                          : !copy_.play_modal_text.empty() ? WIN_NOTE_EXTRA
                                                           : 0.0;
     r.position.y -= extra;
@@ -296,7 +296,7 @@ void VellomarGame::_draw_play_modal(Canvas& canvas) {
     const double dim = _modal_fade();
     const double panel_fade = _modal_part_fade(0), heading_fade = _modal_part_fade(1),
                  copy_fade = _modal_part_fade(2);
-    const bool win = modal == Modal::Win;
+    const bool win = flow_.modal() == Modal::Win;
     const Color accent = result_.modal_at_par || result_.beat_previous_best ? WP::GOLD : WP::LIME;
     canvas.draw_rect(_viewport_background_bounds(), black(0.3 * dim));
     canvas.draw_rect(painter_.board_rect(), black(0.34 * dim));
@@ -304,11 +304,11 @@ void VellomarGame::_draw_play_modal(Canvas& canvas) {
     const Rect2 panel = _play_modal_panel_rect();
     _draw_panel(canvas, panel, WP::SURFACE.with_alpha(panel_fade),
                 (win ? accent : WP::WALL_EDGE).with_alpha(panel_fade));
-    const std::string heading = modal == Modal::Pause  ? std::string("PAUSED")
-                                : modal == Modal::Dead ? _death_heading()
-                                : win                  ? copy_.win_heading_text
-                                                       : std::string("ROUTE HINT");
-    const Color heading_color = win ? accent : modal == Modal::Dead ? WP::DANGER : WP::LIME;
+    const std::string heading = flow_.modal() == Modal::Pause  ? std::string("PAUSED")
+                                : flow_.modal() == Modal::Dead ? _dead_modal().heading()
+                                : win                          ? copy_.win_heading_text
+                                                               : std::string("ROUTE HINT");
+    const Color heading_color = win ? accent : flow_.modal() == Modal::Dead ? WP::DANGER : WP::LIME;
     const double x = panel.position.x + 24.0, w = panel.size.x - 48.0;
     _draw_text_center(canvas, heading, {x, panel.position.y + 26.0, w, 56.0},
                       result_.modal_at_par ? 46 : 42, heading_color.with_alpha(heading_fade));

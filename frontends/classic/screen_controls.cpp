@@ -136,7 +136,7 @@ void VellomarGame::_style_level_button(MountedButton* b, int level_index, bool l
     if (locked) return;
     const bool at_target = _level_cleared_at_par(level_index);
     ui.marks(b).at_target = at_target;
-    if (b->caption) b->caption->color = selected ? mc::BG : at_target ? mc::GOLD : mc::INK;
+    if (b->caption()) b->caption()->color = selected ? mc::BG : at_target ? mc::GOLD : mc::INK;
 }
 
 void VellomarGame::_add_level_badge(MountedButton* b, int level_index, bool locked, bool selected) {
@@ -175,7 +175,7 @@ void VellomarGame::_add_level_badge(MountedButton* b, int level_index, bool lock
         spoken = buf;
     }
     b->set_accessibility_name(spoken);
-    b->status_badge = b->add_child(std::move(badge));
+    b->mount_status_badge(std::move(badge));
 }
 
 MountedButton* VellomarGame::_add_setting_toggle(ControlKind which, const std::string& label,
@@ -195,8 +195,8 @@ void VellomarGame::_configure_icon_button(MountedButton* b, const std::string& n
     b->set_accessibility_description(description);
     ui.marks(b).compact = true;
     b->set_text("");
-    if (b->caption) b->caption->set_text("");
-    if (b->surface) b->surface->queue_redraw();
+    if (b->caption()) b->caption()->set_text("");
+    if (b->surface()) b->surface()->queue_redraw();
 }
 
 // ---- Rebuild ----------------------------------------------------------------------------------
@@ -207,7 +207,8 @@ void VellomarGame::_rebuild_ui() {
     // their place across the rebuilds most actions make.
     std::string focused_key;
     if (tree()) {
-        if (auto* f = dynamic_cast<MountedButton*>(tree()->focus_owner())) focused_key = f->ui_key;
+        if (auto* f = dynamic_cast<MountedButton*>(tree()->focus_owner()))
+            focused_key = f->ui_key();
     }
     _clear_button_animations();
     // Freed at the end of the frame: a button's own pressed handler may be what rebuilds.
@@ -215,19 +216,21 @@ void VellomarGame::_rebuild_ui() {
         design_root->child(design_root->child_count() - 1)->queue_free();
     ui.clear();
     ui_buttons.clear();
-    if (screen == Screen::Store) _refresh_store_copy();
-    if (screen == Screen::Home) {
-        _build_home_controls();
-    } else if (screen == Screen::Levels) {
+    if (flow_.screen() == Screen::Store) _refresh_store_copy();
+    if (flow_.screen() == Screen::Home) {
+        _mount_controls(HomeScreen::controls(_home_input()));
+    } else if (flow_.screen() == Screen::Levels) {
         _build_levels_controls();
-    } else if (screen == Screen::Settings) {
-        _build_settings_controls();
-    } else if (screen == Screen::Store) {
-        _build_store_controls();
-    } else if (screen == Screen::Play) {
+    } else if (flow_.screen() == Screen::Settings) {
+        _mount_controls(
+            settings_.controls({play_design_bounds, cues_.enabled(), privacy_options_available,
+                                flow_.back_place().screen == Screen::Play}));
+    } else if (flow_.screen() == Screen::Store) {
+        _mount_controls(store_.controls(play_design_bounds));
+    } else if (flow_.screen() == Screen::Play) {
         _build_play_controls();
         _build_play_modal();
-    } else if (screen == Screen::ChapterComplete) {
+    } else if (flow_.screen() == Screen::ChapterComplete) {
         _build_chapter_complete_controls();
     }
     if (privacy_error_pending) {
@@ -247,7 +250,7 @@ void VellomarGame::_rebuild_ui() {
             frontend::restore_focus_by_id(entries, focused_key, focus_build_order, enabled_button));
         // In a running room the arrows are moves: no control takes the focus there unless the
         // player tabbed to it, or the next Enter would restart the room.
-        if (!target && !(screen == Screen::Play && modal == Modal::None))
+        if (!target && !(flow_.screen() == Screen::Play && flow_.modal() == Modal::None))
             target = _default_button();
         if (target) target->grab_focus();
     }
@@ -259,39 +262,54 @@ void VellomarGame::_rebuild_ui() {
 std::vector<frontend::FocusEntry> VellomarGame::_focus_entries() const {
     std::vector<frontend::FocusEntry> entries;
     entries.reserve(ui_buttons.size());
-    for (MountedButton* b : ui_buttons) entries.push_back({b->ui_key, b});
+    for (MountedButton* b : ui_buttons) entries.push_back({b->ui_key(), b});
     return entries;
 }
 
 MountedButton* VellomarGame::_default_button() const {
     static const frontend::FocusTest preferences[] = {
-        [](const platform::Control& c) { return static_cast<const MountedButton&>(c).selected; },
+        [](const platform::Control& c) { return static_cast<const MountedButton&>(c).selected(); },
         [](const platform::Control& c) {
-            return static_cast<const MountedButton&>(c).button_role == "primary";
+            return static_cast<const MountedButton&>(c).button_role() == "primary";
         },
     };
     return static_cast<MountedButton*>(
         frontend::first_focusable(_focus_entries(), enabled_button, preferences));
 }
 
-// ---- Screens ----------------------------------------------------------------------------------
-
-void VellomarGame::_build_home_controls() {
-    const Rect2& b = play_design_bounds;
-    const double right = b.end().x - MENU_MARGIN;
-    std::string caption = "Play", action = "play";
-    if (pending_campaign_ending) {
-        caption = "See ending";
-        action = "show_pending_ending";
-    } else if (_has_play_history()) {
-        caption = "Continue";
+void VellomarGame::_mount_controls(const ControlPlans& plans) {
+    for (const ControlPlan& p : plans) {
+        if (p.setting)
+            _add_setting_toggle(*p.setting, p.caption, p.rect, p.action);
+        else
+            _add_button(p.key, p.caption, p.rect, p.action, p.disabled, p.selected);
     }
-    _add_button("play", caption, {right - 320, 300, 320, 96}, action, false, true);
-    _add_button("levels", "Pick a room", {right - 320, 412, 320, 80}, "levels");
-    _add_button("settings", "Settings", {right - 320, 508, 320, 80}, "settings");
-    _add_button("store", "Star Store", {b.position.x + MENU_MARGIN, b.end().y - 108, 260, 80},
-                "store");
 }
+
+HintModal VellomarGame::_hint_modal() const {
+    HintModal modal;
+    modal.stars_enough = progress_.stars() >= ROUTE_HINT_COST;
+    modal.video_wait = _reward_seconds_remaining("route_hint");
+    if (cues_.cue() == ClassicSaveFile::GUIDE_ROUTE_HINT) modal.cue_text = cues_.text();
+    modal.video_message = copy_.hint_offer_message;
+    return modal;
+}
+
+DeadModal VellomarGame::_dead_modal() const {
+    const int level = puzzle ? puzzle->level_index : selected_level;
+    return {result_.death_cause == "hard_limit",
+            hard_mode && progress_.is_level_unlocked(level, false)};
+}
+
+WinModal VellomarGame::_win_modal() const {
+    const int level = puzzle ? puzzle->level_index : selected_level;
+    const int chapter = progress_.chapter_for_level(level);
+    return {campaign_ending, progress_.chapter_is_complete(chapter, hard_mode),
+            progress_.next_level(level, hard_mode) != level, newly_unlocked_chapter,
+            cues_.cue() == ClassicSaveFile::GUIDE_STARS};
+}
+
+// ---- Screens ----------------------------------------------------------------------------------
 
 void VellomarGame::_build_levels_controls() {
     const Rect2& bounds = play_design_bounds;
@@ -348,53 +366,6 @@ void VellomarGame::_build_levels_controls() {
                 !progress_.is_level_unlocked(selected_level, hard_mode), true);
 }
 
-void VellomarGame::_build_settings_controls() {
-    const Rect2& bounds = play_design_bounds;
-    const double left = bounds.position.x + MENU_MARGIN;
-    const double right = bounds.end().x - MENU_MARGIN;
-    const double bottom = bounds.end().y - 104;
-    if (guide_review_page >= 0) {
-        _add_button("guide_done", "Done", {left, bottom, 220, 76}, "guide_done");
-        if (guide_review_page >= 1)
-            _add_button("guide_prev", "Previous", {640 - 110, bottom, 220, 76}, "guide_prev");
-        if (guide_review_page <= GUIDE_REVIEW_PAGES - 2)
-            _add_button("guide_next", "Next", {right - 220, bottom, 220, 76}, "guide_next", false,
-                        true);
-        return;
-    }
-    const double block_left = bounds.position.x + 438;
-    const double col_w = (right - block_left - 16) / 2;
-    const auto cell = [&](int row, int col) {
-        return Rect2{block_left + col * (col_w + 16), 130.0 + 92.0 * row, col_w, 80};
-    };
-    _add_setting_toggle(ControlKind::Sound, "Sound", cell(0, 0), "sound");
-    _add_setting_toggle(ControlKind::Haptics, "Vibration", cell(0, 1), "haptics");
-    _add_setting_toggle(ControlKind::Motion, "Less motion", cell(1, 0), "motion");
-    _add_setting_toggle(ControlKind::Contrast, "High contrast", cell(1, 1), "contrast");
-    _add_setting_toggle(ControlKind::Text, "Larger text",
-                        {block_left, 130.0 + 92.0 * 2, right - block_left, 80}, "text");
-    _add_button("how_to_play", "How to Play", {block_left, 130.0 + 92.0 * 3 + 12, col_w, 76},
-                "how_to_play");
-    _add_button("guidance_toggle", cues_.enabled() ? "Skip guidance" : "Enable guidance",
-                {block_left + col_w + 16, 130.0 + 92.0 * 3 + 12, col_w, 76}, "guidance_toggle");
-    _add_button("privacy_policy", "Privacy policy", {left, 330, 300, 76}, "privacy_policy");
-    if (privacy_options_available)
-        _add_button("privacy_choices", "Privacy choices", {left, 418, 300, 76}, "privacy_choices");
-    const bool from_pause = _settings_return().screen == Screen::Play;
-    _add_button("back", from_pause ? "Back to room" : "Done", {left, bottom, 260, 76},
-                "settings_back", false, true);
-}
-
-void VellomarGame::_build_store_controls() {
-    const Rect2& bounds = play_design_bounds;
-    const double left = bounds.position.x + MENU_MARGIN;
-    const double right = bounds.end().x - MENU_MARGIN;
-    _add_button("back", "Back", {left, bounds.end().y - 104, 220, 76}, "back");
-    const bool ready = store_seconds_remaining == 0;
-    _add_button("store_watch", ready ? "Watch ad" : "Cooling down",
-                {right - 300, bounds.end().y - 112, 300, 84}, "store_watch", !ready, ready);
-}
-
 void VellomarGame::_build_chapter_complete_controls() {
     const Rect2& bounds = play_design_bounds;
     const double left = bounds.position.x + MENU_MARGIN;
@@ -411,7 +382,7 @@ void VellomarGame::_build_chapter_complete_controls() {
 }
 
 void VellomarGame::_build_play_controls() {
-    if (modal != Modal::None || preview_.hint_preview_active) return;
+    if (flow_.modal() != Modal::None || preview_.hint_preview_active) return;
     const bool hard = hard_mode;
     const bool used = _shape_shift_used_here();
     const bool hint_spent = _hint_state_here() == 0;
@@ -436,8 +407,8 @@ void VellomarGame::_build_play_controls() {
 }
 
 void VellomarGame::_build_play_modal() {
-    if (modal == Modal::None) return;
-    if (modal == Modal::Shape) {
+    if (flow_.modal() == Modal::None) return;
+    if (flow_.modal() == Modal::Shape) {
         const bool hard = hard_mode;
         const bool used = _shape_shift_used_here();
         for (int i = 0; i < 5; ++i) {
@@ -485,60 +456,16 @@ void VellomarGame::_build_play_modal() {
         else
             why = "Apply the previewed shape, spend 3 stars, and add one move.";
         _configure_icon_button(confirm, "Confirm Shape Shift, cost 3 stars", why);
-    } else if (modal == Modal::Hint) {
-        const bool stars = progress_.stars() >= ROUTE_HINT_COST;
-        _add_button("hint_stars", "Use 9 stars", _modal_row(0), "hint_stars", !stars, stars);
-        const int64_t wait = _reward_seconds_remaining("route_hint");
-        _add_button("hint_ad", wait == 0 ? "Watch video" : "Video in " + cooldown_text(wait),
-                    _modal_row(1), "hint_ad", wait != 0);
-        _add_button("hint_back", "Back", _modal_row(2), "close_play_modal");
-    } else if (modal == Modal::HintBlocked) {
-        _add_button("hint_restart", "Restart room", _modal_row(0), "restart", false, true);
-        _add_button("hint_back", "Back", _modal_row(1), "close_play_modal");
-    } else if (modal == Modal::Pause) {
-        _add_button("resume", "Resume", _modal_row(0), "resume");
-        _add_button("pause_restart", "Restart", _modal_row(1, 0, 2), "restart");
-        _add_button("pause_settings", "Settings", _modal_row(1, 1, 2), "pause_settings");
-        _add_button("pause_leave", "Leave room", _modal_row(2), "leave_room");
-    } else if (modal == Modal::Dead) {
-        _add_button("retry", "Try again", _modal_row(0), "restart");
-        const int level = puzzle ? puzzle->level_index : selected_level;
-        if (hard_mode && progress_.is_level_unlocked(level, false)) {
-            _add_button("try_normal", "Try in Normal", _modal_row(1), "try_normal");
-            _add_button("dead_levels", "Rooms", _modal_row(2), "levels");
-        } else {
-            _add_button("dead_levels", "Rooms", _modal_row(1), "levels");
-        }
-    } else if (modal == Modal::Win) {
-        const int level = puzzle ? puzzle->level_index : selected_level;
-        const int chapter = progress_.chapter_for_level(level);
-        const bool chapter_done = progress_.chapter_is_complete(chapter, hard_mode);
-        const bool can_continue = progress_.next_level(level, hard_mode) != level;
-        const bool opened = newly_unlocked_chapter > 0;
-        const auto drop = [](Rect2 r) {
-            r.position.y += WIN_ROW_DROP;
-            return r;
-        };
-        if (campaign_ending) {
-            _add_button("next", "See ending", drop(_modal_row(0)), "chapter_complete");
-        } else if (chapter_done) {
-            _add_button("next", "See results", drop(_modal_row(0)), "chapter_complete");
-        } else if (opened) {
-            _add_button("enter_chapter", format_text("Enter chapter %02d", newly_unlocked_chapter),
-                        drop(_modal_row(0)), "enter_unlocked_chapter");
-        } else if (!can_continue) {
-            _add_button("next", "Rooms", drop(_modal_row(0)), "levels");
-        } else {
-            _add_button("next", "Next room", drop(_modal_row(0)), "next");
-        }
-        if (opened && !chapter_done)
-            _add_button("replay", "Finish chapter", drop(_modal_row(1, 0, 2)), "next");
-        else
-            _add_button("replay", "Play again", drop(_modal_row(1, 0, 2)), "replay");
-        if (!can_continue && !chapter_done)
-            _add_button("win_levels", "Home", drop(_modal_row(1, 1, 2)), "home");
-        else
-            _add_button("win_levels", "Rooms", drop(_modal_row(1, 1, 2)), "levels");
+    } else if (flow_.modal() == Modal::Hint) {
+        _mount_controls(_hint_modal().controls());
+    } else if (flow_.modal() == Modal::HintBlocked) {
+        _mount_controls(HintBlockedModal{}.controls());
+    } else if (flow_.modal() == Modal::Pause) {
+        _mount_controls(PauseModal{}.controls());
+    } else if (flow_.modal() == Modal::Dead) {
+        _mount_controls(_dead_modal().controls());
+    } else if (flow_.modal() == Modal::Win) {
+        _mount_controls(_win_modal().controls());
     }
     for (size_t i = 0; i < ui_buttons.size(); ++i) ui.marks(ui_buttons[i]).modal_order = int(i);
 }
@@ -546,16 +473,16 @@ void VellomarGame::_build_play_modal() {
 // ---- Keyboard ---------------------------------------------------------------------------------
 
 std::string VellomarGame::_escape_key() const {
-    if (screen == Screen::Play) {
-        if (modal == Modal::None) return "pause";
-        if (modal == Modal::Shape) return "shape_cancel";
-        if (modal == Modal::Hint || modal == Modal::HintBlocked) return "hint_back";
-        if (modal == Modal::Pause) return "resume";
+    if (flow_.screen() == Screen::Play) {
+        if (flow_.modal() == Modal::None) return "pause";
+        if (flow_.modal() == Modal::Shape) return "shape_cancel";
+        if (flow_.modal() == Modal::Hint || flow_.modal() == Modal::HintBlocked) return "hint_back";
+        if (flow_.modal() == Modal::Pause) return "resume";
         return "";
     }
-    if (screen == Screen::Levels || screen == Screen::Store) return "back";
-    if (screen == Screen::Settings) return guide_review_page >= 0 ? "guide_done" : "back";
-    if (screen == Screen::ChapterComplete) return "chapter_home";
+    if (flow_.screen() == Screen::Levels || flow_.screen() == Screen::Store) return "back";
+    if (flow_.screen() == Screen::Settings) return std::string(settings_.escape_key());
+    if (flow_.screen() == Screen::ChapterComplete) return "chapter_home";
     return "";
 }
 
@@ -567,7 +494,7 @@ bool VellomarGame::_press_button_key(const std::string& key) {
     _button_down(b);
     _button_up(b);
     if (alive.expired() || b->being_freed()) return true;
-    _on_button_pressed(b->action);
+    _on_button_pressed(b->action());
     return true;
 }
 

@@ -30,7 +30,6 @@ inline constexpr double WIN_ROW_DROP = 112.0;
 inline constexpr double SHAPE_OPTION_GAP = 16.0;
 inline constexpr int SHAPE_SHIFT_COST = 3;
 inline constexpr int ROUTE_HINT_COST = 9;
-inline constexpr int GUIDE_REVIEW_PAGES = 4;
 inline constexpr double BADGE_FONT_SIZE = 20.0;
 inline constexpr int RUNG_FORMS[5] = {-2, -1, 0, 1, 2};
 inline constexpr std::string_view RUNG_NAMES[5] = {"TALLER", "TALL", "SQUARE", "FLAT", "FLATTER"};

@@ -11,37 +11,19 @@
 namespace vellomar::classic {
 
 inline constexpr int STAR_BALANCE_COPY_STEPS = 12;
-inline constexpr int CHAPTER_COPY_STEPS = 61;
 
-namespace {
-
-// Frame i of n counts toward a target along the eased curve; halves round away from zero.
 int eased_count(int target, int i, int n) {
     const double k = ease_out_cubic(n > 1 ? double(i) / double(n - 1) : 1.0);
     return int(std::lround(target * k));
 }
+
+namespace {
 
 std::string replace_all(std::string text, const std::string& from, const std::string& to) {
     for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
         text.replace(at, from.size(), to);
     return text;
 }
-
-const char* const GUIDE_PAGE_TEXT[4] = {
-    "Swipe anywhere. Glomby slides until a wall, floor, ceiling, spike, or doorway stops him. A "
-    "side hit makes Glomby tall; another makes him taller. A floor or ceiling hit makes Glomby "
-    "flat; another makes him flatter.",
-    "Reach the amber exit to finish. Touching a red spike restarts that room; spent stars are "
-    "not refunded. Blue doorways continue the level; helpers are bought separately in each "
-    "chamber.",
-    "Finish at the target for 3 stars, within 25 percent above it for 2 stars, or anywhere above "
-    "that for 1 star. Shape Shift previews are free; confirming costs 3 stars and adds 1 move. "
-    "Route Hint costs 9 stars or an hourly video and shows the chamber route twice.",
-    "Complete each Normal room to unlock the next; Hard opens for that same finished room. In "
-    "Hard mode, missing the exact target ends the try, the first win gives 2 stars, and Shape "
-    "Shift is unavailable. The Star Store gives 4 stars per video every 6 hours; no purchase is "
-    "required.",
-};
 
 }  // namespace
 
@@ -75,7 +57,7 @@ void VellomarGame::_advance_star_balance(double delta) {
     if (copy_.star_balance_frames[size_t(frame)] == copy_.star_balance_text) return;
     copy_.star_balance_text = copy_.star_balance_frames[size_t(frame)];
     _queue_all_redraw();
-    if (screen == Screen::Store && star_balance_elapsed >= UI_CONTROL_SECONDS)
+    if (flow_.screen() == Screen::Store && star_balance_elapsed >= UI_CONTROL_SECONDS)
         _refresh_accessibility_summary();
 }
 
@@ -88,49 +70,30 @@ void VellomarGame::_refresh_screen_copy() {
                                           progress_.level_count() * NORMAL_STAR_MAX);
     copy_.hard_stars_text = format_text("%d / %d", progress_.hard_stars_earned(),
                                         progress_.level_count() * HARD_CLEAR_STAR_REWARD);
-    if (screen == Screen::Home)
-        _refresh_home_copy();
-    else if (screen == Screen::Levels)
+    if (flow_.screen() == Screen::Home)
+        HomeScreen::fill_copy(_home_input(), copy_);
+    else if (flow_.screen() == Screen::Levels)
         _refresh_levels_copy();
-    else if (screen == Screen::Store)
+    else if (flow_.screen() == Screen::Store)
         _refresh_store_copy();
-    else if (screen == Screen::Play)
+    else if (flow_.screen() == Screen::Play)
         _refresh_play_copy();
-    else if (screen == Screen::ChapterComplete)
+    else if (flow_.screen() == Screen::ChapterComplete)
         _prepare_chapter_copy();
     _refresh_accessibility_summary();
 }
 
-void VellomarGame::_refresh_home_copy() {
-    const bool mode_hard = pending_campaign_ending ? pending_campaign_ending_hard
-                           : save_.attempt()       ? save_.attempt_hard()
-                                                   : hard_mode;
-    const int continue_level =
-        save_.attempt() ? save_.attempt()->level : progress_.first_unfinished_level(mode_hard);
-    if (pending_campaign_ending)
-        copy_.home_action_text = "See the ending";
-    else if (save_.attempt())
-        copy_.home_action_text = "Resume your room";
-    else if (_has_play_history())
-        copy_.home_action_text = "Keep playing";
-    else
-        copy_.home_action_text = "Start playing";
-    const char* mode_word = mode_hard ? "HARD" : "NORMAL";
-    copy_.home_action_detail = pending_campaign_ending
-                                   ? format_text("%s · THE WAY OUT", mode_word)
-                                   : format_text("%s · ROOM %02d", mode_word, continue_level + 1);
-    copy_.home_rooms_text = format_text("OF %d · %s", progress_.level_count(), mode_word);
-    const std::vector<bool>& cleared = progress_.cleared_levels(mode_hard);
-    const int cleared_count = int(std::count(cleared.begin(), cleared.end(), true));
-    const int stars = mode_hard ? progress_.hard_stars_earned() : progress_.normal_stars_earned();
-    copy_.home_cleared_frames.resize(CHAPTER_COPY_STEPS);
-    copy_.home_at_par_frames.resize(CHAPTER_COPY_STEPS);
-    for (int i = 0; i < CHAPTER_COPY_STEPS; ++i) {
-        copy_.home_cleared_frames[size_t(i)] =
-            std::to_string(eased_count(cleared_count, i, CHAPTER_COPY_STEPS));
-        copy_.home_at_par_frames[size_t(i)] =
-            std::to_string(eased_count(stars, i, CHAPTER_COPY_STEPS));
-    }
+HomeInput VellomarGame::_home_input() const {
+    HomeInput in;
+    in.bounds = play_design_bounds;
+    in.progress = &progress_;
+    in.pending_ending = pending_campaign_ending;
+    in.pending_ending_hard = pending_campaign_ending_hard;
+    if (save_.attempt()) in.attempt_level = save_.attempt()->level;
+    in.attempt_hard = save_.attempt_hard();
+    in.hard_mode = hard_mode;
+    in.played = _has_play_history();
+    return in;
 }
 
 void VellomarGame::_refresh_levels_copy() {
@@ -217,35 +180,23 @@ void VellomarGame::_refresh_play_copy() {
                              : result_.beat_previous_best ? "NEW BEST"
                                                           : "ROOM DONE";
 
-    if (modal == Modal::Pause) {
-        // Said only when the last save really wrote the file.
-        copy_.play_modal_text =
-            save_.last_written() ? "Your room is saved." : "This room could not be saved.";
-    } else if (modal == Modal::Shape) {
+    if (flow_.modal() == Modal::Pause) {
+        copy_.play_modal_text = PauseModal{save_.last_written()}.text();
+    } else if (flow_.modal() == Modal::Shape) {
         copy_.play_modal_text = copy_.shape_helper_text;
-    } else if (modal == Modal::Hint) {
-        copy_.play_modal_text = cues_.cue() == ClassicSaveFile::GUIDE_ROUTE_HINT
-                                    ? cues_.text()
-                                    : "Two views · 9 stars or one hourly video.";
-        // The latest video message stands under the offer's copy until the offer closes.
-        if (!copy_.hint_offer_message.empty())
-            copy_.play_modal_text += "\n" + copy_.hint_offer_message;
-    } else if (modal == Modal::HintBlocked) {
+    } else if (flow_.modal() == Modal::Hint) {
+        copy_.play_modal_text = _hint_modal().text();
+    } else if (flow_.modal() == Modal::HintBlocked) {
         copy_.play_modal_text = copy_.hint_helper_text;
-    } else if (modal == Modal::Dead) {
-        copy_.play_modal_text = result_.death_cause == "hard_limit"
-                                    ? "The target is the move limit in Hard."
-                                    : "A spike caught Glomby.";
-    } else if (modal == Modal::Win) {
-        copy_.play_modal_text =
-            cues_.cue() == ClassicSaveFile::GUIDE_STARS ? "3 TARGET · 2 +25% · 1 FINISH"
-            : newly_unlocked_chapter > 0 ? format_text("CHAPTER %02d OPEN", newly_unlocked_chapter)
-                                         : "";
+    } else if (flow_.modal() == Modal::Dead) {
+        copy_.play_modal_text = _dead_modal().text();
+    } else if (flow_.modal() == Modal::Win) {
+        copy_.play_modal_text = _win_modal().text();
     } else {
         copy_.play_modal_text.clear();
     }
 
-    if (modal == Modal::Shape) {
+    if (flow_.modal() == Modal::Shape) {
         const ShapeShiftQuery q = _shape_query(shape_candidate_form);
         if (!copy_.shape_feedback_text.empty())
             copy_.shape_helper_text = copy_.shape_feedback_text;
@@ -329,18 +280,10 @@ void VellomarGame::_prepare_chapter_copy() {
 
 // ---- Spoken summaries -------------------------------------------------------------------------
 
-std::string VellomarGame::_death_heading() const {
-    return result_.death_cause == "hard_limit" ? "NO MOVES LEFT" : "SPIKES GOT GLOMBY";
-}
-
-std::string VellomarGame::_guide_review_accessibility_text() const {
-    return GUIDE_PAGE_TEXT[std::clamp(guide_review_page, 0, 3)];
-}
-
 int VellomarGame::_rung_display_form() const {
     if (!puzzle) return FORM_SQUARE;
     if (preview_.hint_preview_active) return puzzle->form;
-    if (modal == Modal::Shape) return shape_candidate_form;
+    if (flow_.modal() == Modal::Shape) return shape_candidate_form;
     if (motion_.result()) {
         switch (motion_.phase()) {
             case MotionPhase::ANTICIPATE:
@@ -359,43 +302,27 @@ int VellomarGame::_rung_display_form() const {
 
 void VellomarGame::_refresh_accessibility_summary() {
     std::string text;
-    if (screen == Screen::Home) {
-        const int cleared = int(std::count(progress_.cleared_levels(hard_mode).begin(),
-                                           progress_.cleared_levels(hard_mode).end(), true));
-        text = format_text("%s. %s. %d of %d rooms completed.", copy_.home_action_text.c_str(),
-                           copy_.home_action_detail.c_str(), cleared, progress_.level_count());
-    } else if (screen == Screen::Levels) {
+    if (flow_.screen() == Screen::Home) {
+        text = HomeScreen::summary(_home_input(), copy_);
+    } else if (flow_.screen() == Screen::Levels) {
         text = format_text("%s. %s. Room %d, %s. %s. %s", copy_.levels_chapter_text.c_str(),
                            copy_.levels_mode_text.c_str(), selected_level + 1,
                            copy_.levels_name_text.c_str(), copy_.levels_teaching_text.c_str(),
                            copy_.levels_status_text.c_str());
-    } else if (screen == Screen::Settings) {
-        if (guide_review_page >= 0)
-            text = format_text(
-                "How to Play, page %d of %d. %s Guidance review does not change game "
-                "progress.",
-                guide_review_page + 1, GUIDE_REVIEW_PAGES,
-                _guide_review_accessibility_text().c_str());
-        else
-            text = format_text(
-                "Settings. Sound, vibration, motion, contrast, text size, contextual "
-                "guidance, privacy policy%s.",
-                privacy_options_available ? ", and privacy choices" : "");
-        if (!copy_.privacy_error_text.empty()) text += " " + copy_.privacy_error_text;
-    } else if (screen == Screen::Store) {
-        text =
-            format_text("Star Store. %s available stars. %s. %s", copy_.star_balance_text.c_str(),
-                        copy_.store_status_text.c_str(), copy_.store_reward_text.c_str());
-    } else if (screen == Screen::Play && puzzle) {
+    } else if (flow_.screen() == Screen::Settings) {
+        text = settings_.summary(privacy_options_available, copy_.privacy_error_text);
+    } else if (flow_.screen() == Screen::Store) {
+        text = store_.summary(copy_);
+    } else if (flow_.screen() == Screen::Play && puzzle) {
         std::string status = copy_.play_teaching_text;
-        if (modal == Modal::Dead)
-            status = _death_heading();
-        else if (modal == Modal::Win)
+        if (flow_.modal() == Modal::Dead)
+            status = _dead_modal().heading();
+        else if (flow_.modal() == Modal::Win)
             status =
                 cues_.cue() == ClassicSaveFile::GUIDE_STARS ? cues_.text() : copy_.win_heading_text;
-        else if (modal == Modal::Shape)
+        else if (flow_.modal() == Modal::Shape)
             status = copy_.shape_helper_text;
-        else if (modal == Modal::Hint || modal == Modal::HintBlocked)
+        else if (flow_.modal() == Modal::Hint || flow_.modal() == Modal::HintBlocked)
             status = copy_.play_modal_text;
         const int form = std::clamp(_rung_display_form(), -2, 2);
         text =
@@ -403,7 +330,7 @@ void VellomarGame::_refresh_accessibility_summary() {
                         copy_.play_name_text.c_str(), std::string(RUNG_NAMES[form + 2]).c_str(),
                         copy_.play_moves_heading.c_str(), copy_.play_moves_text.c_str(),
                         copy_.play_par_text.c_str(), copy_.play_best_text.c_str(), status.c_str());
-    } else if (screen == Screen::ChapterComplete) {
+    } else if (flow_.screen() == Screen::ChapterComplete) {
         text = format_text(
             "%s. %s. %s rooms complete. %s", copy_.chapter_title_text.c_str(),
             copy_.chapter_mode_text.c_str(),

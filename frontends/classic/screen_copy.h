@@ -6,6 +6,11 @@
 
 namespace vellomar::classic {
 
+// The menu screens' count-ups show this many frames, from zero to the number.
+inline constexpr int CHAPTER_COPY_STEPS = 61;
+// Frame i of n counts toward a target along the eased curve; halves round away from zero.
+int eased_count(int target, int i, int n);
+
 // A plain record: the screen copy is rebuilt whole whenever what it reads changes, and the
 // drawers and spoken names only read it.
 struct ScreenCopy {

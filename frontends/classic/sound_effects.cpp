@@ -60,7 +60,7 @@ EffectPlayer* VellomarGame::_effect_player(const std::string& kind) const {
 void VellomarGame::_play_effect(const std::string& kind) {
     EffectPlayer* p = _effect_player(kind);
     if (!sound_enabled || !p) return;
-    feedback_requested.emit("sound:" + kind);
+    feedback_requested_.emit("sound:" + kind);
     if (_feedback_plays()) p->player().play();
 }
 
@@ -75,7 +75,7 @@ void VellomarGame::_stop_effects() {
 
 void VellomarGame::_haptic(const std::string& kind, int duration_ms, double amplitude) {
     if (!haptics_enabled) return;
-    feedback_requested.emit("haptic:" + kind);
+    feedback_requested_.emit("haptic:" + kind);
     if (_feedback_plays()) platform::system_services().vibrate(duration_ms, amplitude);
 }
 

@@ -222,7 +222,7 @@ std::vector<std::pair<std::string, std::string>> controls_of(AdventureGame& g) {
             int n = std::stoi(id.substr(5));
             if (n != 0 && n != 9 && n != 150) continue;
         }
-        out.push_back({id, b->action});
+        out.push_back({id, b->action()});
     }
     return out;
 }
@@ -243,9 +243,9 @@ TEST(AdventureActions, EveryControlHasAHandlerAndTheUnsentNamesAreExactlyTheDorm
         ASSERT_FALSE(h.game->router().buttons().empty());
         for (const auto& [id, b] : h.game->router().buttons()) {
             SCOPED_TRACE(id);
-            EXPECT_FALSE(b->action.empty());
-            EXPECT_TRUE(handled(b->action)) << b->action;
-            sent.insert(table_name(b->action));
+            EXPECT_FALSE(b->action().empty());
+            EXPECT_TRUE(handled(b->action())) << b->action();
+            sent.insert(table_name(b->action()));
         }
     }
     // Every kind has its handler (the dispatcher's switch has no default, so a kind without one

@@ -520,7 +520,7 @@ TEST(FriendsGlue, TheFriendCodeField) {
     std::vector<GameButton*> removes = remove_buttons(h);
     ASSERT_EQ(removes.size(), 1u);
     EXPECT_EQ(removes[0]->accessibility_name(), "Remove Glomby 3F2A");
-    EXPECT_EQ(removes[0]->action, "unfollow:" + ANNA);
+    EXPECT_EQ(removes[0]->action(), "unfollow:" + ANNA);
     EXPECT_GE(removes[0]->size().x, 154.0);
     EXPECT_GE(removes[0]->size().y, 60.0);
     auto* label = dynamic_cast<vp::Label*>(removes[0]->parent()->find_child("label"));

@@ -219,8 +219,8 @@ class FriendsCloudTest : public ::testing::Test {
         settings.request_seconds = seconds;
         node = root->add_child(
             std::make_unique<Friends>(store.make(), transport(settings.request_seconds), settings));
-        node->changed.connect([this] { ++changes; });
-        node->notice.connect([this](const std::string& m) { notices.push_back(m); });
+        node->changed().connect([this] { ++changes; });
+        node->notice().connect([this](const std::string& m) { notices.push_back(m); });
         return node;
     }
 
@@ -352,7 +352,7 @@ TEST(FriendsStartUp, AvailabilityAndStatusFromTheStoreAndSettings) {
         Friends* friends = root->add_child(
             std::make_unique<Friends>(c.has_store ? store.make() : nullptr, nullptr, c.settings));
         int changes = 0;
-        friends->changed.connect([&] { ++changes; });
+        friends->changed().connect([&] { ++changes; });
         tree.process_frame(1.0 / 60.0);
         EXPECT_EQ(friends->available(), c.available);
         EXPECT_EQ(friends->enabled(), c.enabled);

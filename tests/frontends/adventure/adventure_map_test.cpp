@@ -550,7 +550,7 @@ TEST(SagaMapButtons, ALockedRoomCanBeSelectedAndLooksLocked) {
     f.setup(0, 0, false, {2}, open);
     SagaMap& m = *f.map;
     std::vector<int> chosen;
-    m.room_selected.connect(m.life(), [&](int i) { chosen.push_back(i); });
+    m.room_selected().connect(m.life(), [&](int i) { chosen.push_back(i); });
     m.focus_room(3);
     LevelButton* locked = m.room_button(3);
     Vector2 at = locked->global_rect().center();
@@ -621,7 +621,7 @@ TEST(SagaMapButtons, ADisabledRoomCannotBePressed) {
     MapFixture f;
     f.setup();
     std::vector<int> chosen;
-    f.map->room_selected.connect(f.map->life(), [&](int i) { chosen.push_back(i); });
+    f.map->room_selected().connect(f.map->life(), [&](int i) { chosen.push_back(i); });
     f.map->room_button(1)->set_disabled(true);
     Vector2 at = f.map->room_button(1)->global_rect().center();
     f.app.inject_mouse_button(at, true);
@@ -876,7 +876,7 @@ TEST(SagaMapFrontEnd, RoomButtonsSitInTheButtonTableWithTheirActions) {
     for (int i : {0, 9, 199}) {
         GameButton* b = g.router().buttons().at("room_" + std::to_string(i));
         EXPECT_EQ(b, map_of(h).room_button(i));
-        EXPECT_EQ(b->action, "room:" + std::to_string(i));
+        EXPECT_EQ(b->action(), "room:" + std::to_string(i));
     }
     // The map's world heading follows the view's centre.
     map_of(h).focus_room(150);

@@ -129,8 +129,8 @@ void refresh_on_a_node(const std::string& route, const std::string& body) {
     transport->body = body;
     int changes = 0;
     int notices = 0;
-    node->changed.connect([&] { ++changes; });
-    node->notice.connect([&](const std::string&) { ++notices; });
+    node->changed().connect([&] { ++changes; });
+    node->notice().connect([&](const std::string&) { ++notices; });
     node->refresh();
     settle(tree, *node);
     check(changes == 2 && notices == 1);

@@ -234,7 +234,7 @@ std::vector<Row> named_rows() {
                  const std::string key = "shape_form_" + std::to_string(i);
                  const vc::MountedButton* b = h.button(key);
                  ASSERT_TRUE(b);
-                 if (b->selected) {
+                 if (b->selected()) {
                      ++picked;
                      EXPECT_EQ(h.marks(key).shape_form, h.rules().form);
                  }
@@ -435,7 +435,7 @@ TEST(ClassicDispatch, PrefixActionsAndTheirGuards) {
     h.act("shape_shift");
     h.act("shape_select_2");  // the square start form
     EXPECT_TRUE(h.shows("Glomby's current shape."));
-    EXPECT_TRUE(h.button("shape_form_2")->selected);
+    EXPECT_TRUE(h.button("shape_form_2")->selected());
     h.act("shape_select_5");
     EXPECT_TRUE(h.shows("Glomby's current shape."));
 }
@@ -517,7 +517,7 @@ std::set<std::string> walk_every_screen() {
     std::set<std::string> sent;
     const auto gather = [&](ClassicHarness& h) {
         for (const std::string& id : h.control_ids())
-            sent.insert(action_family(h.button(id)->action));
+            sent.insert(action_family(h.button(id)->action()));
     };
     {
         ClassicHarness h;

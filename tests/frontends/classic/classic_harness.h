@@ -197,7 +197,7 @@ class ClassicHarness {
             _save_to_find.reset();
         }
         game->set_hooks(hooks);
-        game->feedback_requested.connect(
+        game->feedback_requested().connect(
             [this](const std::string& kind) { feedback.push_back(kind); });
         app->set_root(std::move(_pending_root));
         step(frames);

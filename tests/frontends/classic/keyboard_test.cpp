@@ -15,7 +15,7 @@ vc::MountedButton* focused(ClassicHarness& h) {
 
 std::string focused_key(ClassicHarness& h) {
     vc::MountedButton* b = focused(h);
-    return b ? b->ui_key : "";
+    return b ? b->ui_key() : "";
 }
 
 void shift_tab(ClassicHarness& h) {

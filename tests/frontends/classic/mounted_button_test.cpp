@@ -29,18 +29,18 @@ TEST(ClassicMountedButton, IsAnInvisiblePlatformButtonWithASurfaceAndCaption) {
     EXPECT_TRUE(b->style_normal.is_empty());
     EXPECT_TRUE(b->style_disabled.is_empty());
     EXPECT_EQ(b->focus_style().border_width, 3.0);
-    ASSERT_NE(b->surface, nullptr);
-    EXPECT_EQ(b->surface->z_index(), -1);
-    ASSERT_NE(b->caption, nullptr);
-    EXPECT_EQ(b->caption->name(), "MountedCaption");
-    EXPECT_EQ(b->caption->mouse_filter(), vp::MouseFilter::IGNORE);
-    EXPECT_EQ(b->caption->text(), "Pick a room");
+    ASSERT_NE(b->surface(), nullptr);
+    EXPECT_EQ(b->surface()->z_index(), -1);
+    ASSERT_NE(b->caption(), nullptr);
+    EXPECT_EQ(b->caption()->name(), "MountedCaption");
+    EXPECT_EQ(b->caption()->mouse_filter(), vp::MouseFilter::IGNORE);
+    EXPECT_EQ(b->caption()->text(), "Pick a room");
     EXPECT_EQ(b->accessibility_name(), "Pick a room");
-    EXPECT_EQ(b->button_role, "neutral");
-    EXPECT_EQ(h.game->control("play")->button_role, "primary");
+    EXPECT_EQ(b->button_role(), "neutral");
+    EXPECT_EQ(h.game->control("play")->button_role(), "primary");
     // The plate is painted by the surface: a recess, then the stone plate's polygons.
-    b->surface->record_if_needed();
-    EXPECT_GT(b->surface->commands().commands.size(), 6u);
+    b->surface()->record_if_needed();
+    EXPECT_GT(b->surface()->commands().commands.size(), 6u);
 }
 
 TEST(ClassicMountedButton, PressSinksReboundsAndActsAfterTheRebound) {
@@ -50,11 +50,11 @@ TEST(ClassicMountedButton, PressSinksReboundsAndActsAfterTheRebound) {
     const vc::MountedButton* b = h.button("levels");
     mouse_down(h, b);
     h.step();
-    EXPECT_TRUE(b->physically_pressed);
+    EXPECT_TRUE(b->physically_pressed());
     h.step_seconds(0.07);
-    EXPECT_DOUBLE_EQ(b->depression, 1.0);
+    EXPECT_DOUBLE_EQ(b->depression(), 1.0);
     EXPECT_NEAR(b->scale().x, vc::BUTTON_PRESS_SCALE, 1e-9);
-    EXPECT_NEAR(b->caption->position().y, b->caption_origin.y + vc::MOUNT_PRESS_DEPTH, 1e-9);
+    EXPECT_NEAR(b->caption()->position().y, b->caption_origin().y + vc::MOUNT_PRESS_DEPTH, 1e-9);
     mouse_up(h, b);
     h.step();
     EXPECT_TRUE(g.activity().button_action);
@@ -177,10 +177,10 @@ TEST(ClassicMountedButton, PlayIconsStayStillWhileTheAidIconsSlideIn) {
     h.step(2);
     const vc::MountedButton* restart = h.button("restart");
     const vc::MountedButton* hint = h.button("hint");
-    EXPECT_EQ(restart->position(), restart->rest_position);
-    EXPECT_GT(hint->position().x, hint->rest_position.x + 1.0);
+    EXPECT_EQ(restart->position(), restart->rest_position());
+    EXPECT_GT(hint->position().x, hint->rest_position().x + 1.0);
     h.settle();
-    EXPECT_EQ(hint->position(), hint->rest_position);
+    EXPECT_EQ(hint->position(), hint->rest_position());
 }
 
 TEST(ClassicMountedButton, ButtonsFreedByTheirOwnPressUnderLessMotion) {

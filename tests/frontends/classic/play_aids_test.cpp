@@ -673,7 +673,7 @@ TEST(ClassicStore, StatusRules) {
         auto* watch = h.button("store_watch");
         ASSERT_NE(watch, nullptr);
         EXPECT_TRUE(watch->is_disabled());
-        EXPECT_EQ(watch->caption->text(), "Cooling down");
+        EXPECT_EQ(watch->caption()->text(), "Cooling down");
         clock.advance(5 * 3600);
         h.step_seconds(1.1);
         EXPECT_TRUE(h.shows("Video is loading. Try again soon."));
@@ -721,16 +721,16 @@ TEST(ClassicRouteHint, OpenOfferRefreshesItsVideoButtonOnceASecond) {
     ASSERT_EQ(h.modal(), vc::Modal::Hint);
     auto* video = h.button("hint_ad");
     ASSERT_NE(video, nullptr);
-    EXPECT_EQ(video->caption->text(), "Video in 2m");
+    EXPECT_EQ(video->caption()->text(), "Video in 2m");
     EXPECT_TRUE(video->is_disabled());
     clock.advance(30);
     h.step_seconds(1.1);
     video = h.button("hint_ad");
-    EXPECT_EQ(video->caption->text(), "Video in 1m");
+    EXPECT_EQ(video->caption()->text(), "Video in 1m");
     clock.advance(31);
     h.step_seconds(1.1);
     video = h.button("hint_ad");
-    EXPECT_EQ(video->caption->text(), "Watch video");
+    EXPECT_EQ(video->caption()->text(), "Watch video");
     EXPECT_FALSE(video->is_disabled());
 }
 

@@ -127,8 +127,8 @@ TEST(ClassicControls, PlayModalsByState) {
     EXPECT_EQ(h.button("next")->text(), "Rooms");
     EXPECT_EQ(h.button("replay")->text(), "Play again");
     EXPECT_EQ(h.button("win_levels")->text(), "Home");
-    EXPECT_EQ(h.button("next")->rest_position.y, 384.0);
-    EXPECT_EQ(h.button("replay")->rest_position.y, 480.0);
+    EXPECT_EQ(h.button("next")->rest_position().y, 384.0);
+    EXPECT_EQ(h.button("replay")->rest_position().y, 480.0);
     h.open("levels");
     h.act("normal");
     h.play_level(3);
@@ -151,7 +151,7 @@ TEST(ClassicControls, AWinThatOpensAChapterOffersIt) {
     ASSERT_TRUE(h.button("enter_chapter"));
     EXPECT_EQ(h.button("enter_chapter")->text(), "Enter chapter 02");
     EXPECT_EQ(h.button("replay")->text(), "Finish chapter");
-    EXPECT_EQ(h.button("replay")->action, "next");
+    EXPECT_EQ(h.button("replay")->action(), "next");
 }
 
 TEST(ClassicControls, RouteHintOfferByStarsAndCooldown) {
@@ -199,7 +199,7 @@ TEST(ClassicControls, ShapeShiftOnTheCurrentForm) {
               "Choose a different available shape before confirming.");
     const vc::MountedButton* square = h.button("shape_form_2");
     EXPECT_TRUE(h.marks("shape_form_2").dimmed);
-    EXPECT_TRUE(square->selected);
+    EXPECT_TRUE(square->selected());
     EXPECT_EQ(square->accessibility_name(), "Square, Glomby's current shape.");
     h.restart([](ClassicHarness::SaveFile& f) { f.star_balance = 2; });
     h.play_level(0);

@@ -264,7 +264,7 @@ TEST(ClassicTransition, LessMotionShowsEveryFinalStateInTheSameFrame) {
     h.step();
     for (const char* key : {"resume", "pause_leave"}) {
         EXPECT_EQ(h.button(key)->opacity(), 1.0) << key;
-        EXPECT_EQ(h.button(key)->position(), h.button(key)->rest_position) << key;
+        EXPECT_EQ(h.button(key)->position(), h.button(key)->rest_position()) << key;
     }
 }
 
@@ -294,7 +294,7 @@ TEST(ClassicTransition, ModalPartsStaggerAndTheChapterButtonsFadeInLast) {
     h.step(15);
     EXPECT_GT(h.button("resume")->opacity(), h.button("pause_leave")->opacity());
     h.settle();
-    EXPECT_EQ(h.button("pause_leave")->position(), h.button("pause_leave")->rest_position);
+    EXPECT_EQ(h.button("pause_leave")->position(), h.button("pause_leave")->rest_position());
     h.act("resume");
     h.play_level(9);
     h.game->open(vc::Screen::ChapterComplete);

@@ -154,7 +154,8 @@ TEST(ClassicSound, AButtonPressClicksBeforeItsActionRuns) {
     h.game->sound().mixer->on_event = [&](const vp::AudioEvent& e) {
         if (e.kind == Kind::STARTED) mixer.push_back(e.player);
     };
-    h.game->feedback_requested.connect([&](const std::string&) { screens.push_back(h.screen()); });
+    h.game->feedback_requested().connect(
+        [&](const std::string&) { screens.push_back(h.screen()); });
     vp::system_services().clear_vibrations();
     ASSERT_TRUE(h.press("play"));
     EXPECT_EQ(h.feedback, (std::vector<std::string>{"sound:button"}));
