@@ -20,6 +20,12 @@ struct ControlPlan {
     std::string action;
     bool disabled = false, selected = false;
     std::optional<ControlKind> setting;
+    // Read aloud in place of the caption, and what the control does (empty: nothing more).
+    std::string spoken_name, spoken_description;
+    // A compact icon control, which shows no caption; painted dimmed while still pressable.
+    bool icon = false, dimmed = false;
+    // The form a Shape Shift control shows.
+    std::optional<int> shape_form;
 };
 
 // A screen's controls in the order it builds them (the order its parts slide in and focus
@@ -28,13 +34,22 @@ using ControlPlans = std::vector<ControlPlan>;
 
 inline ControlPlan plan_button(std::string key, std::string caption, platform::Rect2 rect,
                                std::string action, bool disabled = false, bool selected = false) {
-    return {std::move(key), std::move(caption), rect, std::move(action), disabled, selected, {}};
+    ControlPlan plan;
+    plan.key = std::move(key);
+    plan.caption = std::move(caption);
+    plan.rect = rect;
+    plan.action = std::move(action);
+    plan.disabled = disabled;
+    plan.selected = selected;
+    return plan;
 }
 
 // A settings switch, keyed and acting by its setting's name.
 inline ControlPlan plan_setting_switch(ControlKind which, std::string label, platform::Rect2 rect) {
-    const std::string key = ControlId{which}.name();
-    return {key, std::move(label), rect, key, false, false, which};
+    ControlPlan plan = plan_button(ControlId{which}.name(), std::move(label), rect, "");
+    plan.action = plan.key;
+    plan.setting = which;
+    return plan;
 }
 
 }  // namespace vellomar::classic

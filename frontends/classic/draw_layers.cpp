@@ -131,10 +131,10 @@ WorldView VellomarGame::_world_view() const {
     v.home = flow_.screen() == Screen::Home;
     v.modal_open = flow_.modal() != Modal::None;
     v.shape_modal = flow_.modal() == Modal::Shape;
-    v.shape_candidate_form = shape_candidate_form;
+    v.shape_candidate_form = aids_.shape_candidate();
     v.reduced_motion = reduced_motion;
     v.high_contrast = high_contrast_enabled;
-    v.hint_preview = preview_.hint_preview_active;
+    v.hint_preview = aids_.previewing();
     v.at_par = result_.modal_at_par;
     v.beat_best = result_.beat_previous_best;
     v.time = presentation_time;

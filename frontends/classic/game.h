@@ -283,8 +283,6 @@ class VellomarGame : public platform::Control {
     SoundView sound() const;
     // The words every screen and play modal shows now.
     const ScreenCopy& copy() const { return copy_; }
-    // The bought route the hero plays out, and the video that may buy it.
-    const RoutePreview& route_preview() const { return preview_; }
     // How the level being played ended: the win panel's stars and reward, or the death's cause.
     const LevelResult& result() const { return result_; }
     // The move the hero is playing out: its phase, result and legs.
@@ -297,7 +295,7 @@ class VellomarGame : public platform::Control {
     const WorldPainter& painter() const { return painter_; }
     // The cues: which is active, its copy and mark, and which the player has seen.
     const GuidanceCues& guidance() const { return cues_; }
-    // The aids' uses, video times and Shape Shift's answers.
+    // The aids' uses, video times, Shape Shift's answers and choice, and the route preview.
     const PlayAids& aids() const { return aids_; }
 
   private:
@@ -452,14 +450,10 @@ class VellomarGame : public platform::Control {
     // Fills `out` with the sections to paint (one, or a paired shift's two) and counts them.
     double idle_elapsed = 0.0;
     IntVec last_swipe_direction;
-    // The form picked in the Shape Shift modal, which the hero previews in place.
-    int shape_candidate_form = FORM_SQUARE;
     // ---- Screen controls.
     void _rebuild_ui();
-    std::string _shape_unavailable_copy(const std::string& reason) const;
     bool _shape_shift_used_here() const;
     int _hint_state_here() const;
-    bool _shape_shift_can_confirm(int candidate_form) const;
     void _refresh_store_copy();
     void _close_modal();
     bool _prepare_route_hint();
@@ -694,6 +688,7 @@ class VellomarGame : public platform::Control {
     void _build_levels_controls();
     // Makes the buttons a screen asks for, in its order.
     void _mount_controls(const ControlPlans& plans);
+    void _mount_button(const ControlPlan& plan);
     void _build_play_controls();
     void _build_chapter_complete_controls();
     void _build_play_modal();
@@ -748,6 +743,7 @@ class VellomarGame : public platform::Control {
     void _advance_star_balance(double delta);
     void _refresh_accessibility_summary();
     // The hint offer, death and win modals as the room now stands.
+    ShapeModal _shape_modal() const;
     HintModal _hint_modal() const;
     DeadModal _dead_modal() const;
     WinModal _win_modal() const;
@@ -824,7 +820,6 @@ class VellomarGame : public platform::Control {
     // The Star Store's cooldown as last read and its refresh clock.
     StoreScreen store_;
     ScreenCopy copy_;
-    RoutePreview preview_;
     LevelResult result_;
     GuidanceCues cues_;
     PlayAids aids_;

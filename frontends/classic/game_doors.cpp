@@ -103,8 +103,8 @@ HeroPose VellomarGame::hero_pose() const {
     pose.accent = painter_.completion_accent(v);
     pose.doors_shut = painter_.doors_shut(v);
     pose.sections = painter_.painted_sections(v, sections);
-    pose.form = flow_.modal() == Modal::Shape ? shape_candidate_form : puzzle ? puzzle->form : 0;
-    pose.ghost = preview_.hint_preview_active;
+    pose.form = flow_.modal() == Modal::Shape ? aids_.shape_candidate() : puzzle ? puzzle->form : 0;
+    pose.ghost = aids_.previewing();
     return pose;
 }
 

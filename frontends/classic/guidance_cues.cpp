@@ -336,7 +336,7 @@ void VellomarGame::_refresh_guidance_target() {
 }
 
 void VellomarGame::_take_pending_guidance() {
-    if (preview_.hint_preview_active || !cues_.take_pending_guidance()) return;
+    if (aids_.previewing() || !cues_.take_pending_guidance()) return;
     _refresh_guidance_target();
     _refresh_play_copy();
     _refresh_accessibility_summary();

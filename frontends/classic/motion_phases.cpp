@@ -290,7 +290,7 @@ Vector2 axis_anticipation_scale(double p, IntVec direction) {
 }
 
 double VellomarGame::_travel_duration(int distance_u) const {
-    if (reduced_motion && !preview_.hint_preview_active) return REDUCED_TRAVEL_SECONDS;
+    if (reduced_motion && !aids_.previewing()) return REDUCED_TRAVEL_SECONDS;
     return travel_seconds_for(distance_u);
 }
 
@@ -339,7 +339,7 @@ void VellomarGame::_finish_motion_phase() {
             break;
         case MotionPhase::COMPLETE:
             motion_.settle();
-            if (preview_.hint_preview_active)
+            if (aids_.previewing())
                 _finish_hint_step();
             else
                 _complete_level();
@@ -352,13 +352,13 @@ void VellomarGame::_finish_motion_phase() {
 void VellomarGame::_begin_travel() {
     const int distance = motion_.begin_travel();
     _begin_phase(MotionPhase::TRAVEL, _travel_duration(distance));
-    if (!preview_.hint_preview_active) _play_effect("swipe");
+    if (!aids_.previewing()) _play_effect("swipe");
 }
 
 void VellomarGame::_begin_screen_shift() {
     _begin_phase(MotionPhase::SCREEN_SHIFT, reduced_motion ? 0.0 : SCREEN_SHIFT_SECONDS);
     motion_.reset_pan();
-    if (!preview_.hint_preview_active) {
+    if (!aids_.previewing()) {
         _play_effect("door");
         _haptic("door", 22, 0.5);
     }
@@ -413,11 +413,11 @@ void VellomarGame::_begin_impact() {
     const double duration =
         reduced_motion ? REDUCED_IMPACT_SECONDS : (clamp ? CLAMP_SECONDS : IMPACT_SECONDS);
     _begin_phase(MotionPhase::IMPACT, duration);
-    if (!reduced_motion && !motion_.helper_shift() && !preview_.hint_preview_active) {
+    if (!reduced_motion && !motion_.helper_shift() && !aids_.previewing()) {
         painter_.start_dust(motion_.impact().contact_anchor, motion_.direction(),
                             _impact_surface_color(motion_.direction()));
     }
-    if (preview_.hint_preview_active) return;
+    if (aids_.previewing()) return;
     if (motion_.helper_shift()) {
         _play_effect("impact");
         _haptic("impact", 12, 0.38);
@@ -445,7 +445,7 @@ void VellomarGame::_begin_complete() {
     _begin_phase(MotionPhase::COMPLETE,
                  reduced_motion ? REDUCED_TERMINAL_SECONDS : COMPLETE_SECONDS);
     motion_.begin_terminal();
-    if (!preview_.hint_preview_active) {
+    if (!aids_.previewing()) {
         _play_effect("complete");
         _haptic("complete", 24, 0.52);
     }
@@ -459,7 +459,7 @@ void VellomarGame::_complete_level() {
 
 void VellomarGame::_finish_move() {
     // A route preview's step ends the preview's way: the real body never moved.
-    if (preview_.hint_preview_active) {
+    if (aids_.previewing()) {
         _finish_hint_step();
         return;
     }

@@ -103,15 +103,7 @@ void VellomarGame::_start_fresh_level(int index, bool transition_to_play) {
 
 void VellomarGame::_start_level(int index) {
     ++_level_start_serial;
-    preview_.hint_preview_active = false;
-    preview_.hint_preview_steps.clear();
-    preview_.hint_reward_autoplay_pending = false;
-    // A video still on screen belongs to the attempt that just ended; its snapshot no longer
-    // matches, so it cannot grant, and the new attempt must be free to ask for its own.
-    preview_.hint_video_in_flight = false;
-    preview_.hint_restart_pending = false;
-    preview_.hint_reset_stage = 0;
-    preview_.hint_reset_alpha = 0.0;
+    aids_.stop_for_new_attempt();
     _cancel_motion();
     newly_unlocked_chapter = 0;
     campaign_ending = false;
@@ -167,7 +159,7 @@ void VellomarGame::_cancel_gesture() {
 
 bool VellomarGame::_swipe_refused_now() const {
     return !pending_button_action.empty() || flow_.active() || flow_.screen() != Screen::Play ||
-           flow_.modal() != Modal::None || preview_.hint_preview_active;
+           flow_.modal() != Modal::None || aids_.previewing();
 }
 
 void VellomarGame::input(platform::InputEvent& event) {

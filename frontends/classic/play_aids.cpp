@@ -83,6 +83,137 @@ ShapeShiftQuery PlayAids::shape_query(const VellomarPuzzle& puzzle, uint64_t lev
     return *answer;
 }
 
+void PlayAids::pick_shape(int form) {
+    shape_candidate_ = form;
+    shape_refusal_.clear();
+}
+
+// ---- The route preview ------------------------------------------------------------------------
+
+void PlayAids::begin_preview() {
+    preview_.hint_preview_steps = route_ ? route_->steps : std::vector<HintStep>{};
+    preview_.hint_preview_active = true;
+    preview_.hint_preview_step_index = 0;
+    preview_.hint_reset_stage = 0;
+    preview_.hint_reset_elapsed = 0.0;
+    preview_.hint_reset_alpha = 0.0;
+    preview_.hint_restart_pending = false;
+}
+
+void PlayAids::start_pass(int hint_state) {
+    preview_.hint_preview_pass_number = std::clamp(HINT_PASSES - hint_state + 1, 1, HINT_PASSES);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "ROUTE\n%d OF %d", preview_.hint_preview_pass_number,
+                  HINT_PASSES);
+    preview_.hint_preview_label = buf;
+    preview_.hint_preview_step_index = 0;
+}
+
+const HintStep* PlayAids::current_step() const {
+    if (!preview_.hint_preview_active || preview_.hint_preview_step_index < 0 ||
+        preview_.hint_preview_step_index >= int(preview_.hint_preview_steps.size()))
+        return nullptr;
+    return &preview_.hint_preview_steps[size_t(preview_.hint_preview_step_index)];
+}
+
+bool PlayAids::advance_step() {
+    ++preview_.hint_preview_step_index;
+    if (preview_.hint_preview_step_index < int(preview_.hint_preview_steps.size())) return true;
+    ++preview_.hint_preview_pass_number;
+    return false;
+}
+
+void PlayAids::start_fade() {
+    preview_.hint_reset_stage = 1;
+    preview_.hint_reset_elapsed = 0.0;
+    preview_.hint_reset_alpha = 0.0;
+}
+
+PlayAids::Fade PlayAids::advance_fade(double delta) {
+    if (!preview_.hint_preview_active || preview_.hint_reset_stage == 0) return Fade::Idle;
+    preview_.hint_reset_elapsed =
+        std::min(preview_.hint_reset_elapsed + delta, HINT_RESET_HALF_SECONDS);
+    const double p = preview_.hint_reset_elapsed / HINT_RESET_HALF_SECONDS;
+    preview_.hint_reset_alpha = preview_.hint_reset_stage == 1 ? p : 1.0 - p;
+    if (preview_.hint_reset_elapsed < HINT_RESET_HALF_SECONDS) return Fade::Running;
+    if (preview_.hint_reset_stage == 1) {
+        preview_.hint_reset_stage = 2;
+        preview_.hint_reset_elapsed = 0.0;
+        preview_.hint_reset_alpha = 1.0;
+        return Fade::Dark;
+    }
+    preview_.hint_reset_stage = 0;
+    preview_.hint_reset_elapsed = 0.0;
+    preview_.hint_reset_alpha = 0.0;
+    return Fade::Done;
+}
+
+void PlayAids::end_preview() {
+    preview_.hint_preview_active = false;
+    preview_.hint_preview_steps.clear();
+    preview_.hint_preview_step_index = 0;
+    route_.reset();
+    preview_.hint_reset_stage = 0;
+    preview_.hint_reset_elapsed = 0.0;
+    preview_.hint_reset_alpha = 0.0;
+    preview_.hint_restart_pending = false;
+    preview_.hint_preview_label.clear();
+}
+
+void PlayAids::stop_for_new_attempt() {
+    preview_.hint_preview_active = false;
+    preview_.hint_preview_steps.clear();
+    preview_.hint_reward_autoplay_pending = false;
+    // A video still on screen belongs to the attempt that just ended; its room no longer
+    // matches, so it cannot grant, and the new attempt must be free to ask for its own.
+    preview_.hint_video_in_flight = false;
+    preview_.hint_restart_pending = false;
+    preview_.hint_reset_stage = 0;
+    preview_.hint_reset_alpha = 0.0;
+}
+
+bool PlayAids::interrupt_preview() {
+    if (!preview_.hint_preview_active || preview_.hint_restart_pending) return false;
+    preview_.hint_restart_pending = true;
+    preview_.hint_reset_stage = 0;
+    preview_.hint_reset_elapsed = 0.0;
+    preview_.hint_reset_alpha = 0.0;
+    return true;
+}
+
+bool PlayAids::take_interrupted_preview() {
+    if (!preview_.hint_preview_active || !preview_.hint_restart_pending) return false;
+    preview_.hint_restart_pending = false;
+    return true;
+}
+
+void PlayAids::hint_video_refused() {
+    preview_.hint_purchase_snapshot.reset();
+    preview_.hint_reward_autoplay_pending = false;
+}
+
+bool PlayAids::take_purchase_room_matching(const PuzzleSnapshot* now) {
+    const bool same =
+        now && preview_.hint_purchase_snapshot && *preview_.hint_purchase_snapshot == *now;
+    preview_.hint_purchase_snapshot.reset();
+    return same;
+}
+
+bool PlayAids::hint_video_closed() {
+    preview_.hint_video_in_flight = false;
+    preview_.hint_purchase_snapshot.reset();
+    const bool pending = preview_.hint_reward_autoplay_pending;
+    preview_.hint_reward_autoplay_pending = false;
+    return pending;
+}
+
+bool PlayAids::tick_offer_clock(double delta) {
+    preview_.hint_offer_clock += delta;
+    if (preview_.hint_offer_clock < 1.0) return false;
+    preview_.hint_offer_clock -= std::floor(preview_.hint_offer_clock);
+    return true;
+}
+
 // ---- The root's entry points ------------------------------------------------------------------
 
 ShapeShiftQuery VellomarGame::_shape_query(int form) const {
@@ -91,8 +222,8 @@ ShapeShiftQuery VellomarGame::_shape_query(int form) const {
 }
 
 void VellomarGame::_open_shape_shift() {
-    if (flow_.screen() != Screen::Play || flow_.modal() != Modal::None ||
-        preview_.hint_preview_active || !motion_idle(*this))
+    if (flow_.screen() != Screen::Play || flow_.modal() != Modal::None || aids_.previewing() ||
+        !motion_idle(*this))
         return;
     if (hard_mode) {
         _show_play_notice("NORMAL", "Shape Shift works in Normal mode.");
@@ -102,8 +233,7 @@ void VellomarGame::_open_shape_shift() {
         _show_play_notice("USED", "Restart.\nNo stars return.");
         return;
     }
-    shape_candidate_form = puzzle->form;
-    copy_.shape_feedback_text.clear();
+    aids_.pick_shape(puzzle->form);
     for (int form : RUNG_FORMS) {
         if (!_shape_query(form).available) continue;
         cues_.activate_guidance(ClassicSaveFile::GUIDE_SHAPE_SHIFT);
@@ -115,33 +245,22 @@ void VellomarGame::_open_shape_shift() {
 void VellomarGame::_select_shape_option(int option_index) {
     if (option_index < 0 || option_index > 4) return;
     const int form = RUNG_FORMS[option_index];
-    const ShapeShiftQuery q = _shape_query(form);
-    if (!hard_mode && !_shape_shift_used_here() && q.available) {
-        shape_candidate_form = form;
-        copy_.shape_feedback_text.clear();
+    if (std::optional<std::string> why = _shape_modal().pick_refusal(_shape_query(form))) {
+        aids_.refuse_shape(std::move(*why));
+    } else {
+        aids_.pick_shape(form);
         if (cues_.cue() == ClassicSaveFile::GUIDE_SHAPE_SHIFT && cues_.shape_step() == 0)
             cues_.set_shape_step(1);
-    } else {
-        const std::string reason = hard_mode                  ? "hard"
-                                   : _shape_shift_used_here() ? "used"
-                                   : q.reason.empty()         ? "unavailable"
-                                                              : q.reason;
-        copy_.shape_feedback_text = _shape_unavailable_copy(reason);
     }
     _rebuild_ui();
 }
 
-bool VellomarGame::_shape_shift_can_confirm(int candidate_form) const {
-    return puzzle && !hard_mode && !_shape_shift_used_here() &&
-           progress_.stars() >= SHAPE_SHIFT_COST && _shape_query(candidate_form).available;
-}
-
 void VellomarGame::_apply_selected_shape_shift() {
-    if (!_shape_shift_can_confirm(shape_candidate_form)) {
+    if (!puzzle || !_shape_modal().can_confirm(_shape_query(aids_.shape_candidate()))) {
         _rebuild_ui();
         return;
     }
-    const ShapeShiftResult r = puzzle->apply_shape_shift(shape_candidate_form);
+    const ShapeShiftResult r = puzzle->apply_shape_shift(aids_.shape_candidate());
     if (!r.changed) {
         _rebuild_ui();
         return;
@@ -179,8 +298,7 @@ void VellomarGame::_apply_selected_shape_shift() {
     motion_.drop_queued();
     motion_.rest_at(to_real(r.anchor), to_real(FORM_SIZES[r.from_form]));
 
-    shape_candidate_form = puzzle->form;
-    copy_.shape_feedback_text.clear();
+    aids_.pick_shape(puzzle->form);
     flow_.set_modal(Modal::None);
     _start_room_guidance();
     _refresh_play_copy();
@@ -197,8 +315,7 @@ void VellomarGame::_cancel_shape_shift() {
     } else if (cue) {
         cues_.clear_guidance();
     }
-    shape_candidate_form = puzzle ? puzzle->form : 0;
-    copy_.shape_feedback_text.clear();
+    aids_.pick_shape(puzzle ? puzzle->form : 0);
     flow_.set_modal(Modal::None);
     if (cue) _start_room_guidance();
     _rebuild_ui();
@@ -227,8 +344,8 @@ bool VellomarGame::_prepare_route_hint() {
 }
 
 void VellomarGame::_open_route_hint() {
-    if (flow_.screen() != Screen::Play || flow_.modal() != Modal::None ||
-        preview_.hint_preview_active || !motion_idle(*this))
+    if (flow_.screen() != Screen::Play || flow_.modal() != Modal::None || aids_.previewing() ||
+        !motion_idle(*this))
         return;
     if (_hint_state_here() == 0) {
         copy_.hint_helper_text = "This chamber's two route views are used.";
@@ -246,7 +363,7 @@ void VellomarGame::_open_route_hint() {
     cues_.activate_guidance(ClassicSaveFile::GUIDE_ROUTE_HINT);
     copy_.hint_helper_text = "This chamber route plays exactly twice.";
     copy_.hint_offer_message.clear();
-    preview_.hint_offer_clock = 0.0;
+    aids_.rest_offer_clock();
     {
         const int64_t wait = _reward_seconds_remaining(VellomarAdPacing::REWARD_ROUTE_HINT);
         copy_.hint_offer_caption = wait == 0 ? "Watch video" : "Video in " + cooldown_text(wait);
@@ -256,7 +373,7 @@ void VellomarGame::_open_route_hint() {
 
 void VellomarGame::_purchase_route_hint_with_stars() {
     if (progress_.stars() < ROUTE_HINT_COST || _hint_state_here() != HINT_UNBOUGHT ||
-        preview_.hint_video_in_flight || !_prepare_route_hint()) {
+        aids_.hint_video_in_flight() || !_prepare_route_hint()) {
         _rebuild_ui();
         return;
     }
@@ -272,7 +389,7 @@ void VellomarGame::_purchase_route_hint_with_stars() {
 
 void VellomarGame::_begin_hint_reward() {
     // A second press while the video plays would drop the snapshot the running video needs.
-    if (preview_.hint_video_in_flight) return;
+    if (aids_.hint_video_in_flight()) return;
     if (_hint_state_here() != HINT_UNBOUGHT) {
         // Bought here already: the blocked modal says so, not whatever the last video said.
         copy_.hint_helper_text = "Restart the room to use another hint here.";
@@ -294,7 +411,7 @@ void VellomarGame::_begin_hint_reward() {
         _rebuild_ui();
         return;
     }
-    preview_.hint_purchase_snapshot = puzzle->snapshot();
+    aids_.hold_purchase_room(puzzle->snapshot());
     const platform::WeakLife alive = life();
     const bool shown = ad_manager->show_rewarded(
         VellomarAdPacing::REWARD_ROUTE_HINT,
@@ -305,15 +422,14 @@ void VellomarGame::_begin_hint_reward() {
             if (!alive.expired()) _on_reward_closed(std::string(purpose), earned);
         });
     if (!shown) {
-        preview_.hint_purchase_snapshot.reset();
-        preview_.hint_reward_autoplay_pending = false;
+        aids_.hint_video_refused();
         copy_.hint_helper_text = "Video is loading. Try again soon.";
         copy_.hint_offer_message = copy_.hint_helper_text;
         _refresh_play_copy();
         _rebuild_ui();
         return;
     }
-    preview_.hint_video_in_flight = true;
+    aids_.hint_video_shown();
 }
 
 void VellomarGame::_begin_store_reward() {
@@ -357,19 +473,19 @@ void VellomarGame::_on_reward_earned(const std::string& purpose) {
         return;
     }
     if (purpose != VellomarAdPacing::REWARD_ROUTE_HINT) return;
-    const bool same = puzzle && preview_.hint_purchase_snapshot &&
-                      *preview_.hint_purchase_snapshot == puzzle->snapshot();
-    preview_.hint_purchase_snapshot.reset();
+    const std::optional<PuzzleSnapshot> now =
+        puzzle ? std::optional<PuzzleSnapshot>(puzzle->snapshot()) : std::nullopt;
+    const bool same = aids_.take_purchase_room_matching(now ? &*now : nullptr);
     if (same && _hint_state_here() == HINT_UNBOUGHT && _prepare_route_hint()) {
         aids_.set_hint_state(puzzle->section, HINT_PASSES);
         aids_.set_hint_ad_earned_unix(unix_now());
-        preview_.hint_reward_autoplay_pending = true;
+        aids_.set_hint_autoplay(true);
         copy_.hint_helper_text = "Look carefully. This route plays only twice.";
         _capture_active_attempt();
         _save_progress();
         return;
     }
-    preview_.hint_reward_autoplay_pending = false;
+    aids_.set_hint_autoplay(false);
     // Said where the player can see it, instead of granting nothing in silence.
     copy_.hint_helper_text = "No hint awarded. The room changed during the video.";
     copy_.hint_offer_message = copy_.hint_helper_text;
@@ -389,15 +505,11 @@ void VellomarGame::_on_reward_closed(const std::string& purpose, bool earned) {
         return;
     }
     if (purpose != VellomarAdPacing::REWARD_ROUTE_HINT) return;
-    preview_.hint_video_in_flight = false;
-    preview_.hint_purchase_snapshot.reset();
-    if (earned && preview_.hint_reward_autoplay_pending && flow_.screen() == Screen::Play &&
-        _hint_state_here() > 0) {
-        preview_.hint_reward_autoplay_pending = false;
+    const bool autoplay = aids_.hint_video_closed();
+    if (earned && autoplay && flow_.screen() == Screen::Play && _hint_state_here() > 0) {
         _begin_hint_preview();
         return;
     }
-    preview_.hint_reward_autoplay_pending = false;
     if (!earned) {
         copy_.hint_helper_text = "No hint awarded. The video was not completed.";
         copy_.hint_offer_message = copy_.hint_helper_text;
@@ -411,12 +523,10 @@ void VellomarGame::_on_reward_closed(const std::string& purpose, bool earned) {
 
 void VellomarGame::_advance_hint_offer(double delta) {
     if (flow_.screen() != Screen::Play || flow_.modal() != Modal::Hint) {
-        preview_.hint_offer_clock = 0.0;
+        aids_.rest_offer_clock();
         return;
     }
-    preview_.hint_offer_clock += delta;
-    if (preview_.hint_offer_clock < 1.0) return;
-    preview_.hint_offer_clock -= std::floor(preview_.hint_offer_clock);
+    if (!aids_.tick_offer_clock(delta)) return;
     // The video button's caption and its disabled state follow the cooldown.
     const int64_t wait = _reward_seconds_remaining(VellomarAdPacing::REWARD_ROUTE_HINT);
     const std::string caption = wait == 0 ? "Watch video" : "Video in " + cooldown_text(wait);
@@ -434,13 +544,7 @@ void VellomarGame::_begin_hint_preview() {
         _show_modal(Modal::HintBlocked);
         return;
     }
-    preview_.hint_preview_steps = aids_.route()->steps;
-    preview_.hint_preview_active = true;
-    preview_.hint_preview_step_index = 0;
-    preview_.hint_reset_stage = 0;
-    preview_.hint_reset_elapsed = 0.0;
-    preview_.hint_reset_alpha = 0.0;
-    preview_.hint_restart_pending = false;
+    aids_.begin_preview();
     motion_.drop_queued();
     flow_.set_modal(Modal::None);
     copy_.hint_offer_message.clear();
@@ -448,23 +552,16 @@ void VellomarGame::_begin_hint_preview() {
 }
 
 void VellomarGame::_start_hint_pass() {
-    preview_.hint_preview_pass_number =
-        std::clamp(HINT_PASSES - _hint_state_here() + 1, 1, HINT_PASSES);
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "ROUTE\n%d OF %d", preview_.hint_preview_pass_number,
-                  HINT_PASSES);
-    preview_.hint_preview_label = buf;
-    preview_.hint_preview_step_index = 0;
+    aids_.start_pass(_hint_state_here());
     _reset_hint_camera();
     _rebuild_ui();
     _begin_hint_step();
 }
 
 void VellomarGame::_begin_hint_step() {
-    if (!preview_.hint_preview_active || preview_.hint_preview_step_index < 0 ||
-        preview_.hint_preview_step_index >= int(preview_.hint_preview_steps.size()))
-        return;
-    const HintStep& step = preview_.hint_preview_steps[size_t(preview_.hint_preview_step_index)];
+    const HintStep* at = aids_.current_step();
+    if (!at) return;
+    const HintStep step = *at;
     motion_.start(step, step.direction, _build_motion_legs(step, step.direction));
     last_swipe_direction = step.direction;
     _begin_motion_legs(step.from_form);
@@ -474,15 +571,13 @@ void VellomarGame::_begin_hint_step() {
 void VellomarGame::_finish_hint_step() {
     motion_.settle();
     motion_.drop_legs();
-    ++preview_.hint_preview_step_index;
-    if (preview_.hint_preview_step_index < int(preview_.hint_preview_steps.size())) {
+    if (aids_.advance_step()) {
         _begin_hint_step();
         return;
     }
     aids_.set_hint_state(puzzle->section, std::max(0, _hint_state_here() - 1));
     _capture_active_attempt();
     _save_progress();
-    ++preview_.hint_preview_pass_number;
     _start_hint_reset();
 }
 
@@ -496,34 +591,22 @@ void VellomarGame::_start_hint_reset() {
             _end_hint_preview();
         return;
     }
-    preview_.hint_reset_stage = 1;
-    preview_.hint_reset_elapsed = 0.0;
-    preview_.hint_reset_alpha = 0.0;
+    aids_.start_fade();
     _queue_all_redraw();
 }
 
 void VellomarGame::_advance_hint_reset(double delta) {
-    if (!preview_.hint_preview_active || preview_.hint_reset_stage == 0) return;
-    preview_.hint_reset_elapsed =
-        std::min(preview_.hint_reset_elapsed + delta, HINT_RESET_HALF_SECONDS);
-    const double p = preview_.hint_reset_elapsed / HINT_RESET_HALF_SECONDS;
-    preview_.hint_reset_alpha = preview_.hint_reset_stage == 1 ? p : 1.0 - p;
+    const PlayAids::Fade fade = aids_.advance_fade(delta);
+    if (fade == PlayAids::Fade::Idle) return;
     _queue_all_redraw();
-    if (preview_.hint_reset_elapsed < HINT_RESET_HALF_SECONDS) return;
-    if (preview_.hint_reset_stage == 1) {
+    if (fade == PlayAids::Fade::Dark) {
         _reset_hint_camera();
-        preview_.hint_reset_stage = 2;
-        preview_.hint_reset_elapsed = 0.0;
-        preview_.hint_reset_alpha = 1.0;
-        return;
+    } else if (fade == PlayAids::Fade::Done) {
+        if (_hint_state_here() > 0)
+            _start_hint_pass();
+        else
+            _end_hint_preview();
     }
-    preview_.hint_reset_stage = 0;
-    preview_.hint_reset_elapsed = 0.0;
-    preview_.hint_reset_alpha = 0.0;
-    if (_hint_state_here() > 0)
-        _start_hint_pass();
-    else
-        _end_hint_preview();
 }
 
 void VellomarGame::_reset_hint_camera() {
@@ -541,15 +624,7 @@ void VellomarGame::_reset_hint_camera() {
 
 void VellomarGame::_end_hint_preview() {
     _reset_hint_camera();
-    preview_.hint_preview_active = false;
-    preview_.hint_preview_steps.clear();
-    preview_.hint_preview_step_index = 0;
-    aids_.set_route(std::nullopt);
-    preview_.hint_reset_stage = 0;
-    preview_.hint_reset_elapsed = 0.0;
-    preview_.hint_reset_alpha = 0.0;
-    preview_.hint_restart_pending = false;
-    preview_.hint_preview_label.clear();
+    aids_.end_preview();
     _sync_visual_to_puzzle();
     _start_room_guidance();
     _rebuild_ui();
@@ -557,17 +632,11 @@ void VellomarGame::_end_hint_preview() {
 }
 
 void VellomarGame::_interrupt_hint_preview() {
-    if (!preview_.hint_preview_active || preview_.hint_restart_pending) return;
-    preview_.hint_restart_pending = true;
-    preview_.hint_reset_stage = 0;
-    preview_.hint_reset_elapsed = 0.0;
-    preview_.hint_reset_alpha = 0.0;
-    _reset_hint_camera();
+    if (aids_.interrupt_preview()) _reset_hint_camera();
 }
 
 void VellomarGame::_resume_interrupted_hint_preview() {
-    if (!preview_.hint_preview_active || !preview_.hint_restart_pending) return;
-    preview_.hint_restart_pending = false;
+    if (!aids_.take_interrupted_preview()) return;
     if (_hint_state_here() <= 0) {
         _end_hint_preview();
         return;

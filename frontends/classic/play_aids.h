@@ -76,6 +76,58 @@ class PlayAids {
     const std::optional<HintRoute>& route() const { return route_; }
     void set_route(std::optional<HintRoute> route) { route_ = std::move(route); }
 
+    // ---- The Shape Shift modal's choice: the form the hero previews in place, and why the
+    // last pick was refused (empty: it was not). Picking a form clears the refusal.
+    int shape_candidate() const { return shape_candidate_; }
+    const std::string& shape_refusal() const { return shape_refusal_; }
+    void pick_shape(int form);
+    void refuse_shape(std::string why) { shape_refusal_ = std::move(why); }
+
+    // ---- The bought route as it plays out, and the video that may buy it.
+    const RoutePreview& route_preview() const { return preview_; }
+    bool previewing() const { return preview_.hint_preview_active; }
+    // Starts the preview along the prepared route (which has steps).
+    void begin_preview();
+    // A pass starts from its first step; `hint_state` is the number of passes still to play.
+    void start_pass(int hint_state);
+    // The step the hero walks now, or null past the last one or outside a preview.
+    const HintStep* current_step() const;
+    // On to the next step: false when the pass has walked its last one.
+    bool advance_step();
+    // The fade back to where the hint was bought, between passes.
+    void start_fade();
+    enum class Fade { Idle, Running, Dark, Done };
+    // Idle: no fade runs. Dark: the room is fully veiled (the camera goes back now). Done: the
+    // fade is over and the next pass or the end follows.
+    Fade advance_fade(double delta);
+    // Ends the preview and drops the route.
+    void end_preview();
+    // A new attempt stops any preview, and a video still on screen can no longer grant it.
+    void stop_for_new_attempt();
+    // The program left the foreground mid-preview: the pass restarts when it comes back. False
+    // when there was nothing to interrupt, or it was already.
+    bool interrupt_preview();
+    // True once when an interrupted preview may resume.
+    bool take_interrupted_preview();
+
+    // The hint video: the room it was started for, whether one is on screen, and whether the
+    // earned hint plays as soon as the video closes.
+    bool hint_video_in_flight() const { return preview_.hint_video_in_flight; }
+    void hold_purchase_room(PuzzleSnapshot room) {
+        preview_.hint_purchase_snapshot = std::move(room);
+    }
+    void hint_video_shown() { preview_.hint_video_in_flight = true; }
+    void hint_video_refused();
+    // Whether `now` is the room the video started for (null: none); the room is dropped.
+    bool take_purchase_room_matching(const PuzzleSnapshot* now);
+    void set_hint_autoplay(bool pending) { preview_.hint_reward_autoplay_pending = pending; }
+    // The video closed: none is in flight. Returns whether the earned hint was waiting to play.
+    bool hint_video_closed();
+    // Once a second while the hint offer is open, its video button follows the cooldown.
+    void rest_offer_clock() { preview_.hint_offer_clock = 0.0; }
+    // True when a second of the open offer has gone by.
+    bool tick_offer_clock(double delta);
+
   private:
     struct ShapeQueryKey {
         uint64_t level_start = 0;
@@ -98,6 +150,9 @@ class PlayAids {
     mutable std::array<std::optional<ShapeShiftQuery>, 5> answers_;
     mutable int searches_ = 0;
     std::optional<HintRoute> route_;
+    int shape_candidate_ = 0;
+    std::string shape_refusal_;
+    RoutePreview preview_;
 };
 
 }  // namespace vellomar::classic

@@ -72,7 +72,7 @@ double VellomarGame::_reward_seal_reveal() const {
 // ---- The form ladder's pips -------------------------------------------------------------------
 
 double VellomarGame::_rung_pip_intensity(int form) const {
-    if (preview_.hint_preview_active) return puzzle && form == puzzle->form ? 1.0 : 0.0;
+    if (aids_.previewing()) return puzzle && form == puzzle->form ? 1.0 : 0.0;
     const int shown = _rung_display_form();
     if (reduced_motion) return form == shown ? 1.0 : 0.0;
     if (motion_.phase() == MotionPhase::IMPACT && motion_.result() && motion_.result()->reshaped) {
@@ -86,7 +86,7 @@ double VellomarGame::_rung_pip_intensity(int form) const {
 }
 
 double VellomarGame::_rung_pip_scale(int form) const {
-    if (preview_.hint_preview_active || reduced_motion || motion_.phase() != MotionPhase::IMPACT ||
+    if (aids_.previewing() || reduced_motion || motion_.phase() != MotionPhase::IMPACT ||
         !motion_.result())
         return 1.0;
     const int active =
@@ -104,7 +104,7 @@ void VellomarGame::_draw_play_screen(Canvas& canvas) {
     else
         _draw_play_hud(canvas);
     _draw_guidance_focus(canvas);
-    if (preview_.hint_preview_active) _draw_hint_preview_overlay(canvas);
+    if (aids_.previewing()) _draw_hint_preview_overlay(canvas);
     if (flow_.modal() != Modal::None && flow_.modal() != Modal::Shape) _draw_play_modal(canvas);
 }
 
@@ -271,13 +271,13 @@ void VellomarGame::_draw_guidance_focus(Canvas& canvas) {
 }
 
 void VellomarGame::_draw_hint_preview_overlay(Canvas& canvas) {
-    if (preview_.hint_reset_alpha > 0.0)
+    if (aids_.route_preview().hint_reset_alpha > 0.0)
         canvas.draw_rect(painter_.board_rect().grow(BOARD_FRAME_DEPTH),
-                         WP::BG.with_alpha(0.94 * preview_.hint_reset_alpha));
+                         WP::BG.with_alpha(0.94 * aids_.route_preview().hint_reset_alpha));
     const Rect2& r = play_hud.hint;
     _draw_plate(canvas, r, PLATE_FILL, WP::DOOR_MARK, 5.0);
     const double h = 2.0 * body_font->line_height(_text_size(PLAY_TEXT_SIZE));
-    _draw_text_multiline(canvas, preview_.hint_preview_label,
+    _draw_text_multiline(canvas, aids_.route_preview().hint_preview_label,
                          {r.position.x + 4.0, r.center().y - h * 0.5, r.size.x - 8.0, h},
                          PLAY_TEXT_SIZE, WP::DOOR_MARK, body_font);
 }

@@ -1,10 +1,97 @@
 #include "frontends/classic/play_modals.h"
 
+#include <cctype>
+
 #include "frontends/classic/play_aids.h"
 #include "frontends/classic/screen_controls.h"
 #include "frontends/classic/text_format.h"
 
 namespace vellomar::classic {
+
+namespace {
+
+constexpr const char* SHAPE_HARD_WHY = "Shape Shift is available in Normal mode.";
+constexpr const char* SHAPE_USED_WHY =
+    "Shape Shift was already used in this chamber. Restart allows another purchase; "
+    "spent stars are not refunded.";
+
+}  // namespace
+
+std::string ShapeModal::refusal_reason(const ShapeShiftQuery& pick) const {
+    return hard ? "hard" : used ? "used" : pick.reason.empty() ? "unavailable" : pick.reason;
+}
+
+std::optional<std::string> ShapeModal::pick_refusal(const ShapeShiftQuery& pick) const {
+    if (pickable(pick)) return std::nullopt;
+    return shape_unavailable_copy(refusal_reason(pick));
+}
+
+bool ShapeModal::can_confirm(const ShapeShiftQuery& candidate) const {
+    return !hard && !used && stars_enough && candidate.available;
+}
+
+ControlPlans ShapeModal::controls(const Answers& answers) const {
+    ControlPlans plans;
+    const ShapeShiftQuery* candidate = nullptr;
+    for (int i = 0; i < 5; ++i) {
+        const int form = RUNG_FORMS[i];
+        const ShapeShiftQuery& q = answers[size_t(i)];
+        if (form == candidate_form) candidate = &q;
+        const bool available = pickable(q);
+        const std::string why = available ? "" : shape_unavailable_copy(refusal_reason(q));
+        std::string name(RUNG_NAMES[i]);
+        for (size_t k = 1; k < name.size(); ++k)
+            name[k] = char(std::tolower(static_cast<unsigned char>(name[k])));
+        ControlPlan plan =
+            plan_button("shape_form_" + std::to_string(i), "", option_rects[size_t(i)],
+                        "shape_select_" + std::to_string(i), false, form == candidate_form);
+        plan.shape_form = form;
+        plan.dimmed = !available;
+        plan.spoken_name = name + ", " + (available ? "available" : why);
+        plan.spoken_description = available ? "Preview this shape without moving Glomby." : why;
+        plans.push_back(std::move(plan));
+    }
+    ControlPlan cancel = plan_button("shape_cancel", "", cancel_rect, "shape_cancel");
+    cancel.icon = true;
+    cancel.spoken_name = "Cancel Shape Shift";
+    cancel.spoken_description = "Close Shape Shift without changing Glomby or spending stars.";
+    plans.push_back(std::move(cancel));
+
+    const ShapeShiftQuery none;
+    const ShapeShiftQuery& q = candidate ? *candidate : none;
+    const bool can = can_confirm(q);
+    ControlPlan confirm =
+        plan_button("shape_confirm", "", confirm_rect, "shape_confirm", !can, can);
+    confirm.icon = true;
+    confirm.spoken_name = "Confirm Shape Shift, cost 3 stars";
+    if (hard)
+        confirm.spoken_description = SHAPE_HARD_WHY;
+    else if (used)
+        confirm.spoken_description = SHAPE_USED_WHY;
+    else if (!stars_enough)
+        confirm.spoken_description = "Three stars are required to apply the previewed shape.";
+    else if (candidate_form == current_form)
+        confirm.spoken_description = "Choose a different available shape before confirming.";
+    else if (!q.available)
+        confirm.spoken_description =
+            shape_unavailable_copy(q.reason.empty() ? "unavailable" : q.reason);
+    else
+        confirm.spoken_description = "Apply the previewed shape, spend 3 stars, and add one move.";
+    plans.push_back(std::move(confirm));
+    return plans;
+}
+
+std::string ShapeModal::text(const ShapeShiftQuery& candidate) const {
+    if (!refusal.empty()) return refusal;
+    if (cue_text) return *cue_text;
+    if (hard) return "Normal mode only.";
+    if (used) return "Already used here. Restart to use again.";
+    if (!stars_enough) return "Look free.\nNeed 3 stars\nto check.\n+1 move.";
+    if (candidate_form == current_form)
+        return "Pick a lit shape.\nLook free.\nCheck:\n3 stars\n+1 move.";
+    if (candidate.available) return "Look at Glomby.\nX cancels.\nCheck:\n3 stars\n+1 move.";
+    return "This shape does not fit here.";
+}
 
 ControlPlans HintModal::controls() const {
     return {plan_button("hint_stars", "Use 9 stars", modal_row_rect(0), "hint_stars", !stars_enough,

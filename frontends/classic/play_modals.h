@@ -1,14 +1,45 @@
-// The play modals that end or halt a room's play: pause, death and win. Each is a value built
+// The play modals: Shape Shift, Route Hint's offer, and those that end or halt a room's play
+// (pause, death and win). Each is a value built
 // from what the game hands it, and gives its controls (rows of the modal panel) and its copy.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 
+#include "engine/service_records.h"
 #include "frontends/classic/control_plan.h"
 
 namespace vellomar::classic {
+
+// Shape Shift: the rung's five forms to look at in place, a cancel and a confirm for three stars.
+struct ShapeModal {
+    // Normal mode only; used in this chamber already; three stars or more to spend.
+    bool hard = false, used = false, stars_enough = false;
+    // The hero's form now and the one it previews.
+    int current_form = 0, candidate_form = 0;
+    // Why the last pick was refused (empty: it was not); the Shape Shift cue's text while it
+    // teaches.
+    std::string refusal;
+    std::optional<std::string> cue_text;
+    // Where the five forms stand, in rung order, and where the cancel and the confirm stand.
+    std::array<platform::Rect2, 5> option_rects{};
+    platform::Rect2 cancel_rect, confirm_rect;
+
+    // The engine's answer for each form, in rung order.
+    using Answers = std::array<ShapeShiftQuery, 5>;
+    ControlPlans controls(const Answers& answers) const;
+    // The copy beside the rung, given the candidate's answer.
+    std::string text(const ShapeShiftQuery& candidate) const;
+    bool can_confirm(const ShapeShiftQuery& candidate) const;
+    // Why a form with this answer cannot be picked; none when it can.
+    std::optional<std::string> pick_refusal(const ShapeShiftQuery& pick) const;
+
+  private:
+    bool pickable(const ShapeShiftQuery& pick) const { return !hard && !used && pick.available; }
+    std::string refusal_reason(const ShapeShiftQuery& pick) const;
+};
 
 // Route Hint's offer: nine stars, or a video once its cooldown is over.
 struct HintModal {

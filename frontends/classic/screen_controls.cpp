@@ -114,10 +114,6 @@ Rect2 VellomarGame::_shape_option_rect(int option_index) const {
             PLAY_CONTROL_SIZE};
 }
 
-std::string VellomarGame::_shape_unavailable_copy(const std::string& reason) const {
-    return shape_unavailable_copy(reason);
-}
-
 std::string VellomarGame::_level_button_label(int level_index, bool) const {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%02d\n ", level_index + 1);
@@ -282,8 +278,38 @@ void VellomarGame::_mount_controls(const ControlPlans& plans) {
         if (p.setting)
             _add_setting_toggle(*p.setting, p.caption, p.rect, p.action);
         else
-            _add_button(p.key, p.caption, p.rect, p.action, p.disabled, p.selected);
+            _mount_button(p);
     }
+}
+
+void VellomarGame::_mount_button(const ControlPlan& p) {
+    MountedButton* b = _add_button(p.key, p.caption, p.rect, p.action, p.disabled, p.selected);
+    if (p.icon) {
+        _configure_icon_button(b, p.spoken_name, p.spoken_description);
+    } else {
+        if (!p.spoken_name.empty()) b->set_accessibility_name(p.spoken_name);
+        if (!p.spoken_description.empty()) b->set_accessibility_description(p.spoken_description);
+    }
+    if (p.dimmed || p.shape_form) {
+        ControlMarks& marks = ui.marks(b);
+        marks.dimmed = p.dimmed;
+        marks.shape_form = p.shape_form;
+    }
+}
+
+ShapeModal VellomarGame::_shape_modal() const {
+    ShapeModal modal;
+    modal.hard = hard_mode;
+    modal.used = _shape_shift_used_here();
+    modal.stars_enough = progress_.stars() >= SHAPE_SHIFT_COST;
+    modal.current_form = puzzle ? puzzle->form : FORM_SQUARE;
+    modal.candidate_form = aids_.shape_candidate();
+    modal.refusal = aids_.shape_refusal();
+    if (cues_.cue() == ClassicSaveFile::GUIDE_SHAPE_SHIFT) modal.cue_text = cues_.text();
+    for (int i = 0; i < 5; ++i) modal.option_rects[size_t(i)] = _shape_option_rect(i);
+    modal.cancel_rect = play_hud.hint;
+    modal.confirm_rect = play_hud.pause;
+    return modal;
 }
 
 HintModal VellomarGame::_hint_modal() const {
@@ -382,7 +408,7 @@ void VellomarGame::_build_chapter_complete_controls() {
 }
 
 void VellomarGame::_build_play_controls() {
-    if (flow_.modal() != Modal::None || preview_.hint_preview_active) return;
+    if (flow_.modal() != Modal::None || aids_.previewing()) return;
     const bool hard = hard_mode;
     const bool used = _shape_shift_used_here();
     const bool hint_spent = _hint_state_here() == 0;
@@ -409,53 +435,9 @@ void VellomarGame::_build_play_controls() {
 void VellomarGame::_build_play_modal() {
     if (flow_.modal() == Modal::None) return;
     if (flow_.modal() == Modal::Shape) {
-        const bool hard = hard_mode;
-        const bool used = _shape_shift_used_here();
-        for (int i = 0; i < 5; ++i) {
-            const int f = RUNG_FORMS[i];
-            const ShapeShiftQuery q = _shape_query(f);
-            const std::string reason = hard               ? "hard"
-                                       : used             ? "used"
-                                       : q.reason.empty() ? "unavailable"
-                                                          : q.reason;
-            const bool available = !hard && !used && q.available;
-            MountedButton* b =
-                _add_button("shape_form_" + std::to_string(i), "", _shape_option_rect(i),
-                            "shape_select_" + std::to_string(i), false, f == shape_candidate_form);
-            ControlMarks& marks = ui.marks(b);
-            marks.shape_form = f;
-            marks.dimmed = !available;
-            std::string name(RUNG_NAMES[i]);
-            for (size_t k = 1; k < name.size(); ++k)
-                name[k] = char(std::tolower(static_cast<unsigned char>(name[k])));
-            const std::string copy = available ? "available" : _shape_unavailable_copy(reason);
-            b->set_accessibility_name(name + ", " + copy);
-            b->set_accessibility_description(available ? "Preview this shape without moving Glomby."
-                                                       : _shape_unavailable_copy(reason));
-        }
-        _configure_icon_button(_add_button("shape_cancel", "", play_hud.hint, "shape_cancel"),
-                               "Cancel Shape Shift",
-                               "Close Shape Shift without changing Glomby or spending stars.");
-        const bool can = _shape_shift_can_confirm(shape_candidate_form);
-        MountedButton* confirm =
-            _add_button("shape_confirm", "", play_hud.pause, "shape_confirm", !can, can);
-        const ShapeShiftQuery q = _shape_query(shape_candidate_form);
-        std::string why;
-        if (hard)
-            why = "Shape Shift is available in Normal mode.";
-        else if (used)
-            why =
-                "Shape Shift was already used in this chamber. Restart allows another purchase; "
-                "spent stars are not refunded.";
-        else if (progress_.stars() < SHAPE_SHIFT_COST)
-            why = "Three stars are required to apply the previewed shape.";
-        else if (puzzle && shape_candidate_form == puzzle->form)
-            why = "Choose a different available shape before confirming.";
-        else if (!q.available)
-            why = _shape_unavailable_copy(q.reason.empty() ? "unavailable" : q.reason);
-        else
-            why = "Apply the previewed shape, spend 3 stars, and add one move.";
-        _configure_icon_button(confirm, "Confirm Shape Shift, cost 3 stars", why);
+        ShapeModal::Answers answers;
+        for (int i = 0; i < 5; ++i) answers[size_t(i)] = _shape_query(RUNG_FORMS[i]);
+        _mount_controls(_shape_modal().controls(answers));
     } else if (flow_.modal() == Modal::Hint) {
         _mount_controls(_hint_modal().controls());
     } else if (flow_.modal() == Modal::HintBlocked) {

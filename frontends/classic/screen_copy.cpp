@@ -197,23 +197,7 @@ void VellomarGame::_refresh_play_copy() {
     }
 
     if (flow_.modal() == Modal::Shape) {
-        const ShapeShiftQuery q = _shape_query(shape_candidate_form);
-        if (!copy_.shape_feedback_text.empty())
-            copy_.shape_helper_text = copy_.shape_feedback_text;
-        else if (cues_.cue() == ClassicSaveFile::GUIDE_SHAPE_SHIFT)
-            copy_.shape_helper_text = cues_.text();
-        else if (hard_mode)
-            copy_.shape_helper_text = "Normal mode only.";
-        else if (_shape_shift_used_here())
-            copy_.shape_helper_text = "Already used here. Restart to use again.";
-        else if (progress_.stars() < SHAPE_SHIFT_COST)
-            copy_.shape_helper_text = "Look free.\nNeed 3 stars\nto check.\n+1 move.";
-        else if (shape_candidate_form == puzzle->form)
-            copy_.shape_helper_text = "Pick a lit shape.\nLook free.\nCheck:\n3 stars\n+1 move.";
-        else if (q.available)
-            copy_.shape_helper_text = "Look at Glomby.\nX cancels.\nCheck:\n3 stars\n+1 move.";
-        else
-            copy_.shape_helper_text = "This shape does not fit here.";
+        copy_.shape_helper_text = _shape_modal().text(_shape_query(aids_.shape_candidate()));
         copy_.play_modal_text = copy_.shape_helper_text;
     } else {
         copy_.shape_helper_text.clear();
@@ -282,8 +266,8 @@ void VellomarGame::_prepare_chapter_copy() {
 
 int VellomarGame::_rung_display_form() const {
     if (!puzzle) return FORM_SQUARE;
-    if (preview_.hint_preview_active) return puzzle->form;
-    if (flow_.modal() == Modal::Shape) return shape_candidate_form;
+    if (aids_.previewing()) return puzzle->form;
+    if (flow_.modal() == Modal::Shape) return aids_.shape_candidate();
     if (motion_.result()) {
         switch (motion_.phase()) {
             case MotionPhase::ANTICIPATE:

@@ -31,8 +31,7 @@ struct ScreenCopy {
         play_par_text, play_best_text;
     std::string play_clear_text, win_heading_text, play_modal_text, shape_helper_text;
     std::string result_reward_text;
-    // Shape Shift's line under the forms, Route Hint's reason and the hint offer's video lines.
-    std::string shape_feedback_text;
+    // Route Hint's reason and the hint offer's video lines.
     std::string hint_helper_text;
     // The latest video message the open hint offer shows under its copy, or empty.
     std::string hint_offer_message;

@@ -312,14 +312,14 @@ TEST(ClassicRouteHint, StarsBuyTwoPassesWithVeilsThenUsed) {
     std::vector<int> veil_frames;  // frames of each veil between or after the passes
     double peak = 0.0;
     for (int i = 0; i < 2400 && h.pose().ghost; ++i) {
-        const bool veiled = h.game->route_preview().hint_reset_stage != 0;
+        const bool veiled = h.game->aids().route_preview().hint_reset_stage != 0;
         h.step();
-        if (h.game->route_preview().hint_reset_stage != 0) {
+        if (h.game->aids().route_preview().hint_reset_stage != 0) {
             if (!veiled) veil_frames.push_back(0);
             ++veil_frames.back();
-            peak = std::max(peak, h.game->route_preview().hint_reset_alpha);
+            peak = std::max(peak, h.game->aids().route_preview().hint_reset_alpha);
         }
-        saw_veil |= h.game->route_preview().hint_reset_stage != 0;
+        saw_veil |= h.game->aids().route_preview().hint_reset_stage != 0;
         saw_pass_two |= h.showing("ROUTE\n2 OF 2");
         EXPECT_EQ(h.rules().snapshot(), before) << "the real body moved";
     }
@@ -350,12 +350,12 @@ TEST(ClassicRouteHint, PauseInPassTwoReplaysPassTwo) {
     ASSERT_TRUE(h.showing("ROUTE\n2 OF 2"));
     h.step(3);
     static_cast<vp::Node*>(h.game)->notification(vp::Notification::APP_PAUSED);
-    EXPECT_TRUE(h.game->route_preview().hint_restart_pending);
+    EXPECT_TRUE(h.game->aids().route_preview().hint_restart_pending);
     EXPECT_EQ(h.game->motion().phase(), vc::MotionPhase::IDLE);
     static_cast<vp::Node*>(h.game)->notification(vp::Notification::APP_RESUMED);
-    EXPECT_FALSE(h.game->route_preview().hint_restart_pending);
+    EXPECT_FALSE(h.game->aids().route_preview().hint_restart_pending);
     EXPECT_TRUE(h.shows("ROUTE\n2 OF 2"));
-    EXPECT_EQ(h.game->route_preview().hint_preview_step_index, 0);
+    EXPECT_EQ(h.game->aids().route_preview().hint_preview_step_index, 0);
     EXPECT_TRUE(finish_preview(h));
     EXPECT_EQ(h.game->aids().hint_state_at(h.rules().section), 0);
 }
@@ -428,7 +428,7 @@ TEST(ClassicRouteHint, HintVideoPaths) {
         ASSERT_TRUE(shown) << ads;
         // A second press while the video runs is ignored and keeps the video's snapshot.
         h.game->perform("hint_ad");
-        EXPECT_TRUE(h.game->route_preview().hint_purchase_snapshot.has_value());
+        EXPECT_TRUE(h.game->aids().route_preview().hint_purchase_snapshot.has_value());
         c.play(ios, h, shown);
         h.step(2);
         if (c.state_after == -2) {
@@ -475,8 +475,8 @@ TEST(ClassicRouteHint, HintVideoCallbacksTwiceLateOrRefused) {
         h->step();
         if (kind == Kind::REFUSED) {
             EXPECT_EQ(h->modal(), vc::Modal::Hint);
-            EXPECT_FALSE(h->game->route_preview().hint_purchase_snapshot.has_value());
-            EXPECT_FALSE(h->game->route_preview().hint_video_in_flight);
+            EXPECT_FALSE(h->game->aids().route_preview().hint_purchase_snapshot.has_value());
+            EXPECT_FALSE(h->game->aids().route_preview().hint_video_in_flight);
             EXPECT_TRUE(h->shows("Video is loading. Try again soon."));
             EXPECT_EQ(h->game->aids().hint_state_at(h->rules().section), vc::HINT_UNBOUGHT);
             EXPECT_EQ(h->game->aids().hint_ad_earned_unix(), 0);
@@ -508,8 +508,8 @@ TEST(ClassicRouteHint, HintVideoCallbacksTwiceLateOrRefused) {
             h->step(2);
             EXPECT_EQ(h->screen(), vc::Screen::Home);
             EXPECT_FALSE(h->pose().ghost) << "no preview plays off the play screen";
-            EXPECT_FALSE(h->game->route_preview().hint_reward_autoplay_pending);
-            EXPECT_FALSE(h->game->route_preview().hint_video_in_flight);
+            EXPECT_FALSE(h->game->aids().route_preview().hint_reward_autoplay_pending);
+            EXPECT_FALSE(h->game->aids().route_preview().hint_video_in_flight);
             EXPECT_TRUE(h->modal() == vc::Modal::None);
         } else {
             h.reset();
@@ -743,9 +743,9 @@ TEST(ClassicRouteHint, LevelStartReleasesAHintVideoStillInFlight) {
     h.act("hint");
     h.game->perform("hint_ad");
     h.step();
-    ASSERT_TRUE(h.game->route_preview().hint_video_in_flight);
+    ASSERT_TRUE(h.game->aids().route_preview().hint_video_in_flight);
     h.play_level(0);
-    EXPECT_FALSE(h.game->route_preview().hint_video_in_flight);
+    EXPECT_FALSE(h.game->aids().route_preview().hint_video_in_flight);
     h.act("hint");
     h.game->perform("hint_ad");
     // The old video still holds the advert, so this one is refused and says so, instead of

@@ -516,7 +516,8 @@ void play_pictures(int part, const std::string& prefix, int width, int height, b
         h.step(12);
         ASSERT_TRUE(h.pose().ghost);
         shoot(h, "hint_preview_pass1");
-        for (int i = 0; i < 2000 && h.game->route_preview().hint_reset_alpha < 0.6; ++i) h.step();
+        for (int i = 0; i < 2000 && h.game->aids().route_preview().hint_reset_alpha < 0.6; ++i)
+            h.step();
         shoot(h, "hint_preview_veil");
         for (int i = 0; i < 2000 && h.pose().ghost; ++i) h.step();
         h.act("pause");
