@@ -126,7 +126,7 @@ const std::vector<VellomarGame::ActionEntry>& VellomarGame::_action_table() {
         // Levels screen.
         {ActionKind::ChapterPrev, "chapter_prev",
          [](G& g) {
-             g._select_chapter(g._chapter_page_start() - CHAPTERS_PER_PAGE);
+             g._select_chapter(LevelsScreen::page_start(g.selected_chapter) - CHAPTERS_PER_PAGE);
              g._restart_count_ups();
              g.level_intro_pending = true;
              g._save_progress();
@@ -134,7 +134,8 @@ const std::vector<VellomarGame::ActionEntry>& VellomarGame::_action_table() {
          }},
         {ActionKind::ChapterNext, "chapter_next",
          [](G& g) {
-             g._select_chapter(g._chapter_page_end() + 1);
+             g._select_chapter(
+                 LevelsScreen::page_end(g.selected_chapter, g.progress().chapter_count()) + 1);
              g._restart_count_ups();
              g.level_intro_pending = true;
              g._save_progress();

@@ -13,13 +13,15 @@
 namespace vellomar::classic {
 
 // Its key, caption, rect in design units and action, whether it is disabled or the selected
-// one; for a settings switch, the setting it shows (the caption is then its label).
+// one; for a settings switch, the setting it shows (the caption is then its label); what a
+// screen reader says of it, when that is not its caption.
 struct ControlPlan {
     std::string key, caption;
     platform::Rect2 rect;
     std::string action;
     bool disabled = false, selected = false;
     std::optional<ControlKind> setting;
+    std::string spoken;
 };
 
 // A screen's controls in the order it builds them (the order its parts slide in and focus
@@ -28,13 +30,14 @@ using ControlPlans = std::vector<ControlPlan>;
 
 inline ControlPlan plan_button(std::string key, std::string caption, platform::Rect2 rect,
                                std::string action, bool disabled = false, bool selected = false) {
-    return {std::move(key), std::move(caption), rect, std::move(action), disabled, selected, {}};
+    return {std::move(key), std::move(caption), rect, std::move(action),
+            disabled,       selected,           {},   {}};
 }
 
 // A settings switch, keyed and acting by its setting's name.
 inline ControlPlan plan_setting_switch(ControlKind which, std::string label, platform::Rect2 rect) {
     const std::string key = ControlId{which}.name();
-    return {key, std::move(label), rect, key, false, false, which};
+    return {key, std::move(label), rect, key, false, false, which, {}};
 }
 
 }  // namespace vellomar::classic

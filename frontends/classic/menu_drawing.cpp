@@ -448,7 +448,8 @@ void VellomarGame::_draw_levels(Canvas& canvas) {
     levels_bar_y = std::min(y, plate.end().y - 26.0);
     const Rect2 track = _chapter_progress_rect();
     _draw_rounded_rect(canvas, track, P::WALL.with_alpha(0.7), 4.0);
-    const double share = double(levels_cleared_count) / double(std::max(1, levels_room_total));
+    const double share =
+        double(levels_.cleared_count()) / double(std::max(1, levels_.room_total()));
     if (share > 0.0)
         _draw_rounded_rect(canvas, {track.position, {track.size.x * std::min(1.0, share), 10.0}},
                            _text_color(P::LIME), 4.0);
@@ -471,7 +472,7 @@ void VellomarGame::_draw_levels(Canvas& canvas) {
         _wrapped_height(body_font, copy_.levels_teaching_text, _text_size(22), panel_w - 40.0);
     const Rect2 panel{grid_left, 438.0, panel_w, std::max(156.0, 122.0 + teaching_h)};
     _draw_panel(canvas, panel, P::SURFACE.with_alpha(0.88),
-                (levels_selected_at_par ? P::GOLD : P::WALL_EDGE).with_alpha(0.82));
+                (levels_.selected_at_target() ? P::GOLD : P::WALL_EDGE).with_alpha(0.82));
     if (draw_record) _log_drawn(canvas, panel, panel, false);
     const bool cue = cues_.cue() == ClassicSaveFile::GUIDE_NEXT_ROOM ||
                      cues_.cue() == ClassicSaveFile::GUIDE_HARD;
@@ -486,14 +487,15 @@ void VellomarGame::_draw_levels(Canvas& canvas) {
                                body_font, HAlign::LEFT);
     _draw_text_left(canvas, copy_.levels_status_text,
                     {px, std::max(py + 2.0, panel.end().y - 40.0), pw, 28.0}, 20,
-                    levels_selected_at_par ? P::GOLD : P::LIME, body_font);
+                    levels_.selected_at_target() ? P::GOLD : P::LIME, body_font);
 
     _set_screen_base(canvas);
     _draw_ui_glow(canvas, ui.find(hard_mode ? ControlKind::Hard : ControlKind::Normal),
                   _text_color(P::LIME));
     _draw_ui_glow(canvas, ui.find(ControlKind::Start), _text_color(P::LIME));
-    _draw_ui_glow(canvas, levels_selected_control ? ui.find(*levels_selected_control) : nullptr,
-                  _text_color(levels_selected_at_par ? P::GOLD : P::LIME));
+    _draw_ui_glow(canvas,
+                  levels_.selected_control() ? ui.find(*levels_.selected_control()) : nullptr,
+                  _text_color(levels_.selected_at_target() ? P::GOLD : P::LIME));
     if (cues_.cue() == ClassicSaveFile::GUIDE_NEXT_ROOM)
         _draw_ui_glow(canvas, ui.find(ControlKind::Level, 1), _text_color(P::LIME));
     else if (cues_.cue() == ClassicSaveFile::GUIDE_HARD)

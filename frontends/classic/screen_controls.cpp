@@ -118,28 +118,12 @@ std::string VellomarGame::_shape_unavailable_copy(const std::string& reason) con
     return shape_unavailable_copy(reason);
 }
 
-std::string VellomarGame::_level_button_label(int level_index, bool) const {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%02d\n ", level_index + 1);
-    return buf;
-}
-
-bool VellomarGame::_level_cleared_at_par(int level_index) const {
-    if (level_index < 0 || level_index >= progress_.level_count()) return false;
-    if (hard_mode) return progress_.cleared(level_index, true);
-    return progress_.cleared(level_index, false) &&
-           progress_.normal_star_rating(level_index) == NORMAL_STAR_MAX;
-}
-
-void VellomarGame::_style_level_button(MountedButton* b, int level_index, bool locked,
-                                       bool selected) {
-    if (locked) return;
-    const bool at_target = _level_cleared_at_par(level_index);
-    ui.marks(b).at_target = at_target;
-    if (b->caption()) b->caption()->color = selected ? mc::BG : at_target ? mc::GOLD : mc::INK;
-}
-
-void VellomarGame::_add_level_badge(MountedButton* b, int level_index, bool locked, bool selected) {
+void VellomarGame::_dress_level_tile(MountedButton* b, const LevelTile& tile, bool selected) {
+    if (tile.badge != "locked") {
+        ui.marks(b).at_target = tile.at_target;
+        if (b->caption())
+            b->caption()->color = selected ? mc::BG : tile.at_target ? mc::GOLD : mc::INK;
+    }
     auto badge = std::make_unique<LevelBadge>();
     badge->set_size(b->size());
     badge->ink = _text_color(mc::INK);
@@ -147,34 +131,10 @@ void VellomarGame::_add_level_badge(MountedButton* b, int level_index, bool lock
     badge->muted = selected ? mc::BG.with_alpha(0.78) : _text_color(mc::MUTED);
     badge->badge_font = body_font;
     badge->font_size = _text_size(BADGE_FONT_SIZE);
-    const int number = level_index + 1;
-    const bool cleared_here = progress_.cleared(level_index, hard_mode);
-    std::string spoken;
-    if (locked) {
-        badge->kind = "locked";
-        spoken = format_text("Room %d, locked", number);
-    } else if (!cleared_here) {
-        badge->kind = "open";
-        badge->display_text = std::to_string(progress_.level_par(level_index));
-        spoken = format_text("Room %d. Not done. Target: %d moves.", number,
-                             progress_.level_par(level_index));
-    } else if (hard_mode) {
-        badge->kind = "hard";
-        badge->value = HARD_CLEAR_STAR_REWARD;
-        badge->accent = selected ? mc::BG : mc::GOLD;
-        spoken = format_text("Room %d. Hard complete. Two-star reward claimed.", number);
-    } else {
-        badge->kind = "stars";
-        badge->value = progress_.normal_star_rating(level_index);
-        badge->accent = selected ? mc::BG : mc::GOLD;
-        const int best = progress_.best_moves(level_index, false);
-        const std::string best_text = best < 0 ? "not saved" : std::to_string(best);
-        char buf[200];
-        std::snprintf(buf, sizeof buf, "Room %d. %d of 3 stars. Best: %s moves. Target: %d.",
-                      number, badge->value, best_text.c_str(), progress_.level_par(level_index));
-        spoken = buf;
-    }
-    b->set_accessibility_name(spoken);
+    badge->kind = tile.badge;
+    badge->display_text = tile.text;
+    badge->value = tile.value;
+    if (tile.badge == "hard" || tile.badge == "stars") badge->accent = selected ? mc::BG : mc::GOLD;
     b->mount_status_badge(std::move(badge));
 }
 
@@ -279,10 +239,10 @@ MountedButton* VellomarGame::_default_button() const {
 
 void VellomarGame::_mount_controls(const ControlPlans& plans) {
     for (const ControlPlan& p : plans) {
-        if (p.setting)
-            _add_setting_toggle(*p.setting, p.caption, p.rect, p.action);
-        else
-            _add_button(p.key, p.caption, p.rect, p.action, p.disabled, p.selected);
+        MountedButton* b =
+            p.setting ? _add_setting_toggle(*p.setting, p.caption, p.rect, p.action)
+                      : _add_button(p.key, p.caption, p.rect, p.action, p.disabled, p.selected);
+        if (!p.spoken.empty()) b->set_accessibility_name(p.spoken);
     }
 }
 
@@ -312,58 +272,20 @@ WinModal VellomarGame::_win_modal() const {
 // ---- Screens ----------------------------------------------------------------------------------
 
 void VellomarGame::_build_levels_controls() {
-    const Rect2& bounds = play_design_bounds;
-    const double left = bounds.position.x + MENU_MARGIN;
-    const double right = bounds.end().x - MENU_MARGIN;
-    const int first = _chapter_page_start();
-    const int last = _chapter_page_end();
-    const bool paged = progress_.chapter_count() > CHAPTERS_PER_PAGE;
-    const int slots = paged ? CHAPTERS_PER_PAGE + 2 : progress_.chapter_count();
-    const double slot_w = (bounds.size.x - 2 * MENU_MARGIN - 8.0 * (slots - 1)) / slots;
-    const auto slot_rect = [&](int s) { return Rect2{left + s * (slot_w + 8.0), 64, slot_w, 80}; };
-    if (paged) {
-        MountedButton* prev =
-            _add_button("chapter_prev", "PREV", slot_rect(0), "chapter_prev", first <= 1);
-        prev->set_accessibility_name("Previous chapter page");
+    const LevelsInput in = _levels_input();
+    _mount_controls(levels_.controls(in));
+    for (int c = LevelsScreen::page_start(selected_chapter),
+             last = LevelsScreen::page_end(selected_chapter, progress_.chapter_count());
+         c <= last; ++c) {
+        if (MountedButton* chip = ui.find(ControlKind::Chapter, c)) {
+            const int state = progress_.chapter_state(c, hard_mode);
+            ui.marks(chip).chapter_state = state;
+            ui.marks(chip).at_target = state == 3;
+        }
     }
-    for (int c = first; c <= last; ++c) {
-        const int state = progress_.chapter_state(c, hard_mode);
-        char caption[8];
-        std::snprintf(caption, sizeof caption, "%02d", c);
-        MountedButton* chip = _add_button(
-            "chapter_" + std::to_string(c), caption, slot_rect(paged ? c - first + 1 : c - first),
-            "chapter_jump_" + std::to_string(c), state == 0, c == selected_chapter);
-        ControlMarks& marks = ui.marks(chip);
-        marks.chapter_state = state;
-        marks.at_target = state == 3;
-        chip->set_accessibility_name(_chapter_accessibility_name(c, state));
-    }
-    if (paged) {
-        const bool next_locked = last >= progress_.chapter_count() ||
-                                 !progress_.is_chapter_unlocked(last + 1, hard_mode);
-        MountedButton* next = _add_button("chapter_next", "NEXT", slot_rect(CHAPTERS_PER_PAGE + 1),
-                                          "chapter_next", next_locked);
-        next->set_accessibility_name("Next chapter page");
-    }
-    _add_button("normal", "Normal", {left, 500, 142, 72}, "normal", false, !hard_mode);
-    _add_button("hard", "Hard", {left + 158, 500, 142, 72}, "hard", false, hard_mode);
-
-    const double area_left = left + MENU_SIDE_COLUMN + 2 * MENU_GUTTER;
-    const int n = int(visible_level_indices.size());
-    for (int i = 0; i < n; ++i) {
-        const int level = visible_level_indices[size_t(i)];
-        const bool locked = !progress_.is_level_unlocked(level, hard_mode);
-        const bool selected = level == selected_level;
-        MountedButton* tile =
-            _add_button("level_" + std::to_string(level), _level_button_label(level, locked),
-                        level_tile_rect(i, n, area_left, right), "level_" + std::to_string(level),
-                        locked, selected);
-        _style_level_button(tile, level, locked, selected);
-        _add_level_badge(tile, level, locked, selected);
-    }
-    _add_button("back", "Back", {left, bounds.end().y - 104, 220, 76}, "back");
-    _add_button("start", "Start", {right - 260, bounds.end().y - 112, 260, 84}, "start",
-                !progress_.is_level_unlocked(selected_level, hard_mode), true);
+    for (int level : levels_.visible_levels())
+        if (MountedButton* tile = ui.find(ControlKind::Level, level))
+            _dress_level_tile(tile, LevelsScreen::tile(in, level), level == selected_level);
 }
 
 void VellomarGame::_build_chapter_complete_controls() {

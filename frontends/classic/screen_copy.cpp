@@ -96,46 +96,16 @@ HomeInput VellomarGame::_home_input() const {
     return in;
 }
 
+LevelsInput VellomarGame::_levels_input() const {
+    return {play_design_bounds, &progress_, hard_mode, selected_chapter, selected_level};
+}
+
 void VellomarGame::_refresh_levels_copy() {
-    const std::vector<int>& levels = progress_.chapter_levels(selected_chapter);
-    const ChapterStats stats = progress_.chapter_stats(hard_mode, selected_chapter);
-    levels_room_total = int(levels.size());
-    levels_cleared_count = stats.cleared;
-    copy_.levels_chapter_text = format_text("CHAPTER %02d", selected_chapter);
-    copy_.levels_mode_text = hard_mode ? "Hard · Target only · +2 stars" : "Normal · Up to 3 stars";
-    int stars = 0;
-    for (int i : levels)
-        stars += hard_mode ? (progress_.cleared(i, true) ? HARD_CLEAR_STAR_REWARD : 0)
-                           : progress_.normal_star_rating(i);
-    copy_.levels_progress_frames.resize(CHAPTER_COPY_STEPS);
-    for (int i = 0; i < CHAPTER_COPY_STEPS; ++i) {
-        copy_.levels_progress_frames[size_t(i)] = format_text(
-            "%d OF %d DONE  ·  %d STARS", eased_count(stats.cleared, i, CHAPTER_COPY_STEPS),
-            levels_room_total, eased_count(stars, i, CHAPTER_COPY_STEPS));
-    }
     // The unlock and Hard cues speak on the levels screen, in the place of the level's own copy.
     const bool cue = cues_.cue() == ClassicSaveFile::GUIDE_NEXT_ROOM ||
                      cues_.cue() == ClassicSaveFile::GUIDE_HARD;
-    copy_.levels_name_text = cue ? cues_.title() : progress_.room_display_name(selected_level);
-    copy_.levels_teaching_text = cue ? cues_.text() : progress_.room_hint(selected_level);
-    copy_.levels_status_text = _level_status_text(selected_level);
-    levels_selected_control = ControlId{ControlKind::Level, selected_level};
-    levels_selected_at_par = _level_cleared_at_par(selected_level);
-}
-
-std::string VellomarGame::_level_status_text(int level) const {
-    if (!progress_.is_level_unlocked(level, hard_mode)) {
-        if (hard_mode) return format_text("LOCKED · COMPLETE ROOM %02d IN NORMAL", level + 1);
-        return format_text("LOCKED · COMPLETE ROOM %02d", level);
-    }
-    const bool cleared = progress_.cleared(level, hard_mode);
-    if (!cleared) return format_text("NOT DONE · TARGET %d MOVES", progress_.level_par(level));
-    if (hard_mode) return "HARD DONE · 2-STAR REWARD CLAIMED";
-    const int rating = progress_.normal_star_rating(level);
-    const int best = progress_.best_moves(level, false);
-    const std::string best_text = best < 0 ? "—" : std::to_string(best);
-    return format_text("%d STAR%s · BEST %s · TARGET %d", rating, rating == 1 ? "" : "S",
-                       best_text.c_str(), progress_.level_par(level));
+    levels_.fill_copy(_levels_input(), cue ? std::optional(cues_.title()) : std::nullopt,
+                      cue ? std::optional(cues_.text()) : std::nullopt, copy_);
 }
 
 void VellomarGame::_refresh_play_copy() {
