@@ -16,6 +16,7 @@
 
 #include "engine/puzzle_logic.h"
 #include "frontends/classic/attract_demo.h"
+#include "frontends/classic/chapter_screen.h"
 #include "frontends/classic/classic_save.h"
 #include "frontends/classic/classic_save_file.h"
 #include "frontends/classic/draw_layers.h"
@@ -365,7 +366,6 @@ class VellomarGame : public platform::Control {
     // Catalogue, selection and progress.
     bool hard_mode = false;
     bool first_successful_move = false;
-    bool campaign_ending = false;
     bool reduced_motion = false;
     bool high_contrast_enabled = false;
     // Nodes, fonts and layout.
@@ -390,8 +390,6 @@ class VellomarGame : public platform::Control {
     ControlTable ui;
     // The home control the hero looks at and leans to.
     ControlId home_focus{ControlKind::Play};
-    double chapter_reward_strength = 0.0;
-    int chapter_reward_particles = 6;
     void _draw_vertical_rung_indicator(platform::Canvas& canvas, const Rect2& rect);
     // The drawn size factor of a form's pip on the ladder, and how lit it is (0..1).
     double _rung_pip_scale(int form) const;
@@ -514,7 +512,6 @@ class VellomarGame : public platform::Control {
     std::string _privacy_policy_url() const;
 
     bool level_intro_pending = false;
-    std::optional<ChapterStats> chapter_summary_cache;
     bool privacy_error_pending = false;
 
     // ---- Shape Shift's cached answers, the Route Hint preview and the rewarded videos.
@@ -528,13 +525,11 @@ class VellomarGame : public platform::Control {
     void _cancel_motion();
     void _on_privacy_options_availability_changed(bool required);
     double _modal_part_progress(int order) const;
-    double _chapter_chip_progress(int index) const;
     double _setting_toggle_progress(ControlKind which) const;
     void _refresh_play_copy();
     int _menu_count_frame() const;
     std::map<uint64_t, ButtonAnimation> button_animations;
     double setting_toggle_elapsed = TOGGLE_SECONDS;
-    std::vector<uint8_t> chapter_marker_states;
     std::unique_ptr<platform::AudioOutput> audio_output;
 
     // ---- Guidance cues and the play notice.
@@ -728,7 +723,6 @@ class VellomarGame : public platform::Control {
     void _apply_modal_control_pose();
     void _begin_chapter_reveal();
     void _advance_chapter_reveal(double delta);
-    double _chapter_reveal_progress() const;
     void _apply_chapter_control_pose();
     void _set_home_focus(const std::string& key);
     bool _setting_value(ControlKind which) const;
@@ -751,7 +745,6 @@ class VellomarGame : public platform::Control {
     // The setting whose toggle last moved.
     std::optional<ControlKind> setting_toggle_kind;
     bool setting_toggle_from = false;
-    double chapter_reveal_elapsed = CHAPTER_REVEAL_SECONDS;
     double menu_count_elapsed = UI_CONTROL_SECONDS;
     // Keyboard focus: shown only once keys are in use, so pointer players never see a ring.
     bool keyboard_navigation = false;
@@ -816,6 +809,8 @@ class VellomarGame : public platform::Control {
     StoreScreen store_;
     // The rooms screen's chapter shown and what its copy last counted.
     LevelsScreen levels_;
+    // The chapter results or the ending: its summary, markers and reveal.
+    ChapterScreen chapter_{CHAPTER_REVEAL_SECONDS};
     ScreenCopy copy_;
     RoutePreview preview_;
     LevelResult result_;

@@ -114,7 +114,7 @@ void VellomarGame::_start_level(int index) {
     preview_.hint_reset_alpha = 0.0;
     _cancel_motion();
     newly_unlocked_chapter = 0;
-    campaign_ending = false;
+    chapter_.set_ending(false);
     result_.completion_committed = false;
     result_.result_star_rating = 0;
     result_.result_star_delta = 0;

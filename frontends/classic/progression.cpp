@@ -364,8 +364,8 @@ void VellomarGame::_commit_completed_move() {
     result_.result_star_rating = 0;
     result_.result_star_delta = 0;
     result_.result_hard_star_reward = 0;
-    campaign_ending = out.campaign_completed;
-    if (campaign_ending) {
+    chapter_.set_ending(out.campaign_completed);
+    if (out.campaign_completed) {
         pending_campaign_ending = true;
         pending_campaign_ending_hard = hard_mode;
     }

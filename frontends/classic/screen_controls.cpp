@@ -264,7 +264,7 @@ DeadModal VellomarGame::_dead_modal() const {
 WinModal VellomarGame::_win_modal() const {
     const int level = puzzle ? puzzle->level_index : selected_level;
     const int chapter = progress_.chapter_for_level(level);
-    return {campaign_ending, progress_.chapter_is_complete(chapter, hard_mode),
+    return {chapter_.ending(), progress_.chapter_is_complete(chapter, hard_mode),
             progress_.next_level(level, hard_mode) != level, newly_unlocked_chapter,
             cues_.cue() == ClassicSaveFile::GUIDE_STARS};
 }
@@ -289,17 +289,8 @@ void VellomarGame::_build_levels_controls() {
 }
 
 void VellomarGame::_build_chapter_complete_controls() {
-    const Rect2& bounds = play_design_bounds;
-    const double left = bounds.position.x + MENU_MARGIN;
-    const double right = bounds.end().x - MENU_MARGIN;
-    const double top = bounds.end().y - 108;
     const int chapter = puzzle ? progress_.chapter_for_level(selected_level) : selected_chapter;
-    _add_button("chapter_levels", campaign_ending ? "Explore rooms" : "Rooms",
-                {left, top, campaign_ending ? 300.0 : 220.0, 80}, "levels", false, campaign_ending);
-    if (!campaign_ending && chapter < progress_.chapter_count())
-        _add_button("chapter_next_chapter", "Next chapter", {640 - 150, top - 4, 300, 84},
-                    "next_chapter", false, true);
-    _add_button("chapter_home", "Home", {right - 220, top, 220, 80}, "home");
+    _mount_controls(chapter_.controls(play_design_bounds, chapter, progress_.chapter_count()));
     for (MountedButton* b : ui_buttons) ui.marks(b).chapter_control = true;
 }
 
