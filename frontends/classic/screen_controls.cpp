@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "frontends/classic/game.h"
+#include "frontends/classic/play_hud_controls.h"
 #include "frontends/classic/text_format.h"
 #include "frontends/common/focus_navigation.h"
 #include "platform/scene_tree.h"
@@ -242,7 +243,11 @@ void VellomarGame::_mount_controls(const ControlPlans& plans) {
         MountedButton* b =
             p.setting ? _add_setting_toggle(*p.setting, p.caption, p.rect, p.action)
                       : _add_button(p.key, p.caption, p.rect, p.action, p.disabled, p.selected);
-        if (!p.spoken.empty()) b->set_accessibility_name(p.spoken);
+        if (p.icon)
+            _configure_icon_button(b, p.spoken, p.description);
+        else if (!p.spoken.empty())
+            b->set_accessibility_name(p.spoken);
+        if (p.dimmed) ui.marks(b).dimmed = true;
     }
 }
 
@@ -296,27 +301,8 @@ void VellomarGame::_build_chapter_complete_controls() {
 
 void VellomarGame::_build_play_controls() {
     if (flow_.modal() != Modal::None || preview_.hint_preview_active) return;
-    const bool hard = hard_mode;
-    const bool used = _shape_shift_used_here();
-    const bool hint_spent = _hint_state_here() == 0;
-    _configure_icon_button(_add_button("restart", "", play_hud.restart, "restart"), "Restart room",
-                           "Restart this room. Spent stars are not refunded.");
-    _configure_icon_button(_add_button("pause", "", play_hud.pause, "pause"), "Pause game",
-                           "Pause without changing Glomby's position, shape, or move count.");
-    MountedButton* shape = _add_button("shape_shift", "", play_hud.shape, "shape_shift");
-    _configure_icon_button(
-        shape, "Shape Shift",
-        hard   ? "Shape Shift is available in Normal mode."
-        : used ? "Shape Shift was already used in this chamber. Restart allows another purchase; "
-                 "spent stars are not refunded."
-               : "Change Glomby's shape for 3 stars.");
-    ui.marks(shape).dimmed = hard || used;
-    MountedButton* hint = _add_button("hint", "", play_hud.hint, "hint");
-    _configure_icon_button(hint, "Route Hint",
-                           hint_spent ? "Route Hint already played twice. Restart allows another "
-                                        "purchase; spent stars are not refunded."
-                                      : "Preview the route through this chamber twice.");
-    ui.marks(hint).dimmed = hint_spent;
+    _mount_controls(PlayHudControls::controls(
+        {play_hud, hard_mode, _shape_shift_used_here(), _hint_state_here() == 0}));
 }
 
 void VellomarGame::_build_play_modal() {
