@@ -57,8 +57,7 @@ const std::vector<VellomarGame::ActionEntry>& VellomarGame::_action_table() {
              g.selected_level = g.progress().level_count() - 1;
              g.selected_chapter = g.progress().chapter_for_level(g.selected_level);
              g._refresh_visible_levels();
-             g.campaign_ending = true;
-             g.chapter_summary_cache.reset();
+             g.chapter_.show_ending();
              g._begin_screen_transition(Screen::ChapterComplete);
          }},
         {ActionKind::Play, "play",
@@ -126,7 +125,7 @@ const std::vector<VellomarGame::ActionEntry>& VellomarGame::_action_table() {
         // Levels screen.
         {ActionKind::ChapterPrev, "chapter_prev",
          [](G& g) {
-             g._select_chapter(g._chapter_page_start() - CHAPTERS_PER_PAGE);
+             g._select_chapter(LevelsScreen::page_start(g.selected_chapter) - CHAPTERS_PER_PAGE);
              g._restart_count_ups();
              g.level_intro_pending = true;
              g._save_progress();
@@ -134,7 +133,8 @@ const std::vector<VellomarGame::ActionEntry>& VellomarGame::_action_table() {
          }},
         {ActionKind::ChapterNext, "chapter_next",
          [](G& g) {
-             g._select_chapter(g._chapter_page_end() + 1);
+             g._select_chapter(
+                 LevelsScreen::page_end(g.selected_chapter, g.progress().chapter_count()) + 1);
              g._restart_count_ups();
              g.level_intro_pending = true;
              g._save_progress();
@@ -396,11 +396,11 @@ void VellomarGame::_commit_screen_transition() {
     const Screen target = to.screen;
     const int level = to.level;
     const Modal target_modal = to.modal;
-    const bool dismissing_ending = flow_.screen() == Screen::ChapterComplete && campaign_ending &&
+    const bool dismissing_ending = flow_.screen() == Screen::ChapterComplete && chapter_.ending() &&
                                    target != Screen::ChapterComplete;
     if (dismissing_ending) {
         pending_campaign_ending = false;
-        campaign_ending = false;
+        chapter_.set_ending(false);
     }
     if (level >= 0) {
         _start_level(level);
@@ -498,38 +498,21 @@ void VellomarGame::_apply_modal_control_pose() {
 
 void VellomarGame::_begin_chapter_reveal() {
     // The finished chapter is the one of the level just played, however that level was reached.
-    if (!campaign_ending) {
+    if (!chapter_.ending()) {
         selected_chapter = progress_.chapter_for_level(selected_level);
         _refresh_visible_levels();
     }
-    chapter_summary_cache = campaign_ending ? progress_.calculate_campaign_stats(hard_mode)
-                                            : progress_.chapter_stats(hard_mode, selected_chapter);
-    chapter_reveal_elapsed = reduced_motion ? CHAPTER_REVEAL_SECONDS : 0.0;
+    chapter_.begin(progress_, hard_mode, selected_chapter, reduced_motion);
 }
 
 void VellomarGame::_advance_chapter_reveal(double delta) {
-    if (flow_.screen() != Screen::ChapterComplete ||
-        chapter_reveal_elapsed >= CHAPTER_REVEAL_SECONDS)
-        return;
-    chapter_reveal_elapsed = std::min(CHAPTER_REVEAL_SECONDS, chapter_reveal_elapsed + delta);
-    _apply_chapter_control_pose();
-}
-
-double VellomarGame::_chapter_reveal_progress() const {
-    if (reduced_motion) return 1.0;
-    return std::clamp(chapter_reveal_elapsed / CHAPTER_REVEAL_SECONDS, 0.0, 1.0);
-}
-
-double VellomarGame::_chapter_chip_progress(int index) const {
-    if (reduced_motion) return 1.0;
-    return _ease_out_cubic(std::clamp(
-        (chapter_reveal_elapsed - index * LEVEL_STAGGER_SECONDS) / UI_CHANGE_SECONDS, 0.0, 1.0));
+    if (flow_.screen() == Screen::ChapterComplete && chapter_.advance(delta))
+        _apply_chapter_control_pose();
 }
 
 void VellomarGame::_apply_chapter_control_pose() {
     if (flow_.screen() != Screen::ChapterComplete) return;
-    const double a =
-        _ease_out_cubic(std::clamp((_chapter_reveal_progress() - 0.72) / 0.28, 0.0, 1.0));
+    const double a = chapter_.controls_opacity(reduced_motion);
     for (MountedButton* b : ui_buttons) {
         if (ui.marks(b).chapter_control && !b->being_freed()) b->set_opacity(a);
     }
@@ -590,7 +573,7 @@ void VellomarGame::_settle_optional_motion() {
     setting_toggle_elapsed = TOGGLE_SECONDS;
     modal_elapsed = MODAL_SECONDS;
     reward_reveal_elapsed = REWARD_REVEAL_SECONDS;
-    chapter_reveal_elapsed = CHAPTER_REVEAL_SECONDS;
+    chapter_.settle();
     painter_.stop_dust();
     menu_parallax = {};
     menu_parallax_target = {};

@@ -13,7 +13,10 @@
 namespace vellomar::classic {
 
 // Its key, caption, rect in design units and action, whether it is disabled or the selected
-// one; for a settings switch, the setting it shows (the caption is then its label).
+// one; for a settings switch, the setting it shows (the caption is then its label); what a
+// screen reader says of it, when that is not its caption. An icon control shows no caption,
+// names itself by `spoken` and explains itself by `description`; a dimmed one still works but
+// shows it offers nothing now.
 struct ControlPlan {
     std::string key, caption;
     platform::Rect2 rect;
@@ -42,6 +45,17 @@ inline ControlPlan plan_button(std::string key, std::string caption, platform::R
     plan.disabled = disabled;
     plan.selected = selected;
     return plan;
+}
+
+// An icon control of the play screen: no caption, its name and what it does for screen readers.
+inline ControlPlan plan_icon(std::string key, platform::Rect2 rect, std::string name,
+                             std::string description, bool dimmed = false) {
+    ControlPlan p = plan_button(key, "", rect, key);
+    p.spoken_name = std::move(name);
+    p.spoken_description = std::move(description);
+    p.icon = true;
+    p.dimmed = dimmed;
+    return p;
 }
 
 // A settings switch, keyed and acting by its setting's name.

@@ -132,8 +132,7 @@ void VellomarGame::process(double d) {
     const bool animating = motion_.phase() != MotionPhase::IDLE || flow_.active() ||
                            setting_toggle_elapsed < TOGGLE_SECONDS ||
                            modal_elapsed < MODAL_SECONDS ||
-                           reward_reveal_elapsed < REWARD_REVEAL_SECONDS ||
-                           chapter_reveal_elapsed < CHAPTER_REVEAL_SECONDS ||
+                           reward_reveal_elapsed < REWARD_REVEAL_SECONDS || chapter_.revealing() ||
                            !pending_button_action.empty() || !button_animations.empty();
     if (!reduced_motion || animating) _queue_dynamic_redraw();
 }
@@ -188,7 +187,7 @@ void VellomarGame::_reset_room_progress() {
     aids_.clear_attempt();
     pending_campaign_ending = false;
     pending_campaign_ending_hard = false;
-    campaign_ending = false;
+    chapter_.set_ending(false);
     aids_.set_hint_ad_earned_unix(0);
     aids_.set_store_ad_earned_unix(0);
     result_.result_star_rating = 0;

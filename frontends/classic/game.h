@@ -16,6 +16,7 @@
 
 #include "engine/puzzle_logic.h"
 #include "frontends/classic/attract_demo.h"
+#include "frontends/classic/chapter_screen.h"
 #include "frontends/classic/classic_save.h"
 #include "frontends/classic/classic_save_file.h"
 #include "frontends/classic/draw_layers.h"
@@ -23,6 +24,7 @@
 #include "frontends/classic/guidance_cues.h"
 #include "frontends/classic/home_screen.h"
 #include "frontends/classic/layout.h"
+#include "frontends/classic/levels_screen.h"
 #include "frontends/classic/motion_phases.h"
 #include "frontends/classic/mounted_button.h"
 #include "frontends/classic/move_requests.h"
@@ -360,10 +362,8 @@ class VellomarGame : public platform::Control {
     void _stop_effects();
     bool privacy_options_available = false;
     // Catalogue, selection and progress.
-    std::vector<int> visible_level_indices;
     bool hard_mode = false;
     bool first_successful_move = false;
-    bool campaign_ending = false;
     bool reduced_motion = false;
     bool high_contrast_enabled = false;
     // Nodes, fonts and layout.
@@ -388,8 +388,6 @@ class VellomarGame : public platform::Control {
     ControlTable ui;
     // The home control the hero looks at and leans to.
     ControlId home_focus{ControlKind::Play};
-    double chapter_reward_strength = 0.0;
-    int chapter_reward_particles = 6;
     void _draw_vertical_rung_indicator(platform::Canvas& canvas, const Rect2& rect);
     // The drawn size factor of a form's pip on the ladder, and how lit it is (0..1).
     double _rung_pip_scale(int form) const;
@@ -466,8 +464,6 @@ class VellomarGame : public platform::Control {
 
     // ---- Layout and layers.
     void _layout_ui();
-    int _chapter_page_start() const;
-    int _chapter_page_end() const;
     void _refresh_visible_levels();
 
     struct FittedText {
@@ -510,7 +506,6 @@ class VellomarGame : public platform::Control {
     std::string _privacy_policy_url() const;
 
     bool level_intro_pending = false;
-    std::optional<ChapterStats> chapter_summary_cache;
     bool privacy_error_pending = false;
 
     // ---- Shape Shift's cached answers, the Route Hint preview and the rewarded videos.
@@ -524,14 +519,11 @@ class VellomarGame : public platform::Control {
     void _cancel_motion();
     void _on_privacy_options_availability_changed(bool required);
     double _modal_part_progress(int order) const;
-    double _chapter_chip_progress(int index) const;
     double _setting_toggle_progress(ControlKind which) const;
     void _refresh_play_copy();
-    std::string _level_status_text(int level_index) const;
     int _menu_count_frame() const;
     std::map<uint64_t, ButtonAnimation> button_animations;
     double setting_toggle_elapsed = TOGGLE_SECONDS;
-    std::vector<uint8_t> chapter_marker_states;
     std::unique_ptr<platform::AudioOutput> audio_output;
 
     // ---- Guidance cues and the play notice.
@@ -551,7 +543,6 @@ class VellomarGame : public platform::Control {
 
     // ---- Progression.
     void _configure_level_catalog(const std::vector<LevelMetadataRow>& metadata);
-    std::string _chapter_accessibility_name(int chapter, int state);
     bool _has_play_history() const;
     void _commit_completed_move();
     // Starts the built motion legs from the first: view section, travel anchors, the drawn body
@@ -696,9 +687,8 @@ class VellomarGame : public platform::Control {
                                        const Rect2& rect, const std::string& action);
     void _configure_icon_button(MountedButton* button, const std::string& name,
                                 const std::string& description);
-    std::string _level_button_label(int level_index, bool locked) const;
-    void _style_level_button(MountedButton* button, int level_index, bool locked, bool selected);
-    void _add_level_badge(MountedButton* button, int level_index, bool locked, bool selected);
+    // Gives a room's tile its gold and its badge.
+    void _dress_level_tile(MountedButton* button, const LevelTile& tile, bool selected);
     Rect2 _modal_row(int row, int column = 0, int columns = 1) const;
     Rect2 _shape_option_rect(int option_index) const;
     // The focus a key press falls back to: selected or primary, else the first enabled.
@@ -728,7 +718,6 @@ class VellomarGame : public platform::Control {
     void _apply_modal_control_pose();
     void _begin_chapter_reveal();
     void _advance_chapter_reveal(double delta);
-    double _chapter_reveal_progress() const;
     void _apply_chapter_control_pose();
     void _set_home_focus(const std::string& key);
     bool _setting_value(ControlKind which) const;
@@ -747,22 +736,17 @@ class VellomarGame : public platform::Control {
     HintModal _hint_modal() const;
     DeadModal _dead_modal() const;
     WinModal _win_modal() const;
-    bool _level_cleared_at_par(int level_index) const;
+    LevelsInput _levels_input() const;
     std::vector<uint64_t> button_animation_ids;
     // The setting whose toggle last moved.
     std::optional<ControlKind> setting_toggle_kind;
     bool setting_toggle_from = false;
-    // The level tile the levels screen marks as selected.
-    std::optional<ControlId> levels_selected_control;
-    double chapter_reveal_elapsed = CHAPTER_REVEAL_SECONDS;
     double menu_count_elapsed = UI_CONTROL_SECONDS;
     // Keyboard focus: shown only once keys are in use, so pointer players never see a ring.
     bool keyboard_navigation = false;
     // The keys of the last build in order, where a lost focus goes on from.
     std::vector<std::string> focus_build_order;
     double star_balance_elapsed = UI_CONTROL_SECONDS;
-    bool levels_selected_at_par = false;
-    int levels_room_total = 0, levels_cleared_count = 0;
 
     // Sound and haptics. The mixer is shared with the players (child nodes, destroyed after
     // these members); the output mixes it and is pumped by the tree it was registered with.
@@ -819,6 +803,10 @@ class VellomarGame : public platform::Control {
     SettingsScreen settings_;
     // The Star Store's cooldown as last read and its refresh clock.
     StoreScreen store_;
+    // The rooms screen's chapter shown and what its copy last counted.
+    LevelsScreen levels_;
+    // The chapter results or the ending: its summary, markers and reveal.
+    ChapterScreen chapter_{CHAPTER_REVEAL_SECONDS};
     ScreenCopy copy_;
     LevelResult result_;
     GuidanceCues cues_;

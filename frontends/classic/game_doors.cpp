@@ -70,9 +70,14 @@ LayoutView VellomarGame::layout_view() const {
 }
 
 ScreenState VellomarGame::screen_state() const {
-    return {settings_.guide_page(), visible_level_indices, privacy_options_available,
-            flow_.target().screen,  flow_.alpha(),         hud_previous_moves,
-            hud_move_elapsed,       first_successful_move};
+    return {settings_.guide_page(),
+            levels_.visible_levels(),
+            privacy_options_available,
+            flow_.target().screen,
+            flow_.alpha(),
+            hud_previous_moves,
+            hud_move_elapsed,
+            first_successful_move};
 }
 
 PlayerSettings VellomarGame::settings() const {

@@ -448,7 +448,8 @@ void VellomarGame::_draw_levels(Canvas& canvas) {
     levels_bar_y = std::min(y, plate.end().y - 26.0);
     const Rect2 track = _chapter_progress_rect();
     _draw_rounded_rect(canvas, track, P::WALL.with_alpha(0.7), 4.0);
-    const double share = double(levels_cleared_count) / double(std::max(1, levels_room_total));
+    const double share =
+        double(levels_.cleared_count()) / double(std::max(1, levels_.room_total()));
     if (share > 0.0)
         _draw_rounded_rect(canvas, {track.position, {track.size.x * std::min(1.0, share), 10.0}},
                            _text_color(P::LIME), 4.0);
@@ -471,7 +472,7 @@ void VellomarGame::_draw_levels(Canvas& canvas) {
         _wrapped_height(body_font, copy_.levels_teaching_text, _text_size(22), panel_w - 40.0);
     const Rect2 panel{grid_left, 438.0, panel_w, std::max(156.0, 122.0 + teaching_h)};
     _draw_panel(canvas, panel, P::SURFACE.with_alpha(0.88),
-                (levels_selected_at_par ? P::GOLD : P::WALL_EDGE).with_alpha(0.82));
+                (levels_.selected_at_target() ? P::GOLD : P::WALL_EDGE).with_alpha(0.82));
     if (draw_record) _log_drawn(canvas, panel, panel, false);
     const bool cue = cues_.cue() == ClassicSaveFile::GUIDE_NEXT_ROOM ||
                      cues_.cue() == ClassicSaveFile::GUIDE_HARD;
@@ -486,14 +487,15 @@ void VellomarGame::_draw_levels(Canvas& canvas) {
                                body_font, HAlign::LEFT);
     _draw_text_left(canvas, copy_.levels_status_text,
                     {px, std::max(py + 2.0, panel.end().y - 40.0), pw, 28.0}, 20,
-                    levels_selected_at_par ? P::GOLD : P::LIME, body_font);
+                    levels_.selected_at_target() ? P::GOLD : P::LIME, body_font);
 
     _set_screen_base(canvas);
     _draw_ui_glow(canvas, ui.find(hard_mode ? ControlKind::Hard : ControlKind::Normal),
                   _text_color(P::LIME));
     _draw_ui_glow(canvas, ui.find(ControlKind::Start), _text_color(P::LIME));
-    _draw_ui_glow(canvas, levels_selected_control ? ui.find(*levels_selected_control) : nullptr,
-                  _text_color(levels_selected_at_par ? P::GOLD : P::LIME));
+    _draw_ui_glow(canvas,
+                  levels_.selected_control() ? ui.find(*levels_.selected_control()) : nullptr,
+                  _text_color(levels_.selected_at_target() ? P::GOLD : P::LIME));
     if (cues_.cue() == ClassicSaveFile::GUIDE_NEXT_ROOM)
         _draw_ui_glow(canvas, ui.find(ControlKind::Level, 1), _text_color(P::LIME));
     else if (cues_.cue() == ClassicSaveFile::GUIDE_HARD)
@@ -805,21 +807,22 @@ Vector2 VellomarGame::_chapter_reward_center() const {
 void VellomarGame::_draw_chapter_complete(Canvas& canvas) {
     const Rect2& b = play_design_bounds;
     const double left = b.position.x + MENU_MARGIN;
-    const double reveal = _chapter_reveal_progress();
+    const double reveal = chapter_.progress(reduced_motion);
     const int frame = std::clamp(int(std::lround(reveal * 60.0)), 0, 60);
 
     _set_screen_part(canvas, 0);
     const double plate_w = std::min(560.0, _chapter_reward_center().x - 190.0 - left);
     _draw_title_plate(canvas, {left, 52.0, plate_w, 124.0}, copy_.chapter_title_text, 52,
                       copy_.chapter_mode_text, P::MUTED, false);
-    const int per_row = campaign_ending ? CHAPTERS_PER_PAGE
-                                        : std::max<int>(1, int(copy_.chapter_marker_texts.size()));
+    const int per_row = chapter_.ending()
+                            ? CHAPTERS_PER_PAGE
+                            : std::max<int>(1, int(copy_.chapter_marker_texts.size()));
     for (size_t i = 0; i < copy_.chapter_marker_texts.size(); ++i) {
         const int row = int(i) / per_row, col = int(i) % per_row;
         const Rect2 r{left + 4.0 + col * 42.0, 194.0 + row * 42.0, 32.0, 32.0};
-        const int state = i < chapter_marker_states.size() ? chapter_marker_states[i] : 0;
+        const int state = i < chapter_.marker_states().size() ? chapter_.marker_states()[i] : 0;
         const Color sc = _marker_state_color(state);
-        const double a = _chapter_chip_progress(int(i));
+        const double a = chapter_.chip_progress(int(i), reduced_motion);
         const Color fill = state >= 2 ? sc : P::SURFACE_RAISED;
         _draw_small_plate(canvas, r, fill, sc, a);
         _draw_text_center(canvas, copy_.chapter_marker_texts[i], r, 20,
@@ -830,7 +833,7 @@ void VellomarGame::_draw_chapter_complete(Canvas& canvas) {
                          : (int(copy_.chapter_marker_texts.size()) + per_row - 1) / per_row;
     const double results_top = 194.0 + rows * 42.0 + 10.0;
     const double small_row = std::max(28.0, _text_size(20) * 1.25);
-    const bool note = chapter_summary_cache && !chapter_summary_cache->all_moves_known;
+    const bool note = chapter_.summary() && !chapter_.summary()->all_moves_known;
     const double content =
         12.0 + small_row + 54.0 + small_row + 48.0 + 34.0 + (note ? small_row : 0.0) + 12.0;
     const Rect2 results{left, results_top, plate_w, std::min(596.0 - results_top, content)};
@@ -853,7 +856,7 @@ void VellomarGame::_draw_chapter_complete(Canvas& canvas) {
     y += 34.0;
     if (note) {
         const bool unfinished =
-            campaign_ending && chapter_summary_cache->cleared < progress_.level_count();
+            chapter_.ending() && chapter_.summary()->cleared < progress_.level_count();
         _draw_text_left(
             canvas,
             unfinished ? "Finish every room to see a total." : "Old saves do not show move totals.",
@@ -870,7 +873,7 @@ void VellomarGame::_draw_chapter_complete(Canvas& canvas) {
     _draw_menu_glomby(canvas, {c + Vector2{0.0, 12.0} - hero * 0.5, hero}, {}, true, 0.0);
     const double reward_lines =
         _wrapped_height(body_font, copy_.chapter_reward_text, _text_size(21), 380.0 - 32.0);
-    const Rect2 reward{c.x - 190.0, campaign_ending ? 500.0 : 470.0, 380.0,
+    const Rect2 reward{c.x - 190.0, chapter_.ending() ? 500.0 : 470.0, 380.0,
                        std::max(48.0, reward_lines + 22.0)};
     _draw_plate(canvas, reward, PLATE_FILL.with_alpha(0.88), PLATE_EDGE, 5.0);
     _draw_text_multiline(
@@ -879,7 +882,7 @@ void VellomarGame::_draw_chapter_complete(Canvas& canvas) {
         P::INK.with_alpha(0.88), body_font, HAlign::CENTER);
 
     _set_screen_base(canvas);
-    if (campaign_ending)
+    if (chapter_.ending())
         _draw_ui_glow(canvas, ui.find(ControlKind::ChapterLevels), _text_color(P::LIME));
     else if (const MountedButton* next = ui.find(ControlKind::ChapterNextChapter))
         _draw_ui_glow(canvas, next, _text_color(P::LIME));
@@ -888,8 +891,8 @@ void VellomarGame::_draw_chapter_complete(Canvas& canvas) {
 }
 
 void VellomarGame::_draw_chapter_reward(Canvas& canvas, Vector2 center) {
-    const double reveal = _chapter_reveal_progress();
-    const double strength = std::clamp(chapter_reward_strength, 0.0, 1.0);
+    const double reveal = chapter_.progress(reduced_motion);
+    const double strength = std::clamp(chapter_.reward_strength(), 0.0, 1.0);
     const double pulse =
         reduced_motion ? 1.0 : 1.0 + std::sin(PI * reveal) * (0.04 + 0.05 * strength);
     const Vector2 size = Vector2{124.0, 208.0} * pulse;
@@ -909,8 +912,8 @@ void VellomarGame::_draw_chapter_reward(Canvas& canvas, Vector2 center) {
         const Color c = mixed(lime, gold, i / 4.0).with_alpha(0.72 * reveal);
         canvas.draw_line({center.x - half * g, y}, {center.x + half * g, y}, c, 4.0);
     }
-    if (campaign_ending) {
-        const int count = int(chapter_marker_states.size());
+    if (chapter_.ending()) {
+        const int count = int(chapter_.marker_states().size());
         const int left_count = (count + 1) / 2;
         for (int i = 0; i < count; ++i) {
             const bool right = i >= left_count;
@@ -918,9 +921,9 @@ void VellomarGame::_draw_chapter_reward(Canvas& canvas, Vector2 center) {
             const int k = right ? i - left_count : i;
             const double y = center.y + (k - (in_column - 1) * 0.5) * 32.0;
             const Vector2 sc{center.x + (right ? 138.0 : -138.0), y};
-            const int state = chapter_marker_states[size_t(i)];
+            const int state = chapter_.marker_states()[size_t(i)];
             const Color color = _marker_state_color(state);
-            const double chip = _chapter_chip_progress(i);
+            const double chip = chapter_.chip_progress(i, reduced_motion);
             const double plate_a = (state >= 2 ? 0.22 : 0.08) * chip;
             _draw_rounded_rect(canvas, {sc - Vector2{18.0, 13.0}, {36.0, 26.0}},
                                color.with_alpha(plate_a), 5.0);
@@ -933,7 +936,7 @@ void VellomarGame::_draw_chapter_reward(Canvas& canvas, Vector2 center) {
     }
     if (reduced_motion) return;
     const double ease = _ease_out_cubic(reveal);
-    for (int i = 0; i < 18 && i < chapter_reward_particles; ++i) {
+    for (int i = 0; i < 18 && i < chapter_.reward_particles(); ++i) {
         const double side = i % 2 == 0 ? -1.0 : 1.0;
         const int lane = i / 2;
         const Vector2 from = center + Vector2{side * (84.0 + 5.0 * lane), -72.0 + (31 * i) % 150};

@@ -171,10 +171,7 @@ MountedButton* VellomarGame::_add_button(const std::string& key, const std::stri
     int level_local_index = -1;
     if (const std::optional<ControlId> id = ControlId::parse(key);
         id && id->kind == ControlKind::Level) {
-        const auto it =
-            std::find(visible_level_indices.begin(), visible_level_indices.end(), id->number);
-        level_local_index =
-            it == visible_level_indices.end() ? 0 : int(it - visible_level_indices.begin());
+        level_local_index = levels_.tile_index(id->number);
     }
     auto made = std::make_unique<MountedButton>(key, caption_text, action, selected, rect.position,
                                                 button_scene_order(key, level_local_index),

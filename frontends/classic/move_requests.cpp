@@ -106,7 +106,7 @@ void VellomarGame::_start_level(int index) {
     aids_.stop_for_new_attempt();
     _cancel_motion();
     newly_unlocked_chapter = 0;
-    campaign_ending = false;
+    chapter_.set_ending(false);
     result_.completion_committed = false;
     result_.result_star_rating = 0;
     result_.result_star_delta = 0;

@@ -336,56 +336,16 @@ void VellomarGame::_configure_level_catalog(const std::vector<LevelMetadataRow>&
     _refresh_visible_levels();
 }
 
-std::string VellomarGame::_chapter_accessibility_name(int chapter, int state) {
-    const std::vector<int>& levels = progress_.chapter_levels(chapter);
-    const int n = int(levels.size());
-    const int first = levels.empty() ? 0 : levels.front();
-    if (state == 0) {
-        if (hard_mode)
-            return format_text("Chapter %d, locked. Complete Room %d in Normal.", chapter,
-                               first + 1);
-        return format_text("Chapter %d, locked. Complete Room %d.", chapter, first);
-    }
-    const ChapterStats stats = progress_.chapter_stats(hard_mode, chapter);
-    if (state == 3)
-        return format_text("Chapter %d, perfect. All %d rooms completed at their targets.", chapter,
-                           n);
-    if (state == 2)
-        return format_text("Chapter %d, complete. %d perfect routes.", chapter, stats.at_par);
-    char buf[160];
-    std::snprintf(buf, sizeof buf, "Chapter %d, available. %d of %d rooms completed.", chapter,
-                  stats.cleared, n);
-    return buf;
-}
-
-int VellomarGame::_chapter_page_start() const {
-    return ((selected_chapter - 1) / CHAPTERS_PER_PAGE) * CHAPTERS_PER_PAGE + 1;
-}
-
-int VellomarGame::_chapter_page_end() const {
-    return std::min(_chapter_page_start() + CHAPTERS_PER_PAGE - 1, progress_.chapter_count());
-}
-
 void VellomarGame::_refresh_visible_levels() {
-    visible_level_indices = progress_.chapter_levels(selected_chapter);
+    levels_.show_chapter(progress_, selected_chapter);
 }
 
 void VellomarGame::_select_chapter(int chapter) {
-    selected_chapter = std::clamp(chapter, 1, std::max(1, progress_.chapter_count()));
-    while (selected_chapter > 1 && !progress_.is_chapter_unlocked(selected_chapter, hard_mode))
-        --selected_chapter;
+    const LevelsSelection picked =
+        LevelsScreen::select_chapter(progress_, hard_mode, chapter, selected_level);
+    selected_chapter = picked.chapter;
+    selected_level = picked.level;
     _refresh_visible_levels();
-    if (visible_level_indices.empty()) return;
-    const bool visible = std::find(visible_level_indices.begin(), visible_level_indices.end(),
-                                   selected_level) != visible_level_indices.end();
-    if (visible && progress_.is_level_unlocked(selected_level, hard_mode)) return;
-    for (int i : visible_level_indices) {
-        if (progress_.is_level_unlocked(i, hard_mode)) {
-            selected_level = i;
-            return;
-        }
-    }
-    selected_level = visible_level_indices.front();
 }
 
 bool VellomarGame::_has_play_history() const {
@@ -404,8 +364,8 @@ void VellomarGame::_commit_completed_move() {
     result_.result_star_rating = 0;
     result_.result_star_delta = 0;
     result_.result_hard_star_reward = 0;
-    campaign_ending = out.campaign_completed;
-    if (campaign_ending) {
+    chapter_.set_ending(out.campaign_completed);
+    if (out.campaign_completed) {
         pending_campaign_ending = true;
         pending_campaign_ending_hard = hard_mode;
     }

@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "frontends/classic/game.h"
+#include "frontends/classic/play_hud_controls.h"
 #include "frontends/classic/text_format.h"
 #include "frontends/common/focus_navigation.h"
 #include "platform/scene_tree.h"
@@ -114,28 +115,12 @@ Rect2 VellomarGame::_shape_option_rect(int option_index) const {
             PLAY_CONTROL_SIZE};
 }
 
-std::string VellomarGame::_level_button_label(int level_index, bool) const {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%02d\n ", level_index + 1);
-    return buf;
-}
-
-bool VellomarGame::_level_cleared_at_par(int level_index) const {
-    if (level_index < 0 || level_index >= progress_.level_count()) return false;
-    if (hard_mode) return progress_.cleared(level_index, true);
-    return progress_.cleared(level_index, false) &&
-           progress_.normal_star_rating(level_index) == NORMAL_STAR_MAX;
-}
-
-void VellomarGame::_style_level_button(MountedButton* b, int level_index, bool locked,
-                                       bool selected) {
-    if (locked) return;
-    const bool at_target = _level_cleared_at_par(level_index);
-    ui.marks(b).at_target = at_target;
-    if (b->caption()) b->caption()->color = selected ? mc::BG : at_target ? mc::GOLD : mc::INK;
-}
-
-void VellomarGame::_add_level_badge(MountedButton* b, int level_index, bool locked, bool selected) {
+void VellomarGame::_dress_level_tile(MountedButton* b, const LevelTile& tile, bool selected) {
+    if (tile.badge != "locked") {
+        ui.marks(b).at_target = tile.at_target;
+        if (b->caption())
+            b->caption()->color = selected ? mc::BG : tile.at_target ? mc::GOLD : mc::INK;
+    }
     auto badge = std::make_unique<LevelBadge>();
     badge->set_size(b->size());
     badge->ink = _text_color(mc::INK);
@@ -143,34 +128,10 @@ void VellomarGame::_add_level_badge(MountedButton* b, int level_index, bool lock
     badge->muted = selected ? mc::BG.with_alpha(0.78) : _text_color(mc::MUTED);
     badge->badge_font = body_font;
     badge->font_size = _text_size(BADGE_FONT_SIZE);
-    const int number = level_index + 1;
-    const bool cleared_here = progress_.cleared(level_index, hard_mode);
-    std::string spoken;
-    if (locked) {
-        badge->kind = "locked";
-        spoken = format_text("Room %d, locked", number);
-    } else if (!cleared_here) {
-        badge->kind = "open";
-        badge->display_text = std::to_string(progress_.level_par(level_index));
-        spoken = format_text("Room %d. Not done. Target: %d moves.", number,
-                             progress_.level_par(level_index));
-    } else if (hard_mode) {
-        badge->kind = "hard";
-        badge->value = HARD_CLEAR_STAR_REWARD;
-        badge->accent = selected ? mc::BG : mc::GOLD;
-        spoken = format_text("Room %d. Hard complete. Two-star reward claimed.", number);
-    } else {
-        badge->kind = "stars";
-        badge->value = progress_.normal_star_rating(level_index);
-        badge->accent = selected ? mc::BG : mc::GOLD;
-        const int best = progress_.best_moves(level_index, false);
-        const std::string best_text = best < 0 ? "not saved" : std::to_string(best);
-        char buf[200];
-        std::snprintf(buf, sizeof buf, "Room %d. %d of 3 stars. Best: %s moves. Target: %d.",
-                      number, badge->value, best_text.c_str(), progress_.level_par(level_index));
-        spoken = buf;
-    }
-    b->set_accessibility_name(spoken);
+    badge->kind = tile.badge;
+    badge->display_text = tile.text;
+    badge->value = tile.value;
+    if (tile.badge == "hard" || tile.badge == "stars") badge->accent = selected ? mc::BG : mc::GOLD;
     b->mount_status_badge(std::move(badge));
 }
 
@@ -330,7 +291,7 @@ DeadModal VellomarGame::_dead_modal() const {
 WinModal VellomarGame::_win_modal() const {
     const int level = puzzle ? puzzle->level_index : selected_level;
     const int chapter = progress_.chapter_for_level(level);
-    return {campaign_ending, progress_.chapter_is_complete(chapter, hard_mode),
+    return {chapter_.ending(), progress_.chapter_is_complete(chapter, hard_mode),
             progress_.next_level(level, hard_mode) != level, newly_unlocked_chapter,
             cues_.cue() == ClassicSaveFile::GUIDE_STARS};
 }
@@ -338,98 +299,32 @@ WinModal VellomarGame::_win_modal() const {
 // ---- Screens ----------------------------------------------------------------------------------
 
 void VellomarGame::_build_levels_controls() {
-    const Rect2& bounds = play_design_bounds;
-    const double left = bounds.position.x + MENU_MARGIN;
-    const double right = bounds.end().x - MENU_MARGIN;
-    const int first = _chapter_page_start();
-    const int last = _chapter_page_end();
-    const bool paged = progress_.chapter_count() > CHAPTERS_PER_PAGE;
-    const int slots = paged ? CHAPTERS_PER_PAGE + 2 : progress_.chapter_count();
-    const double slot_w = (bounds.size.x - 2 * MENU_MARGIN - 8.0 * (slots - 1)) / slots;
-    const auto slot_rect = [&](int s) { return Rect2{left + s * (slot_w + 8.0), 64, slot_w, 80}; };
-    if (paged) {
-        MountedButton* prev =
-            _add_button("chapter_prev", "PREV", slot_rect(0), "chapter_prev", first <= 1);
-        prev->set_accessibility_name("Previous chapter page");
+    const LevelsInput in = _levels_input();
+    _mount_controls(levels_.controls(in));
+    for (int c = LevelsScreen::page_start(selected_chapter),
+             last = LevelsScreen::page_end(selected_chapter, progress_.chapter_count());
+         c <= last; ++c) {
+        if (MountedButton* chip = ui.find(ControlKind::Chapter, c)) {
+            const int state = progress_.chapter_state(c, hard_mode);
+            ui.marks(chip).chapter_state = state;
+            ui.marks(chip).at_target = state == 3;
+        }
     }
-    for (int c = first; c <= last; ++c) {
-        const int state = progress_.chapter_state(c, hard_mode);
-        char caption[8];
-        std::snprintf(caption, sizeof caption, "%02d", c);
-        MountedButton* chip = _add_button(
-            "chapter_" + std::to_string(c), caption, slot_rect(paged ? c - first + 1 : c - first),
-            "chapter_jump_" + std::to_string(c), state == 0, c == selected_chapter);
-        ControlMarks& marks = ui.marks(chip);
-        marks.chapter_state = state;
-        marks.at_target = state == 3;
-        chip->set_accessibility_name(_chapter_accessibility_name(c, state));
-    }
-    if (paged) {
-        const bool next_locked = last >= progress_.chapter_count() ||
-                                 !progress_.is_chapter_unlocked(last + 1, hard_mode);
-        MountedButton* next = _add_button("chapter_next", "NEXT", slot_rect(CHAPTERS_PER_PAGE + 1),
-                                          "chapter_next", next_locked);
-        next->set_accessibility_name("Next chapter page");
-    }
-    _add_button("normal", "Normal", {left, 500, 142, 72}, "normal", false, !hard_mode);
-    _add_button("hard", "Hard", {left + 158, 500, 142, 72}, "hard", false, hard_mode);
-
-    const double area_left = left + MENU_SIDE_COLUMN + 2 * MENU_GUTTER;
-    const int n = int(visible_level_indices.size());
-    for (int i = 0; i < n; ++i) {
-        const int level = visible_level_indices[size_t(i)];
-        const bool locked = !progress_.is_level_unlocked(level, hard_mode);
-        const bool selected = level == selected_level;
-        MountedButton* tile =
-            _add_button("level_" + std::to_string(level), _level_button_label(level, locked),
-                        level_tile_rect(i, n, area_left, right), "level_" + std::to_string(level),
-                        locked, selected);
-        _style_level_button(tile, level, locked, selected);
-        _add_level_badge(tile, level, locked, selected);
-    }
-    _add_button("back", "Back", {left, bounds.end().y - 104, 220, 76}, "back");
-    _add_button("start", "Start", {right - 260, bounds.end().y - 112, 260, 84}, "start",
-                !progress_.is_level_unlocked(selected_level, hard_mode), true);
+    for (int level : levels_.visible_levels())
+        if (MountedButton* tile = ui.find(ControlKind::Level, level))
+            _dress_level_tile(tile, LevelsScreen::tile(in, level), level == selected_level);
 }
 
 void VellomarGame::_build_chapter_complete_controls() {
-    const Rect2& bounds = play_design_bounds;
-    const double left = bounds.position.x + MENU_MARGIN;
-    const double right = bounds.end().x - MENU_MARGIN;
-    const double top = bounds.end().y - 108;
     const int chapter = puzzle ? progress_.chapter_for_level(selected_level) : selected_chapter;
-    _add_button("chapter_levels", campaign_ending ? "Explore rooms" : "Rooms",
-                {left, top, campaign_ending ? 300.0 : 220.0, 80}, "levels", false, campaign_ending);
-    if (!campaign_ending && chapter < progress_.chapter_count())
-        _add_button("chapter_next_chapter", "Next chapter", {640 - 150, top - 4, 300, 84},
-                    "next_chapter", false, true);
-    _add_button("chapter_home", "Home", {right - 220, top, 220, 80}, "home");
+    _mount_controls(chapter_.controls(play_design_bounds, chapter, progress_.chapter_count()));
     for (MountedButton* b : ui_buttons) ui.marks(b).chapter_control = true;
 }
 
 void VellomarGame::_build_play_controls() {
     if (flow_.modal() != Modal::None || aids_.previewing()) return;
-    const bool hard = hard_mode;
-    const bool used = _shape_shift_used_here();
-    const bool hint_spent = _hint_state_here() == 0;
-    _configure_icon_button(_add_button("restart", "", play_hud.restart, "restart"), "Restart room",
-                           "Restart this room. Spent stars are not refunded.");
-    _configure_icon_button(_add_button("pause", "", play_hud.pause, "pause"), "Pause game",
-                           "Pause without changing Glomby's position, shape, or move count.");
-    MountedButton* shape = _add_button("shape_shift", "", play_hud.shape, "shape_shift");
-    _configure_icon_button(
-        shape, "Shape Shift",
-        hard   ? "Shape Shift is available in Normal mode."
-        : used ? "Shape Shift was already used in this chamber. Restart allows another purchase; "
-                 "spent stars are not refunded."
-               : "Change Glomby's shape for 3 stars.");
-    ui.marks(shape).dimmed = hard || used;
-    MountedButton* hint = _add_button("hint", "", play_hud.hint, "hint");
-    _configure_icon_button(hint, "Route Hint",
-                           hint_spent ? "Route Hint already played twice. Restart allows another "
-                                        "purchase; spent stars are not refunded."
-                                      : "Preview the route through this chamber twice.");
-    ui.marks(hint).dimmed = hint_spent;
+    _mount_controls(PlayHudControls::controls(
+        {play_hud, hard_mode, _shape_shift_used_here(), _hint_state_here() == 0}));
 }
 
 void VellomarGame::_build_play_modal() {

@@ -96,46 +96,16 @@ HomeInput VellomarGame::_home_input() const {
     return in;
 }
 
+LevelsInput VellomarGame::_levels_input() const {
+    return {play_design_bounds, &progress_, hard_mode, selected_chapter, selected_level};
+}
+
 void VellomarGame::_refresh_levels_copy() {
-    const std::vector<int>& levels = progress_.chapter_levels(selected_chapter);
-    const ChapterStats stats = progress_.chapter_stats(hard_mode, selected_chapter);
-    levels_room_total = int(levels.size());
-    levels_cleared_count = stats.cleared;
-    copy_.levels_chapter_text = format_text("CHAPTER %02d", selected_chapter);
-    copy_.levels_mode_text = hard_mode ? "Hard · Target only · +2 stars" : "Normal · Up to 3 stars";
-    int stars = 0;
-    for (int i : levels)
-        stars += hard_mode ? (progress_.cleared(i, true) ? HARD_CLEAR_STAR_REWARD : 0)
-                           : progress_.normal_star_rating(i);
-    copy_.levels_progress_frames.resize(CHAPTER_COPY_STEPS);
-    for (int i = 0; i < CHAPTER_COPY_STEPS; ++i) {
-        copy_.levels_progress_frames[size_t(i)] = format_text(
-            "%d OF %d DONE  ·  %d STARS", eased_count(stats.cleared, i, CHAPTER_COPY_STEPS),
-            levels_room_total, eased_count(stars, i, CHAPTER_COPY_STEPS));
-    }
     // The unlock and Hard cues speak on the levels screen, in the place of the level's own copy.
     const bool cue = cues_.cue() == ClassicSaveFile::GUIDE_NEXT_ROOM ||
                      cues_.cue() == ClassicSaveFile::GUIDE_HARD;
-    copy_.levels_name_text = cue ? cues_.title() : progress_.room_display_name(selected_level);
-    copy_.levels_teaching_text = cue ? cues_.text() : progress_.room_hint(selected_level);
-    copy_.levels_status_text = _level_status_text(selected_level);
-    levels_selected_control = ControlId{ControlKind::Level, selected_level};
-    levels_selected_at_par = _level_cleared_at_par(selected_level);
-}
-
-std::string VellomarGame::_level_status_text(int level) const {
-    if (!progress_.is_level_unlocked(level, hard_mode)) {
-        if (hard_mode) return format_text("LOCKED · COMPLETE ROOM %02d IN NORMAL", level + 1);
-        return format_text("LOCKED · COMPLETE ROOM %02d", level);
-    }
-    const bool cleared = progress_.cleared(level, hard_mode);
-    if (!cleared) return format_text("NOT DONE · TARGET %d MOVES", progress_.level_par(level));
-    if (hard_mode) return "HARD DONE · 2-STAR REWARD CLAIMED";
-    const int rating = progress_.normal_star_rating(level);
-    const int best = progress_.best_moves(level, false);
-    const std::string best_text = best < 0 ? "—" : std::to_string(best);
-    return format_text("%d STAR%s · BEST %s · TARGET %d", rating, rating == 1 ? "" : "S",
-                       best_text.c_str(), progress_.level_par(level));
+    levels_.fill_copy(_levels_input(), cue ? std::optional(cues_.title()) : std::nullopt,
+                      cue ? std::optional(cues_.text()) : std::nullopt, copy_);
 }
 
 void VellomarGame::_refresh_play_copy() {
@@ -205,61 +175,7 @@ void VellomarGame::_refresh_play_copy() {
 }
 
 void VellomarGame::_prepare_chapter_copy() {
-    if (!chapter_summary_cache)
-        chapter_summary_cache = campaign_ending
-                                    ? progress_.calculate_campaign_stats(hard_mode)
-                                    : progress_.chapter_stats(hard_mode, selected_chapter);
-    const ChapterStats& s = *chapter_summary_cache;
-    const std::vector<int>& levels = progress_.chapter_levels(selected_chapter);
-    const int total = campaign_ending ? progress_.level_count() : int(levels.size());
-    chapter_reward_strength = std::clamp(double(s.at_par) / std::max(1, total), 0.0, 1.0);
-    chapter_reward_particles = 6 + int(std::lround(chapter_reward_strength * 12));
-    const bool mastered = progress_.campaign_is_mastered(hard_mode);
-    if (campaign_ending)
-        copy_.chapter_title_text =
-            hard_mode && mastered ? "EVERY ROUTE MASTERED" : "YOU FOUND THE WAY OUT";
-    else
-        copy_.chapter_title_text = format_text("CHAPTER %02d DONE", selected_chapter);
-    copy_.chapter_mode_text = hard_mode ? "HARD MODE" : "NORMAL MODE";
-    copy_.chapter_metric_text = "Best-score total";
-    if (campaign_ending)
-        copy_.chapter_reward_text =
-            mastered ? format_text("All %d seals are awake.", progress_.chapter_count())
-                     : "The way out is open.";
-    else
-        copy_.chapter_reward_text = "Five shapes. One way out.";
-    copy_.chapter_marker_texts.clear();
-    chapter_marker_states.clear();
-    if (campaign_ending) {
-        for (int c = 1; c <= progress_.chapter_count(); ++c) {
-            copy_.chapter_marker_texts.push_back(std::to_string(c));
-            chapter_marker_states.push_back(uint8_t(progress_.chapter_state(c, hard_mode)));
-        }
-    } else {
-        const std::vector<bool>& cleared = progress_.cleared_levels(hard_mode);
-        const std::vector<int>& bests = progress_.best_move_counts(hard_mode);
-        for (int i : levels) {
-            copy_.chapter_marker_texts.push_back(std::to_string(i + 1));
-            const int best = bests[size_t(i)];
-            chapter_marker_states.push_back(best >= 0 && best <= progress_.level_par(i) ? 3
-                                            : cleared[size_t(i)]                        ? 2
-                                                                                        : 0);
-        }
-    }
-    copy_.chapter_cleared_frames.resize(CHAPTER_COPY_STEPS);
-    copy_.chapter_at_par_frames.resize(CHAPTER_COPY_STEPS);
-    copy_.chapter_moves_frames.resize(CHAPTER_COPY_STEPS);
-    for (int i = 0; i < CHAPTER_COPY_STEPS; ++i) {
-        copy_.chapter_cleared_frames[size_t(i)] =
-            format_text("%d / %d", eased_count(s.cleared, i, CHAPTER_COPY_STEPS), total);
-        copy_.chapter_at_par_frames[size_t(i)] =
-            format_text("%d PERFECT ROUTES", eased_count(s.at_par, i, CHAPTER_COPY_STEPS));
-        copy_.chapter_moves_frames[size_t(i)] =
-            s.all_moves_known
-                ? format_text("%d  ·  TARGET %d", eased_count(s.total_moves, i, CHAPTER_COPY_STEPS),
-                              s.total_par)
-                : format_text("—  ·  TARGET %d", s.total_par);
-    }
+    chapter_.fill_copy(progress_, hard_mode, selected_chapter, copy_);
 }
 
 // ---- Spoken summaries -------------------------------------------------------------------------
