@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "bench/classic_bench_setup.h"
 #include "frontends/classic/classic_save_file.h"
 #include "frontends/classic/game.h"
 #include "platform/app.h"
@@ -75,12 +76,7 @@ struct Scene {
     // A swipe across the board, as a player makes it, and the frame (of the given length) that
     // takes it in.
     void swipe(IntVec d, double frame_seconds = FRAME) {
-        const vellomar::classic::LayoutView view = game->layout_view();
-        const platform::Vector2 from = view.origin + view.board.center() * view.scale;
-        const platform::Vector2 to = from + platform::Vector2{double(d.x), double(d.y)} * 120.0;
-        app.inject_touch(0, from, true);
-        app.inject_touch(0, to, false);
-        app.step(1, frame_seconds);
+        vellomar::bench::swipe_board(app, *game, d, frame_seconds);
     }
     void settle() {
         for (int i = 0; i < 600 && game->busy(); ++i) app.step();

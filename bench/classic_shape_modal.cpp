@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/classic_bench_setup.h"
 #include "frontends/classic/classic_save_file.h"
 #include "frontends/classic/game.h"
 #include "platform/app.h"
@@ -57,12 +58,7 @@ struct Scene {
     }
     // A swipe across the board, as a player makes it, played out.
     void swipe(IntVec d) {
-        const vellomar::classic::LayoutView view = game->layout_view();
-        const platform::Vector2 from = view.origin + view.board.center() * view.scale;
-        const platform::Vector2 to = from + platform::Vector2{double(d.x), double(d.y)} * 120.0;
-        app.inject_touch(0, from, true);
-        app.inject_touch(0, to, false);
-        app.step(1, FRAME);
+        vellomar::bench::swipe_board(app, *game, d, FRAME);
         for (int i = 0; i < 600 && !game->motion().idle(); ++i) app.step(1, FRAME);
     }
 };

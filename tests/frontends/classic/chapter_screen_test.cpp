@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/frontends/classic/screen_plans.h"
+
 namespace {
 
 using vellomar::LEVEL_METADATA;
@@ -19,15 +21,11 @@ using vellomar::classic::ScreenCopy;
 constexpr double REVEAL = 1.0;
 
 ClassicProgress catalogue() {
-    ClassicProgress progress;
-    progress.configure(std::vector<LevelMetadataRow>(LEVEL_METADATA.begin(), LEVEL_METADATA.end()));
-    return progress;
+    return vellomar::classic::test::campaign_progress();
 }
 
 std::vector<std::string> keys(const ControlPlans& plans) {
-    std::vector<std::string> out;
-    for (const auto& p : plans) out.push_back(p.key + (p.selected ? "*" : ""));
-    return out;
+    return vellomar::classic::test::plan_keys(plans, true);
 }
 
 TEST(ClassicChapterScreen, TheResultsLeadOnAndTheEndingLeadsBackToTheRooms) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "frontends/classic/progression.h"
+#include "tests/frontends/classic/screen_plans.h"
 
 namespace {
 
@@ -21,8 +22,7 @@ using vellomar::classic::HomeScreen;
 using vellomar::classic::ScreenCopy;
 
 TEST(ClassicHomeScreen, TheWayIntoPlayFollowsWhatIsKept) {
-    ClassicProgress progress;
-    progress.configure(std::vector<LevelMetadataRow>(LEVEL_METADATA.begin(), LEVEL_METADATA.end()));
+    ClassicProgress progress = vellomar::classic::test::campaign_progress();
     progress.record_clear(0, progress.level_par(0), false);
     progress.record_clear(1, progress.level_par(1), false);
     struct Case {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frontends/classic/progression.h"
+#include "tests/frontends/classic/screen_plans.h"
 
 namespace {
 
@@ -29,8 +30,7 @@ using vellomar::classic::ScreenCopy;
 // The classic catalogue with the first `cleared` rooms done in Normal at their targets, but
 // for room 2 (index 1), one move over when asked.
 ClassicProgress catalogue(int cleared, bool one_over_target = false) {
-    ClassicProgress progress;
-    progress.configure(std::vector<LevelMetadataRow>(LEVEL_METADATA.begin(), LEVEL_METADATA.end()));
+    ClassicProgress progress = vellomar::classic::test::campaign_progress();
     for (int i = 0; i < cleared; ++i)
         progress.record_clear(i, progress.level_par(i) + (one_over_target && i == 1 ? 1 : 0),
                               false);
@@ -41,11 +41,7 @@ LevelsInput input(const ClassicProgress& progress, bool hard, int chapter, int l
     return {{0, 0, 1280, 720}, &progress, hard, chapter, level};
 }
 
-const ControlPlan* find(const ControlPlans& plans, const std::string& key) {
-    const auto it = std::find_if(plans.begin(), plans.end(),
-                                 [&](const ControlPlan& p) { return p.key == key; });
-    return it == plans.end() ? nullptr : &*it;
-}
+using vellomar::classic::test::find_plan;
 
 TEST(ClassicLevelsScreen, ChoosingAChapterLandsOnAnOpenRoomOfAnOpenChapter) {
     // Rooms 0..10 done: chapter 2 is open in Normal, rooms 0..11 open and 12 on locked.
@@ -137,40 +133,41 @@ TEST(ClassicLevelsScreen, ChipsPageThroughTheChaptersAndTilesFollowTheChapter) {
     EXPECT_EQ(screen.tile_index(3), 0) << "a room not shown takes the first place";
 
     const ControlPlans plans = screen.controls(input(progress, false, 2, 10));
-    ASSERT_NE(find(plans, "chapter_prev"), nullptr);
-    EXPECT_TRUE(find(plans, "chapter_prev")->disabled) << "on the first page";
-    ASSERT_NE(find(plans, "chapter_next"), nullptr);
-    EXPECT_TRUE(find(plans, "chapter_next")->disabled) << "the next page's chapters are locked";
-    EXPECT_NE(find(plans, "chapter_9"), nullptr);
-    EXPECT_EQ(find(plans, "chapter_10"), nullptr) << "chapter 10 is on the next page";
-    EXPECT_FALSE(find(plans, "chapter_2")->disabled);
-    EXPECT_TRUE(find(plans, "chapter_2")->selected);
-    EXPECT_TRUE(find(plans, "chapter_3")->disabled);
-    EXPECT_EQ(find(plans, "chapter_3")->spoken_name, "Chapter 3, locked. Complete Room 20.");
-    EXPECT_EQ(find(plans, "chapter_1")->spoken_name,
+    ASSERT_NE(find_plan(plans, "chapter_prev"), nullptr);
+    EXPECT_TRUE(find_plan(plans, "chapter_prev")->disabled) << "on the first page";
+    ASSERT_NE(find_plan(plans, "chapter_next"), nullptr);
+    EXPECT_TRUE(find_plan(plans, "chapter_next")->disabled)
+        << "the next page's chapters are locked";
+    EXPECT_NE(find_plan(plans, "chapter_9"), nullptr);
+    EXPECT_EQ(find_plan(plans, "chapter_10"), nullptr) << "chapter 10 is on the next page";
+    EXPECT_FALSE(find_plan(plans, "chapter_2")->disabled);
+    EXPECT_TRUE(find_plan(plans, "chapter_2")->selected);
+    EXPECT_TRUE(find_plan(plans, "chapter_3")->disabled);
+    EXPECT_EQ(find_plan(plans, "chapter_3")->spoken_name, "Chapter 3, locked. Complete Room 20.");
+    EXPECT_EQ(find_plan(plans, "chapter_1")->spoken_name,
               "Chapter 1, perfect. All 10 rooms completed at their targets.");
     // The chapter's rooms, the selected one marked, the locked ones disabled, then Start.
     for (int level : progress.chapter_levels(2)) {
-        const ControlPlan* tile = find(plans, "level_" + std::to_string(level));
+        const ControlPlan* tile = find_plan(plans, "level_" + std::to_string(level));
         ASSERT_NE(tile, nullptr) << level;
         EXPECT_EQ(tile->disabled, level > 11) << level;
         EXPECT_EQ(tile->selected, level == 10) << level;
         EXPECT_EQ(tile->spoken_name,
                   LevelsScreen::tile(input(progress, false, 2, 10), level).spoken);
     }
-    EXPECT_EQ(find(plans, "level_9"), nullptr);
-    ASSERT_NE(find(plans, "start"), nullptr);
-    EXPECT_FALSE(find(plans, "start")->disabled);
+    EXPECT_EQ(find_plan(plans, "level_9"), nullptr);
+    ASSERT_NE(find_plan(plans, "start"), nullptr);
+    EXPECT_FALSE(find_plan(plans, "start")->disabled);
     EXPECT_TRUE(screen.controls(input(progress, false, 2, 12)).back().disabled)
         << "Start is off on a locked room";
-    EXPECT_TRUE(find(plans, "normal")->selected);
-    EXPECT_FALSE(find(plans, "hard")->selected);
+    EXPECT_TRUE(find_plan(plans, "normal")->selected);
+    EXPECT_FALSE(find_plan(plans, "hard")->selected);
 
     // On the second page PREV leads back; its NEXT stays off past the last chapter.
     const ControlPlans later = screen.controls(input(progress, false, 10, 10));
-    EXPECT_FALSE(find(later, "chapter_prev")->disabled);
-    EXPECT_NE(find(later, "chapter_10"), nullptr);
-    EXPECT_EQ(find(later, "chapter_9"), nullptr);
+    EXPECT_FALSE(find_plan(later, "chapter_prev")->disabled);
+    EXPECT_NE(find_plan(later, "chapter_10"), nullptr);
+    EXPECT_EQ(find_plan(later, "chapter_9"), nullptr);
 }
 
 TEST(ClassicLevelsScreen, ThePanelCountsTheChapterAndGivesWayToACue) {

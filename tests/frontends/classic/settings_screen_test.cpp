@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/frontends/classic/screen_plans.h"
+
 namespace {
 
 using vellomar::classic::ControlKind;
@@ -15,17 +17,8 @@ using vellomar::classic::SettingsInput;
 using vellomar::classic::SettingsScreen;
 using vellomar::platform::Rect2;
 
-std::vector<std::string> keys(const ControlPlans& plans) {
-    std::vector<std::string> out;
-    for (const auto& p : plans) out.push_back(p.key);
-    return out;
-}
-
-const vellomar::classic::ControlPlan* find(const ControlPlans& plans, const std::string& key) {
-    for (const auto& p : plans)
-        if (p.key == key) return &p;
-    return nullptr;
-}
+using vellomar::classic::test::find_plan;
+using vellomar::classic::test::plan_keys;
 
 bool inside(const Rect2& area, const Rect2& r) {
     return r.position.x >= area.position.x && r.position.y >= area.position.y &&
@@ -68,7 +61,7 @@ TEST(ClassicSettingsScreen, AsksForTheControlsOfEachState) {
         }
         const ControlPlans plans =
             screen.controls({{0, 0, 1280, 720}, true, c.privacy_options, c.from_pause});
-        EXPECT_EQ(keys(plans), c.keys);
+        EXPECT_EQ(plan_keys(plans), c.keys);
         std::string selected;
         for (const auto& p : plans)
             if (p.selected) selected += p.key;
@@ -91,19 +84,19 @@ TEST(ClassicSettingsScreen, SwitchesCarryTheirSettingAndBackSaysWhereItGoes) {
                     {"contrast", ControlKind::Contrast, "High contrast"},
                     {"text", ControlKind::Text, "Larger text"}};
     for (const auto& s : switches) {
-        const auto* p = find(home, s.key);
+        const auto* p = find_plan(home, s.key);
         ASSERT_NE(p, nullptr) << s.key;
         ASSERT_TRUE(p->setting.has_value()) << s.key;
         EXPECT_EQ(*p->setting, s.kind) << s.key;
         EXPECT_EQ(p->caption, s.label) << s.key;
         EXPECT_EQ(p->action, s.key) << "a switch acts by its setting's name";
     }
-    EXPECT_FALSE(find(home, "how_to_play")->setting.has_value());
-    EXPECT_EQ(find(home, "back")->caption, "Done");
-    EXPECT_EQ(find(pause, "back")->caption, "Back to room");
-    EXPECT_EQ(find(home, "back")->action, "settings_back");
-    EXPECT_EQ(find(home, "guidance_toggle")->caption, "Skip guidance");
-    EXPECT_EQ(find(pause, "guidance_toggle")->caption, "Enable guidance");
+    EXPECT_FALSE(find_plan(home, "how_to_play")->setting.has_value());
+    EXPECT_EQ(find_plan(home, "back")->caption, "Done");
+    EXPECT_EQ(find_plan(pause, "back")->caption, "Back to room");
+    EXPECT_EQ(find_plan(home, "back")->action, "settings_back");
+    EXPECT_EQ(find_plan(home, "guidance_toggle")->caption, "Skip guidance");
+    EXPECT_EQ(find_plan(pause, "guidance_toggle")->caption, "Enable guidance");
 }
 
 // On a wide window the design area grows sideways; every control stays inside it and none
