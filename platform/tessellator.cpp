@@ -93,8 +93,11 @@ void Tessellator::replay(const CommandList& list, const ReplayState& state, Draw
     }
     _scale = _xf.length_scale();
     const Color& mod = state.modulate;
-    for (size_t ci = begin; ci < end; ++ci) {
-        const DrawCommand& c = list.commands[ci];
+    // Walked by pointer: indexing would reload the list's storage after every call below, and
+    // this loop runs over every command of every item drawn each frame.
+    const DrawCommand* const last = list.commands.data() + end;
+    for (const DrawCommand* cp = list.commands.data() + std::min(begin, end); cp != last; ++cp) {
+        const DrawCommand& c = *cp;
         if (c.op == DrawOp::SET_TRANSFORM) {
             local = c.transform;
             _xf = state.transform * local;
