@@ -35,6 +35,16 @@ bool finish_preview(ClassicHarness& h, int max_frames = 2400) {
     return h.until([&] { return !h.game->hero_pose().ghost; }, max_frames);
 }
 
+// A run started with 9 stars, the first level played, and the route's two views bought with
+// them: the first pass begins.
+void buy_route_views(ClassicHarness& h) {
+    h.save_to_find().star_balance = 9;
+    h.start();
+    h.play_level(0);
+    h.act("hint");
+    h.game->perform("hint_stars");
+}
+
 TEST(ClassicShapeShift, OneStateCostsAtMostFiveSearchesHoweverOftenItRebuilds) {
     ClassicHarness h;
     h.save_to_find().star_balance = 5;
@@ -341,11 +351,7 @@ TEST(ClassicRouteHint, StarsBuyTwoPassesWithVeilsThenUsed) {
 
 TEST(ClassicRouteHint, PauseInPassTwoReplaysPassTwo) {
     ClassicHarness h;
-    h.save_to_find().star_balance = 9;
-    h.start();
-    h.play_level(0);
-    h.act("hint");
-    h.game->perform("hint_stars");
+    buy_route_views(h);
     for (int i = 0; i < 2400 && !h.showing("ROUTE\n2 OF 2"); ++i) h.step();
     ASSERT_TRUE(h.showing("ROUTE\n2 OF 2"));
     h.step(3);
@@ -365,11 +371,7 @@ TEST(ClassicRouteHint, PauseInPassTwoReplaysPassTwo) {
 // ("Look carefully..." from the purchase).
 TEST(ClassicRouteHint, AVideoPressAfterTheViewsWereUsedSaysToRestart) {
     ClassicHarness h;
-    h.save_to_find().star_balance = 9;
-    h.start();
-    h.play_level(0);
-    h.act("hint");
-    h.game->perform("hint_stars");
+    buy_route_views(h);
     ASSERT_TRUE(finish_preview(h));
     h.act("hint_ad");
     EXPECT_EQ(h.modal(), vc::Modal::HintBlocked);
